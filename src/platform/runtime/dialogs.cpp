@@ -1,0 +1,108 @@
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace rt {
+
+namespace {
+CommonDialogHandlers g_handlers;
+std::function<int(QDialog *)> g_modalHook;
+} // namespace
+
+QString toQtFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!label.contains(QLatin1Char('(')))
+            label += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        else
+            label = label.left(label.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + patterns +
+                    QLatin1Char(')');
+        out << label;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> fileDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    if (g_handlers.file)
+        return g_handlers.file(request);
+    QFileDialog dialog(parent, request.title, request.directory, toQtFilter(request.filter));
+    if (request.kind == FileDialogRequest::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial)
+{
+    if (g_handlers.color)
+        return g_handlers.color(initial);
+    const QColor c = QColorDialog::getColor(initial, parent);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial)
+{
+    if (g_handlers.font)
+        return g_handlers.font(initial);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+bool printerDialog(QWidget *parent, QPrinter *printer)
+{
+    if (g_handlers.printer)
+        return g_handlers.printer(printer);
+    QPrintDialog dialog(printer, parent);
+    return execModal(&dialog) == QDialog::Accepted;
+}
+
+void setCommonDialogHandlers(const CommonDialogHandlers &handlers)
+{
+    g_handlers = handlers;
+}
+
+void clearCommonDialogHandlers()
+{
+    g_handlers = {};
+}
+
+int execModal(QDialog *dialog)
+{
+    if (g_modalHook)
+        return g_modalHook(dialog);
+    return dialog->exec();
+}
+
+void setModalHook(std::function<int(QDialog *)> hook)
+{
+    g_modalHook = std::move(hook);
+}
+
+} // namespace rt

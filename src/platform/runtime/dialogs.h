@@ -1,0 +1,52 @@
+#pragma once
+// Common dialogs (open, save, colour, font, printer) and the modal-show seam. Production shows the
+// Qt dialogs; a test installs handlers that answer without blocking.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace rt {
+
+struct FileDialogRequest {
+    enum Kind { Open, Save } kind = Open;
+    QString title;
+    QString directory;
+    QString filter;         // "Plan Archive (*.par)|*.PAR" style or Qt style; both are accepted
+    QString defaultSuffix;  // without the dot
+    bool mustExist = true;  // open dialogs only
+    bool confirmOverwrite = false;
+};
+
+// Returns the chosen path, or nothing when cancelled.
+std::optional<QString> fileDialog(QWidget *parent, const FileDialogRequest &request);
+std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial);
+std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial);
+// Shows the printer dialog on `printer`; false when cancelled.
+bool printerDialog(QWidget *parent, QPrinter *printer);
+
+// Converts the program's "Text (*.a)|*.A|Other|*.b" filters to Qt's "Text (*.a);;Other (*.b)".
+QString toQtFilter(const QString &filter);
+
+struct CommonDialogHandlers {
+    std::function<std::optional<QString>(const FileDialogRequest &)> file;
+    std::function<std::optional<QColor>(const QColor &)> color;
+    std::function<std::optional<QFont>(const QFont &)> font;
+    std::function<bool(QPrinter *)> printer;
+};
+// Installs test handlers; an empty member keeps the Qt dialog for that kind.
+void setCommonDialogHandlers(const CommonDialogHandlers &handlers);
+void clearCommonDialogHandlers();
+
+// Modal show. Production runs dialog->exec(); a test hook acts on the dialog instead (fills its
+// fields, clicks its buttons) and returns the result code.
+int execModal(QDialog *dialog);
+void setModalHook(std::function<int(QDialog *)> hook);
+
+} // namespace rt

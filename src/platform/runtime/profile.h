@@ -1,0 +1,52 @@
+#pragma once
+// Profile (INI) files with the classic semantics: sections and keys match without regard to case,
+// a missing file, section or key reads as the default, values are written as given and read back
+// without their surrounding blanks (and without one pair of surrounding quotes).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace rt {
+
+class ProfileFile {
+public:
+    // Classic: values read without surrounding blanks and one pair of quotes (profile files).
+    // Verbatim: values read exactly as written after the "=" (the per-user store).
+    enum Mode { Classic, Verbatim };
+    explicit ProfileFile(const QString &path, Mode mode = Classic);
+    bool load();  // false when the file cannot be read (a missing file loads empty)
+    bool save();  // atomic; false on failure
+    bool contains(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
+    void setValue(const QString &section, const QString &key, const QString &value);
+    QStringList sections() const;
+
+private:
+    int findSection(const QString &section) const;
+    int findKey(int sectionLine, const QString &key) const;
+    QString m_path;
+    Mode m_mode;
+    QStringList m_lines;
+};
+
+// GetPrivateProfileString with a 128-character buffer: at most 127 characters come back.
+QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
+                                const QString &path);
+// WritePrivateProfileString: creates the file, section or key as needed; false on failure.
+bool writePrivateProfileString(const QString &section, const QString &key, const QString &value,
+                               const QString &path);
+
+// The numeric value of a text as the program reads settings: its leading number (leading blanks
+// skipped, 0 when there is none).
+double leadingNumber(const QString &text);
+// Nearest whole number, halves to the even neighbour, clamped to a 16-bit integer. The clamp
+// replaces the overflow error that a value such as 40000 would otherwise raise.
+qint16 toInt16(double value);
+inline qint16 profileInt(const QString &text) { return toInt16(leadingNumber(text)); }
+
+// Text to truth value: "true"/"false" in any case, or a number (0 false, else true).
+// Nothing when the text is neither.
+std::optional<bool> toBool(const QString &text);
+
+} // namespace rt

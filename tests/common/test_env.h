@@ -1,0 +1,22 @@
+#pragma once
+// A throw-away settings folder and data directory for one test.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class TestEnv {
+public:
+    TestEnv();   // points the settings folder at a fresh temporary folder
+    ~TestEnv();  // restores it
+    QString root() const { return m_dir.path(); }
+    QString windir() const { return m_dir.path() + QStringLiteral("/windir"); }
+    QString dataDir() const { return m_dir.path() + QStringLiteral("/data"); }
+    // Writes a file (making its folders); returns its path.
+    QString writeFile(const QString &relative, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Path of a file under tests/fixtures.
+QString fixturePath(const QString &relative);

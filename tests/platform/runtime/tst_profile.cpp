@@ -1,0 +1,152 @@
+#include "common/test_env.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/settings.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TstProfile : public QObject {
+    Q_OBJECT
+private slots:
+    void reads_data();
+    void reads();
+    void writesKeepOtherLines();
+    void longValueIsCut();
+    void missingFileReadsDefaultAndWriteCreatesIt();
+    void numbers_data();
+    void numbers();
+    void truth_data();
+    void truth();
+    void perUserSettings();
+};
+
+void TstProfile::reads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QByteArray ini = "[quorvin]\r\nmaindir=/data/q\r\nsingleUser = Yes \r\n; note=1\r\n"
+                           "[Options]\nuseMaster= 1\nquoted=\"a b\"\nempty=\n";
+    QTest::newRow("plain") << ini << "quorvin" << "maindir" << "/data/q";
+    QTest::newRow("section case") << ini << "QUORVIN" << "maindir" << "/data/q";
+    QTest::newRow("key case") << ini << "quorvin" << "MAINDIR" << "/data/q";
+    QTest::newRow("blanks trimmed") << ini << "quorvin" << "singleuser" << "Yes";
+    QTest::newRow("comment is no key") << ini << "quorvin" << "; note" << "<default>";
+    QTest::newRow("leading blank value") << ini << "options" << "useMaster" << "1";
+    QTest::newRow("quotes stripped") << ini << "options" << "quoted" << "a b";
+    QTest::newRow("empty value") << ini << "options" << "empty" << "";
+    QTest::newRow("missing key") << ini << "options" << "nothing" << "<default>";
+    QTest::newRow("missing section") << ini << "nowhere" << "maindir" << "<default>";
+    QTest::newRow("key in other section") << ini << "options" << "maindir" << "<default>";
+}
+
+void TstProfile::reads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    TestEnv env;
+    const QString path = env.writeFile(QStringLiteral("QUORVIN.INI"), file);
+    QCOMPARE(rt::getPrivateProfileString(section, key, QStringLiteral("<default>"), path), expected);
+}
+
+void TstProfile::writesKeepOtherLines()
+{
+    TestEnv env;
+    const QString path =
+        env.writeFile(QStringLiteral("a.ini"), "; top comment\n[quorvin]\nmaindir=/x\n\n[options]\nuseMaster= 0\n");
+    QVERIFY(rt::writePrivateProfileString(QStringLiteral("OPTIONS"), QStringLiteral("USEMASTER"), QStringLiteral(" 1"), path));
+    QVERIFY(rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QStringLiteral(" 3"), path));
+    QVERIFY(rt::writePrivateProfileString(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v"), path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(text, QStringLiteral("; top comment\n[quorvin]\nmaindir=/x\nplanCount= 3\n\n[options]\nUSEMASTER= 1\n\n[new]\nk=v\n"));
+    QCOMPARE(rt::profileInt(rt::getPrivateProfileString("options", "useMaster", "", path)), qint16(1));
+}
+
+void TstProfile::longValueIsCut()
+{
+    TestEnv env;
+    const QString longValue(200, QLatin1Char('x'));
+    const QString path = env.writeFile(QStringLiteral("a.ini"), "[quorvin]\nmaindir=" + longValue.toUtf8() + "\n");
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", path).size(), 127);
+}
+
+void TstProfile::missingFileReadsDefaultAndWriteCreatesIt()
+{
+    TestEnv env;
+    const QString path = env.root() + QStringLiteral("/none.ini");
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", path), QString());
+    QVERIFY(rt::writePrivateProfileString("quorvin", "planCount", " 0", path));
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "plancount", "", path), QStringLiteral("0"));
+    // A folder that cannot be written fails the write instead of pretending.
+    QVERIFY(!rt::writePrivateProfileString("quorvin", "x", "1", env.root() + QStringLiteral("/no/such/dir/a.ini")));
+}
+
+void TstProfile::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("leading blank") << " 1" << 1;
+    QTest::newRow("number then words") << "3 recent" << 3;
+    QTest::newRow("half to even down") << "2.5" << 2;
+    QTest::newRow("half to even up") << "3.5" << 4;
+    QTest::newRow("negative") << "-7" << -7;
+    QTest::newRow("too big is clamped") << "40000" << 32767;
+    QTest::newRow("too small is clamped") << "-40000" << -32768;
+    QTest::newRow("exponent") << "1e2" << 100;
+    QTest::newRow("sign only") << "-" << 0;
+}
+
+void TstProfile::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(int(rt::profileInt(text)), expected);
+}
+
+void TstProfile::truth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // -1 = neither
+    QTest::newRow("True") << "True" << 1;
+    QTest::newRow("false") << "false" << 0;
+    QTest::newRow("TRUE") << "TRUE" << 1;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("-1") << "-1" << 1;
+    QTest::newRow("garbage") << "maybe" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TstProfile::truth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const auto b = rt::toBool(text);
+    QCOMPARE(b.has_value() ? int(*b) : -1, expected);
+}
+
+void TstProfile::perUserSettings()
+{
+    TestEnv env;
+    QCOMPARE(rt::getSetting("quorvin", "settings", "archivecount", "2"), QStringLiteral("2"));
+    QVERIFY(rt::saveSetting("quorvin", "settings", "editorpath", "\"/usr/bin/my editor\" --new "));
+    QVERIFY(rt::saveSetting("quorvin", "settings", "CAW intro hide", "True"));
+    QVERIFY(rt::saveSetting("quorvin", "dialog", "zipdialog", "False"));
+    // Values come back verbatim, quotes and trailing blanks included; keys ignore case.
+    QCOMPARE(rt::getSetting("quorvin", "settings", "editorpath"), QStringLiteral("\"/usr/bin/my editor\" --new "));
+    QCOMPARE(rt::getSetting("quorvin", "Settings", "caw intro hide"), QStringLiteral("True"));
+    QCOMPARE(rt::getSetting("quorvin", "dialog", "zipdialog", "True"), QStringLiteral("False"));
+    QCOMPARE(rt::getSetting("quorvin", "dialog", "exportdialog", "True"), QStringLiteral("True"));
+    QVERIFY(rt::saveSetting("quorvin", "settings", "editorpath", ""));
+    QCOMPARE(rt::getSetting("quorvin", "settings", "editorpath", "x"), QString());
+}
+
+QTEST_GUILESS_MAIN(TstProfile)
+#include "tst_profile.moc"
