@@ -1,0 +1,161 @@
+#include "init.h"
+
+#include "globals.h"
+#include "mainshell.h"
+#include "planstate.h"
+#include "slots.h"
+#include "platform/db/database.h"
+#include "platform/runtime/folders.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace core {
+
+const BuildMenu buildMenuTable[33] = {
+    {"mnuCoverBuild", "COVER.RTF"},
+    {"mnuToc", "TOC.RTF"},
+    {"mnuPurpBuild", "PURPOSE.RTF"},
+    {"mnuOrgnBuild", "ORGN.RTF"},
+    {"mnuMrktBuild", "MARKET.RTF"},
+    {"mnuAdvMrktBE", "MARKET2.RTF"},
+    {"mnuFinTextSumBuild", "FINNEED.RTF"},
+    {"mnuFinTextDisBuild", "LOANFUN.RTF"},
+    {"mnuFinSpreadProjProBuild", "PROFORM.XLS"},
+    {"mnuFinSpreadProjQuartBuild", "QUABUD.XLS"},
+    {"mnuFinSpreadProjThreeBuild", "THREEYR.XLS"},
+    {"mnuFinSpreadProjFiveBuild", "FIVEYR.XLS"},
+    {"mnuFinSpreadProjBreakBuild", "BRKEVEN.XLS"},
+    {"mnuFinSpreadProjBalBuild", "PROJBAL.XLS"},
+    {"mnuFinSpreadActTwelveBuild", "PL-12.XLS"},
+    {"mnuFinSpreadActProfitBuild", "PL-1.XLS"},
+    {"mnuFinSpreadActBalBuild", "ACTBAL.XLS"},
+    {"mnuFsaSumBuild", "FSASUM.XLS"},
+    {"mnuFsaRatioBuild", "FSARAT.XLS"},
+    {"mnuFsaVertHistIncBuild", "FSAVHI.XLS"},
+    {"mnuFsaVertHistBalBuild", "FSAVHB.XLS"},
+    {"mnuFsaVertProjIncBuild", "FSAVPI.XLS"},
+    {"mnuFsaVertProjBalBuild", "FSAVPB.XLS"},
+    {"mnuFsaHorizIncBuild", "FSAHINC.XLS"},
+    {"mnuFsaHorizBalBuild", "FSAHBAL.XLS"},
+    {"mnuFinSpreadProjSourceBuild", "CASHIN.XLS"},
+    {"mnuFinSpreadProjCashBuild", "CASHOUT.XLS"},
+    {"mnuAdvMrktSuppEval", "CMPEVAL.RTF"},
+    {"mnuOrgnSuppLoc", "LOCAN.RTF"},
+    {"mnuOrgnSuppInsBuild", "INSUP.XLS"},
+    {"mnuAdvMrktSuppTarget", "TARGET.RTF"},
+    {"mnuAdvMrktSuppMusts", "MARKMUST.RTF"},
+    {"mnuAdvMrktSuppStrat", "STRATEGY.RTF"},
+};
+
+QAction *buildMenus(int n)
+{
+    if (n < 1 || n > 33)
+        return nullptr;
+    return mnu(QString::fromLatin1(buildMenuTable[n - 1].control), 0);
+}
+
+namespace {
+
+bool fatal(const QString &text)
+{
+    rt::msgBox(text, rt::vbCritical, QStringLiteral("Fatal Error"));
+    return false;
+}
+
+QString readIni(const QString &section, const QString &key)
+{
+    return rt::getPrivateProfileString(section, key, QString(), iniPath);
+}
+
+// Deletes the plain files of the scratch folder; folders and hidden files stay. A file that
+// cannot be deleted is left for the next start rather than ending this one.
+void emptyScratch()
+{
+    QDir dir(tempDir);
+    if (!dir.exists())
+        return;
+    const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : files)
+        QFile::remove(fi.absoluteFilePath());
+}
+
+} // namespace
+
+bool initApp()
+{
+    // 1. The settings file in the settings folder.
+    iniPath = rt::windowsDirectory() + QStringLiteral("/QUORVIN.INI");
+    // 2.
+    planMode = 0;
+    closingByProgram = false;
+    importSource = 0;
+    masterEditFlag = 0;
+    // 3. The Help menu keeps its place at the end of the menu bar.
+    mnu(QStringLiteral("mnuHelp"))->setText(QStringLiteral("&Help"));
+    // 4.
+    resetMainWindow();
+    // 6. Relative paths resolve beside the program.
+    QDir::setCurrent(rt::programDirectory());
+    // 7.
+    zoomLevels = {QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
+                  QStringLiteral("50%"),  QStringLiteral("25%"),  QStringLiteral("10%")};
+    // 9. The data directory, as stored (without a trailing separator).
+    if (!QFileInfo(iniPath).isFile())
+        return fatal(QStringLiteral("The settings file ") + iniPath +
+                     QStringLiteral(" was not found.  Run the installation again to create it."));
+    mainDir = readIni(QStringLiteral("quorvin"), QStringLiteral("maindir"));
+    if (mainDir.trimmed().isEmpty())
+        return fatal(QStringLiteral("The settings file ") + iniPath +
+                     QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));
+    if (!QFileInfo(mainDir).isDir())
+        return fatal(QStringLiteral("The data directory ") + mainDir +
+                     QStringLiteral(" named in ") + iniPath + QStringLiteral(" does not exist."));
+    // 10.
+    tempDir = mainDir + QStringLiteral("/TEMP/");
+    docDir = mainDir + QStringLiteral("/DOC/");
+    planRoot = mainDir + QStringLiteral("/PLAN/");
+    backupRoot = mainDir + QStringLiteral("/BACKUP/");
+    masterPlanDir = planRoot + QStringLiteral("MASTER/");
+    dbPath = mainDir + QStringLiteral("/QUORVIN.MDB");
+    // 11.
+    try {
+        database().open(rt::resolveCase(dbPath));
+    } catch (const db::Error &e) {
+        return fatal(QStringLiteral("The database ") + dbPath + QStringLiteral(" cannot be opened.") + crlf +
+                     e.description());
+    }
+    // 12.
+    singleUserFlag = readIni(QStringLiteral("quorvin"), QStringLiteral("singleUser"));
+    QAction *login = mnu(QStringLiteral("mnuFileLogIn"));
+    if (singleUserFlag.startsWith(QLatin1Char('Y'))) {
+        currentUser = QStringLiteral("USER");
+        login->setEnabled(false);
+        login->setVisible(false);
+    } else {
+        login->setEnabled(true);
+        login->setVisible(true);
+    }
+    // 13.
+    useMaster = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("useMaster")));
+    openMaximized = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("openMaximized")));
+    maxRecentPlans = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentPlans")));
+    maxRecentDocuments = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentDocuments")));
+    maxRecentWorksheets = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentWorksheets")));
+    // 14.
+    mnu(QStringLiteral("mnuFileOpen"))->setEnabled(false);
+    mnu(QStringLiteral("mnuFileClose"))->setEnabled(false);
+    mnu(QStringLiteral("mnuFileRestore"))->setEnabled(false);
+    // 15.
+    initSlots();
+    // 16.
+    emptyScratch();
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,137 @@
+#include "planfiles.h"
+
+#include "globals.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
+
+#include <QDir>
+
+namespace core {
+
+namespace {
+QString folderName(const QString &dirWithSep)
+{
+    QString d = dirWithSep;
+    if (d.endsWith(QLatin1Char('/')) || d.endsWith(QLatin1Char('\\')))
+        d.chop(1);
+    return rt::getFileName(d, true);
+}
+
+qint16 count(const QString &where, const QVariantList &params)
+{
+    QString sql = QStringLiteral("select count(*) from plan");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return rt::toInt16(database().scalar(sql, params).toDouble());
+}
+} // namespace
+
+bool isaPlanFile(const QString &path, qint16 mode)
+{
+    try {
+        const QString file = rt::getFileName(path, true);
+        const QString dir = rt::parentDir(path);
+        const QString plan = folderName(dir);
+        if (mode == 0) {
+            auto rs = db::Recordset::select(database(), QStringLiteral("file"),
+                                            QStringLiteral("filename_tx = ? and index_nb > 0"), {file.toUpper()});
+            return !rs.isEmpty();
+        }
+        // The master templates pass as plan files.
+        QString up = dir;
+        if (up.endsWith(QLatin1Char('/')) || up.endsWith(QLatin1Char('\\')))
+            up.chop(1);
+        up = rt::parentDir(up);
+        if (up.endsWith(QLatin1Char('/')) || up.endsWith(QLatin1Char('\\')))
+            up.chop(1);
+        if (up.endsWith(QLatin1String("MASTER"), Qt::CaseInsensitive))
+            return true;
+        auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
+                                        QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
+                                        {currentUser, plan, file});
+        return !rs.isEmpty();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("isaPlanFile"));
+        return false;
+    }
+}
+
+qint16 countUserPlans()
+{
+    return count(QStringLiteral("username_tx = ?"), {currentUser});
+}
+
+qint16 countAllPlans()
+{
+    return count(QString(), {});
+}
+
+qint16 fileIndexOf(const QString &path)
+{
+    const QVariant v = database().scalar(QStringLiteral("select index_nb from file where filename_tx = ?"),
+                                         {rt::getFileName(path, true)});
+    return v.isValid() ? rt::toInt16(v.toDouble()) : 0;
+}
+
+QString fileNameOfIndex(qint16 index)
+{
+    return database().scalar(QStringLiteral("select filename_tx from file where index_nb = ?"), {int(index)}).toString();
+}
+
+QString fileTitleOfIndex(qint16 index)
+{
+    return database().scalar(QStringLiteral("select title_tx from file where index_nb = ?"), {int(index)}).toString();
+}
+
+QString fileTitle(const QString &path)
+{
+    const QVariant v = database().scalar(QStringLiteral("select title_tx from file where filename_tx = ?"),
+                                         {rt::getFileName(path, true)});
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("Untitled (") + path + QLatin1Char(')');
+    return v.toString();
+}
+
+void rebuildPlanTable()
+{
+    const QString userDir = planRoot + currentUser + QLatin1Char('/');
+    QStringList names;
+    const auto entries = QDir(userDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &e : entries)
+        if (e != QLatin1String("MASTER"))
+            names << e;
+    auto &d = database();
+    for (const QString &name : names) {
+        auto rs = db::Recordset::select(d, QStringLiteral("plan"), QStringLiteral("username_tx = ? and plan_tx = ?"),
+                                        {currentUser, name});
+        if (rs.isEmpty()) {
+            rs.addNew();
+            rs.setField(QStringLiteral("username_tx"), currentUser);
+            rs.setField(QStringLiteral("plan_tx"), name);
+            rs.setField(QStringLiteral("create_dt"), rt::now());
+            rs.setField(QStringLiteral("desc_tx"), QStringLiteral("(recreated by Quorvin)"));
+            rs.update();
+        }
+    }
+    for (const QString &name : names) {
+        const auto files = QDir(userDir + name).entryList(QDir::Files, QDir::Unsorted);
+        for (const QString &f : files) {
+            auto rs = db::Recordset::select(d, QStringLiteral("checklist"),
+                                            QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
+                                            {currentUser, name, f});
+            if (rs.isEmpty()) {
+                rs.addNew();
+                rs.setField(QStringLiteral("username_tx"), currentUser);
+                rs.setField(QStringLiteral("plan_tx"), name);
+                rs.setField(QStringLiteral("filename_tx"), f);
+                rs.setField(QStringLiteral("start_dt"), rt::now());
+                rs.update();
+            }
+        }
+    }
+}
+
+} // namespace core

@@ -1,0 +1,123 @@
+#include "planwindow.h"
+
+#include "slots.h"
+#include "standin_windows.h"
+
+#include <QCloseEvent>
+
+namespace core {
+
+namespace {
+WindowFactory g_factory;
+}
+
+PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind(kind)
+{
+    txtName = new QLineEdit(this);
+    txtName->hide();
+    txtSaveAs = new QLineEdit(this);
+    txtSaveAs->hide();
+    mnuFileRecent.append(nullptr); // items are numbered from 1
+    // Setting the hidden boxes does the work, as the program's windows hand data to each other.
+    connect(txtName, &QLineEdit::textChanged, this, [this](const QString &path) {
+        if (!m_loaded)
+            setTag(m_tag.isEmpty() ? QStringLiteral("0") : m_tag);
+        loadFile(path);
+    });
+    connect(txtSaveAs, &QLineEdit::textChanged, this, [this](const QString &path) {
+        if (path.isEmpty())
+            return;
+        saveCopy(path);
+        txtSaveAs->blockSignals(true);
+        txtSaveAs->clear();
+        txtSaveAs->blockSignals(false);
+    });
+}
+
+PlanWindow::~PlanWindow() = default;
+
+QString PlanWindow::formName() const
+{
+    switch (m_kind) {
+    case Editor:
+        return QStringLiteral("frmEditor");
+    case Spreadsheet:
+        return QStringLiteral("frmSpreadsheet");
+    case NewSpreadsheet:
+        return QStringLiteral("frmNewSpreadsheet");
+    }
+    return QString();
+}
+
+void PlanWindow::setTag(const QString &tag)
+{
+    m_tag = tag;
+    if (!m_loaded) {
+        m_loaded = true;
+        m_unloading = false;
+        Form_Load();
+    }
+}
+
+void PlanWindow::setDirty(bool dirty)
+{
+    if (docSlot *s = slotOf(this))
+        s->isDirty = dirty ? -1 : 0;
+}
+
+bool PlanWindow::unload(bool force)
+{
+    if (!m_loaded)
+        return true;
+    if (!force && !Form_QueryUnload())
+        return false;
+    m_unloading = true;
+    hide();
+    Form_Unload();
+    m_loaded = false;
+    // A new load starts from a clean window.
+    txtName->blockSignals(true);
+    txtName->clear();
+    txtName->blockSignals(false);
+    if (m_kind == Editor) {
+        // A document window leaves its slot without a window.
+        for (auto &w : docWindows)
+            if (w == this)
+                w = nullptr;
+        deleteLater();
+    }
+    return true;
+}
+
+void PlanWindow::Form_Unload()
+{
+    if (docSlot *s = slotOf(this))
+        s->isFree = -1;
+}
+
+void PlanWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    if (unload(false))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void setWindowFactory(WindowFactory factory)
+{
+    g_factory = std::move(factory);
+}
+
+PlanWindow *createWindow(PlanWindow::Kind kind)
+{
+    if (g_factory)
+        if (PlanWindow *w = g_factory(kind))
+            return w;
+    return createStandInWindow(kind);
+}
+
+} // namespace core

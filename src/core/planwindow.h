@@ -1,0 +1,109 @@
+#pragma once
+// The protocol every document and worksheet window speaks with the core. The core puts a file
+// into a window only by setting the hidden `txtName` box, copies it elsewhere through `txtSaveAs`,
+// saves it through `saveProc`, and knows the window's slot by its Tag. The windows themselves
+// live in the subsystems above; the core creates them through factories they register.
+
+#include <QLineEdit>
+#include <QList>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+
+namespace core {
+
+struct PageProps {
+    qint32 top = 0, bottom = 0, left = 0, right = 0, height = 0, width = 0; // twips
+};
+
+class PlanWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Kind { Editor, Spreadsheet, NewSpreadsheet };
+
+    explicit PlanWindow(Kind kind, QWidget *parent = nullptr);
+    ~PlanWindow() override;
+
+    Kind kind() const { return m_kind; }
+    // The class name the program tells window kinds by: frmEditor, frmSpreadsheet, frmNewSpreadsheet.
+    QString formName() const;
+
+    // The slot number as decimal text; setting it loads the window (without showing it) the first
+    // time. "0" or "" means outside the slot tables.
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &tag);
+    int slot() const { return m_tag.toInt(); }
+    bool isLoaded() const { return m_loaded; }
+
+    QLineEdit *txtName;   // setting the text loads that file
+    QLineEdit *txtSaveAs; // setting the text writes a copy there
+    bool allowSave = false;
+    bool checklastsheet = false;
+
+    // Saves the window's file; `ok` reports success (documents take it by reference).
+    virtual void saveProc(bool &ok) = 0;
+    void saveProc()
+    {
+        bool ok = true;
+        saveProc(ok);
+    }
+
+    // The text control's text (documents) — empty for windows that hold no text.
+    virtual QString text() const { return QString(); }
+    // Edit mode of the text control: 1 read-only, 0 editable.
+    virtual int editMode() const { return m_editMode; }
+    virtual void setEditMode(int mode) { m_editMode = mode; }
+    // Table grid lines of the text control, with the Table menu's check mark.
+    virtual void setGridLines(bool on) { Q_UNUSED(on); }
+    virtual PageProps pageProps() const { return m_page; }
+    virtual void setPageProps(const PageProps &page) { m_page = page; }
+
+    // Worksheet windows: the edit bar, its cell reference, the application name of the control.
+    virtual void setSheetOptions(bool showEditBar, bool showEditBarCellRef, const QString &appName)
+    {
+        Q_UNUSED(showEditBar);
+        Q_UNUSED(showEditBarCellRef);
+        Q_UNUSED(appName);
+    }
+    // Edit, Lock, Format and Object menus.
+    virtual void setEditMenusVisible(bool visible) { Q_UNUSED(visible); }
+    virtual void setEnableProtection(bool on) { Q_UNUSED(on); }
+
+    // The recent-file items of the File menu (index 1..6; 0 unused) and their separator.
+    QAction *mnuFileSepRecent = nullptr;
+    QList<QAction *> mnuFileRecent;
+
+    // Unloads the window: runs the closing question unless `force`, then the unload duties.
+    // Returns false when the user kept the window open.
+    bool unload(bool force = false);
+
+protected:
+    // The window's load handler, run once per load before anything is shown.
+    virtual void Form_Load() {}
+    // txtName changed: load (or create) the file and show the window.
+    virtual void loadFile(const QString &path) = 0;
+    // txtSaveAs changed: write a copy.
+    virtual void saveCopy(const QString &path) = 0;
+    // The closing question; false keeps the window open.
+    virtual bool Form_QueryUnload() { return true; }
+    // Unload duties: free the slot.
+    virtual void Form_Unload();
+    void closeEvent(QCloseEvent *event) override;
+    void setDirty(bool dirty);
+
+private:
+    Kind m_kind;
+    QString m_tag;
+    bool m_loaded = false;
+    bool m_unloading = false;
+    int m_editMode = 0;
+    PageProps m_page;
+};
+
+using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
+// The subsystems register the real windows; until then the core uses stand-ins.
+void setWindowFactory(WindowFactory factory);
+PlanWindow *createWindow(PlanWindow::Kind kind);
+
+} // namespace core

@@ -1,0 +1,81 @@
+#pragma once
+// A small recordset-style layer over SQLite. Values always travel as bound parameters; a text
+// never becomes part of a statement. Failures throw db::Error, which the program's event handlers
+// catch and report.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    Error(int number, const QString &description);
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing database file; never creates one. Throws db::Error when the file is
+    // missing or is not a database.
+    void open(const QString &path);
+    // Creates (or opens) a database file, for the installer and tests.
+    void create(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs one statement (or a script when params is empty and multi is true).
+    void exec(const QString &sql, const QVariantList &params = {});
+    void execScript(const QString &script);
+    // The first column of the first row, or an invalid QVariant when there is none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Every row, each as a list of column values.
+    QVector<QVariantList> rows(const QString &sql, const QVariantList &params = {}, QStringList *columns = nullptr);
+    qint64 lastInsertRowId() const;
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    void openWith(const QString &path, int flags);
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_transactionDepth = 0;
+    friend class Transaction;
+};
+
+// Commits when commit() is called; rolls back when it goes out of scope without.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Binds a value the way the tables keep it: dates as ISO-8601 text, truth values as 0/1.
+QVariant toStored(const QVariant &value);
+
+} // namespace db

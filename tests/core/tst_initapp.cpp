@@ -1,0 +1,174 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/init.h"
+#include "core/mainshell.h"
+#include "core/slots.h"
+#include "platform/db/database.h"
+#include "platform/runtime/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace core;
+
+class TstInitApp : public QObject {
+    Q_OBJECT
+private slots:
+    void freshInstallationStartsQuietly();
+    void singleUser_data();
+    void singleUser();
+    void options();
+    void scratchFolderEmptied();
+    void fatalErrors_data();
+    void fatalErrors();
+    void buildMenusTable();
+};
+
+void TstInitApp::freshInstallationStartsQuietly()
+{
+    CoreFixture fx(false);
+    ScriptedPrompter prompts;
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(iniPath, fx.windir() + QStringLiteral("/QUORVIN.INI"));
+    QCOMPARE(mainDir, fx.mainDir());
+    QCOMPARE(tempDir, mainDir + QStringLiteral("/TEMP/"));
+    QCOMPARE(docDir, mainDir + QStringLiteral("/DOC/"));
+    QCOMPARE(planRoot, mainDir + QStringLiteral("/PLAN/"));
+    QCOMPARE(backupRoot, mainDir + QStringLiteral("/BACKUP/"));
+    QCOMPARE(masterPlanDir, planRoot + QStringLiteral("MASTER/"));
+    QCOMPARE(dbPath, mainDir + QStringLiteral("/QUORVIN.MDB"));
+    QVERIFY(database().isOpen());
+    QCOMPARE(zoomLevels, (QStringList{"200%", "150%", "100%", "75%", "50%", "25%", "10%"}));
+    QCOMPARE(maxRecentPlans, qint16(4));
+    QCOMPARE(useMaster, qint16(0));
+    // Slot 1 of each table: a loaded, hidden window tagged "1", and the slot free.
+    QCOMPARE(slotCount(docSlots), 1);
+    QCOMPARE(slotCount(sheetSlots), 1);
+    QCOMPARE(docSlots[1].isFree, qint16(-1));
+    QCOMPARE(sheetSlots[1].isFree, qint16(-1));
+    QVERIFY(docWindows[1] && docWindows[1]->isLoaded() && !docWindows[1]->isVisible());
+    QVERIFY(sheetWindows[1] && sheetWindows[1]->isLoaded() && !sheetWindows[1]->isVisible());
+    QCOMPARE(docWindows[1]->Tag(), QStringLiteral("1"));
+    QCOMPARE(sheetWindows[1]->Tag(), QStringLiteral("1"));
+    QVERIFY(!mnu("mnuFileOpen")->isEnabled());
+    QVERIFY(!mnu("mnuFileClose")->isEnabled());
+    QVERIFY(!mnu("mnuFileRestore")->isEnabled());
+    QVERIFY(!mnu("mnuMain")->isEnabled());
+    QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin"));
+}
+
+void TstInitApp::singleUser_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("Yes") << "Yes" << true;
+    QTest::newRow("small y") << "yes" << false;
+    QTest::newRow("N") << "N" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstInitApp::singleUser()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, single);
+    CoreFixture fx(false);
+    rt::writePrivateProfileString("quorvin", "singleUser", value, fx.iniPath());
+    QVERIFY(fx.start());
+    QCOMPARE(currentUser, single ? QStringLiteral("USER") : QString());
+    QCOMPARE(mnu("mnuFileLogIn")->isVisible(), !single);
+    QCOMPARE(mnu("mnuFileLogIn")->isEnabled(), !single);
+    // Single-user mode keeps the shared master folder.
+    QCOMPARE(masterPlanDir, planRoot + QStringLiteral("MASTER/"));
+}
+
+void TstInitApp::options()
+{
+    CoreFixture fx;
+    rt::writePrivateProfileString("options", "useMaster", " 2", fx.iniPath());
+    rt::writePrivateProfileString("options", "openMaximized", "3.5", fx.iniPath());
+    rt::writePrivateProfileString("options", "maxRecentPlans", "6 plans", fx.iniPath());
+    rt::writePrivateProfileString("options", "maxRecentDocuments", "none", fx.iniPath());
+    rt::writePrivateProfileString("options", "maxRecentWorksheets", "40000", fx.iniPath());
+    ScriptedPrompter prompts;
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(useMaster, qint16(2));
+    QCOMPARE(openMaximized, qint16(4));
+    QCOMPARE(maxRecentPlans, qint16(6));
+    QCOMPARE(maxRecentDocuments, qint16(0));
+    QCOMPARE(maxRecentWorksheets, qint16(32767)); // clamped instead of ending the start-up
+}
+
+void TstInitApp::scratchFolderEmptied()
+{
+    CoreFixture fx;
+    const QString temp = fx.mainDir() + QStringLiteral("/TEMP/");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/a.rtf"), "a");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/b.xls"), "b");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/.hidden"), "h");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/importplan/kept.rtf"), "k");
+    QVERIFY(fx.start());
+    QVERIFY(!QFile::exists(temp + QStringLiteral("a.rtf")));
+    QVERIFY(!QFile::exists(temp + QStringLiteral("b.xls")));
+    QVERIFY(QFile::exists(temp + QStringLiteral(".hidden")));
+    QVERIFY(QFile::exists(temp + QStringLiteral("importplan/kept.rtf")));
+}
+
+void TstInitApp::fatalErrors_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("no settings file") << "ini" << "QUORVIN.INI was not found";
+    QTest::newRow("no maindir") << "maindir" << "does not name the data directory";
+    QTest::newRow("no data directory") << "datadir" << "does not exist";
+    QTest::newRow("no database") << "db" << "cannot be opened";
+    QTest::newRow("not a database") << "garbage" << "cannot be opened";
+}
+
+void TstInitApp::fatalErrors()
+{
+    QFETCH(QString, breakage);
+    QFETCH(QString, fragment);
+    CoreFixture fx;
+    if (breakage == "ini")
+        QFile::remove(fx.iniPath());
+    else if (breakage == "maindir")
+        rt::writePrivateProfileString("quorvin", "maindir", "", fx.iniPath());
+    else if (breakage == "datadir")
+        QDir(fx.mainDir()).removeRecursively();
+    else if (breakage == "db")
+        QFile::remove(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
+    else if (breakage == "garbage") {
+        QFile f(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(2048, 'z'));
+    }
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Fatal Error"), fragment);
+    QVERIFY(!fx.start());
+    QVERIFY_PROMPTS(prompts);
+    // The message names the path it looked for.
+    const QString text = prompts.seen.constLast().text;
+    QVERIFY2(text.contains(fx.root()), qPrintable(text));
+}
+
+void TstInitApp::buildMenusTable()
+{
+    QSet<QString> files;
+    for (const auto &m : buildMenuTable) {
+        files.insert(QString::fromLatin1(m.fileName));
+        QVERIFY(QByteArray(m.control).startsWith("mnu"));
+    }
+    QCOMPARE(files.size(), 33);
+    QCOMPARE(QString::fromLatin1(buildMenuTable[0].fileName), QStringLiteral("COVER.RTF"));
+    QCOMPARE(QString::fromLatin1(buildMenuTable[32].fileName), QStringLiteral("STRATEGY.RTF"));
+    QVERIFY(buildMenus(0) == nullptr && buildMenus(34) == nullptr);
+    QCOMPARE(buildMenus(1), mnu("mnuCoverBuild"));
+}
+
+QTEST_MAIN(TstInitApp)
+#include "tst_initapp.moc"

@@ -1,0 +1,117 @@
+#include "common/test_env.h"
+#include "core/frmdialog.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/settings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace core;
+
+// Drives the notice with a modal hook: what to tick and which button to press.
+class TstPopup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void answers_data();
+    void answers();
+    void silencedNoticeIsNotShown();
+    void buttonsAreSetAfresh();
+};
+
+void TstPopup::cleanup()
+{
+    rt::setModalHook(nullptr);
+}
+
+void TstPopup::answers_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("press"); // ok, cancel, close
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("ok, no tick") << "zipdialog" << false << "ok" << false << "";
+    QTest::newRow("ok with tick silences") << "zipdialog" << true << "ok" << false << "False";
+    QTest::newRow("no with tick forgets") << "zipdialog" << true << "cancel" << true << "";
+    QTest::newRow("close box with tick forgets") << "zipdialog" << true << "close" << true << "";
+    QTest::newRow("no key, tick ignored") << "" << true << "ok" << false << "";
+}
+
+void TstPopup::answers()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, tick);
+    QFETCH(QString, press);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, stored);
+    TestEnv env;
+    bool shown = false, boxVisible = false;
+    rt::setModalHook([&](QDialog *d) {
+        auto *dlg = qobject_cast<frmDialog *>(d);
+        shown = true;
+        boxVisible = !dlg->chkDontShow->isHidden();
+        dlg->chkDontShow->setChecked(tick);
+        if (press == "ok")
+            dlg->cmdOK->click();
+        else if (press == "cancel")
+            dlg->cmdCancel->click();
+        else
+            dlg->close();
+        return dlg->result();
+    });
+    const bool answer = popupNotice("Warning", "Continue?", true, "Yes", "No", key);
+    QVERIFY(shown);
+    QCOMPARE(boxVisible, !key.isEmpty());
+    QCOMPARE(answer, cancelled);
+    if (!key.isEmpty())
+        QCOMPARE(rt::getSetting("quorvin", "dialog", key), stored);
+}
+
+void TstPopup::silencedNoticeIsNotShown()
+{
+    TestEnv env;
+    rt::saveSetting("quorvin", "dialog", "exportdialog", "False");
+    bool shown = false;
+    rt::setModalHook([&](QDialog *) {
+        shown = true;
+        return 0;
+    });
+    frmDialog::instance()->cancelled = true;
+    QCOMPARE(popupNotice("Export Plan Info", "text", false, "OK", "", "exportdialog"), false);
+    QVERIFY(!shown);
+    // Other capitalisations of a stored "false" silence too; "True" shows.
+    rt::saveSetting("quorvin", "dialog", "exportdialog", "FALSE");
+    popupNotice("Export Plan Info", "text", false, "OK", "", "exportdialog");
+    QVERIFY(!shown);
+    rt::saveSetting("quorvin", "dialog", "exportdialog", "True");
+    rt::setModalHook([&](QDialog *d) {
+        shown = true;
+        qobject_cast<frmDialog *>(d)->cmdOK->click();
+        return 1;
+    });
+    popupNotice("Export Plan Info", "text", false, "OK", "", "exportdialog");
+    QVERIFY(shown);
+}
+
+void TstPopup::buttonsAreSetAfresh()
+{
+    TestEnv env;
+    QStringList seen;
+    rt::setModalHook([&](QDialog *d) {
+        auto *dlg = qobject_cast<frmDialog *>(d);
+        seen << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(dlg->windowTitle(), dlg->Label1->text(), dlg->cmdOK->text(), dlg->cmdCancel->text())
+                    .arg(dlg->cmdCancel->isHidden() ? "one" : "two");
+        dlg->cmdOK->click();
+        return 1;
+    });
+    popupNotice("Save To ZIP Feature", "first", false, "OK", "", QString());
+    popupNotice("Delete Sheet Warning", "second", true, "Yes", "No", QString());
+    QCOMPARE(seen, (QStringList{"Save To ZIP Feature|first|OK||one", "Delete Sheet Warning|second|Yes|No|two"}));
+}
+
+QTEST_MAIN(TstPopup)
+#include "tst_popup.moc"
