@@ -2,7 +2,16 @@
 
 #include "globals.h"
 #include "mainshell.h"
+#include "plancopy.h"
 #include "planfiles.h"
+#include "checklist.h"
+#include "recent.h"
+#include "slots.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+
+#include <QDir>
 
 #include <QAction>
 #include <QMainWindow>
@@ -106,6 +115,153 @@ void loginMenus()
         return;
     }
     apply(LoginColumn);
+}
+
+bool dirExists(const QString &parent, const QString &name)
+{
+    QString p = parent;
+    if (!p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\')))
+        p += QLatin1Char('/');
+    const auto entries = QDir(p).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    return entries.contains(name, Qt::CaseSensitive);
+}
+
+bool planExists(const QString &name)
+{
+    return dirExists(planRoot + currentUser + QLatin1Char('/'), name);
+}
+
+QString planFromPath(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    QString d = rt::parentDir(path);
+    d.chop(1);
+    const QString name = rt::getFileName(d, true);
+    if (name.isEmpty())
+        return QString();
+    return planExists(name) && isaPlanFile(path, 1) ? name : QString();
+}
+
+namespace {
+void reportOpenPlan(const db::Error &e)
+{
+    rt::msgBox(QStringLiteral("an error ") + QString::number(e.number()) + QStringLiteral(" (") + e.description() +
+               QStringLiteral(") occurred in openPlan"));
+}
+
+bool anyPlanFileIn(const QString &dir, const QString &testDir)
+{
+    const auto files = QDir(dir).entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &f : files)
+        if (isaPlanFile(testDir + f, 1))
+            return true;
+    return false;
+}
+} // namespace
+
+void openPlan(const QString &dir)
+{
+    QString s = dir;
+    s.chop(1);
+    const QString plan = rt::getFileName(s, true);
+    const QString parent = rt::parentDir(s);
+    if (!isSafeFolderName(plan) || !dirExists(parent, plan)) {
+        removeRecentPlan(plan);
+        rt::msgBox(QStringLiteral("Error in openPlan():  the directory for plan '") + plan +
+                   QStringLiteral("' does not exist."));
+        return;
+    }
+    mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
+    mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
+    currentPlan = plan;
+    mainShell().setCaption(programTitle() + QStringLiteral(" - ") + plan);
+    QString collapsed = dir;
+    rt::collapseBackslashes(collapsed);
+    planDir = collapsed;
+    planBackupDir = backupRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
+    applyOpenPlanMenus();
+    for (const QString &key : mainShell().buttonKeys())
+        mainShell().button(key)->setEnabled(true);
+    recentPlanFoldersDeleted = false;
+    updateRecentList(2, plan);
+    if (recentPlanFoldersDeleted) {
+        // The user chose to delete this plan's folders: there is nothing left to open.
+        recentPlanFoldersDeleted = false;
+        resetMainWindow();
+        return;
+    }
+    try {
+        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(anyPlanFileIn(planDir, planDir));
+        mnu(QStringLiteral("mnuFileRestore"))
+            ->setEnabled(anyPlanFileIn(planBackupDir, planDir + plan + QLatin1Char('/')));
+        initChecklistDates();
+        if (mainShell().loadChecklist)
+            mainShell().loadChecklist();
+        updateChecklist();
+        checkBuiltMenus();
+        auto rs = db::Recordset::select(database(), QStringLiteral("plan"),
+                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {currentUser, plan});
+        if (!rs.isEmpty()) {
+            planLinked = rs.field(QStringLiteral("linked")).toBool();
+            planNewBiz = rs.field(QStringLiteral("newbiz")).toBool();
+        }
+    } catch (const db::Error &e) {
+        // A plan that could not be opened completely is not left half-open.
+        reportOpenPlan(e);
+        resetMainWindow();
+        return;
+    }
+    if (planLinked) {
+        mnu(QStringLiteral("mnuLinkedSS"))->setVisible(true);
+        mnu(QStringLiteral("mnuFinSpread"), 0)->setVisible(false);
+        mnu(QStringLiteral("mnuFsa"))->setVisible(false);
+        mnu(QStringLiteral("mnuUtilFin"))->setVisible(true);
+    } else {
+        mnu(QStringLiteral("mnuLinkedSS"))->setVisible(false);
+        mnu(QStringLiteral("mnuFin"))->setVisible(true);
+        mnu(QStringLiteral("mnuFinSpread"), 0)->setVisible(true);
+        mnu(QStringLiteral("mnuFsa"))->setVisible(true);
+        mnu(QStringLiteral("mnuUtilFin"))->setVisible(false);
+    }
+}
+
+void closePlan(qint16 mode)
+{
+    if (mode == 0) {
+        for (int s = 1; s < docWindows.size(); ++s) {
+            PlanWindow *w = docWindows[s];
+            if (w && w->isLoaded() && !w->text().isEmpty())
+                w->unload(false);
+        }
+        for (int s = 1; s < sheetWindows.size(); ++s) {
+            PlanWindow *w = sheetWindows[s];
+            if (w && w->isLoaded() && !w->txtName->text().isEmpty())
+                w->unload(false);
+        }
+    } else {
+        closingByProgram = true;
+        for (int s = 1; s < docWindows.size(); ++s) {
+            PlanWindow *w = docWindows[s];
+            if (!w || !w->isLoaded())
+                continue;
+            const QString path = w->txtName->text();
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1)) {
+                rt::msgBox(path + QStringLiteral(" is a plan file!"));
+                w->unload(true);
+            }
+        }
+        for (int s = 1; s < sheetWindows.size(); ++s) {
+            PlanWindow *w = sheetWindows[s];
+            if (!w || !w->isLoaded())
+                continue;
+            const QString path = w->txtName->text();
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1))
+                w->unload(true);
+        }
+    }
+    preloadWindows();
+    resetMainWindow();
 }
 
 } // namespace core

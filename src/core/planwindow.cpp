@@ -9,6 +9,18 @@ namespace core {
 
 namespace {
 WindowFactory g_factory;
+std::function<void(const QString &)> g_archive;
+} // namespace
+
+void setArchiveHook(std::function<void(const QString &path)> hook)
+{
+    g_archive = std::move(hook);
+}
+
+void archiveSavedFile(const QString &path)
+{
+    if (g_archive)
+        g_archive(path);
 }
 
 PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind(kind)
@@ -20,9 +32,13 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind
     mnuFileRecent.append(nullptr); // items are numbered from 1
     // Setting the hidden boxes does the work, as the program's windows hand data to each other.
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString &path) {
+        if (m_inLoad)
+            return;
         if (!m_loaded)
             setTag(m_tag.isEmpty() ? QStringLiteral("0") : m_tag);
+        m_inLoad = true;
         loadFile(path);
+        m_inLoad = false;
     });
     connect(txtSaveAs, &QLineEdit::textChanged, this, [this](const QString &path) {
         if (path.isEmpty())

@@ -97,9 +97,15 @@ private:
     QString m_tag;
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_inLoad = false;
     int m_editMode = 0;
     PageProps m_page;
 };
+
+// After each successful save of a plan file, its archive gets a version. The archive lives above
+// the core and registers itself here.
+void setArchiveHook(std::function<void(const QString &path)> hook);
+void archiveSavedFile(const QString &path);
 
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
 // The subsystems register the real windows; until then the core uses stand-ins.

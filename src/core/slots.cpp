@@ -1,5 +1,6 @@
 #include "slots.h"
 
+#include "checklist.h"
 #include "globals.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
@@ -115,6 +116,40 @@ int FindFreeSheetIndex(bool newStyle)
     sheetWindows.append(createWindow(want));
     sheetSlots.append(docSlot{});
     return sheetSlots.size() - 1;
+}
+
+int newDocument(const QString &path, qint16 readOnly, bool allowSave)
+{
+    const int slot = FindFreeDocIndex();
+    if (slot < 0)
+        return slot;
+    if (!docWindows[slot])
+        docWindows[slot] = createWindow(PlanWindow::Editor);
+    PlanWindow *w = docWindows[slot];
+    w->setTag(QString::number(slot));
+    w->setEditMode(readOnly != 0 ? 1 : 0);
+    w->allowSave = allowSave;
+    w->txtName->setText(path);
+    docSlots[slot].fileName = path;
+    updateFileDate(path, 0);
+    return slot;
+}
+
+int newWorksheet(const QString &path, qint16 readOnly, bool newStyle)
+{
+    const int slot = FindFreeSheetIndex(newStyle);
+    if (slot < 0)
+        return slot;
+    PlanWindow *w = sheetWindows[slot];
+    w->setTag(QString::number(slot));
+    w->setSheetOptions(true, true, QStringLiteral(" ") + QString::number(slot));
+    w->setEditMode(readOnly != 0 ? 1 : 0);
+    w->setEditMenusVisible(readOnly == 0);
+    // Record the path before loading, so the window's own duties see its slot in use with it.
+    sheetSlots[slot].fileName = path;
+    w->txtName->setText(path);
+    updateFileDate(path, 0);
+    return slot;
 }
 
 void preloadWindows()

@@ -1,12 +1,19 @@
 #include "standin_windows.h"
 
+#include "backups.h"
+#include "checklist.h"
 #include "globals.h"
+#include "margins.h"
+#include "recent.h"
 #include "planfiles.h"
+#include "platform/db/database.h"
 #include "slots.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 
@@ -15,6 +22,22 @@ namespace core {
 StandInWindow::StandInWindow(Kind kind, QWidget *parent) : PlanWindow(kind, parent)
 {
     m_edit = new QPlainTextEdit(this);
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileSepRecent = file->addSeparator();
+    mnuFileSepRecent->setVisible(false);
+    for (int i = 1; i <= 6; ++i) {
+        QAction *a = file->addAction(QString());
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [a, this] {
+            // Another window of the same kind opens the file; a missing one leaves the list.
+            const QString p = a->text();
+            if (!rt::fileExists(p)) {
+                rt::msgBox(p + QStringLiteral(" does not exist."));
+                removeRecent(this->kind() == Editor ? 0 : 1, p);
+            }
+        });
+        mnuFileRecent.append(a);
+    }
     setCentralWidget(m_edit);
     resize(640, 480);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
@@ -32,13 +55,41 @@ void StandInWindow::loadFile(const QString &path)
 {
     m_loading = true;
     m_edit->clear();
-    if (!path.trimmed().isEmpty()) {
-        QFile f(rt::resolveCase(path));
-        if (f.open(QIODevice::ReadOnly))
-            m_edit->setPlainText(QString::fromUtf8(f.readAll()));
-        setWindowTitle(fileTitle(path));
-    } else {
-        setWindowTitle(QStringLiteral("Untitled"));
+    const bool document = kind() == Editor;
+    const bool named = !path.trimmed().isEmpty();
+    try {
+        if (named) {
+            if (document) {
+                if (!rt::fileExists(path))
+                    createFromTemplate(path);
+                if (isaPlanFile(path, 1) && rt::fileExists(path))
+                    createBackup(path);
+            } else if (!rt::fileExists(path) && isaPlanFile(path, 0)) {
+                const QString tmpl = templateFor(rt::getFileName(path, true));
+                if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {
+                    m_loading = false;
+                    rt::msgBox(QStringLiteral("Spreadsheet was not created because its template (") + tmpl +
+                                   QStringLiteral(") could not be found."),
+                               rt::vbOKOnly, QStringLiteral("Nonfatal Error"));
+                    unload(true);
+                    return;
+                }
+                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+            }
+            QFile f(rt::resolveCase(path));
+            if (f.open(QIODevice::ReadOnly))
+                m_edit->setPlainText(QString::fromUtf8(f.readAll()));
+            if (!document && isaPlanFile(path, 1))
+                createBackup(path);
+            if (document)
+                loadMargins(slot());
+            updateRecentList(document ? 0 : 1, path);
+            setWindowTitle(fileTitle(path));
+        } else {
+            setWindowTitle(QStringLiteral("Untitled"));
+        }
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("Form_Load"));
     }
     m_edit->setReadOnly(editMode() == 1);
     m_loading = false;
@@ -77,6 +128,15 @@ void StandInWindow::saveProc(bool &ok)
         return;
     }
     setDirty(false);
+    try {
+        updateRecentList(kind() == Editor ? 0 : 1, path);
+        if (isaPlanFile(path, 1)) {
+            createBackup(path);
+            archiveSavedFile(path);
+        }
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("saveProc"));
+    }
 }
 
 bool StandInWindow::Form_QueryUnload()

@@ -1,13 +1,37 @@
 #include "scripted_prompter.h"
 
+namespace {
+// Under test no real dialog may open (it would wait for a click that never comes): a prompt that
+// no script expects is printed and answered with Cancel.
+class RefusingPrompter : public rt::Prompter {
+public:
+    int messageBox(const rt::MessageRequest &request) override
+    {
+        qWarning("unscripted message box [%s] \"%s\"", qPrintable(request.title), qPrintable(request.text));
+        return rt::vbCancel;
+    }
+    std::optional<QString> inputBox(const rt::InputRequest &request) override
+    {
+        qWarning("unscripted input box [%s] \"%s\"", qPrintable(request.title), qPrintable(request.prompt));
+        return std::nullopt;
+    }
+};
+RefusingPrompter g_refusing;
+} // namespace
+
+void installRefusingPrompter()
+{
+    rt::setPrompter(&g_refusing);
+}
+
 ScriptedPrompter::ScriptedPrompter()
 {
-    rt::setPrompter(this);
+    m_previous = rt::setPrompter(this);
 }
 
 ScriptedPrompter::~ScriptedPrompter()
 {
-    rt::setPrompter(nullptr);
+    rt::setPrompter(m_previous ? m_previous : &g_refusing);
 }
 
 ScriptedPrompter &ScriptedPrompter::expect(const QString &title, const QString &text, int answer)

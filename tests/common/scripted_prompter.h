@@ -7,6 +7,9 @@
 #include <QList>
 #include <QStringList>
 
+// Makes every unscripted prompt answer Cancel with a warning instead of opening a dialog.
+void installRefusingPrompter();
+
 class ScriptedPrompter : public rt::Prompter {
 public:
     ScriptedPrompter();  // installs itself
@@ -37,6 +40,7 @@ private:
     };
     QList<Step> m_script;
     QStringList m_unexpected;
+    rt::Prompter *m_previous = nullptr;
 };
 
 // QVERIFY that the prompter saw exactly what it expected.

@@ -1,5 +1,6 @@
 #include "test_env.h"
 
+#include "common/scripted_prompter.h"
 #include "platform/runtime/folders.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 TestEnv::TestEnv()
 {
+    installRefusingPrompter();
     QDir().mkpath(windir());
     QDir().mkpath(dataDir());
     rt::setWindowsDirectoryForTests(windir());

@@ -47,7 +47,7 @@ Recordset Recordset::select(Database &db, const QString &table, const QString &w
         rs.m_rowids << r.first().toLongLong();
         rs.m_rows << r.mid(1);
     }
-    rs.m_pos = rs.m_rows.isEmpty() ? -1 : 0;
+    rs.m_pos = 0;
     return rs;
 }
 
@@ -65,7 +65,8 @@ void Recordset::moveFirst()
 
 void Recordset::moveNext()
 {
-    if (eof())
+    // After a delete the current row may be "before" the next one even in an emptied set.
+    if (m_pos >= m_rows.size())
         throw Error(3021, QStringLiteral("No current record."));
     ++m_pos;
 }

@@ -16,6 +16,7 @@ public:
     static Recordset table(Database &db, const QString &table);
 
     bool bof() const { return m_pos < 0 || m_rows.isEmpty(); }
+    // An empty set is at BOF and EOF at once.
     bool eof() const { return m_pos >= m_rows.size() || m_rows.isEmpty(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     void moveFirst();

@@ -108,9 +108,11 @@ QString appTitle()
     return QStringLiteral("Quorvin");
 }
 
-void setPrompter(Prompter *prompter)
+Prompter *setPrompter(Prompter *prompter)
 {
+    Prompter *previous = g_prompter;
     g_prompter = prompter;
+    return previous;
 }
 
 int msgBox(const QString &text, int style, const QString &title)

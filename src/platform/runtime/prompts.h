@@ -54,8 +54,9 @@ public:
     virtual std::optional<QString> inputBox(const InputRequest &request) = 0;
 };
 
-// Installs a prompter (nullptr restores the Qt one). The caller keeps ownership.
-void setPrompter(Prompter *prompter);
+// Installs a prompter (nullptr restores the Qt one) and returns the one it replaces. The caller
+// keeps ownership.
+Prompter *setPrompter(Prompter *prompter);
 
 // MsgBox: returns one of MsgAnswer.
 int msgBox(const QString &text, int style = vbOKOnly, const QString &title = QString());

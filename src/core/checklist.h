@@ -1,0 +1,35 @@
+#pragma once
+// Checklist records: per user, plan and plan file, when work on the file began and when the user
+// marked it complete.
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+namespace core {
+
+void updateFileDate(const QString &path, qint16 status); // 0 opened, 1 complete, other: not complete
+void toggleFileComplete(const QString &path);
+bool isFileComplete(const QString &fileName);
+void initChecklistDates();
+void updateChecklist();
+void checkBuiltMenus();
+
+// What the checklist window lists: one item per checklist file, in plan order.
+struct ChecklistItem {
+    QString mark;      // "*Complete*" or " "
+    QString startDate; // "mm/dd/yyyy" or empty
+    QString name;      // the section's title
+    int index = 0;     // the file's index_nb
+};
+
+class ChecklistModel : public QObject {
+    Q_OBJECT
+public:
+    static ChecklistModel &instance();
+    QVector<ChecklistItem> items;
+signals:
+    void changed();
+};
+
+} // namespace core

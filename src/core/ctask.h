@@ -1,0 +1,44 @@
+#pragma once
+// An external editor or spreadsheet program started on a plan file. The main window polls the
+// tasks; when a program ends, its slot is freed.
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+class CTask {
+public:
+    CTask();
+    ~CTask();
+    // Starts `program` with `args` (no shell). False when it could not start; the error is reported.
+    bool Run(const QString &program, const QStringList &args, int id, int taskType);
+    static constexpr int STILL_ACTIVE = 259;
+    // 259 while the program runs, then its exit code.
+    int exitCode() const;
+    bool isRunning() const;
+
+    QString path;
+    QStringList Args;
+    int ID = 0;
+    int TaskType = 0; // 0 document slot, 1 worksheet slot
+    qint64 pid = 0;
+
+private:
+    QProcess *m_process = nullptr;
+};
+
+extern QList<CTask *> externalTasks;
+
+// The program part and the argument part of a stored command line. The program ends at the first
+// blank after its last path separator (or at the first blank when there is none), so blanks in
+// folder names stay in it; surrounding quotes are dropped. The arguments split as a shell would,
+// but nothing is expanded.
+QString cmdProgram(const QString &commandLine);
+QStringList cmdArguments(const QString &commandLine);
+int cmdArgPos(const QString &commandLine);
+QString quotePath(const QString &path);
+
+} // namespace core

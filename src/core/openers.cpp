@@ -1,0 +1,170 @@
+#include "openers.h"
+
+#include "backups.h"
+#include "checklist.h"
+#include "ctask.h"
+#include "globals.h"
+#include "mainshell.h"
+#include "planstate.h"
+#include "slots.h"
+#include "platform/db/database.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
+#include "platform/runtime/settings.h"
+
+namespace core {
+
+namespace {
+
+QString setting(const QString &key, const QString &def)
+{
+    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, def);
+}
+
+bool useBuiltIn(const QString &key)
+{
+    return rt::toBool(setting(key, QStringLiteral("true"))).value_or(true);
+}
+
+// Offers to switch to the plan that owns the file.
+void planCheck(const QString &path)
+{
+    const QString plan = planFromPath(path);
+    if (plan.isEmpty() || plan == currentPlan)
+        return;
+    const int answer = rt::msgBox(QStringLiteral("This file belongs to a different plan (") + plan + QStringLiteral(").") +
+                                      crlf + QStringLiteral("Do you want open this new plan?"),
+                                  rt::vbYesNo | rt::vbQuestion | rt::vbDefaultButton2, QStringLiteral("Open New Plan?"));
+    if (answer == rt::vbYes)
+        openPlan(planRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
+}
+
+void bringForward(PlanWindow *w, bool maximized)
+{
+    if (!w)
+        return;
+    w->setWindowState(maximized ? (w->windowState() | Qt::WindowMaximized) : (w->windowState() & ~Qt::WindowMaximized));
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// Hands the file to the user's external program; the slot holds a hidden window for the task.
+void runExternal(const QString &path, bool document)
+{
+    const int existing = document ? DocIndex(path) : sheetIndex(path);
+    if (existing > 0)
+        return; // the program already has it; its own window manager brings it forward
+    int slot;
+    if (document) {
+        slot = FindFreeDocIndex();
+        if (slot <= 0)
+            return;
+        if (!docWindows[slot])
+            docWindows[slot] = createWindow(PlanWindow::Editor);
+        docWindows[slot]->setTag(QString::number(slot));
+        docWindows[slot]->setEditMode(0);
+        docSlots[slot].fileName = path;
+    } else {
+        slot = FindFreeSheetIndex(false);
+        if (slot <= 0)
+            return;
+        sheetWindows[slot]->setTag(QString::number(slot));
+        sheetSlots[slot].fileName = path;
+    }
+    updateFileDate(path, 0);
+    createFromTemplate(path);
+    const QString command = setting(document ? QStringLiteral("editorpath") : QStringLiteral("spreadpath"), QString());
+    auto *task = new CTask;
+    QStringList args = cmdArguments(command);
+    args << path;
+    if (!task->Run(cmdProgram(command), args, slot, document ? 0 : 1)) {
+        delete task;
+        // Nothing holds the file: free the slot again so it can be opened once the program is set.
+        (document ? docSlots : sheetSlots)[slot].isFree = -1;
+        return;
+    }
+    externalTasks.append(task);
+}
+
+} // namespace
+
+int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+{
+    try {
+        planCheck(path);
+        if (!useBuiltIn(QStringLiteral("usedefaulteditor")) && readOnly == 0) {
+            runExternal(path, true);
+            return 0;
+        }
+        int slot = DocIndex(path);
+        if (slot < 0)
+            slot = newDocument(path, readOnly, allowSave);
+        else
+            docWindows[slot]->setTag(QString::number(slot));
+        if (slot <= 0)
+            return 0;
+        PlanWindow *w = docWindows[slot];
+        bringForward(w, openMaximized == 1 && maximize);
+        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
+        if (readOnly == 1 && w)
+            w->setGridLines(false);
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        return slot;
+    } catch (const db::Error &e) {
+        if (e.number() > 0)
+            rt::reportError(e.number(), e.description(), QStringLiteral("openDocument"));
+        return 0;
+    }
+}
+
+void openWorksheet(const QString &path, qint16 readOnly)
+{
+    try {
+        planCheck(path);
+        if (!useBuiltIn(QStringLiteral("usedefaultspread")) && readOnly == 0) {
+            runExternal(path, false);
+            return;
+        }
+        int slot = sheetIndex(path);
+        if (slot < 0) {
+            slot = newWorksheet(path, readOnly, false);
+            if (slot > 0 && sheetWindows[slot])
+                sheetWindows[slot]->setEnableProtection(true);
+        } else {
+            sheetWindows[slot]->setTag(QString::number(slot));
+        }
+        if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->isLoaded() && sheetWindows[slot]->isVisible())
+            bringForward(sheetWindows[slot], openMaximized == 1);
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+    } catch (const db::Error &e) {
+        if (e.number() > 0)
+            rt::reportError(e.number(), e.description(), QStringLiteral("openWorksheet"));
+    }
+}
+
+int openWizardWorksheet(const QString &path, qint16 readOnly)
+{
+    try {
+        planCheck(path);
+        int slot = sheetIndex(path);
+        // The wizard drives what it gets as a workbook window: a plain window showing the same
+        // file does not count.
+        if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->kind() != PlanWindow::NewSpreadsheet)
+            slot = -1;
+        if (slot > 0) {
+            sheetWindows[slot]->setTag(QString::number(slot));
+            bringForward(sheetWindows[slot], true);
+        } else {
+            slot = newWorksheet(path, readOnly, true);
+        }
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        return slot;
+    } catch (const db::Error &e) {
+        if (e.number() > 0)
+            rt::reportError(e.number(), e.description(), QStringLiteral("openWorksheet"));
+        return 0;
+    }
+}
+
+} // namespace core

@@ -1,0 +1,216 @@
+#include "plancopy.h"
+
+#include "backups.h"
+#include "checklist.h"
+#include "globals.h"
+#include "margins.h"
+#include "planfiles.h"
+#include "planstate.h"
+#include "recent.h"
+#include "slots.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace core {
+
+bool isSafeFolderName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+bool deleteFolder(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    // Read-only files go too.
+    const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : entries)
+        if (!fi.isSymLink())
+            QFile::setPermissions(fi.absoluteFilePath(), fi.permissions() | QFileDevice::WriteOwner);
+    return dir.removeRecursively();
+}
+
+void deletePlan(const QString &plan, bool quiet)
+{
+    // A name that is empty or names another folder would reach the whole plan tree.
+    if (!isSafeFolderName(plan)) {
+        rt::msgBox(QStringLiteral("\"") + plan + QStringLiteral("\" is not a plan name."), rt::vbExclamation,
+                   QStringLiteral("Delete Plan"));
+        planMode = 0;
+        return;
+    }
+    const QString planPath = planRoot + currentUser + QLatin1Char('/') + plan;
+    const QString backupPath = backupRoot + currentUser + QLatin1Char('/') + plan;
+    if (!quiet) {
+        const int answer = rt::msgBox(QStringLiteral("Deleted Business Plans cannot be recovered.") + crlf + crlf +
+                                          QStringLiteral("Are you sure you want to delete Business Plan ") + plan +
+                                          QStringLiteral("?"),
+                                      rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2,
+                                      QStringLiteral("Delete Plan"));
+        if (answer != rt::vbYes) {
+            planMode = 0;
+            return;
+        }
+    }
+    if (plan == currentPlan)
+        closePlan(1);
+    const bool planGone = deleteFolder(planPath);
+    const bool backupGone = deleteFolder(backupPath);
+    if (!planGone || !backupGone) {
+        // The rows stay with what is left on disk, so nothing is half-forgotten.
+        rt::msgBox(QStringLiteral("Business Plan ") + plan + QStringLiteral(" could not be deleted completely.") +
+                       crlf + QStringLiteral("Please check ") + (planGone ? backupPath : planPath) +
+                       QStringLiteral(" and try again."),
+                   rt::vbExclamation, QStringLiteral("Delete Plan"));
+        planMode = 0;
+        return;
+    }
+    auto &d = database();
+    try {
+        db::Transaction t(d);
+        const QString pattern = planPath.toLower();
+        d.exec(QStringLiteral("delete from margin where username_tx = ? and (lower(filename_tx) = ? or "
+                              "substr(lower(filename_tx), 1, ?) = ?)"),
+               {currentUser, pattern, int(pattern.size() + 1), pattern + QLatin1Char('/')});
+        d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ?"), {currentUser, plan});
+        d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {currentUser, plan});
+        d.exec(QStringLiteral("delete from recentplan where username_tx = ? and filename_tx = ?"), {currentUser, plan});
+        // Close the gap the plan left in the recent plans.
+        auto rs = db::Recordset::select(d, QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"), {currentUser},
+                                        QStringLiteral("seq_nb"));
+        int n = 1;
+        for (int r = 0; r < rs.recordCount(); ++r, ++n) {
+            r == 0 ? rs.moveFirst() : rs.moveNext();
+            if (rs.field(QStringLiteral("seq_nb")).toInt() != n) {
+                rs.edit();
+                rs.setField(QStringLiteral("seq_nb"), n);
+                rs.update();
+            }
+        }
+        t.commit();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("deletePlan"));
+        planMode = 0;
+        return;
+    }
+    removeRecentPlan(plan);
+    if (!quiet) {
+        rt::msgBox(QStringLiteral("Business Plan ") + plan + QStringLiteral(" has been deleted."));
+        if (countUserPlans() == 0)
+            noPlansMenus();
+    }
+    planMode = 0;
+}
+
+void deletePlanFile(const QString &path, qint16 quiet)
+{
+    const bool rtf = rt::getExtension(path).toUpper() == QLatin1String("RTF");
+    const int slot = rtf ? DocIndex(path) : sheetIndex(path);
+    if (slot > 0) {
+        PlanWindow *w = rtf ? docWindows[slot] : sheetWindows[slot];
+        if (w) {
+            closingByProgram = quiet != 0;
+            w->unload(false);
+            closingByProgram = false;
+        }
+    }
+    preloadWindows();
+    if (!isaPlanFile(path, 0))
+        return;
+    const QString name = rt::getFileName(path, true);
+    QString dir = rt::parentDir(path);
+    dir.chop(1);
+    const QString plan = rt::getFileName(dir, true);
+    auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
+                                    QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
+                                    {currentUser, plan, name});
+    if (!rs.isEmpty())
+        rs.deleteRow();
+    // The scratch copy of the file goes with it.
+    const QString temp = tempCopyFor(path);
+    if (rt::fileExists(temp))
+        QFile::remove(temp);
+}
+
+void savePlanAs(const QString &newDir)
+{
+    QSet<QString> written;
+    auto writeWindows = [&](const QVector<QPointer<PlanWindow>> &windows) {
+        for (int s = 1; s < windows.size(); ++s) {
+            PlanWindow *w = windows[s];
+            if (!w || !w->isLoaded())
+                continue;
+            const QString path = w->txtName->text();
+            if (path.trimmed().isEmpty())
+                continue;
+            // Only files of the plan being copied go into the new plan; library documents that
+            // happen to be open stay out of it.
+            if (rt::canonicalPath(rt::parentDir(path)) != rt::canonicalPath(planDir))
+                continue;
+            const QString name = rt::getFileName(path, true);
+            const QString target = newDir + name;
+            w->txtSaveAs->setText(target);
+            if (QFileInfo::exists(target))
+                written.insert(name);
+        }
+    };
+    writeWindows(docWindows);
+    writeWindows(sheetWindows);
+    QStringList failed;
+    const auto files = QDir(planDir).entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &f : files) {
+        if (written.contains(f))
+            continue;
+        const QString target = newDir + f;
+        QFile::remove(target);
+        if (!QFile::copy(planDir + f, target))
+            failed << f;
+    }
+    if (!failed.isEmpty())
+        rt::msgBox(QStringLiteral("These files could not be copied to ") + newDir + QStringLiteral(":") + crlf +
+                       failed.join(crlf),
+                   rt::vbExclamation, QStringLiteral("Save Plan As"));
+}
+
+qint16 importPlanFile(const QString &source, const QString &target)
+{
+    const QString name = rt::getFileName(target, true);
+    if (rt::fileExists(target)) {
+        const int answer = rt::msgBox(fileTitle(name) +
+                                          QStringLiteral(" in the current Business Plan already exists.  Overwrite it?"),
+                                      rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3,
+                                      QStringLiteral("Import a Plan File"));
+        if (answer != rt::vbYes)
+            return -1;
+    }
+    // Copy beside the target, then replace it, so a failed copy leaves the old file.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part)) {
+        rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral("."),
+                   rt::vbExclamation, QStringLiteral("Import a Plan File"));
+        return 0;
+    }
+    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
+    QFile::remove(target);
+    QFile::rename(part, target);
+    copyMargins(source, target);
+    updateFileDate(target, 0);
+    return rt::fileExists(target) ? 1 : 0;
+}
+
+} // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+// Deleting, copying and importing plans and plan files.
+
+#include <QString>
+
+namespace core {
+
+void deletePlan(const QString &plan, bool quiet);
+void deletePlanFile(const QString &path, qint16 quiet);
+void savePlanAs(const QString &newDir);
+// -1 not copied (the user kept the existing file), 1 copied, 0 the target is missing after the copy.
+qint16 importPlanFile(const QString &source, const QString &target);
+// Deletes a folder and everything in it; false (after removing what it could) on failure.
+bool deleteFolder(const QString &path);
+
+// The plan-name rules for names that become folder names: not empty, no separators, not "." or
+// "..", no characters a folder name cannot hold.
+bool isSafeFolderName(const QString &name);
+
+} // namespace core

@@ -1,0 +1,211 @@
+#include "recent.h"
+
+#include "globals.h"
+#include "mainshell.h"
+#include "plancopy.h"
+#include "planstate.h"
+#include "slots.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/prompts.h"
+
+#include <QAction>
+
+namespace core {
+
+bool recentPlanFoldersDeleted = false;
+
+namespace {
+
+QString tableOf(qint16 kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("recentdoc");
+    case 1:
+        return QStringLiteral("recentsheet");
+    default:
+        return QStringLiteral("recentplan");
+    }
+}
+
+db::Recordset entry(const QString &table, const QString &name)
+{
+    return db::Recordset::select(database(), table, QStringLiteral("username_tx = ? and filename_tx = ?"),
+                                 {currentUser, name});
+}
+
+void addRow(const QString &table, const QString &name, int seq)
+{
+    auto rs = db::Recordset::select(database(), table, QStringLiteral("0"));
+    rs.addNew();
+    rs.setField(QStringLiteral("seq_nb"), seq);
+    rs.setField(QStringLiteral("filename_tx"), name);
+    rs.setField(QStringLiteral("username_tx"), currentUser);
+    rs.update();
+}
+
+// Step 1 for plans: a plan folder without a plan row.
+void checkPlanTable(const QString &name)
+{
+    auto rs = db::Recordset::select(database(), QStringLiteral("plan"), QStringLiteral("username_tx = ? and plan_tx = ?"),
+                                    {currentUser, name});
+    if (!rs.isEmpty())
+        return;
+    const QString text = name + QStringLiteral(" is not in the Plan table.") + crlf +
+                         QStringLiteral("Is it really a Business Plan?") + crlf + crlf +
+                         QStringLiteral("Press Yes to add it to the Plan table.") + crlf +
+                         QStringLiteral("Press No to delete the ") + planRoot + currentUser + QLatin1Char('/') + name +
+                         QStringLiteral(" directory.") + crlf + QStringLiteral("Press Cancel to do neither.");
+    const int answer =
+        rt::msgBox(text, rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Update Plan Table"));
+    if (answer == rt::vbYes) {
+        rs.addNew();
+        rs.setField(QStringLiteral("username_tx"), currentUser);
+        rs.setField(QStringLiteral("plan_tx"), name);
+        rs.setField(QStringLiteral("create_dt"), rt::now());
+        rs.update();
+    } else if (answer == rt::vbNo) {
+        deleteFolder(planRoot + currentUser + QLatin1Char('/') + name);
+        deleteFolder(backupRoot + currentUser + QLatin1Char('/') + name);
+        recentPlanFoldersDeleted = true;
+    }
+}
+
+void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringList &kept, int max)
+{
+    for (int s = 1; s < windows.size(); ++s) {
+        PlanWindow *w = windows[s];
+        if (!w)
+            continue;
+        if (w->mnuFileSepRecent)
+            w->mnuFileSepRecent->setVisible(!kept.isEmpty());
+        for (int i = 1; i <= 6 && i < w->mnuFileRecent.size(); ++i) {
+            QAction *a = w->mnuFileRecent[i];
+            if (!a)
+                continue;
+            const bool on = i <= max && i <= kept.size();
+            if (on)
+                a->setText(kept[i - 1]);
+            a->setEnabled(on);
+            a->setVisible(on);
+        }
+    }
+}
+
+} // namespace
+
+void updateRecentList(qint16 kind, const QString &name)
+{
+    const QString table = tableOf(kind);
+    // Each step stands alone: a failing one is passed over and the next runs.
+    if (kind == 2 && !name.isEmpty() && name != QLatin1String("MASTER") && planExists(name)) {
+        try {
+            checkPlanTable(name);
+        } catch (const db::Error &) {
+        }
+        // A plan whose folders were just deleted does not enter the list.
+        if (recentPlanFoldersDeleted)
+            return;
+    }
+    if (!name.trimmed().isEmpty()) {
+        try {
+            auto rs = entry(table, name);
+            if (!rs.isEmpty()) {
+                rs.edit();
+                rs.setField(QStringLiteral("seq_nb"), -1);
+                rs.update();
+            } else {
+                addRow(table, name, -1);
+            }
+        } catch (const db::Error &) {
+        }
+    }
+    QStringList kept;
+    try {
+        db::Transaction t(database());
+        auto rs = db::Recordset::select(database(), table, QStringLiteral("username_tx = ?"), {currentUser},
+                                        QStringLiteral("seq_nb"));
+        for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext()) {
+            if (kept.size() < 6)
+                kept << rs.text(QStringLiteral("filename_tx"));
+            rs.deleteRow();
+        }
+        int n = 1;
+        QStringList unique;
+        for (const QString &k : std::as_const(kept)) {
+            if (unique.contains(k, Qt::CaseInsensitive))
+                continue;
+            unique << k;
+            addRow(table, k, n++);
+        }
+        t.commit();
+        kept = unique;
+    } catch (const db::Error &) {
+    }
+    switch (kind) {
+    case 0:
+        refreshWindows(docWindows, kept, maxRecentDocuments);
+        break;
+    case 1:
+        refreshWindows(sheetWindows, kept, maxRecentWorksheets);
+        break;
+    default: {
+        mnu(QStringLiteral("mnuFileSepRecent"))->setVisible(!kept.isEmpty());
+        for (int i = 1; i <= 5; ++i) {
+            QAction *a = mnu(QStringLiteral("mnuFileRecent"), i - 1);
+            const bool on = i <= maxRecentPlans && i <= kept.size();
+            if (on)
+                a->setText(kept[i - 1]);
+            a->setEnabled(on);
+            a->setVisible(on);
+        }
+        break;
+    }
+    }
+}
+
+void removeRecent(qint16 kind, const QString &name)
+{
+    auto rs = entry(tableOf(kind), name);
+    if (!rs.isEmpty())
+        rs.deleteRow();
+    updateRecentList(kind, QString());
+}
+
+void removeRecentPlan(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    auto rs = entry(QStringLiteral("recentplan"), name);
+    if (!rs.isEmpty())
+        rs.deleteRow();
+    loadRecentPlansMenu();
+}
+
+void loadRecentPlansMenu()
+{
+    for (int i = 0; i < 4; ++i) {
+        QAction *a = mnu(QStringLiteral("mnuFileRecent"), i);
+        a->setText(QString());
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    auto rs = db::Recordset::select(database(), QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"),
+                                    {currentUser}, QStringLiteral("seq_nb"));
+    int filled = 0;
+    for (int r = 0; r < rs.recordCount() && filled < 4; ++r, ++filled) {
+        if (r == 0)
+            rs.moveFirst();
+        else
+            rs.moveNext();
+        QAction *a = mnu(QStringLiteral("mnuFileRecent"), filled);
+        a->setText(rs.text(QStringLiteral("filename_tx")));
+        a->setEnabled(true);
+        a->setVisible(true);
+    }
+    if (filled > 0)
+        mnu(QStringLiteral("mnuFileSepRecent"))->setVisible(true);
+}
+
+} // namespace core

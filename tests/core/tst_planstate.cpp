@@ -1,0 +1,254 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/checklist.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/planstate.h"
+#include "core/recent.h"
+#include "core/slots.h"
+#include "core/standin_windows.h"
+#include "platform/db/recordset.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace core;
+
+class TstPlanState : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menuStateTable_data();
+    void menuStateTable();
+    void openPlanSetsStateAndMenus();
+    void openPlanMissingDirectory();
+    void linkedFlagsDecideMenus();
+    void updatePlanTableQuestion_data();
+    void updatePlanTableQuestion();
+    void closePlanWithPrompts();
+    void closePlanQuietly();
+    void predicates();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+};
+
+void TstPlanState::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+}
+
+void TstPlanState::cleanup()
+{
+    m_fx.reset();
+}
+
+void TstPlanState::menuStateTable_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("openPlan") << "open";
+    QTest::newRow("resetMainWindow") << "reset";
+    QTest::newRow("loginMenus with plans") << "login";
+    QTest::newRow("noPlansMenus") << "noplans";
+}
+
+// Every row of the table is applied as it says, and untouched items keep their state.
+void TstPlanState::menuStateTable()
+{
+    QFETCH(QString, state);
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    // Start from a known state: everything enabled and visible, then flip the untouched ones.
+    for (int i = 0; i < menuStateTableSize; ++i) {
+        QAction *a = mnu(core::menuStateTable[i].control, core::menuStateTable[i].index);
+        a->setEnabled(true);
+        a->setVisible(true);
+    }
+    if (state == "open")
+        openPlan(dir);
+    else if (state == "reset")
+        resetMainWindow();
+    else if (state == "login")
+        loginMenus();
+    else
+        noPlansMenus();
+    for (int i = 0; i < menuStateTableSize; ++i) {
+        const MenuStateRow &row = core::menuStateTable[i];
+        const char op = state == "open" ? row.openPlan : state == "reset" ? row.resetMainWindow
+                        : state == "login" ? row.loginMenusWithPlans : row.noPlansMenus;
+        // noPlansMenus starts with resetMainWindow.
+        const char effective = (state == "noplans" && op == '-') ? row.resetMainWindow : op;
+        QAction *a = mnu(row.control, row.index);
+        const QString where = QStringLiteral("%1(%2) %3").arg(row.control).arg(row.index).arg(effective);
+        switch (effective) {
+        case 'E': // a hidden action also reads as disabled
+            QVERIFY2(a->isEnabled() || !a->isVisible(), qPrintable(where));
+            break;
+        case 'V':
+            QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(where));
+            break;
+        case 'D':
+            QVERIFY2(!a->isEnabled(), qPrintable(where));
+            break;
+        case 'X':
+            QVERIFY2(!a->isEnabled() && !a->isVisible(), qPrintable(where));
+            break;
+        case 'H':
+            QVERIFY2(!a->isVisible(), qPrintable(where));
+            break;
+        case 'S': // decided by the scans, which openPlanSetsStateAndMenus covers
+            break;
+        default: // untouched by the table (openPlan's recent list may still change them)
+            break;
+        }
+    }
+}
+
+void TstPlanState::openPlanSetsStateAndMenus()
+{
+    const QString dir = m_fx->makePlan("USER", "Joe's Plan", {"COVER.RTF"});
+    ScriptedPrompter prompts;
+    openPlan(dir.left(dir.size() - 1).replace("/PLAN/", "//PLAN//") + "/");
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(currentPlan, QStringLiteral("Joe's Plan"));
+    QCOMPARE(planDir, dir); // doubled separators collapsed
+    QCOMPARE(planBackupDir, backupRoot + "USER/Joe's Plan/");
+    QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin - Joe's Plan"));
+    QVERIFY(mnu("mnuFileDeletePlanFile")->isEnabled()); // COVER.RTF has its checklist row
+    QVERIFY(!mnu("mnuFileRestore")->isEnabled());       // nothing backed up yet
+    QCOMPARE(database().scalar("select filename_tx from recentplan where seq_nb = 1").toString(), currentPlan);
+    QVERIFY(!ChecklistModel::instance().items.isEmpty());
+    QCOMPARE(ChecklistModel::instance().items.first().name, QStringLiteral("Cover Sheet"));
+}
+
+void TstPlanState::openPlanMissingDirectory()
+{
+    m_fx->makePlan("USER", "Gone");
+    updateRecentList(2, "Gone");
+    QDir(planRoot + "USER/Gone").removeRecursively();
+    ScriptedPrompter prompts;
+    prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'Gone' does not exist.");
+    openPlan(planRoot + "USER/Gone/");
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(currentPlan.isEmpty());
+    QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin"));
+    QCOMPARE(database().scalar("select count(*) from recentplan").toInt(), 0);
+    // A folder that differs only in letter case is not the plan's.
+    m_fx->makePlan("USER", "Case");
+    prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'CASE' does not exist.");
+    openPlan(planRoot + "USER/CASE/");
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstPlanState::linkedFlagsDecideMenus()
+{
+    const QString linked = m_fx->makePlan("USER", "Linked", {}, true, true);
+    const QString plain = m_fx->makePlan("USER", "Plain", {}, false, false);
+    openPlan(linked);
+    QVERIFY(planLinked && planNewBiz);
+    QVERIFY(mnu("mnuLinkedSS")->isVisible());
+    QVERIFY(!mnu("mnuFinSpread", 0)->isVisible());
+    QVERIFY(!mnu("mnuFsa")->isVisible());
+    QVERIFY(mnu("mnuUtilFin")->isVisible());
+    openPlan(plain);
+    QVERIFY(!planLinked && !planNewBiz);
+    QVERIFY(!mnu("mnuLinkedSS")->isVisible());
+    QVERIFY(mnu("mnuFinSpread", 0)->isVisible());
+    QVERIFY(mnu("mnuFsa")->isVisible());
+    QVERIFY(mnu("mnuFin")->isVisible());
+    QVERIFY(!mnu("mnuUtilFin")->isVisible());
+}
+
+void TstPlanState::updatePlanTableQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes adds the row") << int(rt::vbYes);
+    QTest::newRow("no deletes the folders") << int(rt::vbNo);
+    QTest::newRow("cancel does neither") << int(rt::vbCancel);
+}
+
+void TstPlanState::updatePlanTableQuestion()
+{
+    QFETCH(int, answer);
+    QDir().mkpath(planRoot + "USER/Stray");
+    QDir().mkpath(backupRoot + "USER/Stray");
+    ScriptedPrompter prompts;
+    const QString text = "Stray is not in the Plan table.\r\nIs it really a Business Plan?\r\n\r\n"
+                         "Press Yes to add it to the Plan table.\r\nPress No to delete the " +
+                         planRoot + "USER/Stray directory.\r\nPress Cancel to do neither.";
+    prompts.expect("Update Plan Table", text, answer);
+    openPlan(planRoot + "USER/Stray/");
+    QVERIFY_PROMPTS(prompts);
+    const int rows = database().scalar("select count(*) from plan where plan_tx = 'Stray'").toInt();
+    const int recent = database().scalar("select count(*) from recentplan where filename_tx = 'Stray'").toInt();
+    if (answer == rt::vbNo) {
+        // The folders are gone, and the open stops: no half-open plan, no recent entry.
+        QVERIFY(!QDir(planRoot + "USER/Stray").exists());
+        QVERIFY(!QDir(backupRoot + "USER/Stray").exists());
+        QVERIFY(currentPlan.isEmpty());
+        QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin"));
+        QCOMPARE(rows, 0);
+        QCOMPARE(recent, 0);
+    } else {
+        QCOMPARE(currentPlan, QStringLiteral("Stray"));
+        QCOMPARE(rows, answer == rt::vbYes ? 1 : 0);
+        QCOMPARE(recent, 1);
+    }
+}
+
+void TstPlanState::closePlanWithPrompts()
+{
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"});
+    openPlan(dir);
+    const int a = newDocument(dir + "COVER.RTF", 0, false);
+    const int b = newDocument(dir + "TOC.RTF", 0, false);
+    const int empty = newDocument(m_fx->writeFile("empty.txt", ""), 0, false);
+    static_cast<StandInWindow *>(docWindows[a].data())->editor()->appendPlainText("changed");
+    QCOMPARE(docSlots[a].isDirty, qint16(-1));
+    ScriptedPrompter prompts;
+    prompts.expect("Save Changes", "Save changes to " + dir + "COVER.RTF?", rt::vbCancel);
+    closePlan(0);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(docWindows[a] && docWindows[a]->isLoaded()); // cancelled: stays open
+    QCOMPARE(docSlots[a].isFree, qint16(0));
+    QCOMPARE(docSlots[b].isFree, qint16(-1));           // unchanged: closed without a question
+    QVERIFY(docWindows[empty] && docWindows[empty]->isLoaded()); // an empty document stays
+    QVERIFY(currentPlan.isEmpty());                      // the main window is reset all the same
+}
+
+void TstPlanState::closePlanQuietly()
+{
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    openPlan(dir);
+    const QString instructions = m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "how to");
+    const int plan = newDocument(dir + "COVER.RTF", 0, false);
+    const int lib = newDocument(instructions, -1, false);
+    static_cast<StandInWindow *>(docWindows[plan].data())->editor()->appendPlainText("changed");
+    ScriptedPrompter prompts;
+    prompts.expect("Quorvin", dir + "COVER.RTF is a plan file!");
+    closePlan(1);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(docSlots[plan].isFree, qint16(-1));
+    QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
+    QVERIFY(!closingByProgram);
+}
+
+void TstPlanState::predicates()
+{
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    QVERIFY(dirExists(planRoot + "USER", "P1"));
+    QVERIFY(dirExists(planRoot + "USER/", "P1"));
+    QVERIFY(!dirExists(planRoot + "USER/", "p1"));
+    QVERIFY(!dirExists(planRoot + "nobody/", "P1"));
+    QVERIFY(planExists("P1"));
+    QVERIFY(!planExists("P2"));
+    QCOMPARE(planFromPath(dir + "COVER.RTF"), QStringLiteral("P1"));
+    QCOMPARE(planFromPath(dir + "TOC.RTF"), QString()); // never opened: no checklist row
+    QCOMPARE(planFromPath(docDir + "COVERI.RTF"), QString());
+    QCOMPARE(planFromPath("  "), QString());
+}
+
+QTEST_MAIN(TstPlanState)
+#include "tst_planstate.moc"

@@ -1,0 +1,494 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/backups.h"
+#include "core/checklist.h"
+#include "core/ctask.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/openers.h"
+#include "core/plancopy.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "core/recent.h"
+#include "core/slots.h"
+#include "core/standin_windows.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace core;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList recentNames(const QString &table)
+{
+    QStringList out;
+    for (const auto &r : database().rows("select filename_tx, seq_nb from " + table + " order by seq_nb"))
+        out << r[0].toString() + "@" + r[1].toString();
+    return out;
+}
+
+StandInWindow *standIn(int slot)
+{
+    return static_cast<StandInWindow *>(docWindows[slot].data());
+}
+} // namespace
+
+class TstPlanStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checklistTransitions_data();
+    void checklistTransitions();
+    void checklistListAndBrokenInstallation();
+    void backupSequenceAcrossTwoPlans();
+    void templates_data();
+    void templates();
+    void openRoadOfASectionFile();
+    void openAnotherPlansFile_data();
+    void openAnotherPlansFile();
+    void externalEditor();
+    void commandLines_data();
+    void commandLines();
+    void recentListRenumberAndTrim();
+    void recentPlansMenus();
+    void deletePlanPaths();
+    void deletePlanRefusesBadNames_data();
+    void deletePlanRefusesBadNames();
+    void deletePlanFileForgetsTheFile();
+    void savePlanAsCopiesPlanFilesOnly();
+    void importPlanFileAnswers_data();
+    void importPlanFileAnswers();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_dir;
+};
+
+void TstPlanStore::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+    maxRecentDocuments = maxRecentWorksheets = maxRecentPlans = 6;
+    for (const char *t : {"COVER.RTF", "TOC.RTF", "PURPOSE.RTF", "CASHIN.XLS"})
+        writeAll(docDir + t, QByteArray("template of ") + t);
+    rt::setNowForTests(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+    m_dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    openPlan(m_dir);
+}
+
+void TstPlanStore::cleanup()
+{
+    qDeleteAll(externalTasks);
+    externalTasks.clear();
+    m_fx.reset();
+}
+
+// status sequence → (start day, complete?) ; day 2 is the first stamp, each step moves a day on.
+void TstPlanStore::checklistTransitions_data()
+{
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<int>("startDay");
+    QTest::addColumn<int>("compDay"); // 0 = Null
+    QTest::newRow("opened") << QList<int>{0} << 3 << 0;
+    QTest::newRow("complete") << QList<int>{1} << 2 << 3;
+    QTest::newRow("complete then reopened keeps complete") << QList<int>{1, 0} << 4 << 3;
+    QTest::newRow("complete then not complete") << QList<int>{1, 2} << 2 << 0;
+    QTest::newRow("any other status clears") << QList<int>{1, 7} << 2 << 0;
+}
+
+void TstPlanStore::checklistTransitions()
+{
+    QFETCH(QList<int>, statuses);
+    QFETCH(int, startDay);
+    QFETCH(int, compDay);
+    int day = 2;
+    for (int s : statuses) {
+        rt::setNowForTests(QDateTime(QDate(2026, 1, ++day), QTime(8, 0)));
+        updateFileDate(m_dir + "COVER.RTF", qint16(s));
+    }
+    auto rs = db::Recordset::select(database(), "checklist", "plan_tx = 'P1' and filename_tx = 'COVER.RTF'");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.field("start_dt").toDateTime().date().day(), startDay);
+    QCOMPARE(rs.field("comp_dt").isValid() ? rs.field("comp_dt").toDateTime().date().day() : 0, compDay);
+    QCOMPARE(isFileComplete("COVER.RTF"), compDay != 0);
+}
+
+void TstPlanStore::checklistListAndBrokenInstallation()
+{
+    // No row for a file of the plan: isaPlanFile rejects it, nothing is written.
+    updateFileDate(m_dir + "TOC.RTF", 0);
+    QCOMPARE(database().scalar("select count(*) from checklist where filename_tx = 'TOC.RTF'").toInt(), 0);
+    toggleFileComplete(m_dir + "COVER.RTF");
+    updateChecklist();
+    const auto &items = ChecklistModel::instance().items;
+    QCOMPARE(items.size(), 35);
+    QCOMPARE(items[0].mark, QStringLiteral("*Complete*"));
+    QCOMPARE(items[0].startDate, QStringLiteral("01/02/2026"));
+    QCOMPARE(items[0].index, 1);
+    QCOMPARE(items[1].mark, QStringLiteral(" "));
+    QCOMPARE(items[1].startDate, QString());
+    toggleFileComplete(m_dir + "COVER.RTF");
+    QCOMPARE(ChecklistModel::instance().items[0].mark, QStringLiteral(" "));
+    // A database without checklist files is reported, and the program goes on.
+    database().exec("update file set checklist_in = 0");
+    ScriptedPrompter prompts;
+    prompts.expect("Fatal Error", "No data was found in the FILE table by updateChecklist().\r\n\r\n"
+                                  "Please contact Customer Support.");
+    updateChecklist();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(ChecklistModel::instance().items.isEmpty());
+}
+
+void TstPlanStore::backupSequenceAcrossTwoPlans()
+{
+    const QString p2 = m_fx->makePlan("USER", "P2", {"COVER.RTF"});
+    const QString a = m_dir + "COVER.RTF", b = p2 + "COVER.RTF";
+    const QString backupA = backupRoot + "USER/P1/COVER.RTF", backupB = backupRoot + "USER/P2/COVER.RTF";
+    writeAll(a, "A1");
+    writeAll(b, "B1");
+    createBackup(a); // load of A: backup is the file as loaded
+    QCOMPARE(readAll(backupA), QByteArray("A1"));
+    createBackup(b); // another plan's file of the same name: its own backup and scratch copy
+    QCOMPARE(readAll(backupB), QByteArray("B1"));
+    writeAll(a, "A2");
+    createBackup(a); // save of A: backup holds A as it was at the load
+    QCOMPARE(readAll(backupA), QByteArray("A1"));
+    writeAll(a, "A3");
+    createBackup(a); // second save: backup = the first save
+    QCOMPARE(readAll(backupA), QByteArray("A2"));
+    writeAll(b, "B2");
+    createBackup(b); // B's backup never receives A's copies
+    QCOMPARE(readAll(backupB), QByteArray("B1"));
+    QCOMPARE(readAll(tempCopyFor(b)), QByteArray("B2"));
+    QVERIFY(mnu("mnuFileRestore")->isEnabled());
+}
+
+void TstPlanStore::templates_data()
+{
+    QTest::addColumn<bool>("master");   // a master copy exists
+    QTest::addColumn<int>("useMasterOption");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("answer");    // 0 = no question expected
+    QTest::addColumn<QString>("from");
+    QTest::newRow("no master") << false << 0 << "P1" << 0 << "library";
+    QTest::newRow("master, asked yes") << true << 0 << "P1" << int(rt::vbYes) << "master";
+    QTest::newRow("master, asked no") << true << 0 << "P1" << int(rt::vbNo) << "library";
+    QTest::newRow("option on") << true << 2 << "P1" << 0 << "master";
+    QTest::newRow("option on, no master") << false << 1 << "P1" << 0 << "library";
+    QTest::newRow("the master plan itself") << true << 0 << "MASTER" << 0 << "library";
+}
+
+void TstPlanStore::templates()
+{
+    QFETCH(bool, master);
+    QFETCH(int, useMasterOption);
+    QFETCH(QString, plan);
+    QFETCH(int, answer);
+    QFETCH(QString, from);
+    if (master)
+        writeAll(masterPlanDir + "TOC.RTF", "master TOC");
+    useMaster = qint16(useMasterOption);
+    currentPlan = plan;
+    ScriptedPrompter prompts;
+    if (answer)
+        prompts.expect("Use Master or Regular template", "Do you want to use the master?", answer);
+    const QString t = templateFor("TOC.RTF");
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(t, from == "master" ? masterPlanDir + "TOC.RTF" : docDir + "TOC.RTF");
+}
+
+void TstPlanStore::openRoadOfASectionFile()
+{
+    rt::setNowForTests(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    ScriptedPrompter prompts;
+    const int slot = openDocument(m_dir + "TOC.RTF", 0, true, false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(slot > 0);
+    // Created from its template on first use, with a checklist row stamped at the opening,
+    QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("template of TOC.RTF"));
+    auto rs = db::Recordset::select(database(), "checklist", "plan_tx = 'P1' and filename_tx = 'TOC.RTF'");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.field("start_dt").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    // a backup point, the recent documents, the last document, and a shown window.
+    QCOMPARE(readAll(backupRoot + "USER/P1/TOC.RTF"), QByteArray("template of TOC.RTF"));
+    QCOMPARE(recentNames("recentdoc"), QStringList{m_dir + "TOC.RTF@1"});
+    QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), m_dir + "TOC.RTF");
+    QVERIFY(docWindows[slot]->isVisible());
+    QCOMPARE(docWindows[slot]->windowTitle(), QStringLiteral("Table of Contents"));
+    QCOMPARE(standIn(slot)->text(), QStringLiteral("template of TOC.RTF"));
+    QCOMPARE(docWindows[slot]->mnuFileRecent[1]->text(), m_dir + "TOC.RTF");
+    // A second request brings the same window forward.
+    QCOMPARE(openDocument(m_dir + "TOC.RTF", 0, true, false), slot);
+    // A missing template is reported and nothing is created.
+    prompts.expect("Nonfatal Error",
+                   "Document was not created because its template (" + docDir + "ORGN.RTF) could not be found.");
+    openDocument(m_dir + "ORGN.RTF", 0, true, false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(m_dir + "ORGN.RTF"));
+}
+
+void TstPlanStore::openAnotherPlansFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(rt::vbYes);
+    QTest::newRow("no") << int(rt::vbNo);
+}
+
+void TstPlanStore::openAnotherPlansFile()
+{
+    QFETCH(int, answer);
+    const QString p2 = m_fx->makePlan("USER", "Other Plan", {"COVER.RTF"});
+    ScriptedPrompter prompts;
+    prompts.expect("Open New Plan?", "This file belongs to a different plan (Other Plan).\r\nDo you want open this new plan?",
+                   answer);
+    const int slot = openDocument(p2 + "COVER.RTF", 0, true, false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(slot > 0);
+    QCOMPARE(currentPlan, answer == rt::vbYes ? QStringLiteral("Other Plan") : QStringLiteral("P1"));
+}
+
+void TstPlanStore::externalEditor()
+{
+    rt::saveSetting("quorvin", "settings", "usedefaulteditor", "false");
+    rt::saveSetting("quorvin", "settings", "editorpath", "/bin/sh -c true");
+    ScriptedPrompter prompts;
+    QCOMPARE(openDocument(m_dir + "TOC.RTF", 0, true, false), 0);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(externalTasks.size(), 1);
+    QCOMPARE(externalTasks[0]->path, QStringLiteral("/bin/sh"));
+    QCOMPARE(externalTasks[0]->Args, (QStringList{"-c", "true", m_dir + "TOC.RTF"}));
+    QCOMPARE(externalTasks[0]->TaskType, 0);
+    const int slot = externalTasks[0]->ID;
+    QCOMPARE(docSlots[slot].fileName, m_dir + "TOC.RTF");
+    QVERIFY(!docWindows[slot]->isVisible());
+    QVERIFY(QFile::exists(m_dir + "TOC.RTF")); // created for the program
+    // Asked again: nothing new starts.
+    openDocument(m_dir + "TOC.RTF", 0, true, false);
+    QCOMPARE(externalTasks.size(), 1);
+    // Read-only documents never go to the external editor.
+    QVERIFY(openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), -1, true, false) > 0);
+    // A program that cannot start is reported and holds no slot.
+    rt::saveSetting("quorvin", "settings", "editorpath", "/no/such/editor --new");
+    prompts.expectContaining("Run", "Error: 2.");
+    openDocument(m_dir + "PURPOSE.RTF", 0, true, false);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(DocIndex(m_dir + "PURPOSE.RTF"), -1);
+    QCOMPARE(externalTasks.size(), 1);
+    QTRY_VERIFY(!externalTasks[0]->isRunning());
+    QCOMPARE(externalTasks[0]->exitCode(), 0);
+}
+
+void TstPlanStore::commandLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("path and switch") << "/usr/bin/abiword --nosplash" << "/usr/bin/abiword" << QStringList{"--nosplash"};
+    QTest::newRow("blank in folder") << "/opt/My Editor/run -n" << "/opt/My Editor/run" << QStringList{"-n"};
+    QTest::newRow("quoted program") << "\"/opt/ed/run\" -n" << "/opt/ed/run" << QStringList{"-n"};
+    QTest::newRow("bare name and switch") << "libreoffice --writer" << "libreoffice" << QStringList{"--writer"};
+    QTest::newRow("bare name") << "gnumeric" << "gnumeric" << QStringList{};
+    QTest::newRow("existing program, path in arguments") << "/bin/sh -c /tmp/x" << "/bin/sh" << QStringList{"-c", "/tmp/x"};
+    QTest::newRow("separator only in arguments") << "ed /tmp/x" << "ed" << QStringList{"/tmp/x"};
+    QTest::newRow("nothing expanded") << "/bin/ed $(rm -rf x)" << "/bin/ed" << QStringList{"$(rm", "-rf", "x)"};
+}
+
+void TstPlanStore::commandLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QCOMPARE(cmdProgram(line), program);
+    QCOMPARE(cmdArguments(line), args);
+}
+
+void TstPlanStore::recentListRenumberAndTrim()
+{
+    database().exec("delete from recentdoc");
+    for (int i = 1; i <= 7; ++i)
+        updateRecentList(0, QStringLiteral("/d/%1.rtf").arg(i));
+    QCOMPARE(recentNames("recentdoc"),
+             (QStringList{"/d/7.rtf@1", "/d/6.rtf@2", "/d/5.rtf@3", "/d/4.rtf@4", "/d/3.rtf@5", "/d/2.rtf@6"}));
+    updateRecentList(0, "/d/4.rtf"); // place 4 becomes 1; 1..3 move down; 5 and 6 stay
+    QCOMPARE(recentNames("recentdoc"),
+             (QStringList{"/d/4.rtf@1", "/d/7.rtf@2", "/d/6.rtf@3", "/d/5.rtf@4", "/d/3.rtf@5", "/d/2.rtf@6"}));
+    removeRecent(0, "/d/6.rtf");
+    QCOMPARE(recentNames("recentdoc"),
+             (QStringList{"/d/4.rtf@1", "/d/7.rtf@2", "/d/5.rtf@3", "/d/3.rtf@4", "/d/2.rtf@5"}));
+    database().exec("insert into recentdoc values ('USER', '/d/4.RTF', 9)"); // a duplicate collapses
+    updateRecentList(0, QString());
+    QCOMPARE(recentNames("recentdoc").size(), 5);
+    // Names with quotes enter the list like any other.
+    updateRecentList(0, "/d/O'Brien's plan.rtf");
+    QCOMPARE(recentNames("recentdoc").first(), QStringLiteral("/d/O'Brien's plan.rtf@1"));
+    // The windows show as many as the maximum allows.
+    maxRecentDocuments = 3;
+    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    PlanWindow *w = docWindows[slot];
+    QVERIFY(w->mnuFileSepRecent->isVisible());
+    QVERIFY(w->mnuFileRecent[3]->isVisible());
+    QVERIFY(!w->mnuFileRecent[4]->isVisible());
+}
+
+void TstPlanStore::recentPlansMenus()
+{
+    database().exec("delete from recentplan");
+    for (const char *p : {"a", "b", "c", "d", "e", "f"})
+        updateRecentList(2, QString::fromLatin1(p));
+    // At most five after an update, four after a reload.
+    QVERIFY(mnu("mnuFileRecent", 4)->isVisible());
+    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
+    loadRecentPlansMenu();
+    QVERIFY(mnu("mnuFileRecent", 3)->isVisible());
+    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
+    removeRecentPlan("e"); // leaves a gap; the next update closes it
+    QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@3", "c@4", "b@5", "a@6"}));
+    updateRecentList(2, QString());
+    QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@2", "c@3", "b@4", "a@5"}));
+}
+
+void TstPlanStore::deletePlanPaths()
+{
+    const QString p2 = m_fx->makePlan("USER", "P2", {"COVER.RTF"});
+    database().exec("delete from recentplan");
+    for (const char *p : {"P2", "P1", "X"})
+        database().exec("insert into recentplan values ('USER', ?, ?)", {QString::fromLatin1(p), p[0] == 'X' ? 1 : p[1] == '1' ? 2 : 3});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(m_dir + "cover.rtf").toLower()});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(p2 + "cover.rtf").toLower()});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(planRoot + "USER/P10/cover.rtf").toLower()});
+    ScriptedPrompter prompts;
+    // Answered No: nothing goes.
+    const QString question = "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan P1?";
+    planMode = 2;
+    prompts.expect("Delete Plan", question, rt::vbNo);
+    deletePlan("P1", false);
+    QVERIFY(QDir(m_dir).exists());
+    QCOMPARE(planMode, qint16(0));
+    // The current plan, with an open plan document and an open instructions document.
+    const int plan = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    const int lib = openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), -1, true, false);
+    standIn(plan)->editor()->appendPlainText("unsaved");
+    prompts.expect("Delete Plan", question, rt::vbYes);
+    prompts.expect("Quorvin", m_dir + "COVER.RTF is a plan file!");
+    prompts.expect("Quorvin", "Business Plan P1 has been deleted.");
+    deletePlan("P1", false);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(docSlots[plan].isFree, qint16(-1));
+    QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
+    QVERIFY(currentPlan.isEmpty());
+    QVERIFY(!QDir(m_dir).exists());
+    QVERIFY(!QDir(backupRoot + "USER/P1").exists());
+    QCOMPARE(database().scalar("select count(*) from plan where plan_tx = 'P1'").toInt(), 0);
+    QCOMPARE(database().scalar("select count(*) from checklist where plan_tx = 'P1'").toInt(), 0);
+    QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2); // P2's and P10's stay
+    QCOMPARE(recentNames("recentplan"), (QStringList{"X@1", "P2@2"}));
+    // The last plan goes quietly: no question, no message, no no-plans menus.
+    deletePlan("P2", true);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QDir(p2).exists());
+    QCOMPARE(countUserPlans(), qint16(0));
+}
+
+void TstPlanStore::deletePlanRefusesBadNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "  ";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("path") << "P1/../..";
+    QTest::newRow("backslash") << "a\\b";
+}
+
+void TstPlanStore::deletePlanRefusesBadNames()
+{
+    QFETCH(QString, name);
+    ScriptedPrompter prompts;
+    prompts.expect("Delete Plan", "\"" + name + "\" is not a plan name.");
+    deletePlan(name, true);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QDir(m_dir).exists());
+    QVERIFY(QDir(planRoot + "USER").exists());
+    QCOMPARE(countUserPlans(), qint16(1));
+}
+
+void TstPlanStore::deletePlanFileForgetsTheFile()
+{
+    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    standIn(slot)->editor()->appendPlainText("unsaved");
+    ScriptedPrompter prompts;
+    deletePlanFile(m_dir + "COVER.RTF", 1);
+    QVERIFY_PROMPTS(prompts); // no save question
+    QCOMPARE(docSlots[slot].isFree, qint16(-1));
+    QCOMPARE(database().scalar("select count(*) from checklist where plan_tx = 'P1' and filename_tx = 'COVER.RTF'").toInt(), 0);
+    QVERIFY(!QFile::exists(tempCopyFor(m_dir + "COVER.RTF")));
+    QVERIFY(QFile::exists(m_dir + "COVER.RTF")); // the caller deletes the file itself
+    QVERIFY(!closingByProgram);
+}
+
+void TstPlanStore::savePlanAsCopiesPlanFilesOnly()
+{
+    writeAll(m_dir + "notes.txt", "notes");
+    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    standIn(slot)->editor()->setPlainText("unsaved change");
+    openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "instructions"), -1, true, false);
+    const QString newDir = m_fx->makePlan("USER", "Copy");
+    savePlanAs(newDir);
+    QCOMPARE(readAll(newDir + "COVER.RTF"), QByteArray("unsaved change"));
+    QCOMPARE(readAll(newDir + "notes.txt"), QByteArray("notes"));
+    QVERIFY(!QFile::exists(newDir + "COVERI.RTF"));
+    QCOMPARE(readAll(m_dir + "COVER.RTF"), QByteArray("content of COVER.RTF")); // the current plan is untouched
+}
+
+void TstPlanStore::importPlanFileAnswers_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("missing target") << false << 0 << 1;
+    QTest::newRow("yes") << true << int(rt::vbYes) << 1;
+    QTest::newRow("no") << true << int(rt::vbNo) << -1;
+    QTest::newRow("cancel") << true << int(rt::vbCancel) << -1;
+}
+
+void TstPlanStore::importPlanFileAnswers()
+{
+    QFETCH(bool, exists);
+    QFETCH(int, answer);
+    QFETCH(int, result);
+    const QString source = m_fx->writeFile("elsewhere/COVER.RTF", "imported");
+    const QString target = m_dir + (exists ? "COVER.RTF" : "TOC.RTF");
+    const QByteArray before = readAll(target);
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 77)", {source});
+    ScriptedPrompter prompts;
+    if (exists)
+        prompts.expect("Import a Plan File", "Cover Sheet in the current Business Plan already exists.  Overwrite it?",
+                       answer);
+    QCOMPARE(int(importPlanFile(source, target)), result);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(target), result == 1 ? QByteArray("imported") : before);
+    QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(), result == 1 ? 1 : 0);
+}
+
+QTEST_MAIN(TstPlanStore)
+#include "tst_planstore.moc"
