@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 
 // The parsed form of a number-format code: up to four sections, each a list of tokens with the

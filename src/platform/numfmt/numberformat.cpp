@@ -671,9 +671,9 @@ const Section *pickSection(const QList<const Section *> &secs, double v, bool *u
         return nullptr;
     const Section *s1 = secs.at(1);
     if (!s1->hasCondition()) {
-        // [>=100]…;… : the second section takes everything else; without a condition of its own in
-        // first place it is the negative section.
-        *unsignedSection = !s0->hasCondition() && v < 0;
+        // It takes what the first one leaves; when that is only negatives ([>0]…;…), it is the negative
+        // section and shows no sign.
+        *unsignedSection = (s0->op == CondOp::Gt || s0->op == CondOp::Ge) && s0->bound <= 0 && v < 0;
         return s1;
     }
     if (s1->matches(v)) {

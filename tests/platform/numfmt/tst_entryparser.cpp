@@ -25,6 +25,9 @@ void TstEntryParser::entries_data()
     const auto N = ParsedEntry::Number;
     const auto T = ParsedEntry::Text;
     const auto B = ParsedEntry::Boolean;
+    // The numbers and serials below agree with Gnumeric 1.12.55's VALUE() of the same texts (ssconvert),
+    // except "2/29/1900", which Gnumeric refuses and the 1900 date system counts as serial 60; texts that
+    // Gnumeric reads as numbers and we keep as text: none in this table ("1,2" is #VALUE! there too).
     // Numbers in the forms a cell shows them.
     QTest::newRow("integer") << "1250" << N << 1250.0 << "";
     QTest::newRow("negative") << "-1250" << N << -1250.0 << "";

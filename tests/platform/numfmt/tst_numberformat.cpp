@@ -42,7 +42,8 @@ void TstNumberFormat::formats_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
-    // Expected texts computed by Gnumeric 1.12.55: ssconvert on a sheet of =TEXT(value, code) formulas.
+    // Expected texts computed by Gnumeric 1.12.55: ssconvert on a sheet of =TEXT(value, code) formulas
+    // (gnumeric_oracle.py beside this file).
     row("0 0", 0, "0", "0");
     row("1234.567 0", 1234.567, "0", "1235");
     row("-1234.567 0", -1234.567, "0", "-1235");
@@ -197,6 +198,14 @@ void TstNumberFormat::formats_data()
     row("10 00.00E+00", 10, "00.00E+00", "10.00E+00");
     row("12345 #0.0E+0", 12345, "#0.0E+0", "1.2E+4");
     row("123 #E+0", 123, "#E+0", "1E+2");
+    // Which conditional sections show the minus sign (Gnumeric as above).
+    row("-5 [<=0]x0;0", -5, "[<=0]\"x\"0;0", "-x5");
+    row("-5 [<=-1]x0;0", -5, "[<=-1]\"x\"0;0", "x5");
+    row("-5 [>0]0;y0", -5, "[>0]0;\"y\"0", "y5");
+    row("-5 [>=-10]0;0", -5, "[>=-10]0;0", "-5");
+    row("-5 [<>0]0;0", -5, "[<>0]0;0", "-5");
+    row("-5 0;[<0]n0", -5, "0;[<0]\"n\"0", "n5");
+    row("-5 [=-5]e0", -5, "[=-5]\"e\"0", "e5");
 
     // Where the expected text differs from Gnumeric's, on purpose:
     // Rounding is half away from zero on the 15 significant digits a cell holds, as a user reads the
