@@ -175,13 +175,13 @@ Section tokenize(const QString &s)
                 addToken(tokens, TokenKind::Elapsed, body.at(0).toLower(), int(body.size()));
             }
             i = j + 1;
-        } else if (s.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+        } else if (QStringView(s).mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
             addToken(tokens, TokenKind::General);
             i += 7;
-        } else if (s.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+        } else if (QStringView(s).mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             addToken(tokens, TokenKind::AmPm, c, 2);
             i += 5;
-        } else if (s.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+        } else if (QStringView(s).mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
             addToken(tokens, TokenKind::AmPm, c, 1);
             i += 3;
         } else if (u == '0' || u == '#' || u == '?') {
