@@ -339,7 +339,6 @@ void finishDateSection(Section &sec)
         if (tok.kind == TokenKind::AmPm)
             sec.hasAmPm = true;
     }
-    // addLiteral above may have glued a literal onto a previous literal: keep the list tidy.
     t = out;
 }
 
