@@ -1,0 +1,210 @@
+#include "entryparser.h"
+
+#include "numberformat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace numfmt {
+
+namespace {
+
+ParsedEntry textEntry(const QString &typed)
+{
+    ParsedEntry e;
+    e.kind = ParsedEntry::Text;
+    e.text = typed;
+    return e;
+}
+
+ParsedEntry numberEntry(double v, const QString &format)
+{
+    ParsedEntry e;
+    e.kind = ParsedEntry::Number;
+    e.number = v;
+    e.impliedFormat = format;
+    return e;
+}
+
+// A number as typed or as a number format shows it: sign or parentheses, a dollar sign before or after
+// the sign, thousands separators in groups of three, decimals, an exponent, a percent sign.
+bool parseNumber(const QString &s, ParsedEntry *out)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(?<open>\()?(?<s1>[+-])?(?<cur>\$)?(?<s2>[+-])?)"
+                       R"((?<int>\d{1,3}(?:,\d{3})+|\d*)(?:\.(?<dec>\d*))?(?:[eE](?<exp>[+-]?\d{1,4}))?)"
+                       R"((?<pct>%)?(?<close>\))?$)"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    const bool open = m.hasCaptured(QStringLiteral("open")), close = m.hasCaptured(QStringLiteral("close"));
+    if (open != close)
+        return false;
+    const QString s1 = m.captured(QStringLiteral("s1")), s2 = m.captured(QStringLiteral("s2"));
+    if (!s1.isEmpty() && !s2.isEmpty())
+        return false;
+    const QString sign = s1 + s2;
+    if (open && !sign.isEmpty())
+        return false;
+    const QString intPart = m.captured(QStringLiteral("int"));
+    const QString decPart = m.captured(QStringLiteral("dec"));
+    const bool hasPoint = m.capturedLength(QStringLiteral("dec")) > 0 || s.contains(QLatin1Char('.'));
+    if (intPart.isEmpty() && decPart.isEmpty())
+        return false; // "$", "-", ".", "%" alone
+    const bool currency = m.hasCaptured(QStringLiteral("cur"));
+    const bool percent = m.hasCaptured(QStringLiteral("pct"));
+    const bool exponent = m.hasCaptured(QStringLiteral("exp"));
+    const bool grouped = intPart.contains(QLatin1Char(','));
+    if (exponent && (currency || grouped))
+        return false;
+
+    QString plain = intPart;
+    plain.remove(QLatin1Char(','));
+    if (plain.isEmpty())
+        plain = QStringLiteral("0");
+    if (!decPart.isEmpty())
+        plain += QLatin1Char('.') + decPart;
+    if (exponent)
+        plain += QLatin1Char('e') + m.captured(QStringLiteral("exp"));
+    bool ok = false;
+    double v = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (percent)
+        v /= 100;
+    if (open || sign == QLatin1String("-"))
+        v = -v;
+
+    const bool decimals = hasPoint && !decPart.isEmpty();
+    QString format;
+    if (percent)
+        format = decimals ? QStringLiteral("0.00%") : QStringLiteral("0%");
+    else if (exponent)
+        format = QStringLiteral("0.00E+00");
+    else if (currency)
+        format = decimals ? QStringLiteral("$#,##0.00") : QStringLiteral("$#,##0");
+    else if (grouped)
+        format = decimals ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0");
+    *out = numberEntry(v, format);
+    return true;
+}
+
+int monthFromName(const QString &name)
+{
+    static const char *const names[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString lower = name.toLower();
+    for (int i = 0; i < 12; ++i)
+        if (lower == QLatin1String(names[i]))
+            return i + 1;
+    return 0;
+}
+
+// Two-digit years 00–29 are this century's, 30–99 the last one's, as spreadsheets read them.
+int fullYear(const QString &digits)
+{
+    const int y = digits.toInt();
+    if (digits.size() > 2)
+        return y;
+    return y < 30 ? 2000 + y : 1900 + y;
+}
+
+bool validSerialDate(int y, int m, int d, double *serial)
+{
+    if (y == 1900 && m == 2 && d == 29) {
+        *serial = 60;
+        return true;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid() || y < 1900 || y > 9999)
+        return false;
+    *serial = dateToSerial(date);
+    return true;
+}
+
+// "10:30", "10:30:15", "10:30 AM", "9:05:00 pm": a fraction of a day.
+bool parseTime(const QString &s, double *dayFraction, QString *format)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?(?:\s*([AaPp])[Mm])?$)"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    int h = m.captured(1).toInt();
+    const int min = m.captured(2).toInt();
+    const bool hasSec = m.capturedLength(3) > 0;
+    const int sec = hasSec ? m.captured(3).toInt() : 0;
+    const QString ampm = m.captured(4).toUpper();
+    if (min > 59 || sec > 59)
+        return false;
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return false;
+        h %= 12;
+        if (ampm == QLatin1String("P"))
+            h += 12;
+    } else if (h > 23) {
+        return false;
+    }
+    *dayFraction = (h * 3600 + min * 60 + sec) / 86400.0;
+    if (!ampm.isEmpty())
+        *format = hasSec ? QStringLiteral("h:mm:ss AM/PM") : QStringLiteral("h:mm AM/PM");
+    else
+        *format = hasSec ? QStringLiteral("h:mm:ss") : QStringLiteral("h:mm");
+    return true;
+}
+
+// "12/31/2026", "12/31/26", "31-Dec-26", "31-Dec-2026".
+bool parseDate(const QString &s, double *serial, QString *format)
+{
+    static const QRegularExpression slashed(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})$)"));
+    static const QRegularExpression named(QStringLiteral(R"(^(\d{1,2})-([A-Za-z]{3})-(\d{2}|\d{4})$)"));
+    QRegularExpressionMatch m = slashed.match(s);
+    if (m.hasMatch()) {
+        *format = QStringLiteral("m/d/yyyy");
+        return validSerialDate(fullYear(m.captured(3)), m.captured(1).toInt(), m.captured(2).toInt(), serial);
+    }
+    m = named.match(s);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(2));
+        *format = QStringLiteral("d-mmm-yy");
+        return month && validSerialDate(fullYear(m.captured(3)), month, m.captured(1).toInt(), serial);
+    }
+    return false;
+}
+
+} // namespace
+
+ParsedEntry parseEntry(const QString &typed)
+{
+    const QString s = typed.trimmed();
+    if (s.isEmpty())
+        return textEntry(typed);
+    if (s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        ParsedEntry e;
+        e.kind = ParsedEntry::Boolean;
+        e.boolean = s.size() == 4;
+        return e;
+    }
+    ParsedEntry e;
+    if (parseNumber(s, &e))
+        return e;
+    double serial = 0, fraction = 0;
+    QString format;
+    if (parseDate(s, &serial, &format))
+        return numberEntry(serial, format);
+    // A date followed by a time: "12/31/2026 10:30".
+    const int blank = s.indexOf(QLatin1Char(' '));
+    if (blank > 0) {
+        QString timeFormat;
+        if (parseDate(s.left(blank), &serial, &format) && parseTime(s.mid(blank + 1).trimmed(), &fraction, &timeFormat))
+            return numberEntry(serial + fraction, QStringLiteral("m/d/yyyy h:mm"));
+    }
+    if (parseTime(s, &fraction, &format))
+        return numberEntry(fraction, format);
+    return textEntry(typed);
+}
+
+} // namespace numfmt
