@@ -1,10 +1,9 @@
 #include "mainwindow/frmmain.h"
-
-#include <QApplication>
+#include "platform/runtime/application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    rt::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
     mainwindow::frmMain main;
