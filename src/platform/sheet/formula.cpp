@@ -26,6 +26,7 @@ public:
     {
         auto f = std::make_shared<Formula>();
         out = f.get();
+        out->code.reserve(size_t(s.size() / 3 + 2));
         try {
             skipBlanks();
             if (pos >= s.size())
@@ -39,6 +40,8 @@ public:
                 *error = e;
             return nullptr;
         }
+        if (out->code.capacity() > out->code.size() + 4)
+            out->code.shrink_to_fit();
         return f;
     }
 
@@ -48,6 +51,8 @@ private:
     qsizetype pos = 0;
     Formula *out = nullptr;
     int depth = 0;
+    QStringList sortedNames;
+    bool haveSorted = false;
 
     [[noreturn]] void fail(const QString &why) { throw why; }
 
@@ -343,9 +348,11 @@ private:
             return true;
         }
         if (names.all) {
-            QStringList all = names.all();
-            std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-            for (const QString &n : all) {
+            if (!haveSorted) {
+                sortedNames = names.all();
+                haveSorted = true;
+            }
+            for (const QString &n : std::as_const(sortedNames)) {
                 if (n.isEmpty() || pos + n.size() >= s.size())
                     continue;
                 if (s.at(pos + n.size()) == QLatin1Char('!') &&

@@ -68,7 +68,8 @@ using FormulaPtr = std::shared_ptr<const Formula>;
 struct SheetNames {
     std::function<int(const QString &)> idOf; // 0 when unknown
     std::function<QString(int)> nameOf;       // for printing
-    std::function<QStringList()> all;         // names tried first in front of "!"
+    // Names tried first in front of "!", longest first so that "Sheet10" wins over "Sheet1".
+    std::function<QStringList()> all;
 };
 
 // Parses a formula without its leading "="; null with *error set when the text is no formula.

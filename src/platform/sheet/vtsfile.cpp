@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <charconv>
 #include <cmath>
 
 namespace sheet {
@@ -85,6 +86,34 @@ static QJsonObject objectToJson(const DrawingObject &d)
     return o;
 }
 
+static QByteArray jsonString(const QString &text)
+{
+    QByteArray out = "\"";
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'"')
+            out += "\\\"";
+        else if (u == u'\\')
+            out += "\\\\";
+        else if (u == u'\n')
+            out += "\\n";
+        else if (u < 0x20)
+            out += "\\u" + QByteArray::number(int(u), 16).rightJustified(4, '0');
+        else if (u < 0x80)
+            out += char(u);
+        else
+            out += QString(ch).toUtf8();
+    }
+    return out + '"';
+}
+
+static QByteArray jsonNumber(double v)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QByteArray(buf, res.ptr - buf);
+}
+
 QByteArray VtsFile::save(const Workbook &book)
 {
     QJsonObject root;
@@ -115,6 +144,7 @@ QByteArray VtsFile::save(const Workbook &book)
             QJsonObject{{QLatin1String("name"), n.name}, {QLatin1String("refersTo"), printFormula(*n.formula, names)}});
     root[QLatin1String("names")] = jnames;
     QJsonArray sheets;
+    QList<std::pair<QByteArray, QByteArray>> cellTexts;
     for (const SheetData &sd : book.m_sheets) {
         QJsonObject s;
         s[QLatin1String("name")] = sd.name;
@@ -144,39 +174,47 @@ QByteArray VtsFile::save(const Workbook &book)
         for (const Range &r : sd.selection)
             sel << rangeName(r);
         s[QLatin1String("selection")] = sel.join(QLatin1Char(','));
-        QJsonArray cells;
+        // Cells are written by hand, one per line: the general JSON writer is slow and
+        // spreads every cell over six lines.
+        QByteArray cells = "[";
+        bool first = true;
         for (size_t r = 0; r < sd.rows.size(); ++r)
             for (size_t c = 0; c < sd.rows[r].size(); ++c) {
                 const Cell &cell = sd.rows[r][c];
                 if (cell.isBlank() && cell.format < 0)
                     continue;
-                QJsonArray a{int(r + 1), int(c + 1)};
+                cells += first ? "\n            [" : ",\n            [";
+                first = false;
+                cells += QByteArray::number(int(r + 1)) + ',' + QByteArray::number(int(c + 1)) + ',';
                 if (cell.formula) {
-                    a << QLatin1String("f") << printFormula(*cell.formula, names);
+                    cells += "\"f\"," + jsonString(printFormula(*cell.formula, names));
                 } else {
                     switch (cell.value.type) {
                     case Value::Empty:
-                        a << QLatin1String("") << QJsonValue();
+                        cells += "\"\",null";
                         break;
                     case Value::Number:
-                        a << QLatin1String("n") << cell.value.number;
+                        cells += "\"n\"," + jsonNumber(cell.value.number);
                         break;
                     case Value::Text:
-                        a << QLatin1String("s") << cell.value.text;
+                        cells += "\"s\"," + jsonString(cell.value.text);
                         break;
                     case Value::Boolean:
-                        a << QLatin1String("b") << (cell.value.number != 0);
+                        cells += cell.value.number != 0 ? "\"b\",true" : "\"b\",false";
                         break;
                     case Value::Error:
-                        a << QLatin1String("e") << errorCodeText(cell.value.error);
+                        cells += "\"e\"," + jsonString(errorCodeText(cell.value.error));
                         break;
                     }
                 }
                 if (cell.format >= 0)
-                    a << cell.format;
-                cells.append(a);
+                    cells += ',' + QByteArray::number(cell.format);
+                cells += ']';
             }
-        s[QLatin1String("cells")] = cells;
+        cells += first ? "]" : "\n        ]";
+        const QString placeholder = QStringLiteral("@cells%1@").arg(cellTexts.size());
+        s[QLatin1String("cells")] = placeholder;
+        cellTexts.append({placeholder.toUtf8(), cells});
         QJsonArray objects;
         for (const DrawingObject &d : sd.objects)
             objects.append(objectToJson(d));
@@ -184,7 +222,13 @@ QByteArray VtsFile::save(const Workbook &book)
         sheets.append(s);
     }
     root[QLatin1String("sheets")] = sheets;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    for (const auto &[placeholder, cells] : cellTexts) {
+        const qsizetype at = out.indexOf('"' + placeholder + '"');
+        if (at >= 0)
+            out.replace(at, placeholder.size() + 2, cells);
+    }
+    return out;
 }
 
 // ---- reading ----
@@ -564,6 +608,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
 
     // All read: take it over in one step.
     book.m_sheets = std::move(tmp.m_sheets);
+    book.m_sortedSheetNames.clear();
     book.m_current = tmp.m_current;
     book.m_nextSheetId = tmp.m_nextSheetId;
     book.m_formats = std::move(tmp.m_formats);

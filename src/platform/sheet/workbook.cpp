@@ -97,6 +97,7 @@ Workbook::~Workbook() = default;
 void Workbook::initTable()
 {
     m_sheets.clear();
+    m_sortedSheetNames.clear();
     m_nextSheetId = 1;
     m_formats.clear();
     m_formatIndex.clear();
@@ -149,10 +150,13 @@ SheetNames Workbook::sheetNames() const
         return i >= 0 ? m_sheets[size_t(i)].name : QStringLiteral("#REF");
     };
     n.all = [this]() {
-        QStringList l;
-        for (const SheetData &sd : m_sheets)
-            l << sd.name;
-        return l;
+        if (m_sortedSheetNames.isEmpty()) {
+            for (const SheetData &sd : m_sheets)
+                m_sortedSheetNames << sd.name;
+            std::stable_sort(m_sortedSheetNames.begin(), m_sortedSheetNames.end(),
+                             [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        }
+        return m_sortedSheetNames;
     };
     return n;
 }
@@ -216,6 +220,7 @@ void Workbook::setSheetName(int n, const QString &name)
         if (int(i) != index && m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
             throw SheetError(ErrSheetName, name);
     m_sheets[size_t(index)].name = name;
+    m_sortedSheetNames.clear();
 }
 
 void Workbook::insertSheets(int at, int count)
@@ -239,6 +244,7 @@ void Workbook::insertSheets(int at, int count)
     }
     if (m_current >= at - 1)
         m_current += count;
+    m_sortedSheetNames.clear();
 }
 
 void Workbook::deleteSheets(int at, int count)
@@ -254,6 +260,7 @@ void Workbook::deleteSheets(int at, int count)
         applyStructuralChange(ch);
     }
     m_sheets.erase(m_sheets.begin() + (at - 1), m_sheets.begin() + (at - 1 + count));
+    m_sortedSheetNames.clear();
     if (m_current >= at - 1 + count)
         m_current -= count;
     else if (m_current >= at - 1)
@@ -526,8 +533,12 @@ void Workbook::setCellRaw(int s, int r, int c, const Value &v, const FormulaPtr 
 
 void Workbook::cellChanged(int index, int r, int c)
 {
-    if (m_stale || !m_autoRecalc) {
+    if (!m_autoRecalc) {
         m_stale = true;
+        return;
+    }
+    if (m_stale) {
+        recalc();
         return;
     }
     const SheetData &sd = m_sheets[size_t(index)];
@@ -884,8 +895,7 @@ void Workbook::ensureComputed(int index, int r, int c) const
         self->computeCells({keyOf(m_sheets[size_t(index)].id, r, c)});
 }
 
-void Workbook::forEachReference(const Formula &f, int hostId, int depth,
-                                const std::function<void(int, const Range &)> &fn) const
+template <typename Fn> void Workbook::forEachReference(const Formula &f, int hostId, int depth, Fn &&fn) const
 {
     for (const Token &t : f.code) {
         if (t.kind == Token::Ref)
@@ -1221,9 +1231,10 @@ void Workbook::recalc()
 
 void Workbook::setAutoRecalc(bool on)
 {
+    const bool was = m_autoRecalc;
     m_autoRecalc = on;
-    if (on)
-        m_stale = true;
+    if (on && !was)
+        recalc();
 }
 
 void Workbook::setIteration(bool on, int maxIterations, double maxChange)
@@ -1480,6 +1491,8 @@ void Workbook::afterStructureChange()
     m_indexValid = false;
     m_stale = true;
     m_selectedObjects.clear();
+    if (m_autoRecalc)
+        recalc();
 }
 
 void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
@@ -2004,6 +2017,7 @@ void Workbook::undo()
     if (!m_undo)
         return;
     m_sheets = m_undo->sheets;
+    m_sortedSheetNames.clear();
     m_current = std::min(m_undo->current, numSheets() - 1);
     m_nextSheetId = m_undo->nextSheetId;
     m_formats = m_undo->formats;

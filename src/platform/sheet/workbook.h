@@ -376,6 +376,7 @@ private:
     QHash<quint64, std::vector<quint64>> m_cellDeps;
     QHash<quint64, std::vector<std::pair<Range, quint64>>> m_blockDeps;
     std::vector<std::tuple<int, Range, quint64>> m_wideDeps;
+    mutable QStringList m_sortedSheetNames; // longest first; empty when it must be rebuilt
     std::vector<quint64> m_volatile;
 
     const SheetData &cur() const { return m_sheets[size_t(m_current)]; }
@@ -401,8 +402,7 @@ private:
     void computeCells(const std::vector<quint64> &keys);
     void evaluateFormula(int index, int r, int c);
     void collectPrecedents(int index, int r, int c, std::vector<quint64> &out);
-    void forEachReference(const Formula &f, int hostId, int depth,
-                          const std::function<void(int sheetId, const Range &)> &fn) const;
+    template <typename Fn> void forEachReference(const Formula &f, int hostId, int depth, Fn &&fn) const;
     void buildIndex();
     void addToIndex(int sheetId, int r, int c, const Formula &f);
     void propagateDirty(int index, int r, int c);

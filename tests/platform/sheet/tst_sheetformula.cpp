@@ -30,7 +30,11 @@ static SheetNames testNames()
         return 0;
     };
     n.nameOf = [](int id) { return names.value(id - 1); };
-    n.all = []() { return names; };
+    n.all = []() {
+        QStringList l = names;
+        std::sort(l.begin(), l.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return l;
+    };
     return n;
 }
 
