@@ -166,7 +166,17 @@ QByteArray VtsFile::save(const Workbook &book)
         s[QLatin1String("printHeader")] = sd.printHeader;
         s[QLatin1String("printFooter")] = sd.printFooter;
         s[QLatin1String("printArea")] = sd.printArea;
-        s[QLatin1String("printScale")] = sd.printScale;
+        const PageSetup &ps = sd.pageSetup;
+        s[QLatin1String("pageSetup")] = QJsonObject{
+            {QLatin1String("landscape"), ps.landscape},
+            {QLatin1String("fitToPage"), ps.fitToPage},
+            {QLatin1String("scale"), ps.scale},
+            {QLatin1String("fitPagesWide"), ps.fitPagesWide},
+            {QLatin1String("fitPagesTall"), ps.fitPagesTall},
+            {QLatin1String("margins"), QJsonArray{ps.marginLeft, ps.marginRight, ps.marginTop, ps.marginBottom}},
+            {QLatin1String("centerHorizontally"), ps.centerHorizontally},
+            {QLatin1String("centerVertically"), ps.centerVertically},
+            {QLatin1String("printRowColHeadings"), ps.printRowColHeadings}};
         s[QLatin1String("printGridLines")] = sd.printGridLines;
         s[QLatin1String("selected")] = sd.selected;
         s[QLatin1String("activeCell")] = QJsonArray{sd.activeRow, sd.activeCol};
@@ -465,7 +475,30 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         sd.printArea = stringIn(s, "printArea");
         if (!sd.printArea.isEmpty() && !parseFormula(sd.printArea, names))
             damaged(QStringLiteral("bad print area"));
-        sd.printScale = intIn(s, "printScale", 10, 400, 100);
+        const QJsonObject ps = objectIn(s, "pageSetup");
+        sd.pageSetup.landscape = boolIn(ps, "landscape", false);
+        sd.pageSetup.fitToPage = boolIn(ps, "fitToPage", false);
+        sd.pageSetup.scale = intIn(ps, "scale", 10, 400, 100);
+        sd.pageSetup.fitPagesWide = intIn(ps, "fitPagesWide", 0, 32767, 1);
+        sd.pageSetup.fitPagesTall = intIn(ps, "fitPagesTall", 0, 32767, 1);
+        const QJsonArray margins = arrayIn(ps, "margins");
+        if (!margins.isEmpty()) {
+            if (margins.size() != 4)
+                damaged(QStringLiteral("page margins need four numbers"));
+            double m[4];
+            for (int i = 0; i < 4; ++i) {
+                m[i] = doubleIn(margins[i], QStringLiteral("margin"));
+                if (m[i] < 0 || m[i] > 100)
+                    damaged(QStringLiteral("margin out of range"));
+            }
+            sd.pageSetup.marginLeft = m[0];
+            sd.pageSetup.marginRight = m[1];
+            sd.pageSetup.marginTop = m[2];
+            sd.pageSetup.marginBottom = m[3];
+        }
+        sd.pageSetup.centerHorizontally = boolIn(ps, "centerHorizontally", false);
+        sd.pageSetup.centerVertically = boolIn(ps, "centerVertically", false);
+        sd.pageSetup.printRowColHeadings = boolIn(ps, "printRowColHeadings", false);
         sd.printGridLines = boolIn(s, "printGridLines", false);
         sd.selected = boolIn(s, "selected", false);
         const QJsonArray active = arrayIn(s, "activeCell");

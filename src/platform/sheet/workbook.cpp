@@ -579,6 +579,18 @@ void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
         setCell(index, r, c, Value(), nullptr);
         return;
     }
+    // A value as a cell shows it ("1,250", "(1,234)", "12/31/2026") is taken as that value, so
+    // that writing a cell's text back as its formula keeps the value instead of failing or
+    // turning a date into a division.
+    const numfmt::ParsedEntry e = numfmt::parseEntry(text);
+    if (e.kind == numfmt::ParsedEntry::Number) {
+        setCell(index, r, c, Value::fromNumber(e.number), nullptr);
+        return;
+    }
+    if (e.kind == numfmt::ParsedEntry::Boolean) {
+        setCell(index, r, c, Value::fromBool(e.boolean), nullptr);
+        return;
+    }
     setCell(index, r, c, Value(), parse(text));
 }
 
@@ -1979,11 +1991,31 @@ void Workbook::setPrintArea(const QString &a)
     mut().printArea = a;
 }
 
-void Workbook::setPrintScale(int percent)
+void Workbook::setPageSetup(const PageSetup &p)
 {
-    if (percent < 10 || percent > 400)
+    if (p.scale < 10 || p.scale > 400 || p.fitPagesWide < 0 || p.fitPagesTall < 0 || p.marginLeft < 0 ||
+        p.marginRight < 0 || p.marginTop < 0 || p.marginBottom < 0)
         throw SheetError(ErrBadArgument);
-    mut().printScale = percent;
+    mut().pageSetup = p;
+}
+
+void Workbook::getPrintScale(int *scale, bool *fitToPage, int *pagesWide, int *pagesTall) const
+{
+    const PageSetup &p = cur().pageSetup;
+    *scale = p.scale;
+    *fitToPage = p.fitToPage;
+    *pagesWide = p.fitPagesWide;
+    *pagesTall = p.fitPagesTall;
+}
+
+void Workbook::setPrintScale(int scale, bool fitToPage, int pagesWide, int pagesTall)
+{
+    PageSetup p = cur().pageSetup;
+    p.scale = scale;
+    p.fitToPage = fitToPage;
+    p.fitPagesWide = pagesWide;
+    p.fitPagesTall = pagesTall;
+    setPageSetup(p);
 }
 
 void Workbook::setViewScale(int percent)

@@ -28,6 +28,20 @@ enum ClearType { ClearDialog = 0, ClearAll = 1, ClearFormats = 2, ClearValues = 
 enum PasteWhat { PasteAll = 1, PasteValues = 2, PasteFormats = 3 };
 enum FileType { FileExcel97 = 11, FileVts = 12 };
 
+// A sheet's page setup, in the order the page-setup record declares its settings.
+struct PageSetup {
+    bool landscape = false;
+    bool fitToPage = false;
+    int scale = 100; // percent
+    int fitPagesWide = 1;
+    int fitPagesTall = 1;
+    double marginLeft = 0.75, marginRight = 0.75, marginTop = 1.0, marginBottom = 1.0; // inches
+    bool centerHorizontally = false;
+    bool centerVertically = false;
+    bool printRowColHeadings = false;
+    bool operator==(const PageSetup &) const = default;
+};
+
 struct Cell {
     Value value; // the constant, or the formula's last result
     FormulaPtr formula;
@@ -49,8 +63,7 @@ struct SheetData {
     std::set<int> rowBreaks, colBreaks;
     std::vector<Range> merges;
     QString printHeader, printFooter, printArea;
-    QString printTitles;
-    int printScale = 100;
+    PageSetup pageSetup;
     bool printGridLines = false;
     bool selected = false;
     int activeRow = 1, activeCol = 1;
@@ -236,8 +249,12 @@ public:
     void setPrintFooter(const QString &t) { mut().printFooter = t; }
     QString printArea() const { return cur().printArea; }
     void setPrintArea(const QString &a);
-    int printScale() const { return cur().printScale; }
-    void setPrintScale(int percent);
+    PageSetup pageSetup() const { return cur().pageSetup; }
+    void setPageSetup(const PageSetup &p);
+    void getPrintScale(int *scale, bool *fitToPage, int *pagesWide, int *pagesTall) const;
+    void setPrintScale(int scale, bool fitToPage = false, int pagesWide = 1, int pagesTall = 1);
+    bool printGridLines() const { return cur().printGridLines; }
+    void setPrintGridLines(bool on) { mut().printGridLines = on; }
 
     // ---- protection ----
     bool enableProtection() const { return m_enableProtection; }

@@ -60,6 +60,11 @@ static void buildBook(Workbook &b)
     b.setPrintFooter(QStringLiteral("Page &P"));
     b.setPrintArea(QStringLiteral("A1:H40"));
     b.setMaxCol(20);
+    PageSetup ps;
+    ps.landscape = true;
+    ps.scale = 85;
+    ps.marginLeft = 0.5;
+    b.setPageSetup(ps);
     const int id = b.objCreate(ObjCheckBox, 1.5, 2, 3, 2.5);
     b.objSetName(id, QStringLiteral("_obj_nw1"));
     b.objSetValue(id, 1);
@@ -121,6 +126,9 @@ void TestSheetVts::roundTrip()
     QCOMPARE(b.printFooter(), QStringLiteral("Page &P"));
     QCOMPARE(b.printArea(), QStringLiteral("A1:H40"));
     QCOMPARE(b.maxCol(), 20);
+    QVERIFY(b.pageSetup().landscape);
+    QCOMPARE(b.pageSetup().scale, 85);
+    QCOMPARE(b.pageSetup().marginLeft, 0.5);
     const int id = b.objNameToID(QStringLiteral("_obj_nw1"));
     QCOMPARE(b.objValue(id), 1);
     QCOMPARE(b.objType(id), int(ObjCheckBox));

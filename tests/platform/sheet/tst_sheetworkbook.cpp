@@ -10,6 +10,8 @@ class TestSheetWorkbook : public QObject {
     Q_OBJECT
 private slots:
     void cellContents();
+    void formulaTextBackAsValue_data();
+    void formulaTextBackAsValue();
     void entryParsing_data();
     void entryParsing();
     void insertRowsMovesEverything();
@@ -70,6 +72,33 @@ void TestSheetWorkbook::cellContents()
     QCOMPARE(b.textRC(1, 1), QStringLiteral("  Revenue")); // a refused formula changes nothing
     QVERIFY_THROWS_EXCEPTION(SheetError, b.textRC(0, 1));
     QVERIFY_THROWS_EXCEPTION(SheetError, b.setTextRC(1, 257, QStringLiteral("x")));
+}
+
+void TestSheetWorkbook::formulaTextBackAsValue_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("value");
+    QTest::newRow("thousands") << "#,##0" << 1250.0;
+    QTest::newRow("negative in parentheses") << "#,##0;[Red](#,##0)" << -1234.0;
+    QTest::newRow("percent") << "0%" << 0.4;
+    QTest::newRow("date") << "m/d/yyyy" << 46387.0;
+    QTest::newRow("general") << "General" << 12.5;
+}
+
+void TestSheetWorkbook::formulaTextBackAsValue()
+{
+    // A formula's shown value written back as the cell's formula keeps the value.
+    QFETCH(QString, code);
+    QFETCH(double, value);
+    Workbook b;
+    b.setNumberRC(1, 1, value);
+    b.setFormulaRC(1, 2, QStringLiteral("A1"));
+    b.setActiveCell(1, 2);
+    b.setNumberFormat(code);
+    b.setFormulaRC(1, 2, b.textRC(1, 2));
+    QCOMPARE(b.typeRC(1, 2), int(TypeNumber));
+    QCOMPARE(b.numberRC(1, 2), value);
+    QVERIFY(!b.formulaRC(1, 2).startsWith(QLatin1Char('=')));
 }
 
 void TestSheetWorkbook::entryParsing_data()
@@ -324,6 +353,13 @@ void TestSheetWorkbook::formats()
     b.setNumberRC(500, 5, 1);
     QVERIFY(b.cellFormatSRC(1, 500, 5).fontItalic);
     QVERIFY(!b.cellFormatSRC(1, 500, 4).fontItalic);
+    b.setPrintScale(400, true, 1, 1);
+    int scale = 0, wide = 0, tall = 0;
+    bool fit = false;
+    b.getPrintScale(&scale, &fit, &wide, &tall);
+    QCOMPARE(scale, 400);
+    QVERIFY(fit);
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setPrintScale(401));
     b.setRowHeight(3, 4, 400);
     QCOMPARE(b.rowHeight(4), 400);
     b.setColWidth(2, 2, 3000);
