@@ -1395,7 +1395,7 @@ void Workbook::moveCells(int index, const StructuralChange &ch)
             shiftSet(sd.hiddenRows, insert, ch.first, ch.count, kMaxRows);
             shiftSet(sd.rowBreaks, insert, ch.first, ch.count, kMaxRows);
         } else {
-            const int last = sd.lastRow();
+            const int last = int(sd.rows.size()); // formatted empty cells move too
             auto take = [&](int r, int c) {
                 Cell *cell = sd.cell(r, c);
                 Cell out;

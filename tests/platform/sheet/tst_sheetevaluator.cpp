@@ -43,8 +43,10 @@ void TestSheetEvaluator::functions_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
-    // Expected values computed by Gnumeric 1.12 (ssconvert, raw export) from the same inputs and
+    // Expected values computed by Gnumeric 1.12.55 (ssconvert, raw CSV export) from the same inputs and
     // formulas. Numbers compare to nine significant digits; "text:" marks a text result.
+    // Left out where Gnumeric's dialect differs from the usual one: SUM(A1,A2,"5") (Gnumeric
+    // ignores the typed text "5") and INDEX(F1:H1,2) on a single row (Gnumeric gives #REF!).
     const char *const table[][2] = {
         {"SUM(A1:A7)", "54.5"},
         {"AVERAGE(A1:A3)", "20"},
