@@ -1,4 +1,5 @@
 // Formula results against an independent spreadsheet program, and recalculation order.
+#include "platform/runtime/clock.h"
 #include "platform/sheet/workbook.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void functionNamesIgnoreCase();
     void definedNameInFormula();
     void unknownFunctionAndName();
+    void todayFollowsTheClock();
 };
 
 // The input block every case of the table sees.
@@ -46,7 +48,8 @@ void TestSheetEvaluator::functions_data()
     // Expected values computed by Gnumeric 1.12.55 (ssconvert, raw CSV export) from the same inputs and
     // formulas. Numbers compare to nine significant digits; "text:" marks a text result.
     // Left out where Gnumeric's dialect differs from the usual one: SUM(A1,A2,"5") (Gnumeric
-    // ignores the typed text "5") and INDEX(F1:H1,2) on a single row (Gnumeric gives #REF!).
+    // ignores the typed text "5"), COUNT(B1:B3,1,"2") likewise, and INDEX(F1:H1,2) on a single
+    // row (Gnumeric gives #REF!).
     const char *const table[][2] = {
         {"SUM(A1:A7)", "54.5"},
         {"AVERAGE(A1:A3)", "20"},
@@ -131,6 +134,30 @@ void TestSheetEvaluator::functions_data()
         {"AVERAGE(A6:A7)", "-5.5"},
         {"ROUND(1234.5678,-2)", "1200"},
         {"MID(\"abc\",5,2)", ""},
+        {"COUNTIF(B1:B3,\"<>banana\")", "2"},
+        {"SUMIF(B1:B3,\"Apple\",C1:C3)", "1"},
+        {"HLOOKUP(2.5,F1:H2,2)", "y"},
+        {"MATCH(25,E2:E4,1)", "#N/A"},
+        {"AND(A1:A3)", "TRUE"},
+        {"OR(A6,A7>0)", "FALSE"},
+        {"TEXT(0.256,\"0%\")", "26%"},
+        {"ROUNDUP(-2.1,0)", "-3"},
+        {"MOD(5.5,2)", "1.5"},
+        {"IF(ISERROR(A4*2),-1,1)", "-1"},
+        {"LEN(A1)", "2"},
+        {"VALUE(\"(1,234)\")", "-1234"},
+        {"FV(0,12,-100)", "1200"},
+        {"PV(0,10,-50)", "500"},
+        {"NPER(0,-100,1000)", "10"},
+        {"PMT(0,12,1200)", "-100"},
+        {"MIN(C1:C3,0.5)", "0.5"},
+        {"MAX(A4,A5)", "0"},
+        {"AVERAGE(C1:C3,10)", "4"},
+        {"\"x\"&TRUE", "xTRUE"},
+        {"TRUE+1", "2"},
+        {"A5*3", "3"},
+        {"INT(7.9)", "7"},
+        {"ABS(A7)", "5.5"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -288,6 +315,20 @@ void TestSheetEvaluator::unknownFunctionAndName()
     b.setFormulaRC(1, 2, QStringLiteral("Sum"));
     QCOMPARE(b.textRC(1, 2), QStringLiteral("#NAME?"));
     QCOMPARE(b.formulaRC(1, 2), QStringLiteral("=Sum"));
+}
+
+void TestSheetEvaluator::todayFollowsTheClock()
+{
+    rt::setNowForTests(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("TODAY()"));
+    b.setFormulaRC(1, 2, QStringLiteral("NOW()-TODAY()"));
+    QCOMPARE(b.numberRC(1, 1), 46387.0); // DATE(2026,12,31) in the table above
+    QCOMPARE(b.numberRC(1, 2), 0.75);
+    rt::setNowForTests(QDateTime(QDate(2027, 1, 1), QTime(6, 0)));
+    b.recalc();
+    QCOMPARE(b.numberRC(1, 1), 46388.0);
+    rt::setNowForTests(QDateTime());
 }
 
 QTEST_GUILESS_MAIN(TestSheetEvaluator)
