@@ -50,12 +50,16 @@ int main(int argc, char **argv)
     const double total = b.numberSRC(sheets, rows, 14);
 
     b.setAutoRecalc(true);
-    report("AutoRecalc on (recalculates)", t);
+    b.recalc();
+    report("full recalc with AutoRecalc on", t);
     b.setNumberSRC(sheets, rows, 2, 6);
+    b.numberSRC(sheets, rows, 14);
     report("first change (builds the dependency index)", t);
     b.setNumberSRC(sheets, rows, 2, 7);
+    b.numberSRC(sheets, rows, 14);
     report("one-cell change, few dependents", t);
     b.setNumberSRC(1, 1, 2, 5);
+    b.numberSRC(sheets, rows, 14);
     report("one-cell change, everything depends", t);
     std::printf("  check: %.6g -> %.6g\n", total, b.numberSRC(sheets, rows, 14));
 

@@ -533,12 +533,10 @@ void Workbook::setCellRaw(int s, int r, int c, const Value &v, const FormulaPtr 
 
 void Workbook::cellChanged(int index, int r, int c)
 {
-    if (!m_autoRecalc) {
+    // While everything is to be recomputed anyway (AutoRecalc off, or after a structural
+    // change), values are computed when they are read.
+    if (!m_autoRecalc || m_stale) {
         m_stale = true;
-        return;
-    }
-    if (m_stale) {
-        recalc();
         return;
     }
     const SheetData &sd = m_sheets[size_t(index)];
@@ -1246,7 +1244,7 @@ void Workbook::setAutoRecalc(bool on)
     const bool was = m_autoRecalc;
     m_autoRecalc = on;
     if (on && !was)
-        recalc();
+        m_stale = true;
 }
 
 void Workbook::setIteration(bool on, int maxIterations, double maxChange)
@@ -1503,8 +1501,6 @@ void Workbook::afterStructureChange()
     m_indexValid = false;
     m_stale = true;
     m_selectedObjects.clear();
-    if (m_autoRecalc)
-        recalc();
 }
 
 void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)

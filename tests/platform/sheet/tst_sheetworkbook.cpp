@@ -197,6 +197,12 @@ void TestSheetWorkbook::insertCellMovesOnlyItsColumn()
     b.deleteRange(2, 2, 2, 2, ShiftVertical);
     QCOMPARE(b.numberRC(2, 2), 22.0);
     QCOMPARE(b.formulaRC(1, 5), QStringLiteral("=B2+A2+C2"));
+    // Formats go with their cells, empty ones included.
+    b.setActiveCell(8, 2);
+    b.setFontBold(true);
+    b.insertRange(2, 2, 3, 2, ShiftVertical);
+    QVERIFY(b.cellFormatSRC(1, 10, 2).fontBold);
+    QVERIFY(!b.cellFormatSRC(1, 8, 2).fontBold);
 }
 
 void TestSheetWorkbook::deleteColumns()
@@ -401,6 +407,16 @@ void TestSheetWorkbook::mergeAndUnmerge()
     f.mergeCells = false;
     b.setCellFormat(f);
     QVERIFY(b.mergedRanges(1).empty());
+    // Merged ranges move and shrink with their rows.
+    b.setSelection(2, 2, 4, 3);
+    f.mergeCells = true;
+    b.setCellFormat(f);
+    b.insertRange(1, -1, 1, -1, ShiftRows);
+    QCOMPARE(b.mergedRanges(1).front(), (Range{3, 2, 5, 3}));
+    b.deleteRange(4, -1, 5, -1, ShiftRows);
+    QCOMPARE(b.mergedRanges(1).front(), (Range{3, 2, 3, 3}));
+    b.deleteRange(-1, 3, -1, 3, ShiftColumns);
+    QVERIFY(b.mergedRanges(1).empty()); // one cell left: nothing to merge
 }
 
 void TestSheetWorkbook::protection()
