@@ -260,9 +260,12 @@ private:
             }
         }
         bool ok = false;
-        const double v = s.mid(pos, end - pos).toDouble(&ok);
+        const QString digits = s.mid(pos, end - pos);
+        double v = digits.toDouble(&ok);
+        if (!ok && digits.contains(QLatin1String("E-"), Qt::CaseInsensitive))
+            v = 0, ok = true; // too small to hold: zero
         if (!ok)
-            fail(QStringLiteral("bad number"));
+            fail(QStringLiteral("number out of range"));
         pos = end;
         Token t;
         t.kind = Token::Number;

@@ -344,7 +344,7 @@ double cleanRound(double x, int digits, int mode)
 {
     const double f = std::pow(10.0, digits);
     double y = x * f;
-    y = std::stod(QString::number(y, 'g', 15).toStdString());
+    y = QString::number(y, 'g', 15).toDouble();
     double r;
     if (mode == 0)
         r = std::round(y);
@@ -763,11 +763,11 @@ Operand fnRate(EvalContext &ctx, std::vector<Operand> &a)
     type = type != 0 ? 1 : 0;
     double r = guess;
     for (int it = 0; it < 100; ++it) {
-        const double f = -fvOf(r, n, pmt, pv, type) + fv * 0 + 0;
-        // f(r) = pv*(1+r)^n + pmt*(1+r*t)*((1+r)^n-1)/r + fv
+        // Newton's method on y(r) = pv*(1+r)^n + pmt*(1+r*type)*((1+r)^n-1)/r + fv, with a
+        // numerical slope.
         const double h = 1e-7 * std::max(1.0, std::fabs(r));
-        const double f1 = -fvOf(r + h, n, pmt, pv, type);
-        const double y = f + fv, y1 = f1 + fv;
+        const double y = fv - fvOf(r, n, pmt, pv, type);
+        const double y1 = fv - fvOf(r + h, n, pmt, pv, type);
         const double d = (y1 - y) / h;
         if (d == 0)
             break;

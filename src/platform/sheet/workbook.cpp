@@ -4,7 +4,6 @@
 #include "platform/numfmt/entryparser.h"
 #include "platform/numfmt/numberformat.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>

@@ -22,6 +22,7 @@ private slots:
     void definedNameInFormula();
     void unknownFunctionAndName();
     void todayFollowsTheClock();
+    void extremeNumbers();
 };
 
 // The input block every case of the table sees.
@@ -329,6 +330,20 @@ void TestSheetEvaluator::todayFollowsTheClock()
     b.recalc();
     QCOMPARE(b.numberRC(1, 1), 46388.0);
     rt::setNowForTests(QDateTime());
+}
+
+void TestSheetEvaluator::extremeNumbers()
+{
+    // Rounding and arithmetic at the edges of the number range end in a value or #NUM!, never a crash.
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("ROUNDDOWN(4.9E-324,0)"));
+    b.setFormulaRC(1, 2, QStringLiteral("ROUNDUP(1E308*10,0)"));
+    b.setFormulaRC(1, 3, QStringLiteral("ROUND(1E300,-5)"));
+    b.setFormulaRC(1, 4, QStringLiteral("1E308*10"));
+    QCOMPARE(b.numberRC(1, 1), 0.0);
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("#NUM!"));
+    QCOMPARE(b.numberRC(1, 3), 1e300);
+    QCOMPARE(b.textRC(1, 4), QStringLiteral("#NUM!"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetEvaluator)

@@ -55,6 +55,7 @@ void TestSheetFormula::roundTrip_data()
         {"-A1%", "-A1%"},
         {"\"a\"\"b\"&C1", "\"a\"\"b\"&C1"},
         {"1E+20", "1E+20"},
+        {"1E-400", "0"},
         {".5", "0.5"},
         {"A1<>B1", "A1<>B1"},
         {"A1 <= 2", "A1<=2"},
@@ -92,7 +93,7 @@ void TestSheetFormula::rejects_data()
 {
     QTest::addColumn<QString>("input");
     for (const char *bad : {"SUM(A1", "1+", "Nowhere!A1", "A1:", "\"abc", "IF(1,2,3,4)", "(1", "1)", "*2", "",
-                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2"})
+                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2", "1E+400"})
         QTest::newRow(bad) << QString::fromLatin1(bad);
 }
 
