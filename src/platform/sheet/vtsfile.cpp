@@ -525,36 +525,38 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
                 damaged(QStringLiteral("cell has a wrong length"));
             const int r = intValue(a[0], 1, kMaxRows, QStringLiteral("row"));
             const int c = intValue(a[1], 1, kMaxCols, QStringLiteral("column"));
-            const QString where = QStringLiteral("%1!%2").arg(sd.name, cellName(r, c));
+            const auto where = [&]() { return QStringLiteral("%1!%2").arg(sd.name, cellName(r, c)); };
             if (!a[2].isString())
-                damaged(QStringLiteral("bad cell kind at ") + where);
+                damaged(QStringLiteral("bad cell kind at ") + where());
             const QString kind = a[2].toString();
             Value v;
             FormulaPtr f;
             if (kind == QLatin1String("n")) {
-                v = Value::fromNumber(doubleIn(a[3], where));
+                if (!a[3].isDouble() || !std::isfinite(a[3].toDouble()))
+                    damaged(QStringLiteral("bad number at ") + where());
+                v = Value::fromNumber(a[3].toDouble());
             } else if (kind == QLatin1String("s")) {
                 if (!a[3].isString())
-                    damaged(QStringLiteral("bad text at ") + where);
+                    damaged(QStringLiteral("bad text at ") + where());
                 v = Value::fromText(a[3].toString());
             } else if (kind == QLatin1String("b")) {
                 if (!a[3].isBool())
-                    damaged(QStringLiteral("bad truth value at ") + where);
+                    damaged(QStringLiteral("bad truth value at ") + where());
                 v = Value::fromBool(a[3].toBool());
             } else if (kind == QLatin1String("e")) {
                 const ErrorCode e = errorCodeFromText(a[3].toString());
                 if (e == ErrorCode::None)
-                    damaged(QStringLiteral("bad error value at ") + where);
+                    damaged(QStringLiteral("bad error value at ") + where());
                 v = Value::fromError(e);
             } else if (kind == QLatin1String("f")) {
                 if (!a[3].isString())
-                    damaged(QStringLiteral("bad formula at ") + where);
+                    damaged(QStringLiteral("bad formula at ") + where());
                 QString error;
                 f = parseFormula(a[3].toString(), names, &error);
                 if (!f)
-                    damaged(QStringLiteral("bad formula at %1: %2").arg(where, error));
+                    damaged(QStringLiteral("bad formula at %1: %2").arg(where(), error));
             } else if (!kind.isEmpty()) {
-                damaged(QStringLiteral("bad cell kind at ") + where);
+                damaged(QStringLiteral("bad cell kind at ") + where());
             }
             const int format = a.size() == 5 ? intValue(a[4], 0, formatCount - 1, QStringLiteral("format")) : -1;
             Cell &cell = sd.ensure(r, c);
