@@ -36,6 +36,7 @@ private slots:
     void pageBreaks();
     void drawingObjects();
     void errorTexts();
+    void blockCaptureAndRebuild();
 };
 
 void TestSheetWorkbook::cellContents()
@@ -621,6 +622,66 @@ void TestSheetWorkbook::errorTexts()
     QVERIFY(!b.errorNumberToText(20029).isEmpty());
     QVERIFY(!b.errorNumberToText(ErrNameNotDefined).isEmpty());
     QVERIFY_THROWS_EXCEPTION(SheetError, b.errorNumberToText(12345));
+}
+
+void TestSheetWorkbook::blockCaptureAndRebuild()
+{
+    // What a sheet builder does with a block below a defined name: read the rows up to an end
+    // label, delete them as whole rows, then insert fresh rows one at a time below the name
+    // with label formulas pointing at another sheet. The names must stay on their cells.
+    Workbook b;
+    b.insertSheets(1, 1);
+    b.setSheetName(1, QStringLiteral("Chart of Accounts"));
+    b.setSheetName(2, QStringLiteral("Cash Flow"));
+    b.setTextSRC(1, 6, 2, QStringLiteral("         1. Rent"));
+    b.setTextSRC(1, 7, 2, QStringLiteral("         2. Power"));
+    b.setSheet(2);
+    b.setTextRC(4, 2, QStringLiteral("Fixed Expenses"));
+    b.setFormulaRC(5, 2, QStringLiteral("Chart of Accounts!B6"));
+    b.setNumberRC(5, 5, 100);
+    b.setFormulaRC(6, 2, QStringLiteral("Chart of Accounts!B7"));
+    b.setNumberRC(6, 5, 200);
+    b.setTextRC(7, 2, QStringLiteral("Total Fixed"));
+    b.setFormulaRC(7, 5, QStringLiteral("sum(E5:E6)"));
+    b.setTextRC(9, 2, QStringLiteral("Net"));
+    b.setDefinedName(QStringLiteral("pfcf_fixedexp"), QStringLiteral("$B$4"));
+    b.setDefinedName(QStringLiteral("pfcf_net"), QStringLiteral("$B$9"));
+    QCOMPARE(b.numberRC(7, 5), 300.0);
+
+    b.setSheet(1);
+    b.setSelection(QStringLiteral("pfcf_fixedexp"));
+    QCOMPARE(b.sheet(), 2);
+    const int start = b.row() + 1;
+    QStringList captured;
+    int r = start;
+    while (r <= b.lastRow() && !b.textRC(r, b.col()).contains(QLatin1String("total fixed"), Qt::CaseInsensitive)) {
+        captured << b.textRC(r, 2) + QLatin1Char('|') + b.textRC(r, 5);
+        ++r;
+    }
+    QCOMPARE(captured, QStringList({QStringLiteral("         1. Rent|100"), QStringLiteral("         2. Power|200")}));
+    b.deleteRange(start, -1, r - 1, -1, ShiftVertical);
+    QCOMPARE(b.textRC(start, 2), QStringLiteral("Total Fixed"));
+    QCOMPARE(b.formulaRC(start, 5), QStringLiteral("=SUM(#REF!)"));
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_net")), QStringLiteral("=Cash Flow!$B$7"));
+
+    // Rebuild: three categories now.
+    b.setSelection(QStringLiteral("pfcf_fixedexp"));
+    int row = b.row() + 1;
+    for (int i = 0; i < 3; ++i, ++row) {
+        b.insertRange(row, -1, row, -1, ShiftVertical);
+        b.setFormulaRC(row, 2, QStringLiteral("%1!B%2").arg(b.sheetName(1)).arg(6 + i));
+        b.setNumberRC(row, 5, 10 * (i + 1));
+    }
+    b.setFormulaRC(row, 5,
+                   QStringLiteral("sum(%1:%2)").arg(b.formatRCNr(5, 5, false), b.formatRCNr(row - 1, 5, false)));
+    QCOMPARE(b.textRC(5, 2), QStringLiteral("         1. Rent"));
+    QCOMPARE(b.textRC(7, 2), QStringLiteral("0")); // the chart has no third row: an empty label shows 0
+    QCOMPARE(b.numberRC(8, 5), 60.0);
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_fixedexp")), QStringLiteral("=Cash Flow!$B$4"));
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_net")), QStringLiteral("=Cash Flow!$B$10"));
+    // Renaming a category on the chart shows on the statement at once.
+    b.setTextSRC(1, 7, 2, QStringLiteral("         2. Electricity"));
+    QCOMPARE(b.textRC(6, 2), QStringLiteral("         2. Electricity"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetWorkbook)
