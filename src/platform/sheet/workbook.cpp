@@ -602,6 +602,10 @@ void Workbook::setEntrySRC(int s, int r, int c, const QString &e)
         setCell(index, r, c, Value(), parse(e.mid(1)));
         return;
     }
+    if (const ErrorCode code = errorCodeFromText(e.trimmed()); code != ErrorCode::None) {
+        setCell(index, r, c, Value::fromError(code), nullptr);
+        return;
+    }
     const numfmt::ParsedEntry p = numfmt::parseEntry(e);
     switch (p.kind) {
     case numfmt::ParsedEntry::Number: {

@@ -117,6 +117,7 @@ void TestSheetWorkbook::entryParsing_data()
     QTest::newRow("leading blanks kept") << "   Rent" << int(TypeText) << 0.0 << QStringLiteral("   Rent");
     QTest::newRow("formula") << "=2*3" << -int(TypeNumber) << 6.0 << QStringLiteral("6");
     QTest::newRow("text") << "Chart of Accounts" << int(TypeText) << 0.0 << QStringLiteral("Chart of Accounts");
+    QTest::newRow("error value") << "#N/A" << int(TypeError) << 0.0 << QStringLiteral("#N/A");
 }
 
 void TestSheetWorkbook::entryParsing()
