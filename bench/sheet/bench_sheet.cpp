@@ -63,6 +63,9 @@ int main(int argc, char **argv)
     report("one-cell change, everything depends", t);
     std::printf("  check: %.6g -> %.6g\n", total, b.numberSRC(sheets, rows, 14));
 
+    b.setUndoPoint();
+    report("set undo point", t);
+
     b.setSheet(6);
     b.insertRange(1, -1, 100, -1, ShiftRows);
     report("insert 100 rows at the top of sheet 6", t);
