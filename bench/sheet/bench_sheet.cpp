@@ -1,0 +1,87 @@
+// Builds a workbook of 12 sheets x 2,000 rows x 14 columns, nearly all formulas chaining down,
+// across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
+// changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts.
+#include "platform/sheet/workbook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace sheet;
+
+static void report(const char *what, QElapsedTimer &t)
+{
+    std::printf("%-44s %9.1f ms\n", what, t.nsecsElapsed() / 1e6);
+    t.restart();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int sheets = 12, rows = 2000;
+    QElapsedTimer t;
+    t.start();
+    Workbook b;
+    b.setAutoRecalc(false);
+    b.insertSheets(2, sheets - 1);
+    for (int s = 1; s <= sheets; ++s) {
+        b.setSheet(s);
+        for (int r = 1; r <= rows; ++r) {
+            b.setTextRC(r, 1, QStringLiteral("Item %1").arg(r));
+            b.setNumberRC(r, 2, r);
+            b.setFormulaRC(
+                r, 3, s > 1 ? QStringLiteral("B%1*2+Sheet%2!N%1").arg(r).arg(s - 1) : QStringLiteral("B%1*2").arg(r));
+            for (int c = 4; c <= 13; ++c) {
+                const QString prev = cellName(r, c - 1);
+                b.setFormulaRC(r, c,
+                               r > 1 ? QStringLiteral("%1+%2*0.5").arg(prev, cellName(r - 1, c))
+                                     : QStringLiteral("%1+1").arg(prev));
+            }
+            b.setFormulaRC(r, 14, QStringLiteral("SUM(C%1:M%1)").arg(r));
+        }
+    }
+    std::printf("cells: %d sheets x %d rows x 14 columns\n", sheets, rows);
+    report("build (entering every cell)", t);
+
+    b.recalc();
+    report("full recalc", t);
+    const double total = b.numberSRC(sheets, rows, 14);
+
+    b.setAutoRecalc(true);
+    b.recalc();
+    report("full recalc with AutoRecalc on", t);
+    b.setNumberSRC(sheets, rows, 2, 6);
+    b.numberSRC(sheets, rows, 14);
+    report("first change (builds the dependency index)", t);
+    b.setNumberSRC(sheets, rows, 2, 7);
+    b.numberSRC(sheets, rows, 14);
+    report("one-cell change, few dependents", t);
+    b.setNumberSRC(1, 1, 2, 5);
+    b.numberSRC(sheets, rows, 14);
+    report("one-cell change, everything depends", t);
+    std::printf("  check: %.6g -> %.6g\n", total, b.numberSRC(sheets, rows, 14));
+
+    b.setUndoPoint();
+    report("set undo point", t);
+
+    b.setSheet(6);
+    b.insertRange(1, -1, 100, -1, ShiftRows);
+    report("insert 100 rows at the top of sheet 6", t);
+    b.recalc();
+    report("full recalc after the insertion", t);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.vts"));
+    b.write(path, FileVts);
+    report("save .vts", t);
+    std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    Workbook c;
+    c.read(path);
+    report("load .vts", t);
+    c.recalc();
+    report("full recalc of the loaded book", t);
+    std::printf("  check: %.6g\n", c.numberSRC(sheets, rows, 14));
+    return 0;
+}

@@ -1,0 +1,831 @@
+#include "formula.h"
+
+#include "functions.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sheet {
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('\\');
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('\\');
+}
+
+class Parser {
+public:
+    Parser(const QString &text, const SheetNames &names) : s(text), names(names) {}
+
+    FormulaPtr run(QString *error)
+    {
+        auto f = std::make_shared<Formula>();
+        out = f.get();
+        out->code.reserve(size_t(s.size() / 3 + 2));
+        try {
+            skipBlanks();
+            if (pos >= s.size())
+                fail(QStringLiteral("empty formula"));
+            comparison();
+            skipBlanks();
+            if (pos < s.size())
+                fail(QStringLiteral("unexpected \"%1\"").arg(s.mid(pos, 10)));
+        } catch (const QString &e) {
+            if (error)
+                *error = e;
+            return nullptr;
+        }
+        if (out->code.capacity() > out->code.size() + 4)
+            out->code.shrink_to_fit();
+        return f;
+    }
+
+private:
+    const QString &s;
+    const SheetNames &names;
+    qsizetype pos = 0;
+    Formula *out = nullptr;
+    int depth = 0;
+    QStringList sortedNames;
+    bool haveSorted = false;
+
+    [[noreturn]] void fail(const QString &why) { throw why; }
+
+    QChar peek(qsizetype off = 0) const { return pos + off < s.size() ? s.at(pos + off) : QChar(); }
+    void skipBlanks()
+    {
+        while (pos < s.size() && (s.at(pos) == QLatin1Char(' ') || s.at(pos) == QLatin1Char('\t') ||
+                                  s.at(pos) == QLatin1Char('\n') || s.at(pos) == QLatin1Char('\r')))
+            ++pos;
+    }
+    void emitOp(Op op)
+    {
+        Token t;
+        t.kind = Token::Oper;
+        t.op = op;
+        out->code.push_back(t);
+    }
+    bool accept(const char *text)
+    {
+        skipBlanks();
+        const QLatin1String l(text);
+        if (s.mid(pos, l.size()) == l) {
+            pos += l.size();
+            return true;
+        }
+        return false;
+    }
+
+    void comparison()
+    {
+        concat();
+        for (;;) {
+            Op op;
+            if (accept("<>"))
+                op = Op::Ne;
+            else if (accept("<="))
+                op = Op::Le;
+            else if (accept(">="))
+                op = Op::Ge;
+            else if (accept("="))
+                op = Op::Eq;
+            else if (accept("<"))
+                op = Op::Lt;
+            else if (accept(">"))
+                op = Op::Gt;
+            else
+                return;
+            concat();
+            emitOp(op);
+        }
+    }
+    void concat()
+    {
+        additive();
+        while (accept("&")) {
+            additive();
+            emitOp(Op::Concat);
+        }
+    }
+    void additive()
+    {
+        term();
+        for (;;) {
+            if (accept("+")) {
+                term();
+                emitOp(Op::Add);
+            } else if (accept("-")) {
+                term();
+                emitOp(Op::Sub);
+            } else {
+                return;
+            }
+        }
+    }
+    void term()
+    {
+        power();
+        for (;;) {
+            if (accept("*")) {
+                power();
+                emitOp(Op::Mul);
+            } else if (accept("/")) {
+                power();
+                emitOp(Op::Div);
+            } else {
+                return;
+            }
+        }
+    }
+    void power()
+    {
+        unary();
+        while (accept("^")) {
+            unary();
+            emitOp(Op::Pow);
+        }
+    }
+    void unary()
+    {
+        if (++depth > 200)
+            fail(QStringLiteral("formula too deeply nested"));
+        if (accept("-")) {
+            unary();
+            emitOp(Op::Neg);
+        } else if (accept("+")) {
+            unary();
+            emitOp(Op::Plus);
+        } else {
+            primary();
+            while (accept("%"))
+                emitOp(Op::Percent);
+        }
+        --depth;
+    }
+
+    void primary()
+    {
+        skipBlanks();
+        if (pos >= s.size())
+            fail(QStringLiteral("operand missing"));
+        const QChar c = s.at(pos);
+        if (c.isDigit() || (c == QLatin1Char('.') && peek(1).isDigit())) {
+            number();
+            return;
+        }
+        if (c == QLatin1Char('"')) {
+            string();
+            return;
+        }
+        if (c == QLatin1Char('#')) {
+            errorLiteral();
+            return;
+        }
+        if (c == QLatin1Char('(')) {
+            ++pos;
+            comparison();
+            if (!accept(")"))
+                fail(QStringLiteral("\")\" missing"));
+            Token t;
+            t.kind = Token::Paren;
+            out->code.push_back(t);
+            return;
+        }
+        int sheetId = 0;
+        if (sheetPrefix(&sheetId)) {
+            reference(sheetId, true);
+            return;
+        }
+        if (c == QLatin1Char('$')) {
+            if (!addressAhead())
+                fail(QStringLiteral("bad cell reference"));
+            reference(0, false);
+            return;
+        }
+        if (!isNameStart(c))
+            fail(QStringLiteral("unexpected \"%1\"").arg(c));
+        qsizetype end = pos;
+        while (end < s.size() && isNameChar(s.at(end)))
+            ++end;
+        const QString word = s.mid(pos, end - pos);
+        qsizetype after = end;
+        while (after < s.size() && s.at(after) == QLatin1Char(' '))
+            ++after;
+        if (after < s.size() && s.at(after) == QLatin1Char('(')) {
+            pos = after + 1;
+            function(word);
+            return;
+        }
+        if (addressAhead()) {
+            reference(0, false);
+            return;
+        }
+        pos = end;
+        Token t;
+        if (word.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+            t.kind = Token::Bool;
+            t.number = word.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        } else {
+            t.kind = Token::Name;
+            t.index = out->strings.size();
+            out->strings.append(word);
+        }
+        out->code.push_back(t);
+    }
+
+    void number()
+    {
+        qsizetype end = pos;
+        while (end < s.size() && s.at(end).isDigit())
+            ++end;
+        if (end < s.size() && s.at(end) == QLatin1Char('.')) {
+            ++end;
+            while (end < s.size() && s.at(end).isDigit())
+                ++end;
+        }
+        if (end < s.size() && (s.at(end) == QLatin1Char('e') || s.at(end) == QLatin1Char('E'))) {
+            qsizetype e = end + 1;
+            if (e < s.size() && (s.at(e) == QLatin1Char('+') || s.at(e) == QLatin1Char('-')))
+                ++e;
+            if (e < s.size() && s.at(e).isDigit()) {
+                while (e < s.size() && s.at(e).isDigit())
+                    ++e;
+                end = e;
+            }
+        }
+        bool ok = false;
+        const QString digits = s.mid(pos, end - pos);
+        double v = digits.toDouble(&ok);
+        if (!ok && digits.contains(QLatin1String("E-"), Qt::CaseInsensitive))
+            v = 0, ok = true; // too small to hold: zero
+        if (!ok)
+            fail(QStringLiteral("number out of range"));
+        pos = end;
+        Token t;
+        t.kind = Token::Number;
+        t.number = v;
+        out->code.push_back(t);
+    }
+
+    void string()
+    {
+        ++pos;
+        QString text;
+        for (;;) {
+            if (pos >= s.size())
+                fail(QStringLiteral("closing quote missing"));
+            const QChar c = s.at(pos++);
+            if (c == QLatin1Char('"')) {
+                if (peek() == QLatin1Char('"')) {
+                    text += c;
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+            text += c;
+        }
+        Token t;
+        t.kind = Token::String;
+        t.index = out->strings.size();
+        out->strings.append(text);
+        out->code.push_back(t);
+    }
+
+    void errorLiteral()
+    {
+        static const char *const texts[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
+                                            "#NAME?", "#NUM!",   "#N/A",    "#CIRC!"};
+        for (const char *e : texts) {
+            const QLatin1String l(e);
+            if (s.mid(pos, l.size()).compare(l, Qt::CaseInsensitive) == 0) {
+                pos += l.size();
+                Token t;
+                const ErrorCode code = errorCodeFromText(l);
+                if (code == ErrorCode::Ref) {
+                    t.kind = Token::RefErr;
+                } else {
+                    t.kind = Token::Error;
+                    t.index = int(code);
+                }
+                out->code.push_back(t);
+                return;
+            }
+        }
+        fail(QStringLiteral("unknown error value"));
+    }
+
+    // A sheet name in front of "!": quoted, one of the workbook's names, or a run of name
+    // characters and blanks (names such as Chart of Accounts stand unquoted in formulas).
+    bool sheetPrefix(int *id)
+    {
+        if (peek() == QLatin1Char('\'')) {
+            qsizetype p = pos + 1;
+            QString name;
+            for (;;) {
+                if (p >= s.size())
+                    fail(QStringLiteral("closing quote of sheet name missing"));
+                const QChar c = s.at(p++);
+                if (c == QLatin1Char('\'')) {
+                    if (p < s.size() && s.at(p) == QLatin1Char('\'')) {
+                        name += c;
+                        ++p;
+                        continue;
+                    }
+                    break;
+                }
+                name += c;
+            }
+            if (p >= s.size() || s.at(p) != QLatin1Char('!'))
+                fail(QStringLiteral("\"!\" missing after sheet name"));
+            *id = names.idOf ? names.idOf(name) : 0;
+            if (*id <= 0)
+                fail(QStringLiteral("unknown sheet \"%1\"").arg(name));
+            pos = p + 1;
+            return true;
+        }
+        if (names.all) {
+            if (!haveSorted) {
+                sortedNames = names.all();
+                haveSorted = true;
+            }
+            for (const QString &n : std::as_const(sortedNames)) {
+                if (n.isEmpty() || pos + n.size() >= s.size())
+                    continue;
+                if (s.at(pos + n.size()) == QLatin1Char('!') &&
+                    s.mid(pos, n.size()).compare(n, Qt::CaseInsensitive) == 0) {
+                    *id = names.idOf(n);
+                    pos += n.size() + 1;
+                    return true;
+                }
+            }
+        }
+        if (!isNameStart(peek()))
+            return false;
+        qsizetype p = pos;
+        while (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char(' ')))
+            ++p;
+        if (p >= s.size() || s.at(p) != QLatin1Char('!'))
+            return false;
+        const QString name = s.mid(pos, p - pos);
+        *id = names.idOf ? names.idOf(name) : 0;
+        if (*id <= 0)
+            fail(QStringLiteral("unknown sheet \"%1\"").arg(name));
+        pos = p + 1;
+        return true;
+    }
+
+    // Whether an A1 address (with optional $) starts here and is not part of a longer name.
+    bool addressAhead() const
+    {
+        qsizetype p = pos;
+        if (p < s.size() && s.at(p) == QLatin1Char('$'))
+            ++p;
+        const qsizetype letters = p;
+        while (p < s.size() && s.at(p).isLetter() && s.at(p).unicode() < 128)
+            ++p;
+        if (p == letters)
+            return false;
+        if (p < s.size() && s.at(p) == QLatin1Char('$'))
+            ++p;
+        const qsizetype digits = p;
+        while (p < s.size() && s.at(p).isDigit())
+            ++p;
+        if (p == digits)
+            return false;
+        if (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char('(')))
+            return false;
+        CellAddress a;
+        return parseCellAddress(s.mid(pos, p - pos), &a);
+    }
+
+    CellAddress address()
+    {
+        skipBlanks();
+        qsizetype end = pos;
+        while (end < s.size() && (s.at(end) == QLatin1Char('$') || s.at(end).isLetterOrNumber()))
+            ++end;
+        CellAddress a;
+        if (!parseCellAddress(s.mid(pos, end - pos), &a))
+            fail(QStringLiteral("bad cell reference \"%1\"").arg(s.mid(pos, end - pos)));
+        pos = end;
+        return a;
+    }
+
+    void reference(int sheetId, bool given)
+    {
+        const CellAddress a = address();
+        Token t;
+        t.kind = Token::Ref;
+        t.sheet = sheetId;
+        t.row1 = a.row;
+        t.col1 = a.col;
+        t.flags = (a.rowAbs ? Token::RowAbs1 : 0) | (a.colAbs ? Token::ColAbs1 : 0) | (given ? Token::SheetGiven : 0);
+        qsizetype save = pos;
+        skipBlanks();
+        if (peek() == QLatin1Char(':')) {
+            ++pos;
+            skipBlanks();
+            int second = 0;
+            if (sheetPrefix(&second) && second != sheetId)
+                fail(QStringLiteral("a range cannot span sheets"));
+            const CellAddress b = address();
+            t.kind = Token::Area;
+            t.row2 = b.row;
+            t.col2 = b.col;
+            t.flags |= (b.rowAbs ? Token::RowAbs2 : 0) | (b.colAbs ? Token::ColAbs2 : 0);
+            normalise(t);
+        } else {
+            pos = save;
+        }
+        out->code.push_back(t);
+    }
+
+    void function(const QString &word)
+    {
+        const QString upper = word.toUpper();
+        const int fi = functionIndex(upper);
+        int argc = 0;
+        skipBlanks();
+        if (peek() == QLatin1Char(')')) {
+            ++pos;
+        } else {
+            for (;;) {
+                skipBlanks();
+                if (peek() == QLatin1Char(',') || peek() == QLatin1Char(')')) {
+                    Token m;
+                    m.kind = Token::Missing;
+                    out->code.push_back(m);
+                } else {
+                    comparison();
+                }
+                ++argc;
+                if (argc > 255)
+                    fail(QStringLiteral("too many arguments"));
+                if (accept(","))
+                    continue;
+                if (accept(")"))
+                    break;
+                fail(QStringLiteral("\")\" missing after arguments of %1").arg(upper));
+            }
+        }
+        Token t;
+        t.kind = Token::Func;
+        t.argc = quint8(argc);
+        t.index = fi;
+        if (fi >= 0) {
+            const FunctionInfo &info = functionInfo(fi);
+            if (argc < info.minArgs || (info.maxArgs >= 0 && argc > info.maxArgs))
+                fail(QStringLiteral("wrong number of arguments to %1").arg(upper));
+            if (info.isVolatile)
+                out->isVolatile = true;
+        } else {
+            t.row1 = out->strings.size();
+            out->strings.append(upper);
+        }
+        out->code.push_back(t);
+    }
+
+public:
+    static void normalise(Token &t)
+    {
+        if (t.row1 > t.row2) {
+            std::swap(t.row1, t.row2);
+            const bool a1 = t.flags & Token::RowAbs1, a2 = t.flags & Token::RowAbs2;
+            t.flags =
+                (t.flags & ~(Token::RowAbs1 | Token::RowAbs2)) | (a2 ? Token::RowAbs1 : 0) | (a1 ? Token::RowAbs2 : 0);
+        }
+        if (t.col1 > t.col2) {
+            std::swap(t.col1, t.col2);
+            const bool a1 = t.flags & Token::ColAbs1, a2 = t.flags & Token::ColAbs2;
+            t.flags =
+                (t.flags & ~(Token::ColAbs1 | Token::ColAbs2)) | (a2 ? Token::ColAbs1 : 0) | (a1 ? Token::ColAbs2 : 0);
+        }
+    }
+};
+
+QString printNumber(double v)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    QString text = QString::fromLatin1(buf, res.ptr - buf);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return text;
+}
+
+QString opText(Op op)
+{
+    switch (op) {
+    case Op::Add:
+        return QStringLiteral("+");
+    case Op::Sub:
+        return QStringLiteral("-");
+    case Op::Mul:
+        return QStringLiteral("*");
+    case Op::Div:
+        return QStringLiteral("/");
+    case Op::Pow:
+        return QStringLiteral("^");
+    case Op::Concat:
+        return QStringLiteral("&");
+    case Op::Eq:
+        return QStringLiteral("=");
+    case Op::Ne:
+        return QStringLiteral("<>");
+    case Op::Lt:
+        return QStringLiteral("<");
+    case Op::Gt:
+        return QStringLiteral(">");
+    case Op::Le:
+        return QStringLiteral("<=");
+    case Op::Ge:
+        return QStringLiteral(">=");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error)
+{
+    Parser p(text, names);
+    return p.run(error);
+}
+
+bool sheetNameNeedsQuotes(const QString &name)
+{
+    if (name.isEmpty() || !isNameStart(name.at(0)) || name.back() == QLatin1Char(' '))
+        return true;
+    for (QChar c : name)
+        if (!isNameChar(c) && c != QLatin1Char(' '))
+            return true;
+    CellAddress a;
+    if (parseCellAddress(name, &a))
+        return true;
+    return name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
+}
+
+static QString sheetPrefixText(const Token &t, const SheetNames &names)
+{
+    if (!(t.flags & Token::SheetGiven))
+        return QString();
+    QString name = names.nameOf ? names.nameOf(t.sheet) : QString();
+    if (sheetNameNeedsQuotes(name))
+        name = QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return name + QLatin1Char('!');
+}
+
+QString printFormula(const Formula &f, const SheetNames &names)
+{
+    std::vector<QString> st;
+    auto pop = [&st]() {
+        if (st.empty())
+            return QString();
+        QString v = std::move(st.back());
+        st.pop_back();
+        return v;
+    };
+    for (const Token &t : f.code) {
+        switch (t.kind) {
+        case Token::Number:
+            st.push_back(printNumber(t.number));
+            break;
+        case Token::String:
+            st.push_back(QLatin1Char('"') + f.strings.value(t.index).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                         QLatin1Char('"'));
+            break;
+        case Token::Bool:
+            st.push_back(t.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            break;
+        case Token::Error:
+            st.push_back(errorCodeText(ErrorCode(t.index)));
+            break;
+        case Token::RefErr:
+            st.push_back(QStringLiteral("#REF!"));
+            break;
+        case Token::Ref:
+            st.push_back(sheetPrefixText(t, names) +
+                         cellName(t.row1, t.col1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1));
+            break;
+        case Token::Area:
+            st.push_back(sheetPrefixText(t, names) +
+                         cellName(t.row1, t.col1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1) +
+                         QLatin1Char(':') +
+                         cellName(t.row2, t.col2, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2));
+            break;
+        case Token::Name:
+            st.push_back(f.strings.value(t.index));
+            break;
+        case Token::Missing:
+            st.push_back(QString());
+            break;
+        case Token::Paren:
+            st.push_back(QLatin1Char('(') + pop() + QLatin1Char(')'));
+            break;
+        case Token::Func: {
+            QStringList args;
+            for (int i = 0; i < t.argc; ++i)
+                args.prepend(pop());
+            const QString name =
+                t.index >= 0 ? QString::fromLatin1(functionInfo(t.index).name) : f.strings.value(t.row1);
+            st.push_back(name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')'));
+            break;
+        }
+        case Token::Oper:
+            if (t.op == Op::Neg)
+                st.push_back(QLatin1Char('-') + pop());
+            else if (t.op == Op::Plus)
+                st.push_back(QLatin1Char('+') + pop());
+            else if (t.op == Op::Percent)
+                st.push_back(pop() + QLatin1Char('%'));
+            else {
+                const QString b = pop();
+                const QString a = pop();
+                st.push_back(a + opText(t.op) + b);
+            }
+            break;
+        }
+    }
+    return st.empty() ? QString() : st.back();
+}
+
+// ---- structural adjustment ----
+
+namespace {
+
+enum class Fate { Same, Changed, Deleted };
+
+// Moves a span [a, b] of one axis for an insertion or deletion at first/count.
+Fate adjustSpan(int &a, int &b, bool insert, int first, int count, int limit, bool single)
+{
+    if (insert) {
+        if (a >= first) {
+            a += count;
+            b += count;
+        } else if (!single && b >= first) {
+            b += count;
+        } else {
+            return Fate::Same;
+        }
+        if (a > limit)
+            return Fate::Deleted;
+        if (b > limit)
+            b = limit;
+        return Fate::Changed;
+    }
+    const int last = first + count - 1;
+    if (a >= first && b <= last)
+        return Fate::Deleted;
+    if (b < first)
+        return Fate::Same;
+    const int na = a < first ? a : (a > last ? a - count : first);
+    const int nb = b > last ? b - count : first - 1;
+    if (na == a && nb == b)
+        return Fate::Same;
+    a = na;
+    b = nb;
+    return Fate::Changed;
+}
+
+Fate adjustBox(int &r1, int &c1, int &r2, int &c2, const StructuralChange &ch, bool single)
+{
+    const bool rows = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::DeleteRows;
+    const bool insert = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::InsertCols;
+    if (ch.bandFirst > 0) {
+        // Only cells inside the band move: the area must lie within the band across, or
+        // stay clear of the moving part.
+        const int x1 = rows ? c1 : r1, x2 = rows ? c2 : r2;
+        if (x2 < ch.bandFirst || x1 > ch.bandLast)
+            return Fate::Same;
+        if (x1 < ch.bandFirst || x2 > ch.bandLast)
+            return Fate::Same;
+    }
+    if (rows)
+        return adjustSpan(r1, r2, insert, ch.first, ch.count, kMaxRows, single);
+    return adjustSpan(c1, c2, insert, ch.first, ch.count, kMaxCols, single);
+}
+
+} // namespace
+
+bool adjustArea(Range &r, int areaSheet, const StructuralChange &change)
+{
+    if (change.kind == StructuralChange::DeleteSheet)
+        return areaSheet != change.sheet;
+    if (areaSheet != change.sheet)
+        return true;
+    return adjustBox(r.row1, r.col1, r.row2, r.col2, change, false) != Fate::Deleted;
+}
+
+FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralChange &change)
+{
+    if (!f)
+        return f;
+    std::shared_ptr<Formula> copy;
+    for (size_t i = 0; i < f->code.size(); ++i) {
+        const Token &t = f->code[i];
+        if (t.kind != Token::Ref && t.kind != Token::Area)
+            continue;
+        const int sheetId = t.sheet ? t.sheet : hostSheet;
+        Token n = t;
+        Fate fate = Fate::Same;
+        if (change.kind == StructuralChange::DeleteSheet) {
+            if (sheetId == change.sheet)
+                fate = Fate::Deleted;
+        } else if (sheetId == change.sheet) {
+            if (t.kind == Token::Ref) {
+                n.row2 = n.row1;
+                n.col2 = n.col1;
+            }
+            fate = adjustBox(n.row1, n.col1, n.row2, n.col2, change, t.kind == Token::Ref);
+        }
+        if (fate == Fate::Same)
+            continue;
+        if (!copy)
+            copy = std::make_shared<Formula>(*f);
+        if (fate == Fate::Deleted) {
+            Token e;
+            e.kind = Token::RefErr;
+            copy->code[i] = e;
+        } else {
+            if (t.kind == Token::Ref)
+                n.row2 = n.col2 = 0;
+            copy->code[i] = n;
+        }
+    }
+    return copy ? FormulaPtr(copy) : f;
+}
+
+FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol)
+{
+    if (!f || (dRow == 0 && dCol == 0))
+        return f;
+    auto copy = std::make_shared<Formula>(*f);
+    for (Token &t : copy->code) {
+        if (t.kind != Token::Ref && t.kind != Token::Area)
+            continue;
+        if (!(t.flags & Token::RowAbs1))
+            t.row1 += dRow;
+        if (!(t.flags & Token::ColAbs1))
+            t.col1 += dCol;
+        if (t.kind == Token::Area) {
+            if (!(t.flags & Token::RowAbs2))
+                t.row2 += dRow;
+            if (!(t.flags & Token::ColAbs2))
+                t.col2 += dCol;
+        }
+        const bool bad =
+            t.row1 < 1 || t.row1 > kMaxRows || t.col1 < 1 || t.col1 > kMaxCols ||
+            (t.kind == Token::Area && (t.row2 < 1 || t.row2 > kMaxRows || t.col2 < 1 || t.col2 > kMaxCols));
+        if (bad) {
+            Token e;
+            e.kind = Token::RefErr;
+            t = e;
+        } else if (t.kind == Token::Area) {
+            Parser::normalise(t);
+        }
+    }
+    return copy;
+}
+
+FormulaPtr moveReferences(const FormulaPtr &f, int hostSheet, int srcSheet, const Range &src, int dstSheet, int dRow,
+                          int dCol)
+{
+    if (!f)
+        return f;
+    std::shared_ptr<Formula> copy;
+    for (size_t i = 0; i < f->code.size(); ++i) {
+        const Token &t = f->code[i];
+        if (t.kind != Token::Ref && t.kind != Token::Area)
+            continue;
+        const int sheetId = t.sheet ? t.sheet : hostSheet;
+        if (sheetId != srcSheet)
+            continue;
+        const int r2 = t.kind == Token::Area ? t.row2 : t.row1, c2 = t.kind == Token::Area ? t.col2 : t.col1;
+        if (!src.contains(t.row1, t.col1) || !src.contains(r2, c2))
+            continue;
+        if (!copy)
+            copy = std::make_shared<Formula>(*f);
+        Token &n = copy->code[i];
+        n.row1 += dRow;
+        n.col1 += dCol;
+        if (n.kind == Token::Area) {
+            n.row2 += dRow;
+            n.col2 += dCol;
+        }
+        if (dstSheet != hostSheet || (n.flags & Token::SheetGiven)) {
+            n.sheet = dstSheet;
+            n.flags |= Token::SheetGiven;
+        }
+    }
+    return copy ? FormulaPtr(copy) : f;
+}
+
+} // namespace sheet

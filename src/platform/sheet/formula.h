@@ -1,0 +1,104 @@
+// Formulas: parsed once into postfix code whose references carry sheet, row, column and absolute
+// flags; printed back canonically; adjusted structurally when rows, columns or sheets change.
+#pragma once
+
+#include "cellref.h"
+#include "value.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sheet {
+
+enum class Op : quint8 {
+    None,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow,
+    Concat,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Neg,
+    Plus,
+    Percent,
+};
+
+struct Token {
+    enum Kind : quint8 {
+        Number, // number
+        String, // strings[index]
+        Bool,   // number 0/1
+        Error,  // error code in index
+        Ref,    // one cell: row1/col1
+        Area,   // row1/col1 : row2/col2
+        RefErr, // a reference whose target was deleted
+        Name,   // defined name strings[index]
+        Func,   // function index (or -1: unknown, name in strings[row1]); argc arguments
+        Oper,   // op
+        Paren,  // parentheses the user wrote around the operand on top
+        Missing // an omitted argument
+    };
+    enum Flags : quint8 { RowAbs1 = 1, ColAbs1 = 2, RowAbs2 = 4, ColAbs2 = 8, SheetGiven = 16 };
+    Kind kind = Number;
+    Op op = Op::None;
+    quint8 flags = 0;
+    quint8 argc = 0;
+    qint32 sheet = 0; // sheet id; 0 = the sheet holding the formula
+    qint32 row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    double number = 0;
+    qint32 index = 0;
+};
+
+struct Formula {
+    std::vector<Token> code;
+    QStringList strings;
+    bool isVolatile = false;
+};
+using FormulaPtr = std::shared_ptr<const Formula>;
+
+// What the parser needs of the workbook: sheet names to ids and back.
+struct SheetNames {
+    std::function<int(const QString &)> idOf; // 0 when unknown
+    std::function<QString(int)> nameOf;       // for printing
+    // Names tried first in front of "!", longest first so that "Sheet10" wins over "Sheet1".
+    std::function<QStringList()> all;
+};
+
+// Parses a formula without its leading "="; null with *error set when the text is no formula.
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr);
+// Prints without the leading "=".
+QString printFormula(const Formula &f, const SheetNames &names);
+// Whether a sheet name can stand unquoted in front of "!".
+bool sheetNameNeedsQuotes(const QString &name);
+
+// Structural changes of one sheet; hostSheet is the sheet the formula lives on.
+struct StructuralChange {
+    enum Kind { InsertRows, DeleteRows, InsertCols, DeleteCols, DeleteSheet } kind = InsertRows;
+    int sheet = 0;
+    int first = 0; // first row or column inserted or deleted
+    int count = 0;
+    // Insertion or deletion of cells in a band only: rows move in columns bandFirst..bandLast
+    // (or columns move in rows bandFirst..bandLast). 0 = whole rows or columns.
+    int bandFirst = 0, bandLast = 0;
+};
+// Returns f itself when nothing changes.
+FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralChange &change);
+// Adjusts one area (used for defined names, merged ranges, print areas). False when deleted.
+bool adjustArea(Range &r, int areaSheet, const StructuralChange &change);
+
+// Shifts the relative parts of every reference, as a copy from one cell to another does.
+FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol);
+// Redirects references that lie wholly inside src (on srcSheet) by dRow/dCol onto dstSheet,
+// as moving cells does; returns f itself when nothing changes.
+FormulaPtr moveReferences(const FormulaPtr &f, int hostSheet, int srcSheet, const Range &src, int dstSheet, int dRow,
+                          int dCol);
+
+} // namespace sheet

@@ -1,0 +1,168 @@
+#include "value.h"
+
+#include "cellref.h"
+#include "sheeterror.h"
+
+#include <cmath>
+
+namespace sheet {
+
+static const struct {
+    ErrorCode code;
+    const char *text;
+} kErrorTexts[] = {
+    {ErrorCode::Null, "#NULL!"}, {ErrorCode::Div0, "#DIV/0!"}, {ErrorCode::Value, "#VALUE!"},
+    {ErrorCode::Ref, "#REF!"},   {ErrorCode::Name, "#NAME?"},  {ErrorCode::Num, "#NUM!"},
+    {ErrorCode::NA, "#N/A"},     {ErrorCode::Circ, "#CIRC!"},
+};
+
+QString errorCodeText(ErrorCode e)
+{
+    for (const auto &t : kErrorTexts)
+        if (t.code == e)
+            return QString::fromLatin1(t.text);
+    return QString();
+}
+
+ErrorCode errorCodeFromText(const QString &text)
+{
+    for (const auto &t : kErrorTexts)
+        if (text.compare(QLatin1String(t.text), Qt::CaseInsensitive) == 0)
+            return t.code;
+    return ErrorCode::None;
+}
+
+QString numberToText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    // Fifteen significant digits hide binary noise (0.1+0.2 gives 0.3), as spreadsheets do.
+    QString t = QString::number(v, 'g', 15);
+    if (t.contains(QLatin1Char('e'))) {
+        t = t.toUpper();
+        t.replace(QLatin1String("E+0"), QLatin1String("E+"));
+        t.replace(QLatin1String("E-0"), QLatin1String("E-"));
+    }
+    return t;
+}
+
+QString columnName(int col)
+{
+    QString name;
+    while (col > 0) {
+        const int rem = (col - 1) % 26;
+        name.prepend(QChar(u'A' + rem));
+        col = (col - 1) / 26;
+    }
+    return name;
+}
+
+QString cellName(int row, int col, bool rowAbs, bool colAbs)
+{
+    QString t;
+    if (colAbs)
+        t += QLatin1Char('$');
+    t += columnName(col);
+    if (rowAbs)
+        t += QLatin1Char('$');
+    t += QString::number(row);
+    return t;
+}
+
+bool parseCellAddress(const QString &text, CellAddress *out)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    CellAddress a;
+    if (i < n && text.at(i) == QLatin1Char('$')) {
+        a.colAbs = true;
+        ++i;
+    }
+    int col = 0, letters = 0;
+    while (i < n && text.at(i).isLetter() && text.at(i).unicode() < 128) {
+        col = col * 26 + (text.at(i).toUpper().unicode() - u'A' + 1);
+        ++i;
+        if (++letters > 3)
+            return false;
+    }
+    if (letters == 0)
+        return false;
+    if (i < n && text.at(i) == QLatin1Char('$')) {
+        a.rowAbs = true;
+        ++i;
+    }
+    int row = 0, digits = 0;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        row = row * 10 + (text.at(i).unicode() - u'0');
+        ++i;
+        if (++digits > 6)
+            return false;
+    }
+    if (digits == 0 || i != n || row < 1 || row > kMaxRows || col < 1 || col > kMaxCols)
+        return false;
+    a.row = row;
+    a.col = col;
+    if (out)
+        *out = a;
+    return true;
+}
+
+QString rangeName(const Range &r)
+{
+    if (r.row1 == r.row2 && r.col1 == r.col2)
+        return cellName(r.row1, r.col1);
+    return cellName(r.row1, r.col1) + QLatin1Char(':') + cellName(r.row2, r.col2);
+}
+
+// ---- errors ----
+
+QString errorNumberText(int number)
+{
+    switch (number) {
+    case ErrGeneral:
+        return QStringLiteral("General failure");
+    case ErrBadArgument:
+        return QStringLiteral("Invalid argument");
+    case ErrBadFormula:
+        return QStringLiteral("Error in formula");
+    case ErrBadName:
+        return QStringLiteral("Invalid name");
+    case ErrNameNotDefined:
+        return QStringLiteral("Name is not defined");
+    case ErrBadSheet:
+        return QStringLiteral("Invalid sheet number");
+    case ErrFileOpen:
+        return QStringLiteral("Cannot open file");
+    case ErrFileFormat:
+        return QStringLiteral("Damaged or unknown file format");
+    case ErrFileWrite:
+        return QStringLiteral("Cannot write file");
+    case ErrFileType:
+        return QStringLiteral("File type not supported");
+    case ErrOutOfRange:
+        return QStringLiteral("Row or column out of range");
+    case ErrNoObject:
+        return QStringLiteral("Invalid object");
+    case ErrSheetName:
+        return QStringLiteral("Invalid sheet name");
+    case ErrLastSheet:
+        return QStringLiteral("A workbook must keep at least one sheet");
+    case ErrClipboardEmpty:
+        return QStringLiteral("Nothing to paste");
+    case ErrLocked:
+        return QStringLiteral("Locked cells cannot be changed");
+    case ErrObjectNotSet:
+        return QStringLiteral("Spreadsheet not loaded");
+    default:
+        return QString();
+    }
+}
+
+SheetError::SheetError(int number, const QString &detail) : m_number(number), m_text(errorNumberText(number))
+{
+    if (!detail.isEmpty())
+        m_text += QStringLiteral(": ") + detail;
+    m_utf8 = m_text.toUtf8();
+}
+
+} // namespace sheet

@@ -1,0 +1,59 @@
+// A cell's value: empty, number, text, truth value or error.
+#pragma once
+
+#include <QString>
+
+namespace sheet {
+
+enum class ErrorCode : quint8 { None, Null, Div0, Value, Ref, Name, Num, NA, Circ };
+
+QString errorCodeText(ErrorCode e);
+ErrorCode errorCodeFromText(const QString &text); // None when the text is no error literal
+
+struct Value {
+    enum Type : quint8 { Empty, Number, Text, Boolean, Error };
+    Type type = Empty;
+    ErrorCode error = ErrorCode::None;
+    double number = 0; // the number, or 0/1 for a truth value
+    QString text;
+
+    static Value fromNumber(double v)
+    {
+        Value r;
+        r.type = Number;
+        r.number = v;
+        return r;
+    }
+    static Value fromText(const QString &t)
+    {
+        Value r;
+        r.type = Text;
+        r.text = t;
+        return r;
+    }
+    static Value fromBool(bool b)
+    {
+        Value r;
+        r.type = Boolean;
+        r.number = b ? 1 : 0;
+        return r;
+    }
+    static Value fromError(ErrorCode e)
+    {
+        Value r;
+        r.type = Error;
+        r.error = e;
+        return r;
+    }
+    bool isEmpty() const { return type == Empty; }
+    bool isError() const { return type == Error; }
+    bool operator==(const Value &o) const
+    {
+        return type == o.type && error == o.error && number == o.number && text == o.text;
+    }
+};
+
+// Number as the evaluator writes it into text ("0.3", "1250", "1E+20").
+QString numberToText(double v);
+
+} // namespace sheet

@@ -1,0 +1,85 @@
+// The sheetconv developer tool: CSV and .vts in and out, failures with a message.
+#include "platform/sheet/workbook.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSheetConv : public QObject {
+    Q_OBJECT
+private slots:
+    void csvToVtsToCsv();
+    void badInput_data();
+    void badInput();
+
+private:
+    int run(const QStringList &args, QString *err = nullptr);
+    QTemporaryDir dir;
+};
+
+int TestSheetConv::run(const QStringList &args, QString *err)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUORVIN_BINARY_DIR "/tools/sheetconv"), args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+}
+
+static void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+static QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestSheetConv::csvToVtsToCsv()
+{
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    writeFile(csv, "Item,Amount\r\nRent,1250\nPower,40%\nTotal,=SUM(B2:B3)\n\"a, \"\"b\"\"\",=B4*2\n");
+    const QString vts = dir.filePath(QStringLiteral("out.vts"));
+    QCOMPARE(run({csv, vts}), 0);
+    sheet::Workbook b;
+    b.read(vts);
+    QCOMPARE(b.formulaRC(4, 2), QStringLiteral("=SUM(B2:B3)"));
+    QCOMPARE(b.textRC(5, 1), QStringLiteral("a, \"b\""));
+    const QString raw = dir.filePath(QStringLiteral("raw.csv"));
+    QCOMPARE(run({vts, raw, QStringLiteral("--raw"), QStringLiteral("--sheet"), QStringLiteral("1")}), 0);
+    QCOMPARE(readFile(raw), QByteArray("Item,Amount\nRent,1250\nPower,0.4\nTotal,1250.4\n\"a, \"\"b\"\"\",2500.8\n"));
+    const QString shown = dir.filePath(QStringLiteral("shown.csv"));
+    QCOMPARE(run({csv, shown}), 0);
+    QVERIFY(readFile(shown).contains("Power,40%"));
+}
+
+void TestSheetConv::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("damaged vts") << "bad.vts" << QByteArray("{\"format\": 1");
+    QTest::newRow("open quote") << "bad.csv" << QByteArray("a,\"b\n");
+    QTest::newRow("bad formula") << "formula.csv" << QByteArray("=SUM(\n");
+    QTest::newRow("unknown type") << "bad.txt" << QByteArray("x");
+}
+
+void TestSheetConv::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    const QString in = dir.filePath(name);
+    writeFile(in, data);
+    QString err;
+    QCOMPARE(run({in, dir.filePath(QStringLiteral("out.csv"))}, &err), 1);
+    QVERIFY(err.startsWith(QLatin1String("sheetconv: ")));
+    QCOMPARE(run({dir.filePath(QStringLiteral("missing.vts")), dir.filePath(QStringLiteral("o.csv"))}), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSheetConv)
+#include "tst_sheetconv.moc"

@@ -1,0 +1,350 @@
+// Formula results against an independent spreadsheet program, and recalculation order.
+#include "platform/runtime/clock.h"
+#include "platform/sheet/workbook.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace sheet;
+
+class TestSheetEvaluator : public QObject {
+    Q_OBJECT
+private slots:
+    void functions_data();
+    void functions();
+    void dependencyOrder();
+    void changePropagates();
+    void crossSheetChain();
+    void circularReference();
+    void iteration();
+    void autoRecalcOffComputesOnDemand();
+    void functionNamesIgnoreCase();
+    void definedNameInFormula();
+    void unknownFunctionAndName();
+    void todayFollowsTheClock();
+    void extremeNumbers();
+};
+
+// The input block every case of the table sees.
+static void fillInputs(Workbook &b)
+{
+    const struct {
+        int r, c;
+        const char *entry;
+    } inputs[] = {
+        {1, 1, "10"},    {2, 1, "20"},    {3, 1, "30"},     {4, 1, "abc"},    {5, 1, "TRUE"},
+        {7, 1, "-5.5"},  {1, 2, "Apple"}, {2, 2, "banana"}, {3, 2, "Cherry"}, {1, 3, "1"},
+        {2, 3, "2"},     {3, 3, "3"},     {1, 4, "one"},    {2, 4, "two"},    {3, 4, "three"},
+        {1, 5, "-1000"}, {2, 5, "300"},   {3, 5, "400"},    {4, 5, "500"},    {1, 6, "1"},
+        {1, 7, "2"},     {1, 8, "3"},     {2, 6, "x"},      {2, 7, "y"},      {2, 8, "z"},
+    };
+    for (const auto &i : inputs)
+        b.setEntryRC(i.r, i.c, QString::fromLatin1(i.entry));
+}
+
+void TestSheetEvaluator::functions_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    // Expected values computed by Gnumeric 1.12.55 (ssconvert, raw CSV export) from the same inputs and
+    // formulas. Numbers compare to nine significant digits; "text:" marks a text result.
+    // Left out where Gnumeric's dialect differs from the usual one: SUM(A1,A2,"5") (Gnumeric
+    // ignores the typed text "5"), COUNT(B1:B3,1,"2") likewise, and INDEX(F1:H1,2) on a single
+    // row (Gnumeric gives #REF!).
+    const char *const table[][2] = {
+        {"SUM(A1:A7)", "54.5"},
+        {"AVERAGE(A1:A3)", "20"},
+        {"MIN(A1:A7)", "-5.5"},
+        {"MAX(A1:A7)", "30"},
+        {"COUNT(A1:A7)", "4"},
+        {"COUNTA(A1:A7)", "6"},
+        {"ROUND(2.675,2)", "2.68"},
+        {"ROUND(-2.5,0)", "-3"},
+        {"ROUNDUP(3.14159,3)", "3.142"},
+        {"ROUNDDOWN(-3.14159,2)", "-3.14"},
+        {"INT(-3.5)", "-4"},
+        {"ABS(-4)", "4"},
+        {"MOD(-7,3)", "2"},
+        {"MOD(7,-3)", "-2"},
+        {"SQRT(16)", "4"},
+        {"SQRT(-1)", "#NUM!"},
+        {"IF(A1>5,\"big\",\"small\")", "big"},
+        {"IF(A6,1,2)", "2"},
+        {"AND(TRUE,A1>5)", "TRUE"},
+        {"OR(FALSE,0)", "FALSE"},
+        {"NOT(A5)", "FALSE"},
+        {"IFERROR(1/0,\"oops\")", "oops"},
+        {"ISBLANK(A6)", "TRUE"},
+        {"ISBLANK(A1)", "FALSE"},
+        {"ISERROR(A1/0)", "TRUE"},
+        {"ISNUMBER(A4)", "FALSE"},
+        {"ISNUMBER(A1)", "TRUE"},
+        {"CONCATENATE(\"a\",A1,\"b\")", "a10b"},
+        {"LEFT(\"Business\",3)", "Bus"},
+        {"RIGHT(\"Business\",4)", "ness"},
+        {"MID(\"Business\",2,3)", "usi"},
+        {"LEN(\"hello\")", "5"},
+        {"UPPER(\"abc\")", "ABC"},
+        {"LOWER(\"ABC\")", "abc"},
+        {"TRIM(\"  a   b  \")", "a b"},
+        {"TEXT(1234.5,\"#,##0.00\")", "1,234.50"},
+        {"VALUE(\"1,250\")", "1250"},
+        {"DATE(2026,12,31)", "46387"},
+        {"YEAR(46387)", "2026"},
+        {"MONTH(46387)", "12"},
+        {"DAY(46387)", "31"},
+        {"DATE(2026,14,1)", "46419"},
+        {"PMT(0.08/12,360,200000)", "-1467.529147758752219"},
+        {"PV(0.05,10,-1000)", "7721.734929184812512"},
+        {"FV(0.06/12,120,-200)", "32775.869361292529266"},
+        {"NPV(0.1,E2:E4)", "978.9631855747558226"},
+        {"IRR(E1:E4)", "0.0889633946933499353"},
+        {"RATE(48,-200,8000)", "0.007701472488202043822"},
+        {"NPER(0.01,-100,1000)", "10.588644459423235997"},
+        {"VLOOKUP(2,C1:D3,2,FALSE)", "two"},
+        {"VLOOKUP(2.5,C1:D3,2)", "two"},
+        {"VLOOKUP(9,C1:D3,2,FALSE)", "#N/A"},
+        {"HLOOKUP(2,F1:H2,2,FALSE)", "y"},
+        {"INDEX(C1:D3,3,2)", "three"},
+        {"MATCH(20,A1:A3,0)", "2"},
+        {"MATCH(25,A1:A3,1)", "2"},
+        {"SUMIF(A1:A3,\">15\")", "50"},
+        {"SUMIF(C1:C3,\">=2\",A1:A3)", "50"},
+        {"COUNTIF(B1:B3,\"*a*\")", "2"},
+        {"COUNTIF(B1:B3,\"apple\")", "1"},
+        {"COUNTIF(A1:A7,\">0\")", "3"},
+        {"PRODUCT(A1:A3)", "6000"},
+        {"2^10", "1024"},
+        {"-2^2", "4"},
+        {"10%", "0.1"},
+        {"\"a\"&\"b\"", "ab"},
+        {"1=1", "TRUE"},
+        {"\"abc\"=\"ABC\"", "TRUE"},
+        {"\"a\"<\"b\"", "TRUE"},
+        {"1<\"a\"", "TRUE"},
+        {"5/0", "#DIV/0!"},
+        {"A4+1", "#VALUE!"},
+        {"A6+1", "1"},
+        {"7&\"\"", "text:7"},
+        {"0.1+0.2", "0.3"},
+        {"2+3*4", "14"},
+        {"(2+3)*4", "20"},
+        {"1/3", "0.33333333333333333334"},
+        {"SUM(A1:A3)*2-MAX(C1:C3)", "117"},
+        {"IF(A1<5,\"x\")", "FALSE"},
+        {"AVERAGE(A6:A7)", "-5.5"},
+        {"ROUND(1234.5678,-2)", "1200"},
+        {"MID(\"abc\",5,2)", ""},
+        {"COUNTIF(B1:B3,\"<>banana\")", "2"},
+        {"SUMIF(B1:B3,\"Apple\",C1:C3)", "1"},
+        {"HLOOKUP(2.5,F1:H2,2)", "y"},
+        {"MATCH(25,E2:E4,1)", "#N/A"},
+        {"AND(A1:A3)", "TRUE"},
+        {"OR(A6,A7>0)", "FALSE"},
+        {"TEXT(0.256,\"0%\")", "26%"},
+        {"ROUNDUP(-2.1,0)", "-3"},
+        {"MOD(5.5,2)", "1.5"},
+        {"IF(ISERROR(A4*2),-1,1)", "-1"},
+        {"LEN(A1)", "2"},
+        {"VALUE(\"(1,234)\")", "-1234"},
+        {"FV(0,12,-100)", "1200"},
+        {"PV(0,10,-50)", "500"},
+        {"NPER(0,-100,1000)", "10"},
+        {"PMT(0,12,1200)", "-100"},
+        {"MIN(C1:C3,0.5)", "0.5"},
+        {"MAX(A4,A5)", "0"},
+        {"AVERAGE(C1:C3,10)", "4"},
+        {"\"x\"&TRUE", "xTRUE"},
+        {"TRUE+1", "2"},
+        {"A5*3", "3"},
+        {"INT(7.9)", "7"},
+        {"ABS(A7)", "5.5"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestSheetEvaluator::functions()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    Workbook b;
+    fillInputs(b);
+    b.setFormulaRC(1, 10, formula);
+    const Value v = b.valueSRC(1, 1, 10);
+    bool isNumber = false;
+    const double want = expected.toDouble(&isNumber);
+    if (expected.startsWith(QLatin1String("text:"))) {
+        QCOMPARE(v.type, Value::Text);
+        expected = expected.mid(5);
+    }
+    if (isNumber) {
+        QCOMPARE(v.type, Value::Number);
+        QVERIFY2(std::fabs(v.number - want) <= 1e-9 * std::max(1.0, std::fabs(want)),
+                 qPrintable(QStringLiteral("%1 gave %2").arg(formula).arg(v.number, 0, 'g', 17)));
+    } else {
+        QCOMPARE(b.textRC(1, 10), expected);
+    }
+}
+
+void TestSheetEvaluator::dependencyOrder()
+{
+    // A chain written bottom-up still computes in dependency order.
+    Workbook b;
+    b.setAutoRecalc(false);
+    for (int r = 100; r >= 2; --r)
+        b.setFormulaRC(r, 1, QStringLiteral("A%1+1").arg(r - 1));
+    b.setNumberRC(1, 1, 5);
+    b.recalc();
+    QCOMPARE(b.numberRC(100, 1), 104.0);
+}
+
+void TestSheetEvaluator::changePropagates()
+{
+    Workbook b;
+    b.setNumberRC(1, 1, 2);
+    b.setFormulaRC(1, 2, QStringLiteral("A1*10"));
+    b.setFormulaRC(1, 3, QStringLiteral("SUM(A1:B1)"));
+    b.setFormulaRC(1, 4, QStringLiteral("C1&\"!\""));
+    QCOMPARE(b.textRC(1, 4), QStringLiteral("22!"));
+    b.setNumberRC(1, 1, 3);
+    QCOMPARE(b.numberRC(1, 2), 30.0);
+    QCOMPARE(b.numberRC(1, 3), 33.0);
+    QCOMPARE(b.textRC(1, 4), QStringLiteral("33!"));
+    // A formula replaced by a constant stops depending on its old inputs.
+    b.setNumberRC(1, 2, 1);
+    b.setNumberRC(1, 1, 100);
+    QCOMPARE(b.numberRC(1, 3), 101.0);
+}
+
+void TestSheetEvaluator::crossSheetChain()
+{
+    Workbook b;
+    b.insertSheets(2, 2);
+    b.setSheetName(2, QStringLiteral("Chart of Accounts"));
+    b.setTextSRC(2, 7, 2, QStringLiteral("Rent"));
+    b.setNumberSRC(2, 7, 4, 0.4);
+    b.setSheet(3);
+    b.setFormulaRC(1, 1, QStringLiteral("Chart of Accounts!B7"));
+    b.setFormulaRC(1, 2, QStringLiteral("(Chart of Accounts!D7)*100"));
+    b.setFormulaRC(1, 3, QStringLiteral("'Chart of Accounts'!D7+Sheet1!A1"));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("Rent"));
+    QCOMPARE(b.numberRC(1, 2), 40.0);
+    b.setNumberSRC(1, 1, 1, 1);
+    QCOMPARE(b.numberRC(1, 3), 1.4);
+    b.setTextSRC(2, 7, 2, QStringLiteral("Lease"));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("Lease"));
+}
+
+void TestSheetEvaluator::circularReference()
+{
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("B1+1"));
+    b.setFormulaRC(1, 2, QStringLiteral("A1+1"));
+    b.setFormulaRC(1, 3, QStringLiteral("A1*2"));
+    b.setFormulaRC(2, 1, QStringLiteral("5"));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("#CIRC!"));
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("#CIRC!"));
+    QCOMPARE(b.textRC(1, 3), QStringLiteral("#CIRC!"));
+    QCOMPARE(b.numberRC(2, 1), 5.0);
+    QCOMPARE(b.typeRC(1, 1), -int(TypeError));
+    // Breaking the cycle mends every cell.
+    b.setNumberRC(1, 2, 1);
+    QCOMPARE(b.numberRC(1, 1), 2.0);
+    QCOMPARE(b.numberRC(1, 3), 4.0);
+    // A cell referring to itself.
+    b.setFormulaRC(3, 1, QStringLiteral("A3+1"));
+    QCOMPARE(b.textRC(3, 1), QStringLiteral("#CIRC!"));
+}
+
+void TestSheetEvaluator::iteration()
+{
+    // x = 1 + x/2 converges on 2.
+    Workbook b;
+    b.setIteration(true, 100, 1e-9);
+    b.setFormulaRC(1, 1, QStringLiteral("1+B1/2"));
+    b.setFormulaRC(1, 2, QStringLiteral("A1"));
+    b.recalc();
+    QVERIFY(std::fabs(b.numberRC(1, 1) - 2) < 1e-6);
+    // With few iterations allowed it stops early.
+    Workbook c;
+    c.setIteration(true, 1, 0);
+    c.setFormulaRC(1, 1, QStringLiteral("1+B1/2"));
+    c.setFormulaRC(1, 2, QStringLiteral("A1"));
+    c.recalc();
+    QVERIFY(c.numberRC(1, 1) < 1.9);
+}
+
+void TestSheetEvaluator::autoRecalcOffComputesOnDemand()
+{
+    Workbook b;
+    b.setAutoRecalc(false);
+    b.setNumberRC(1, 1, 4);
+    b.setFormulaRC(1, 2, QStringLiteral("A1*A1"));
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("16"));
+    b.setNumberRC(1, 1, 5);
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("25"));
+    QCOMPARE(b.typeRC(1, 2), -int(TypeNumber));
+}
+
+void TestSheetEvaluator::functionNamesIgnoreCase()
+{
+    Workbook b;
+    b.setNumberRC(1, 1, 2);
+    b.setNumberRC(2, 1, 3);
+    b.setFormulaRC(3, 1, QStringLiteral("sum(a1:A2)+ Sum(A1)"));
+    QCOMPARE(b.numberRC(3, 1), 7.0);
+    QCOMPARE(b.formulaRC(3, 1), QStringLiteral("=SUM(A1:A2)+SUM(A1)"));
+}
+
+void TestSheetEvaluator::definedNameInFormula()
+{
+    Workbook b;
+    b.setNumberRC(5, 2, 7);
+    b.setDefinedName(QStringLiteral("rate"), QStringLiteral("$B$5"));
+    b.setFormulaRC(1, 1, QStringLiteral("rate*2"));
+    QCOMPARE(b.numberRC(1, 1), 14.0);
+    b.setNumberRC(5, 2, 8);
+    QCOMPARE(b.numberRC(1, 1), 16.0);
+}
+
+void TestSheetEvaluator::unknownFunctionAndName()
+{
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("NOSUCH(1)"));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
+    b.setFormulaRC(1, 2, QStringLiteral("Sum"));
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("#NAME?"));
+    QCOMPARE(b.formulaRC(1, 2), QStringLiteral("=Sum"));
+}
+
+void TestSheetEvaluator::todayFollowsTheClock()
+{
+    rt::setNowForTests(QDateTime(QDate(2026, 12, 31), QTime(18, 0)));
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("TODAY()"));
+    b.setFormulaRC(1, 2, QStringLiteral("NOW()-TODAY()"));
+    QCOMPARE(b.numberRC(1, 1), 46387.0); // DATE(2026,12,31) in the table above
+    QCOMPARE(b.numberRC(1, 2), 0.75);
+    rt::setNowForTests(QDateTime(QDate(2027, 1, 1), QTime(6, 0)));
+    b.recalc();
+    QCOMPARE(b.numberRC(1, 1), 46388.0);
+    rt::setNowForTests(QDateTime());
+}
+
+void TestSheetEvaluator::extremeNumbers()
+{
+    // Rounding and arithmetic at the edges of the number range end in a value or #NUM!, never a crash.
+    Workbook b;
+    b.setFormulaRC(1, 1, QStringLiteral("ROUNDDOWN(4.9E-324,0)"));
+    b.setFormulaRC(1, 2, QStringLiteral("ROUNDUP(1E308*10,0)"));
+    b.setFormulaRC(1, 3, QStringLiteral("ROUND(1E300,-5)"));
+    b.setFormulaRC(1, 4, QStringLiteral("1E308*10"));
+    QCOMPARE(b.numberRC(1, 1), 0.0);
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("#NUM!"));
+    QCOMPARE(b.numberRC(1, 3), 1e300);
+    QCOMPARE(b.textRC(1, 4), QStringLiteral("#NUM!"));
+}
+
+QTEST_GUILESS_MAIN(TestSheetEvaluator)
+#include "tst_sheetevaluator.moc"

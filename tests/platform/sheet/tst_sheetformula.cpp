@@ -1,0 +1,199 @@
+// Formula parsing, canonical printing and structural reference adjustment.
+#include "platform/sheet/formula.h"
+
+#include <QtTest>
+
+using namespace sheet;
+
+class TestSheetFormula : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void rejects_data();
+    void rejects();
+    void adjust_data();
+    void adjust();
+    void offsetForCopy();
+};
+
+// Sheets 1 to 4 of a small book.
+static SheetNames testNames()
+{
+    static const QStringList names{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
+                                   QStringLiteral("Chart of Accounts"), QStringLiteral("P&L")};
+    SheetNames n;
+    n.idOf = [](const QString &name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i + 1;
+        return 0;
+    };
+    n.nameOf = [](int id) { return names.value(id - 1); };
+    n.all = []() {
+        QStringList l = names;
+        std::sort(l.begin(), l.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return l;
+    };
+    return n;
+}
+
+void TestSheetFormula::roundTrip_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("printed");
+    const char *const table[][2] = {
+        {"sum(A1:B2)", "SUM(A1:B2)"},
+        {"$A$1+A$2*$B3", "$A$1+A$2*$B3"},
+        {"Chart of Accounts!B7", "Chart of Accounts!B7"},
+        {"chart of accounts!b7", "Chart of Accounts!B7"},
+        {"'Chart of Accounts'!B7:C9", "Chart of Accounts!B7:C9"},
+        {"P&L!A1&\"x\"", "'P&L'!A1&\"x\""},
+        {"if((Sheet2!H12)=30,G9*G15*(1-Sheet2!D12),0)", "IF((Sheet2!H12)=30,G9*G15*(1-Sheet2!D12),0)"},
+        {"H9*H15*(Chart of Accounts!D12)+if((Chart of Accounts!H12)=30,G9*G15*(1-Chart of Accounts!D12),0)",
+         "H9*H15*(Chart of Accounts!D12)+IF((Chart of Accounts!H12)=30,G9*G15*(1-Chart of Accounts!D12),0)"},
+        {"-A1%", "-A1%"},
+        {"\"a\"\"b\"&C1", "\"a\"\"b\"&C1"},
+        {"1E+20", "1E+20"},
+        {"1E-400", "0"},
+        {".5", "0.5"},
+        {"A1<>B1", "A1<>B1"},
+        {"A1 <= 2", "A1<=2"},
+        {"SUM(B2:A1)", "SUM(A1:B2)"},
+        {"IF(A1,,2)", "IF(A1,,2)"},
+        {"true", "TRUE"},
+        {"#REF!+1", "#REF!+1"},
+        {"#n/a", "#N/A"},
+        {"sum(D5:D9)+ sum(E5:E9)", "SUM(D5:D9)+SUM(E5:E9)"},
+        {"_salesrevs", "_salesrevs"},
+        {"qba1_salesrevs", "qba1_salesrevs"},
+        {"TODAY()", "TODAY()"},
+        {"2^-1", "2^-1"},
+        {"IV16384", "IV16384"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestSheetFormula::roundTrip()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, printed);
+    const SheetNames names = testNames();
+    QString error;
+    FormulaPtr f = parseFormula(input, names, &error);
+    QVERIFY2(f, qPrintable(error));
+    QCOMPARE(printFormula(*f, names), printed);
+    FormulaPtr again = parseFormula(printed, names, &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(printFormula(*again, names), printed);
+}
+
+void TestSheetFormula::rejects_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char *bad : {"SUM(A1", "1+", "Nowhere!A1", "A1:", "\"abc", "IF(1,2,3,4)", "(1", "1)", "*2", "",
+                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2", "1E+400"})
+        QTest::newRow(bad) << QString::fromLatin1(bad);
+}
+
+void TestSheetFormula::rejects()
+{
+    QFETCH(QString, input);
+    QString error;
+    QVERIFY(!parseFormula(input, testNames(), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestSheetFormula::adjust_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("host");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("expected");
+    // operation: kind sheet first count [bandFirst bandLast]
+    const struct {
+        const char *formula;
+        int host;
+        const char *op;
+        const char *expected;
+    } table[] = {
+        {"A5", 1, "insrows 1 3 2", "A7"},
+        {"A2", 1, "insrows 1 3 2", "A2"},
+        {"A3", 1, "insrows 1 3 1", "A4"},
+        {"$A$5", 1, "insrows 1 1 1", "$A$6"},
+        {"SUM(A1:A10)", 1, "insrows 1 5 2", "SUM(A1:A12)"},
+        {"SUM(A3:A10)", 1, "insrows 1 3 1", "SUM(A4:A11)"},
+        {"SUM(A1:A10)", 1, "insrows 1 11 1", "SUM(A1:A10)"},
+        {"A16384", 1, "insrows 1 2 1", "#REF!"},
+        {"A5", 1, "delrows 1 5 1", "#REF!"},
+        {"A5", 1, "delrows 1 2 2", "A3"},
+        {"SUM(A1:A10)", 1, "delrows 1 3 2", "SUM(A1:A8)"},
+        {"SUM(A3:A4)", 1, "delrows 1 3 2", "SUM(#REF!)"},
+        {"SUM(A3:A10)", 1, "delrows 1 1 4", "SUM(A1:A6)"},
+        {"SUM(A3:A10)", 1, "delrows 1 8 5", "SUM(A3:A7)"},
+        {"C1", 1, "inscols 1 2 1", "D1"},
+        {"SUM(A1:C1)", 1, "delcols 1 2 1", "SUM(A1:B1)"},
+        {"B1", 1, "delcols 1 2 1", "#REF!"},
+        {"$B$1*2", 1, "inscols 1 1 3", "$E$1*2"},
+        {"B5", 1, "insrows 1 3 1 2 2", "B6"},
+        {"C5", 1, "insrows 1 3 1 2 2", "C5"},
+        {"SUM(B1:B10)", 1, "insrows 1 3 1 2 2", "SUM(B1:B11)"},
+        {"SUM(A1:C10)", 1, "insrows 1 3 1 2 2", "SUM(A1:C10)"},
+        {"B5", 1, "delrows 1 3 1 2 2", "B4"},
+        {"Sheet2!A5", 1, "insrows 1 1 1", "Sheet2!A5"},
+        {"Sheet2!A5", 1, "insrows 2 1 1", "Sheet2!A6"},
+        {"A5", 2, "insrows 1 1 1", "A5"},
+        {"A5", 2, "insrows 2 1 1", "A6"},
+        {"Chart of Accounts!B7+B7", 1, "insrows 3 2 3", "Chart of Accounts!B10+B7"},
+        {"Sheet2!A1+1", 1, "delsheet 2", "#REF!+1"},
+        {"A1+1", 2, "delsheet 1", "A1+1"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(QStringLiteral("%1 %2").arg(QLatin1String(row.formula), QLatin1String(row.op)).toLatin1())
+            << QString::fromLatin1(row.formula) << row.host << QString::fromLatin1(row.op)
+            << QString::fromLatin1(row.expected);
+}
+
+void TestSheetFormula::adjust()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, host);
+    QFETCH(QString, operation);
+    QFETCH(QString, expected);
+    const QStringList op = operation.split(QLatin1Char(' '));
+    StructuralChange ch;
+    const QString kind = op[0];
+    ch.kind = kind == QLatin1String("insrows")   ? StructuralChange::InsertRows
+              : kind == QLatin1String("delrows") ? StructuralChange::DeleteRows
+              : kind == QLatin1String("inscols") ? StructuralChange::InsertCols
+              : kind == QLatin1String("delcols") ? StructuralChange::DeleteCols
+                                                 : StructuralChange::DeleteSheet;
+    ch.sheet = op[1].toInt();
+    if (op.size() > 2) {
+        ch.first = op[2].toInt();
+        ch.count = op[3].toInt();
+    }
+    if (op.size() > 5) {
+        ch.bandFirst = op[4].toInt();
+        ch.bandLast = op[5].toInt();
+    }
+    const SheetNames names = testNames();
+    FormulaPtr f = parseFormula(formula, names);
+    QVERIFY(f);
+    FormulaPtr g = adjustFormula(f, host, ch);
+    QCOMPARE(printFormula(*g, names), expected);
+    if (expected == formula)
+        QVERIFY(g == f); // unchanged formulas are shared, not copied
+}
+
+void TestSheetFormula::offsetForCopy()
+{
+    const SheetNames names = testNames();
+    FormulaPtr f = parseFormula(QStringLiteral("A1+$B$2+C$3+$D4+SUM(A1:B2)"), names);
+    QCOMPARE(printFormula(*offsetFormula(f, 2, 1), names), QStringLiteral("B3+$B$2+D$3+$D6+SUM(B3:C4)"));
+    QCOMPARE(printFormula(*offsetFormula(f, -1, 0), names), QStringLiteral("#REF!+$B$2+C$3+$D3+SUM(#REF!)"));
+}
+
+QTEST_GUILESS_MAIN(TestSheetFormula)
+#include "tst_sheetformula.moc"

@@ -1,0 +1,305 @@
+// The native workbook file: everything the model holds survives a write and a read; damaged
+// files are refused with an error and leave the open book untouched.
+#include "platform/sheet/vtsfile.h"
+#include "platform/sheet/workbook.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sheet;
+
+class TestSheetVts : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip();
+    void damaged_data();
+    void damaged();
+    void truncated();
+    void missingFile();
+    void failedWriteKeepsOldFile();
+    void excelNotYet();
+};
+
+static void buildBook(Workbook &b)
+{
+    b.insertSheets(2, 1);
+    b.setSheetName(1, QStringLiteral("Chart of Accounts"));
+    b.setSheetName(2, QStringLiteral("P&L"));
+    b.setSheet(1);
+    b.setTextRC(7, 2, QStringLiteral("         1. Rent"));
+    b.setNumberRC(7, 4, 0.4);
+    b.setActiveCell(7, 4);
+    b.setNumberFormat(QStringLiteral("0%"));
+    b.setEntryRC(8, 4, QStringLiteral("TRUE"));
+    b.setFormulaRC(9, 4, QStringLiteral("1/0"));
+    b.setSheet(2);
+    b.setFormulaRC(1, 1, QStringLiteral("Chart of Accounts!B7"));
+    b.setFormulaRC(1, 2, QStringLiteral("SUM(Chart of Accounts!D7:D8)*2"));
+    b.setTextRC(2, 1, QStringLiteral("quote \" and \\ back"));
+    b.setActiveCell(3, 3);
+    b.setFontBold(true);
+    b.setFontColor(0x008000);
+    b.setFontSize(14);
+    b.setSelection(4, 2, 6, 4);
+    b.setBorder(BorderDouble, 0, 0, 0, 0);
+    CellFormat f = b.getCellFormat();
+    f.mergeCells = true;
+    b.setCellFormat(f);
+    b.setProtection(false, false);
+    b.setDefinedName(QStringLiteral("_salesrevs"), QStringLiteral("'Chart of Accounts'!$B$7"));
+    b.addRowPageBreak(20);
+    b.addColPageBreak(6);
+    b.setRowHeight(3, 3, 500);
+    b.setColWidth(2, 2, 4000);
+    b.setRowHidden(10, 11, true);
+    b.setColHidden(9, 9, true);
+    b.setPrintHeader(QStringLiteral("Header"));
+    b.setPrintFooter(QStringLiteral("Page &P"));
+    b.setPrintArea(QStringLiteral("A1:H40"));
+    b.setMaxCol(20);
+    PageSetup ps;
+    ps.landscape = true;
+    ps.scale = 85;
+    ps.marginLeft = 0.5;
+    b.setPageSetup(ps);
+    const int id = b.objCreate(ObjCheckBox, 1.5, 2, 3, 2.5);
+    b.objSetName(id, QStringLiteral("_obj_nw1"));
+    b.objSetValue(id, 1);
+    const int chart = b.objCreate(ObjChart, 5, 5, 10, 15);
+    DrawingObject o = b.object(chart);
+    o.chartType = 3;
+    o.chartSeries = QStringList{QStringLiteral("Chart of Accounts!D7:D8")};
+    o.chartTitle = QStringLiteral("Shares");
+    b.setObject(o);
+    b.setActiveCell(2, 1);
+    b.setAutoRecalc(false);
+    b.setIteration(true, 50, 0.01);
+    b.setEnableProtection(true);
+    b.setViewScale(75);
+    b.setShowFormulas(true);
+}
+
+void TestSheetVts::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LINKED.VTS"));
+    Workbook a;
+    buildBook(a);
+    a.write(path, FileVts);
+
+    Workbook b;
+    int type = 0;
+    b.read(path, &type);
+    QCOMPARE(type, int(FileVts));
+    QCOMPARE(b.numSheets(), 2);
+    QCOMPARE(b.sheetName(1), QStringLiteral("Chart of Accounts"));
+    QCOMPARE(b.sheet(), 2);
+    QCOMPARE(b.row(), 2);
+    QCOMPARE(b.textSRC(1, 7, 2), QStringLiteral("         1. Rent"));
+    QCOMPARE(b.numberSRC(1, 7, 4), 0.4);
+    QCOMPARE(b.cellFormatSRC(1, 7, 4).numberFormat, QStringLiteral("0%"));
+    QCOMPARE(b.typeSRC(1, 8, 4), int(TypeBool));
+    QCOMPARE(b.textSRC(1, 9, 4), QStringLiteral("#DIV/0!"));
+    QCOMPARE(b.formulaRC(1, 1), QStringLiteral("=Chart of Accounts!B7"));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("         1. Rent"));
+    QCOMPARE(b.formulaRC(1, 2), QStringLiteral("=SUM(Chart of Accounts!D7:D8)*2"));
+    QCOMPARE(b.numberRC(1, 2), 0.8); // the truth value in D8 does not count
+    QCOMPARE(b.textRC(2, 1), QStringLiteral("quote \" and \\ back"));
+    const CellFormat f = b.cellFormatSRC(2, 3, 3);
+    QVERIFY(f.fontBold);
+    QCOMPARE(f.fontColor, quint32(0x008000));
+    QCOMPARE(f.fontSize, 280);
+    QCOMPARE(b.cellFormatSRC(2, 4, 2).border[BorderTop], int(BorderDouble));
+    QVERIFY(b.cellFormatSRC(2, 5, 3).mergeCells);
+    QVERIFY(!b.cellFormatSRC(2, 5, 3).protectionLocked);
+    QCOMPARE(b.definedName(QStringLiteral("_salesrevs")), QStringLiteral("=Chart of Accounts!$B$7"));
+    QCOMPARE(b.nextRowPageBreak(1), 20);
+    QCOMPARE(b.nextColPageBreak(1), 6);
+    QCOMPARE(b.rowHeight(3), 500);
+    QCOMPARE(b.colWidth(2), 4000);
+    QVERIFY(b.rowHidden(11));
+    QVERIFY(b.colHidden(9));
+    QCOMPARE(b.printHeader(), QStringLiteral("Header"));
+    QCOMPARE(b.printFooter(), QStringLiteral("Page &P"));
+    QCOMPARE(b.printArea(), QStringLiteral("A1:H40"));
+    QCOMPARE(b.maxCol(), 20);
+    QVERIFY(b.pageSetup().landscape);
+    QCOMPARE(b.pageSetup().scale, 85);
+    QCOMPARE(b.pageSetup().marginLeft, 0.5);
+    const int id = b.objNameToID(QStringLiteral("_obj_nw1"));
+    QCOMPARE(b.objValue(id), 1);
+    QCOMPARE(b.objType(id), int(ObjCheckBox));
+    const DrawingObject chart = b.object(b.objNextID(id));
+    QCOMPARE(chart.chartType, 3);
+    QCOMPARE(chart.chartSeries, QStringList{QStringLiteral("Chart of Accounts!D7:D8")});
+    QCOMPARE(chart.chartTitle, QStringLiteral("Shares"));
+    QVERIFY(!b.autoRecalc());
+    QVERIFY(b.iteration());
+    QCOMPARE(b.iterationMax(), 50);
+    QVERIFY(b.enableProtection());
+    QCOMPARE(b.viewScale(), 75);
+    QVERIFY(b.showFormulas());
+
+    // Writing what was read gives the same file.
+    const QString again = dir.filePath(QStringLiteral("again.vts"));
+    b.write(again, FileVts);
+    QFile f1(path), f2(again);
+    QVERIFY(f1.open(QIODevice::ReadOnly) && f2.open(QIODevice::ReadOnly));
+    QCOMPARE(f2.readAll(), f1.readAll());
+}
+
+static QByteArray minimal(const std::function<void(QJsonObject &)> &spoil)
+{
+    QJsonObject root{{QStringLiteral("format"), QStringLiteral("Quorvin workbook")},
+                     {QStringLiteral("version"), 1},
+                     {QStringLiteral("sheets"),
+                      QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Sheet1")},
+                                             {QStringLiteral("cells"), QJsonArray{QJsonArray{1, 1, "n", 5}}}}}}};
+    spoil(root);
+    return QJsonDocument(root).toJson();
+}
+
+static QJsonObject &firstSheet(QJsonObject &root, QJsonObject &holder)
+{
+    holder = root[QStringLiteral("sheets")].toArray()[0].toObject();
+    return holder;
+}
+
+static void putSheet(QJsonObject &root, const QJsonObject &sheet)
+{
+    root[QStringLiteral("sheets")] = QJsonArray{sheet};
+}
+
+static QByteArray withCell(const QJsonArray &cell)
+{
+    return minimal([&](QJsonObject &root) {
+        QJsonObject s;
+        firstSheet(root, s)[QStringLiteral("cells")] = QJsonArray{cell};
+        putSheet(root, s);
+    });
+}
+
+void TestSheetVts::damaged_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not json") << QByteArray("hello, world");
+    QTest::newRow("json list") << QByteArray("[1,2,3]");
+    QTest::newRow("other format") << minimal([](QJsonObject &r) { r[QStringLiteral("format")] = QStringLiteral("x"); });
+    QTest::newRow("newer version") << minimal([](QJsonObject &r) { r[QStringLiteral("version")] = 99; });
+    QTest::newRow("no sheets") << minimal([](QJsonObject &r) { r[QStringLiteral("sheets")] = QJsonArray(); });
+    QTest::newRow("sheets not a list") << minimal([](QJsonObject &r) { r[QStringLiteral("sheets")] = 3; });
+    QTest::newRow("row 0") << withCell(QJsonArray{0, 1, "n", 5});
+    QTest::newRow("row too large") << withCell(QJsonArray{99999, 1, "n", 5});
+    QTest::newRow("column too large") << withCell(QJsonArray{1, 257, "n", 5});
+    QTest::newRow("fractional row") << withCell(QJsonArray{1.5, 1, "n", 5});
+    QTest::newRow("bad kind") << withCell(QJsonArray{1, 1, "q", 5});
+    QTest::newRow("number as text") << withCell(QJsonArray{1, 1, "n", "5"});
+    QTest::newRow("bad formula") << withCell(QJsonArray{1, 1, "f", "SUM("});
+    QTest::newRow("formula on missing sheet") << withCell(QJsonArray{1, 1, "f", "Nowhere!A1"});
+    QTest::newRow("format out of range") << withCell(QJsonArray{1, 1, "n", 5, 7});
+    QTest::newRow("short cell") << withCell(QJsonArray{1, 1});
+    QTest::newRow("bad error value") << withCell(QJsonArray{1, 1, "e", "#OOPS"});
+    QTest::newRow("same sheet name twice") << minimal([](QJsonObject &r) {
+        QJsonObject s;
+        firstSheet(r, s);
+        r[QStringLiteral("sheets")] = QJsonArray{s, s};
+    });
+    QTest::newRow("bad defined name") << minimal([](QJsonObject &r) {
+        r[QStringLiteral("names")] =
+            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("x")}, {QStringLiteral("refersTo"), "A1:"}}};
+    });
+    QTest::newRow("bad merge") << minimal([](QJsonObject &r) {
+        QJsonObject s;
+        firstSheet(r, s)[QStringLiteral("merges")] = QJsonArray{QStringLiteral("ZZZZ1")};
+        putSheet(r, s);
+    });
+    QTest::newRow("bad active sheet") << minimal([](QJsonObject &r) { r[QStringLiteral("activeSheet")] = 5; });
+    QTest::newRow("bad object position") << minimal([](QJsonObject &r) {
+        QJsonObject s;
+        firstSheet(r, s)[QStringLiteral("objects")] = QJsonArray{QJsonObject{{QStringLiteral("pos"), QJsonArray{1}}}};
+        putSheet(r, s);
+    });
+    QTest::newRow("bad format record") << minimal([](QJsonObject &r) {
+        r[QStringLiteral("formats")] = QJsonArray{QJsonObject{{QStringLiteral("fontSize"), -5}}};
+    });
+}
+
+void TestSheetVts::damaged()
+{
+    QFETCH(QByteArray, data);
+    Workbook b;
+    b.setTextRC(1, 1, QStringLiteral("kept"));
+    try {
+        VtsFile::load(b, data);
+        QFAIL("damaged data accepted");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileFormat));
+    }
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("kept"));
+    QCOMPARE(b.numSheets(), 1);
+}
+
+void TestSheetVts::truncated()
+{
+    Workbook a;
+    buildBook(a);
+    const QByteArray full = VtsFile::save(a);
+    for (int cut : {1, 10, int(full.size()) / 3, int(full.size()) / 2, int(full.size()) - 2}) {
+        Workbook b;
+        QVERIFY_THROWS_EXCEPTION(SheetError, VtsFile::load(b, full.left(cut)));
+    }
+    // The minimal file itself is fine.
+    Workbook c;
+    VtsFile::load(c, minimal([](QJsonObject &) {}));
+    QCOMPARE(c.numberRC(1, 1), 5.0);
+}
+
+void TestSheetVts::missingFile()
+{
+    Workbook b;
+    try {
+        b.read(QStringLiteral("/nonexistent/none.vts"));
+        QFAIL("missing file read");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileOpen));
+    }
+}
+
+void TestSheetVts::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.vts"));
+    Workbook b;
+    b.setNumberRC(1, 1, 1);
+    b.write(path, FileVts);
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.write(dir.filePath(QStringLiteral("no/such/dir/a.vts")), FileVts));
+    b.setNumberRC(1, 1, 2);
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.write(path, FileExcel97));
+    Workbook c;
+    c.read(path);
+    QCOMPARE(c.numberRC(1, 1), 1.0);
+}
+
+void TestSheetVts::excelNotYet()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0'));
+    f.close();
+    Workbook b;
+    try {
+        b.read(path);
+        QFAIL("xls read");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileType));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSheetVts)
+#include "tst_sheetvts.moc"

@@ -1,0 +1,184 @@
+// sheetconv IN OUT [--sheet N] [--raw]: converts workbooks between .vts and .csv for tests and
+// benchmarks. CSV fields are entered as typed ("=..." becomes a formula); the book is
+// recalculated before it is written. CSV output shows values as the cells display them, or the
+// plain values with --raw.
+#include "platform/sheet/functions.h"
+#include "platform/sheet/workbook.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <cstdio>
+
+using namespace sheet;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "sheetconv: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString extensionOf(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+// Reads RFC 4180 CSV; false when the text is not well formed or too large for a sheet.
+bool parseCsv(const QString &text, QList<QStringList> *rows, QString *error)
+{
+    QStringList row;
+    QString field;
+    bool quoted = false, fieldStarted = false;
+    auto endField = [&]() {
+        row << field;
+        field.clear();
+        fieldStarted = false;
+    };
+    auto endRow = [&]() -> bool {
+        endField();
+        if (row.size() > kMaxCols) {
+            *error = QStringLiteral("line %1 has more than %2 fields").arg(rows->size() + 1).arg(kMaxCols);
+            return false;
+        }
+        rows->append(row);
+        row.clear();
+        if (rows->size() > kMaxRows) {
+            *error = QStringLiteral("more than %1 lines").arg(kMaxRows);
+            return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && !fieldStarted && field.isEmpty()) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == QLatin1Char(',')) {
+            endField();
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (c == QLatin1Char('\n')) {
+            if (!endRow())
+                return false;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted) {
+        *error = QStringLiteral("a quoted field is not closed");
+        return false;
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        return endRow();
+    return true;
+}
+
+QString csvField(const QString &f)
+{
+    if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) ||
+        f.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + QString(f).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int sheetNr = 0;
+    bool raw = false;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--raw")) {
+            raw = true;
+        } else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size()) {
+            bool ok = false;
+            sheetNr = args[++i].toInt(&ok);
+            if (!ok || sheetNr < 1)
+                return fail(QStringLiteral("bad sheet number"));
+        } else {
+            files << args[i];
+        }
+    }
+    if (files.size() != 2)
+        return fail(QStringLiteral("usage: sheetconv IN OUT [--sheet N] [--raw]"));
+    const QString in = files[0], out = files[1];
+    Workbook book;
+    try {
+        const QString ext = extensionOf(in);
+        if (ext == QLatin1String("vts")) {
+            book.read(in);
+        } else if (ext == QLatin1String("csv")) {
+            QFile f(in);
+            if (!f.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("cannot open %1").arg(in));
+            if (f.size() > 256ll * 1024 * 1024)
+                return fail(QStringLiteral("%1 is too large").arg(in));
+            QList<QStringList> rows;
+            QString error;
+            if (!parseCsv(QString::fromUtf8(f.readAll()), &rows, &error))
+                return fail(QStringLiteral("%1: %2").arg(in, error));
+            book.setAutoRecalc(false);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty()) {
+                        try {
+                            book.setEntryRC(r + 1, c + 1, rows[r][c]);
+                        } catch (const SheetError &e) {
+                            return fail(QStringLiteral("%1, %2: %3").arg(in, cellName(r + 1, c + 1), e.text()));
+                        }
+                    }
+            book.setAutoRecalc(true);
+        } else if (ext == QLatin1String("xls")) {
+            return fail(QStringLiteral("reading .xls is not available yet"));
+        } else {
+            return fail(QStringLiteral("unknown input type: %1").arg(in));
+        }
+        book.recalc();
+        const QString outExt = extensionOf(out);
+        if (outExt == QLatin1String("vts")) {
+            book.write(out, FileVts);
+        } else if (outExt == QLatin1String("csv")) {
+            const int s = sheetNr ? sheetNr : book.sheet();
+            if (s > book.numSheets())
+                return fail(QStringLiteral("the book has %1 sheets").arg(book.numSheets()));
+            QString text;
+            const int lastRow = book.lastRowOf(s), lastCol = book.lastColOf(s);
+            for (int r = 1; r <= lastRow; ++r) {
+                QStringList fields;
+                for (int c = 1; c <= lastCol; ++c)
+                    fields << csvField(raw ? toText(book.valueSRC(s, r, c)) : book.formattedTextSRC(s, r, c));
+                text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+            }
+            QSaveFile f(out);
+            const QByteArray bytes = text.toUtf8();
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+                return fail(QStringLiteral("cannot write %1").arg(out));
+        } else {
+            return fail(QStringLiteral("unknown output type: %1").arg(out));
+        }
+    } catch (const SheetError &e) {
+        return fail(QStringLiteral("%1: %2").arg(in, e.text()));
+    }
+    return 0;
+}
