@@ -122,17 +122,7 @@ void createFromTemplate(const QString &path)
     if (isaPlanFile(path, 1))
         createBackup(path);
     if (sectionFile && !currentPlan.isEmpty()) {
-        auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
-                                        QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
-                                        {currentUser, currentPlan, name});
-        if (rs.isEmpty()) {
-            rs.addNew();
-            rs.setField(QStringLiteral("username_tx"), currentUser);
-            rs.setField(QStringLiteral("plan_tx"), currentPlan);
-            rs.setField(QStringLiteral("filename_tx"), name);
-            rs.setField(QStringLiteral("start_dt"), rt::now());
-            rs.update();
-        }
+        ensureChecklistRow(currentPlan, name);
         updateChecklist();
     }
 }

@@ -23,6 +23,19 @@ db::Recordset checklistRow(const QString &plan, const QString &file)
 }
 } // namespace
 
+void ensureChecklistRow(const QString &plan, const QString &fileName)
+{
+    auto rs = checklistRow(plan, fileName);
+    if (!rs.isEmpty())
+        return;
+    rs.addNew();
+    rs.setField(QStringLiteral("username_tx"), currentUser);
+    rs.setField(QStringLiteral("plan_tx"), plan);
+    rs.setField(QStringLiteral("filename_tx"), fileName);
+    rs.setField(QStringLiteral("start_dt"), rt::now());
+    rs.update();
+}
+
 ChecklistModel &ChecklistModel::instance()
 {
     static ChecklistModel model;
@@ -82,17 +95,8 @@ void initChecklistDates()
         return;
     const auto files = QDir(planDir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &name : files) {
-        if (!isaPlanFile(planDir + name, 1))
-            continue;
-        auto rs = checklistRow(currentPlan, name);
-        if (rs.isEmpty()) {
-            rs.addNew();
-            rs.setField(QStringLiteral("username_tx"), currentUser);
-            rs.setField(QStringLiteral("plan_tx"), currentPlan);
-            rs.setField(QStringLiteral("filename_tx"), name);
-            rs.setField(QStringLiteral("start_dt"), rt::now());
-            rs.update();
-        }
+        if (isaPlanFile(planDir + name, 1))
+            ensureChecklistRow(currentPlan, name);
     }
 }
 

@@ -8,6 +8,8 @@
 
 namespace core {
 
+// Adds the checklist row (user, plan, file) with the start date now when it is missing.
+void ensureChecklistRow(const QString &plan, const QString &fileName);
 void updateFileDate(const QString &path, qint16 status); // 0 opened, 1 complete, other: not complete
 void toggleFileComplete(const QString &path);
 bool isFileComplete(const QString &fileName);

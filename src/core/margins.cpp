@@ -20,6 +20,18 @@ PlanWindow *docWindow(int slot)
     return docWindows[slot];
 }
 
+PageProps readValues(const db::Recordset &rs)
+{
+    PageProps p;
+    p.top = rs.field(QStringLiteral("top_nb")).toInt();
+    p.bottom = rs.field(QStringLiteral("bottom_nb")).toInt();
+    p.left = rs.field(QStringLiteral("left_nb")).toInt();
+    p.right = rs.field(QStringLiteral("right_nb")).toInt();
+    p.height = rs.field(QStringLiteral("height_nb")).toInt();
+    p.width = rs.field(QStringLiteral("width_nb")).toInt();
+    return p;
+}
+
 void writeValues(db::Recordset &rs, const PageProps &p)
 {
     rs.setField(QStringLiteral("top_nb"), p.top);
@@ -39,14 +51,7 @@ void loadMargins(int slot)
     auto rs = marginRow(w->txtName->text().toLower());
     if (rs.isEmpty())
         return;
-    PageProps p;
-    p.top = rs.field(QStringLiteral("top_nb")).toInt();
-    p.bottom = rs.field(QStringLiteral("bottom_nb")).toInt();
-    p.left = rs.field(QStringLiteral("left_nb")).toInt();
-    p.right = rs.field(QStringLiteral("right_nb")).toInt();
-    p.height = rs.field(QStringLiteral("height_nb")).toInt();
-    p.width = rs.field(QStringLiteral("width_nb")).toInt();
-    w->setPageProps(p);
+    w->setPageProps(readValues(rs));
 }
 
 void saveMargins(int slot)
@@ -72,13 +77,7 @@ void copyMargins(const QString &source, const QString &target)
     auto src = marginRow(source);
     if (target.isEmpty() || src.isEmpty())
         return;
-    PageProps p;
-    p.left = src.field(QStringLiteral("left_nb")).toInt();
-    p.right = src.field(QStringLiteral("right_nb")).toInt();
-    p.top = src.field(QStringLiteral("top_nb")).toInt();
-    p.bottom = src.field(QStringLiteral("bottom_nb")).toInt();
-    p.height = src.field(QStringLiteral("height_nb")).toInt();
-    p.width = src.field(QStringLiteral("width_nb")).toInt();
+    const PageProps p = readValues(src);
     auto dst = marginRow(target);
     if (dst.isEmpty()) {
         dst.addNew();

@@ -1,5 +1,6 @@
 #include "planfiles.h"
 
+#include "checklist.h"
 #include "globals.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/clock.h"
@@ -118,19 +119,8 @@ void rebuildPlanTable()
     }
     for (const QString &name : names) {
         const auto files = QDir(userDir + name).entryList(QDir::Files, QDir::Unsorted);
-        for (const QString &f : files) {
-            auto rs = db::Recordset::select(d, QStringLiteral("checklist"),
-                                            QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
-                                            {currentUser, name, f});
-            if (rs.isEmpty()) {
-                rs.addNew();
-                rs.setField(QStringLiteral("username_tx"), currentUser);
-                rs.setField(QStringLiteral("plan_tx"), name);
-                rs.setField(QStringLiteral("filename_tx"), f);
-                rs.setField(QStringLiteral("start_dt"), rt::now());
-                rs.update();
-            }
-        }
+        for (const QString &f : files)
+            ensureChecklistRow(name, f);
     }
 }
 
