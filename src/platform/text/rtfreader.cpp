@@ -33,7 +33,7 @@ QChar cp1252(unsigned char c)
 struct CharState {
     bool bold = false, italic = false, underline = false, strike = false;
     int halfPoints = 24;
-    int font = -1;
+    int font = 0;
     int fg = 0, bg = 0;
     int valign = 0; // 1 super, 2 sub
     bool operator==(const CharState &) const = default;
@@ -130,7 +130,7 @@ public:
     bool pageSeen = false;
     QHash<int, QString> fonts;
     std::vector<QColor> colors;
-    int defaultFont = -1;
+    int defaultFont = 0;
 
 private:
     TextDocument &m_doc;
