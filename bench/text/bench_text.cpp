@@ -19,8 +19,8 @@ static QByteArray generate(int pages)
     QTextCursor c(d.body());
     QTextCharFormat plain, bold;
     bold.setFontWeight(QFont::Bold);
-    static const char *words[] = {"plan", "market", "cash", "growth", "sales", "product", "customer", "budget",
-                                  "profit", "asset", "equity", "region", "service", "forecast", "staff", "lease"};
+    static const char *words[] = {"plan",   "market", "cash",   "growth", "sales",   "product",  "customer", "budget",
+                                  "profit", "asset",  "equity", "region", "service", "forecast", "staff",    "lease"};
     // About 7 paragraphs of 60 words per page, a small table every 5 pages.
     const int paragraphs = pages * 7;
     for (int p = 0; p < paragraphs; ++p) {

@@ -88,15 +88,14 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         if (!(style & FrameSides))
             continue;
         const QRectF r = layout->blockBoundingRect(b);
-        if (r.bottom() < clip.top() - 2000 || r.top() > clip.bottom() + 2000)
+        if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
         const qreal dist = f.intProperty(FrameDistanceProperty);
         const bool dbl = style & FrameDouble;
         // Connected frames join a framed neighbour of the same style into one box.
         auto sameFrame = [&](const QTextBlock &o) {
-            return o.isValid() && (style & FrameConnected) &&
-                   o.blockFormat().intProperty(FrameStyleProperty) == style;
+            return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
         };
         const bool joinAbove = sameFrame(b.previous());
         const bool joinBelow = sameFrame(b.next());
@@ -106,6 +105,9 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         qreal y2 = r.bottom() + dist + width / 2;
         if (joinBelow)
             y2 = layout->blockBoundingRect(b.next()).top() - dist - width / 2;
+        // A frame around the first or last paragraph of a page stays on that page.
+        y1 = std::max(y1, clip.top() + width / 2);
+        y2 = std::min(y2, clip.bottom() - width / 2);
         if ((style & FrameTop) && !joinAbove)
             drawLine(p, {x1, y1}, {x2, y1}, width, dbl);
         if ((style & FrameBottom) && !joinBelow)
@@ -155,10 +157,13 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
             if (!r.intersects(clip) || !b.layout() || b.layout()->lineCount() == 0)
                 continue;
             const QTextLine last = b.layout()->lineAt(b.layout()->lineCount() - 1);
+            // Sized in layout units (twips), as the painter is scaled to them.
             QFont font = b.charFormat().font();
-            font = QFont(font, TextDocument::twipDevice());
+            const qreal pt = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+            font.setPixelSize(std::max(1, qRound(pt * 20)));
             p->setFont(font);
-            const QPointF at(r.left() + last.x() + last.naturalTextWidth(), r.top() + last.y() + last.ascent());
+            const int end = last.textStart() + last.textLength();
+            const QPointF at(r.left() + last.cursorToX(end), r.top() + last.y() + last.ascent());
             p->drawText(at, QString(QChar(0x00B6)));
         }
     }

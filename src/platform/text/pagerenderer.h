@@ -14,12 +14,12 @@ namespace wp {
 class TextDocument;
 
 struct RenderOptions {
-    bool background = true;     // white page
-    bool gridLines = false;     // dotted guides for tables without borders (screen only)
-    bool controlChars = false;  // paragraph marks and tab arrows (screen only)
-    int cursorPosition = -1;    // body caret, or -1
+    bool background = true;    // white page
+    bool gridLines = false;    // dotted guides for tables without borders (screen only)
+    bool controlChars = false; // paragraph marks and tab arrows (screen only)
+    int cursorPosition = -1;   // body caret, or -1
     QList<QAbstractTextDocumentLayout::Selection> selections;
-    int editing = 0;            // header or footer flag being edited; its caret and selections go there
+    int editing = 0; // header or footer flag being edited; its caret and selections go there
 };
 
 class PageRenderer {

@@ -119,9 +119,7 @@ struct Picture {
 
 class Parser {
 public:
-    Parser(TextDocument &doc, const QByteArray &in, const RtfLimits &limits) : m_doc(doc), m_in(in), m_limits(limits)
-    {
-    }
+    Parser(TextDocument &doc, const QByteArray &in, const RtfLimits &limits) : m_doc(doc), m_in(in), m_limits(limits) {}
 
     LoadResult parse();
 
@@ -317,8 +315,8 @@ bool Parser::controlWord(const QByteArray &w, bool hasParam, int param)
     }
     if (w == "stylesheet" || w == "info" || w == "listtable" || w == "listoverridetable" || w == "pntext" ||
         w == "fldinst" || w == "objdata" || w == "nonshppict" || w == "nonesttables" || w == "xmlnstbl" ||
-        w == "rsidtbl" || w == "generator" || w == "themedata" || w == "colorschememapping" ||
-        w == "latentstyles" || w == "datastore" || w == "pgdsctbl" || w == "revtbl" || w == "filetbl") {
+        w == "rsidtbl" || w == "generator" || w == "themedata" || w == "colorschememapping" || w == "latentstyles" ||
+        w == "datastore" || w == "pgdsctbl" || w == "revtbl" || w == "filetbl") {
         s.dest = DestSkip;
         return true;
     }
@@ -690,7 +688,9 @@ void Parser::finishPicture()
     const QString name = m_doc.addPicture(bytes, image);
     if (name.isEmpty())
         return;
-    int w = p.goalw > 0 ? p.goalw : (p.picw > 0 && p.kind != "dib" && p.kind != "png" && p.kind != "jpeg" ? p.picw : image.width() * 15);
+    int w = p.goalw > 0
+                ? p.goalw
+                : (p.picw > 0 && p.kind != "dib" && p.kind != "png" && p.kind != "jpeg" ? p.picw : image.width() * 15);
     int h = p.goalh > 0 ? p.goalh : image.height() * 15;
     w = clampInt(int(qint64(w) * p.scalex / 100), 1, 32767);
     h = clampInt(int(qint64(h) * p.scaley / 100), 1, 32767);
@@ -1061,8 +1061,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps)
     return b;
 }
 
-void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, QTextList *&list,
-                       int &listStyle)
+void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, QTextList *&list, int &listStyle)
 {
     QTextBlockFormat bf = blockFormat(p.ps);
     const QTextCharFormat first = charFormat(p.runs.empty() ? CharState() : p.runs.front().cs);

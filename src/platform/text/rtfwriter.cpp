@@ -333,7 +333,8 @@ void Writer::table(QTextTable *t)
         int x = 0;
         for (int c = 0; c < cols; ++c) {
             if (borders)
-                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\"
+                         "brdrw10";
             x += widths[c];
             word("cellx", x);
         }

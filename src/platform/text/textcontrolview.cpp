@@ -244,7 +244,7 @@ void TextControl::mousePressEvent(QMouseEvent *e)
         const int pos = hitTest(e->position().toPoint());
         if (pos >= 0) {
             m_cursor.setPosition(pos, e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                                        : QTextCursor::MoveAnchor);
+                                                                         : QTextCursor::MoveAnchor);
             notifyPos();
         }
     }

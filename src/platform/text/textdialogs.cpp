@@ -272,8 +272,12 @@ BulletsDialog::BulletsDialog(TextControl *control) : QDialog(control), m_control
 {
     setWindowTitle(tr("Bullets and Numbering"));
     auto *layout = new QVBoxLayout(this);
-    const QString labels[7] = {tr("&None"),      tr("&Bullets"),         tr("Num&bers (1. 2. 3.)"),
-                               tr("&Letters (a. b. c.)"), tr("L&etters (A. B. C.)"), tr("&Roman (i. ii. iii.)"),
+    const QString labels[7] = {tr("&None"),
+                               tr("&Bullets"),
+                               tr("Num&bers (1. 2. 3.)"),
+                               tr("&Letters (a. b. c.)"),
+                               tr("L&etters (A. B. C.)"),
+                               tr("&Roman (i. ii. iii.)"),
                                tr("R&oman (I. II. III.)")};
     const int current = control->listStyle();
     for (int i = 0; i < 7; ++i) {
@@ -312,9 +316,10 @@ TableAttributesDialog::TableAttributesDialog(TextControl *control)
         borders->setChecked(t->format().boolProperty(TableBordersProperty) || t->format().border() > 0);
         const int col = t->cellAt(control->textCursor()).column();
         const QList<QTextLength> widths = t->format().columnWidthConstraints();
-        const int tw = col < widths.size() ? pxToTwips(widths[col].rawValue())
-                                           : (control->pageWidth() - control->pageMarginLeft() -
-                                              control->pageMarginRight()) / std::max(1, t->columns());
+        const int tw = col < widths.size()
+                           ? pxToTwips(widths[col].rawValue())
+                           : (control->pageWidth() - control->pageMarginLeft() - control->pageMarginRight()) /
+                                 std::max(1, t->columns());
         columnWidth->setValue(twipsToUnit(tw, m_unit));
     }
     auto *form = new QFormLayout(this);
@@ -414,8 +419,8 @@ bool FindDialog::doReplace()
         return false;
     // Replaces the selection when it is the text sought, then finds the next.
     const QString sel = m_control->selText();
-    const bool same = matchCase->isChecked() ? sel == findWhat->text()
-                                             : sel.compare(findWhat->text(), Qt::CaseInsensitive) == 0;
+    const bool same =
+        matchCase->isChecked() ? sel == findWhat->text() : sel.compare(findWhat->text(), Qt::CaseInsensitive) == 0;
     if (same && !sel.isEmpty())
         m_control->setSelText(replaceWith->text());
     return doFindNext();
@@ -425,8 +430,8 @@ int FindDialog::doReplaceAll()
 {
     if (!replaceWith)
         return 0;
-    const int n = m_control->replaceAll(findWhat->text(), replaceWith->text(), matchCase->isChecked(),
-                                        wholeWord->isChecked());
+    const int n =
+        m_control->replaceAll(findWhat->text(), replaceWith->text(), matchCase->isChecked(), wholeWord->isChecked());
     rt::msgBox(tr("%1 replacement(s) made.").arg(n), rt::vbInformation);
     return n;
 }

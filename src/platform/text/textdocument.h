@@ -21,11 +21,11 @@ namespace wp {
 // Block and table properties kept on Qt formats.
 enum Property {
     FrameStyleProperty = QTextFormat::UserProperty + 1, // FrameSides | FrameDouble | FrameConnected
-    FrameLineWidthProperty,                            // twips
-    FrameDistanceProperty,                             // twips
-    TableNumberProperty,                               // on QTextTableFormat
-    TableBordersProperty,                              // bool, on QTextTableFormat
-    PictureFormatProperty,                             // on QTextImageFormat: "png", "jpeg"
+    FrameLineWidthProperty,                             // twips
+    FrameDistanceProperty,                              // twips
+    TableNumberProperty,                                // on QTextTableFormat
+    TableBordersProperty,                               // bool, on QTextTableFormat
+    PictureFormatProperty,                              // on QTextImageFormat: "png", "jpeg"
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

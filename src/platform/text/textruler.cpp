@@ -35,8 +35,8 @@ qreal TextRuler::twipsToX(int twips) const
 {
     if (!m_control)
         return 0;
-    const QPoint origin = m_control->viewport()->mapTo(m_control->window(), QPoint(0, 0)) -
-                          mapTo(window(), QPoint(0, 0));
+    const QPoint origin =
+        m_control->viewport()->mapTo(m_control->window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
     return origin.x() + m_control->pageLeft() + (m_control->pageMarginLeft() + twips) * m_control->scale();
 }
 

@@ -160,8 +160,8 @@ void TestPagination::agreesWithPdf()
     QCOMPARE(m.captured(1).toInt(), pages);
 
     // Every marked paragraph starts on the page the renderer says.
-    const QStringList pdfPages = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}))
-                                     .split(QLatin1Char('\f'));
+    const QStringList pdfPages =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
     const QString text = loaded.plainText();
     for (int i = 0;; ++i) {
         const qsizetype at = text.indexOf(markerText(i));

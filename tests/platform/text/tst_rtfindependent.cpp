@@ -16,8 +16,8 @@ namespace {
 
 // A paragraph as pandoc sees it: its text, where it stands and its bold and italic runs.
 struct Seen {
-    QStringList paragraphs;      // "T:" prefix for table cells
-    QStringList bold, italic;    // texts of the runs
+    QStringList paragraphs;   // "T:" prefix for table cells
+    QStringList bold, italic; // texts of the runs
 };
 
 void inlines(const QJsonArray &a, QString &text, Seen &seen, int marks);
@@ -129,9 +129,8 @@ void TestRtfIndependent::pandocReadsOurs()
         QSKIP("pandoc is not installed");
     wp::TextDocument d;
     buildSample(d);
-    const QByteArray json = run(pandoc, {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
-                                         QStringLiteral("json")},
-                                d.toRtf());
+    const QByteArray json = run(
+        pandoc, {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("json")}, d.toRtf());
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     QVERIFY2(doc.isObject(), json.constData());
     Seen seen;
@@ -185,8 +184,9 @@ void TestRtfIndependent::oursReadsPandoc()
         QSKIP("pandoc is not installed");
     const QByteArray markdown = "Heading line\n\nSome **bold** and *italic* words.\n\n"
                                 "| Item | Cost |\n|------|------|\n| Rent | 900 |\n| Power | 120 |\n\nLast line.\n";
-    const QByteArray rtf = run(pandoc, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"),
-                                        QStringLiteral("-t"), QStringLiteral("rtf")},
+    const QByteArray rtf = run(pandoc,
+                               {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("markdown"),
+                                QStringLiteral("-t"), QStringLiteral("rtf")},
                                markdown);
     QVERIFY(rtf.startsWith("{\\rtf"));
     wp::TextDocument d;

@@ -68,19 +68,19 @@ void TestRtfReader::readsText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << QStringLiteral("one\ntwo");
     QTest::newRow("last paragraph without par") << QByteArray("{\\rtf1 one\\par two}") << QStringLiteral("one\ntwo");
-    QTest::newRow("empty paragraph kept") << QByteArray("{\\rtf1 one\\par\\par two\\par}")
-                                          << QStringLiteral("one\n\ntwo");
+    QTest::newRow("empty paragraph kept")
+        << QByteArray("{\\rtf1 one\\par\\par two\\par}") << QStringLiteral("one\n\ntwo");
     QTest::newRow("cp1252 escapes") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80 \\'93q\\'94}")
                                     << QString::fromUtf8("café € “q”");
-    QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1\\uc1 \\u8364?x \\u-10179?\\u-8704?}")
-                                           << QString::fromUtf8("€x \xF0\x9F\x98\x80");
-    QTest::newRow("unicode two fallbacks") << QByteArray("{\\rtf1\\uc2 a\\u8364\\'80\\'80b}")
-                                           << QString::fromUtf8("a€b");
+    QTest::newRow("unicode with fallback")
+        << QByteArray("{\\rtf1\\uc1 \\u8364?x \\u-10179?\\u-8704?}") << QString::fromUtf8("€x \xF0\x9F\x98\x80");
+    QTest::newRow("unicode two fallbacks")
+        << QByteArray("{\\rtf1\\uc2 a\\u8364\\'80\\'80b}") << QString::fromUtf8("a€b");
     QTest::newRow("unicode no fallback") << QByteArray("{\\rtf1\\uc0 \\u945\\u946}") << QString::fromUtf8("αβ");
     QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\tab b\\line c\\emdash\\endash\\~\\{\\}\\\\\\bullet}")
                              << QString::fromUtf8("a\tb\vc—– {}\\•");
-    QTest::newRow("unknown destination skipped") << QByteArray("{\\rtf1 a{\\*\\mystery {nested} text}b}")
-                                                 << QStringLiteral("ab");
+    QTest::newRow("unknown destination skipped")
+        << QByteArray("{\\rtf1 a{\\*\\mystery {nested} text}b}") << QStringLiteral("ab");
     QTest::newRow("unknown word ignored") << QByteArray("{\\rtf1 a\\frobnicate42 b}") << QStringLiteral("ab");
     QTest::newRow("tables skipped") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
                                                   "{\\stylesheet{\\s1 Heading;}}{\\info{\\title T}}x}")
@@ -88,11 +88,12 @@ void TestRtfReader::readsText_data()
     QTest::newRow("field result kept") << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt "
                                                      "here}} now}")
                                        << QStringLiteral("see here now");
-    QTest::newRow("header not in body") << QByteArray("{\\rtf1{\\header head\\par}body\\par}") << QStringLiteral("body");
+    QTest::newRow("header not in body") << QByteArray("{\\rtf1{\\header head\\par}body\\par}")
+                                        << QStringLiteral("body");
     QTest::newRow("text after the end ignored") << QByteArray("{\\rtf1 x}garbage{") << QStringLiteral("x");
     QTest::newRow("page break") << QByteArray("{\\rtf1 one\\page two\\par}") << QStringLiteral("one\ftwo");
-    QTest::newRow("unsupported picture dropped") << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}")
-                                                 << QStringLiteral("ab");
+    QTest::newRow("unsupported picture dropped")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("ab");
     QTest::newRow("table cells") << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 \\intbl a\\cell "
                                                "b\\cell\\row\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row"
                                                "\\pard after\\par}")

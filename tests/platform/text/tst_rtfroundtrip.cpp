@@ -61,7 +61,8 @@ void TestRtfRoundTrip::roundTrip_data()
     QTest::newRow("escapes and unicode") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         c.insertText(QStringLiteral("braces {} backslash \\ tab\there line") + QChar::LineSeparator +
-                     QStringLiteral("break ") + QString::fromUtf8("äöü € “q” — ✓ 日本 \xF0\x9F\x98\x80 ") + QChar::Nbsp);
+                     QStringLiteral("break ") + QString::fromUtf8("äöü € “q” — ✓ 日本 \xF0\x9F\x98\x80 ") +
+                     QChar::Nbsp);
     });
     QTest::newRow("paragraph formats") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
@@ -174,12 +175,13 @@ void TestRtfRoundTrip::roundTrip_data()
         u->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("second"));
     });
     for (const char *fmt : {"png", "jpeg", "bmp", "gif"}) {
-        QTest::newRow(qPrintable(QStringLiteral("picture %1").arg(QLatin1String(fmt)))) << Builder([fmt](wp::TextDocument &d) {
-            QTextCursor c(d.body());
-            c.insertText(QStringLiteral("before "));
-            QVERIFY(d.insertPicture(c, pictureBytes(fmt), 1440, 720));
-            c.insertText(QStringLiteral(" after"));
-        });
+        QTest::newRow(qPrintable(QStringLiteral("picture %1").arg(QLatin1String(fmt))))
+            << Builder([fmt](wp::TextDocument &d) {
+                   QTextCursor c(d.body());
+                   c.insertText(QStringLiteral("before "));
+                   QVERIFY(d.insertPicture(c, pictureBytes(fmt), 1440, 720));
+                   c.insertText(QStringLiteral(" after"));
+               });
     }
     QTest::newRow("page setup") << Builder([](wp::TextDocument &d) {
         wp::PageSetup p;
