@@ -40,13 +40,21 @@ QPaintDevice *TextDocument::twipDevice()
 
 void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
 {
-    doc->documentLayout()->setPaintDevice(twipDevice());
-    doc->setDocumentMargin(0);
-    doc->setIndentWidth(twipsToPx(360));
+    // Every change here relays the whole document out, so only what differs is set.
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    if (layout->paintDevice() != twipDevice())
+        layout->setPaintDevice(twipDevice());
+    if (doc->documentMargin() != 0)
+        doc->setDocumentMargin(0);
+    if (doc->indentWidth() != twipsToPx(360))
+        doc->setIndentWidth(twipsToPx(360));
     QTextOption opt = doc->defaultTextOption();
-    opt.setTabStopDistance(twipsToPx(720));
-    doc->setDefaultTextOption(opt);
-    doc->setPageSize(QSizeF(width, height));
+    if (opt.tabStopDistance() != twipsToPx(720)) {
+        opt.setTabStopDistance(twipsToPx(720));
+        doc->setDefaultTextOption(opt);
+    }
+    if (doc->pageSize() != QSizeF(width, height))
+        doc->setPageSize(QSizeF(width, height));
 }
 
 QFont TextDocument::defaultFont() const
@@ -121,7 +129,7 @@ void TextDocument::applyPageSize()
 {
     prepareLayout(m_body, m_page.bodyWidth(), m_page.bodyHeight());
     for (QTextDocument *d : m_hf)
-        if (d)
+        if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());
 }
 
