@@ -1196,7 +1196,9 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     LoadResult r = parser.parse();
     if (!r.ok())
         return r;
+    const int flagsBefore = doc.headerFooterFlags();
     doc.clear();
+    doc.setHeaderFooterFlags(flagsBefore);
     doc.setPageSetup(parser.page);
     // Pictures move to the real document under the same names.
     Parser &p = parser;
@@ -1216,7 +1218,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
             }
         }
     };
-    int flags = 0;
+    // Header and footer flags set before the load stay; the file adds its own.
+    int flags = doc.headerFooterFlags();
     static const int flagOf[5] = {0, Header, FirstHeader, Footer, FirstFooter};
     for (int i = 0; i < 5; ++i) {
         movePictures(p.stories[i]);

@@ -204,9 +204,12 @@ void TestRtfReader::keepsPageSetupNotInFile()
     p.top = 1080;
     p.bottom = 1080;
     d.setPageSetup(p);
-    QVERIFY(d.loadRtf("{\\rtf1\\margl720 x}").ok());
+    d.setHeaderFooterFlags(wp::Header | wp::Footer);
+    QVERIFY(d.loadRtf("{\\rtf1\\margl720{\\headerf first\\par} x}").ok());
     QCOMPARE(d.pageSetup().top, 1080);
     QCOMPARE(d.pageSetup().left, 720);
+    // Flags set before the load stay, and the file adds its own.
+    QCOMPARE(d.headerFooterFlags(), wp::Header | wp::Footer | wp::FirstHeader);
 }
 
 void TestRtfReader::plainTextCountsPositions()

@@ -45,6 +45,7 @@ private slots:
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void printPageDrawsOnDevice();
+    void pageNumberBand();
     void fontDialogApplies();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
@@ -434,6 +435,35 @@ void TestTextControl::printPageDrawsOnDevice()
         for (int x = half.width() / 2; x < half.width(); ++x)
             right += qGray(half.pixel(x, y)) < 128;
     QCOMPARE(right, 0);
+}
+
+void TestTextControl::pageNumberBand()
+{
+    // As page-number printing uses a hidden control: the number centred 10.25 inches down.
+    wp::TextControl c;
+    c.setPageWidth(12240);
+    c.setPageMarginBottom(0);
+    c.setPageMarginTop(14760);
+    c.setPageMarginLeft(1440);
+    c.setPageMarginRight(1440);
+    c.setText(QStringLiteral("17"));
+    c.setAlignment(2);
+    QCOMPARE(c.pageCount(), 1);
+    QImage sheet(850, 1100, QImage::Format_RGB32); // a letter sheet at 100 dpi
+    sheet.setDotsPerMeterX(3937);
+    sheet.setDotsPerMeterY(3937);
+    sheet.fill(Qt::white);
+    c.setPrintDevice(&sheet);
+    QVERIFY(c.printPage(1));
+    QRect ink;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.top() >= 1020 && ink.bottom() < 1060,
+             qPrintable(QStringLiteral("%1..%2").arg(ink.top()).arg(ink.bottom())));
+    QVERIFY(std::abs(ink.center().x() - 425) < 10);
 }
 
 void TestTextControl::fontDialogApplies()
