@@ -52,6 +52,8 @@ private slots:
     void tableAttributesDialogApplies();
     void findAndReplace();
     void objectFromWorksheetUsesHook();
+    void copyAndPasteKeepFormats();
+    void caretMovesAreNotChanges();
 
 private:
     QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -590,6 +592,43 @@ void TestTextControl::objectFromWorksheetUsesHook()
     // A picture file inserts as itself.
     const QString png = writeFile(dir, QStringLiteral("p.png"), pictureBytes("png", 10, 10));
     QVERIFY(c.pictureInsert(0, png, -1, 100, 100));
+}
+
+void TestTextControl::copyAndPasteKeepFormats()
+{
+    wp::TextControl c;
+    QTextCursor(c.document()->body()).insertText(QStringLiteral("bold"), charFmt(true, false));
+    c.setSelStart(0);
+    c.setSelLength(4);
+    c.clip(2);
+    c.setSelStart(4);
+    c.clip(3);
+    QCOMPARE(c.text(), QStringLiteral("boldbold"));
+    c.setSelStart(6);
+    QVERIFY(c.selectionFormat().fontWeight() >= QFont::Bold);
+    c.setSelStart(0);
+    c.setSelLength(4);
+    c.clip(1);
+    QCOMPARE(c.text(), QStringLiteral("bold"));
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::caretMovesAreNotChanges()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("some text\nmore"));
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QSignalSpy changes(&c, &wp::TextControl::changed);
+    QSignalSpy moves(&c, &wp::TextControl::posChanged);
+    QTest::keyClick(&c, Qt::Key_Right);
+    QTest::keyClick(&c, Qt::Key_Down);
+    QTest::keyClick(&c, Qt::Key_End, Qt::ShiftModifier);
+    c.setViewZoom(150);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(moves.count(), 3);
+    QTest::keyClicks(&c, QStringLiteral("x"));
+    QVERIFY(changes.count() > 0);
 }
 
 QTEST_MAIN(TestTextControl)
