@@ -1,8 +1,12 @@
 #include "textcontrol.h"
 
+#include "bulletsdialog.h"
+#include "finddialog.h"
+#include "fontdialog.h"
+#include "paragraphdialog.h"
 #include "rtfreader.h"
+#include "tableattributesdialog.h"
 #include "textbuttonbar.h"
-#include "textdialogs.h"
 #include "textruler.h"
 #include "textstatusbar.h"
 #include "units.h"
