@@ -2,11 +2,13 @@
 // through it, as an independent program (poppler's pdfinfo and pdftotext) reads the PDF.
 #include "docdescribe.h"
 #include "platform/text/pagerenderer.h"
+#include "platform/text/textcontrol.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -67,6 +69,7 @@ private slots:
     void pageBreakStartsPage();
     void renderedPagesHaveInk();
     void textconvRefusesBadFiles();
+    void printerGetsEveryPage();
 };
 
 void TestPagination::initTestCase()
@@ -227,6 +230,40 @@ void TestPagination::textconvRefusesBadFiles()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
     run(textconv(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))}, &code);
     QCOMPARE(code, 1);
+}
+
+void TestPagination::printerGetsEveryPage()
+{
+    // Printing page by page through the control, as the document window does, on a PDF printer.
+    wp::TextControl control;
+    markedParagraphs(*control.document(), 50);
+    control.document()->setHeaderFooterFlags(wp::Footer);
+    QTextCursor(control.document()->headerFooter(wp::Footer)).insertText(QStringLiteral("footer"));
+    const int pages = control.pageCount();
+    QVERIFY(pages >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1)
+            printer.newPage();
+        QVERIFY(control.printPage(&painter, p));
+    }
+    painter.end();
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    const QStringList printed =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    const QString text = control.text();
+    for (int i = 0; i < 50; i += 7) {
+        const int page = control.renderer().pageOfPosition(int(text.indexOf(markerText(i))));
+        QVERIFY2(printed.value(page - 1).contains(markerText(i)), qPrintable(markerText(i)));
+    }
 }
 
 QTEST_MAIN(TestPagination)
