@@ -1055,6 +1055,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps)
         b.setProperty(FrameStyleProperty, style);
         b.setProperty(FrameLineWidthProperty, ps.frameWidth);
         b.setProperty(FrameDistanceProperty, ps.frameDist);
+        applyFrameSpacing(b);
     }
     if (ps.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

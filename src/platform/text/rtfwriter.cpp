@@ -169,9 +169,9 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("ri", v);
     if (int v = qRound(f.textIndent()))
         word("fi", v);
-    if (int v = pxToTwips(f.topMargin()))
+    if (int v = spaceBefore(f))
         word("sb", v);
-    if (int v = pxToTwips(f.bottomMargin()))
+    if (int v = spaceAfter(f))
         word("sa", v);
     switch (f.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:

@@ -788,6 +788,7 @@ void TextControl::setFrameStyle(int style)
         } else {
             f.clearProperty(FrameStyleProperty);
         }
+        applyFrameSpacing(f);
     });
 }
 
@@ -799,7 +800,10 @@ int TextControl::frameLineWidth() const
 void TextControl::setFrameLineWidth(int twips)
 {
     const int v = std::clamp(twips, 0, 255 * 4);
-    forSelectedBlocks([v](QTextBlockFormat &f) { f.setProperty(FrameLineWidthProperty, v); });
+    forSelectedBlocks([v](QTextBlockFormat &f) {
+        f.setProperty(FrameLineWidthProperty, v);
+        applyFrameSpacing(f);
+    });
 }
 
 int TextControl::frameDistance() const
@@ -810,7 +814,10 @@ int TextControl::frameDistance() const
 void TextControl::setFrameDistance(int twips)
 {
     const int v = std::clamp(twips, 0, 31680);
-    forSelectedBlocks([v](QTextBlockFormat &f) { f.setProperty(FrameDistanceProperty, v); });
+    forSelectedBlocks([v](QTextBlockFormat &f) {
+        f.setProperty(FrameDistanceProperty, v);
+        applyFrameSpacing(f);
+    });
 }
 
 static int clamp16(int v)
@@ -844,19 +851,19 @@ void TextControl::setIndentFirstLine(int twips)
 }
 int TextControl::indentTop() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return pxToTwips(f.topMargin()); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return spaceBefore(f); }, -32768);
 }
 void TextControl::setIndentTop(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setTopMargin(twipsToPx(std::clamp(twips, 0, 31680))); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { setSpaceBefore(f, std::clamp(twips, 0, 31680)); });
 }
 int TextControl::indentBottom() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return pxToTwips(f.bottomMargin()); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return spaceAfter(f); }, -32768);
 }
 void TextControl::setIndentBottom(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setBottomMargin(twipsToPx(std::clamp(twips, 0, 31680))); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { setSpaceAfter(f, std::clamp(twips, 0, 31680)); });
 }
 
 int TextControl::alignment() const

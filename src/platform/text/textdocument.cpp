@@ -16,6 +16,54 @@
 
 namespace wp {
 
+int spaceBefore(const QTextBlockFormat &f)
+{
+    return f.hasProperty(SpaceBeforeProperty) ? f.intProperty(SpaceBeforeProperty) : pxToTwips(f.topMargin());
+}
+
+int spaceAfter(const QTextBlockFormat &f)
+{
+    return f.hasProperty(SpaceAfterProperty) ? f.intProperty(SpaceAfterProperty) : pxToTwips(f.bottomMargin());
+}
+
+void applyFrameSpacing(QTextBlockFormat &f)
+{
+    const int before = spaceBefore(f);
+    const int after = spaceAfter(f);
+    const int style = f.intProperty(FrameStyleProperty);
+    if (!(style & (FrameTop | FrameBottom))) {
+        f.clearProperty(SpaceBeforeProperty);
+        f.clearProperty(SpaceAfterProperty);
+        f.setTopMargin(twipsToPx(before));
+        f.setBottomMargin(twipsToPx(after));
+        return;
+    }
+    const int line = f.intProperty(FrameLineWidthProperty);
+    const int extra = f.intProperty(FrameDistanceProperty) + line;
+    f.setProperty(SpaceBeforeProperty, before);
+    f.setProperty(SpaceAfterProperty, after);
+    f.setTopMargin(twipsToPx(before + ((style & FrameTop) ? extra : 0)));
+    f.setBottomMargin(twipsToPx(after + ((style & FrameBottom) ? extra : 0)));
+}
+
+void setSpaceBefore(QTextBlockFormat &f, int twips)
+{
+    if (f.hasProperty(SpaceBeforeProperty))
+        f.setProperty(SpaceBeforeProperty, twips);
+    else
+        f.setTopMargin(twipsToPx(twips));
+    applyFrameSpacing(f);
+}
+
+void setSpaceAfter(QTextBlockFormat &f, int twips)
+{
+    if (f.hasProperty(SpaceAfterProperty))
+        f.setProperty(SpaceAfterProperty, twips);
+    else
+        f.setBottomMargin(twipsToPx(twips));
+    applyFrameSpacing(f);
+}
+
 int PageSetup::bodyWidth() const
 {
     return std::max(567, width - left - right);

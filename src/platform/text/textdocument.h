@@ -25,7 +25,8 @@ enum Property {
     FrameDistanceProperty,                              // twips
     TableNumberProperty,                                // on QTextTableFormat
     TableBordersProperty,                               // bool, on QTextTableFormat
-    PictureFormatProperty,                              // on QTextImageFormat: "png", "jpeg"
+    SpaceBeforeProperty,                                // twips, kept while a frame adds to the margin
+    SpaceAfterProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -40,6 +41,15 @@ enum FrameBits {
     FrameDouble = 64,
     FrameConnected = 128,
 };
+
+// Spacing before and after a paragraph in twips, as the user set it. A frame's top or bottom line
+// and its text distance are added to the layout's margins on top of it, so framed text keeps its
+// distance from its neighbours.
+int spaceBefore(const QTextBlockFormat &format);
+int spaceAfter(const QTextBlockFormat &format);
+void setSpaceBefore(QTextBlockFormat &format, int twips);
+void setSpaceAfter(QTextBlockFormat &format, int twips);
+void applyFrameSpacing(QTextBlockFormat &format);
 
 enum HeaderFooterFlag { Header = 1, FirstHeader = 2, Footer = 4, FirstFooter = 8 };
 

@@ -48,8 +48,8 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
                     .arg(qRound(f.leftMargin()))
                     .arg(qRound(f.rightMargin()))
                     .arg(qRound(f.textIndent()))
-                    .arg(wp::pxToTwips(f.topMargin()))
-                    .arg(wp::pxToTwips(f.bottomMargin()));
+                    .arg(wp::spaceBefore(f))
+                    .arg(wp::spaceAfter(f));
     if (f.lineHeightType() != QTextBlockFormat::SingleHeight)
         s += QStringLiteral(" lh%1/%2").arg(f.lineHeightType()).arg(f.lineHeight(), 0, 'f', 1);
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)

@@ -41,6 +41,7 @@ private slots:
     void undoKinds();
     void defaultTabSlots();
     void frameStyleBits();
+    void frameDistanceKeepsTextApart();
     void indentsMixedSelection();
     void headerFooterEditing();
     void readOnlyRefusesTyping();
@@ -299,6 +300,28 @@ void TestTextControl::frameStyleBits()
     QCOMPARE(c.frameStyle(), wp::FrameTop | wp::FrameBottom | wp::FrameDouble);
     c.setFrameStyle((wp::FrameTop | wp::FrameBottom) << 8);
     QCOMPARE(c.frameStyle(), 0);
+}
+
+void TestTextControl::frameDistanceKeepsTextApart()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("above\nframed"));
+    c.setSelStart(7);
+    QAbstractTextDocumentLayout *layout = c.document()->body()->documentLayout();
+    const QTextBlock framed = c.document()->body()->lastBlock();
+    const qreal before = layout->blockBoundingRect(framed).top();
+    c.setFrameStyle(wp::FrameTop | wp::FrameSingle);
+    c.setFrameLineWidth(20);
+    c.setFrameDistance(100);
+    // The frame's line and distance push the text down; the paragraph's own spacing stays 0.
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 120);
+    QCOMPARE(c.indentTop(), 0);
+    c.setIndentTop(240);
+    QCOMPARE(c.indentTop(), 240);
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 360);
+    c.setFrameStyle(wp::FrameTop << 8);
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 240);
+    QCOMPARE(c.indentTop(), 240);
 }
 
 void TestTextControl::indentsMixedSelection()
