@@ -991,9 +991,13 @@ bool TextControl::tableAttrDialog()
 
 // ---- pictures and objects -----------------------------------------------------------------------
 
-bool TextControl::pictureInsert(int kind, const QString &path, int position, int scaleX, int scaleY)
+bool TextControl::pictureInsert(int kind, const QString &path, int position, int scaleX, int scaleY, int textFlow,
+                                int sizeMode, const QString &name)
 {
     (void)kind;
+    (void)textFlow;
+    (void)sizeMode;
+    (void)name;
     if (!editable())
         return false;
     QFile f(path);
@@ -1019,8 +1023,11 @@ void TextControl::setObjectPictureHook(ObjectPictureHook hook)
     objectHook() = std::move(hook);
 }
 
-bool TextControl::objectInsertFile(int kind, const QString &path, int position, int scaleX, int scaleY)
+bool TextControl::objectInsertFile(int kind, const QString &path, int position, int scaleX, int scaleY, int textFlow,
+                                   int sizeMode)
 {
+    (void)textFlow;
+    (void)sizeMode;
     if (kind != 3 || !QFileInfo::exists(path))
         return false;
     const QString ext = QFileInfo(path).suffix().toLower();

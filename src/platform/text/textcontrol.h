@@ -166,11 +166,15 @@ public:
     bool bulletsDialog();
     bool tableAttrDialog();
 
-    // Pictures: (kind, path, position (-1 caret), scale x %, scale y %, ...) as the editor calls it.
-    bool pictureInsert(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100);
+    // Pictures and objects are placed inline, at the caret or at `position`, scaled in percent of
+    // their natural size. The text flow and size mode that callers pass after the scales are
+    // accepted for their sake; inline placement is the only one this control has.
+    bool pictureInsert(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100,
+                       int textFlow = 0, int sizeMode = 1, const QString &name = QString());
     // Inserts an object from a file: kind 3 embeds it. A worksheet file becomes the picture of its
     // printed range through the hook the spreadsheet layer installs.
-    bool objectInsertFile(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100);
+    bool objectInsertFile(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100,
+                          int textFlow = 0, int sizeMode = 0);
     using ObjectPictureHook = std::function<QImage(const QString &path)>;
     static void setObjectPictureHook(ObjectPictureHook hook);
 
