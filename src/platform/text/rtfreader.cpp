@@ -51,7 +51,8 @@ struct ParaState {
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;
     bool pageBreakBefore = false;
-    int listStyle = 0; // QTextListFormat::Style, 0 none
+    int listStyle = 0;    // QTextListFormat::Style, 0 none
+    int ls = 0, ilvl = 0; // a list of the list table, by its override number
 };
 
 struct Run {
@@ -98,6 +99,8 @@ enum Dest {
     DestPn,
     DestObject,
     DestOwnFrame,
+    DestListTable,
+    DestListOverride,
 };
 
 struct State {
@@ -107,6 +110,7 @@ struct State {
     ParaState ps;
     int uc = 1;
     bool fontEntryName = false;
+    int groupKind = 0; // 1 a list of the list table, 2 a list override
 };
 
 struct Picture {
@@ -148,6 +152,12 @@ private:
     std::vector<int> m_cellx;
     int m_borderSideForCell = 0;
     LoadResult m_error;
+    // The list table: number formats per level of each list, and which list each override names.
+    QHash<int, std::vector<int>> m_listLevels;
+    QHash<int, int> m_overrides;
+    std::vector<int> m_curLevels;
+    int m_curListId = 0, m_ovListId = 0, m_ovLs = 0;
+    void resolveList(ParaState &ps) const;
 
     bool fail(int code, const QString &msg)
     {
@@ -200,6 +210,41 @@ void Parser::addText(const QString &s)
         p.runs.push_back(Run{s, m_st.cs, QString(), 0, 0});
 }
 
+void Parser::resolveList(ParaState &ps) const
+{
+    // Word's lists: the override names a list, whose level gives the number format.
+    if (ps.listStyle != 0)
+        return;
+    const int ls = ps.ls ? ps.ls : m_st.ps.ls;
+    if (ls <= 0)
+        return;
+    const int ilvl = ps.ls ? ps.ilvl : m_st.ps.ilvl;
+    const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
+    const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : 23;
+    switch (nfc) {
+    case 0:
+        ps.listStyle = QTextListFormat::ListDecimal;
+        break;
+    case 1:
+        ps.listStyle = QTextListFormat::ListUpperRoman;
+        break;
+    case 2:
+        ps.listStyle = QTextListFormat::ListLowerRoman;
+        break;
+    case 3:
+        ps.listStyle = QTextListFormat::ListUpperAlpha;
+        break;
+    case 4:
+        ps.listStyle = QTextListFormat::ListLowerAlpha;
+        break;
+    case 255:
+        break; // no number
+    default:
+        ps.listStyle = nfc == 23 ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+        break;
+    }
+}
+
 void Parser::endParagraph(bool inCell)
 {
     Story &st = story();
@@ -207,6 +252,7 @@ void Parser::endParagraph(bool inCell)
     st.cur = Para();
     if (p.runs.empty())
         p.ps = m_st.ps;
+    resolveList(p.ps);
     if (st.pageBreakNext) {
         p.ps.pageBreakBefore = true;
         st.pageBreakNext = false;
@@ -313,10 +359,14 @@ bool Parser::controlWord(const QByteArray &w, bool hasParam, int param)
         m_red = m_green = m_blue = 0;
         return true;
     }
-    if (w == "stylesheet" || w == "info" || w == "listtable" || w == "listoverridetable" || w == "pntext" ||
-        w == "fldinst" || w == "objdata" || w == "nonshppict" || w == "nonesttables" || w == "xmlnstbl" ||
-        w == "rsidtbl" || w == "generator" || w == "themedata" || w == "colorschememapping" || w == "latentstyles" ||
-        w == "datastore" || w == "pgdsctbl" || w == "revtbl" || w == "filetbl") {
+    if (w == "listtable" || w == "listoverridetable") {
+        s.dest = w == "listtable" ? DestListTable : DestListOverride;
+        return true;
+    }
+    if (w == "stylesheet" || w == "info" || w == "listtext" || w == "pntext" || w == "fldinst" || w == "objdata" ||
+        w == "nonshppict" || w == "nonesttables" || w == "xmlnstbl" || w == "rsidtbl" || w == "generator" ||
+        w == "themedata" || w == "colorschememapping" || w == "latentstyles" || w == "datastore" || w == "pgdsctbl" ||
+        w == "revtbl" || w == "filetbl") {
         s.dest = DestSkip;
         return true;
     }
@@ -443,6 +493,31 @@ bool Parser::controlWord(const QByteArray &w, bool hasParam, int param)
             s.ps.listStyle = QTextListFormat::ListUpperRoman;
         else if (w == "pnlvlbody" && s.ps.listStyle == 0)
             s.ps.listStyle = QTextListFormat::ListDecimal;
+        return true;
+    }
+    if (s.dest == DestListTable) {
+        if (w == "list") {
+            s.groupKind = 1;
+            m_curLevels.clear();
+            m_curListId = 0;
+        } else if (w == "listlevel" && m_curLevels.size() < 9) {
+            m_curLevels.push_back(0);
+        } else if ((w == "levelnfc" || w == "levelnfcn") && !m_curLevels.empty()) {
+            m_curLevels.back() = param;
+        } else if (w == "listid") {
+            m_curListId = param;
+        }
+        return true;
+    }
+    if (s.dest == DestListOverride) {
+        if (w == "listoverride") {
+            s.groupKind = 2;
+            m_ovListId = m_ovLs = 0;
+        } else if (w == "listid") {
+            m_ovListId = param;
+        } else if (w == "ls") {
+            m_ovLs = param;
+        }
         return true;
     }
     if (s.dest == DestSkip || s.dest == DestOwnFrame)
@@ -594,6 +669,10 @@ bool Parser::controlWord(const QByteArray &w, bool hasParam, int param)
         s.ps.tabType = 0;
     } else if (w == "intbl")
         s.ps.inTable = true;
+    else if (w == "ls")
+        s.ps.ls = clampInt(param, 0, 32767);
+    else if (w == "ilvl")
+        s.ps.ilvl = clampInt(param, 0, 8);
     else if (w == "pagebb")
         s.ps.pageBreakBefore = true;
     else if (w == "brdrt") {
@@ -727,6 +806,10 @@ void Parser::popGroup()
     if (closing.dest == DestPn && m_st.dest != DestPn) {
         m_st.ps.listStyle = closing.ps.listStyle; // \pn describes the paragraph it sits in
     }
+    if (closing.groupKind == 1 && m_curListId != 0 && m_listLevels.size() < 4096)
+        m_listLevels.insert(m_curListId, m_curLevels);
+    if (closing.groupKind == 2 && m_ovLs != 0 && m_overrides.size() < 4096)
+        m_overrides.insert(m_ovLs, m_ovListId);
     if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)
         m_st.ps.frameStyleOwn = closing.ps.frameStyleOwn;
 }
@@ -780,7 +863,8 @@ LoadResult Parser::parse()
                     while (q < size && q - p < 32 && std::isalpha(uchar(d[q])))
                         ++q;
                     const QByteArray word(d + p, q - p);
-                    if (word != "shppict" && word != "wpfrm" && word != "fldinst" && word != "pn")
+                    if (word != "shppict" && word != "wpfrm" && word != "fldinst" && word != "pn" &&
+                        word != "listtable" && word != "listoverridetable")
                         m_st.dest = DestSkip;
                     if (word == "shppict")
                         m_pos = q; // just a wrapper around \pict

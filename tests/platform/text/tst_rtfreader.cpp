@@ -3,6 +3,7 @@
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QTextList>
 #include <QtTest>
 
 class TestRtfReader : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void readsText();
     void readsFormatting();
     void readsPictureKinds();
+    void readsWordLists();
     void formatNineRecognisesContent_data();
     void formatNineRecognisesContent();
     void insertsAtCaret();
@@ -156,6 +158,33 @@ void TestRtfReader::readsPictureKinds()
     QCOMPARE(wp::pxToTwips(img.width()), 600);
     QCOMPARE(wp::pxToTwips(img.height()), 450);
     QCOMPARE(d.pictureFormat(img.name()), QStringLiteral("png"));
+}
+
+void TestRtfReader::readsWordLists()
+{
+    // Lists as word processors write them since the list table: the list text is a fallback.
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext \\'01\\'b7;}}"
+        "\\listid10}{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}}"
+        "{\\listlevel\\levelnfc4}\\listid20}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid20\\listoverridecount0\\ls2}}"
+        "{\\listtext\\f3 \\'b7\\tab}\\pard\\li720\\fi-360\\ls1 bullet\\par"
+        "{\\listtext 1.\\tab}\\pard\\li720\\fi-360\\ls2 number\\par"
+        "{\\listtext a.\\tab}\\pard\\li1080\\fi-360\\ls2\\ilvl1 letter\\par"
+        "\\pard plain\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nplain"));
+    QTextBlock b = d.body()->begin();
+    const QTextListFormat::Style want[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
+                                           QTextListFormat::ListLowerAlpha};
+    for (auto style : want) {
+        QVERIFY(b.textList());
+        QCOMPARE(b.textList()->format().style(), style);
+        b = b.next();
+    }
+    QVERIFY(!b.textList());
 }
 
 void TestRtfReader::formatNineRecognisesContent_data()
