@@ -146,6 +146,10 @@ QTextDocument *TextDocument::headerFooter(int flag)
         prepareLayout(m_hf[i], m_page.bodyWidth(), 0);
         m_hf[i]->setPageSize(QSizeF(m_page.bodyWidth(), -1));
         m_hf[i]->setTextWidth(m_page.bodyWidth());
+        // Pictures are shared by all stories of the document.
+        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+            m_hf[i]->addResource(QTextDocument::ImageResource, QUrl(it.key()),
+                                 m_body->resource(QTextDocument::ImageResource, QUrl(it.key())));
     }
     return m_hf[i];
 }

@@ -206,7 +206,9 @@ void TestRtfRoundTrip::roundTrip_data()
         bf.setAlignment(Qt::AlignHCenter);
         f.setBlockFormat(bf);
         f.insertText(QStringLiteral("footer"));
-        QTextCursor(d.headerFooter(wp::FirstFooter)).insertText(QStringLiteral("first footer"));
+        QTextCursor ff(d.headerFooter(wp::FirstFooter));
+        ff.insertText(QStringLiteral("first footer "));
+        QVERIFY(d.insertPicture(ff, pictureBytes("png"), 720, 360));
         QTextCursor(d.body()).insertText(QStringLiteral("body"));
     });
     QTest::newRow("header only") << Builder([](wp::TextDocument &d) {
