@@ -165,6 +165,19 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
             const int end = last.textStart() + last.textLength();
             const QPointF at(r.left() + last.cursorToX(end), r.top() + last.y() + last.ascent());
             p->drawText(at, QString(QChar(0x00B6)));
+            // Tabs as arrows and blanks as centred dots, where they stand in their line.
+            const QString text = b.text();
+            for (int i = 0; i < text.size(); ++i) {
+                const QChar ch = text.at(i);
+                if (ch != QLatin1Char('\t') && ch != QLatin1Char(' '))
+                    continue;
+                const QTextLine line = b.layout()->lineForTextPosition(i);
+                if (!line.isValid())
+                    continue;
+                const qreal x = r.left() + line.cursorToX(i);
+                const qreal y = r.top() + line.y() + line.ascent();
+                p->drawText(QPointF(x, y), QString(QChar(ch == QLatin1Char('\t') ? 0x2192 : 0x00B7)));
+            }
         }
     }
 }
