@@ -106,6 +106,7 @@ void TextControl::resizeEvent(QResizeEvent *event)
 void TextControl::scrollContentsBy(int, int)
 {
     viewport()->update();
+    refreshBars(); // the ruler follows horizontal scrolling
 }
 
 void TextControl::paintEvent(QPaintEvent *)

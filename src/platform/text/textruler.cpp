@@ -92,24 +92,79 @@ void TextRuler::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(x, b - 6), QPointF(x, b));
         p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab ? -5 : 5), b));
     }
+    if (m_drag != NoDrag) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(QPointF(m_dragX, 0), QPointF(m_dragX, height()));
+    }
+}
+
+int TextRuler::xToTwips(qreal x) const
+{
+    return m_control ? qRound((x - twipsToX(0)) / m_control->scale()) : 0;
 }
 
 void TextRuler::mousePressEvent(QMouseEvent *event)
 {
-    // A click on the text area sets a left tab there in the caret's paragraphs.
     if (!m_control || m_control->editMode() != 0 || event->button() != Qt::LeftButton)
         return;
-    const qreal s = m_control->scale();
-    const int twips = qRound((event->position().x() - twipsToX(0)) / s);
+    const qreal x = event->position().x();
+    const bool upper = event->position().y() < height() / 2;
+    const QTextBlockFormat bf = m_control->textCursor().blockFormat();
     const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
+    // The indent markers are dragged; the first-line marker sits above, the others below.
+    const qreal li = twipsToX(qRound(bf.leftMargin()));
+    const qreal fi = twipsToX(qRound(bf.leftMargin() + bf.textIndent()));
+    const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
+    if (upper && std::abs(x - fi) <= 5)
+        m_drag = DragFirst;
+    else if (!upper && std::abs(x - li) <= 5)
+        m_drag = DragLeft;
+    else if (!upper && std::abs(x - ri) <= 5)
+        m_drag = DragRight;
+    if (m_drag != NoDrag) {
+        m_dragX = x;
+        return;
+    }
+    // A click elsewhere on the text area sets a left tab there in the caret's paragraphs.
+    const int twips = xToTwips(x);
     if (twips <= 0 || twips >= bodyWidth)
         return;
-    const int count = int(m_control->textCursor().blockFormat().tabPositions().size());
+    const int count = int(bf.tabPositions().size());
     if (count >= 14)
         return;
     m_control->setTabCurrent(count + 1);
     m_control->setTabPos(twips);
     m_control->setTabType(1);
+    update();
+}
+
+void TextRuler::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == NoDrag)
+        return;
+    m_dragX = event->position().x();
+    update();
+}
+
+void TextRuler::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag == NoDrag || !m_control)
+        return;
+    const Drag drag = m_drag;
+    m_drag = NoDrag;
+    const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
+    const int at = std::clamp(xToTwips(event->position().x()), 0, bodyWidth - 144);
+    const QTextBlockFormat bf = m_control->textCursor().blockFormat();
+    const int first = qRound(bf.leftMargin() + bf.textIndent());
+    if (drag == DragLeft) {
+        // The first line stays where it is; the others follow the marker.
+        m_control->setIndentLeft(at);
+        m_control->setIndentFirstLine(first - at);
+    } else if (drag == DragFirst) {
+        m_control->setIndentFirstLine(at - qRound(bf.leftMargin()));
+    } else {
+        m_control->setIndentRight(std::max(0, bodyWidth - at));
+    }
     update();
 }
 

@@ -21,11 +21,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QPointer<TextControl> m_control;
     int m_unit = Inches;
     qreal twipsToX(int twips) const;
+    int xToTwips(qreal x) const;
+    enum Drag { NoDrag, DragLeft, DragFirst, DragRight };
+    Drag m_drag = NoDrag;
+    qreal m_dragX = 0;
 };
 
 } // namespace wp

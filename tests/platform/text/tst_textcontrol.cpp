@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace testing;
@@ -49,6 +50,7 @@ private slots:
     void insertKeyIsReported();
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
+    void rulerSetsTabsAndIndents();
     void printPageDrawsOnDevice();
     void pageNumberBand();
     void fontDialogApplies();
@@ -432,6 +434,37 @@ void TestTextControl::statusBarFollowsCaret()
     QCOMPARE(bar.pageText(), QStringLiteral("Page 2"));
     QCOMPARE(bar.lineText(), QStringLiteral("Line 2"));
     QCOMPARE(bar.columnText(), QStringLiteral("Col 5"));
+}
+
+void TestTextControl::rulerSetsTabsAndIndents()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    c->setText(QStringLiteral("ruled"));
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Page positions as the view places them: centred, at the zoom.
+    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
+    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
+    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
+    const auto xFor = [&](int twips) { return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s); };
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(xFor(2880), ruler->height() - 3));
+    c->setTabCurrent(1);
+    QVERIFY(std::abs(c->tabPos() - 2880) <= 30);
+    QCOMPARE(c->tabType(), 1);
+    // Drag the left indent marker one inch in: the first line stays put.
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(xFor(0), ruler->height() - 3));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(xFor(1440), ruler->height() - 3));
+    QVERIFY(std::abs(c->indentLeft() - 1440) <= 30);
+    QCOMPARE(c->indentLeft() + c->indentFirstLine(), 0);
 }
 
 void TestTextControl::printPageDrawsOnDevice()
