@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -47,6 +48,7 @@ private slots:
     void headerFooterEditing();
     void readOnlyRefusesTyping();
     void overwriteMode();
+    void ctrlEnterBreaksPage();
     void insertKeyIsReported();
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
@@ -388,6 +390,25 @@ void TestTextControl::overwriteMode()
     QTest::keyClicks(&c, QStringLiteral("XYZW"));
     // Overwriting stops at the paragraph end.
     QCOMPARE(c.text(), QStringLiteral("aXYZW\ndef"));
+}
+
+void TestTextControl::ctrlEnterBreaksPage()
+{
+    wp::TextControl c;
+    c.resize(600, 400);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, QStringLiteral("one"));
+    const int oneRange = c.verticalScrollBar()->maximum();
+    QTest::keyClick(&c, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(&c, QStringLiteral("two"));
+    QCOMPARE(c.text(), QStringLiteral("one\ftwo"));
+    QCOMPARE(c.pageCount(), 2);
+    QCOMPARE(c.currentPage(), 2);
+    // The view shows one more page: the scroll range grows by a page and its gap.
+    const qreal pagePixels = c.pageHeight() * c.viewZoom() / 100.0 * c.logicalDpiX() / 1440.0;
+    QVERIFY(std::abs(c.verticalScrollBar()->maximum() - oneRange - pagePixels - 16) <= 2);
+    QCOMPARE(c.undoKind(), int(wp::UndoInput));
 }
 
 void TestTextControl::insertKeyIsReported()
