@@ -212,7 +212,7 @@ void Parser::addText(const QString &s)
 
 void Parser::resolveList(ParaState &ps) const
 {
-    // Word's lists: the override names a list, whose level gives the number format.
+    // List-table lists: the override names a list, whose level gives the number format.
     if (ps.listStyle != 0)
         return;
     const int ls = ps.ls ? ps.ls : m_st.ps.ls;
