@@ -98,7 +98,7 @@ void TestPagination::agreesWithPdf_data()
         c.movePosition(QTextCursor::End);
         QTextTable *t = d.insertTable(c, 120, 3);
         for (int r = 0; r < 120; ++r)
-            t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("row %1").arg(r));
+            t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("[T%1]").arg(r));
         markedParagraphs(d, 10);
     });
     QTest::newRow("frames") << Builder([](wp::TextDocument &d) {
@@ -174,6 +174,16 @@ void TestPagination::agreesWithPdf()
         QVERIFY2(page - 1 < pdfPages.size(), qPrintable(markerText(i)));
         QVERIFY2(pdfPages[page - 1].contains(markerText(i)),
                  qPrintable(QStringLiteral("%1 expected on page %2").arg(markerText(i)).arg(page)));
+    }
+    // Table rows too, where a table runs over several pages.
+    for (int r = 0;; ++r) {
+        const QString marker = QStringLiteral("[T%1]").arg(r);
+        const qsizetype at = text.indexOf(marker);
+        if (at < 0)
+            break;
+        const int page = renderer.pageOfPosition(int(at));
+        QVERIFY2(pdfPages.value(page - 1).contains(marker),
+                 qPrintable(QStringLiteral("%1 expected on page %2").arg(marker).arg(page)));
     }
 }
 
