@@ -1,0 +1,60 @@
+#include "bulletsdialog.h"
+
+#include "dialogunits.h"
+#include "platform/runtime/dialogs.h"
+#include "textcontrol.h"
+#include "textruler.h"
+#include "units.h"
+
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QTextList>
+#include <QVBoxLayout>
+
+namespace wp {
+
+const int BulletsDialog::styles[7] = {0,
+                                      QTextListFormat::ListDisc,
+                                      QTextListFormat::ListDecimal,
+                                      QTextListFormat::ListLowerAlpha,
+                                      QTextListFormat::ListUpperAlpha,
+                                      QTextListFormat::ListLowerRoman,
+                                      QTextListFormat::ListUpperRoman};
+
+BulletsDialog::BulletsDialog(TextControl *control) : QDialog(control), m_control(control)
+{
+    setWindowTitle(tr("Bullets and Numbering"));
+    auto *layout = new QVBoxLayout(this);
+    const QString labels[7] = {tr("&None"),
+                               tr("&Bullets"),
+                               tr("Num&bers (1. 2. 3.)"),
+                               tr("&Letters (a. b. c.)"),
+                               tr("L&etters (A. B. C.)"),
+                               tr("&Roman (i. ii. iii.)"),
+                               tr("R&oman (I. II. III.)")};
+    const int current = control->listStyle();
+    for (int i = 0; i < 7; ++i) {
+        auto *r = new QRadioButton(labels[i], this);
+        r->setChecked(styles[i] == current);
+        choices.append(r);
+        layout->addWidget(r);
+    }
+    layout->addWidget(okCancel(this));
+}
+
+bool BulletsDialog::run()
+{
+    if (rt::execModal(this) != QDialog::Accepted)
+        return false;
+    apply();
+    return true;
+}
+
+void BulletsDialog::apply()
+{
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices[i]->isChecked())
+            m_control->setListStyle(styles[i]);
+}
+
+} // namespace wp

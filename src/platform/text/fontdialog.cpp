@@ -1,0 +1,80 @@
+#include "fontdialog.h"
+
+#include "dialogunits.h"
+#include "platform/runtime/dialogs.h"
+#include "textcontrol.h"
+#include "textruler.h"
+#include "units.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace wp {
+
+FontDialog::FontDialog(TextControl *control) : QDialog(control), m_control(control)
+{
+    setWindowTitle(tr("Font"));
+    const QTextCharFormat f = control->selectionFormat();
+    const QFont def = control->activeDocument()->defaultFont();
+    family = new QFontComboBox(this);
+    const QStringList fams = f.fontFamilies().toStringList();
+    family->setCurrentFont(QFont(fams.isEmpty() ? def.family() : fams.first()));
+    size = new QComboBox(this);
+    size->setEditable(true);
+    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
+        size->addItem(QString::number(s));
+    size->setCurrentText(QString::number(f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF()));
+    bold = new QCheckBox(tr("&Bold"), this);
+    bold->setChecked(f.fontWeight() >= QFont::Bold);
+    italic = new QCheckBox(tr("&Italic"), this);
+    italic->setChecked(f.fontItalic());
+    underline = new QCheckBox(tr("&Underline"), this);
+    underline->setChecked(f.fontUnderline());
+    strikeOut = new QCheckBox(tr("S&trikeout"), this);
+    strikeOut->setChecked(f.fontStrikeOut());
+    color = control->foreColor();
+    colorButton = new QPushButton(tr("&Colour..."), this);
+    connect(colorButton, &QPushButton::clicked, this, [this] {
+        if (auto c = rt::colorDialog(this, color))
+            color = *c;
+    });
+    auto *form = new QFormLayout(this);
+    form->addRow(tr("&Font:"), family);
+    form->addRow(tr("&Size:"), size);
+    form->addRow(bold);
+    form->addRow(italic);
+    form->addRow(underline);
+    form->addRow(strikeOut);
+    form->addRow(colorButton);
+    form->addRow(okCancel(this));
+}
+
+bool FontDialog::run()
+{
+    if (rt::execModal(this) != QDialog::Accepted)
+        return false;
+    apply();
+    return true;
+}
+
+void FontDialog::apply()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({family->currentFont().family()});
+    bool ok = false;
+    const double pt = size->currentText().toDouble(&ok);
+    if (ok && pt >= 1 && pt <= 1638)
+        f.setFontPointSize(pt);
+    f.setFontWeight(bold->isChecked() ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(italic->isChecked());
+    f.setFontUnderline(underline->isChecked());
+    f.setFontStrikeOut(strikeOut->isChecked());
+    f.setForeground(color);
+    m_control->mergeSelectionFormat(f);
+}
+
+} // namespace wp

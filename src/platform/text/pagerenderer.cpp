@@ -1,0 +1,290 @@
+#include "pagerenderer.h"
+
+#include "textdocument.h"
+#include "units.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace wp {
+
+int PageRenderer::pageCount() const
+{
+    return m_doc.pageCount();
+}
+
+qreal PageRenderer::bodyTop(int page) const
+{
+    return qreal(page - 1) * m_doc.pageSetup().bodyHeight();
+}
+
+int PageRenderer::pageOfPosition(int position) const
+{
+    QTextDocument *doc = m_doc.body();
+    const QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return 1;
+    const QRectF r = doc->documentLayout()->blockBoundingRect(block);
+    qreal y = r.top();
+    if (QTextLayout *layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid())
+            y += line.y();
+    }
+    const int page = int(y / m_doc.pageSetup().bodyHeight()) + 1;
+    return std::clamp(page, 1, pageCount());
+}
+
+int PageRenderer::headerFooterOnPage(int page, int kind) const
+{
+    const int flags = m_doc.headerFooterFlags();
+    const int first = kind == Header ? FirstHeader : FirstFooter;
+    if (page == 1 && (flags & first))
+        return first;
+    if (flags & kind)
+        return kind;
+    return 0;
+}
+
+QRectF PageRenderer::headerFooterRect(int page, int flag) const
+{
+    (void)page;
+    const PageSetup &ps = m_doc.pageSetup();
+    QTextDocument *d = m_doc.existingHeaderFooter(flag);
+    const qreal h = d ? d->documentLayout()->documentSize().height() : 0;
+    if (flag == Header || flag == FirstHeader)
+        return QRectF(ps.left, ps.headerY, ps.bodyWidth(), h);
+    return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
+}
+
+static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
+{
+    if (!dbl) {
+        p->setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        p->drawLine(a, b);
+        return;
+    }
+    // Two thin lines with a gap of the same width.
+    const qreal w = std::max<qreal>(width / 3, 5);
+    p->setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap));
+    const bool horizontal = qFuzzyCompare(a.y(), b.y());
+    const QPointF off = horizontal ? QPointF(0, w) : QPointF(w, 0);
+    p->drawLine(a - off, b - off);
+    p->drawLine(a + off, b + off);
+}
+
+void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        const int style = f.intProperty(FrameStyleProperty);
+        if (!(style & FrameSides))
+            continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.bottom() < clip.top() || r.top() > clip.bottom())
+            continue;
+        const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
+        const qreal dist = f.intProperty(FrameDistanceProperty);
+        const bool dbl = style & FrameDouble;
+        // Connected frames join a framed neighbour of the same style into one box.
+        auto sameFrame = [&](const QTextBlock &o) {
+            return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
+        };
+        const bool joinAbove = sameFrame(b.previous());
+        const bool joinBelow = sameFrame(b.next());
+        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - width / 2;
+        const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + width / 2;
+        qreal y1 = r.top() - dist - width / 2;
+        qreal y2 = r.bottom() + dist + width / 2;
+        if (joinBelow)
+            y2 = layout->blockBoundingRect(b.next()).top() - dist - width / 2;
+        // A frame around the first or last paragraph of a page stays on that page.
+        y1 = std::max(y1, clip.top() + width / 2);
+        y2 = std::min(y2, clip.bottom() - width / 2);
+        if ((style & FrameTop) && !joinAbove)
+            drawLine(p, {x1, y1}, {x2, y1}, width, dbl);
+        if ((style & FrameBottom) && !joinBelow)
+            drawLine(p, {x1, y2}, {x2, y2}, width, dbl);
+        if (style & FrameLeft)
+            drawLine(p, {x1, y1}, {x1, y2}, width, dbl);
+        if (style & FrameRight)
+            drawLine(p, {x2, y1}, {x2, y2}, width, dbl);
+        if (style & FrameTabLines) {
+            for (const QTextOption::Tab &t : f.tabPositions()) {
+                const qreal x = r.left() + pxToTwips(t.position);
+                drawLine(p, {x, y1}, {x, y2}, width, false);
+            }
+        }
+    }
+}
+
+void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    if (o.gridLines) {
+        p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
+        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+            auto *t = qobject_cast<QTextTable *>(f);
+            if (!t || t->format().border() > 0)
+                continue;
+            for (int r = 0; r < t->rows(); ++r) {
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCell cell = t->cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    QRectF rect;
+                    for (auto it = cell.begin(); !it.atEnd(); ++it)
+                        if (it.currentBlock().isValid())
+                            rect |= layout->blockBoundingRect(it.currentBlock());
+                    if (rect.intersects(clip))
+                        p->drawRect(rect.adjusted(-pxToTwips(t->format().cellPadding()), 0,
+                                                  pxToTwips(t->format().cellPadding()), 0));
+                }
+            }
+        }
+    }
+    if (o.controlChars) {
+        p->setPen(QColor(80, 80, 200));
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QRectF r = layout->blockBoundingRect(b);
+            if (!r.intersects(clip) || !b.layout() || b.layout()->lineCount() == 0)
+                continue;
+            const QTextLine last = b.layout()->lineAt(b.layout()->lineCount() - 1);
+            // Sized in layout units (twips), as the painter is scaled to them.
+            QFont font = b.charFormat().font();
+            const qreal pt = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+            font.setPixelSize(std::max(1, qRound(pt * 20)));
+            p->setFont(font);
+            const int end = last.textStart() + last.textLength();
+            const QPointF at(r.left() + last.cursorToX(end), r.top() + last.y() + last.ascent());
+            p->drawText(at, QString(QChar(0x00B6)));
+            // Tabs as arrows and blanks as centred dots, where they stand in their line.
+            const QString text = b.text();
+            for (int i = 0; i < text.size(); ++i) {
+                const QChar ch = text.at(i);
+                if (ch != QLatin1Char('\t') && ch != QLatin1Char(' '))
+                    continue;
+                const QTextLine line = b.layout()->lineForTextPosition(i);
+                if (!line.isValid())
+                    continue;
+                const qreal x = r.left() + line.cursorToX(i);
+                const qreal y = r.top() + line.y() + line.ascent();
+                p->drawText(QPointF(x, y), QString(QChar(ch == QLatin1Char('\t') ? 0x2192 : 0x00B7)));
+            }
+        }
+    }
+}
+
+void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOptions &o) const
+{
+    const PageSetup &ps = m_doc.pageSetup();
+    p->save();
+    p->scale(scale, scale);
+    const QRectF pageRect(0, 0, ps.width, ps.height);
+    if (o.background)
+        p->fillRect(pageRect, Qt::white);
+    p->setClipRect(pageRect, Qt::IntersectClip);
+
+    auto drawStory = [&](QTextDocument *doc, const QRectF &at, bool editing) {
+        p->save();
+        p->translate(at.topLeft());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        ctx.clip = QRectF(0, 0, at.width(), at.height());
+        if (editing) {
+            ctx.cursorPosition = o.cursorPosition;
+            ctx.selections = o.selections;
+        }
+        doc->documentLayout()->draw(p, ctx);
+        drawFrames(p, doc, ctx.clip);
+        drawGuides(p, doc, ctx.clip, o);
+        p->restore();
+    };
+
+    for (int kind : {int(Header), int(Footer)}) {
+        const int flag = headerFooterOnPage(page, kind);
+        QTextDocument *d = flag ? m_doc.existingHeaderFooter(flag) : nullptr;
+        if (d)
+            drawStory(d, headerFooterRect(page, flag), o.editing == flag);
+    }
+
+    // The body: the slice of the laid-out document that belongs to this page.
+    QTextDocument *body = m_doc.body();
+    const qreal top = bodyTop(page);
+    p->save();
+    p->translate(ps.left, ps.top);
+    p->setClipRect(QRectF(-ps.left, 0, ps.width, ps.bodyHeight()), Qt::IntersectClip);
+    p->translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.clip = QRectF(-ps.left, top, ps.width, ps.bodyHeight());
+    if (o.editing == 0) {
+        ctx.cursorPosition = o.cursorPosition;
+        ctx.selections = o.selections;
+    }
+    body->documentLayout()->draw(p, ctx);
+    drawFrames(p, body, ctx.clip);
+    drawGuides(p, body, ctx.clip, o);
+    p->restore();
+    p->restore();
+}
+
+void PageRenderer::printPage(QPaintDevice *device, int page, int zoomPercent) const
+{
+    if (!device || page < 1 || page > pageCount())
+        return;
+    QPainter p(device);
+    if (!p.isActive())
+        return;
+    const qreal scale = device->logicalDpiX() / 1440.0 * std::clamp(zoomPercent, 1, 1000) / 100.0;
+    RenderOptions o;
+    o.background = false;
+    renderPage(&p, page, scale, o);
+}
+
+bool PageRenderer::writePdf(const QString &path, QString *error) const
+{
+    const PageSetup &ps = m_doc.pageSetup();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setResolution(1440);
+    writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Quorvin"));
+    QPainter p(&writer);
+    if (!p.isActive()) {
+        if (error)
+            *error = QStringLiteral("cannot start the PDF");
+        return false;
+    }
+    const int n = pageCount();
+    RenderOptions o;
+    o.background = false;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1)
+            writer.newPage();
+        renderPage(&p, i, 1.0, o);
+    }
+    p.end();
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace wp

@@ -1,0 +1,53 @@
+#pragma once
+// The one paginator and page renderer: the editor view, the page count, the print preview,
+// printing and PDF output all draw pages through renderPage, so they agree page for page.
+#include <QAbstractTextDocumentLayout>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPaintDevice;
+class QTextDocument;
+
+namespace wp {
+
+class TextDocument;
+
+struct RenderOptions {
+    bool background = true;    // white page
+    bool gridLines = false;    // dotted guides for tables without borders (screen only)
+    bool controlChars = false; // paragraph marks and tab arrows (screen only)
+    int cursorPosition = -1;   // body caret, or -1
+    QList<QAbstractTextDocumentLayout::Selection> selections;
+    int editing = 0; // header or footer flag being edited; its caret and selections go there
+};
+
+class PageRenderer {
+public:
+    explicit PageRenderer(TextDocument &doc) : m_doc(doc) {}
+
+    int pageCount() const;
+    // Page (1-based) whose body holds the document position.
+    int pageOfPosition(int position) const;
+    // The body's document coordinates of page n: its top in the laid-out body.
+    qreal bodyTop(int page) const;
+    // The header or footer flag shown on page n for a kind (Header or Footer), or 0.
+    int headerFooterOnPage(int page, int kind) const;
+    // Where a header or footer sits on its page, in twips from the page's top-left corner.
+    QRectF headerFooterRect(int page, int flag) const;
+
+    // Draws page n (1-based) with the page's top-left corner at the painter's origin, `scale` device
+    // units per twip.
+    void renderPage(QPainter *painter, int page, qreal scale, const RenderOptions &options = {}) const;
+    // Draws page n onto a device at a zoom in percent of its natural size.
+    void printPage(QPaintDevice *device, int page, int zoomPercent) const;
+    // Writes all pages to a PDF file; false with a message when the file cannot be written.
+    bool writePdf(const QString &path, QString *error = nullptr) const;
+
+private:
+    TextDocument &m_doc;
+    void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
+    void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
+};
+
+} // namespace wp

@@ -1,0 +1,452 @@
+#include "rtfwriter.h"
+
+#include "textdocument.h"
+#include "units.h"
+
+#include <QBuffer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+namespace wp {
+namespace {
+
+int cp1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+class Writer {
+public:
+    explicit Writer(const TextDocument &doc) : m_doc(doc) {}
+    QByteArray run();
+
+private:
+    const TextDocument &m_doc;
+    QStringList m_fonts;
+    QList<QColor> m_colors;
+    QByteArray m_out;
+
+    int fontIndex(const QString &family)
+    {
+        int i = m_fonts.indexOf(family);
+        if (i < 0) {
+            m_fonts.append(family);
+            i = int(m_fonts.size()) - 1;
+        }
+        return i;
+    }
+    int colorIndex(const QColor &c)
+    {
+        const QColor rgb = c.toRgb();
+        for (int i = 0; i < m_colors.size(); ++i)
+            if (m_colors[i].rgb() == rgb.rgb())
+                return i + 1;
+        m_colors.append(rgb);
+        return int(m_colors.size());
+    }
+
+    void word(const char *w, int n)
+    {
+        m_out += '\\';
+        m_out += w;
+        m_out += QByteArray::number(n);
+    }
+    void word(const char *w)
+    {
+        m_out += '\\';
+        m_out += w;
+    }
+    void text(const QString &s);
+    void charProps(const QTextCharFormat &f, const QTextDocument *doc);
+    void paraProps(const QTextBlock &b, bool inTable);
+    void block(const QTextBlock &b, bool inTable, const char *end);
+    void frame(QTextFrame *f, bool inTable);
+    void table(QTextTable *t);
+    void picture(const QTextImageFormat &f, const QTextDocument *doc);
+    void story(const QTextDocument *doc);
+};
+
+void Writer::text(const QString &s)
+{
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            m_out += '\\';
+            m_out += char(u);
+        } else if (u == '\t') {
+            m_out += "\\tab ";
+        } else if (u == QChar::LineSeparator) {
+            m_out += "\\line ";
+        } else if (u == QChar::Nbsp) {
+            m_out += "\\~";
+        } else if (u < 32 || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1 ||
+                   u == QChar::ParagraphSeparator) {
+            continue;
+        } else if (u < 0x80) {
+            m_out += char(u);
+        } else {
+            const int b = cp1252Byte(u);
+            if (b >= 0) {
+                m_out += "\\'";
+                m_out += QByteArray::number(b, 16).rightJustified(2, '0');
+            } else {
+                m_out += "\\u";
+                m_out += QByteArray::number(qint16(u));
+                m_out += '?';
+            }
+        }
+    }
+}
+
+void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
+{
+    QString family;
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        family = families.first();
+    if (family.isEmpty())
+        family = doc->defaultFont().family();
+    word("f", fontIndex(family));
+    double pt = f.fontPointSize();
+    if (pt <= 0)
+        pt = doc->defaultFont().pointSizeF();
+    if (pt <= 0)
+        pt = 12;
+    word("fs", qRound(pt * 2));
+    if (f.fontWeight() >= QFont::DemiBold)
+        word("b");
+    if (f.fontItalic())
+        word("i");
+    if (f.fontUnderline())
+        word("ul");
+    if (f.fontStrikeOut())
+        word("strike");
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        word("cf", colorIndex(f.foreground().color()));
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
+        const int i = colorIndex(f.background().color());
+        word("chcbpat", i);
+        word("cb", i);
+    }
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        word("super");
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        word("sub");
+    m_out += ' ';
+}
+
+void Writer::paraProps(const QTextBlock &b, bool inTable)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    word("pard");
+    if (inTable)
+        word("intbl");
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        word("qc");
+    else if (a & Qt::AlignRight)
+        word("qr");
+    else if (a & Qt::AlignJustify)
+        word("qj");
+    else
+        word("ql");
+    if (int v = qRound(f.leftMargin()))
+        word("li", v);
+    if (int v = qRound(f.rightMargin()))
+        word("ri", v);
+    if (int v = qRound(f.textIndent()))
+        word("fi", v);
+    if (int v = spaceBefore(f))
+        word("sb", v);
+    if (int v = spaceAfter(f))
+        word("sa", v);
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (qRound(f.lineHeight()) != 100) {
+            word("sl", qRound(f.lineHeight() * 240 / 100));
+            word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        word("sl", pxToTwips(f.lineHeight()));
+        word("slmult", 0);
+        break;
+    case QTextBlockFormat::FixedHeight:
+        word("sl", -pxToTwips(f.lineHeight()));
+        word("slmult", 0);
+        break;
+    default:
+        break;
+    }
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        word("pagebb");
+    for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (t.type == QTextOption::RightTab)
+            word("tqr");
+        else if (t.type == QTextOption::CenterTab)
+            word("tqc");
+        else if (t.type == QTextOption::DelimiterTab)
+            word("tqdec");
+        word("tx", pxToTwips(t.position));
+    }
+    const int style = f.intProperty(FrameStyleProperty);
+    if (style & FrameSides) {
+        const int width = f.intProperty(FrameLineWidthProperty);
+        const int dist = f.intProperty(FrameDistanceProperty);
+        static const struct {
+            int bit;
+            const char *name;
+        } sides[] = {{FrameTop, "brdrt"}, {FrameLeft, "brdrl"}, {FrameBottom, "brdrb"}, {FrameRight, "brdrr"}};
+        for (const auto &s : sides) {
+            if (!(style & s.bit))
+                continue;
+            word(s.name);
+            word(style & FrameDouble ? "brdrdb" : "brdrs");
+            word("brdrw", std::max(width, 1));
+            word("brsp", dist);
+        }
+        m_out += "{\\*\\wpfrm";
+        m_out += QByteArray::number(style);
+        m_out += '}';
+    }
+    if (QTextList *list = b.textList()) {
+        const QTextListFormat lf = list->format();
+        const bool bullet = lf.style() == QTextListFormat::ListDisc || lf.style() == QTextListFormat::ListCircle ||
+                            lf.style() == QTextListFormat::ListSquare;
+        const QString item = list->itemText(b);
+        m_out += "{\\pntext ";
+        text(bullet || item.isEmpty() ? QString(QChar(0x2022)) : item);
+        m_out += "\\tab}";
+        switch (lf.style()) {
+        case QTextListFormat::ListDecimal:
+            m_out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta .}}";
+            break;
+        case QTextListFormat::ListLowerAlpha:
+            m_out += "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnindent0{\\pntxta .}}";
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            m_out += "{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart1\\pnindent0{\\pntxta .}}";
+            break;
+        case QTextListFormat::ListLowerRoman:
+            m_out += "{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart1\\pnindent0{\\pntxta .}}";
+            break;
+        case QTextListFormat::ListUpperRoman:
+            m_out += "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1\\pnindent0{\\pntxta .}}";
+            break;
+        default:
+            m_out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
+            break;
+        }
+    }
+    if (!m_out.endsWith('}'))
+        m_out += ' '; // ends the last control word; after a group a blank would be text
+}
+
+void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
+{
+    const QString name = f.name();
+    QByteArray bytes = m_doc.pictureBytes(name);
+    QString format = m_doc.pictureFormat(name);
+    const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (bytes.isEmpty()) {
+        if (image.isNull())
+            return;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        image.save(&buf, "PNG");
+        format = QStringLiteral("png");
+    }
+    const int wTw = f.width() > 0 ? pxToTwips(f.width()) : image.width() * 15;
+    const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * 15;
+    m_out += "{\\pict";
+    word(format == QLatin1String("jpeg") ? "jpegblip" : "pngblip");
+    word("picw", image.width());
+    word("pich", image.height());
+    word("picwgoal", wTw);
+    word("pichgoal", hTw);
+    m_out += '\n';
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        m_out += hex.mid(i, 128);
+        m_out += '\n';
+    }
+    m_out += '}';
+}
+
+void Writer::block(const QTextBlock &b, bool inTable, const char *end)
+{
+    paraProps(b, inTable);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid())
+            continue;
+        const QTextCharFormat cf = frag.charFormat();
+        if (cf.isImageFormat()) {
+            const QString t = frag.text();
+            for (QChar ch : t)
+                if (ch == QChar::ObjectReplacementCharacter)
+                    picture(cf.toImageFormat(), b.document());
+            continue;
+        }
+        m_out += '{';
+        charProps(cf, b.document());
+        text(frag.text());
+        m_out += '}';
+    }
+    m_out += end;
+    m_out += '\n';
+}
+
+void Writer::table(QTextTable *t)
+{
+    const QTextTableFormat tf = t->format();
+    const bool borders = tf.boolProperty(TableBordersProperty) || tf.border() > 0;
+    const int cols = t->columns();
+    QList<int> widths;
+    const QList<QTextLength> constraints = tf.columnWidthConstraints();
+    const int body = m_doc.pageSetup().bodyWidth();
+    for (int c = 0; c < cols; ++c) {
+        int w = body / std::max(cols, 1);
+        if (c < constraints.size() && constraints[c].type() == QTextLength::FixedLength)
+            w = std::max(15, pxToTwips(constraints[c].rawValue()));
+        else if (c < constraints.size() && constraints[c].type() == QTextLength::PercentageLength)
+            w = std::max(15, int(body * constraints[c].rawValue() / 100));
+        widths.append(w);
+    }
+    for (int r = 0; r < t->rows(); ++r) {
+        word("trowd");
+        word("trgaph", 108);
+        word("trleft", 0);
+        int x = 0;
+        for (int c = 0; c < cols; ++c) {
+            if (borders)
+                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\"
+                         "brdrw10";
+            x += widths[c];
+            word("cellx", x);
+        }
+        m_out += '\n';
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const bool origin = cell.row() == r && cell.column() == c;
+            QList<QTextBlock> blocks;
+            if (origin) {
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (it.currentBlock().isValid()) {
+                        blocks.append(it.currentBlock());
+                    } else if (QTextFrame *f = it.currentFrame()) {
+                        // Nested frames and tables are flattened into the cell's paragraphs.
+                        for (QTextBlock b = f->firstCursorPosition().block();
+                             b.isValid() && b.position() <= f->lastPosition(); b = b.next())
+                            blocks.append(b);
+                    }
+                }
+            }
+            if (blocks.isEmpty()) {
+                m_out += "\\pard\\intbl \\cell\n";
+                continue;
+            }
+            for (int i = 0; i < blocks.size(); ++i)
+                block(blocks[i], true, i + 1 == blocks.size() ? "\\cell" : "\\par");
+        }
+        m_out += "\\row\n";
+    }
+}
+
+void Writer::frame(QTextFrame *f, bool inTable)
+{
+    for (auto it = f->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *t = qobject_cast<QTextTable *>(child))
+                table(t);
+            else
+                frame(child, inTable);
+        } else if (it.currentBlock().isValid()) {
+            block(it.currentBlock(), inTable, "\\par");
+        }
+    }
+}
+
+void Writer::story(const QTextDocument *doc)
+{
+    frame(doc->rootFrame(), false);
+}
+
+QByteArray Writer::run()
+{
+    const PageSetup &p = m_doc.pageSetup();
+    fontIndex(m_doc.body()->defaultFont().family());
+    // Headers and footers go first, as section properties.
+    static const struct {
+        int flag;
+        const char *dest;
+    } hf[] = {{Header, "header"}, {FirstHeader, "headerf"}, {Footer, "footer"}, {FirstFooter, "footerf"}};
+    const int flags = m_doc.headerFooterFlags();
+    QByteArray stories;
+    for (const auto &h : hf) {
+        if (!(flags & h.flag))
+            continue;
+        m_out.clear();
+        m_out += "{\\";
+        m_out += h.dest;
+        m_out += ' ';
+        if (QTextDocument *d = m_doc.existingHeaderFooter(h.flag))
+            story(d);
+        else
+            m_out += "\\pard\\par\n";
+        m_out += "}\n";
+        stories += m_out;
+    }
+    m_out.clear();
+    story(m_doc.body());
+    const QByteArray body = m_out;
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil ";
+        m_out.clear();
+        text(m_fonts[i]);
+        out += m_out + ";}";
+    }
+    out += "}\n";
+    if (!m_colors.isEmpty()) {
+        out += "{\\colortbl;";
+        for (const QColor &c : m_colors)
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+                   QByteArray::number(c.blue()) + ';';
+        out += "}\n";
+    }
+    out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
+           QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
+           QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +
+           QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
+    if (flags & (FirstHeader | FirstFooter))
+        out += "\\titlepg";
+    out += '\n';
+    out += stories;
+    out += body;
+    out += "}\n";
+    return out;
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const TextDocument &doc)
+{
+    return Writer(doc).run();
+}
+
+} // namespace wp

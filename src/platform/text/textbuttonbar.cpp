@@ -1,0 +1,130 @@
+#include "textbuttonbar.h"
+
+#include "textcontrol.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFontComboBox>
+
+namespace wp {
+
+TextButtonBar::TextButtonBar(QWidget *parent)
+    : QToolBar(parent), m_font(new QFontComboBox(this)), m_size(new QComboBox(this))
+{
+    setIconSize(QSize(16, 16));
+    addWidget(m_font);
+    m_size->setEditable(true);
+    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
+        m_size->addItem(QString::number(s));
+    m_size->setMinimumContentsLength(3);
+    addWidget(m_size);
+    addSeparator();
+    auto toggle = [this](const QString &text, const QString &tip) {
+        QAction *a = addAction(text);
+        a->setToolTip(tip);
+        a->setCheckable(true);
+        QFont f = font();
+        if (text == QLatin1String("B"))
+            f.setBold(true);
+        else if (text == QLatin1String("I"))
+            f.setItalic(true);
+        else if (text == QLatin1String("U"))
+            f.setUnderline(true);
+        a->setFont(f);
+        return a;
+    };
+    m_bold = toggle(QStringLiteral("B"), tr("Bold"));
+    m_italic = toggle(QStringLiteral("I"), tr("Italic"));
+    m_underline = toggle(QStringLiteral("U"), tr("Underline"));
+    addSeparator();
+    auto *group = new QActionGroup(this);
+    const char *names[] = {"Left", "Right", "Centre", "Justify"};
+    const char *marks[] = {"\u2261L", "\u2261R", "\u2261C", "\u2261J"};
+    for (int i = 0; i < 4; ++i) {
+        m_align[i] = addAction(QString::fromUtf8(marks[i]));
+        m_align[i]->setToolTip(tr(names[i]));
+        m_align[i]->setCheckable(true);
+        group->addAction(m_align[i]);
+    }
+    // Order on the bar: left, centre, right, justify.
+    removeAction(m_align[1]);
+    insertAction(m_align[3], m_align[1]);
+    removeAction(m_align[2]);
+    insertAction(m_align[1], m_align[2]);
+
+    connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
+        if (m_refreshing || !m_control)
+            return;
+        QTextCharFormat fmt;
+        fmt.setFontFamilies({f.family()});
+        m_control->mergeSelectionFormat(fmt);
+    });
+    connect(m_size, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        bool ok = false;
+        const double pt = t.toDouble(&ok);
+        if (m_refreshing || !m_control || !ok || pt < 1 || pt > 1638)
+            return;
+        QTextCharFormat fmt;
+        fmt.setFontPointSize(pt);
+        m_control->mergeSelectionFormat(fmt);
+    });
+    connect(m_bold, &QAction::triggered, this, [this](bool on) {
+        if (!m_control)
+            return;
+        QTextCharFormat f;
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        m_control->mergeSelectionFormat(f);
+    });
+    connect(m_italic, &QAction::triggered, this, [this](bool on) {
+        if (!m_control)
+            return;
+        QTextCharFormat f;
+        f.setFontItalic(on);
+        m_control->mergeSelectionFormat(f);
+    });
+    connect(m_underline, &QAction::triggered, this, [this](bool on) {
+        if (!m_control)
+            return;
+        QTextCharFormat f;
+        f.setFontUnderline(on);
+        m_control->mergeSelectionFormat(f);
+    });
+    for (int i = 0; i < 4; ++i)
+        connect(m_align[i], &QAction::triggered, this, [this, i] {
+            if (m_control)
+                m_control->setAlignment(i);
+        });
+    refresh();
+}
+
+void TextButtonBar::attach(TextControl *control)
+{
+    m_control = control;
+    refresh();
+}
+
+void TextButtonBar::refresh()
+{
+    const bool on = m_control && m_control->editMode() == 0;
+    for (QAction *a : actions())
+        a->setEnabled(on);
+    m_font->setEnabled(on);
+    m_size->setEnabled(on);
+    if (!m_control)
+        return;
+    m_refreshing = true;
+    const QTextCharFormat f = m_control->selectionFormat();
+    const QFont def = m_control->activeDocument()->defaultFont();
+    const QStringList fams = f.fontFamilies().toStringList();
+    m_font->setCurrentFont(QFont(fams.isEmpty() ? def.family() : fams.first()));
+    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF();
+    m_size->setCurrentText(QString::number(pt));
+    m_bold->setChecked(f.fontWeight() >= QFont::Bold);
+    m_italic->setChecked(f.fontItalic());
+    m_underline->setChecked(f.fontUnderline());
+    m_align[m_control->alignment()]->setChecked(true);
+    m_refreshing = false;
+}
+
+} // namespace wp

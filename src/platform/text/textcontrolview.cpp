@@ -1,0 +1,491 @@
+// The page view and keyboard and mouse editing of TextControl. Pages are drawn by the same
+// renderer as printing and PDF, stacked top to bottom with a gap, at the view zoom.
+#include "textcontrol.h"
+#include "units.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QTimer>
+
+namespace wp {
+
+namespace {
+int vkOf(const QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return key & 0xffff;
+    }
+}
+
+int shiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+qreal TextControl::scale() const
+{
+    return m_viewZoom / 100.0 * logicalDpiX() / 1440.0;
+}
+
+qreal TextControl::pageTop(int page) const
+{
+    const qreal h = pageHeight() * scale();
+    return pageGap() + (page - 1) * (h + pageGap()) - verticalScrollBar()->value();
+}
+
+qreal TextControl::pageLeft() const
+{
+    const qreal w = pageWidth() * scale();
+    const qreal free = viewport()->width() - w;
+    return (free > 2 * pageGap() ? free / 2 : pageGap()) - horizontalScrollBar()->value();
+}
+
+void TextControl::updateScrollBars()
+{
+    const qreal s = scale();
+    const int pages = pageCount();
+    const int totalH = int(pageGap() + pages * (pageHeight() * s + pageGap()));
+    const int totalW = int(pageWidth() * s + 2 * pageGap());
+    verticalScrollBar()->setRange(0, std::max(0, totalH - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, std::max(0, totalW - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void TextControl::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TextControl::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    refreshBars(); // the ruler follows horizontal scrolling
+}
+
+void TextControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    const qreal s = scale();
+    const qreal h = pageHeight() * s;
+    const int pages = pageCount();
+    RenderOptions o;
+    o.gridLines = m_gridLines;
+    o.controlChars = m_controlChars;
+    o.editing = m_editing;
+    if (m_cursor.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection sel;
+        sel.cursor = m_cursor;
+        sel.format.setBackground(palette().highlight());
+        sel.format.setForeground(palette().highlightedText());
+        o.selections.append(sel);
+    }
+    for (int page = 1; page <= pages; ++page) {
+        const qreal top = pageTop(page);
+        if (top > viewport()->height())
+            break;
+        if (top + h < 0)
+            continue;
+        p.save();
+        p.translate(pageLeft(), top);
+        p.fillRect(QRectF(3, 3, pageWidth() * s, h), QColor(0, 0, 0, 90)); // shadow
+        m_renderer.renderPage(&p, page, s, o);
+        if (m_editing) {
+            // The story being edited is outlined so the user sees where typing goes.
+            const int kind = (m_editing == Header || m_editing == FirstHeader) ? Header : Footer;
+            if (m_renderer.headerFooterOnPage(page, kind) == m_editing) {
+                QRectF r = m_renderer.headerFooterRect(page, m_editing);
+                r.setHeight(std::max<qreal>(r.height(), 240));
+                p.setPen(QPen(QColor(90, 90, 200), 1, Qt::DashLine));
+                p.drawRect(QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s));
+            }
+        }
+        p.restore();
+    }
+    if (hasFocus() && m_caretOn && !m_cursor.hasSelection()) {
+        const QRectF caret = caretRect();
+        if (caret.isValid())
+            p.fillRect(caret, palette().text());
+    }
+}
+
+QRectF TextControl::caretRect() const
+{
+    QTextDocument *doc = m_cursor.document();
+    const QTextBlock block = m_cursor.block();
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return QRectF();
+    const QRectF br = doc->documentLayout()->blockBoundingRect(block);
+    const int inBlock = m_cursor.positionInBlock();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return QRectF();
+    const qreal x = br.left() + line.cursorToX(inBlock);
+    const qreal y = br.top() + line.y();
+    const qreal s = scale();
+    int page = 1;
+    QPointF origin;
+    if (doc == m_doc->body()) {
+        page = std::clamp(int(y / m_doc->pageSetup().bodyHeight()) + 1, 1, pageCount());
+        origin = QPointF(pageMarginLeft(), pageMarginTop() - m_renderer.bodyTop(page));
+    } else {
+        page = currentPage();
+        origin = m_renderer.headerFooterRect(page, m_editing).topLeft();
+    }
+    const qreal wx = pageLeft() + (origin.x() + x) * s;
+    const qreal wy = pageTop(page) + (origin.y() + y) * s;
+    return QRectF(wx, wy, std::max<qreal>(1.5, s * 20), std::max<qreal>(4, line.height() * s));
+}
+
+void TextControl::ensureCaretVisible()
+{
+    const QRectF r = caretRect();
+    if (!r.isValid())
+        return;
+    QScrollBar *v = verticalScrollBar();
+    if (r.top() < 0)
+        v->setValue(v->value() + int(r.top()) - 20);
+    else if (r.bottom() > viewport()->height())
+        v->setValue(v->value() + int(r.bottom() - viewport()->height()) + 20);
+    QScrollBar *hb = horizontalScrollBar();
+    if (r.left() < 0)
+        hb->setValue(hb->value() + int(r.left()) - 20);
+    else if (r.right() > viewport()->width())
+        hb->setValue(hb->value() + int(r.right() - viewport()->width()) + 20);
+}
+
+QPointF TextControl::pagePoint(const QPoint &pos, int *page) const
+{
+    const qreal s = scale();
+    const qreal h = pageHeight() * s + pageGap();
+    const qreal y = pos.y() + verticalScrollBar()->value() - pageGap();
+    const int n = std::clamp(int(std::floor(y / h)) + 1, 1, pageCount());
+    if (page)
+        *page = n;
+    return QPointF((pos.x() - pageLeft()) / s, (pos.y() - pageTop(n)) / s);
+}
+
+int TextControl::hitTest(const QPoint &pos, int *story) const
+{
+    int page = 1;
+    const QPointF pt = pagePoint(pos, &page);
+    const PageSetup &ps = m_doc->pageSetup();
+    int where = 0; // the story under the point
+    if (pt.y() < ps.top)
+        where = m_renderer.headerFooterOnPage(page, Header);
+    else if (pt.y() > ps.height - ps.bottom)
+        where = m_renderer.headerFooterOnPage(page, Footer);
+    if (story)
+        *story = where;
+    if (m_editing && where == m_editing) {
+        const QRectF r = m_renderer.headerFooterRect(page, m_editing);
+        QTextDocument *d = m_doc->existingHeaderFooter(m_editing);
+        return d ? d->documentLayout()->hitTest(pt - r.topLeft(), Qt::FuzzyHit) : 0;
+    }
+    if (m_editing)
+        return -1;
+    const qreal top = m_renderer.bodyTop(page);
+    const qreal y = std::clamp<qreal>(pt.y() - ps.top, 0, ps.bodyHeight() - 1) + top;
+    const int hit = m_doc->body()->documentLayout()->hitTest(QPointF(pt.x() - ps.left, y), Qt::FuzzyHit);
+    return hit < 0 ? m_doc->body()->characterCount() - 1 : hit;
+}
+
+void TextControl::mousePressEvent(QMouseEvent *e)
+{
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    setFocus(Qt::MouseFocusReason);
+    if (e->button() == Qt::LeftButton) {
+        const int pos = hitTest(e->position().toPoint());
+        if (pos >= 0) {
+            m_cursor.setPosition(pos, e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                         : QTextCursor::MoveAnchor);
+            notifyPos();
+        }
+    }
+    emit mouseDown(button, shiftOf(e->modifiers()), e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TextControl::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    const int pos = hitTest(e->position().toPoint());
+    if (pos >= 0) {
+        m_cursor.setPosition(pos, QTextCursor::KeepAnchor);
+        notifyPos();
+        ensureCaretVisible();
+    }
+}
+
+void TextControl::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    int story = 0;
+    const int pos = hitTest(e->position().toPoint(), &story);
+    // A double click in a header or footer edits it; one in the body goes back to the body.
+    if (story != m_editing && (story == 0 || m_doc->existingHeaderFooter(story))) {
+        headerFooterSelect(story);
+        const int again = hitTest(e->position().toPoint());
+        if (again >= 0)
+            m_cursor.setPosition(again);
+        notifyPos();
+        return;
+    }
+    if (pos >= 0) {
+        m_cursor.setPosition(pos);
+        m_cursor.select(QTextCursor::WordUnderCursor);
+        notifyPos();
+    }
+}
+
+void TextControl::focusInEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    m_caretOn = true;
+    m_blink->start();
+    viewport()->update();
+}
+
+void TextControl::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    m_blink->stop();
+    viewport()->update();
+}
+
+bool TextControl::focusNextPrevChild(bool)
+{
+    return false; // Tab is typed into the text
+}
+
+void TextControl::moveCursor(QTextCursor::MoveOperation op, bool select, int count)
+{
+    m_cursor.movePosition(op, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, count);
+    notifyPos();
+    ensureCaretVisible();
+}
+
+void TextControl::insertTextAtCursor(const QString &text)
+{
+    m_cursor.beginEditBlock();
+    if (m_cursor.hasSelection()) {
+        m_cursor.removeSelectedText();
+    } else if (!m_insertMode && !m_cursor.atBlockEnd()) {
+        // Overwrite replaces the next character, never a paragraph end.
+        m_cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
+        if (m_cursor.selectedText().contains(QChar::ParagraphSeparator))
+            m_cursor.clearSelection();
+        else
+            m_cursor.removeSelectedText();
+    }
+    m_cursor.insertText(text);
+    m_cursor.endEditBlock();
+    noteEdit(UndoInput);
+    notifyPos();
+    ensureCaretVisible();
+}
+
+void TextControl::deleteAtCursor(bool backwards, bool word)
+{
+    if (!m_cursor.hasSelection()) {
+        // Table cell boundaries are not deleted across.
+        QTextTable *t = m_cursor.currentTable();
+        if (t) {
+            const QTextTableCell cell = t->cellAt(m_cursor);
+            if ((backwards && m_cursor.position() == cell.firstPosition()) ||
+                (!backwards && m_cursor.position() == cell.lastPosition()))
+                return;
+        }
+        if (word)
+            m_cursor.movePosition(backwards ? QTextCursor::PreviousWord : QTextCursor::NextWord,
+                                  QTextCursor::KeepAnchor);
+        if (!m_cursor.hasSelection()) {
+            if (backwards)
+                m_cursor.deletePreviousChar();
+            else
+                m_cursor.deleteChar();
+        } else {
+            m_cursor.removeSelectedText();
+        }
+    } else {
+        m_cursor.removeSelectedText();
+    }
+    noteEdit(UndoDeletion);
+    notifyPos();
+    ensureCaretVisible();
+}
+
+void TextControl::keyPressEvent(QKeyEvent *e)
+{
+    emit keyDown(vkOf(e), shiftOf(e->modifiers()));
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        moveCursor(ctrl ? QTextCursor::PreviousWord : QTextCursor::Left, shift);
+        return;
+    case Qt::Key_Right:
+        moveCursor(ctrl ? QTextCursor::NextWord : QTextCursor::Right, shift);
+        return;
+    case Qt::Key_Up:
+        moveCursor(QTextCursor::Up, shift);
+        return;
+    case Qt::Key_Down:
+        moveCursor(QTextCursor::Down, shift);
+        return;
+    case Qt::Key_Home:
+        moveCursor(ctrl ? QTextCursor::Start : QTextCursor::StartOfLine, shift);
+        return;
+    case Qt::Key_End:
+        moveCursor(ctrl ? QTextCursor::End : QTextCursor::EndOfLine, shift);
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int lines = std::max(1, int(viewport()->height() / std::max<qreal>(1, 240 * scale())));
+        moveCursor(e->key() == Qt::Key_PageUp ? QTextCursor::Up : QTextCursor::Down, shift, lines);
+        return;
+    }
+    case Qt::Key_Escape:
+        if (m_editing)
+            headerFooterSelect(0);
+        return;
+    case Qt::Key_Insert:
+        return; // the window decides about insert mode
+    default:
+        break;
+    }
+    if (e->matches(QKeySequence::SelectAll)) {
+        m_cursor.select(QTextCursor::Document);
+        notifyPos();
+        return;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        clip(2);
+        return;
+    }
+    if (!editable())
+        return;
+    if (e->matches(QKeySequence::Cut)) {
+        clip(1);
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        clip(3);
+        return;
+    }
+    if (e->matches(QKeySequence::Undo)) {
+        undo();
+        return;
+    }
+    if (e->matches(QKeySequence::Redo)) {
+        redo();
+        return;
+    }
+    if (ctrl && (e->key() == Qt::Key_B || e->key() == Qt::Key_I || e->key() == Qt::Key_U)) {
+        const QTextCharFormat cur = selectionFormat();
+        QTextCharFormat f;
+        if (e->key() == Qt::Key_B)
+            f.setFontWeight(cur.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+        else if (e->key() == Qt::Key_I)
+            f.setFontItalic(!cur.fontItalic());
+        else
+            f.setFontUnderline(!cur.fontUnderline());
+        mergeSelectionFormat(f);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        deleteAtCursor(true, ctrl);
+        return;
+    case Qt::Key_Delete:
+        deleteAtCursor(false, ctrl);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        m_cursor.beginEditBlock();
+        if (m_cursor.hasSelection())
+            m_cursor.removeSelectedText();
+        if (shift) {
+            m_cursor.insertText(QString(QChar::LineSeparator));
+        } else if (ctrl && m_cursor.document() == m_doc->body() && !m_cursor.currentTable()) {
+            TextDocument::insertPlainText(m_cursor, QStringLiteral("\f")); // page break
+        } else {
+            TextDocument::insertPlainText(m_cursor, QStringLiteral("\n"));
+        }
+        m_cursor.endEditBlock();
+        noteEdit(UndoInput);
+        notifyPos();
+        ensureCaretVisible();
+        return;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (QTextTable *t = m_cursor.currentTable()) {
+            // Tab moves between cells.
+            const QTextTableCell cell = t->cellAt(m_cursor);
+            int index = cell.row() * t->columns() + cell.column() + (e->key() == Qt::Key_Backtab || shift ? -1 : 1);
+            index = std::clamp(index, 0, t->rows() * t->columns() - 1);
+            m_cursor = t->cellAt(index / t->columns(), index % t->columns()).firstCursorPosition();
+            notifyPos();
+            return;
+        }
+        if (e->key() == Qt::Key_Tab)
+            insertTextAtCursor(QStringLiteral("\t"));
+        return;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (!t.isEmpty() && !ctrl && t.at(0).isPrint())
+        insertTextAtCursor(t);
+}
+
+} // namespace wp

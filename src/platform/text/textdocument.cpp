@@ -1,0 +1,476 @@
+#include "textdocument.h"
+
+#include "rtfreader.h"
+#include "rtfwriter.h"
+#include "units.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+namespace wp {
+
+int spaceBefore(const QTextBlockFormat &f)
+{
+    return f.hasProperty(SpaceBeforeProperty) ? f.intProperty(SpaceBeforeProperty) : pxToTwips(f.topMargin());
+}
+
+int spaceAfter(const QTextBlockFormat &f)
+{
+    return f.hasProperty(SpaceAfterProperty) ? f.intProperty(SpaceAfterProperty) : pxToTwips(f.bottomMargin());
+}
+
+void applyFrameSpacing(QTextBlockFormat &f)
+{
+    const int before = spaceBefore(f);
+    const int after = spaceAfter(f);
+    const int style = f.intProperty(FrameStyleProperty);
+    if (!(style & (FrameTop | FrameBottom))) {
+        f.clearProperty(SpaceBeforeProperty);
+        f.clearProperty(SpaceAfterProperty);
+        f.setTopMargin(twipsToPx(before));
+        f.setBottomMargin(twipsToPx(after));
+        return;
+    }
+    const int line = f.intProperty(FrameLineWidthProperty);
+    const int extra = f.intProperty(FrameDistanceProperty) + line;
+    f.setProperty(SpaceBeforeProperty, before);
+    f.setProperty(SpaceAfterProperty, after);
+    f.setTopMargin(twipsToPx(before + ((style & FrameTop) ? extra : 0)));
+    f.setBottomMargin(twipsToPx(after + ((style & FrameBottom) ? extra : 0)));
+}
+
+void setSpaceBefore(QTextBlockFormat &f, int twips)
+{
+    if (f.hasProperty(SpaceBeforeProperty))
+        f.setProperty(SpaceBeforeProperty, twips);
+    else
+        f.setTopMargin(twipsToPx(twips));
+    applyFrameSpacing(f);
+}
+
+void setSpaceAfter(QTextBlockFormat &f, int twips)
+{
+    if (f.hasProperty(SpaceAfterProperty))
+        f.setProperty(SpaceAfterProperty, twips);
+    else
+        f.setBottomMargin(twipsToPx(twips));
+    applyFrameSpacing(f);
+}
+
+int PageSetup::bodyWidth() const
+{
+    return std::max(567, width - left - right);
+}
+
+int PageSetup::bodyHeight() const
+{
+    return std::max(567, height - top - bottom);
+}
+
+QPaintDevice *TextDocument::twipDevice()
+{
+    // 1440 dots per inch: 56693 dots per metre rounds back to exactly 1440.
+    static QImage *device = [] {
+        auto *img = new QImage(1, 1, QImage::Format_RGB32);
+        img->setDotsPerMeterX(56693);
+        img->setDotsPerMeterY(56693);
+        return img;
+    }();
+    return device;
+}
+
+void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
+{
+    // Every change here relays the whole document out, so only what differs is set.
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    if (layout->paintDevice() != twipDevice())
+        layout->setPaintDevice(twipDevice());
+    if (doc->documentMargin() != 0)
+        doc->setDocumentMargin(0);
+    if (doc->indentWidth() != twipsToPx(360))
+        doc->setIndentWidth(twipsToPx(360));
+    QTextOption opt = doc->defaultTextOption();
+    if (opt.tabStopDistance() != twipsToPx(720)) {
+        opt.setTabStopDistance(twipsToPx(720));
+        doc->setDefaultTextOption(opt);
+    }
+    if (doc->pageSize() != QSizeF(width, height))
+        doc->setPageSize(QSizeF(width, height));
+}
+
+QFont TextDocument::defaultFont() const
+{
+    return m_body->defaultFont();
+}
+
+TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
+{
+    m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    m_body->setUndoRedoEnabled(true);
+    applyPageSize();
+}
+
+TextDocument::~TextDocument() = default;
+
+int TextDocument::hfIndex(int flag)
+{
+    switch (flag) {
+    case Header:
+        return 0;
+    case FirstHeader:
+        return 1;
+    case Footer:
+        return 2;
+    case FirstFooter:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+QTextDocument *TextDocument::headerFooter(int flag)
+{
+    const int i = hfIndex(flag);
+    if (i < 0)
+        return nullptr;
+    if (!m_hf[i]) {
+        m_hf[i] = new QTextDocument(this);
+        m_hf[i]->setDefaultFont(m_body->defaultFont());
+        prepareLayout(m_hf[i], m_page.bodyWidth(), 0);
+        m_hf[i]->setPageSize(QSizeF(m_page.bodyWidth(), -1));
+        m_hf[i]->setTextWidth(m_page.bodyWidth());
+        // Pictures are shared by all stories of the document.
+        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+            m_hf[i]->addResource(QTextDocument::ImageResource, QUrl(it.key()),
+                                 m_body->resource(QTextDocument::ImageResource, QUrl(it.key())));
+    }
+    return m_hf[i];
+}
+
+QTextDocument *TextDocument::existingHeaderFooter(int flag) const
+{
+    const int i = hfIndex(flag);
+    return i < 0 ? nullptr : m_hf[i];
+}
+
+void TextDocument::setHeaderFooterFlags(int flags)
+{
+    m_hfFlags = flags & 15;
+}
+
+void TextDocument::setPageSetup(const PageSetup &setup)
+{
+    PageSetup s = setup;
+    s.width = std::clamp(s.width, 567, 32767);
+    s.height = std::clamp(s.height, 567, 32767);
+    if (s == m_page)
+        return;
+    m_page = s;
+    applyPageSize();
+    emit pageSetupChanged();
+}
+
+void TextDocument::applyPageSize()
+{
+    prepareLayout(m_body, m_page.bodyWidth(), m_page.bodyHeight());
+    for (QTextDocument *d : m_hf)
+        if (d && d->textWidth() != m_page.bodyWidth())
+            d->setTextWidth(m_page.bodyWidth());
+}
+
+void TextDocument::clear()
+{
+    m_body->clear();
+    for (QTextDocument *&d : m_hf) {
+        delete d;
+        d = nullptr;
+    }
+    m_pictures.clear();
+    applyPageSize();
+}
+
+QString TextDocument::plainText(const QTextDocument *doc)
+{
+    QString raw = doc->toRawText();
+    // Walk the special characters once; tables need to know where a row starts.
+    QHash<int, QChar> cellStarts;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const int pos = b.position() - 1;
+        if (pos < 0 || pos >= raw.size())
+            continue;
+        const QChar ch = raw.at(pos);
+        if (ch == QChar::ParagraphSeparator) {
+            raw[pos] = (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ? QLatin1Char('\f')
+                                                                                                 : QLatin1Char('\n');
+        } else if (ch == QChar(0xFDD0)) {
+            QTextCursor c(b);
+            QTextTable *t = c.currentTable();
+            if (t) {
+                const QTextTableCell cell = t->cellAt(b.position());
+                raw[pos] = cell.column() == 0 ? QLatin1Char('\n') : QLatin1Char('\t');
+            } else {
+                raw[pos] = QLatin1Char('\n');
+            }
+        } else if (ch == QChar(0xFDD1)) {
+            raw[pos] = QLatin1Char('\n');
+        }
+    }
+    for (QChar &ch : raw) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar(0xFDD0) || ch == QChar(0xFDD1))
+            ch = QLatin1Char('\n');
+        else if (ch == QChar::LineSeparator)
+            ch = QLatin1Char('\v');
+        else if (ch == QChar::Nbsp)
+            ch = QLatin1Char(' ');
+    }
+    return raw;
+}
+
+void TextDocument::insertPlainText(QTextCursor &cursor, const QString &text)
+{
+    QString chunk;
+    auto flush = [&] {
+        if (!chunk.isEmpty()) {
+            cursor.insertText(chunk);
+            chunk.clear();
+        }
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) {
+            flush();
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            QTextBlockFormat f = cursor.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            cursor.insertBlock(f);
+        } else if (ch == QLatin1Char('\f')) {
+            flush();
+            QTextBlockFormat f = cursor.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(f);
+        } else if (ch == QLatin1Char('\v')) {
+            chunk += QChar::LineSeparator;
+        } else if (ch.unicode() < 32 && ch != QLatin1Char('\t')) {
+            continue; // other control characters have no place in the text
+        } else if (ch == QChar(0xFDD0) || ch == QChar(0xFDD1) || ch == QChar::ObjectReplacementCharacter) {
+            continue;
+        } else {
+            chunk += ch;
+        }
+    }
+    flush();
+}
+
+void TextDocument::setPlainText(const QString &text)
+{
+    m_body->clear();
+    m_pictures.clear();
+    applyPageSize();
+    QTextCursor c(m_body);
+    insertPlainText(c, text);
+}
+
+static QString detectFormat(const QByteArray &bytes)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(QImageReader::imageFormat(&buf));
+}
+
+QString TextDocument::addPicture(const QByteArray &bytes, QImage image)
+{
+    QString format = detectFormat(bytes);
+    if (image.isNull()) {
+        QBuffer buf;
+        buf.setData(bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf);
+        const QSize sz = reader.size();
+        if (!sz.isValid() || qint64(sz.width()) * sz.height() > 64LL * 1024 * 1024)
+            return QString();
+        image = reader.read();
+    }
+    if (image.isNull())
+        return QString();
+    QByteArray keep = bytes;
+    // Pictures are written as PNG or JPEG; other kinds are converted once, here.
+    if (format != QLatin1String("png") && format != QLatin1String("jpeg")) {
+        QBuffer out(&keep);
+        keep.clear();
+        out.open(QIODevice::WriteOnly);
+        image.save(&out, "PNG");
+        format = QStringLiteral("png");
+    }
+    const QString name = QStringLiteral("picture%1").arg(++m_pictureSerial);
+    m_body->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    for (QTextDocument *d : m_hf)
+        if (d)
+            d->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    m_pictures.insert(name, Picture{keep, format});
+    return name;
+}
+
+QByteArray TextDocument::pictureBytes(const QString &name) const
+{
+    return m_pictures.value(name).bytes;
+}
+
+QString TextDocument::pictureFormat(const QString &name) const
+{
+    return m_pictures.value(name).format;
+}
+
+bool TextDocument::insertPicture(QTextCursor &cursor, const QByteArray &bytes, int widthTwips, int heightTwips)
+{
+    const QString name = addPicture(bytes);
+    if (name.isEmpty())
+        return false;
+    const QImage img = m_body->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (cursor.document() != m_body)
+        cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), img);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(widthTwips > 0 ? twipsToPx(widthTwips) : img.width());
+    f.setHeight(heightTwips > 0 ? twipsToPx(heightTwips) : img.height());
+    cursor.insertImage(f);
+    return true;
+}
+
+QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number)
+{
+    rows = std::clamp(rows, 1, 32767);
+    columns = std::clamp(columns, 1, 64);
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tf.setCellPadding(twipsToPx(108) / 1.0);
+    tf.setCellSpacing(0);
+    tf.setMargin(0);
+    QList<QTextLength> widths;
+    const double w = twipsToPx(m_page.bodyWidth()) / columns;
+    for (int i = 0; i < columns; ++i)
+        widths.append(QTextLength(QTextLength::FixedLength, w));
+    tf.setColumnWidthConstraints(widths);
+    if (number <= 0) {
+        int maxNumber = 0;
+        for (QTextFrame *f : m_body->rootFrame()->childFrames())
+            if (auto *t = qobject_cast<QTextTable *>(f))
+                maxNumber = std::max(maxNumber, t->format().intProperty(TableNumberProperty));
+        number = maxNumber + 1;
+    }
+    tf.setProperty(TableNumberProperty, number);
+    return cursor.insertTable(rows, columns, tf);
+}
+
+int TextDocument::tableNumber(const QTextTable *table) const
+{
+    return table ? table->format().intProperty(TableNumberProperty) : 0;
+}
+
+QTextTable *TextDocument::tableByNumber(int number) const
+{
+    if (number <= 0)
+        return nullptr;
+    for (QTextFrame *f : m_body->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            if (t->format().intProperty(TableNumberProperty) == number)
+                return t;
+    return nullptr;
+}
+
+void TextDocument::numberTables()
+{
+    // Numbers stay unique: a table that lacks one, or repeats one, gets the next free number.
+    QSet<int> used;
+    QList<QTextTable *> tables;
+    for (QTextFrame *f : m_body->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            tables.append(t);
+    int next = 1;
+    for (QTextTable *t : tables) {
+        const int n = t->format().intProperty(TableNumberProperty);
+        if (n > 0 && !used.contains(n)) {
+            used.insert(n);
+            next = std::max(next, n + 1);
+        }
+    }
+    QSet<int> seen;
+    for (QTextTable *t : tables) {
+        const int n = t->format().intProperty(TableNumberProperty);
+        if (n > 0 && !seen.contains(n)) {
+            seen.insert(n);
+            continue;
+        }
+        QTextTableFormat tf = t->format();
+        tf.setProperty(TableNumberProperty, next);
+        seen.insert(next++);
+        t->setFormat(tf);
+    }
+}
+
+LoadResult TextDocument::loadRtf(const QByteArray &bytes)
+{
+    return RtfReader::read(*this, bytes);
+}
+
+LoadResult TextDocument::insertRtf(QTextCursor &cursor, const QByteArray &bytes)
+{
+    return RtfReader::insert(*this, cursor, bytes);
+}
+
+QByteArray TextDocument::toRtf() const
+{
+    return RtfWriter::write(*this);
+}
+
+LoadResult TextDocument::loadAny(const QByteArray &bytes, QTextCursor *insertAt)
+{
+    if (RtfReader::looksLikeRtf(bytes))
+        return insertAt ? insertRtf(*insertAt, bytes) : loadRtf(bytes);
+    // Otherwise only text is accepted: valid UTF-8 (or plain 8-bit text) without binary bytes.
+    int binary = 0;
+    for (char c : bytes) {
+        const uchar u = uchar(c);
+        if (u == 0 || (u < 32 && u != '\r' && u != '\n' && u != '\t' && u != '\f'))
+            ++binary;
+    }
+    if (binary > 0) {
+        LoadResult r;
+        r.error = ErrUnsupportedData;
+        r.message = QStringLiteral("unsupported data");
+        return r;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (insertAt) {
+        insertPlainText(*insertAt, text);
+    } else {
+        setPlainText(text);
+        m_body->clearUndoRedoStacks();
+        m_hfFlags = 0;
+    }
+    return LoadResult();
+}
+
+int TextDocument::pageCount()
+{
+    return std::max(1, m_body->pageCount());
+}
+
+void TextDocument::relayout()
+{
+    applyPageSize();
+}
+
+} // namespace wp

@@ -1,0 +1,159 @@
+#pragma once
+// The headless document behind the text control: a QTextDocument body plus what a page-oriented
+// word processor needs beyond it (page setup in twips, headers and footers, paragraph frames,
+// numbered tables, pictures with their original bytes). Every length here is in twips; the
+// documents are laid out on a 1440-dpi device, so one layout unit is one twip.
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTextFormat>
+#include <memory>
+
+class QTextCursor;
+class QTextDocument;
+class QTextTable;
+class QTextBlock;
+
+namespace wp {
+
+// Block and table properties kept on Qt formats.
+enum Property {
+    FrameStyleProperty = QTextFormat::UserProperty + 1, // FrameSides | FrameDouble | FrameConnected
+    FrameLineWidthProperty,                             // twips
+    FrameDistanceProperty,                              // twips
+    TableNumberProperty,                                // on QTextTableFormat
+    TableBordersProperty,                               // bool, on QTextTableFormat
+    SpaceBeforeProperty,                                // twips, kept while a frame adds to the margin
+    SpaceAfterProperty,
+};
+
+// Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
+enum FrameBits {
+    FrameLeft = 1,
+    FrameRight = 2,
+    FrameTop = 4,
+    FrameBottom = 8,
+    FrameTabLines = 16,
+    FrameSides = 31,
+    FrameSingle = 32,
+    FrameDouble = 64,
+    FrameConnected = 128,
+};
+
+// Spacing before and after a paragraph in twips, as the user set it. A frame's top or bottom line
+// and its text distance are added to the layout's margins on top of it, so framed text keeps its
+// distance from its neighbours.
+int spaceBefore(const QTextBlockFormat &format);
+int spaceAfter(const QTextBlockFormat &format);
+void setSpaceBefore(QTextBlockFormat &format, int twips);
+void setSpaceAfter(QTextBlockFormat &format, int twips);
+void applyFrameSpacing(QTextBlockFormat &format);
+
+enum HeaderFooterFlag { Header = 1, FirstHeader = 2, Footer = 4, FirstFooter = 8 };
+
+enum LoadFormat { FormatOwn = 3, FormatRtf = 5, FormatDoc = 9 };
+
+// Errors of load, numbered as the document window expects them.
+enum LoadError { LoadOk = 0, ErrNotRichText = 20029, ErrUnsupportedData = 20033, ErrFile = 20001 };
+
+struct LoadResult {
+    int error = LoadOk;
+    QString message;
+    bool ok() const { return error == LoadOk; }
+};
+
+struct PageSetup {
+    int width = 12240; // US letter
+    int height = 15840;
+    int left = 1440;
+    int top = 1440;
+    int right = 1440;
+    int bottom = 1440;
+    int headerY = 720; // header top from the page top edge
+    int footerY = 720; // footer bottom from the page bottom edge
+    bool operator==(const PageSetup &) const = default;
+    // The body's text area, never narrower or lower than one centimetre, so odd margins cannot
+    // make the layout loop or divide by zero.
+    int bodyWidth() const;
+    int bodyHeight() const;
+};
+
+class TextDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TextDocument(QObject *parent = nullptr);
+    ~TextDocument() override;
+
+    QTextDocument *body() const { return m_body; }
+    // Header or footer sub-document for one flag bit (1, 2, 4, 8); created on first use.
+    QTextDocument *headerFooter(int flag);
+    QTextDocument *existingHeaderFooter(int flag) const;
+    int headerFooterFlags() const { return m_hfFlags; }
+    void setHeaderFooterFlags(int flags);
+
+    const PageSetup &pageSetup() const { return m_page; }
+    void setPageSetup(const PageSetup &setup);
+
+    // Empties the body, the headers and footers and the pictures; keeps the page setup.
+    void clear();
+
+    // Plain text with one character per cursor position: paragraph ends "\n" (or "\f" before a
+    // page break), table cell starts "\t" (a row's first cell "\n"), table end "\n", pictures
+    // U+FFFC. So positions into this text are selection positions.
+    static QString plainText(const QTextDocument *doc);
+    QString plainText() const { return plainText(m_body); }
+    void setPlainText(const QString &text);
+    // Inserts plain text at the cursor: "\n", "\r\n" and "\r" start paragraphs, "\f" starts a
+    // paragraph on a new page.
+    static void insertPlainText(QTextCursor &cursor, const QString &text);
+
+    // Pictures: stored as document resources, with the original file bytes kept for writing.
+    QString addPicture(const QByteArray &bytes, QImage image = QImage());
+    QByteArray pictureBytes(const QString &name) const;
+    QString pictureFormat(const QString &name) const;
+    // Inserts a picture at the cursor, sized in twips (0: its natural size at 96 dpi).
+    bool insertPicture(QTextCursor &cursor, const QByteArray &bytes, int widthTwips = 0, int heightTwips = 0);
+
+    // Tables carry a number, unique in the document, given when they are made or loaded.
+    QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0);
+    int tableNumber(const QTextTable *table) const;
+    QTextTable *tableByNumber(int number) const;
+    void numberTables();
+
+    // The layout device: every document of ours is laid out at 1440 dpi.
+    static QPaintDevice *twipDevice();
+    static void prepareLayout(QTextDocument *doc, int width, int height);
+    QFont defaultFont() const;
+
+    // Reading and writing.
+    LoadResult loadRtf(const QByteArray &bytes);
+    LoadResult insertRtf(QTextCursor &cursor, const QByteArray &bytes);
+    QByteArray toRtf() const;
+    // Format 9 and 3: ours writes RTF content; reading recognises RTF or plain text.
+    LoadResult loadAny(const QByteArray &bytes, QTextCursor *insertAt = nullptr);
+
+    // Page layout.
+    int pageCount();
+    void relayout();
+
+signals:
+    void pageSetupChanged();
+
+private:
+    QTextDocument *m_body;
+    QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
+    int m_hfFlags = 0;
+    PageSetup m_page;
+    struct Picture {
+        QByteArray bytes;
+        QString format;
+    };
+    QHash<QString, Picture> m_pictures;
+    int m_pictureSerial = 0;
+    static int hfIndex(int flag);
+    void applyPageSize();
+};
+
+} // namespace wp

@@ -1,0 +1,171 @@
+#include "textruler.h"
+
+#include "textcontrol.h"
+#include "units.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+
+namespace wp {
+
+TextRuler::TextRuler(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}
+
+QSize TextRuler::sizeHint() const
+{
+    return QSize(400, fontMetrics().height() + 12);
+}
+
+void TextRuler::attach(TextControl *control)
+{
+    m_control = control;
+    update();
+}
+
+void TextRuler::setMeasurementUnit(int unit)
+{
+    m_unit = std::clamp(unit, 0, 2);
+    update();
+}
+
+qreal TextRuler::twipsToX(int twips) const
+{
+    if (!m_control)
+        return 0;
+    const QPoint origin =
+        m_control->viewport()->mapTo(m_control->window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+    return origin.x() + m_control->pageLeft() + (m_control->pageMarginLeft() + twips) * m_control->scale();
+}
+
+void TextRuler::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!m_control)
+        return;
+    const qreal s = m_control->scale();
+    const int left = m_control->pageMarginLeft();
+    const int width = m_control->pageWidth();
+    const int bodyWidth = width - left - m_control->pageMarginRight();
+    // The text area white, the margins grey.
+    const qreal x0 = twipsToX(-left);
+    p.fillRect(QRectF(x0, 2, width * s, height() - 4), QColor(220, 220, 220));
+    p.fillRect(QRectF(twipsToX(0), 2, bodyWidth * s, height() - 4), Qt::white);
+    // Ticks: a labelled mark every unit, small marks between.
+    const double unitTwips = m_unit == Millimetres ? 56.6929 * 10 : (m_unit == Centimetres ? 566.929 : 1440.0);
+    const int sub = m_unit == Inches ? 8 : 10;
+    p.setPen(palette().text().color());
+    QFont f = font();
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.8));
+    p.setFont(f);
+    for (int i = 0;; ++i) {
+        const double tw = i * unitTwips / sub;
+        if (tw > width)
+            break;
+        const qreal x = x0 + tw * s;
+        const int major = i % sub == 0;
+        const int half = i % (sub / 2) == 0;
+        const int len = major ? height() / 2 : (half ? height() / 3 : height() / 5);
+        p.drawLine(QPointF(x, height() - 2), QPointF(x, height() - 2 - len));
+        if (major && i > 0) {
+            const int n = i / sub * (m_unit == Millimetres ? 10 : 1);
+            p.drawText(QPointF(x + 2, f.pointSizeF() + 3), QString::number(n));
+        }
+    }
+    // Indents and tabs of the caret's paragraph.
+    const QTextBlockFormat bf = m_control->textCursor().blockFormat();
+    const qreal li = twipsToX(qRound(bf.leftMargin()));
+    const qreal fi = twipsToX(qRound(bf.leftMargin() + bf.textIndent()));
+    const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
+    p.setBrush(QColor(80, 80, 80));
+    p.setPen(Qt::NoPen);
+    const qreal b = height() - 2;
+    p.drawPolygon(QPolygonF({QPointF(li - 4, b), QPointF(li + 4, b), QPointF(li, b - 5)}));
+    p.drawPolygon(QPolygonF({QPointF(fi - 4, 2), QPointF(fi + 4, 2), QPointF(fi, 7)}));
+    p.drawPolygon(QPolygonF({QPointF(ri - 4, b), QPointF(ri + 4, b), QPointF(ri, b - 5)}));
+    p.setPen(QPen(Qt::black, 2));
+    for (const QTextOption::Tab &t : bf.tabPositions()) {
+        const qreal x = twipsToX(pxToTwips(t.position));
+        p.drawLine(QPointF(x, b - 6), QPointF(x, b));
+        p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab ? -5 : 5), b));
+    }
+    if (m_drag != NoDrag) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(QPointF(m_dragX, 0), QPointF(m_dragX, height()));
+    }
+}
+
+int TextRuler::xToTwips(qreal x) const
+{
+    return m_control ? qRound((x - twipsToX(0)) / m_control->scale()) : 0;
+}
+
+void TextRuler::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_control || m_control->editMode() != 0 || event->button() != Qt::LeftButton)
+        return;
+    const qreal x = event->position().x();
+    const bool upper = event->position().y() < height() / 2;
+    const QTextBlockFormat bf = m_control->textCursor().blockFormat();
+    const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
+    // The indent markers are dragged; the first-line marker sits above, the others below.
+    const qreal li = twipsToX(qRound(bf.leftMargin()));
+    const qreal fi = twipsToX(qRound(bf.leftMargin() + bf.textIndent()));
+    const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
+    if (upper && std::abs(x - fi) <= 5)
+        m_drag = DragFirst;
+    else if (!upper && std::abs(x - li) <= 5)
+        m_drag = DragLeft;
+    else if (!upper && std::abs(x - ri) <= 5)
+        m_drag = DragRight;
+    if (m_drag != NoDrag) {
+        m_dragX = x;
+        return;
+    }
+    // A click elsewhere on the text area sets a left tab there in the caret's paragraphs.
+    const int twips = xToTwips(x);
+    if (twips <= 0 || twips >= bodyWidth)
+        return;
+    const int count = int(bf.tabPositions().size());
+    if (count >= 14)
+        return;
+    m_control->setTabCurrent(count + 1);
+    m_control->setTabPos(twips);
+    m_control->setTabType(1);
+    update();
+}
+
+void TextRuler::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == NoDrag)
+        return;
+    m_dragX = event->position().x();
+    update();
+}
+
+void TextRuler::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag == NoDrag || !m_control)
+        return;
+    const Drag drag = m_drag;
+    m_drag = NoDrag;
+    const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
+    const int at = std::clamp(xToTwips(event->position().x()), 0, bodyWidth - 144);
+    const QTextBlockFormat bf = m_control->textCursor().blockFormat();
+    const int first = qRound(bf.leftMargin() + bf.textIndent());
+    if (drag == DragLeft) {
+        // The first line stays where it is; the others follow the marker.
+        m_control->setIndentLeft(at);
+        m_control->setIndentFirstLine(first - at);
+    } else if (drag == DragFirst) {
+        m_control->setIndentFirstLine(at - qRound(bf.leftMargin()));
+    } else {
+        m_control->setIndentRight(std::max(0, bodyWidth - at));
+    }
+    update();
+}
+
+} // namespace wp

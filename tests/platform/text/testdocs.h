@@ -1,0 +1,66 @@
+#pragma once
+// Small documents and picture bytes shared by the text control's tests.
+#include "platform/text/textdocument.h"
+#include "platform/text/units.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+namespace testing {
+
+inline QByteArray pictureBytes(const char *format, int w = 8, int h = 6)
+{
+    if (QByteArray(format) == "gif") {
+        // Qt reads GIF but does not write it: a 1x1 GIF89a.
+        static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                            0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                            0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                            0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+        return QByteArray(reinterpret_cast<const char *>(gif), sizeof gif);
+    }
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+inline QTextCharFormat charFmt(bool b, bool i, bool u = false, double pt = 0, const QString &family = QString())
+{
+    QTextCharFormat f;
+    if (b)
+        f.setFontWeight(QFont::Bold);
+    if (i)
+        f.setFontItalic(true);
+    if (u)
+        f.setFontUnderline(true);
+    if (pt > 0)
+        f.setFontPointSize(pt);
+    if (!family.isEmpty())
+        f.setFontFamilies({family});
+    return f;
+}
+
+// A document of `paragraphs` paragraphs of about `words` words each.
+inline void fillParagraphs(wp::TextDocument &d, int paragraphs, int words = 40)
+{
+    QTextCursor c(d.body());
+    static const char *vocabulary[] = {"plan",   "market", "cash",  "growth", "sales",  "product", "customer",
+                                       "budget", "profit", "asset", "equity", "region", "service", "forecast"};
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0)
+            c.insertBlock();
+        QString text = QStringLiteral("Paragraph %1.").arg(p + 1);
+        for (int w = 0; w < words; ++w)
+            text += QLatin1Char(' ') + QLatin1String(vocabulary[(p * 7 + w * 3) % 14]);
+        c.insertText(text);
+    }
+}
+
+} // namespace testing

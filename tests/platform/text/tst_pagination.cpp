@@ -1,0 +1,280 @@
+// Page counts and page breaks agree between the page renderer and the PDF that textconv writes
+// through it, as an independent program (poppler's pdfinfo and pdftotext) reads the PDF.
+#include "docdescribe.h"
+#include "platform/text/pagerenderer.h"
+#include "platform/text/textcontrol.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using Builder = std::function<void(wp::TextDocument &)>;
+Q_DECLARE_METATYPE(Builder)
+
+using namespace testing;
+
+namespace {
+
+QString markerText(int i)
+{
+    return QStringLiteral("[P%1]").arg(i);
+}
+
+// Paragraphs that start with a marker, so each can be found on its page in the PDF's text.
+void markedParagraphs(wp::TextDocument &d, int count, int words = 60)
+{
+    QTextCursor c(d.body());
+    c.movePosition(QTextCursor::End);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 || !c.block().text().isEmpty())
+            c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QString text = markerText(i);
+        for (int w = 0; w < words; ++w)
+            text += QStringLiteral(" word%1").arg(w % 9);
+        c.insertText(text, QTextCharFormat());
+    }
+}
+
+QByteArray run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+QString textconv()
+{
+    return QStringLiteral(QUORVIN_BINARY_DIR "/tools/textconv");
+}
+
+} // namespace
+
+class TestPagination : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void agreesWithPdf_data();
+    void agreesWithPdf();
+    void pageBreakStartsPage();
+    void renderedPagesHaveInk();
+    void textconvRefusesBadFiles();
+    void printerGetsEveryPage();
+};
+
+void TestPagination::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QVERIFY(QFile::exists(textconv()));
+}
+
+void TestPagination::agreesWithPdf_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("one page") << Builder([](wp::TextDocument &d) { markedParagraphs(d, 3); });
+    QTest::newRow("many pages") << Builder([](wp::TextDocument &d) { markedParagraphs(d, 80); });
+    QTest::newRow("headers and footers") << Builder([](wp::TextDocument &d) {
+        d.setHeaderFooterFlags(wp::Header | wp::Footer | wp::FirstHeader);
+        QTextCursor(d.headerFooter(wp::Header)).insertText(QStringLiteral("Running head"));
+        QTextCursor(d.headerFooter(wp::FirstHeader)).insertText(QStringLiteral("Title page head"));
+        QTextCursor(d.headerFooter(wp::Footer)).insertText(QStringLiteral("Confidential"));
+        markedParagraphs(d, 40);
+    });
+    QTest::newRow("tables") << Builder([](wp::TextDocument &d) {
+        markedParagraphs(d, 5);
+        QTextCursor c(d.body());
+        c.movePosition(QTextCursor::End);
+        QTextTable *t = d.insertTable(c, 120, 3);
+        for (int r = 0; r < 120; ++r)
+            t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("[T%1]").arg(r));
+        markedParagraphs(d, 10);
+    });
+    QTest::newRow("frames") << Builder([](wp::TextDocument &d) {
+        markedParagraphs(d, 30);
+        QTextCursor c(d.body());
+        for (int i = 0; i < 30; i += 3) {
+            c.setPosition(d.body()->findBlockByNumber(i).position());
+            QTextBlockFormat f = c.blockFormat();
+            f.setProperty(wp::FrameStyleProperty, wp::FrameSides | wp::FrameSingle);
+            f.setProperty(wp::FrameLineWidthProperty, 20);
+            f.setProperty(wp::FrameDistanceProperty, 120);
+            f.setTopMargin(wp::twipsToPx(240));
+            f.setBottomMargin(wp::twipsToPx(240));
+            c.setBlockFormat(f);
+        }
+    });
+    QTest::newRow("page breaks") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        wp::TextDocument::insertPlainText(c, QStringLiteral("[P0] first\f[P1] second\f\f[P2] fourth page"));
+    });
+    QTest::newRow("small page, wide margins") << Builder([](wp::TextDocument &d) {
+        wp::PageSetup p;
+        p.width = 8391; // A6
+        p.height = 11906;
+        p.left = p.right = 1440;
+        p.top = p.bottom = 2000;
+        d.setPageSetup(p);
+        markedParagraphs(d, 20, 30);
+    });
+}
+
+void TestPagination::agreesWithPdf()
+{
+    QFETCH(Builder, build);
+    wp::TextDocument d;
+    build(d);
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("doc.rtf"));
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    {
+        QFile f(rtf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(d.toRtf());
+    }
+    // The document as a reader of the file sees it: the renderer's count after a reload.
+    wp::TextDocument loaded;
+    {
+        QFile f(rtf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(loaded.loadRtf(f.readAll()).ok());
+    }
+    wp::PageRenderer renderer(loaded);
+    const int pages = renderer.pageCount();
+    QCOMPARE(wp::PageRenderer(d).pageCount(), pages);
+
+    int code = 0;
+    const QByteArray out = run(textconv(), {rtf, pdf}, &code);
+    QVERIFY2(code == 0, out.constData());
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    QVERIFY2(m.hasMatch(), qPrintable(info));
+    QCOMPARE(m.captured(1).toInt(), pages);
+
+    // Every marked paragraph starts on the page the renderer says.
+    const QStringList pdfPages =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    const QString text = loaded.plainText();
+    for (int i = 0;; ++i) {
+        const qsizetype at = text.indexOf(markerText(i));
+        if (at < 0)
+            break;
+        const int page = renderer.pageOfPosition(int(at));
+        QVERIFY2(page - 1 < pdfPages.size(), qPrintable(markerText(i)));
+        QVERIFY2(pdfPages[page - 1].contains(markerText(i)),
+                 qPrintable(QStringLiteral("%1 expected on page %2").arg(markerText(i)).arg(page)));
+    }
+    // Table rows too, where a table runs over several pages.
+    for (int r = 0;; ++r) {
+        const QString marker = QStringLiteral("[T%1]").arg(r);
+        const qsizetype at = text.indexOf(marker);
+        if (at < 0)
+            break;
+        const int page = renderer.pageOfPosition(int(at));
+        QVERIFY2(pdfPages.value(page - 1).contains(marker),
+                 qPrintable(QStringLiteral("%1 expected on page %2").arg(marker).arg(page)));
+    }
+}
+
+void TestPagination::pageBreakStartsPage()
+{
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    wp::TextDocument::insertPlainText(c, QStringLiteral("one\ftwo\nstill two\fthree"));
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 3);
+    const QString text = d.plainText();
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("one")))), 1);
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("two")))), 2);
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("still")))), 2);
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("three")))), 3);
+}
+
+void TestPagination::renderedPagesHaveInk()
+{
+    // Each page drawn at screen scale shows its own slice: pages differ and none is blank.
+    wp::TextDocument d;
+    markedParagraphs(d, 30);
+    wp::PageRenderer r(d);
+    QVERIFY(r.pageCount() >= 2);
+    QList<QImage> images;
+    for (int p = 1; p <= r.pageCount(); ++p) {
+        QImage img(612, 792, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QPainter painter(&img);
+        r.renderPage(&painter, p, 612.0 / 12240);
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                dark += qGray(img.pixel(x, y)) < 100;
+        QVERIFY2(dark > 50, qPrintable(QStringLiteral("page %1 blank").arg(p)));
+        images << img;
+    }
+    QVERIFY(images[0] != images[1]);
+}
+
+void TestPagination::textconvRefusesBadFiles()
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.rtf"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 {\\b never closed");
+    f.close();
+    int code = 0;
+    const QByteArray out = run(textconv(), {bad, dir.filePath(QStringLiteral("out.pdf"))}, &code);
+    QCOMPARE(code, 1);
+    QVERIFY(out.contains("20029"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    run(textconv(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))}, &code);
+    QCOMPARE(code, 1);
+}
+
+void TestPagination::printerGetsEveryPage()
+{
+    // Printing page by page through the control, as the document window does, on a PDF printer.
+    wp::TextControl control;
+    markedParagraphs(*control.document(), 50);
+    control.document()->setHeaderFooterFlags(wp::Footer);
+    QTextCursor(control.document()->headerFooter(wp::Footer)).insertText(QStringLiteral("footer"));
+    const int pages = control.pageCount();
+    QVERIFY(pages >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1)
+            printer.newPage();
+        QVERIFY(control.printPage(&painter, p));
+    }
+    painter.end();
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    const QStringList printed =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    const QString text = control.text();
+    for (int i = 0; i < 50; i += 7) {
+        const int page = control.renderer().pageOfPosition(int(text.indexOf(markerText(i))));
+        QVERIFY2(printed.value(page - 1).contains(markerText(i)), qPrintable(markerText(i)));
+    }
+}
+
+QTEST_MAIN(TestPagination)
+#include "tst_pagination.moc"

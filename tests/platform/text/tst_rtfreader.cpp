@@ -1,0 +1,263 @@
+// The RTF reader: what it accepts, what it refuses, and that a refused file changes nothing.
+#include "platform/text/rtfreader.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QTextList>
+#include <QtTest>
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesBadInput_data();
+    void refusesBadInput();
+    void failedLoadKeepsDocument();
+    void readsText_data();
+    void readsText();
+    void readsFormatting();
+    void readsPictureKinds();
+    void readsWordLists();
+    void formatNineRecognisesContent_data();
+    void formatNineRecognisesContent();
+    void insertsAtCaret();
+    void keepsPageSetupNotInFile();
+    void plainTextCountsPositions();
+};
+
+void TestRtfReader::refusesBadInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("error");
+    const int notRtf = wp::ErrNotRichText, unsupported = wp::ErrUnsupportedData;
+    QTest::newRow("empty") << QByteArray() << notRtf;
+    QTest::newRow("plain text") << QByteArray("Dear reader,\n") << notRtf;
+    QTest::newRow("word binary") << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) << notRtf;
+    QTest::newRow("truncated group") << QByteArray("{\\rtf1\\ansi {\\b bold} and more") << notRtf;
+    QTest::newRow("truncated control word") << QByteArray("{\\rtf1 text\\") << notRtf;
+    QTest::newRow("truncated hex escape") << QByteArray("{\\rtf1 caf\\'e") << notRtf;
+    QTest::newRow("binary past the end") << QByteArray("{\\rtf1{\\pict\\pngblip\\bin999 ab}}") << notRtf;
+    QTest::newRow("deep nesting") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + QByteArray(100000, '}') + "}"
+                                  << unsupported;
+    QTest::newRow("huge number") << QByteArray("{\\rtf1\\fs99999999999999999999 x}") << unsupported;
+    QTest::newRow("number beyond 32 bits") << QByteArray("{\\rtf1\\li4294967296 x}") << unsupported;
+    QTest::newRow("endless control word") << QByteArray("{\\rtf1\\") + QByteArray(5000, 'a') + "}" << unsupported;
+}
+
+void TestRtfReader::refusesBadInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, error);
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadRtf(input);
+    QCOMPARE(r.error, error);
+    QVERIFY(!r.message.isEmpty());
+}
+
+void TestRtfReader::failedLoadKeepsDocument()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\paperw10000 {\\b kept} text\\par}").ok());
+    const QString before = d.plainText();
+    const wp::PageSetup page = d.pageSetup();
+    QVERIFY(!d.loadRtf("{\\rtf1\\paperw12000 {\\b new").ok());
+    QCOMPARE(d.plainText(), before);
+    QCOMPARE(d.pageSetup().width, page.width);
+}
+
+void TestRtfReader::readsText_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << QStringLiteral("one\ntwo");
+    QTest::newRow("last paragraph without par") << QByteArray("{\\rtf1 one\\par two}") << QStringLiteral("one\ntwo");
+    QTest::newRow("empty paragraph kept")
+        << QByteArray("{\\rtf1 one\\par\\par two\\par}") << QStringLiteral("one\n\ntwo");
+    QTest::newRow("cp1252 escapes") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80 \\'93q\\'94}")
+                                    << QString::fromUtf8("café € “q”");
+    QTest::newRow("unicode with fallback")
+        << QByteArray("{\\rtf1\\uc1 \\u8364?x \\u-10179?\\u-8704?}") << QString::fromUtf8("€x \xF0\x9F\x98\x80");
+    QTest::newRow("unicode two fallbacks")
+        << QByteArray("{\\rtf1\\uc2 a\\u8364\\'80\\'80b}") << QString::fromUtf8("a€b");
+    QTest::newRow("unicode no fallback") << QByteArray("{\\rtf1\\uc0 \\u945\\u946}") << QString::fromUtf8("αβ");
+    QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\tab b\\line c\\emdash\\endash\\~\\{\\}\\\\\\bullet}")
+                             << QString::fromUtf8("a\tb\vc—– {}\\•");
+    QTest::newRow("unknown destination skipped")
+        << QByteArray("{\\rtf1 a{\\*\\mystery {nested} text}b}") << QStringLiteral("ab");
+    QTest::newRow("unknown word ignored") << QByteArray("{\\rtf1 a\\frobnicate42 b}") << QStringLiteral("ab");
+    QTest::newRow("tables skipped") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                                                  "{\\stylesheet{\\s1 Heading;}}{\\info{\\title T}}x}")
+                                    << QStringLiteral("x");
+    QTest::newRow("field result kept") << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt "
+                                                     "here}} now}")
+                                       << QStringLiteral("see here now");
+    QTest::newRow("header not in body") << QByteArray("{\\rtf1{\\header head\\par}body\\par}")
+                                        << QStringLiteral("body");
+    QTest::newRow("text after the end ignored") << QByteArray("{\\rtf1 x}garbage{") << QStringLiteral("x");
+    QTest::newRow("page break") << QByteArray("{\\rtf1 one\\page two\\par}") << QStringLiteral("one\ftwo");
+    QTest::newRow("unsupported picture dropped")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("ab");
+    QTest::newRow("table cells") << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 \\intbl a\\cell "
+                                               "b\\cell\\row\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row"
+                                               "\\pard after\\par}")
+                                 << QStringLiteral("before\na\tb\nc\td\nafter");
+}
+
+void TestRtfReader::readsText()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadRtf(input);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(d.plainText(), text);
+}
+
+void TestRtfReader::readsFormatting()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1 Courier New;}}"
+                      "{\\colortbl;\\red255\\green0\\blue0;}"
+                      "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1417\\margb1134"
+                      "\\pard\\qc\\li720\\ri360\\fi-180\\sb120\\sa240 {\\b bold}{\\i\\f1\\fs20\\cf1 red}\\par}")
+                .ok());
+    QCOMPARE(d.pageSetup().width, 11906);
+    QCOMPARE(d.pageSetup().height, 16838);
+    QCOMPARE(d.pageSetup().left, 1134);
+    QCOMPARE(d.pageSetup().top, 1417);
+    const QTextBlock b = d.body()->begin();
+    QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, Qt::AlignHCenter);
+    QCOMPARE(b.blockFormat().leftMargin(), 720.0);
+    QCOMPARE(b.blockFormat().rightMargin(), 360.0);
+    QCOMPARE(b.blockFormat().textIndent(), -180.0);
+    QCOMPARE(wp::pxToTwips(b.blockFormat().topMargin()), 120);
+    QCOMPARE(wp::pxToTwips(b.blockFormat().bottomMargin()), 240);
+    auto it = b.begin();
+    QTextCharFormat f = it.fragment().charFormat();
+    QCOMPARE(it.fragment().text(), QStringLiteral("bold"));
+    QVERIFY(f.fontWeight() >= QFont::Bold);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    ++it;
+    f = it.fragment().charFormat();
+    QCOMPARE(it.fragment().text(), QStringLiteral("red"));
+    QVERIFY(f.fontItalic());
+    QCOMPARE(f.fontPointSize(), 10.0);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+}
+
+void TestRtfReader::readsPictureKinds()
+{
+    // A device-independent bitmap (a BMP file without its 14-byte header) is shown too.
+    const QByteArray bmp = testing::pictureBytes("bmp", 4, 3);
+    const QByteArray rtf = "{\\rtf1{\\pict\\dibitmap0\\picwgoal600\\pichgoal450 " + bmp.mid(14).toHex() + "}}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QTextFragment frag = d.body()->begin().begin().fragment();
+    QVERIFY(frag.charFormat().isImageFormat());
+    const QTextImageFormat img = frag.charFormat().toImageFormat();
+    QCOMPARE(wp::pxToTwips(img.width()), 600);
+    QCOMPARE(wp::pxToTwips(img.height()), 450);
+    QCOMPARE(d.pictureFormat(img.name()), QStringLiteral("png"));
+}
+
+void TestRtfReader::readsWordLists()
+{
+    // Lists as word processors write them since the list table: the list text is a fallback.
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext \\'01\\'b7;}}"
+        "\\listid10}{\\list{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}{\\levelnumbers \\'01;}}"
+        "{\\listlevel\\levelnfc4}\\listid20}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid20\\listoverridecount0\\ls2}}"
+        "{\\listtext\\f3 \\'b7\\tab}\\pard\\li720\\fi-360\\ls1 bullet\\par"
+        "{\\listtext 1.\\tab}\\pard\\li720\\fi-360\\ls2 number\\par"
+        "{\\listtext a.\\tab}\\pard\\li1080\\fi-360\\ls2\\ilvl1 letter\\par"
+        "\\pard plain\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nplain"));
+    QTextBlock b = d.body()->begin();
+    const QTextListFormat::Style want[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
+                                           QTextListFormat::ListLowerAlpha};
+    for (auto style : want) {
+        QVERIFY(b.textList());
+        QCOMPARE(b.textList()->format().style(), style);
+        b = b.next();
+    }
+    QVERIFY(!b.textList());
+}
+
+void TestRtfReader::formatNineRecognisesContent_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rich text") << QByteArray("{\\rtf1 {\\b rich}}") << 0 << QStringLiteral("rich");
+    QTest::newRow("plain text") << QByteArray("line one\r\nline two\n") << 0 << QStringLiteral("line one\nline two\n");
+    QTest::newRow("utf-8 text") << QByteArray("caf\xc3\xa9") << 0 << QString::fromUtf8("café");
+    QTest::newRow("8-bit text") << QByteArray("caf\xe9") << 0 << QString::fromUtf8("café");
+    QTest::newRow("word binary") << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0\0", 11)
+                                 << int(wp::ErrUnsupportedData) << QString();
+    QTest::newRow("damaged rich text") << QByteArray("{\\rtf1 {\\b rich") << int(wp::ErrNotRichText) << QString();
+}
+
+void TestRtfReader::formatNineRecognisesContent()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadAny(input);
+    QCOMPARE(r.error, error);
+    if (error == 0)
+        QCOMPARE(d.plainText(), text);
+}
+
+void TestRtfReader::insertsAtCaret()
+{
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    wp::TextDocument::insertPlainText(c, QStringLiteral("first\f"));
+    const wp::PageSetup before = d.pageSetup();
+    QVERIFY(d.insertRtf(c, "{\\rtf1\\paperw5000{\\header h\\par}{\\b second}\\par third\\par}").ok());
+    QCOMPARE(d.plainText(), QStringLiteral("first\fsecond\nthird"));
+    // The inserted file keeps the page break before it and changes neither page nor headers.
+    QCOMPARE(d.pageSetup(), before);
+    QCOMPARE(d.headerFooterFlags(), 0);
+}
+
+void TestRtfReader::keepsPageSetupNotInFile()
+{
+    wp::TextDocument d;
+    wp::PageSetup p = d.pageSetup();
+    p.top = 1080;
+    p.bottom = 1080;
+    d.setPageSetup(p);
+    d.setHeaderFooterFlags(wp::Header | wp::Footer);
+    QVERIFY(d.loadRtf("{\\rtf1\\margl720{\\headerf first\\par} x}").ok());
+    QCOMPARE(d.pageSetup().top, 1080);
+    QCOMPARE(d.pageSetup().left, 720);
+    // Flags set before the load stay, and the file adds its own.
+    QCOMPARE(d.headerFooterFlags(), wp::Header | wp::Footer | wp::FirstHeader);
+}
+
+void TestRtfReader::plainTextCountsPositions()
+{
+    // Every position of the text is a cursor position, table cell and paragraph ends included.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1 ab\\par\\trowd\\cellx1000\\cellx2000\\intbl x\\cell y\\cell\\row"
+                      "\\trowd\\cellx1000\\cellx2000\\intbl z\\cell w\\cell\\row\\pard cd\\par}")
+                .ok());
+    const QString text = d.plainText();
+    QCOMPARE(text, QStringLiteral("ab\nx\ty\nz\tw\ncd"));
+    QCOMPARE(text.size(), d.body()->characterCount() - 1);
+    for (QChar ch : QStringLiteral("abxyzwcd")) {
+        QTextCursor c(d.body());
+        c.setPosition(int(text.indexOf(ch)));
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        QCOMPARE(c.selectedText(), QString(ch));
+    }
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"

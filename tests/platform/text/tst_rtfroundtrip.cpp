@@ -1,0 +1,274 @@
+// Documents written as RTF and read back keep every attribute the control supports.
+#include "docdescribe.h"
+#include "platform/text/rtfreader.h"
+#include "testdocs.h"
+
+#include <QtTest>
+#include <functional>
+
+using Builder = std::function<void(wp::TextDocument &)>;
+Q_DECLARE_METATYPE(Builder)
+
+using namespace testing;
+
+class TestRtfRoundTrip : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void writesSevenBitText();
+    void ownFormatsAreRichText();
+};
+
+static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
+{
+    if (first)
+        c.setBlockFormat(bf);
+    else
+        c.insertBlock(bf);
+    c.insertText(text);
+}
+
+void TestRtfRoundTrip::roundTrip_data()
+{
+    QTest::addColumn<Builder>("build");
+
+    QTest::newRow("empty") << Builder([](wp::TextDocument &) {});
+    QTest::newRow("character runs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("plain "));
+        c.insertText(QStringLiteral("bold "), charFmt(true, false));
+        c.insertText(QStringLiteral("italic "), charFmt(false, true));
+        c.insertText(QStringLiteral("both "), charFmt(true, true));
+        c.insertText(QStringLiteral("under "), charFmt(false, false, true));
+        QTextCharFormat s;
+        s.setFontStrikeOut(true);
+        c.insertText(QStringLiteral("strike "), s);
+        c.insertText(QStringLiteral("big "), charFmt(false, false, false, 18));
+        c.insertText(QStringLiteral("half "), charFmt(false, false, false, 10.5));
+        c.insertText(QStringLiteral("courier "), charFmt(false, false, false, 0, QStringLiteral("Courier New")));
+        QTextCharFormat col;
+        col.setForeground(QColor(200, 0, 0));
+        col.setBackground(QColor(255, 255, 0));
+        c.insertText(QStringLiteral("coloured "), col);
+        QTextCharFormat sup;
+        sup.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        c.insertText(QStringLiteral("sup"), sup);
+        QTextCharFormat sub;
+        sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        c.insertText(QStringLiteral("sub"), sub);
+    });
+    QTest::newRow("escapes and unicode") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("braces {} backslash \\ tab\there line") + QChar::LineSeparator +
+                     QStringLiteral("break ") + QString::fromUtf8("äöü € “q” — ✓ 日本 \xF0\x9F\x98\x80 ") +
+                     QChar::Nbsp);
+    });
+    QTest::newRow("paragraph formats") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextBlockFormat f;
+        f.setAlignment(Qt::AlignHCenter);
+        para(c, f, QStringLiteral("centred"), true);
+        f = QTextBlockFormat();
+        f.setAlignment(Qt::AlignRight);
+        f.setLeftMargin(720);
+        f.setRightMargin(360);
+        f.setTextIndent(-360);
+        para(c, f, QStringLiteral("right, indented"));
+        f = QTextBlockFormat();
+        f.setAlignment(Qt::AlignJustify);
+        f.setTopMargin(wp::twipsToPx(240));
+        f.setBottomMargin(wp::twipsToPx(120));
+        para(c, f, QStringLiteral("justified, spaced"));
+        f = QTextBlockFormat();
+        f.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        para(c, f, QStringLiteral("one and a half"));
+        f = QTextBlockFormat();
+        f.setLineHeight(wp::twipsToPx(480), QTextBlockFormat::FixedHeight);
+        para(c, f, QStringLiteral("exactly 24 pt"));
+        f = QTextBlockFormat();
+        f.setLineHeight(wp::twipsToPx(300), QTextBlockFormat::MinimumHeight);
+        para(c, f, QStringLiteral("at least 15 pt"));
+    });
+    QTest::newRow("tabs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextBlockFormat f;
+        QList<QTextOption::Tab> tabs;
+        tabs << QTextOption::Tab(wp::twipsToPx(720), QTextOption::LeftTab)
+             << QTextOption::Tab(wp::twipsToPx(2880), QTextOption::CenterTab)
+             << QTextOption::Tab(wp::twipsToPx(5040), QTextOption::RightTab)
+             << QTextOption::Tab(wp::twipsToPx(7200), QTextOption::DelimiterTab, QLatin1Char('.'));
+        f.setTabPositions(tabs);
+        para(c, f, QStringLiteral("a\tb\tc\td\t1.5"), true);
+    });
+    QTest::newRow("frames") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextBlockFormat f;
+        f.setProperty(wp::FrameStyleProperty, wp::FrameLeft | wp::FrameBottom | wp::FrameSingle);
+        f.setProperty(wp::FrameLineWidthProperty, 30);
+        f.setProperty(wp::FrameDistanceProperty, 0);
+        para(c, f, QStringLiteral("left and bottom"), true);
+        f.setProperty(wp::FrameStyleProperty, wp::FrameSides | wp::FrameDouble | wp::FrameConnected);
+        f.setProperty(wp::FrameLineWidthProperty, 60);
+        f.setProperty(wp::FrameDistanceProperty, 120);
+        para(c, f, QStringLiteral("boxed, double, connected, tab lines"));
+        para(c, f, QStringLiteral("second of the connected pair"));
+        para(c, QTextBlockFormat(), QStringLiteral("unframed"));
+    });
+    QTest::newRow("lists") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("intro"));
+        const QTextListFormat::Style styles[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
+                                                 QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperRoman};
+        for (auto style : styles) {
+            QTextBlockFormat bf;
+            bf.setLeftMargin(720);
+            bf.setTextIndent(-360);
+            c.insertBlock(bf);
+            QTextListFormat lf;
+            lf.setStyle(style);
+            lf.setIndent(0);
+            QTextList *l = c.createList(lf);
+            c.insertText(QStringLiteral("item one"));
+            c.insertBlock(bf);
+            l->add(c.block());
+            c.insertText(QStringLiteral("item two"));
+            c.insertBlock(QTextBlockFormat());
+            c.insertText(QStringLiteral("between"));
+        }
+    });
+    QTest::newRow("table") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("before"));
+        QTextTable *t = d.insertTable(c, 2, 3);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col)
+                t->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("r%1c%2").arg(r).arg(col),
+                                                                   charFmt(r == 0, col == 1));
+        t->cellAt(1, 2).lastCursorPosition().insertBlock();
+        t->cellAt(1, 2).lastCursorPosition().insertText(QStringLiteral("second paragraph"));
+        QTextCursor after = t->lastCursorPosition();
+        after.movePosition(QTextCursor::NextBlock);
+        after.insertText(QStringLiteral("after"));
+    });
+    QTest::newRow("table with borders and widths") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextTable *t = d.insertTable(c, 1, 2);
+        QTextTableFormat tf = t->format();
+        tf.setProperty(wp::TableBordersProperty, true);
+        tf.setBorder(1);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, wp::twipsToPx(2880)),
+                                      QTextLength(QTextLength::FixedLength, wp::twipsToPx(1440))});
+        t->setFormat(tf);
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("wide"));
+        t->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("narrow"));
+    });
+    QTest::newRow("two tables") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextTable *t = d.insertTable(c, 1, 1);
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("first"));
+        c = t->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+        c.insertText(QStringLiteral("middle"));
+        QTextTable *u = d.insertTable(c, 2, 1);
+        u->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("second"));
+    });
+    for (const char *fmt : {"png", "jpeg", "bmp", "gif"}) {
+        QTest::newRow(qPrintable(QStringLiteral("picture %1").arg(QLatin1String(fmt))))
+            << Builder([fmt](wp::TextDocument &d) {
+                   QTextCursor c(d.body());
+                   c.insertText(QStringLiteral("before "));
+                   QVERIFY(d.insertPicture(c, pictureBytes(fmt), 1440, 720));
+                   c.insertText(QStringLiteral(" after"));
+               });
+    }
+    QTest::newRow("page setup") << Builder([](wp::TextDocument &d) {
+        wp::PageSetup p;
+        p.width = 16838;
+        p.height = 11906;
+        p.left = 1000;
+        p.top = 1100;
+        p.right = 1200;
+        p.bottom = 1300;
+        p.headerY = 500;
+        p.footerY = 600;
+        d.setPageSetup(p);
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("landscape A4"));
+    });
+    QTest::newRow("headers and footers") << Builder([](wp::TextDocument &d) {
+        d.setHeaderFooterFlags(wp::Header | wp::FirstHeader | wp::Footer | wp::FirstFooter);
+        QTextCursor(d.headerFooter(wp::Header)).insertText(QStringLiteral("running header"), charFmt(true, false));
+        QTextCursor(d.headerFooter(wp::FirstHeader)).insertText(QStringLiteral("first header"));
+        QTextCursor f(d.headerFooter(wp::Footer));
+        QTextBlockFormat bf;
+        bf.setAlignment(Qt::AlignHCenter);
+        f.setBlockFormat(bf);
+        f.insertText(QStringLiteral("footer"));
+        QTextCursor ff(d.headerFooter(wp::FirstFooter));
+        ff.insertText(QStringLiteral("first footer "));
+        QVERIFY(d.insertPicture(ff, pictureBytes("png"), 720, 360));
+        QTextCursor(d.body()).insertText(QStringLiteral("body"));
+    });
+    QTest::newRow("header only") << Builder([](wp::TextDocument &d) {
+        d.setHeaderFooterFlags(wp::Header);
+        QTextCursor(d.headerFooter(wp::Header)).insertText(QStringLiteral("only a header"));
+    });
+    QTest::newRow("page breaks") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        wp::TextDocument::insertPlainText(c, QStringLiteral("one\ftwo\nthree\ffour\f"));
+    });
+    QTest::newRow("empty paragraphs kept") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        wp::TextDocument::insertPlainText(c, QStringLiteral("\n\nmiddle\n\n"));
+    });
+}
+
+void TestRtfRoundTrip::roundTrip()
+{
+    QFETCH(Builder, build);
+    wp::TextDocument original;
+    build(original);
+    const QByteArray rtf = original.toRtf();
+    wp::TextDocument copy;
+    const wp::LoadResult r = copy.loadRtf(rtf);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    const QStringList want = describe(original);
+    const QStringList got = describe(copy);
+    if (want != got) {
+        qWarning().noquote() << "written:\n" << rtf;
+        qWarning().noquote() << "want:\n" << want.join(QLatin1Char('\n'));
+        qWarning().noquote() << "got:\n" << got.join(QLatin1Char('\n'));
+    }
+    QCOMPARE(got, want);
+    QCOMPARE(copy.plainText(), original.plainText());
+    // A second trip writes the same bytes: nothing drifts.
+    QCOMPARE(copy.toRtf(), rtf);
+}
+
+void TestRtfRoundTrip::writesSevenBitText()
+{
+    wp::TextDocument d;
+    QTextCursor(d.body()).insertText(QString::fromUtf8("é € ✓ \xF0\x9F\x98\x80"));
+    const QByteArray rtf = d.toRtf();
+    for (char ch : rtf)
+        QVERIFY(uchar(ch) < 128);
+    QVERIFY(rtf.contains("\\'e9"));
+    QVERIFY(rtf.contains("\\'80"));
+    QVERIFY(rtf.contains("\\u10003?"));
+    QVERIFY(rtf.contains("\\u-10179?\\u-8704?"));
+}
+
+void TestRtfRoundTrip::ownFormatsAreRichText()
+{
+    // .tx and .doc files are written as RTF; reading them by content gives the same document.
+    wp::TextDocument d;
+    QTextCursor(d.body()).insertText(QStringLiteral("own format"), charFmt(true, false));
+    wp::TextDocument back;
+    QVERIFY(back.loadAny(d.toRtf()).ok());
+    QCOMPARE(describe(back), describe(d));
+}
+
+QTEST_MAIN(TestRtfRoundTrip)
+#include "tst_rtfroundtrip.moc"

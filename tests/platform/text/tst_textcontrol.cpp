@@ -1,0 +1,716 @@
+// The text control as the document window, printing and output use it.
+#include "common/scripted_prompter.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/text/bulletsdialog.h"
+#include "platform/text/finddialog.h"
+#include "platform/text/fontdialog.h"
+#include "platform/text/paragraphdialog.h"
+#include "platform/text/tableattributesdialog.h"
+#include "platform/text/textbuttonbar.h"
+#include "platform/text/textcontrol.h"
+#include "platform/text/textruler.h"
+#include "platform/text/textstatusbar.h"
+#include "testdocs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextTable>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace testing;
+
+class TestTextControl : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void pageBreakCharacter();
+    void loadErrors_data();
+    void loadErrors();
+    void appendAtCaretBuildsOneDocument();
+    void saveAndReload();
+    void failedSaveKeepsOldFile();
+    void tableRoles();
+    void selectTableThenDeleteRemovesIt();
+    void undoKinds();
+    void defaultTabSlots();
+    void frameStyleBits();
+    void frameDistanceKeepsTextApart();
+    void indentsMixedSelection();
+    void headerFooterEditing();
+    void readOnlyRefusesTyping();
+    void overwriteMode();
+    void ctrlEnterBreaksPage();
+    void insertKeyIsReported();
+    void zoomKeepsLayout();
+    void statusBarFollowsCaret();
+    void rulerSetsTabsAndIndents();
+    void printPageDrawsOnDevice();
+    void pageNumberBand();
+    void fontDialogApplies();
+    void paragraphDialogApplies();
+    void bulletsDialogApplies();
+    void tableAttributesDialogApplies();
+    void findAndReplace();
+    void objectFromWorksheetUsesHook();
+    void copyAndPasteKeepFormats();
+    void caretMovesAreNotChanges();
+
+private:
+    QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+void TestTextControl::cleanup()
+{
+    rt::setModalHook(nullptr);
+    wp::TextControl::setObjectPictureHook(nullptr);
+}
+
+void TestTextControl::pageBreakCharacter()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("first"));
+    QCOMPARE(c.pageCount(), 1);
+    c.setSelStart(int(c.text().size()));
+    c.setSelText(QStringLiteral("\f"));
+    c.setSelStart(int(c.text().size()));
+    c.setSelText(QStringLiteral("second"));
+    QCOMPARE(c.text(), QStringLiteral("first\fsecond"));
+    QCOMPARE(c.pageCount(), 2);
+    c.setSelStart(6);
+    c.setSelLength(6);
+    QCOMPARE(c.selText(), QStringLiteral("second"));
+    c.setText(QString());
+    QCOMPARE(c.text(), QString());
+    QCOMPARE(c.pageCount(), 1);
+}
+
+void TestTextControl::loadErrors_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("error");
+    QTest::newRow("text as rich text") << QByteArray("just text") << int(wp::FormatRtf) << int(wp::ErrNotRichText);
+    QTest::newRow("damaged rich text") << QByteArray("{\\rtf1 {\\b") << int(wp::FormatRtf) << int(wp::ErrNotRichText);
+    QTest::newRow("binary as document") << QByteArray("\xd0\xcf\x11\xe0\0\0\x01\x02", 8) << int(wp::FormatDoc)
+                                        << int(wp::ErrUnsupportedData);
+    QTest::newRow("rich text as document") << QByteArray("{\\rtf1 ok}") << int(wp::FormatDoc) << 0;
+}
+
+void TestTextControl::loadErrors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, format);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    wp::TextControl c;
+    c.setText(QStringLiteral("before"));
+    QCOMPARE(c.load(writeFile(dir, QStringLiteral("f.x"), bytes), 0, format), error);
+    QCOMPARE(c.text(), error ? QStringLiteral("before") : QStringLiteral("ok"));
+    QVERIFY(c.load(dir.filePath(QStringLiteral("missing.rtf"))) != 0);
+}
+
+void TestTextControl::appendAtCaretBuildsOneDocument()
+{
+    // As print-to-file assembles sections: a page break between them, each file at the end.
+    QTemporaryDir dir;
+    const QString a = writeFile(dir, QStringLiteral("a.rtf"), "{\\rtf1 {\\b Section A}\\par}");
+    const QString b = writeFile(dir, QStringLiteral("b.rtf"), "{\\rtf1 Section B\\par more\\par}");
+    wp::TextControl c;
+    c.setText(QString());
+    int i = 0;
+    for (const QString &path : {a, b}) {
+        c.setSelStart(int(c.text().size()));
+        if (i++ > 0) {
+            c.setSelStart(int(c.text().size()));
+            c.setSelText(QStringLiteral("\f"));
+        }
+        c.setSelStart(int(c.text().size()));
+        QCOMPARE(c.load(path, 0, wp::FormatRtf, true), 0);
+    }
+    QCOMPARE(c.text(), QStringLiteral("Section A\fSection B\nmore"));
+    QCOMPARE(c.pageCount(), 2);
+    const QString out = dir.filePath(QStringLiteral("plan.doc"));
+    QCOMPARE(c.save(out, 0, wp::FormatDoc), 0);
+    wp::TextControl back;
+    QCOMPARE(back.load(out, 0, wp::FormatDoc), 0);
+    QCOMPARE(back.text(), c.text());
+}
+
+void TestTextControl::saveAndReload()
+{
+    QTemporaryDir dir;
+    wp::TextControl c;
+    c.setText(QStringLiteral("kept text"));
+    c.setPageMarginTop(1080);
+    c.setHeaderFooter(5);
+    const QString path = dir.filePath(QStringLiteral("x.tx"));
+    QCOMPARE(c.save(path), 0);
+    QVERIFY(c.saveToMemory(wp::FormatRtf).startsWith("{\\rtf1"));
+    wp::TextControl back;
+    QCOMPARE(back.load(path, 0, wp::FormatDoc), 0);
+    QCOMPARE(back.text(), QStringLiteral("kept text"));
+    QCOMPARE(back.pageMarginTop(), 1080);
+    QCOMPARE(back.headerFooter(), 5);
+}
+
+void TestTextControl::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("old.rtf"), "{\\rtf1 old}");
+    {
+        wp::TextControl c;
+        QVERIFY(c.save(dir.filePath(QStringLiteral("no/such/folder/x.rtf"))) != 0);
+        QVERIFY(!c.lastError().isEmpty());
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    wp::TextControl c;
+    c.setText(QStringLiteral("new"));
+    const int r = c.save(path, 0, wp::FormatRtf);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (r == 0)
+        QSKIP("the folder stayed writable (running as root)");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("{\\rtf1 old}"));
+}
+
+void TestTextControl::tableRoles()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("ab"));
+    c.setSelStart(2);
+    QVERIFY(c.tableCanInsert());
+    QVERIFY(c.tableInsert(2, 3));
+    QCOMPARE(c.tableAtInputPos(), 1);
+    QVERIFY(!c.tableCanInsert());
+    QCOMPARE(c.tableRows(1), 2);
+    QCOMPARE(c.tableColumns(1), 3);
+    QCOMPARE(c.tableRowAtInputPos(), 1);
+    QCOMPARE(c.tableColAtInputPos(), 1);
+    c.setSelText(QStringLiteral("x"));
+    // Cell starts are 1-based positions into the text, lengths count characters.
+    const int start = c.tableCellStart(1, 1, 1);
+    QCOMPARE(c.text().mid(start - 1, c.tableCellLength(1, 1, 1)), QStringLiteral("x"));
+    QCOMPARE(c.tableCellLength(1, 2, 3), 0);
+    c.setSelStart(c.tableCellStart(1, 2, 2) - 1);
+    QCOMPARE(c.tableRowAtInputPos(), 2);
+    QCOMPARE(c.tableColAtInputPos(), 2);
+    QVERIFY(c.tableInsertLines(2, 1));
+    QCOMPARE(c.tableRows(1), 3);
+    QVERIFY(c.tableInsertColumn(1));
+    QCOMPARE(c.tableColumns(1), 4);
+    QVERIFY(c.tableDeleteColumns());
+    QCOMPARE(c.tableColumns(1), 3);
+    QVERIFY(c.tableDeleteLines());
+    QCOMPARE(c.tableRows(1), 2);
+    // A second table gets the next number.
+    c.setSelStart(int(c.text().size()));
+    QCOMPARE(c.tableAtInputPos(), 0);
+    QVERIFY(c.tableInsert(1, 1));
+    QCOMPARE(c.tableAtInputPos(), 2);
+    QCOMPARE(c.tableCellStart(7, 1, 1), 0);
+}
+
+void TestTextControl::selectTableThenDeleteRemovesIt()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("before"));
+    c.setSelStart(6);
+    QVERIFY(c.tableInsert(2, 2));
+    const int t = c.tableAtInputPos();
+    const int rows = c.tableRows(t), cols = c.tableColumns(t);
+    // The window's selectTable: from cell (1,1) start - 1 to the end of the last cell.
+    c.setSelStart(c.tableCellStart(t, 1, 1) - 1);
+    c.setSelLength(c.tableCellStart(t, rows, cols) + c.tableCellLength(t, rows, cols) - c.selStart());
+    QVERIFY(c.tableDeleteLines());
+    QCOMPARE(c.tableRows(t), 0);
+    QVERIFY(c.text().startsWith(QStringLiteral("before")));
+    QVERIFY(!c.text().contains(QLatin1Char('\t')));
+}
+
+void TestTextControl::undoKinds()
+{
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QCOMPARE(c.undoKind(), int(wp::UndoNone));
+    QTest::keyClicks(&c, QStringLiteral("hello"));
+    QCOMPARE(c.text(), QStringLiteral("hello"));
+    QCOMPARE(c.undoKind(), int(wp::UndoInput));
+    QTest::keyClick(&c, Qt::Key_Backspace);
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+    QTest::keyClick(&c, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&c, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
+    c.undo();
+    QCOMPARE(c.redoKind(), 12);
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("hello"));
+    QCOMPARE(c.redoKind(), 11);
+    c.redo();
+    QCOMPARE(c.text(), QStringLiteral("hell"));
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::defaultTabSlots()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("a\tb"));
+    for (int slot = 14; slot >= 1; --slot) {
+        c.setTabCurrent(slot);
+        c.setTabPos(0);
+    }
+    for (int slot = 1; slot <= 14; ++slot) {
+        c.setTabCurrent(slot);
+        c.setTabPos(slot * 720);
+        if (c.tabPos() > 0)
+            c.setTabType(1);
+    }
+    c.setTabCurrent(14);
+    QCOMPARE(c.tabPos(), 10080);
+    QCOMPARE(c.tabType(), 1);
+    c.setTabCurrent(3);
+    QCOMPARE(c.tabPos(), 2160);
+}
+
+void TestTextControl::frameStyleBits()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("framed"));
+    c.setFrameStyle(wp::FrameLeft | wp::FrameBottom | wp::FrameSingle);
+    c.setFrameLineWidth(30);
+    c.setFrameDistance(0);
+    QCOMPARE(c.frameStyle(), wp::FrameLeft | wp::FrameBottom | wp::FrameSingle);
+    QCOMPARE(c.frameLineWidth(), 30);
+    // High byte switches parts off; double replaces single.
+    c.setFrameStyle((wp::FrameLeft << 8) | wp::FrameTop | wp::FrameDouble);
+    QCOMPARE(c.frameStyle(), wp::FrameTop | wp::FrameBottom | wp::FrameDouble);
+    c.setFrameStyle((wp::FrameTop | wp::FrameBottom) << 8);
+    QCOMPARE(c.frameStyle(), 0);
+}
+
+void TestTextControl::frameDistanceKeepsTextApart()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("above\nframed"));
+    c.setSelStart(7);
+    QAbstractTextDocumentLayout *layout = c.document()->body()->documentLayout();
+    const QTextBlock framed = c.document()->body()->lastBlock();
+    const qreal before = layout->blockBoundingRect(framed).top();
+    c.setFrameStyle(wp::FrameTop | wp::FrameSingle);
+    c.setFrameLineWidth(20);
+    c.setFrameDistance(100);
+    // The frame's line and distance push the text down; the paragraph's own spacing stays 0.
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 120);
+    QCOMPARE(c.indentTop(), 0);
+    c.setIndentTop(240);
+    QCOMPARE(c.indentTop(), 240);
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 360);
+    c.setFrameStyle(wp::FrameTop << 8);
+    QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 240);
+    QCOMPARE(c.indentTop(), 240);
+}
+
+void TestTextControl::indentsMixedSelection()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo"));
+    c.setIndentLeft(1440);
+    c.setIndentTop(120);
+    QCOMPARE(c.indentLeft(), 1440);
+    QCOMPARE(c.indentTop(), 120);
+    c.setSelStart(0);
+    c.setSelLength(int(c.text().size()));
+    QCOMPARE(c.indentLeft(), -32768);
+    QCOMPARE(c.indentRight(), 0);
+    QCOMPARE(c.frameLineWidth(), 0);
+}
+
+void TestTextControl::headerFooterEditing()
+{
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setText(QStringLiteral("body"));
+    c.setHeaderFooter(wp::Header | wp::Footer);
+    QSignalSpy on(&c, &wp::TextControl::headerFooterActivated);
+    QSignalSpy off(&c, &wp::TextControl::headerFooterDeactivated);
+    c.headerFooterSelect(wp::Header);
+    QCOMPARE(on.count(), 1);
+    QCOMPARE(on.first().first().toInt(), int(wp::Header));
+    QTest::keyClicks(&c, QStringLiteral("Top"));
+    QTest::keyClick(&c, Qt::Key_Escape);
+    QCOMPARE(off.count(), 1);
+    QCOMPARE(c.text(), QStringLiteral("body"));
+    QCOMPARE(wp::TextDocument::plainText(c.document()->headerFooter(wp::Header)), QStringLiteral("Top"));
+    // A flag not set cannot be edited.
+    c.headerFooterSelect(wp::FirstFooter);
+    QCOMPARE(c.headerFooterEditing(), 0);
+}
+
+void TestTextControl::readOnlyRefusesTyping()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("fixed"));
+    c.setEditMode(1);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, QStringLiteral("xyz"));
+    QTest::keyClick(&c, Qt::Key_Delete);
+    QTest::keyClick(&c, Qt::Key_Return);
+    QCOMPARE(c.text(), QStringLiteral("fixed"));
+    QVERIFY(!c.tableCanInsert());
+}
+
+void TestTextControl::overwriteMode()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("abc\ndef"));
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setInsertMode(false);
+    c.setSelStart(1);
+    QTest::keyClicks(&c, QStringLiteral("XYZW"));
+    // Overwriting stops at the paragraph end.
+    QCOMPARE(c.text(), QStringLiteral("aXYZW\ndef"));
+}
+
+void TestTextControl::ctrlEnterBreaksPage()
+{
+    wp::TextControl c;
+    c.resize(600, 400);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, QStringLiteral("one"));
+    const int oneRange = c.verticalScrollBar()->maximum();
+    QTest::keyClick(&c, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(&c, QStringLiteral("two"));
+    QCOMPARE(c.text(), QStringLiteral("one\ftwo"));
+    QCOMPARE(c.pageCount(), 2);
+    QCOMPARE(c.currentPage(), 2);
+    // The view shows one more page: the scroll range grows by a page and its gap.
+    const qreal pagePixels = c.pageHeight() * c.viewZoom() / 100.0 * c.logicalDpiX() / 1440.0;
+    QVERIFY(std::abs(c.verticalScrollBar()->maximum() - oneRange - pagePixels - 16) <= 2);
+    QCOMPARE(c.undoKind(), int(wp::UndoInput));
+}
+
+void TestTextControl::insertKeyIsReported()
+{
+    wp::TextControl c;
+    QSignalSpy keys(&c, &wp::TextControl::keyDown);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClick(&c, Qt::Key_Insert);
+    QTest::keyClick(&c, Qt::Key_Insert, Qt::ShiftModifier);
+    QList<QList<QVariant>> inserts;
+    for (const auto &k : keys)
+        if (k.at(0).toInt() == 45)
+            inserts << k;
+    QCOMPARE(inserts.size(), 2);
+    QCOMPARE(inserts.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserts.at(1).at(1).toInt(), 1);
+    QVERIFY(c.insertMode()); // the window decides, not the control
+}
+
+void TestTextControl::zoomKeepsLayout()
+{
+    wp::TextControl c;
+    fillParagraphs(*c.document(), 60);
+    const int pages = c.pageCount();
+    c.setViewZoom(400);
+    QCOMPARE(c.viewZoom(), 400);
+    QCOMPARE(c.pageCount(), pages);
+    c.setViewZoom(5);
+    QCOMPARE(c.viewZoom(), 10);
+    c.setViewZoom(1000);
+    QCOMPARE(c.viewZoom(), 400);
+    QCOMPARE(c.pageCount(), pages);
+}
+
+void TestTextControl::statusBarFollowsCaret()
+{
+    wp::TextControl c;
+    wp::TextStatusBar bar;
+    c.setStatusBar(&bar);
+    c.setText(QStringLiteral("one\ftwo three"));
+    QCOMPARE(bar.pageText(), QStringLiteral("Page 1"));
+    c.setSelStart(8);
+    QCOMPARE(bar.pageText(), QStringLiteral("Page 2"));
+    QCOMPARE(bar.lineText(), QStringLiteral("Line 2"));
+    QCOMPARE(bar.columnText(), QStringLiteral("Col 5"));
+}
+
+void TestTextControl::rulerSetsTabsAndIndents()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    c->setText(QStringLiteral("ruled"));
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Page positions as the view places them: centred, at the zoom.
+    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
+    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
+    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
+    const auto xFor = [&](int twips) { return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s); };
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(xFor(2880), ruler->height() - 3));
+    c->setTabCurrent(1);
+    QVERIFY(std::abs(c->tabPos() - 2880) <= 30);
+    QCOMPARE(c->tabType(), 1);
+    // Drag the left indent marker one inch in: the first line stays put.
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(xFor(0), ruler->height() - 3));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(xFor(1440), ruler->height() - 3));
+    QVERIFY(std::abs(c->indentLeft() - 1440) <= 30);
+    QCOMPARE(c->indentLeft() + c->indentFirstLine(), 0);
+}
+
+void TestTextControl::printPageDrawsOnDevice()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("Printed words on the first page\fsecond"));
+    QImage sheet(850, 1100, QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(3937); // 100 dpi
+    sheet.setDotsPerMeterY(3937);
+    sheet.fill(Qt::white);
+    QVERIFY(!c.printPage(1)); // no device yet
+    c.setPrintDevice(&sheet);
+    QVERIFY(c.printPage(1));
+    QVERIFY(!c.printPage(3));
+    int dark = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            dark += qGray(sheet.pixel(x, y)) < 128;
+    QVERIFY(dark > 20);
+    // At 50 % the text stays in the upper left quarter.
+    QImage half(850, 1100, QImage::Format_RGB32);
+    half.setDotsPerMeterX(3937);
+    half.setDotsPerMeterY(3937);
+    half.fill(Qt::white);
+    c.setPrintZoom(50);
+    c.setPrintDevice(&half);
+    QVERIFY(c.printPage(1));
+    int right = 0;
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = half.width() / 2; x < half.width(); ++x)
+            right += qGray(half.pixel(x, y)) < 128;
+    QCOMPARE(right, 0);
+}
+
+void TestTextControl::pageNumberBand()
+{
+    // As page-number printing uses a hidden control: the number centred 10.25 inches down.
+    wp::TextControl c;
+    c.setPageWidth(12240);
+    c.setPageMarginBottom(0);
+    c.setPageMarginTop(14760);
+    c.setPageMarginLeft(1440);
+    c.setPageMarginRight(1440);
+    c.setText(QStringLiteral("17"));
+    c.setAlignment(2);
+    QCOMPARE(c.pageCount(), 1);
+    QImage sheet(850, 1100, QImage::Format_RGB32); // a letter sheet at 100 dpi
+    sheet.setDotsPerMeterX(3937);
+    sheet.setDotsPerMeterY(3937);
+    sheet.fill(Qt::white);
+    c.setPrintDevice(&sheet);
+    QVERIFY(c.printPage(1));
+    QRect ink;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.top() >= 1020 && ink.bottom() < 1060,
+             qPrintable(QStringLiteral("%1..%2").arg(ink.top()).arg(ink.bottom())));
+    QVERIFY(std::abs(ink.center().x() - 425) < 10);
+}
+
+void TestTextControl::fontDialogApplies()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("styled"));
+    c.setSelStart(0);
+    c.setSelLength(6);
+    rt::setModalHook([](QDialog *d) {
+        auto *f = qobject_cast<wp::FontDialog *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->bold->setChecked(true);
+        f->size->setCurrentText(QStringLiteral("18"));
+        f->color = QColor(0, 0, 200);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(c.fontDialog());
+    const QTextCharFormat fmt = c.selectionFormat();
+    QVERIFY(fmt.fontWeight() >= QFont::Bold);
+    QCOMPARE(fmt.fontPointSize(), 18.0);
+    QCOMPARE(c.foreColor(), QColor(0, 0, 200));
+    QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
+    rt::setModalHook([](QDialog *) { return int(QDialog::Rejected); });
+    QVERIFY(!c.fontDialog());
+}
+
+void TestTextControl::paragraphDialogApplies()
+{
+    wp::TextControl c;
+    wp::TextRuler ruler;
+    ruler.setMeasurementUnit(wp::TextRuler::Centimetres);
+    c.setRuler(&ruler);
+    c.setText(QStringLiteral("para"));
+    rt::setModalHook([](QDialog *d) {
+        auto *p = qobject_cast<wp::ParagraphDialog *>(d);
+        p->alignment->setCurrentIndex(2);
+        p->leftIndent->setValue(2.54);
+        p->spaceAfter->setValue(6);
+        p->lineSpacing->setCurrentIndex(4);
+        p->lineValue->setValue(18);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(c.paragraphDialog());
+    QCOMPARE(c.alignment(), 2);
+    QCOMPARE(c.indentLeft(), 1440);
+    QCOMPARE(c.indentBottom(), 120);
+    QCOMPARE(c.textCursor().blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+}
+
+void TestTextControl::bulletsDialogApplies()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo"));
+    c.setSelStart(0);
+    c.setSelLength(7);
+    rt::setModalHook([](QDialog *d) {
+        qobject_cast<wp::BulletsDialog *>(d)->choices[2]->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(c.bulletsDialog());
+    QCOMPARE(c.listStyle(), int(QTextListFormat::ListDecimal));
+    const QByteArray rtf = c.saveToMemory();
+    QVERIFY(rtf.contains("\\pndec"));
+    QVERIFY(rtf.contains("{\\pntext 2.\\tab}"));
+}
+
+void TestTextControl::tableAttributesDialogApplies()
+{
+    wp::TextControl c;
+    QVERIFY(!c.tableAttrDialog()); // outside a table there is nothing to show
+    QVERIFY(c.tableInsert(1, 2));
+    rt::setModalHook([](QDialog *d) {
+        auto *t = qobject_cast<wp::TableAttributesDialog *>(d);
+        t->borders->setChecked(true);
+        t->columnWidth->setValue(2.0);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(c.tableAttrDialog());
+    QTextTable *t = c.textCursor().currentTable();
+    QVERIFY(t->format().boolProperty(wp::TableBordersProperty));
+    QCOMPARE(wp::pxToTwips(t->format().columnWidthConstraints().at(0).rawValue()), 2880);
+}
+
+void TestTextControl::findAndReplace()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("Cash and cash flow; CASH."));
+    QVERIFY(c.find(QStringLiteral("cash"), true, false));
+    QCOMPARE(c.selStart(), 9);
+    QVERIFY(!c.find(QStringLiteral("cash"), true, false));
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), QStringLiteral("3 replacement(s) made."));
+    rt::setModalHook([](QDialog *d) {
+        auto *f = qobject_cast<wp::FindDialog *>(d);
+        f->findWhat->setText(QStringLiteral("cash"));
+        f->replaceWith->setText(QStringLiteral("money"));
+        f->replaceAll->click();
+        return int(QDialog::Rejected);
+    });
+    c.findReplace(2);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(c.text(), QStringLiteral("money and money flow; money."));
+}
+
+void TestTextControl::objectFromWorksheetUsesHook()
+{
+    QTemporaryDir dir;
+    const QString xls = writeFile(dir, QStringLiteral("printtmp.xls"), "not read by the text layer");
+    wp::TextControl c;
+    QVERIFY(!c.objectInsertFile(3, xls, -1, 80, 80)); // no spreadsheet layer yet
+    QString asked;
+    wp::TextControl::setObjectPictureHook([&asked](const QString &path) {
+        asked = path;
+        QImage img(100, 40, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        return img;
+    });
+    QVERIFY(c.objectInsertFile(3, xls, -1, 80, 80));
+    QCOMPARE(asked, xls);
+    const QTextFragment frag = c.document()->body()->begin().begin().fragment();
+    QVERIFY(frag.charFormat().isImageFormat());
+    QCOMPARE(wp::pxToTwips(frag.charFormat().toImageFormat().width()), 1200); // 100 px * 15 * 80 %
+    // A picture file inserts as itself.
+    const QString png = writeFile(dir, QStringLiteral("p.png"), pictureBytes("png", 10, 10));
+    QVERIFY(c.pictureInsert(0, png, -1, 100, 100));
+}
+
+void TestTextControl::copyAndPasteKeepFormats()
+{
+    wp::TextControl c;
+    QTextCursor(c.document()->body()).insertText(QStringLiteral("bold"), charFmt(true, false));
+    c.setSelStart(0);
+    c.setSelLength(4);
+    c.clip(2);
+    c.setSelStart(4);
+    c.clip(3);
+    QCOMPARE(c.text(), QStringLiteral("boldbold"));
+    c.setSelStart(6);
+    QVERIFY(c.selectionFormat().fontWeight() >= QFont::Bold);
+    c.setSelStart(0);
+    c.setSelLength(4);
+    c.clip(1);
+    QCOMPARE(c.text(), QStringLiteral("bold"));
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::caretMovesAreNotChanges()
+{
+    wp::TextControl c;
+    c.setText(QStringLiteral("some text\nmore"));
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QSignalSpy changes(&c, &wp::TextControl::changed);
+    QSignalSpy moves(&c, &wp::TextControl::posChanged);
+    QTest::keyClick(&c, Qt::Key_Right);
+    QTest::keyClick(&c, Qt::Key_Down);
+    QTest::keyClick(&c, Qt::Key_End, Qt::ShiftModifier);
+    c.setViewZoom(150);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(moves.count(), 3);
+    QTest::keyClicks(&c, QStringLiteral("x"));
+    QVERIFY(changes.count() > 0);
+}
+
+QTEST_MAIN(TestTextControl)
+#include "tst_textcontrol.moc"

@@ -1,0 +1,56 @@
+// textconv IN OUT: converts a document by the files' extensions. Input .rtf (rich text), .tx or
+// .doc (recognised by content); output .rtf, .tx or .doc (rich text), .txt (plain text) or .pdf
+// (the pages as the editor and printing lay them out). Exits 1 with a message on failure.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/textdocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cstdio>
+
+static int fail(const QString &message)
+{
+    std::fprintf(stderr, "textconv: %s\n", qPrintable(message));
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: textconv IN OUT"));
+    const QString in = args[1];
+    const QString out = args[2];
+    QFile file(in);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(in, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    wp::TextDocument doc;
+    const QString inExt = QFileInfo(in).suffix().toLower();
+    wp::LoadResult r = inExt == QLatin1String("rtf") ? doc.loadRtf(bytes) : doc.loadAny(bytes);
+    if (!r.ok())
+        return fail(QStringLiteral("%1: error %2 (%3)").arg(in).arg(r.error).arg(r.message));
+    const QString outExt = QFileInfo(out).suffix().toLower();
+    if (outExt == QLatin1String("pdf")) {
+        QString error;
+        if (!wp::PageRenderer(doc).writePdf(out, &error))
+            return fail(QStringLiteral("%1: %2").arg(out, error));
+        return 0;
+    }
+    QByteArray data;
+    if (outExt == QLatin1String("rtf") || outExt == QLatin1String("tx") || outExt == QLatin1String("doc"))
+        data = doc.toRtf();
+    else if (outExt == QLatin1String("txt"))
+        data = doc.plainText().toUtf8();
+    else
+        return fail(QStringLiteral("%1: unknown output kind").arg(out));
+    QSaveFile save(out);
+    if (!save.open(QIODevice::WriteOnly) || save.write(data) != data.size() || !save.commit())
+        return fail(QStringLiteral("%1: %2").arg(out, save.errorString()));
+    return 0;
+}
