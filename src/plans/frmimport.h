@@ -35,13 +35,12 @@ public:
     static QString filterFor(const QString &fileName);
 
 public slots:
+    // The close box and Escape.
+    void reject() override;
     void opt_Click(int Index);
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdHelp_Click();
-
-protected:
-    void reject() override;
 
 private:
     explicit frmImport(QWidget *parent = nullptr);

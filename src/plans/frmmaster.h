@@ -24,11 +24,10 @@ public:
     QPushButton *cmdHelp;
 
 public slots:
+    // The close box and Escape.
+    void reject() override;
     void cmdOpen_Click();
     void cmdHelp_Click();
-
-protected:
-    void reject() override;
 
 private:
     explicit frmMaster(QWidget *parent = nullptr);

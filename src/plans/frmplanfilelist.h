@@ -25,12 +25,11 @@ public:
     QPushButton *cmdHelp;
 
 public slots:
+    // The close box and Escape.
+    void reject() override;
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdHelp_Click();
-
-protected:
-    void reject() override;
 
 private:
     explicit frmPlanFileList(QWidget *parent = nullptr);

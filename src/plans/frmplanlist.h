@@ -29,11 +29,10 @@ public:
     QStringList planNames;
 
 public slots:
+    // The close box and Escape.
+    void reject() override;
     void List1_Click();
     void cmdCancel_Click();
-
-protected:
-    void reject() override;
 
 private:
     explicit frmPlanList(QWidget *parent = nullptr);

@@ -49,6 +49,8 @@ public:
     void txtName_KeyPress(int &KeyAscii);
 
 public slots:
+    // The close box and Escape.
+    void reject() override;
     void cmdAccept_Click();
     void cmdCancel_Click();
     void cmdClear_Click();
@@ -56,7 +58,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
 
 private:
     explicit frmPlanName(QWidget *parent = nullptr);
