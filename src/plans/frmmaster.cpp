@@ -6,6 +6,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,9 @@ void frmMaster::cmdOpen_Click()
 {
     if (!core::planDir.isEmpty())
         core::closePlan(0);
+    // The master plan belongs to every user from the start; a user who never used it has no
+    // folder for it yet.
+    QDir().mkpath(core::masterPlanDir);
     core::openPlan(core::masterPlanDir);
     rt::showStatus(QStringLiteral("You have opened the Master Plan.  When you open/edit files in this 'Plan', you "
                                   "make these files available to all the regular plans."));

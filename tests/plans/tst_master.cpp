@@ -9,6 +9,7 @@
 #include "plans/frmmaster.h"
 #include "plans/plandialogs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +86,9 @@ void TstMaster::showingSetsTheFlag()
 
 void TstMaster::openMasterWithoutPlan()
 {
+    // A master folder that does not exist yet is made.
+    core::masterPlanDir = core::planRoot + "MASTER/";
+    QVERIFY(!QFileInfo::exists(core::masterPlanDir));
     ScriptedPrompter prompts;
     showMasterPlan();
     frmMaster::loaded()->cmdOpen->click();
