@@ -220,7 +220,7 @@ void TstPlanList::importFromAnotherPlan()
     QFETCH(int, overwrite);
     QFETCH(bool, missingOne);
     QFETCH(QByteArray, toc);
-    const QString cur = m_fx->makePlan("USER", "Current");
+    const QString cur = m_fx->makePlan("USER", "Joe's Current");
     m_fx->makePlan("USER", "Source", {"COVER.RTF", "TOC.RTF"});
     if (tocExists) {
         QFile f(cur + "TOC.RTF");
