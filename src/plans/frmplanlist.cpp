@@ -76,7 +76,9 @@ frmPlanList::frmPlanList(QWidget *parent) : QDialog(parent)
     layout->addWidget(List1, 1, 0, 1, 3);
     layout->addWidget(cmdCancel, 2, 2, Qt::AlignRight);
     layout->setColumnStretch(2, 1);
-    connect(List1, &QListWidget::currentRowChanged, this, &frmPlanList::List1_Click);
+    // A change of the selected line acts, by mouse or keyboard. The current line alone does not:
+    // the list sets one without selecting it when it takes the focus.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmPlanList::List1_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPlanList::cmdCancel_Click);
 }
 
@@ -122,8 +124,11 @@ bool frmPlanList::Form_Load()
 
 void frmPlanList::List1_Click()
 {
-    const int row = List1->currentRow();
-    if (m_busy || row < 0 || row >= planNames.size())
+    const auto selected = List1->selectedItems();
+    if (m_busy || selected.isEmpty())
+        return;
+    const int row = List1->row(selected.constFirst());
+    if (row < 0 || row >= planNames.size())
         return;
     // The commands below ask questions; a second click meanwhile must not act again.
     m_busy = true;

@@ -104,6 +104,12 @@ void TstPlanList::openThePlanClicked()
     QCOMPARE(w->planNames, (QStringList{"alpha", "Mid", "Zeta"}));
     QCOMPARE(w->List1->count(), 3);
     QCOMPARE(w->List1->item(1)->text(), QStringLiteral("Mid             04/05/2026 test plan"));
+    // Taking the focus gives the list a current line; that alone chooses nothing.
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->List1->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY(core::currentPlan.isEmpty());
+    QCOMPARE(frmPlanList::loaded(), w);
     core::mnu("mnuPrintPlan")->setEnabled(false);
     w->List1->setCurrentRow(1);
     QVERIFY_PROMPTS(prompts);
