@@ -1,0 +1,214 @@
+#include "archive.h"
+
+#include "core/globals.h"
+#include "core/planstate.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <optional>
+
+namespace plans {
+
+namespace {
+
+struct Target {
+    QString folder; // the plan folder, ending in "/"
+    QString name;   // the file name
+    QString file() const { return folder + name; }
+    QString archiveDir() const { return folder + QStringLiteral("archive/"); }
+    QString entryDir() const { return archiveDir() + name + QLatin1Char('/'); }
+};
+
+Target resolve(const QString &path)
+{
+    Target t;
+    t.name = rt::getFileName(path, true);
+    const QString dir = rt::parentDir(path);
+    t.folder = dir.isEmpty() ? core::planDir : dir;
+    if (!t.folder.isEmpty() && !t.folder.endsWith(QLatin1Char('/')) && !t.folder.endsWith(QLatin1Char('\\')))
+        t.folder += QLatin1Char('/');
+    return t;
+}
+
+// The versions of an entry folder, in the folder's own order. Hidden files (the half-written copy
+// among them) are not versions.
+QFileInfoList entries(const QString &entryDir)
+{
+    if (entryDir.isEmpty())
+        return {};
+    return QDir(entryDir).entryInfoList(QDir::Files, QDir::Unsorted);
+}
+
+QString pickEntry(const QString &path, bool newest)
+{
+    const QString dir = archiveEntryDir(path);
+    const QFileInfoList list = entries(dir);
+    if (list.isEmpty())
+        return QString();
+    // Ties keep the entry listed first; the names say nothing about the order.
+    int taken = 0;
+    QDateTime best = list[0].lastModified();
+    for (int i = 1; i < list.size(); ++i) {
+        const QDateTime t = list[i].lastModified();
+        if (newest ? t > best : t < best) {
+            best = t;
+            taken = i;
+        }
+    }
+    return dir + list[taken].fileName();
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    if (fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray ca = fa.read(64 * 1024);
+        const QByteArray cb = fb.read(64 * 1024);
+        if (ca != cb)
+            return false;
+        if (ca.isEmpty())
+            break;
+    }
+    return fb.atEnd();
+}
+
+// The limit as the options dialog stores it; nothing when it is not a number that fits.
+std::optional<qint16> archiveLimit()
+{
+    const QString text = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
+                                        QStringLiteral("archivecount"), QStringLiteral("2"))
+                             .trimmed();
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || std::isnan(v) || v >= 32767.5 || v < -32768.5)
+        return std::nullopt;
+    return rt::toInt16(v);
+}
+
+bool makeDir(const QString &parent, const QString &name)
+{
+    if (core::dirExists(parent, name))
+        return QFileInfo(parent + name).isDir();
+    return QDir(parent).mkdir(name);
+}
+
+// Copies the file beside its final name first, so that a failed copy never counts as a version,
+// and gives the copy the file's own modification time.
+bool copyVersion(const QString &source, const QString &entryDir, const QString &stamp)
+{
+    const QString part = entryDir + QStringLiteral(".") + stamp + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    const QDateTime modified = QFileInfo(source).lastModified();
+    {
+        QFile f(part);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    const QString target = entryDir + stamp;
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString archiveEntryDir(const QString &path)
+{
+    const Target t = resolve(path);
+    if (t.folder.isEmpty() || t.name.isEmpty())
+        return QString();
+    return t.entryDir();
+}
+
+bool fileDiffersFromArchive(const QString &path)
+{
+    const QString newest = newestArchiveEntry(path);
+    if (newest.isEmpty())
+        return true;
+    return !sameBytes(resolve(path).file(), newest);
+}
+
+QString makeArchiveStamp(const QDateTime &when)
+{
+    // One clock reading for the whole stamp, so the hundredths belong to the same second.
+    const QString date = QLocale().toString(when, QStringLiteral("dd-MMM-yyyy HH-mm-ss"));
+    return date + QLatin1Char('.') + QStringLiteral("%1").arg(when.time().msec() / 10, 2, 10, QLatin1Char('0'));
+}
+
+QString newestArchiveEntry(const QString &path)
+{
+    return pickEntry(path, true);
+}
+
+QString oldestArchiveEntry(const QString &path)
+{
+    return pickEntry(path, false);
+}
+
+qint16 countArchiveEntries(const QString &dir)
+{
+    QString d = dir;
+    if (!d.endsWith(QLatin1Char('/')) && !d.endsWith(QLatin1Char('\\')))
+        d += QLatin1Char('/');
+    return qint16(qMin<qsizetype>(entries(d).size(), 32767));
+}
+
+void deleteOldestArchiveEntry(const QString &path)
+{
+    const QString oldest = oldestArchiveEntry(path);
+    if (!oldest.isEmpty())
+        QFile::remove(oldest);
+}
+
+void archivePlanFile(const QString &path)
+{
+    const Target t = resolve(path);
+    // No plan folder, or nothing saved there: nothing to keep.
+    if (t.folder.isEmpty() || t.name.isEmpty() || !QFileInfo(t.file()).isFile())
+        return;
+    if (!makeDir(t.folder, QStringLiteral("archive")))
+        return;
+    if (!makeDir(t.archiveDir(), t.name))
+        return;
+    const QString entryDir = t.entryDir();
+    if (!fileDiffersFromArchive(t.file()))
+        return;
+    // Two saves within one hundredth of a second must not share a name: the later one moves on.
+    QDateTime when = rt::now();
+    QString stamp = makeArchiveStamp(when);
+    for (int tries = 0; QFileInfo::exists(entryDir + stamp) && tries < 10000; ++tries) {
+        when = when.addMSecs(10);
+        stamp = makeArchiveStamp(when);
+    }
+    if (QFileInfo::exists(entryDir + stamp))
+        return;
+    if (!copyVersion(t.file(), entryDir, stamp))
+        return;
+    const auto limit = archiveLimit();
+    if (!limit)
+        return;
+    while (countArchiveEntries(entryDir) > *limit) {
+        const QString oldest = oldestArchiveEntry(t.file());
+        if (oldest.isEmpty() || !QFile::remove(oldest))
+            break;
+    }
+}
+
+} // namespace plans

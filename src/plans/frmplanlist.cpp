@@ -1,0 +1,215 @@
+#include "frmplanlist.h"
+
+#include "frmimport.h"
+
+#include "core/checklist.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/plancopy.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+
+namespace plans {
+
+namespace {
+QPointer<frmPlanList> g_instance;
+}
+
+frmPlanList *frmPlanList::load()
+{
+    if (g_instance)
+        g_instance->unload();
+    auto *w = new frmPlanList(core::mainShell().window());
+    g_instance = w;
+    bool shown = false;
+    try {
+        shown = w->Form_Load();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanList.Form_Load"));
+    }
+    if (!shown) {
+        w->unload();
+        return nullptr;
+    }
+    return w;
+}
+
+frmPlanList *frmPlanList::loaded()
+{
+    return g_instance;
+}
+
+QString frmPlanList::listLine(const QString &name, const QDateTime &created, const QString &description)
+{
+    // A name longer than its field is written whole: the user's own name is never cut.
+    return name.leftJustified(15, QLatin1Char(' ')) + QLatin1Char(' ') +
+           created.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') + description;
+}
+
+frmPlanList::frmPlanList(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Select Plan"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    lbl[0] = new QLabel(QStringLiteral("Plan Name"), this);
+    lbl[1] = new QLabel(QStringLiteral("Date Created"), this);
+    lbl[2] = new QLabel(QStringLiteral("Description"), this);
+    List1 = new QListWidget(this);
+    List1->setFont(QFont(QStringLiteral("Courier New")));
+    List1->setMinimumWidth(560);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setAutoDefault(false);
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(lbl[0], 0, 0);
+    layout->addWidget(lbl[1], 0, 1);
+    layout->addWidget(lbl[2], 0, 2);
+    layout->addWidget(List1, 1, 0, 1, 3);
+    layout->addWidget(cmdCancel, 2, 2, Qt::AlignRight);
+    layout->setColumnStretch(2, 1);
+    // A change of the selected line acts, by mouse or keyboard. The current line alone does not:
+    // the list sets one without selecting it when it takes the focus.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmPlanList::List1_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPlanList::cmdCancel_Click);
+}
+
+bool frmPlanList::Form_Load()
+{
+    {
+        const QSignalBlocker block(List1);
+        List1->clear();
+    }
+    planNames.clear();
+    QString where = QStringLiteral("username_tx = ?");
+    QVariantList params{core::currentUser};
+    if (core::planMode == 4) {
+        where += QStringLiteral(" and plan_tx <> ?");
+        params << core::currentPlan;
+    }
+    auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"), where, params, QStringLiteral("plan_tx"));
+    if (rs.isEmpty()) {
+        rt::msgBox(QStringLiteral("No plans have been created yet!"));
+        return false;
+    }
+    {
+        const QSignalBlocker block(List1);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString name = rs.text(QStringLiteral("plan_tx"));
+            List1->addItem(
+                listLine(name, rs.field(QStringLiteral("create_dt")).toDateTime(), rs.text(QStringLiteral("desc_tx"))));
+            planNames << name;
+        }
+        List1->setCurrentRow(-1);
+    }
+    if (core::planMode != 1 && core::planMode != 2 && core::planMode != 4) {
+        core::planMode = 0;
+        return false;
+    }
+    show();
+    rt::showStatus(QStringLiteral("The ") + windowTitle() +
+                   QStringLiteral(" window displays all the Business Plans you have created.") + core::crlf +
+                   core::crlf + QStringLiteral("Click on the one you want to work on."));
+    rt::centerForm(this);
+    return true;
+}
+
+void frmPlanList::List1_Click()
+{
+    const auto selected = List1->selectedItems();
+    if (m_busy || selected.isEmpty())
+        return;
+    const int row = List1->row(selected.constFirst());
+    if (row < 0 || row >= planNames.size())
+        return;
+    // The commands below ask questions; a second click meanwhile must not act again.
+    m_busy = true;
+    const QString name = planNames.at(row);
+    try {
+        switch (core::planMode) {
+        case 1:
+            core::currentPlan = name;
+            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
+            core::mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
+            core::mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
+            break;
+        case 2:
+            core::deletePlan(name, false);
+            break;
+        case 4:
+            importFiles(name);
+            break;
+        default:
+            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(core::planMode) +
+                       QStringLiteral(") passed to frmPlanList.List1_Click()."));
+            break;
+        }
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanList.List1_Click"));
+    }
+    core::planMode = 0;
+    unload();
+}
+
+void frmPlanList::importFiles(const QString &name)
+{
+    bool failed = false;
+    bool imported = false;
+    const QString sourceDir = core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/');
+    for (const qint16 t : std::as_const(importTargets)) {
+        if (t <= 0)
+            continue; // the empty-list marker
+        const QString file = core::fileNameOfIndex(t);
+        if (file.isEmpty())
+            continue;
+        const QString source = sourceDir + file;
+        const QString target = core::planDir + file;
+        if (!rt::fileExists(source)) {
+            rt::msgBox(core::fileTitleOfIndex(t) + QStringLiteral(" in Business Plan ") + name +
+                       QStringLiteral(" does not exist!"));
+            failed = true;
+            continue;
+        }
+        const qint16 result = core::importPlanFile(source, target);
+        if (result == 0)
+            failed = true;
+        else if (result == 1)
+            imported = true;
+    }
+    core::importSource = 0;
+    if (imported)
+        core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
+    if (!failed) {
+        rt::msgBox(QStringLiteral("Files successfully imported"));
+        core::updateChecklist();
+    }
+}
+
+void frmPlanList::cmdCancel_Click()
+{
+    core::planMode = 0;
+    unload();
+}
+
+void frmPlanList::reject()
+{
+    cmdCancel_Click();
+}
+
+void frmPlanList::unload()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    hide();
+    deleteLater();
+}
+
+} // namespace plans

@@ -1,0 +1,372 @@
+#include "frmplanname.h"
+
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/plancopy.h"
+#include "core/planstate.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace plans {
+
+namespace {
+QPointer<frmPlanName> g_instance;
+
+const QStringList reservedNames = {QStringLiteral("AUX"),   QStringLiteral("CLOCK$"), QStringLiteral("COM1"),
+                                   QStringLiteral("COM2"),  QStringLiteral("COM3"),   QStringLiteral("COM4"),
+                                   QStringLiteral("CON"),   QStringLiteral("LPT1"),   QStringLiteral("LPT2"),
+                                   QStringLiteral("LPT3"),  QStringLiteral("NUL"),    QStringLiteral("PRN"),
+                                   QStringLiteral("MASTER")};
+
+// The characters a plan name may not hold (Accept refuses them; "|" is only caught there).
+const QString illegalChars = QStringLiteral("><=+?*\"/\\[]:;,.|");
+} // namespace
+
+const QString frmPlanName::badKeyChars = QStringLiteral("*?+=/\\;:\",<>[]'.");
+
+frmPlanName *frmPlanName::instance()
+{
+    if (!g_instance) {
+        g_instance = new frmPlanName(core::mainShell().window());
+        g_instance->Form_Load();
+    }
+    return g_instance;
+}
+
+frmPlanName *frmPlanName::loaded()
+{
+    return g_instance;
+}
+
+void frmPlanName::unloadInstance()
+{
+    if (g_instance)
+        g_instance->unload();
+}
+
+QString frmPlanName::reservedNamesMessage()
+{
+    return QStringList{QStringLiteral("That name is reserved; please specify another one."),
+                       QString(),
+                       QStringLiteral("The following names are reserved by the system:"),
+                       QStringLiteral("   AUX     CLOCK$"),
+                       QStringLiteral("   COM1    COM2"),
+                       QStringLiteral("   COM3    COM4"),
+                       QStringLiteral("   CON     LPT1"),
+                       QStringLiteral("   LPT2    LPT3"),
+                       QStringLiteral("   NUL     PRN"),
+                       QStringLiteral("   MASTER")}
+        .join(core::crlf);
+}
+
+QString frmPlanName::illegalCharactersMessage()
+{
+    return QStringList{QStringLiteral("The Plan Name you entered contains an illegal character."),
+                       QString(),
+                       QStringLiteral("The following characters are not allowed in Plan Names:"),
+                       QStringLiteral("   *    (asterisk)"),
+                       QStringLiteral("   ?    (question mark)"),
+                       QStringLiteral("   +    (plus sign)"),
+                       QStringLiteral("   =    (equal sign)"),
+                       QStringLiteral("   [ ]  (square brackets)"),
+                       QStringLiteral("   < >  (angle brackets)"),
+                       QStringLiteral("   ;    (semicolon)"),
+                       QStringLiteral("   :    (colon)"),
+                       QStringLiteral("   /    (slash)"),
+                       QStringLiteral("   \\    (backslash)"),
+                       QStringLiteral("   ,    (comma)"),
+                       QStringLiteral("   .    (period)"),
+                       QStringLiteral("   |    (vertical bar)"),
+                       QStringLiteral("   \"    (quotation mark)")}
+        .join(core::crlf);
+}
+
+QString frmPlanName::checkPlanName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("You must specify a Plan Name!");
+    if (reservedNames.contains(name, Qt::CaseSensitive))
+        return reservedNamesMessage();
+    for (const QChar c : name)
+        if (illegalChars.contains(c))
+            return illegalCharactersMessage();
+    return QString();
+}
+
+frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Open A New Plan"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    lblName = new QLabel(QStringLiteral("Enter Business Plan Name"), this);
+    txtName = new QLineEdit(this);
+    txtName->setMaxLength(50);
+    txtName->installEventFilter(this);
+    lblDesc = new QLabel(QStringLiteral("Enter Business Plan Description in 60 or fewer characters"), this);
+    txtDesc = new QLineEdit(this);
+    txtDesc->setMaxLength(60);
+    lblBadChars = new QLabel(QStringLiteral("Illegal Plan Characters: ") + badKeyChars, this);
+    QPalette pal = lblBadChars->palette();
+    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    lblBadChars->setPalette(pal);
+    lblBadChars->hide();
+    optPlanType[0] = new QRadioButton(QStringLiteral("Plan For A New Business"), this);
+    optPlanType[1] = new QRadioButton(QStringLiteral("Plan For An Existing Business"), this);
+    optPlanType[0]->setChecked(true);
+    chkLinked = new QCheckBox(QStringLiteral("Use Workbook Instead of Separate Spreadsheets (recommended)."), this);
+    chkLinked->setChecked(true);
+    Text1 = new QPlainTextEdit(this);
+    Text1->setReadOnly(true);
+    Text1->setPlainText(QStringList{QStringLiteral("(Checked) Spreadsheet Workbook: The spreadsheets "),
+                                    QStringLiteral("in the workbook are integrated (linked).  Input in one "),
+                                    QStringLiteral("spreadsheet enters the same information in related "),
+                                    QStringLiteral("spreadsheets.  This option saves time and makes it easier to "),
+                                    QStringLiteral("develop a financial plan."), QString(),
+                                    QStringLiteral("(Unchecked) Separate spreadsheets: Each of the spreadsheets is a "),
+                                    QStringLiteral("separate file.  They are not linked.   The user customizes "),
+                                    QStringLiteral("each spreadsheet and manually transfers information to any "),
+                                    QStringLiteral("related spreadsheets.  Separate spreadsheets are helpful to "),
+                                    QStringLiteral("those users who wish to develop one or two stand-alone "),
+                                    QStringLiteral("financial statements.")}
+                            .join(QLatin1Char('\n')));
+    cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdClear = new QPushButton(QStringLiteral("Clear"), this);
+    // Enter belongs to the name box's own filter, never to a default button.
+    for (QPushButton *b : {cmdAccept, cmdCancel, cmdClear}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblName);
+    layout->addWidget(txtName);
+    layout->addWidget(lblDesc);
+    layout->addWidget(txtDesc);
+    layout->addWidget(lblBadChars);
+    layout->addWidget(optPlanType[0]);
+    layout->addWidget(optPlanType[1]);
+    layout->addWidget(chkLinked);
+    layout->addWidget(Text1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAccept);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdClear);
+    layout->addLayout(buttons);
+
+    connect(cmdAccept, &QPushButton::clicked, this, &frmPlanName::cmdAccept_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPlanName::cmdCancel_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmPlanName::cmdClear_Click);
+}
+
+void frmPlanName::Form_Load()
+{
+    adjustSize();
+    rt::centerForm(this);
+}
+
+bool frmPlanName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtName) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            int ascii = 0;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                ascii = 13;
+            else if (!key->text().isEmpty())
+                ascii = key->text().at(0).unicode();
+            if (ascii != 0) {
+                txtName_KeyPress(ascii);
+                if (ascii == 0)
+                    return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            txtName_LostFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPlanName::txtName_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == 13) {
+        const QString message = checkPlanName(txtName->text());
+        if (!message.isEmpty()) {
+            rt::msgBox(message);
+            return;
+        }
+        KeyAscii = 0;
+        lblBadChars->setVisible(true);
+        // The focus moves on as a Tab would; leaving the name box hides the label again.
+        focusNextChild();
+        return;
+    }
+    if (KeyAscii > 0 && KeyAscii < 0x10000 && badKeyChars.contains(QChar(KeyAscii))) {
+        KeyAscii = 0;
+        QApplication::beep();
+        lblBadChars->setVisible(true);
+        return;
+    }
+    lblBadChars->setVisible(false);
+}
+
+void frmPlanName::txtName_LostFocus()
+{
+    lblBadChars->setVisible(false);
+}
+
+bool frmPlanName::nameInUse(const QString &name) const
+{
+    // The database compares plan names without regard to case, so a name that differs from an
+    // existing plan's folder only in case would share that plan's rows.
+    const QString userDir = core::planRoot + core::currentUser + QLatin1Char('/');
+    const auto entries = QDir(userDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void frmPlanName::showNameInUse()
+{
+    txtName->setFocus();
+    txtName->setSelection(0, int(txtName->text().size()));
+    rt::msgBox(QStringLiteral("That name is being used by another plan; please specify another one."));
+}
+
+void frmPlanName::cmdAccept_Click()
+{
+    cancelled = false;
+    QString message = checkPlanName(txtName->text());
+    const QString name = txtName->text().trimmed();
+    // Blanks only trim to nothing; control characters cannot be part of a folder name.
+    if (message.isEmpty() && name.isEmpty())
+        message = checkPlanName(name);
+    if (message.isEmpty() && !core::isSafeFolderName(name))
+        message = illegalCharactersMessage();
+    if (!message.isEmpty()) {
+        rt::msgBox(message);
+        return;
+    }
+
+    // Save As needs a plan to copy; without one the new plan is simply opened.
+    const bool saveAs = core::planMode == 5 && !core::planDir.isEmpty();
+    const QString userDir = core::planRoot + core::currentUser + QLatin1Char('/');
+    const QString newDir = userDir + name + QLatin1Char('/');
+    const QString backupDir = core::backupRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/');
+
+    if (nameInUse(name)) {
+        if (!saveAs) {
+            core::currentPlan.clear();
+            core::planDir.clear();
+        }
+        showNameInUse();
+        return;
+    }
+
+    const bool backupExisted = QFileInfo(backupDir).isDir();
+    auto undoFolders = [&] {
+        QDir(newDir).rmdir(QStringLiteral("archive"));
+        QDir(userDir).rmdir(name);
+        if (!backupExisted)
+            QDir(core::backupRoot + core::currentUser).rmdir(name);
+    };
+    if (!QDir().mkpath(newDir + QStringLiteral("archive")) || !QDir().mkpath(backupDir)) {
+        undoFolders();
+        rt::msgBox(QStringLiteral("The folders for Business Plan ") + name + QStringLiteral(" could not be created."),
+                   rt::vbExclamation);
+        return;
+    }
+
+    bool newBiz = false;
+    bool linked = false;
+    try {
+        auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"),
+                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {core::currentUser, name});
+        if (rs.isEmpty()) {
+            rs.addNew();
+            rs.setField(QStringLiteral("username_tx"), core::currentUser);
+            rs.setField(QStringLiteral("plan_tx"), name);
+            rs.setField(QStringLiteral("create_dt"), rt::now());
+            rs.setField(QStringLiteral("desc_tx"), txtDesc->text());
+            rs.setField(QStringLiteral("newbiz"), optPlanType[0]->isChecked());
+            rs.setField(QStringLiteral("linked"), chkLinked->isChecked());
+            newBiz = optPlanType[0]->isChecked();
+            linked = chkLinked->isChecked();
+        } else {
+            // A row that outlived its folder keeps the plan's kind and workbook choice.
+            rs.moveFirst();
+            rs.edit();
+            rs.setField(QStringLiteral("create_dt"), rt::now());
+            rs.setField(QStringLiteral("desc_tx"), txtDesc->text());
+            newBiz = rs.field(QStringLiteral("newbiz")).toBool();
+            linked = rs.field(QStringLiteral("linked")).toBool();
+        }
+        rs.update();
+    } catch (const db::Error &e) {
+        undoFolders();
+        rt::reportError(e.number(), e.description(), QStringLiteral("cmdAccept_Click"));
+        return;
+    }
+
+    unload();
+    if (saveAs) {
+        // The plan that was current stays current: its folder, its windows and the caption are
+        // still the ones in use, so the plan globals keep describing it.
+        core::savePlanAs(newDir);
+    } else {
+        core::currentPlan = name;
+        core::planNewBiz = newBiz;
+        core::planLinked = linked;
+        core::planDir = newDir;
+        core::openPlan(core::planDir);
+    }
+}
+
+void frmPlanName::cmdCancel_Click()
+{
+    cancelled = true;
+    hide();
+}
+
+void frmPlanName::reject()
+{
+    // The close box and Escape count as Cancel.
+    cmdCancel_Click();
+}
+
+void frmPlanName::cmdClear_Click()
+{
+    txtName->clear();
+    txtDesc->clear();
+    txtName->setFocus();
+}
+
+void frmPlanName::unload()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    hide();
+    deleteLater();
+}
+
+} // namespace plans

@@ -1,0 +1,70 @@
+#pragma once
+// "Open A New Plan": asks for a new plan's name and description, creates its folders and its plan
+// row, then opens it (New Plan) or copies the current plan into it (Save Plan As, planMode 5).
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace plans {
+
+class frmPlanName : public QDialog {
+    Q_OBJECT
+public:
+    // The window, loaded on first use. It stays loaded (hidden) after Cancel, keeping what was
+    // typed, and is unloaded by a successful Accept.
+    static frmPlanName *instance();
+    // The loaded window, or nullptr.
+    static frmPlanName *loaded();
+    static void unloadInstance();
+
+    // "" when the name is acceptable, else the whole message to show.
+    static QString checkPlanName(const QString &name);
+    static QString reservedNamesMessage();
+    static QString illegalCharactersMessage();
+    // The characters the name box refuses as they are typed.
+    static const QString badKeyChars;
+
+    // Read by a modal caller after the show; true after Cancel or a close.
+    bool cancelled = false;
+
+    QLabel *lblName;
+    QLineEdit *txtName;
+    QLabel *lblDesc;
+    QLineEdit *txtDesc;
+    QLabel *lblBadChars;
+    QRadioButton *optPlanType[2];
+    QCheckBox *chkLinked;
+    QPlainTextEdit *Text1;
+    QPushButton *cmdAccept;
+    QPushButton *cmdCancel;
+    QPushButton *cmdClear;
+
+    // Key filter of the name box: sets KeyAscii to 0 to swallow the key.
+    void txtName_KeyPress(int &KeyAscii);
+
+public slots:
+    // The close box and Escape.
+    void reject() override;
+    void cmdAccept_Click();
+    void cmdCancel_Click();
+    void cmdClear_Click();
+    void txtName_LostFocus();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit frmPlanName(QWidget *parent = nullptr);
+    void Form_Load();
+    void showNameInUse();
+    bool nameInUse(const QString &name) const;
+    void unload();
+};
+
+} // namespace plans

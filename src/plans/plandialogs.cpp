@@ -1,0 +1,60 @@
+#include "plandialogs.h"
+
+#include "archive.h"
+#include "frmimport.h"
+#include "frmmaster.h"
+#include "frmplanfilelist.h"
+#include "frmplanlist.h"
+#include "frmplanname.h"
+
+#include "core/planwindow.h"
+#include "platform/runtime/dialogs.h"
+
+#include <QPointer>
+#include <QRadioButton>
+
+namespace plans {
+
+bool showNewPlanDialog(int optPlanType)
+{
+    QPointer<frmPlanName> dialog = frmPlanName::instance();
+    if (optPlanType == 0 || optPlanType == 1)
+        dialog->optPlanType[optPlanType]->setChecked(true);
+    rt::execModal(dialog);
+    // Accept unloads the window and leaves `cancelled` false.
+    return dialog ? dialog->cancelled : false;
+}
+
+void showSavePlanAsDialog()
+{
+    frmPlanName *dialog = frmPlanName::instance();
+    dialog->show();
+    dialog->raise();
+}
+
+void showPlanList()
+{
+    frmPlanList::load();
+}
+
+void showPlanFileList()
+{
+    frmPlanFileList::load();
+}
+
+void showImportFiles()
+{
+    frmImport::load();
+}
+
+void showMasterPlan()
+{
+    frmMaster::load();
+}
+
+void registerPlanServices()
+{
+    core::setArchiveHook([](const QString &path) { archivePlanFile(path); });
+}
+
+} // namespace plans

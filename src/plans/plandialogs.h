@@ -1,0 +1,29 @@
+#pragma once
+// The plan commands' windows, as the main window and the start screen reach them. Each function
+// shows its window the way the command needs it; the global planMode tells the list windows what
+// a choice does.
+
+#include <QString>
+
+namespace plans {
+
+// New Plan: shows the plan-name window modally. optPlanType 0 preselects a plan for a business
+// not yet operating, 1 for an operating business, -1 leaves the choice as it is. Returns the
+// window's `cancelled`.
+bool showNewPlanDialog(int optPlanType);
+// Save Plan As (planMode 5): the plan-name window, modeless.
+void showSavePlanAsDialog();
+// The plan list, modeless: planMode 1 opens, 2 deletes, 4 imports files from the chosen plan.
+void showPlanList();
+// The plan-file list, modeless: planMode 3 deletes files, 6 restores them from the backup.
+void showPlanFileList();
+// Import Files, modeless.
+void showImportFiles();
+// The master-plan window, modeless.
+void showMasterPlan();
+// Start-up: every save of a plan file archives a version from then on.
+void registerPlanServices();
+// After a successful save of a plan file (see archive.h).
+void archivePlanFile(const QString &path);
+
+} // namespace plans

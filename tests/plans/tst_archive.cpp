@@ -1,0 +1,277 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/openers.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "core/standin_windows.h"
+#include "plans/archive.h"
+#include "plans/plandialogs.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace plans;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void setLimit(const QString &limit)
+{
+    rt::saveSetting("quorvin", "settings", "archivecount", limit);
+}
+} // namespace
+
+class TstArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void stampFormat_data();
+    void stampFormat();
+    void saveSequence_data();
+    void saveSequence();
+    void loweringTheLimitWaitsForAChange();
+    void savesWithinOneHundredthKeepBoth();
+    void copyKeepsModificationTime();
+    void limitThatIsNotANumberKeepsEverything();
+    void bareNameMeansCurrentPlan();
+    void foreignAndHiddenFiles();
+    void windowSaveArchives();
+
+private:
+    // Writes the file as a save would, dated `modified`, and archives it at `now`.
+    void save(const QByteArray &bytes, const QDateTime &modified, const QDateTime &now);
+    QStringList entryNames() const;
+    QList<QByteArray> entryContents() const;
+
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_file;
+};
+
+void TstArchive::initTestCase()
+{
+    // Stamps use the month names of the user's locale; the tests read English ones.
+    QLocale::setDefault(QLocale::c());
+}
+
+void TstArchive::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    QDir(dir).rmdir("archive"); // the archive folder appears with the first version
+    core::openPlan(dir);
+    QCOMPARE(core::planDir, dir);
+    m_file = dir + "COVER.RTF";
+}
+
+void TstArchive::cleanup()
+{
+    core::setArchiveHook(nullptr);
+    m_fx.reset();
+}
+
+void TstArchive::save(const QByteArray &bytes, const QDateTime &modified, const QDateTime &now)
+{
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.flush(); // a later flush would date the file again
+    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    f.close();
+    rt::setNowForTests(now);
+    archivePlanFile(m_file);
+}
+
+QStringList TstArchive::entryNames() const
+{
+    return QDir(core::planDir + "archive/COVER.RTF").entryList(QDir::Files, QDir::Name);
+}
+
+// Oldest first, by modification time.
+QList<QByteArray> TstArchive::entryContents() const
+{
+    const QString dir = core::planDir + "archive/COVER.RTF/";
+    auto infos = QDir(dir).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    QList<QByteArray> out;
+    for (const QFileInfo &fi : infos)
+        out << readAll(fi.filePath());
+    return out;
+}
+
+void TstArchive::stampFormat_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("afternoon") << QDateTime(QDate(2004, 12, 13), QTime(16, 5, 9, 570)) << "13-Dec-2004 16-05-09.57";
+    QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 0)) << "02-Jan-2026 00-00-00.00";
+    QTest::newRow("hundredths cut") << QDateTime(QDate(2026, 7, 31), QTime(23, 59, 59, 999))
+                                    << "31-Jul-2026 23-59-59.99";
+    QTest::newRow("one hundredth") << QDateTime(QDate(2026, 5, 5), QTime(8, 7, 6, 10)) << "05-May-2026 08-07-06.01";
+}
+
+void TstArchive::stampFormat()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(QString, stamp);
+    QCOMPARE(makeArchiveStamp(when), stamp);
+}
+
+// Each save: the bytes written, then how many versions are kept. The clock runs backwards so
+// that the stamps sort against the order of the saves: only file times may decide.
+void TstArchive::saveSequence_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QList<QByteArray>>("kept"); // oldest first, after the last save
+    //                                  first, same, case only, binary, another
+    QTest::newRow("limit 2") << "2" << QList<int>{1, 1, 2, 2, 2}
+                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    QTest::newRow("limit 1") << "1" << QList<int>{1, 1, 1, 1, 1} << QList<QByteArray>{"xyz"};
+    QTest::newRow("limit 0") << "0" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
+    QTest::newRow("below zero") << "-3" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
+    QTest::newRow("rounds half to even") << "2.5" << QList<int>{1, 1, 2, 2, 2}
+                                         << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    QTest::newRow("default") << QString() << QList<int>{1, 1, 2, 2, 2}
+                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+}
+
+void TstArchive::saveSequence()
+{
+    QFETCH(QString, limit);
+    QFETCH(QList<int>, counts);
+    QFETCH(QList<QByteArray>, kept);
+    if (!limit.isNull())
+        setLimit(limit);
+    const QList<QByteArray> saves{QByteArray("abc\x01", 4), QByteArray("abc\x01", 4), QByteArray("ABC\x01", 4),
+                                  QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    // The fourth save writes the same bytes again; the binary difference is in the fifth below.
+    const QDateTime base(QDate(2026, 6, 1), QTime(10, 0));
+    for (int i = 0; i < saves.size(); ++i) {
+        save(saves[i], base.addSecs(60 * i), base.addDays(-i));
+        QCOMPARE(entryNames().size(), counts[i]);
+    }
+    QCOMPARE(entryContents(), kept);
+    QVERIFY(QFileInfo(core::planDir + "archive/COVER.RTF").isDir());
+}
+
+void TstArchive::loweringTheLimitWaitsForAChange()
+{
+    setLimit("3");
+    const QDateTime base(QDate(2026, 6, 1), QTime(10, 0));
+    for (int i = 0; i < 3; ++i)
+        save("version " + QByteArray::number(i), base.addSecs(i), base.addSecs(i));
+    QCOMPARE(entryNames().size(), 3);
+    setLimit("1");
+    save("version 2", base.addSecs(10), base.addSecs(10)); // unchanged: nothing happens
+    QCOMPARE(entryNames().size(), 3);
+    save("version 3", base.addSecs(20), base.addSecs(20));
+    QCOMPARE(entryContents(), QList<QByteArray>{"version 3"});
+}
+
+void TstArchive::savesWithinOneHundredthKeepBoth()
+{
+    setLimit("5");
+    const QDateTime now(QDate(2026, 6, 1), QTime(10, 0, 0, 570));
+    save("one", now, now);
+    save("two", now.addSecs(1), now);
+    save("three", now.addSecs(2), now);
+    QCOMPARE(entryNames(),
+             (QStringList{"01-Jun-2026 10-00-00.57", "01-Jun-2026 10-00-00.58", "01-Jun-2026 10-00-00.59"}));
+    QCOMPARE(entryContents(), (QList<QByteArray>{"one", "two", "three"}));
+}
+
+void TstArchive::copyKeepsModificationTime()
+{
+    const QDateTime modified(QDate(2025, 2, 3), QTime(4, 5, 6));
+    save("content", modified, QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    const QString entry = newestArchiveEntry(m_file);
+    QCOMPARE(rt::getFileName(entry, true), QStringLiteral("01-Jun-2026 10-00-00.00"));
+    QCOMPARE(QFileInfo(entry).lastModified(), modified);
+    QCOMPARE(readAll(entry), QByteArray("content"));
+}
+
+void TstArchive::limitThatIsNotANumberKeepsEverything()
+{
+    setLimit("many");
+    const QDateTime base(QDate(2026, 6, 1), QTime(10, 0));
+    for (int i = 0; i < 3; ++i)
+        save("v" + QByteArray::number(i), base.addSecs(i), base.addSecs(i));
+    QCOMPARE(entryNames().size(), 3);
+}
+
+void TstArchive::bareNameMeansCurrentPlan()
+{
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("bare");
+    f.close();
+    archivePlanFile("COVER.RTF");
+    QCOMPARE(entryContents(), QList<QByteArray>{"bare"});
+    // No plan folder and no directory in the name: nothing to do.
+    core::planDir.clear();
+    archivePlanFile("COVER.RTF");
+    QCOMPARE(archiveEntryDir("COVER.RTF"), QString());
+    // A file that is not there leaves no empty version behind.
+    archivePlanFile(m_fx->mainDir() + "/PLAN/USER/P1/TOC.RTF");
+    QVERIFY(!QFileInfo::exists(m_fx->mainDir() + "/PLAN/USER/P1/archive/TOC.RTF"));
+}
+
+void TstArchive::foreignAndHiddenFiles()
+{
+    setLimit("2");
+    const QString dir = core::planDir + "archive/COVER.RTF/";
+    QDir().mkpath(dir);
+    // Someone else's file counts and goes first, being the oldest; hidden files are not versions.
+    QFile foreign(dir + "notes.txt");
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("notes");
+    foreign.flush();
+    foreign.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+    foreign.close();
+    QFile hidden(dir + ".hidden");
+    QVERIFY(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    QCOMPARE(countArchiveEntries(dir.chopped(1)), qint16(1));
+    const QDateTime base(QDate(2026, 6, 1), QTime(10, 0));
+    save("a", base, base);
+    save("b", base.addSecs(5), base.addSecs(5));
+    QVERIFY(!QFile::exists(dir + "notes.txt"));
+    QVERIFY(QFile::exists(dir + ".hidden"));
+    QCOMPARE(entryContents(), (QList<QByteArray>{"a", "b"}));
+    QCOMPARE(readAll(oldestArchiveEntry(m_file)), QByteArray("a"));
+    deleteOldestArchiveEntry(m_file);
+    QCOMPARE(entryContents(), QList<QByteArray>{"b"});
+}
+
+void TstArchive::windowSaveArchives()
+{
+    registerPlanServices();
+    setLimit("2");
+    ScriptedPrompter prompts;
+    const int slot = core::openDocument(m_file, 0, true, false);
+    QVERIFY(slot > 0);
+    auto *w = static_cast<core::StandInWindow *>(core::docWindows[slot].data());
+    w->editor()->setPlainText("edited once");
+    static_cast<core::PlanWindow *>(w)->saveProc();
+    w->editor()->setPlainText("edited twice");
+    static_cast<core::PlanWindow *>(w)->saveProc();
+    static_cast<core::PlanWindow *>(w)->saveProc(); // unchanged
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(entryContents(), (QList<QByteArray>{"edited once", "edited twice"}));
+}
+
+QTEST_MAIN(TstArchive)
+#include "tst_archive.moc"

@@ -1,0 +1,259 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/planstate.h"
+#include "plans/frmimport.h"
+#include "plans/frmplanlist.h"
+#include "plans/plandialogs.h"
+#include "platform/db/database.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace plans;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Line positions of sections: COVER.RTF 1, INSUP.XLS 5, LINKED.VTS 13.
+void selectRows(frmImport *w, const QList<int> &rows)
+{
+    for (int i = 0; i < w->List1->count(); ++i)
+        w->List1->item(i)->setSelected(rows.contains(i));
+}
+} // namespace
+
+class TstImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void anotherPlanNeedsTwoPlans();
+    void okNeedsSourceAndSelection();
+    void targetsFollowTheSelection_data();
+    void targetsFollowTheSelection();
+    void outsideFiles();
+    void outsideFileOfAnotherType_data();
+    void outsideFileOfAnotherType();
+    void fromAnotherPlan();
+    void emptyFileTable();
+    void help();
+
+private:
+    frmImport *show();
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_dir;
+    QList<rt::FileDialogRequest> m_requests;
+};
+
+void TstImport::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+    m_dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    core::openPlan(m_dir);
+    m_requests.clear();
+}
+
+void TstImport::cleanup()
+{
+    rt::clearCommonDialogHandlers();
+    if (frmImport::loaded())
+        frmImport::loaded()->cmdCancel->click();
+    if (frmPlanList::loaded())
+        frmPlanList::loaded()->cmdCancel->click();
+    flushDeletes();
+    importTargets = {-1};
+    m_fx.reset();
+}
+
+frmImport *TstImport::show()
+{
+    showImportFiles();
+    frmImport *w = frmImport::loaded();
+    [&] { QVERIFY(w && w->isVisible()); }();
+    return w;
+}
+
+void TstImport::anotherPlanNeedsTwoPlans()
+{
+    frmImport *w = show();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Import a File"));
+    QVERIFY(w->opt[0]->isEnabled());
+    QVERIFY(!w->opt[1]->isEnabled());
+    QCOMPARE(w->List1->count(), 35);
+    QCOMPARE(w->List1->item(0)->text(), QStringLiteral("Cover Sheet"));
+    w->cmdCancel->click();
+    flushDeletes();
+    m_fx->makePlan("USER", "P2");
+    QVERIFY(show()->opt[1]->isEnabled());
+}
+
+void TstImport::okNeedsSourceAndSelection()
+{
+    frmImport *w = show();
+    QVERIFY(!w->cmdOK->isEnabled());
+    QVERIFY(!w->List1->isEnabled());
+    w->opt[0]->click();
+    QCOMPARE(core::importSource, qint16(0));
+    QVERIFY(w->List1->isEnabled());
+    QVERIFY(!w->cmdOK->isEnabled()); // nothing chosen yet
+    selectRows(w, {2});
+    QVERIFY(w->cmdOK->isEnabled());
+    selectRows(w, {});
+    QVERIFY(!w->cmdOK->isEnabled());
+}
+
+void TstImport::targetsFollowTheSelection_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<qint16>>("targets");
+    QTest::newRow("first and third") << QList<int>{0, 2} << QList<qint16>{1, 3};
+    QTest::newRow("second") << QList<int>{1} << QList<qint16>{2};
+    QTest::newRow("last") << QList<int>{34} << QList<qint16>{35};
+}
+
+void TstImport::targetsFollowTheSelection()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<qint16>, targets);
+    rt::CommonDialogHandlers h;
+    h.file = [](const rt::FileDialogRequest &) { return std::optional<QString>(); };
+    rt::setCommonDialogHandlers(h);
+    frmImport *w = show();
+    w->opt[0]->click();
+    selectRows(w, rows);
+    w->cmdOK->click();
+    QCOMPARE(importTargets, QVector<qint16>(targets.begin(), targets.end()));
+    QVERIFY(!frmImport::loaded());
+}
+
+void TstImport::outsideFiles()
+{
+    const QString cover = m_fx->writeFile("outside/new cover.rtf", "outside cover");
+    const QString workbook = m_fx->writeFile("outside/book.VTS", "outside workbook");
+    QStringList answers{cover, QString(), workbook}; // the second dialog is cancelled
+    rt::CommonDialogHandlers h;
+    h.file = [&](const rt::FileDialogRequest &r) {
+        m_requests << r;
+        const QString a = answers.takeFirst();
+        return a.isEmpty() ? std::optional<QString>() : std::optional<QString>(a);
+    };
+    rt::setCommonDialogHandlers(h);
+    frmImport *w = show();
+    w->opt[0]->click();
+    selectRows(w, {0, 4, 12});
+    ScriptedPrompter prompts;
+    prompts.expect("Import a Plan File", "Cover Sheet in the current Business Plan already exists.  Overwrite it?",
+                   rt::vbYes);
+    w->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(m_requests.size(), 3);
+    QCOMPARE(m_requests[0].title, QStringLiteral("Import \"Cover Sheet\""));
+    QCOMPARE(m_requests[0].filter, QStringLiteral("Quorvin Document (*.rtf)|*.rtf"));
+    QCOMPARE(m_requests[1].filter, QStringLiteral("Quorvin Worksheet (*.xls)|*.xls"));
+    QCOMPARE(m_requests[2].filter, QStringLiteral("Quorvin Spreadsheet (*.vts)|*.vts"));
+    for (const auto &r : m_requests) {
+        QCOMPARE(r.kind, rt::FileDialogRequest::Open);
+        QVERIFY(r.mustExist);
+    }
+    QCOMPARE(readAll(m_dir + "COVER.RTF"), QByteArray("outside cover"));
+    QVERIFY(!QFile::exists(m_dir + "INSUP.XLS"));
+    QCOMPARE(readAll(m_dir + "LINKED.VTS"), QByteArray("outside workbook"));
+    QVERIFY(!frmImport::loaded());
+}
+
+void TstImport::outsideFileOfAnotherType_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("worksheet for a document")
+        << "outside/sheet.xls"
+        << "The Table of Contents must be a .rtf file; sheet.xls cannot be imported into it.";
+    QTest::newRow("no extension") << "outside/toc"
+                                  << "The Table of Contents must be a .rtf file; toc cannot be imported into it.";
+    QTest::newRow("missing file") << ""
+                                  << "";
+}
+
+void TstImport::outsideFileOfAnotherType()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, message);
+    QString path = chosen.isEmpty() ? m_fx->root() + "/outside/gone.rtf" : m_fx->writeFile(chosen, "other");
+    if (message.isEmpty())
+        message = path + " does not exist.";
+    rt::CommonDialogHandlers h;
+    h.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(path); };
+    rt::setCommonDialogHandlers(h);
+    frmImport *w = show();
+    w->opt[0]->click();
+    selectRows(w, {1});
+    ScriptedPrompter prompts;
+    prompts.expect("Import a Plan File", message);
+    w->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(m_dir + "TOC.RTF"));
+}
+
+void TstImport::fromAnotherPlan()
+{
+    m_fx->makePlan("USER", "Source", {"TOC.RTF", "PURPOSE.RTF"});
+    frmImport *w = show();
+    w->opt[1]->click();
+    QCOMPARE(core::importSource, qint16(1));
+    selectRows(w, {1, 2});
+    w->cmdOK->click();
+    QVERIFY(!frmImport::loaded());
+    QCOMPARE(core::planMode, qint16(4));
+    frmPlanList *list = frmPlanList::loaded();
+    QVERIFY(list);
+    QCOMPARE(list->planNames, QStringList{"Source"});
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), "Files successfully imported");
+    list->List1->setCurrentRow(0);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("content of TOC.RTF"));
+    QCOMPARE(readAll(m_dir + "PURPOSE.RTF"), QByteArray("content of PURPOSE.RTF"));
+    QCOMPARE(core::importSource, qint16(0));
+    QCOMPARE(core::planMode, qint16(0));
+}
+
+void TstImport::emptyFileTable()
+{
+    core::database().exec("delete from file where index_nb > 0");
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), "Plan files not found in FILE table.  Contact Customer Support.");
+    showImportFiles();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!frmImport::loaded());
+    QCOMPARE(core::currentPlan, QStringLiteral("P1")); // the program goes on
+}
+
+void TstImport::help()
+{
+    frmImport *w = show();
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), "This object is undefined");
+    w->cmdHelp->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(frmImport::loaded());
+}
+
+QTEST_MAIN(TstImport)
+#include "tst_import.moc"

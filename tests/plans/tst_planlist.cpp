@@ -1,0 +1,267 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/planstate.h"
+#include "plans/frmimport.h"
+#include "plans/frmplanlist.h"
+#include "plans/plandialogs.h"
+#include "platform/db/database.h"
+#include "platform/runtime/clock.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace plans;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const QString noPlans = QStringLiteral("No plans have been created yet!");
+} // namespace
+
+class TstPlanList : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listLine_data();
+    void listLine();
+    void openThePlanClicked();
+    void deleteThePlanClicked_data();
+    void deleteThePlanClicked();
+    void nothingToList_data();
+    void nothingToList();
+    void badModeShowsNothing();
+    void cancel();
+    void importFromAnotherPlan_data();
+    void importFromAnotherPlan();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+};
+
+void TstPlanList::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+}
+
+void TstPlanList::cleanup()
+{
+    if (frmPlanList::loaded())
+        frmPlanList::loaded()->cmdCancel->click();
+    flushDeletes();
+    importTargets = {-1};
+    m_fx.reset();
+}
+
+void TstPlanList::listLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short name padded") << "Bakery"
+                                       << "Bakery          04/05/2026 fresh bread";
+    QTest::newRow("exactly fifteen") << "ABCDEFGHIJKLMNO"
+                                     << "ABCDEFGHIJKLMNO 04/05/2026 fresh bread";
+    QTest::newRow("long name whole") << "A Rather Long Plan Name"
+                                     << "A Rather Long Plan Name 04/05/2026 fresh bread";
+}
+
+void TstPlanList::listLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    QCOMPARE(frmPlanList::listLine(name, QDateTime(QDate(2026, 4, 5), QTime(6, 7)), "fresh bread"), line);
+}
+
+void TstPlanList::openThePlanClicked()
+{
+    m_fx->makePlan("USER", "Zeta");
+    m_fx->makePlan("USER", "alpha");
+    m_fx->makePlan("USER", "Mid");
+    m_fx->makePlan("OTHER", "Foreign");
+    core::planMode = 1;
+    ScriptedPrompter prompts;
+    showPlanList();
+    frmPlanList *w = frmPlanList::loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Select Plan"));
+    QCOMPARE(w->planNames, (QStringList{"alpha", "Mid", "Zeta"}));
+    QCOMPARE(w->List1->count(), 3);
+    QCOMPARE(w->List1->item(1)->text(), QStringLiteral("Mid             04/05/2026 test plan"));
+    // Taking the focus gives the list a current line; that alone chooses nothing.
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->List1->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY(core::currentPlan.isEmpty());
+    QCOMPARE(frmPlanList::loaded(), w);
+    core::mnu("mnuPrintPlan")->setEnabled(false);
+    w->List1->setCurrentRow(1);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::currentPlan, QStringLiteral("Mid"));
+    QCOMPARE(core::planDir, core::planRoot + "USER/Mid/");
+    QVERIFY(core::mnu("mnuPrintPlan")->isEnabled());
+    QCOMPARE(core::planMode, qint16(0));
+    QVERIFY(!frmPlanList::loaded());
+}
+
+void TstPlanList::deleteThePlanClicked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(rt::vbYes);
+    QTest::newRow("no") << int(rt::vbNo);
+}
+
+void TstPlanList::deleteThePlanClicked()
+{
+    QFETCH(int, answer);
+    const QString p1 = m_fx->makePlan("USER", "P1");
+    m_fx->makePlan("USER", "P2");
+    core::openPlan(p1);
+    core::planMode = 2;
+    ScriptedPrompter prompts;
+    showPlanList();
+    frmPlanList *w = frmPlanList::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->planNames, (QStringList{"P1", "P2"})); // the current plan is listed too
+    prompts.expect("Delete Plan",
+                   "Deleted Business Plans cannot be recovered." + core::crlf + core::crlf +
+                       "Are you sure you want to delete Business Plan P1?",
+                   answer);
+    if (answer == rt::vbYes)
+        prompts.expect(rt::appTitle(), "Business Plan P1 has been deleted.");
+    w->List1->setCurrentRow(0);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(QFileInfo::exists(p1), answer != rt::vbYes);
+    QCOMPARE(core::currentPlan.isEmpty(), answer == rt::vbYes);
+    QCOMPARE(core::planMode, qint16(0));
+    QVERIFY(!frmPlanList::loaded());
+}
+
+void TstPlanList::nothingToList_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("currentOnly");
+    QTest::newRow("open, no plan at all") << 1 << false;
+    QTest::newRow("import, only the current plan") << 4 << true;
+}
+
+void TstPlanList::nothingToList()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, currentOnly);
+    if (currentOnly)
+        core::openPlan(m_fx->makePlan("USER", "Only"));
+    core::planMode = qint16(mode);
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), noPlans);
+    showPlanList();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!frmPlanList::loaded());
+    QCOMPARE(core::planMode, qint16(mode));
+    flushDeletes();
+    // A later command lists normally.
+    m_fx->makePlan("USER", "Another");
+    showPlanList();
+    QVERIFY(frmPlanList::loaded());
+    QCOMPARE(frmPlanList::loaded()->planNames.first(), QStringLiteral("Another"));
+}
+
+void TstPlanList::badModeShowsNothing()
+{
+    m_fx->makePlan("USER", "P1");
+    core::planMode = 3;
+    ScriptedPrompter prompts;
+    showPlanList();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!frmPlanList::loaded());
+    QCOMPARE(core::planMode, qint16(0));
+}
+
+void TstPlanList::cancel()
+{
+    m_fx->makePlan("USER", "P1");
+    core::planMode = 1;
+    showPlanList();
+    QVERIFY(frmPlanList::loaded());
+    frmPlanList::loaded()->cmdCancel->click();
+    QVERIFY(!frmPlanList::loaded());
+    QCOMPARE(core::planMode, qint16(0));
+    QVERIFY(core::currentPlan.isEmpty());
+}
+
+// Sections 1 COVER.RTF, 2 TOC.RTF, 3 PURPOSE.RTF; the source plan lacks PURPOSE.RTF.
+void TstPlanList::importFromAnotherPlan_data()
+{
+    QTest::addColumn<QList<qint16>>("targets");
+    QTest::addColumn<bool>("tocExists");  // the current plan has its own TOC.RTF
+    QTest::addColumn<int>("overwrite");   // the answer to the overwrite question
+    QTest::addColumn<bool>("missingOne"); // a missing source is reported
+    QTest::addColumn<QByteArray>("toc");  // TOC.RTF of the current plan afterwards
+    QTest::newRow("one missing") << QList<qint16>{1, 2, 3} << false << 0 << true << QByteArray("content of TOC.RTF");
+    QTest::newRow("kept existing") << QList<qint16>{1, 2} << true << int(rt::vbNo) << false << QByteArray("mine");
+    QTest::newRow("overwritten") << QList<qint16>{2} << true << int(rt::vbYes) << false
+                                 << QByteArray("content of TOC.RTF");
+}
+
+void TstPlanList::importFromAnotherPlan()
+{
+    QFETCH(QList<qint16>, targets);
+    QFETCH(bool, tocExists);
+    QFETCH(int, overwrite);
+    QFETCH(bool, missingOne);
+    QFETCH(QByteArray, toc);
+    const QString cur = m_fx->makePlan("USER", "Joe's Current");
+    m_fx->makePlan("USER", "Source", {"COVER.RTF", "TOC.RTF"});
+    if (tocExists) {
+        QFile f(cur + "TOC.RTF");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    core::openPlan(cur);
+    core::mnu("mnuFileDeletePlanFile")->setEnabled(false);
+    core::importSource = 1;
+    importTargets = QVector<qint16>(targets.begin(), targets.end());
+    core::planMode = 4;
+    ScriptedPrompter prompts;
+    showPlanList();
+    frmPlanList *w = frmPlanList::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->planNames, QStringList{"Source"}); // the current plan is left out
+    if (tocExists)
+        prompts.expect("Import a Plan File",
+                       "Table of Contents in the current Business Plan already exists.  Overwrite it?", overwrite);
+    if (missingOne)
+        prompts.expect(rt::appTitle(), "Executive Summary in Business Plan Source does not exist!");
+    else
+        prompts.expect(rt::appTitle(), "Files successfully imported");
+    w->List1->setCurrentRow(0);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(cur + "TOC.RTF"), toc);
+    if (targets.contains(1))
+        QCOMPARE(readAll(cur + "COVER.RTF"), QByteArray("content of COVER.RTF"));
+    QVERIFY(!QFile::exists(cur + "PURPOSE.RTF"));
+    const bool anyCopied = targets.contains(1) || overwrite == rt::vbYes;
+    QCOMPARE(core::mnu("mnuFileDeletePlanFile")->isEnabled(), anyCopied);
+    QCOMPARE(core::importSource, qint16(0));
+    QCOMPARE(core::planMode, qint16(0));
+    QVERIFY(!frmPlanList::loaded());
+}
+
+QTEST_MAIN(TstPlanList)
+#include "tst_planlist.moc"

@@ -1,0 +1,415 @@
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/plancopy.h"
+#include "core/planstate.h"
+#include "plans/frmplanname.h"
+#include "plans/plandialogs.h"
+#include "platform/db/database.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/dialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace plans;
+
+namespace {
+QString noName()
+{
+    return QStringLiteral("You must specify a Plan Name!");
+}
+QString inUse()
+{
+    return QStringLiteral("That name is being used by another plan; please specify another one.");
+}
+
+// The plan rows of a user as "name|desc|newbiz|linked".
+QStringList planRows(const QString &user = "USER")
+{
+    QStringList out;
+    for (const auto &r : core::database().rows(
+             "select plan_tx, desc_tx, newbiz, linked from plan where username_tx = ? order by plan_tx", {user}))
+        out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].toString();
+    return out;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+class TstPlanName : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rules_data();
+    void rules();
+    void acceptNames_data();
+    void acceptNames();
+    void newPlanModal();
+    void cancelKeepsTheFields();
+    void rowWithoutFolderIsReused();
+    void missingParentFoldersAreCreated();
+    void keyFilter_data();
+    void keyFilter();
+    void enterWithAcceptableName();
+    void clearEmptiesTheText();
+    void saveAsKeepsTheCurrentPlan();
+    void saveAsNameInUse();
+
+private:
+    frmPlanName *dialog(const QString &name, const QString &desc = "a plan");
+    std::unique_ptr<CoreFixture> m_fx;
+};
+
+void TstPlanName::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+}
+
+void TstPlanName::cleanup()
+{
+    rt::setModalHook(nullptr);
+    frmPlanName::unloadInstance();
+    flushDeletes();
+    m_fx.reset();
+}
+
+frmPlanName *TstPlanName::dialog(const QString &name, const QString &desc)
+{
+    frmPlanName *d = frmPlanName::instance();
+    d->txtName->setText(name);
+    d->txtDesc->setText(desc);
+    return d;
+}
+
+void TstPlanName::rules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString reserved = frmPlanName::reservedNamesMessage();
+    const QString illegal = frmPlanName::illegalCharactersMessage();
+    QTest::newRow("empty") << "" << noName();
+    QTest::newRow("plain") << "Bakery 2026"
+                           << "";
+    QTest::newRow("apostrophe") << "O'Brien's"
+                                << "";
+    QTest::newRow("blanks around") << "  Bakery  "
+                                   << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    for (const char *r :
+         {"AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "CON", "LPT1", "LPT2", "LPT3", "NUL", "PRN", "MASTER"})
+        QTest::newRow(r) << r << reserved;
+    QTest::newRow("aux lower case") << "aux"
+                                    << "";
+    QTest::newRow("Master mixed case") << "Master"
+                                       << "";
+    QTest::newRow("reserved with blank") << "AUX "
+                                         << "";
+    QTest::newRow("dot dot") << ".." << illegal;
+    QTest::newRow("dot") << "." << illegal;
+    QTest::newRow("period") << "v1.2" << illegal;
+    QTest::newRow("slash") << "a/b" << illegal;
+    QTest::newRow("backslash") << "a\\b" << illegal;
+    QTest::newRow("bar") << "a|b" << illegal;
+    QTest::newRow("quote") << "say \"hi\"" << illegal;
+    for (const char *c : {">", "<", "=", "+", "?", "*", "[", "]", ":", ";", ","})
+        QTest::newRow(c) << QString("x") + c + "y" << illegal;
+}
+
+void TstPlanName::rules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QCOMPARE(frmPlanName::checkPlanName(name), message);
+}
+
+// Accept with a typed name: either a plan folder of that (trimmed) name, or the message.
+void TstPlanName::acceptNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("free name") << "Bakery"
+                               << "Bakery"
+                               << "";
+    QTest::newRow("trimmed") << "  Bakery  "
+                             << "Bakery"
+                             << "";
+    QTest::newRow("apostrophe") << "O'Brien's Pub"
+                                << "O'Brien's Pub"
+                                << "";
+    QTest::newRow("lower-case reserved") << "con"
+                                         << "con"
+                                         << "";
+    QTest::newRow("blanks only") << "    "
+                                 << "" << noName();
+    QTest::newRow("empty") << ""
+                           << "" << noName();
+    QTest::newRow("dot dot") << ".."
+                             << "" << frmPlanName::illegalCharactersMessage();
+    QTest::newRow("bar") << "a|b"
+                         << "" << frmPlanName::illegalCharactersMessage();
+    QTest::newRow("control character") << "a\tb"
+                                       << "" << frmPlanName::illegalCharactersMessage();
+    QTest::newRow("reserved") << "MASTER"
+                              << "" << frmPlanName::reservedNamesMessage();
+    QTest::newRow("existing plan") << "P1"
+                                   << "" << inUse();
+    QTest::newRow("existing plan, other case") << "p1"
+                                               << "" << inUse();
+    QTest::newRow("master folder, lower case") << "master"
+                                               << "" << inUse();
+    QTest::newRow("zip folder") << "ZIPPED"
+                                << "" << inUse();
+}
+
+void TstPlanName::acceptNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, plan);
+    QFETCH(QString, message);
+    m_fx->makePlan("USER", "P1");
+    const QStringList rowsBefore = planRows();
+    const QStringList foldersBefore = QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ScriptedPrompter prompts;
+    if (!message.isEmpty())
+        prompts.expect(rt::appTitle(), message);
+    frmPlanName *d = dialog(typed, "desc");
+    d->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!d->cancelled);
+    if (plan.isEmpty()) {
+        QCOMPARE(frmPlanName::loaded(), d); // stays open
+        QCOMPARE(d->txtName->text(), typed);
+        QCOMPARE(planRows(), rowsBefore);
+        QCOMPARE(QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+        QVERIFY(core::currentPlan.isEmpty());
+        return;
+    }
+    QVERIFY(!frmPlanName::loaded());
+    const QString dir = core::planRoot + "USER/" + plan + "/";
+    QVERIFY(QFileInfo(dir + "archive").isDir());
+    QVERIFY(QFileInfo(core::backupRoot + "USER/" + plan).isDir());
+    QVERIFY(planRows().contains(plan + "|desc|1|1"));
+    QCOMPARE(planRows().size(), rowsBefore.size() + 1);
+    QCOMPARE(core::currentPlan, plan);
+    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::mainShell().caption(), "Quorvin - " + plan);
+    QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = ?", {plan}).toDateTime(),
+             QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+}
+
+void TstPlanName::newPlanModal()
+{
+    m_fx->makePlan("USER", "P1");
+    ScriptedPrompter prompts;
+    bool shownWithExisting = false;
+    rt::setModalHook([&](QDialog *dlg) {
+        auto *d = qobject_cast<frmPlanName *>(dlg);
+        shownWithExisting = d->optPlanType[1]->isChecked();
+        d->txtName->setText("Shop");
+        d->txtDesc->setText("corner shop");
+        d->chkLinked->setChecked(false);
+        d->cmdAccept->click();
+        return 1;
+    });
+    QCOMPARE(showNewPlanDialog(1), false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(shownWithExisting);
+    QVERIFY(planRows().contains("Shop|corner shop|0|0"));
+    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
+    QVERIFY(!core::planNewBiz);
+    QVERIFY(!core::planLinked);
+    flushDeletes();
+    // The next New Plan starts from the window's first settings.
+    rt::setModalHook([&](QDialog *dlg) {
+        auto *d = qobject_cast<frmPlanName *>(dlg);
+        shownWithExisting = d->optPlanType[1]->isChecked();
+        [&] { QVERIFY(d->txtName->text().isEmpty()); }();
+        [&] { QVERIFY(d->chkLinked->isChecked()); }();
+        d->cmdCancel->click();
+        return 0;
+    });
+    QCOMPARE(showNewPlanDialog(-1), true);
+    QVERIFY(!shownWithExisting);
+}
+
+void TstPlanName::cancelKeepsTheFields()
+{
+    ScriptedPrompter prompts;
+    rt::setModalHook([&](QDialog *dlg) {
+        auto *d = qobject_cast<frmPlanName *>(dlg);
+        d->txtName->setText("Half");
+        d->txtDesc->setText("typed");
+        d->optPlanType[1]->setChecked(true);
+        d->chkLinked->setChecked(false);
+        d->cmdCancel->click();
+        return 0;
+    });
+    QCOMPARE(showNewPlanDialog(-1), true);
+    QStringList seen;
+    rt::setModalHook([&](QDialog *dlg) {
+        auto *d = qobject_cast<frmPlanName *>(dlg);
+        seen << d->txtName->text() << d->txtDesc->text() << QString::number(d->optPlanType[1]->isChecked())
+             << QString::number(d->chkLinked->isChecked());
+        d->reject(); // the close box counts as Cancel
+        return 0;
+    });
+    QCOMPARE(showNewPlanDialog(-1), true);
+    QCOMPARE(seen, (QStringList{"Half", "typed", "1", "0"}));
+    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Half"));
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstPlanName::rowWithoutFolderIsReused()
+{
+    m_fx->makePlan("USER", "Old", {}, false, false);
+    QVERIFY(core::deleteFolder(core::planRoot + "USER/Old"));
+    rt::setNowForTests(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
+    ScriptedPrompter prompts;
+    dialog("Old", "renewed")->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    // Date and description renewed; the plan's kind and workbook choice stay, whatever the window showed.
+    QCOMPARE(planRows(), QStringList{"Old|renewed|0|0"});
+    QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = 'Old'").toDateTime(),
+             QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
+    QVERIFY(!core::planNewBiz);
+    QVERIFY(!core::planLinked);
+    QCOMPARE(core::currentPlan, QStringLiteral("Old"));
+}
+
+void TstPlanName::missingParentFoldersAreCreated()
+{
+    core::currentUser = "NEWUSER";
+    QVERIFY(!QFileInfo::exists(core::planRoot + "NEWUSER"));
+    ScriptedPrompter prompts;
+    dialog("First")->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QFileInfo(core::planRoot + "NEWUSER/First/archive").isDir());
+    QVERIFY(QFileInfo(core::backupRoot + "NEWUSER/First").isDir());
+    QCOMPARE(planRows("NEWUSER"), QStringList{"First|a plan|1|1"});
+    QCOMPARE(core::planDir, core::planRoot + "NEWUSER/First/");
+}
+
+// A typed character: swallowed or passed, and whether the warning label shows.
+void TstPlanName::keyFilter_data()
+{
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<bool>("swallowed");
+    for (const QChar c : frmPlanName::badKeyChars)
+        QTest::newRow(qPrintable(QString("refused ") + c)) << c << true;
+    QTest::newRow("letter") << QChar('a') << false;
+    QTest::newRow("blank") << QChar(' ') << false;
+    QTest::newRow("bar") << QChar('|') << false;
+    QTest::newRow("dollar") << QChar('$') << false;
+}
+
+void TstPlanName::keyFilter()
+{
+    QFETCH(QChar, key);
+    QFETCH(bool, swallowed);
+    frmPlanName *d = dialog("ab");
+    d->show();
+    d->txtName->setFocus();
+    d->txtName->setCursorPosition(2);
+    QTest::keyClicks(d->txtName, QString(key));
+    QCOMPARE(d->txtName->text(), swallowed ? QString("ab") : QString("ab") + key);
+    QCOMPARE(!d->lblBadChars->isHidden(), swallowed);
+    // The next accepted character hides the label again.
+    QTest::keyClicks(d->txtName, "c");
+    QVERIFY(d->lblBadChars->isHidden());
+}
+
+void TstPlanName::enterWithAcceptableName()
+{
+    frmPlanName *d = dialog("Good");
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    d->txtName->setFocus();
+    int key = 13;
+    d->txtName_KeyPress(key);
+    QCOMPARE(key, 0);
+    QVERIFY(!d->txtName->hasFocus());
+    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Good"));
+    QCOMPARE(planRows(), QStringList{});
+    // A refused name shows its message and lets the key through.
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), frmPlanName::reservedNamesMessage());
+    d->txtName->setText("PRN");
+    key = 13;
+    d->txtName_KeyPress(key);
+    QCOMPARE(key, 13);
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstPlanName::clearEmptiesTheText()
+{
+    frmPlanName *d = dialog("Name", "Desc");
+    d->optPlanType[1]->setChecked(true);
+    d->chkLinked->setChecked(false);
+    d->cmdClear->click();
+    QVERIFY(d->txtName->text().isEmpty());
+    QVERIFY(d->txtDesc->text().isEmpty());
+    QVERIFY(d->optPlanType[1]->isChecked());
+    QVERIFY(!d->chkLinked->isChecked());
+}
+
+void TstPlanName::saveAsKeepsTheCurrentPlan()
+{
+    const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"}, true, false);
+    core::openPlan(p1);
+    core::planMode = 5;
+    ScriptedPrompter prompts;
+    showSavePlanAsDialog();
+    frmPlanName *d = frmPlanName::loaded();
+    QVERIFY(d && d->isVisible());
+    d->txtName->setText("P2");
+    d->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    const QString p2 = core::planRoot + "USER/P2/";
+    QCOMPARE(QDir(p2).entryList(QDir::Files), (QStringList{"COVER.RTF", "TOC.RTF"}));
+    QVERIFY(planRows().contains("P2||1|1"));
+    // The plan in use stays the current one, with its own name, folder and flags.
+    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::planDir, p1);
+    QCOMPARE(core::planBackupDir, core::backupRoot + "USER/P1/");
+    QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - P1"));
+    QVERIFY(core::planLinked);
+    QVERIFY(!core::planNewBiz);
+}
+
+void TstPlanName::saveAsNameInUse()
+{
+    const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
+    m_fx->makePlan("USER", "P2");
+    core::openPlan(p1);
+    core::planMode = 5;
+    ScriptedPrompter prompts;
+    prompts.expect(rt::appTitle(), inUse());
+    showSavePlanAsDialog();
+    frmPlanName *d = frmPlanName::loaded();
+    d->txtName->setText("P2");
+    d->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::planDir, p1);
+    QVERIFY(!QFile::exists(core::planRoot + "USER/P2/COVER.RTF"));
+    QCOMPARE(d->txtName->selectedText(), QStringLiteral("P2"));
+}
+
+QTEST_MAIN(TstPlanName)
+#include "tst_planname.moc"
