@@ -94,7 +94,7 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
     if (!imageDir.isEmpty() && QFileInfo(imageDir + QStringLiteral("/DOC")).isDir() &&
         !copyTree(imageDir + QStringLiteral("/DOC"), staging + QStringLiteral("/DOC"), message))
         return false;
-    for (const char *sub : {"DOC", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/USER/MASTER", "TEMP"})
+    for (const char *sub : {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));
     QString error;
     if (!createDatabaseFile(staging + QStringLiteral("/QUORVIN.MDB"), &error)) {

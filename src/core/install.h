@@ -16,7 +16,8 @@ void createSchema(db::Database &database);
 bool createDatabaseFile(const QString &path, QString *error);
 
 // Fills `dataDir` from `imageDir` when `dataDir` does not exist yet: the image's files, the
-// folder layout (DOC, PLAN/USER/MASTER, PLAN/USER/ZIPPED, BACKUP/USER/MASTER, TEMP) and the
+// folder layout (DOC, PLAN/MASTER for single-user mode, PLAN/USER/MASTER, PLAN/USER/ZIPPED,
+// BACKUP/MASTER, BACKUP/USER/MASTER, TEMP) and the
 // database. Returns true when the directory is ready (made now or already there).
 bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message);
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QtTest>
 
 using namespace plans;
@@ -88,6 +89,7 @@ void TstMaster::openMasterWithoutPlan()
 {
     // A master folder that does not exist yet is made.
     core::masterPlanDir = core::planRoot + "MASTER/";
+    QDir(core::masterPlanDir).removeRecursively();
     QVERIFY(!QFileInfo::exists(core::masterPlanDir));
     ScriptedPrompter prompts;
     showMasterPlan();
