@@ -209,6 +209,12 @@ qint16 importPlanFile(const QString &source, const QString &target)
     QFile::remove(target);
     QFile::rename(part, target);
     copyMargins(source, target);
+    // An imported section file belongs to the plan from now on, as a file made from its template
+    // does; without its checklist row it would stay out of the plan's lists until the plan is
+    // opened again.
+    if (!currentPlan.isEmpty() && isaPlanFile(target, 0) &&
+        rt::canonicalPath(rt::parentDir(target)) == rt::canonicalPath(planDir))
+        ensureChecklistRow(currentPlan, name);
     updateFileDate(target, 0);
     return rt::fileExists(target) ? 1 : 0;
 }

@@ -488,6 +488,9 @@ void TstPlanStore::importPlanFileAnswers()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(target), result == 1 ? QByteArray("imported") : before);
     QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(), result == 1 ? 1 : 0);
+    // The imported section file has its checklist row, so it shows in the plan's lists at once.
+    if (result == 1)
+        QVERIFY(isaPlanFile(target, 1));
 }
 
 QTEST_MAIN(TstPlanStore)
