@@ -211,7 +211,7 @@ QPixmap newplan()
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRect(321, 66, 114, 25), 5, 5);
     p.setPen(navy);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
+    p.setFont(QFont(QStringLiteral("Sans Serif"), 8, QFont::Bold));
     p.drawText(QRect(321, 66, 114, 25), Qt::AlignCenter, QStringLiteral("Create/Edit Plan"));
     p.setPen(Qt::white);
     p.setFont(QFont(QStringLiteral("Sans Serif"), 11));

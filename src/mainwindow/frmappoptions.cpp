@@ -120,7 +120,9 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     lbl[0] = nullptr;
     for (const Row &r : rows) {
         lbl[r.lbl] = new QLabel(QString::fromLatin1(r.caption), Frame1);
-        lbl[r.lbl]->setGeometry(tw(r.lblLeft, r.lblTop, r.lblWidth, 255));
+        // Right-aligned against the box, with room for the caption in the desktop's font.
+        const QRect design = tw(r.lblLeft, r.lblTop, r.lblWidth, 255);
+        lbl[r.lbl]->setGeometry(QRect(8, design.top(), 1905 / 15 - 8 - 6, design.height()));
         lbl[r.lbl]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         txt[r.txt] = new QLineEdit(Frame1);
         txt[r.txt]->setGeometry(tw(1905, r.top, 300, 285));

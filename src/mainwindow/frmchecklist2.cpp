@@ -90,6 +90,7 @@ void frmChecklist2::fill()
         auto *item = new QTreeWidgetItem(lvItems, {c.mark, c.startDate, c.name});
         item->setData(0, IndexRole, c.index);
     }
+    lvItems->setCurrentItem(nullptr);
 }
 
 int frmChecklist2::rowIndex(int row) const
