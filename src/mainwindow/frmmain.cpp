@@ -38,6 +38,12 @@
 #include <QTimer>
 #include <QToolBar>
 
+// The help pages are built into this library.
+static void initMainWindowResources()
+{
+    Q_INIT_RESOURCE(mainwindow_data);
+}
+
 namespace mainwindow {
 
 namespace {
@@ -62,6 +68,7 @@ bool frmMain::planNameCancelled = false;
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
+    initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorvin"));
     setWindowIcon(programIcon());

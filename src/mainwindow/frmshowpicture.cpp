@@ -115,7 +115,7 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
         const QSize button(cmdExit->sizeHint().width() + 12, 25);
         cmdClose->resize(button);
         cmdExit->resize(button);
-        const int top = (Label1->isVisible() ? Label1->geometry().bottom() + 1 : Picture1->height()) + gap;
+        const int top = (showHint ? Label1->geometry().bottom() + 1 : Picture1->height()) + gap;
         cmdClose->move(width / 2 - button.width() / 2, top);
         cmdExit->move(width - button.width() - 8, top);
         height += button.height() + gap;
