@@ -1,9 +1,9 @@
 #include "artwork.h"
 
 #include <QLinearGradient>
-#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace mainwindow {
 
@@ -152,8 +152,7 @@ QPixmap start1()
     pm.fill(paper);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    titleBand(p, 600, 86, QStringLiteral("Welcome to Quorvin"),
-              QStringLiteral("Choose how you would like to begin."));
+    titleBand(p, 600, 86, QStringLiteral("Welcome to Quorvin"), QStringLiteral("Choose how you would like to begin."));
     const QRect existing(82, 129, 92, 89), fresh(263, 134, 98, 87), last(456, 136, 93, 88);
     const QRect list(87, 299, 82, 102), news(279, 299, 84, 104), help(470, 303, 57, 97);
     building(p, existing.adjusted(6, 6, -6, -4), QColor(210, 200, 170), true);
@@ -237,7 +236,8 @@ QPixmap lastedit()
               QStringLiteral("Your plan is open. Here are three ways to carry on."));
     p.setPen(ink);
     p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
-    p.drawText(QRect(40, 110, 560, 20), Qt::AlignLeft, QStringLiteral("1. Pick a section from the Create/Edit Plan menu"));
+    p.drawText(QRect(40, 110, 560, 20), Qt::AlignLeft,
+               QStringLiteral("1. Pick a section from the Create/Edit Plan menu"));
     menuBarWindow(p, QRect(40, 136, 520, 196), true);
     // The spot at the lower right of the pictured window closes this one.
     p.setPen(QPen(ink, 1));

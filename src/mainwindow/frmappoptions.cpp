@@ -200,14 +200,14 @@ void frmAppOptions::Form_Load()
     // 3.
     m_loading = true;
     // 4.
-    chkDefaultEditor->setChecked(rt::toBool(userSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true")))
-                                     .value_or(false));
+    chkDefaultEditor->setChecked(
+        rt::toBool(userSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true"))).value_or(false));
     txtEditorPath->setText(userSetting(QStringLiteral("editorpath"), QString()));
     if (txtEditorPath->text().isEmpty())
         cmdDetectEditor_Click();
     // 5.
-    chkDefaultSpread->setChecked(rt::toBool(userSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true")))
-                                     .value_or(false));
+    chkDefaultSpread->setChecked(
+        rt::toBool(userSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true"))).value_or(false));
     txtSpreadPath->setText(userSetting(QStringLiteral("spreadpath"), QString()));
     if (txtSpreadPath->text().isEmpty())
         cmdDetectSpread_Click();

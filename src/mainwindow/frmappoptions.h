@@ -40,8 +40,8 @@ public:
     QLineEdit *txtArchive;
     UpDown *udArchive;
     QGroupBox *Frame1;
-    QLabel *lbl[4];      // 1 plans, 2 documents, 3 spreadsheets
-    QLineEdit *txt[3];   // 0 documents, 1 spreadsheets, 2 plans
+    QLabel *lbl[4];    // 1 plans, 2 documents, 3 spreadsheets
+    QLineEdit *txt[3]; // 0 documents, 1 spreadsheets, 2 plans
     UpDown *spin[3];
     QGroupBox *Frame2;
     QCheckBox *chkDefaultEditor;

@@ -137,8 +137,8 @@ void frmChecklist2::Timer1_Timer()
                                         {m_clickedIndex});
         if (!(rs.bof() && rs.eof())) {
             const QString fileName = rs.text(QStringLiteral("filename_tx"));
-            const QString path = core::planRoot + core::currentUser + QLatin1Char('/') + core::currentPlan +
-                                 QLatin1Char('/') + fileName;
+            const QString path =
+                core::planRoot + core::currentUser + QLatin1Char('/') + core::currentPlan + QLatin1Char('/') + fileName;
             const QString ext = rt::getExtension(path).toUpper();
             if (ext == QLatin1String("RTF")) {
                 core::openDocument(path, 0, true, false);

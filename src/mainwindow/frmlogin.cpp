@@ -50,7 +50,8 @@ QPixmap keyPicture()
 bool userExists(const QString &user)
 {
     // Names compare without regard to case.
-    auto rs = db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"), {user});
+    auto rs =
+        db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"), {user});
     return !rs.isEmpty();
 }
 
@@ -207,8 +208,8 @@ void frmLogin::cmdLogIn_Click()
     const QString password = txtPassword->text().trimmed();
     bool match = false;
     try {
-        auto rs = db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"),
-                                        {user});
+        auto rs =
+            db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"), {user});
         match = !user.isEmpty() && !rs.isEmpty() && verifyPassword(password, rs.text(QStringLiteral("password_tx")));
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdLogIn_Click"));
@@ -264,8 +265,8 @@ void frmLogin::cmdNewUser_Click()
             txtReenter->show();
             txtReenter->setFocus();
             cmdLogin->setEnabled(false);
-            rt::msgBox(QStringLiteral("Please reenter password and then press ") + QLatin1Char('"') + cmdNewUser->text() +
-                       QLatin1Char('"'));
+            rt::msgBox(QStringLiteral("Please reenter password and then press ") + QLatin1Char('"') +
+                       cmdNewUser->text() + QLatin1Char('"'));
             return;
         }
         // Second step.

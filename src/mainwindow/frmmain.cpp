@@ -122,8 +122,8 @@ void frmMain::setOpenHookForTests(OpenHook hook)
 
 bool frmMain::showNewPlanDialog(int optPlanType)
 {
-    planNameCancelled = newPlanDialogForTests ? newPlanDialogForTests(optPlanType)
-                                              : plans::showNewPlanDialog(optPlanType);
+    planNameCancelled =
+        newPlanDialogForTests ? newPlanDialogForTests(optPlanType) : plans::showNewPlanDialog(optPlanType);
     return planNameCancelled;
 }
 
@@ -522,8 +522,9 @@ bool frmMain::Form_QueryUnload(int unloadMode)
 {
     // 1.
     if (unloadMode == 0) {
-        const int answer = rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
-                                      rt::vbYesNo | rt::vbQuestion, core::programTitle());
+        const int answer =
+            rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
+                       rt::vbYesNo | rt::vbQuestion, core::programTitle());
         if (answer == rt::vbNo)
             return true;
     }

@@ -228,8 +228,8 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + rs.text(QStringLiteral("filename_tx")) +
-                           QLatin1Char('/'));
+            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') +
+                           rs.text(QStringLiteral("filename_tx")) + QLatin1Char('/'));
             rs.close();
         } else if (region == QLatin1String("open plan")) {
             if (core::countUserPlans() == 0) {
@@ -243,7 +243,8 @@ void frmShowPicture::regionClick()
             plans::showPlanList();
         } else if (region == QLatin1String("whats new")) {
             hideMe();
-            const int slot = core::openDocument(core::docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
+            const int slot =
+                core::openDocument(core::docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
             // Back to the first page only once the user has read it.
             while (slot > 0 && slot < core::docWindows.size() && core::docWindows[slot] &&
                    core::docWindows[slot]->isVisible())
@@ -256,8 +257,8 @@ void frmShowPicture::regionClick()
         if (region == QLatin1String("close")) {
             hideMe();
         } else if (region == QLatin1String("openlastdoc")) {
-            const QString doc =
-                rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), QString());
+            const QString doc = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
+                                               QStringLiteral("lastdoc"), QString());
             if (doc.isEmpty()) {
                 setHint(QStringLiteral("No previous document found"), yellow);
                 return;

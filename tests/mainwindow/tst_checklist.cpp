@@ -92,14 +92,22 @@ void TstChecklist::clickOpens_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opened");  // "" nothing
     QTest::addColumn<QString>("message"); // "" none
-    QTest::newRow("document") << true << "Cover Sheet" << "COVER.RTF" << "";
-    QTest::newRow("worksheet") << true << "Insurance Update Form" << "INSUP.XLS" << "";
-    QTest::newRow("own workbook") << true << "Linked Workbook For New Business" << "LINKED.VTS" << "";
+    QTest::newRow("document") << true << "Cover Sheet"
+                              << "COVER.RTF"
+                              << "";
+    QTest::newRow("worksheet") << true << "Insurance Update Form"
+                               << "INSUP.XLS"
+                               << "";
+    QTest::newRow("own workbook") << true << "Linked Workbook For New Business"
+                                  << "LINKED.VTS"
+                                  << "";
     QTest::newRow("existing business's workbook")
-        << true << "Linked Workbook For Existing Business" << ""
+        << true << "Linked Workbook For Existing Business"
+        << ""
         << "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\"";
     QTest::newRow("new business's workbook")
-        << false << "Linked Workbook For New Business" << ""
+        << false << "Linked Workbook For New Business"
+        << ""
         << "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\"";
 }
 

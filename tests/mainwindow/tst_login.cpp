@@ -87,13 +87,20 @@ void TstLogin::logIn_data()
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("exact") << "Bob" << "Secret 1" << true;
-    QTest::newRow("blanks around") << "  Bob " << " Secret 1  " << true;
-    QTest::newRow("name in other case") << "bob" << "Secret 1" << true;
-    QTest::newRow("password in other case") << "Bob" << "secret 1" << false;
-    QTest::newRow("wrong password") << "Bob" << "Secret" << false;
-    QTest::newRow("unknown user") << "Alice" << "Secret 1" << false;
-    QTest::newRow("quote in name") << "Bob'" << "Secret 1" << false;
+    QTest::newRow("exact") << "Bob"
+                           << "Secret 1" << true;
+    QTest::newRow("blanks around") << "  Bob "
+                                   << " Secret 1  " << true;
+    QTest::newRow("name in other case") << "bob"
+                                        << "Secret 1" << true;
+    QTest::newRow("password in other case") << "Bob"
+                                            << "secret 1" << false;
+    QTest::newRow("wrong password") << "Bob"
+                                    << "Secret" << false;
+    QTest::newRow("unknown user") << "Alice"
+                                  << "Secret 1" << false;
+    QTest::newRow("quote in name") << "Bob'"
+                                   << "Secret 1" << false;
 }
 
 void TstLogin::logIn()
@@ -125,8 +132,9 @@ void TstLogin::logIn()
 void TstLogin::failedLogInOffersNewUser()
 {
     ScriptedPrompter prompts;
-    prompts.expect(title, QStringLiteral("Incorrect User Name/Password.\r\n\r\nDo you wish to create a new user?"),
-                   rt::vbYes)
+    prompts
+        .expect(title, QStringLiteral("Incorrect User Name/Password.\r\n\r\nDo you wish to create a new user?"),
+                rt::vbYes)
         .expect(title, QStringLiteral("Please reenter password and then press \"New User\""));
     frmLogin login;
     login.txtUserName->setText(QStringLiteral("Carol"));
@@ -155,8 +163,9 @@ void TstLogin::newUserTwoSteps()
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(QStringLiteral("username_tx")), QStringLiteral("O'Neil"));
     QVERIFY(verifyPassword(QStringLiteral("pw 1"), rs.text(QStringLiteral("password_tx"))));
-    for (const QString &d : {core::planRoot + QStringLiteral("O'Neil/MASTER"), core::planRoot + QStringLiteral("O'Neil/ZIPPED"),
-                             core::backupRoot + QStringLiteral("O'Neil/MASTER")})
+    for (const QString &d :
+         {core::planRoot + QStringLiteral("O'Neil/MASTER"), core::planRoot + QStringLiteral("O'Neil/ZIPPED"),
+          core::backupRoot + QStringLiteral("O'Neil/MASTER")})
         QVERIFY2(QDir(d).exists(), qPrintable(d));
     QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("O'Neil/MASTER/"));
     QVERIFY(core::mnu(QStringLiteral("mnuFileNew"))->isEnabled());
@@ -170,13 +179,20 @@ void TstLogin::newUserRefused_data()
     QTest::addColumn<QString>("message");
     const QString unsafe = QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please "
                                           "pick another name.");
-    QTest::newRow("existing, other case")
-        << "BOB" << "x" << "There is already a user named BOB.  Please pick another name.";
-    QTest::newRow("empty password") << "Dan" << "  " << "Please enter a password for the new user.";
-    QTest::newRow("empty name") << "  " << "x" << unsafe;
-    QTest::newRow("dot dot") << ".." << "x" << unsafe;
-    QTest::newRow("slash") << "a/../../b" << "x" << unsafe;
-    QTest::newRow("backslash") << "a\\b" << "x" << unsafe;
+    QTest::newRow("existing, other case") << "BOB"
+                                          << "x"
+                                          << "There is already a user named BOB.  Please pick another name.";
+    QTest::newRow("empty password") << "Dan"
+                                    << "  "
+                                    << "Please enter a password for the new user.";
+    QTest::newRow("empty name") << "  "
+                                << "x" << unsafe;
+    QTest::newRow("dot dot") << ".."
+                             << "x" << unsafe;
+    QTest::newRow("slash") << "a/../../b"
+                           << "x" << unsafe;
+    QTest::newRow("backslash") << "a\\b"
+                               << "x" << unsafe;
 }
 
 void TstLogin::newUserRefused()
@@ -241,7 +257,8 @@ void TstLogin::cancel()
     const QString warning = QStringLiteral("Cancelling will cause the program to terminate.  Continue?");
     {
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Warning"), warning, rt::vbNo).expect(QStringLiteral("Warning"), warning, rt::vbYes);
+        prompts.expect(QStringLiteral("Warning"), warning, rt::vbNo)
+            .expect(QStringLiteral("Warning"), warning, rt::vbYes);
         frmLogin login(&main);
         login.cmdCancel_Click();
         QCOMPARE(ended.count(), 0);

@@ -191,8 +191,9 @@ void TstMainFlow::firstStartToQuit()
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to this file?"), rt::vbNo);
     QVERIFY(main.closeByUser());
     QCOMPARE(ended.count(), 1);
-    QCOMPARE(rt::getPrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QString(), fx.iniPath()),
-             QStringLiteral("1"));
+    QCOMPARE(
+        rt::getPrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QString(), fx.iniPath()),
+        QStringLiteral("1"));
     QVERIFY_PROMPTS(prompts);
     QVERIFY(prompts.done());
 }
@@ -291,8 +292,9 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
             }
     QCOMPARE(changed, 2);
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"),
-                   rt::vbCancel)
+    prompts
+        .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"),
+                rt::vbCancel)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("TOC.RTF?"),
                 rt::vbNo);
     QVERIFY(!main.unloadFromCode());

@@ -237,8 +237,8 @@ QStringList expectedLines()
             continue;
         }
         const QString pad(line.indexOf(QLatin1Char('@')), QLatin1Char(' '));
-        for (const QString &s : QString::fromLatin1(spreadsheets).arg(t.mid(1)).split(QLatin1Char('\n'),
-                                                                                    Qt::SkipEmptyParts))
+        for (const QString &s :
+             QString::fromLatin1(spreadsheets).arg(t.mid(1)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             out << pad + s;
     }
     // Normal form: depth, name(index), caption, shortcut, state.
@@ -361,9 +361,8 @@ void TstMenuTree::fileCommands_data()
         const QString c = QString::fromLatin1(t.control);
         const bool build = c == QLatin1String("mnuAdvMrkt");
         if (t.instr[0])
-            add(c + QString::fromLatin1(t.instr),
-                opener(QString::fromLatin1(t.instrName)) + QStringLiteral(" L/") + QString::fromLatin1(t.instrName) +
-                    QStringLiteral(" -1"));
+            add(c + QString::fromLatin1(t.instr), opener(QString::fromLatin1(t.instrName)) + QStringLiteral(" L/") +
+                                                      QString::fromLatin1(t.instrName) + QStringLiteral(" -1"));
         if (t.ex[0])
             add(c + QStringLiteral("Ex"), opener(QString::fromLatin1(t.ex)) + QStringLiteral(" L/") +
                                               QString::fromLatin1(t.ex) + QStringLiteral(" -1"));
@@ -404,8 +403,8 @@ void TstMenuTree::fileCommands_data()
     };
     for (const auto &s : single) {
         const QString f = QString::fromLatin1(s[1]);
-        add(QString::fromLatin1(s[0]), QStringLiteral("D ") + f + (f.startsWith(QLatin1Char('L')) ? QStringLiteral(" -1")
-                                                                                               : QStringLiteral(" 0")));
+        add(QString::fromLatin1(s[0]),
+            QStringLiteral("D ") + f + (f.startsWith(QLatin1Char('L')) ? QStringLiteral(" -1") : QStringLiteral(" 0")));
     }
     // The workbook commands choose their files by the kind of business.
     QTest::newRow("intro new") << "mnuFDWIntro" << true << "D L/Intro FDocs New Biz.rtf -1";
@@ -449,9 +448,9 @@ void TstMenuTree::fileCommands()
 void TstMenuTree::toolbarButtons()
 {
     frmMain main;
-    const QStringList keys{QStringLiteral("openplan"), QStringLiteral("opennew"),  QStringLiteral("printplan"),
-                           QStringLiteral("spreadsheet"), QStringLiteral("editor"), QStringLiteral("options"),
-                           QStringLiteral("research"), QStringLiteral("amortize"), QStringLiteral("wizard")};
+    const QStringList keys{QStringLiteral("openplan"),    QStringLiteral("opennew"),  QStringLiteral("printplan"),
+                           QStringLiteral("spreadsheet"), QStringLiteral("editor"),   QStringLiteral("options"),
+                           QStringLiteral("research"),    QStringLiteral("amortize"), QStringLiteral("wizard")};
     QCOMPARE(core::mainShell().buttonKeys(), keys);
     QCOMPARE(core::mainShell().button(QStringLiteral("amortize"))->toolTip(),
              QStringLiteral("Use the amotization utility"));

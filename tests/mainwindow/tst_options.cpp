@@ -92,12 +92,18 @@ void TstOptions::lostFocus_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("0") << "0" << " 1";
-    QTest::newRow("abc") << "abc" << " 1";
-    QTest::newRow("99") << "99" << " 6";
-    QTest::newRow("2.5") << "2.5" << " 2";
-    QTest::newRow("3.5") << "3.5" << " 4";
-    QTest::newRow("5") << "5" << " 5";
+    QTest::newRow("0") << "0"
+                       << " 1";
+    QTest::newRow("abc") << "abc"
+                         << " 1";
+    QTest::newRow("99") << "99"
+                        << " 6";
+    QTest::newRow("2.5") << "2.5"
+                         << " 2";
+    QTest::newRow("3.5") << "3.5"
+                         << " 4";
+    QTest::newRow("5") << "5"
+                       << " 5";
 }
 
 void TstOptions::lostFocus()

@@ -13,9 +13,9 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace mainwindow;
