@@ -530,12 +530,20 @@ bool frmMain::Form_QueryUnload(int unloadMode)
     }
     // 2.-3. Every window closes with its own question; one that fails to close is passed over.
     for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
-        if (core::docSlots[s].isFree == 0 && core::docWindows[s])
-            core::docWindows[s]->unload(false);
+        if (core::docSlots[s].isFree == 0 && core::docWindows[s]) {
+            try {
+                core::docWindows[s]->unload(false);
+            } catch (...) {
+            }
+        }
     }
     for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
-        if (core::sheetSlots[s].isFree == 0 && core::sheetWindows[s])
-            core::sheetWindows[s]->unload(false);
+        if (core::sheetSlots[s].isFree == 0 && core::sheetWindows[s]) {
+            try {
+                core::sheetWindows[s]->unload(false);
+            } catch (...) {
+            }
+        }
     }
     // 4.
     for (const auto *table : {&core::docSlots, &core::sheetSlots})

@@ -9,6 +9,7 @@
 #include "core/recent.h"
 #include "core/slots.h"
 #include "core/standin_windows.h"
+#include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/launcher.h"
@@ -37,6 +38,7 @@ private slots:
     void amortization_data();
     void amortization();
     void recreateDatabase();
+    void logInFromMenuIsModeless();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -240,6 +242,21 @@ void TstFileCommands::recreateDatabase()
     m_main->runItem(QStringLiteral("mnuUtilRecreate"));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(prompts.seen.first().style, int(rt::vbYesNo | rt::vbCritical | rt::vbDefaultButton2));
+}
+
+void TstFileCommands::logInFromMenuIsModeless()
+{
+    int modal = 0;
+    rt::setModalHook([&](QDialog *) { return ++modal, 0; });
+    m_main->runItem(QStringLiteral("mnuFileLogIn"));
+    QCOMPARE(modal, 0);
+    auto *login = m_main->findChild<frmLogin *>();
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    QVERIFY(!login->isModal());
+    // A known user's Cancel just closes it.
+    login->cmdCancel_Click();
+    QTRY_VERIFY(!m_main->findChild<frmLogin *>());
 }
 
 QTEST_MAIN(TstFileCommands)

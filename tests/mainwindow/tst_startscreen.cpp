@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -36,6 +37,7 @@ private slots:
     void checklistRegionShowsItModally();
     void exitEndsWithoutQuestion();
     void helpOpensViewer();
+    void whatsNewWaitsForTheDocument();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -286,6 +288,28 @@ void TstStartScreen::helpOpensViewer()
     m_main->runItem(QStringLiteral("mnuHelpHelp"));
     QVERIFY(rt::helpViewer());
     QVERIFY(rt::helpViewer()->isVisible());
+}
+
+// The first page comes back only after the what's-new document has been closed.
+void TstStartScreen::whatsNewWaitsForTheDocument()
+{
+    bool closedFirst = false;
+    QTimer::singleShot(50, this, [&] {
+        for (int i = 1; i < core::docSlots.size(); ++i)
+            if (core::docSlots[i].isFree == 0 &&
+                core::docSlots[i].fileName.endsWith(QLatin1String("Whats new interface.rtf"))) {
+                closedFirst = true;
+                core::docWindows[i]->unload(false);
+            }
+    });
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    s.Picture1_MouseMove(QPointF(320, 350));
+    s.Picture1_Click();
+    QVERIFY(closedFirst);
+    QCOMPARE(s.lastClicked, QStringLiteral("whats new"));
+    QVERIFY(!s.isVisible());
 }
 
 QTEST_MAIN(TstStartScreen)
