@@ -328,7 +328,7 @@ void frmMain::runEntry(const MenuEntry &e)
 
 bool frmMain::Form_Load()
 {
-    // 1. There is no Windows 95 family here.
+    // 1. isWin9x is never true on this platform.
     core::isWin9x = false;
     // 2.
     tiTask->start(500);
