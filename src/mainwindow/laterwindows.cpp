@@ -1,7 +1,10 @@
 #include "laterwindows.h"
 
 #include "core/frmdialog.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
+
+#include <QFile>
 
 namespace mainwindow {
 
@@ -66,8 +69,26 @@ void compileTextPortion()
 } // namespace mainwindow
 
 namespace mainwindow {
-bool workbookIsFresh(const QString &)
+bool workbookIsFresh(const QString &path)
 {
+    // Until the spreadsheet layer can look the name up, a workbook that carries the `_firsttime`
+    // name holds that text somewhere in its file. Read in bounded chunks; an unreadable file
+    // counts as filled, as a failed lookup does.
+    QFile f(rt::resolveCase(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray marker = QByteArrayLiteral("_firsttime");
+    QByteArray tail;
+    qint64 total = 0;
+    while (!f.atEnd() && total < (qint64(256) << 20)) {
+        const QByteArray chunk = f.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if ((tail + chunk).contains(marker))
+            return true;
+        tail = chunk.right(marker.size() - 1);
+    }
     return false;
 }
 } // namespace mainwindow

@@ -20,7 +20,6 @@ void compileTextPortion();
 
 namespace mainwindow {
 // Whether the linked workbook at `path` is still the unfilled template (it carries the
-// `_firsttime` name). Until the spreadsheet layer can read workbooks, an existing file counts as
-// filled.
+// `_firsttime` name). False for a file that cannot be read.
 bool workbookIsFresh(const QString &path);
 } // namespace mainwindow

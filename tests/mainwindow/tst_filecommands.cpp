@@ -39,6 +39,8 @@ private slots:
     void amortization();
     void recreateDatabase();
     void logInFromMenuIsModeless();
+    void workbookCommands_data();
+    void workbookCommands();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -257,6 +259,48 @@ void TstFileCommands::logInFromMenuIsModeless()
     // A known user's Cancel just closes it.
     login->cmdCancel_Click();
     QTRY_VERIFY(!m_main->findChild<frmLogin *>());
+}
+
+void TstFileCommands::workbookCommands_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<QByteArray>("content"); // empty: no workbook file yet
+    QTest::addColumn<bool>("wizard");
+    QTest::newRow("no workbook yet") << true << QByteArray() << true;
+    QTest::newRow("unfilled template") << true << QByteArray("{\"names\":[{\"name\":\"_firsttime\"}]}") << true;
+    QTest::newRow("filled") << true << QByteArray("{\"names\":[]}") << false;
+    QTest::newRow("filled, existing business") << false << QByteArray("{}") << false;
+}
+
+void TstFileCommands::workbookCommands()
+{
+    QFETCH(bool, newBiz);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, wizard);
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
+    core::openPlan(dir);
+    const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ScriptedPrompter prompts;
+    if (wizard)
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The chart of accounts wizard is not available yet."));
+    m_main->crashreload = true;
+    m_main->mnuFDWedit_Click();
+    QVERIFY_PROMPTS(prompts);
+    int slot = -1;
+    for (int s = 1; s < core::sheetSlots.size(); ++s)
+        if (core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].fileName == file)
+            slot = s;
+    QCOMPARE(slot > 0, !wizard);
+    if (!wizard) {
+        QVERIFY(core::sheetWindows[slot]->checklastsheet);
+        QCOMPARE(core::sheetWindows[slot]->kind(), core::PlanWindow::NewSpreadsheet);
+        QVERIFY(!m_main->crashreload);
+    }
 }
 
 QTEST_MAIN(TstFileCommands)
