@@ -6,9 +6,13 @@ int main(int argc, char **argv)
     rt::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
+    // The program ends when its main window unloads, not when its last window closes: the start
+    // screen and the login come and go before the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
     mainwindow::frmMain main;
+    QObject::connect(&main, &mainwindow::frmMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!main.Form_Load())
-        return 1;
+        return 0;
     main.show();
     return app.exec();
 }

@@ -1,68 +1,880 @@
 #include "frmmain.h"
 
+#include "artwork.h"
+#include "frmappoptions.h"
+#include "frmchecklist2.h"
+#include "frmlogin.h"
+#include "frmshowpicture.h"
+#include "laterwindows.h"
+#include "menutable.h"
+
+#include "core/checklist.h"
+#include "core/ctask.h"
+#include "core/frmdialog.h"
+#include "core/globals.h"
 #include "core/init.h"
 #include "core/mainshell.h"
+#include "core/openers.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "core/slots.h"
 #include "core/smallwindows.h"
+#include "plans/plandialogs.h"
+#include "platform/db/database.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/helpviewer.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
+#include "platform/runtime/singleinstance.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+// The help pages are built into this library.
+static void initMainWindowResources()
+{
+    Q_INIT_RESOURCE(mainwindow_data);
+}
 
 namespace mainwindow {
 
+namespace {
+QPointer<frmMain> theMain;
+std::function<bool(int)> newPlanDialogForTests;
+frmMain::OpenHook openHook;
+
+// The research page on the product's web server.
+const char researchUrl[] = "https://quorvin.example/research/quorvin.html";
+// Our own help pages, built into the program.
+const char helpContents[] = ":/help/index.html";
+
+QString ucExtension(const QString &file)
+{
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : file.mid(dot + 1).toUpper();
+}
+} // namespace
+
+int frmMain::splashMilliseconds = 3000;
+bool frmMain::planNameCancelled = false;
+
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
+    initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorvin"));
+    setWindowIcon(programIcon());
     resize(900, 600);
+    theMain = this;
     core::mainShell().setWindow(this);
+    tiTask = new QTimer(this);
+    tiTask->setObjectName(QStringLiteral("tiTask"));
+    connect(tiTask, &QTimer::timeout, this, &frmMain::tiTask_Timer);
+    tiStart = new QTimer(this);
+    tiStart->setObjectName(QStringLiteral("tiStart"));
+    tiStart->setSingleShot(true);
+    connect(tiStart, &QTimer::timeout, this, &frmMain::tiStart_Timer);
     buildMenus();
+    buildToolbar();
+    // The work area behind the plan's windows.
+    auto *area = new QWidget(this);
+    area->setAutoFillBackground(true);
+    QPalette pal = area->palette();
+    pal.setColor(QPalette::Window, workspaceColor());
+    area->setPalette(pal);
+    setCentralWidget(area);
+    core::mainShell().hideChecklist = [] { frmChecklist2::hideIfLoaded(); };
+    core::mainShell().loadChecklist = [] { frmChecklist2::instance(); };
 }
 
 frmMain::~frmMain()
 {
-    if (core::mainShell().window() == this)
+    if (core::mainShell().window() == this) {
         core::mainShell().clear();
+        core::mainShell().hideChecklist = nullptr;
+        core::mainShell().loadChecklist = nullptr;
+    }
+    frmChecklist2::unload();
 }
 
-QAction *frmMain::addItem(QMenu *menu, const QString &name, const QString &caption, int index)
+frmMain *frmMain::instance()
 {
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    core::mainShell().registerItem(name, a, index);
-    return a;
+    return theMain;
 }
+
+void frmMain::setNewPlanDialogForTests(std::function<bool(int)> dialog)
+{
+    newPlanDialogForTests = std::move(dialog);
+}
+
+void frmMain::setOpenHookForTests(OpenHook hook)
+{
+    openHook = std::move(hook);
+}
+
+bool frmMain::showNewPlanDialog(int optPlanType)
+{
+    planNameCancelled =
+        newPlanDialogForTests ? newPlanDialogForTests(optPlanType) : plans::showNewPlanDialog(optPlanType);
+    return planNameCancelled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus and toolbar
 
 void frmMain::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    core::mainShell().registerItem(QStringLiteral("mnuFile"), file->menuAction());
-    addItem(file, QStringLiteral("mnuFileLogIn"), QStringLiteral("&Log In"));
-    addItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open Plan..."));
-    addItem(file, QStringLiteral("mnuFileClose"), QStringLiteral("&Close Plan"));
-    addItem(file, QStringLiteral("mnuFileRestore"), QStringLiteral("&Restore Files from Backup..."));
-    file->addSeparator();
-    connect(addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit Quorvin")), &QAction::triggered, this,
-            &frmMain::mnuFileExit_Click);
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    core::mainShell().registerItem(QStringLiteral("mnuHelp"), help->menuAction());
-    connect(addItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About Quorvin ...")), &QAction::triggered,
-            this, &frmMain::mnuHelpAbout_Click);
+    // Handlers of the items that do more than open one file; the rest open their file.
+    auto h = [this](const char *name, void (frmMain::*fn)()) {
+        m_handlers.insert(QString::fromLatin1(name), [this, fn](int) { (this->*fn)(); });
+    };
+    h("mnuFileLogIn", &frmMain::mnuFileLogIn_Click);
+    h("mnuFileNew", &frmMain::mnuFileNew_Click);
+    h("mnuFileOpen", &frmMain::mnuFileOpen_Click);
+    h("mnuSaveParts", &frmMain::mnuSaveParts_Click);
+    h("mnuPrintPlan", &frmMain::mnuPrintPlan_Click);
+    h("mnuPrintNums", &frmMain::mnuPrintNums_Click);
+    h("mnuFileExportPlan", &frmMain::mnuFileExportPlan_Click);
+    h("mnuFileImportPlan", &frmMain::mnuFileImportPlan_Click);
+    h("mnuFileClose", &frmMain::mnuFileClose_Click);
+    h("mnuFileSave", &frmMain::mnuFileSave_Click);
+    h("mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click);
+    h("mnuFileImport", &frmMain::mnuFileImport_Click);
+    h("mnuFileRestore", &frmMain::mnuFileRestore_Click);
+    h("mnuFileDelPlan", &frmMain::mnuFileDelPlan_Click);
+    h("mnuFileDeletePlanFile", &frmMain::mnuFileDeletePlanFile_Click);
+    h("mnuFileMasterEdit", &frmMain::mnuFileMasterEdit_Click);
+    h("mnuFileMasterAbout", &frmMain::mnuFileMasterAbout_Click);
+    m_handlers.insert(QStringLiteral("mnuFileRecent"), [this](int i) { mnuFileRecent_Click(i); });
+    h("mnuFileExit", &frmMain::mnuFileExit_Click);
+    h("mnuUtilEditor", &frmMain::mnuUtilEditor_Click);
+    h("mnuUtilSpread", &frmMain::mnuUtilSpread_Click);
+    h("mnuUtilCompile", &frmMain::mnuUtilCompile_Click);
+    h("mnuUtilAmortRun", &frmMain::mnuUtilAmortRun_Click);
+    h("mnuUtilOptions", &frmMain::mnuUtilOptions_Click);
+    h("mnuUtilRecreate", &frmMain::mnuUtilRecreate_Click);
+    h("mnuChecklist", &frmMain::mnuChecklist_Click);
+    h("mnuResearch", &frmMain::mnuResearch_Click);
+    h("mnuGlossary", &frmMain::mnuGlossary_Click);
+    h("mnuHelpHelp", &frmMain::mnuHelpHelp_Click);
+    h("mnuHelpAbout", &frmMain::mnuHelpAbout_Click);
+    h("mnuFDWIntro", &frmMain::mnuFDWIntro_Click);
+    h("mnuFDWInst", &frmMain::mnuFDWInst_Click);
+    h("mnuFDWExample", &frmMain::mnuFDWExample_Click);
+    h("mnuFDWedit", &frmMain::mnuFDWedit_Click);
+    h("mnuFDWwiz", &frmMain::mnuFDWwiz_Click);
+
+    const QVector<MenuEntry> &table = menuTable();
+    // The menu that receives items of each depth; an item opens a submenu when the next entry
+    // is deeper than it.
+    QVector<QMenu *> parents(8, nullptr);
+    for (int i = 0; i < table.size(); ++i) {
+        const MenuEntry &e = table[i];
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        const bool hasChildren = i + 1 < table.size() && table[i + 1].depth > e.depth;
+        QAction *a;
+        if (hasChildren) {
+            QMenu *m = e.depth == 0 ? menuBar()->addMenu(caption) : parents[e.depth]->addMenu(caption);
+            m->setObjectName(name);
+            a = m->menuAction();
+            parents[e.depth + 1] = m;
+            if (name == QLatin1String("mnuFile") || name == QLatin1String("mnuMain") ||
+                name == QLatin1String("mnuTax") || name == QLatin1String("mnuUtil"))
+                connect(m, &QMenu::aboutToShow, this, &frmMain::closeSplash);
+        } else if (caption == QLatin1String("-")) {
+            a = parents[e.depth]->addSeparator();
+        } else {
+            a = e.depth == 0 ? menuBar()->addAction(caption) : parents[e.depth]->addAction(caption);
+            if (e.shortcut[0])
+                a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            const int index = e.index;
+            if (e.folder != ' ') {
+                connect(a, &QAction::triggered, this, [this, i] { runEntry(menuTable()[i]); });
+            } else if (m_handlers.contains(name)) {
+                const auto fn = m_handlers.value(name);
+                connect(a, &QAction::triggered, this, [fn, index] { fn(index); });
+            }
+        }
+        a->setObjectName(name);
+        a->setProperty("controlIndex", e.index);
+        if (e.state == 'H')
+            a->setVisible(false);
+        else if (e.state == 'D')
+            a->setEnabled(false);
+        core::mainShell().registerItem(name, a, e.index);
+    }
 }
+
+void frmMain::runItem(const QString &name, int index)
+{
+    for (const MenuEntry &e : menuTable()) {
+        if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0 && e.index == index) {
+            if (e.folder != ' ')
+                runEntry(e);
+            else if (m_handlers.contains(QLatin1String(e.name)))
+                m_handlers.value(QLatin1String(e.name))(index);
+            return;
+        }
+    }
+}
+
+void frmMain::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->addSeparator()->setObjectName(QStringLiteral("sep1"));
+    struct Button {
+        const char *key, *tip, *picture;
+    };
+    static const Button buttons[] = {
+        {"openplan", "Open an existing plan", "openplan"},
+        {"opennew", "Open a new plan", "newplan5"},
+        {"printplan", "Print the current plan", "printplan"},
+        {"spreadsheet", "Use the spreadsheet tool", "spreadsheet"},
+        {"editor", "Use the text editor tool", "useeditor"},
+        {"options", "Set program options", "options"},
+        {"research", "Open the research web page", "research"},
+        {"amortize", "Use the amotization utility", "amortize"},
+        {"wizard", "Use the chart of accounts wizard", "wizard"},
+    };
+    for (const Button &b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = Toolbar1->addAction(toolbarIcon(QString::fromLatin1(b.picture)), QString());
+        a->setObjectName(key);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        core::mainShell().registerButton(key, a);
+    }
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("openplan"))
+        mnuFileOpen_Click();
+    else if (key == QLatin1String("opennew"))
+        mnuFileNew_Click();
+    else if (key == QLatin1String("printplan"))
+        mnuPrintPlan_Click();
+    else if (key == QLatin1String("spreadsheet"))
+        mnuUtilSpread_Click();
+    else if (key == QLatin1String("editor"))
+        mnuUtilEditor_Click();
+    else if (key == QLatin1String("options"))
+        mnuUtilOptions_Click();
+    else if (key == QLatin1String("research"))
+        rt::openUrl(QString::fromLatin1(researchUrl));
+    else if (key == QLatin1String("amortize"))
+        mnuUtilAmortRun_Click();
+    else if (key == QLatin1String("wizard"))
+        showWizard();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening files
+
+int frmMain::openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+{
+    if (openHook) {
+        openHook('D', path, readOnly);
+        return 0;
+    }
+    return core::openDocument(path, readOnly, maximize, allowSave);
+}
+
+void frmMain::openSheet(const QString &path, qint16 readOnly)
+{
+    if (openHook) {
+        openHook('W', path, readOnly);
+        return;
+    }
+    core::openWorksheet(path, readOnly);
+}
+
+int frmMain::openWorkbook(const QString &path, qint16 readOnly)
+{
+    if (openHook) {
+        openHook('Z', path, readOnly);
+        return 0;
+    }
+    return core::openWizardWorksheet(path, readOnly);
+}
+
+void frmMain::runEntry(const MenuEntry &e)
+{
+    const bool library = e.folder == 'L';
+    const QString file = QString::fromUtf8(e.file);
+    const QString path = (library ? core::docDir : core::planDir) + file;
+    const qint16 readOnly = library ? -1 : 0;
+    const QString ext = ucExtension(file);
+    if (ext == QLatin1String("RTF") || ext == QLatin1String("DOC"))
+        openDoc(path, readOnly, true, false);
+    else
+        openSheet(path, readOnly);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
 
 bool frmMain::Form_Load()
 {
-    return core::initApp();
+    // 1. isWin9x is never true on this platform.
+    core::isWin9x = false;
+    // 2.
+    tiTask->start(500);
+    // 3. One copy per user: a second one brings the first forward and ends.
+    m_single = new rt::SingleInstance(rt::SingleInstance::defaultKey(), this);
+    if (!m_single->tryRun()) {
+        tiTask->stop();
+        return false;
+    }
+    connect(m_single, &rt::SingleInstance::activationRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+    });
+    // 4.
+    if (!core::initApp()) {
+        tiTask->stop();
+        return false;
+    }
+    plans::registerPlanServices();
+    // 5.
+    core::mnu(QStringLiteral("mnuFileSave"))->setEnabled(false);
+    core::mnu(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
+    core::mnu(QStringLiteral("mnuMain"))->setEnabled(false);
+    core::mainShell().button(QStringLiteral("printplan"))->setEnabled(false);
+    core::mainShell().button(QStringLiteral("wizard"))->setEnabled(false);
+    // 6. The splash holds the whole program for its time, as start-up always has.
+    m_splash = new core::frmWelcome;
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    rt::centerForm(m_splash);
+    m_splash->show();
+    QCoreApplication::processEvents();
+    if (splashMilliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(splashMilliseconds));
+    if (m_splash)
+        m_splash->hide();
+    QCoreApplication::processEvents();
+    // 7.
+    tiStart->start(1);
+    return true;
+}
+
+void frmMain::closeSplash()
+{
+    if (m_splash) {
+        m_splash->close();
+        m_splash = nullptr;
+    }
+}
+
+void frmMain::tiStart_Timer()
+{
+    // 1.
+    tiStart->stop();
+    // 2.
+    if (!core::singleUserFlag.startsWith(QLatin1Char('Y')) && core::currentUser.isEmpty()) {
+        auto *login = new frmLogin(this);
+        login->showModal();
+        delete login;
+        if (m_ended)
+            return;
+        setCursor(Qt::WaitCursor);
+        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::currentUser);
+    }
+    // 3. The start-screen loop.
+    auto showPage = [this](const QString &caption, const QString &page, bool close, bool exit) {
+        auto *s = new frmShowPicture(this);
+        s->setWindowTitle(caption);
+        s->setPicture(page, close, exit, true);
+        unsetCursor();
+        rt::execModal(s);
+        return s;
+    };
+    for (;;) {
+        frmShowPicture *s = showPage(QStringLiteral("Quorvin"), QStringLiteral("start1"), false, true);
+        if (m_ended) {
+            delete s;
+            return;
+        }
+        const QString last = s->lastClicked;
+        const bool cancelled = planNameCancelled;
+        delete s;
+        if (last == QLatin1String("open new") || last == QLatin1String("open existing")) {
+            planNameCancelled = false;
+            if (cancelled)
+                continue;
+            setCursor(Qt::WaitCursor);
+            delete showPage(QStringLiteral("New Plan"), QStringLiteral("newplan"), true, false);
+            break;
+        }
+        if (last == QLatin1String("open last")) {
+            setCursor(Qt::WaitCursor);
+            delete showPage(QStringLiteral("Open Last Edited Plan"), QStringLiteral("lastedit"), true, false);
+            break;
+        }
+        if (last == QLatin1String("whats new"))
+            continue;
+        break;
+    }
+    // 4. The start screen is gone; the user works in the main window.
+    unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// External programs
+
+void frmMain::tiTask_Timer()
+{
+    // The completion question is modal and the timer keeps ticking under it: one tick at a time.
+    if (m_inTaskPoll)
+        return;
+    m_inTaskPoll = true;
+    for (;;) {
+        core::CTask *task = nullptr;
+        for (core::CTask *t : std::as_const(core::externalTasks)) {
+            if (!t->isRunning()) {
+                task = t;
+                break;
+            }
+        }
+        if (!task)
+            break;
+        const bool document = task->TaskType == 0;
+        auto &slotTable = document ? core::docSlots : core::sheetSlots;
+        const int id = task->ID;
+        if (id > 0 && id < slotTable.size()) {
+            const QString file = slotTable[id].fileName;
+            try {
+                if (!file.trimmed().isEmpty() && !core::isFileComplete(rt::getFileName(file, true))) {
+                    const QString q = document ? QStringLiteral("Do you wish to mark this document complete?")
+                                               : QStringLiteral("Do you wish to mark this worksheet complete?");
+                    if (rt::msgBox(q, rt::vbYesNo | rt::vbQuestion) == rt::vbYes)
+                        core::toggleFileComplete(file);
+                }
+            } catch (const db::Error &e) {
+                rt::reportError(e.number(), e.description(), QStringLiteral("tiTask_Timer"));
+            }
+            slotTable[id].isFree = -1;
+            if (document && id < core::docWindows.size() && core::docWindows[id]) {
+                // The hidden window prepared for the file is discarded.
+                core::docWindows[id]->deleteLater();
+                core::docWindows[id] = nullptr;
+            }
+        }
+        core::externalTasks.removeOne(task);
+        delete task;
+    }
+    m_inTaskPoll = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shut-down
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    if (Form_QueryUnload(event->spontaneous() ? 0 : 1)) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+bool frmMain::unloadFromCode()
+{
+    if (m_ended)
+        return true;
+    if (Form_QueryUnload(1))
+        return false;
+    Form_Unload();
+    return true;
+}
+
+bool frmMain::closeByUser()
+{
+    if (m_ended)
+        return true;
+    if (Form_QueryUnload(0))
+        return false;
+    Form_Unload();
+    return true;
+}
+
+bool frmMain::Form_QueryUnload(int unloadMode)
+{
+    // 1.
+    if (unloadMode == 0) {
+        const int answer =
+            rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
+                       rt::vbYesNo | rt::vbQuestion, core::programTitle());
+        if (answer == rt::vbNo)
+            return true;
+    }
+    // 2.-3. Every window closes with its own question; one that fails to close is passed over.
+    for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
+        if (core::docSlots[s].isFree == 0 && core::docWindows[s]) {
+            try {
+                core::docWindows[s]->unload(false);
+            } catch (...) {
+            }
+        }
+    }
+    for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
+        if (core::sheetSlots[s].isFree == 0 && core::sheetWindows[s]) {
+            try {
+                core::sheetWindows[s]->unload(false);
+            } catch (...) {
+            }
+        }
+    }
+    // 4.
+    for (const auto *table : {&core::docSlots, &core::sheetSlots})
+        for (int s = 1; s < table->size(); ++s)
+            if ((*table)[s].isFree == 0)
+                return true;
+    // 5.
+    qint16 plans = 0;
+    try {
+        plans = core::countAllPlans();
+    } catch (const db::Error &) {
+    }
+    const QString value = plans >= 0 ? QStringLiteral(" ") + QString::number(plans) : QString::number(plans);
+    if (!rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), value, core::iniPath))
+        rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::iniPath);
+    // 6.
+    QCoreApplication::processEvents();
+    // 7.
+    if (!core::externalTasks.isEmpty()) {
+        rt::msgBox(QStringLiteral("There are still tasks running.  Please close all editors and spreadsheets."));
+        return true;
+    }
+    return false;
+}
+
+void frmMain::Form_UnloadNow()
+{
+    if (!m_ended)
+        Form_Unload();
+}
+
+void frmMain::Form_Unload()
+{
+    // The program ends here: nothing else is asked or saved.
+    m_ended = true;
+    tiTask->stop();
+    tiStart->stop();
+    closeSplash();
+    rt::closeHelpViewer();
+    hide();
+    emit programEnded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File menu
+
+void frmMain::mnuFileLogIn_Click()
+{
+    auto *login = new frmLogin(this);
+    login->showModeless();
+}
+
+void frmMain::mnuFileNew_Click()
+{
+    if (!core::planDir.isEmpty())
+        core::closePlan(0);
+    showNewPlanDialog(-1);
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    if (!core::planDir.isEmpty())
+        core::closePlan(0);
+    core::planMode = 1;
+    plans::showPlanList();
+}
+
+void frmMain::mnuSaveParts_Click()
+{
+    core::popupNotice(QStringLiteral("Save To ZIP Feature"),
+                      QStringLiteral("This feature allows you to select parts of your plan to") +
+                          QStringLiteral(" save into a zip file for distribution to interested parties.  The zip "
+                                         "file contents cannot be reloaded") +
+                          QStringLiteral(" into Quorvin.  In order to create a copy of a plan than can be reloaded "
+                                         "into") +
+                          QStringLiteral(" Quorvin, use the ") + QLatin1Char('"') + QStringLiteral("export") +
+                          QLatin1Char('"') + QStringLiteral(" feature."),
+                      false, QStringLiteral("OK"), QStringLiteral("No"), QStringLiteral("zipdialog"));
+    showSaveParts(this);
+}
+
+void frmMain::mnuPrintPlan_Click()
+{
+    showPrintPlan(this);
+}
+
+void frmMain::mnuPrintNums_Click()
+{
+    showPrintNums(this);
+}
+
+void frmMain::mnuFileExportPlan_Click()
+{
+    exportPlan();
+}
+
+void frmMain::mnuFileImportPlan_Click()
+{
+    importPlan();
+}
+
+void frmMain::mnuFileClose_Click()
+{
+    core::closePlan(0);
+    tiStart->start(100);
+}
+
+void frmMain::mnuFileSave_Click()
+{
+    for (int s = 1; s < core::docWindows.size() && s < core::docSlots.size(); ++s)
+        if (core::docWindows[s] && core::docSlots[s].isFree == 0 && core::docSlots[s].isDirty != 0)
+            core::docWindows[s]->saveProc();
+    for (int s = 1; s < core::sheetWindows.size() && s < core::sheetSlots.size(); ++s)
+        if (core::sheetWindows[s] && core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].isDirty != 0)
+            core::sheetWindows[s]->saveProc();
+}
+
+void frmMain::mnuFileSaveAs_Click()
+{
+    core::planMode = 5;
+    plans::showSavePlanAsDialog();
+}
+
+void frmMain::mnuFileImport_Click()
+{
+    plans::showImportFiles();
+}
+
+void frmMain::mnuFileRestore_Click()
+{
+    core::planMode = 6;
+    plans::showPlanFileList();
+}
+
+void frmMain::mnuFileDelPlan_Click()
+{
+    core::planMode = 2;
+    plans::showPlanList();
+}
+
+void frmMain::mnuFileDeletePlanFile_Click()
+{
+    core::planMode = 3;
+    plans::showPlanFileList();
+}
+
+void frmMain::mnuFileMasterEdit_Click()
+{
+    if (core::masterEditFlag == 0) {
+        plans::showMasterPlan();
+        return;
+    }
+    if (!core::planDir.isEmpty())
+        core::closePlan(0);
+    core::openPlan(core::masterPlanDir);
+}
+
+void frmMain::mnuFileMasterAbout_Click()
+{
+    plans::showMasterPlan();
+}
+
+void frmMain::mnuFileRecent_Click(int index)
+{
+    QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (!core::currentPlan.isEmpty())
+        core::closePlan(0);
+    core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 
 void frmMain::mnuFileExit_Click()
 {
-    qApp->quit();
+    unloadFromCode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utilities, reference material, help
+
+void frmMain::mnuUtilEditor_Click()
+{
+    openDoc(QStringLiteral(" "), 0, true, true);
+}
+
+void frmMain::mnuUtilSpread_Click()
+{
+    openSheet(QStringLiteral(" "), 0);
+}
+
+void frmMain::mnuUtilAmortRun_Click()
+{
+    const QString program = core::mainDir + QStringLiteral("/amort");
+    if (openHook) {
+        openHook('P', program, 0);
+        return;
+    }
+    // The program is started and left alone; a missing one is said so rather than ignored.
+    if (rt::startProgram(program, {}) == 0)
+        rt::msgBox(QStringLiteral("The amortization utility ") + program + QStringLiteral(" could not be started."),
+                   rt::vbExclamation);
+}
+
+void frmMain::mnuUtilOptions_Click()
+{
+    frmAppOptions::showOptions(this);
+}
+
+void frmMain::mnuUtilCompile_Click()
+{
+    compileTextPortion();
+}
+
+void frmMain::mnuUtilRecreate_Click()
+{
+    try {
+        if (core::countUserPlans() <= 0)
+            return;
+        const int answer = rt::msgBox(
+            QStringLiteral("Recreating the database will replace any existing information about your Business Plan "
+                           "files.") +
+                core::crlf + core::crlf + QStringLiteral("Do you want to proceed?"),
+            rt::vbYesNo | rt::vbCritical | rt::vbDefaultButton2, QStringLiteral("Recreate Database"));
+        if (answer == rt::vbYes)
+            core::rebuildPlanTable();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("mnuUtilRecreate_Click"));
+    }
+}
+
+void frmMain::mnuChecklist_Click()
+{
+    closeSplash();
+    frmChecklist2::instance()->showModeless();
+}
+
+void frmMain::mnuResearch_Click()
+{
+    closeSplash();
+    openDoc(core::docDir + QStringLiteral("RESOURCE.RTF"), -1, true, false);
+}
+
+void frmMain::mnuGlossary_Click()
+{
+    closeSplash();
+    openDoc(core::docDir + QStringLiteral("GLOSSARY.RTF"), -1, true, false);
+}
+
+void frmMain::mnuHelpHelp_Click()
+{
+    if (!rt::showHelp(QString::fromLatin1(helpContents)))
+        rt::msgBox(QStringLiteral("The help pages cannot be found."), rt::vbExclamation, QStringLiteral("Help Error"));
 }
 
 void frmMain::mnuHelpAbout_Click()
 {
     core::frmAbout::showModal(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The linked financial workbook
+
+QString frmMain::linkedWorkbookName() const
+{
+    return core::planNewBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
+}
+
+void frmMain::mnuFDWIntro_Click()
+{
+    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
+                                             : QStringLiteral("Intro FDocs Existing Biz.rtf")),
+            -1, true, false);
+}
+
+void frmMain::mnuFDWInst_Click()
+{
+    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
+                                             : QStringLiteral("Linked SS Instructions EBus.doc")),
+            1, true, false);
+}
+
+void frmMain::mnuFDWExample_Click()
+{
+    const int slot = openWorkbook(core::docDir + (core::planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
+                                                                   : QStringLiteral("Vantry-Exist Example.VTS")),
+                                  -1);
+    if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
+        QWidget *w = core::sheetWindows[slot];
+        w->move(0, w->y());
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    }
+}
+
+void frmMain::openLinkedWorkbook()
+{
+    crashreload = false;
+    const int slot = openWorkbook(core::planDir + linkedWorkbookName(), 0);
+    if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
+        core::PlanWindow *w = core::sheetWindows[slot];
+        w->move(0, 0);
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        w->checklastsheet = true;
+    }
+}
+
+void frmMain::mnuFDWedit_Click()
+{
+    const QString path = core::planDir + linkedWorkbookName();
+    if (!rt::fileExists(rt::resolveCase(path)) || workbookIsFresh(path)) {
+        showWizard();
+        return;
+    }
+    openLinkedWorkbook();
+}
+
+void frmMain::mnuFDWwiz_Click()
+{
+    if (!crashreload) {
+        showWizard();
+        return;
+    }
+    openLinkedWorkbook();
+}
+
+void frmMain::showWizard()
+{
+    if (openHook) {
+        openHook('X', QStringLiteral("wizard"), 0);
+        return;
+    }
+    mainwindow::showWizard(this);
 }
 
 } // namespace mainwindow

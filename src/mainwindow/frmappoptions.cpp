@@ -1,0 +1,370 @@
+#include "frmappoptions.h"
+
+#include "core/frmdialog.h"
+#include "core/globals.h"
+#include "core/recent.h"
+#include "platform/db/database.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
+#include "platform/runtime/settings.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace mainwindow {
+
+namespace {
+QPointer<frmAppOptions> theOptions;
+
+// Positions come in twips, at the usual 15 twips to the pixel.
+QRect tw(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QString ini(const QString &key)
+{
+    return rt::getPrivateProfileString(QStringLiteral("options"), key, QString(), core::iniPath);
+}
+
+QString userSetting(const QString &key, const QString &def)
+{
+    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, def);
+}
+
+void saveUserSetting(const QString &key, const QString &value)
+{
+    rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, value);
+}
+
+// A number as the boxes show what the handlers put there: one blank, then the digits.
+QString boxed(double n)
+{
+    return QStringLiteral(" ") + QString::number(n);
+}
+} // namespace
+
+UpDown::UpDown(QWidget *parent) : QWidget(parent)
+{
+    up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(up);
+    l->addWidget(down);
+    for (QToolButton *b : {up, down})
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(up, &QToolButton::clicked, this, &UpDown::upClick);
+    connect(down, &QToolButton::clicked, this, &UpDown::downClick);
+}
+
+frmAppOptions *frmAppOptions::current()
+{
+    return theOptions;
+}
+
+frmAppOptions *frmAppOptions::showOptions(QWidget *parent)
+{
+    if (!theOptions) {
+        theOptions = new frmAppOptions(parent);
+        theOptions->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    rt::centerForm(theOptions);
+    theOptions->show();
+    theOptions->raise();
+    theOptions->activateWindow();
+    return theOptions;
+}
+
+frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAppOptions"));
+    setWindowTitle(QStringLiteral("Quorvin Options"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(7905 / 15, 4950 / 15);
+    chkUnlisted = new QCheckBox(QStringLiteral("Detect unlisted plans at startup"), this);
+    chkUnlisted->setGeometry(tw(375, 435, 3435, 315));
+    chkMaster = new QCheckBox(QStringLiteral("Automatically use Master files"), this);
+    chkMaster->setGeometry(tw(375, 795, 3435, 315));
+    chkMax = new QCheckBox(QStringLiteral("Open files maximized"), this);
+    chkMax->setGeometry(tw(375, 1155, 3435, 315));
+    Label1 = new QLabel(QStringLiteral("Number of document revisions saved"), this);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(tw(360, 1695, 1995, 450));
+    txtArchive = new QLineEdit(this);
+    txtArchive->setGeometry(tw(2370, 1785, 435, 285));
+    udArchive = new UpDown(this);
+    udArchive->setGeometry(tw(2835, 1785, 255, 285));
+    Frame1 = new QGroupBox(QStringLiteral("Maximum number of recently opened"), this);
+    Frame1->setGeometry(tw(4155, 330, 3390, 1680));
+    struct Row {
+        int lbl, txt;
+        const char *caption;
+        int lblLeft, lblTop, lblWidth, top, spinTop;
+    };
+    const Row rows[] = {{1, 2, "Plans", 930, 390, 915, 360, 405},
+                        {2, 0, "Documents", 810, 810, 1035, 780, 765},
+                        {3, 1, "Spreadsheets", 690, 1230, 1155, 1200, 1245}};
+    lbl[0] = nullptr;
+    for (const Row &r : rows) {
+        lbl[r.lbl] = new QLabel(QString::fromLatin1(r.caption), Frame1);
+        // Right-aligned against the box, with room for the caption in the desktop's font.
+        const QRect design = tw(r.lblLeft, r.lblTop, r.lblWidth, 255);
+        lbl[r.lbl]->setGeometry(QRect(8, design.top(), 1905 / 15 - 8 - 6, design.height()));
+        lbl[r.lbl]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        txt[r.txt] = new QLineEdit(Frame1);
+        txt[r.txt]->setGeometry(tw(1905, r.top, 300, 285));
+        txt[r.txt]->installEventFilter(this);
+        spin[r.txt] = new UpDown(Frame1);
+        spin[r.txt]->setGeometry(tw(2220, r.spinTop, 240, 255));
+        const int i = r.txt;
+        connect(spin[i], &UpDown::upClick, this, [this, i] { spin_UpClick(i); });
+        connect(spin[i], &UpDown::downClick, this, [this, i] { spin_DownClick(i); });
+    }
+    Frame2 = new QGroupBox(QStringLiteral("Text Editor"), this);
+    Frame2->setGeometry(tw(315, 2565, 3540, 1530));
+    chkDefaultEditor = new QCheckBox(QStringLiteral("Use Default Editor"), Frame2);
+    chkDefaultEditor->setGeometry(tw(270, 375, 2940, 255));
+    txtEditorPath = new QLineEdit(Frame2);
+    txtEditorPath->setGeometry(tw(255, 720, 3060, 315));
+    cmdDetectEditor = new QPushButton(QStringLiteral("Detect"), Frame2);
+    cmdDetectEditor->setGeometry(tw(270, 1110, 1230, 315));
+    cmdBrowseEditor = new QPushButton(QStringLiteral("Browse"), Frame2);
+    cmdBrowseEditor->setGeometry(tw(1590, 1110, 1230, 315));
+    Frame3 = new QGroupBox(QStringLiteral("Spreadsheet"), this);
+    Frame3->setGeometry(tw(4005, 2565, 3540, 1530));
+    chkDefaultSpread = new QCheckBox(QStringLiteral("Use Default Spreadsheet"), Frame3);
+    chkDefaultSpread->setGeometry(tw(255, 375, 2940, 255));
+    txtSpreadPath = new QLineEdit(Frame3);
+    txtSpreadPath->setGeometry(tw(255, 720, 3060, 315));
+    cmdDetectSpread = new QPushButton(QStringLiteral("Detect"), Frame3);
+    cmdDetectSpread->setGeometry(tw(270, 1110, 1230, 315));
+    cmdBrowseSpread = new QPushButton(QStringLiteral("Browse"), Frame3);
+    cmdBrowseSpread->setGeometry(tw(1590, 1110, 1230, 315));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setGeometry(tw(2775, 4290, 1095, 375));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setGeometry(tw(4005, 4290, 1095, 375));
+    // Design state: built-in programs, external program boxes disabled.
+    chkDefaultEditor->setChecked(true);
+    chkDefaultSpread->setChecked(true);
+    for (QWidget *w : {static_cast<QWidget *>(txtEditorPath), static_cast<QWidget *>(cmdDetectEditor),
+                       static_cast<QWidget *>(cmdBrowseEditor), static_cast<QWidget *>(txtSpreadPath),
+                       static_cast<QWidget *>(cmdDetectSpread), static_cast<QWidget *>(cmdBrowseSpread)})
+        w->setEnabled(false);
+    connect(chkDefaultEditor, &QCheckBox::toggled, this, &frmAppOptions::chkDefaultEditor_Click);
+    connect(chkDefaultSpread, &QCheckBox::toggled, this, &frmAppOptions::chkDefaultSpread_Click);
+    connect(cmdDetectEditor, &QPushButton::clicked, this, &frmAppOptions::cmdDetectEditor_Click);
+    connect(cmdDetectSpread, &QPushButton::clicked, this, &frmAppOptions::cmdDetectSpread_Click);
+    connect(cmdBrowseEditor, &QPushButton::clicked, this, &frmAppOptions::cmdBrowseEditor_Click);
+    connect(cmdBrowseSpread, &QPushButton::clicked, this, &frmAppOptions::cmdBrowseSpread_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAppOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmAppOptions::cmdCancel_Click);
+    connect(udArchive, &UpDown::upClick, this, [this] {
+        const double n = rt::leadingNumber(txtArchive->text());
+        txtArchive->setText(QString::number(qBound(0.0, n + 1, 25.0)));
+    });
+    connect(udArchive, &UpDown::downClick, this, [this] {
+        const double n = rt::leadingNumber(txtArchive->text());
+        txtArchive->setText(QString::number(qBound(0.0, n - 1, 25.0)));
+    });
+    cmdOK->setDefault(true);
+    Form_Load();
+}
+
+void frmAppOptions::Form_Load()
+{
+    // 1.
+    chkUnlisted->setChecked(rt::profileInt(ini(QStringLiteral("unlistedPlans"))) == 1);
+    chkMaster->setChecked(rt::profileInt(ini(QStringLiteral("useMaster"))) == 1);
+    chkMax->setChecked(rt::profileInt(ini(QStringLiteral("openMaximized"))) == 1);
+    // 2.
+    core::maxRecentPlans = rt::profileInt(ini(QStringLiteral("maxRecentPlans")));
+    core::maxRecentDocuments = rt::profileInt(ini(QStringLiteral("maxRecentDocuments")));
+    core::maxRecentWorksheets = rt::profileInt(ini(QStringLiteral("maxRecentWorksheets")));
+    txt[2]->setText(QString::number(core::maxRecentPlans));
+    txt[0]->setText(QString::number(core::maxRecentDocuments));
+    txt[1]->setText(QString::number(core::maxRecentWorksheets));
+    // 3.
+    m_loading = true;
+    // 4.
+    chkDefaultEditor->setChecked(
+        rt::toBool(userSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true"))).value_or(false));
+    txtEditorPath->setText(userSetting(QStringLiteral("editorpath"), QString()));
+    if (txtEditorPath->text().isEmpty())
+        cmdDetectEditor_Click();
+    // 5.
+    chkDefaultSpread->setChecked(
+        rt::toBool(userSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true"))).value_or(false));
+    txtSpreadPath->setText(userSetting(QStringLiteral("spreadpath"), QString()));
+    if (txtSpreadPath->text().isEmpty())
+        cmdDetectSpread_Click();
+    // 6.
+    m_loading = false;
+    // 7.
+    txtArchive->setText(userSetting(QStringLiteral("archivecount"), QStringLiteral("2")));
+}
+
+void frmAppOptions::chkDefaultEditor_Click()
+{
+    if (m_loading)
+        return;
+    const bool external = !chkDefaultEditor->isChecked();
+    txtEditorPath->setEnabled(external);
+    cmdDetectEditor->setEnabled(external);
+    cmdBrowseEditor->setEnabled(external);
+}
+
+void frmAppOptions::chkDefaultSpread_Click()
+{
+    if (m_loading)
+        return;
+    if (chkDefaultSpread->isChecked()) {
+        txtSpreadPath->setEnabled(false);
+        cmdDetectSpread->setEnabled(false);
+        cmdBrowseSpread->setEnabled(false);
+        return;
+    }
+    const bool cancelled = core::popupNotice(
+        QStringLiteral("Warning"),
+        QStringLiteral("Selecting to use an external spreadsheet will cause the spreadsheet workbook charts and wizard "
+                       "to not function") +
+            core::crlf + core::crlf + QStringLiteral("Continue?"),
+        true, QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("showexspreadwarn"));
+    if (cancelled) {
+        chkDefaultSpread->setChecked(true); // its own handler disables the three controls
+        core::frmDialog::unloadInstance();
+        return;
+    }
+    txtSpreadPath->setEnabled(true);
+    cmdDetectSpread->setEnabled(true);
+    cmdBrowseSpread->setEnabled(true);
+}
+
+void frmAppOptions::cmdDetectEditor_Click()
+{
+    txtEditorPath->setText(rt::getAssociatedProgram(QStringLiteral(".rtf")));
+}
+
+void frmAppOptions::cmdDetectSpread_Click()
+{
+    txtSpreadPath->setText(rt::getAssociatedProgram(QStringLiteral(".xls")));
+}
+
+void frmAppOptions::browse(const QString &title, QLineEdit *target)
+{
+    rt::FileDialogRequest request;
+    request.kind = rt::FileDialogRequest::Open;
+    request.title = title;
+    request.directory = m_lastBrowsed;
+    // Programs here carry no extension.
+    request.filter = QStringLiteral("Programs|*");
+    request.mustExist = true;
+    const auto chosen = rt::fileDialog(this, request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    m_lastBrowsed = *chosen;
+    target->setText(*chosen);
+}
+
+void frmAppOptions::cmdBrowseEditor_Click()
+{
+    browse(QStringLiteral("Select Quorvin Editor"), txtEditorPath);
+}
+
+void frmAppOptions::cmdBrowseSpread_Click()
+{
+    browse(QStringLiteral("Select Quorvin Spreadsheet"), txtSpreadPath);
+}
+
+void frmAppOptions::spin_UpClick(int i)
+{
+    const double n = rt::leadingNumber(txt[i]->text());
+    txt[i]->setText(n >= 6 ? boxed(6) : boxed(n + 1));
+}
+
+void frmAppOptions::spin_DownClick(int i)
+{
+    const double n = rt::leadingNumber(txt[i]->text());
+    txt[i]->setText(n <= 1 ? boxed(1) : boxed(n - 1));
+}
+
+void frmAppOptions::txt_LostFocus(int i)
+{
+    const qint16 n = rt::toInt16(rt::leadingNumber(txt[i]->text()));
+    txt[i]->setText(n < 1 ? boxed(1) : n > 6 ? boxed(6) : boxed(n));
+}
+
+bool frmAppOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        for (int i = 0; i < 3; ++i)
+            if (watched == txt[i])
+                txt_LostFocus(i);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAppOptions::cmdOK_Click()
+{
+    auto write = [](const QString &key, const QString &value) {
+        if (!rt::writePrivateProfileString(QStringLiteral("options"), key, value, core::iniPath))
+            rt::msgBox(QStringLiteral("Error:  Can't set ") + key + QStringLiteral(" in ") + core::iniPath);
+    };
+    auto state = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral(" 1") : QStringLiteral(" 0"); };
+    // 1.-3.
+    write(QStringLiteral("unlistedPlans"), state(chkUnlisted));
+    write(QStringLiteral("useMaster"), state(chkMaster));
+    core::useMaster = chkMaster->isChecked() ? 1 : 0;
+    write(QStringLiteral("openMaximized"), state(chkMax));
+    core::openMaximized = chkMax->isChecked() ? 1 : 0;
+    // 4.-6.
+    try {
+        write(QStringLiteral("maxRecentPlans"), txt[2]->text());
+        core::maxRecentPlans = rt::profileInt(txt[2]->text());
+        core::updateRecentList(2, QString());
+        write(QStringLiteral("maxRecentDocuments"), txt[0]->text());
+        core::maxRecentDocuments = rt::profileInt(txt[0]->text());
+        core::updateRecentList(0, QString());
+        write(QStringLiteral("maxRecentWorksheets"), txt[1]->text());
+        core::maxRecentWorksheets = rt::profileInt(txt[1]->text());
+        core::updateRecentList(1, QString());
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("cmdOK_Click"));
+    }
+    // 7.-8.
+    if (!chkDefaultEditor->isChecked()) {
+        saveUserSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("false"));
+        saveUserSetting(QStringLiteral("editorpath"), txtEditorPath->text());
+    } else {
+        saveUserSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true"));
+    }
+    if (!chkDefaultSpread->isChecked()) {
+        saveUserSetting(QStringLiteral("usedefaultspread"), QStringLiteral("false"));
+        saveUserSetting(QStringLiteral("spreadpath"), txtSpreadPath->text());
+    } else {
+        saveUserSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true"));
+    }
+    // 9.
+    saveUserSetting(QStringLiteral("archivecount"), txtArchive->text());
+    // 10.
+    close();
+}
+
+void frmAppOptions::cmdCancel_Click()
+{
+    close();
+}
+
+} // namespace mainwindow

@@ -1,0 +1,196 @@
+#include "frmchecklist2.h"
+
+#include "core/checklist.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/openers.h"
+#include "core/slots.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace mainwindow {
+
+namespace {
+QPointer<frmChecklist2> theChecklist;
+const int IndexRole = Qt::UserRole + 1;
+} // namespace
+
+frmChecklist2 *frmChecklist2::instance()
+{
+    if (!theChecklist)
+        theChecklist = new frmChecklist2(core::mainShell().window());
+    return theChecklist;
+}
+
+bool frmChecklist2::isLoaded()
+{
+    return theChecklist;
+}
+
+void frmChecklist2::hideIfLoaded()
+{
+    if (theChecklist)
+        theChecklist->hide();
+}
+
+void frmChecklist2::unload()
+{
+    delete theChecklist.data();
+}
+
+frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmChecklist2"));
+    setWindowTitle(QStringLiteral("Business Plan Checklist"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // 7215 x 4050 twips.
+    setFixedSize(481, 270);
+    lvItems = new QTreeWidget(this);
+    lvItems->setObjectName(QStringLiteral("lvItems"));
+    lvItems->setGeometry(10, 10, 461, 216);
+    lvItems->setRootIsDecorated(false);
+    lvItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvItems->setUniformRowHeights(true);
+    lvItems->setColumnCount(3);
+    lvItems->setHeaderLabels({QStringLiteral("Complete"), QStringLiteral("Start Date"), QStringLiteral("Name")});
+    lvItems->header()->setStretchLastSection(false);
+    // Complete: 1300 twips; Start Date: its caption's width and a quarter; Name: the list's width
+    // less the Start Date column, so the rows scroll sideways as they always have.
+    const int w = qRound(lvItems->fontMetrics().horizontalAdvance(QStringLiteral("Start Date")) * 5.0 / 4.0) + 12;
+    lvItems->setColumnWidth(0, 87);
+    lvItems->setColumnWidth(1, w);
+    lvItems->setColumnWidth(2, lvItems->width() - w);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(215, 236, 51, 21);
+    cmdClose->setAutoDefault(false);
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmChecklist2::Timer1_Timer);
+    connect(cmdClose, &QPushButton::clicked, this, &frmChecklist2::cmdClose_Click);
+    connect(lvItems, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { lvItems_ItemClick(item); });
+    connect(&core::ChecklistModel::instance(), &core::ChecklistModel::changed, this, &frmChecklist2::fill);
+    fill();
+}
+
+void frmChecklist2::fill()
+{
+    lvItems->clear();
+    for (const core::ChecklistItem &c : std::as_const(core::ChecklistModel::instance().items)) {
+        auto *item = new QTreeWidgetItem(lvItems, {c.mark, c.startDate, c.name});
+        item->setData(0, IndexRole, c.index);
+    }
+    lvItems->setCurrentItem(nullptr);
+}
+
+int frmChecklist2::rowIndex(int row) const
+{
+    QTreeWidgetItem *item = lvItems->topLevelItem(row);
+    return item ? item->data(0, IndexRole).toInt() : 0;
+}
+
+void frmChecklist2::showModeless()
+{
+    setModal(false);
+    rt::centerForm(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmChecklist2::showModal()
+{
+    rt::centerForm(this);
+    rt::execModal(this);
+}
+
+void frmChecklist2::lvItems_ItemClick(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    // Opening a file shows windows and may ask questions: not inside the click.
+    QCoreApplication::processEvents();
+    m_clickedIndex = item->data(0, IndexRole).toInt();
+    Timer1->start(1);
+}
+
+void frmChecklist2::Timer1_Timer()
+{
+    if (m_inTimer)
+        return;
+    m_inTimer = true;
+    hide();
+    QCoreApplication::processEvents();
+    Timer1->stop();
+    try {
+        auto rs = db::Recordset::select(core::database(), QStringLiteral("file"), QStringLiteral("index_nb = ?"),
+                                        {m_clickedIndex});
+        if (!(rs.bof() && rs.eof())) {
+            const QString fileName = rs.text(QStringLiteral("filename_tx"));
+            const QString path =
+                core::planRoot + core::currentUser + QLatin1Char('/') + core::currentPlan + QLatin1Char('/') + fileName;
+            const QString ext = rt::getExtension(path).toUpper();
+            if (ext == QLatin1String("RTF")) {
+                core::openDocument(path, 0, true, false);
+            } else if (ext == QLatin1String("XLS")) {
+                core::openWorksheet(path, 0);
+            } else if (ext == QLatin1String("VTS")) {
+                const QString upper = fileName.toUpper();
+                QString wrong;
+                if (upper == QLatin1String("LINKED-E.VTS") && core::planNewBiz)
+                    wrong = QStringLiteral("This spreadsheet is not used for a new business.  Select ") +
+                            QLatin1Char('"') + QStringLiteral("Linked Workbook For New Business") + QLatin1Char('"');
+                else if (upper == QLatin1String("LINKED.VTS") && !core::planNewBiz)
+                    wrong = QStringLiteral("This spreadsheet is not used for an existing business.  Select ") +
+                            QLatin1Char('"') + QStringLiteral("Linked Workbook For Existing Business") +
+                            QLatin1Char('"');
+                if (!wrong.isEmpty()) {
+                    rt::msgBox(wrong, rt::vbExclamation, QStringLiteral("Incorrect Linked Workbook"));
+                    show();
+                    m_inTimer = false;
+                    return;
+                }
+                const int slot = core::openWizardWorksheet(path, 0);
+                if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
+                    QWidget *w = core::sheetWindows[slot];
+                    w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+                    w->move(0, 0);
+                    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+                }
+            }
+        }
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("Timer1_Timer"));
+    }
+    lvItems->clearSelection();
+    lvItems->setCurrentItem(nullptr);
+    m_inTimer = false;
+}
+
+void frmChecklist2::cmdClose_Click()
+{
+    hide();
+}
+
+void frmChecklist2::closeEvent(QCloseEvent *event)
+{
+    // The user's close only hides the window; it stays loaded with its list.
+    if (event->spontaneous()) {
+        hide();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace mainwindow

@@ -1,0 +1,299 @@
+#include "frmshowpicture.h"
+
+#include "artwork.h"
+#include "frmchecklist2.h"
+#include "frmmain.h"
+
+#include "core/globals.h"
+#include "core/openers.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "plans/plandialogs.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/helpviewer.h"
+#include "platform/runtime/prompts.h"
+#include "platform/runtime/settings.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace mainwindow {
+
+namespace {
+const QColor white(0xFF, 0xFF, 0xFF);
+const QColor yellow(0xFF, 0xFF, 0x00);
+
+struct Hint {
+    const char *page, *region, *text;
+};
+const Hint hints[] = {
+    {"start1", "open existing", "Create a new plan for a business that is already operating"},
+    {"start1", "open new", "Create a new plan for a business that isn't operating yet"},
+    {"start1", "open last", "Open the last plan you edited"},
+    {"start1", "open plan", "Open one of your business plans"},
+    {"start1", "whats new", "Find out what's new in this release of Quorvin"},
+    {"start1", "help", "Access the application help"},
+    {"lastedit", "close", "Close this window"},
+    {"lastedit", "openlastdoc", "Open the last document you edited"},
+    {"lastedit", "checklist", "Show the checklist of business plan tasks"},
+    {"newplan", "close", "Close this window"},
+};
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved(event->position());
+    QLabel::mouseMoveEvent(event);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+frmShowPicture::frmShowPicture(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmShowPicture"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, workspaceColor());
+    setPalette(pal);
+    Picture1 = new PictureBox(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont f = Label1->font();
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    Label1->setFont(f);
+    Label1->setFixedHeight(21); // one line, 315 twips
+    cmdExit = new QPushButton(QStringLiteral("Exit Quorvin"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+    cmdExit->setAutoDefault(false);
+    connect(Picture1, &PictureBox::mouseMoved, this, &frmShowPicture::Picture1_MouseMove);
+    connect(Picture1, &PictureBox::clicked, this, &frmShowPicture::Picture1_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmShowPicture::cmdClose_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmShowPicture::cmdExit_Click);
+}
+
+void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool showExit, bool showHint)
+{
+    // 1.-2. The window's inner size follows the picture.
+    const QPixmap pm = startPicture(pageName);
+    Picture1->setPixmap(pm);
+    Picture1->move(0, 0);
+    Picture1->resize(pm.size());
+    int width = pm.width();
+    int height = pm.height();
+    // One twip-sized gap (20 twips) at the screen's usual 15 twips to the pixel.
+    const int gap = 1;
+    // 3.
+    if (showHint) {
+        Label1->setVisible(true);
+        Label1->setGeometry(10, Picture1->height(), width - 20, Label1->height());
+        height += Label1->height();
+    } else {
+        Label1->setVisible(false);
+    }
+    // 4.
+    if (showClose || showExit) {
+        cmdClose->setVisible(showClose);
+        cmdExit->setVisible(showExit);
+        const QSize button(cmdExit->sizeHint().width() + 12, 25);
+        cmdClose->resize(button);
+        cmdExit->resize(button);
+        const int top = (showHint ? Label1->geometry().bottom() + 1 : Picture1->height()) + gap;
+        cmdClose->move(width / 2 - button.width() / 2, top);
+        cmdExit->move(width - button.width() - 8, top);
+        height += button.height() + gap;
+        // Room under the buttons so they do not touch the frame.
+        height += 6;
+    } else {
+        cmdClose->setVisible(false);
+        cmdExit->setVisible(false);
+    }
+    setFixedSize(width, height);
+    // 5.
+    m_currentPage = pageName;
+    // 6.
+    if (pageName.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
+        addStartRegions();
+    else if (pageName.compare(QLatin1String("lastedit"), Qt::CaseInsensitive) == 0)
+        addLastEditRegions();
+    else if (pageName.compare(QLatin1String("newplan"), Qt::CaseInsensitive) == 0)
+        addNewPlanRegions();
+}
+
+void frmShowPicture::addStartRegions()
+{
+    m_hotRegions = {{QStringLiteral("open existing"), QRect(82, 129, 92, 89)},
+                    {QStringLiteral("open new"), QRect(263, 134, 98, 87)},
+                    {QStringLiteral("open last"), QRect(456, 136, 93, 88)},
+                    {QStringLiteral("open plan"), QRect(87, 299, 82, 102)},
+                    {QStringLiteral("whats new"), QRect(279, 299, 84, 104)},
+                    {QStringLiteral("help"), QRect(470, 303, 57, 97)}};
+}
+
+void frmShowPicture::addNewPlanRegions()
+{
+    m_hotRegions = {{QStringLiteral("close"), QRect(321, 66, 114, 25)},
+                    {QStringLiteral("close"), QRect(250, 402, 293, 110)}};
+}
+
+void frmShowPicture::addLastEditRegions()
+{
+    m_hotRegions = {{QStringLiteral("close"), QRect(498, 300, 46, 20)},
+                    {QStringLiteral("openlastdoc"), QRect(107, 424, 103, 95)},
+                    {QStringLiteral("checklist"), QRect(306, 372, 307, 148)}};
+}
+
+void frmShowPicture::setHint(const QString &text, const QColor &colour)
+{
+    Label1->setText(text);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    Label1->setPalette(pal);
+}
+
+void frmShowPicture::Picture1_MouseMove(const QPointF &pos)
+{
+    const qreal x = pos.x(), y = pos.y();
+    for (const Region &r : std::as_const(m_hotRegions)) {
+        const QRect &q = r.rect;
+        // Strictly inside: a point on an edge is outside.
+        if (q.left() < x && x < q.left() + q.width() && q.top() < y && y < q.top() + q.height()) {
+            m_currentRegion = r.name;
+            Picture1->setCursor(Qt::PointingHandCursor);
+            for (const Hint &h : hints) {
+                if (m_currentPage.compare(QLatin1String(h.page), Qt::CaseInsensitive) == 0 &&
+                    r.name == QLatin1String(h.region)) {
+                    setHint(QString::fromLatin1(h.text), white);
+                    break;
+                }
+            }
+            return;
+        }
+    }
+    m_currentRegion.clear();
+    setHint(QString(), white);
+    Picture1->unsetCursor();
+}
+
+void frmShowPicture::hideMe()
+{
+    hide();
+}
+
+void frmShowPicture::Picture1_Click()
+{
+    try {
+        regionClick();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("Picture1_Click"));
+    }
+}
+
+void frmShowPicture::regionClick()
+{
+    lastClicked = m_currentRegion;
+    const QString region = m_currentRegion.toLower();
+    const QString page = m_currentPage.toLower();
+    if (page == QLatin1String("start1")) {
+        if (region == QLatin1String("open existing") || region == QLatin1String("open new")) {
+            hideMe();
+            if (!core::planDir.isEmpty())
+                core::closePlan(0);
+            frmMain::showNewPlanDialog(region == QLatin1String("open existing") ? 1 : 0);
+        } else if (region == QLatin1String("open last")) {
+            auto rs = db::Recordset::select(core::database(), QStringLiteral("recentplan"),
+                                            QStringLiteral("username_tx = ? and seq_nb = 1"), {core::currentUser});
+            if (rs.bof() && rs.eof()) {
+                rs.close();
+                rt::msgBox(QStringLiteral("No previous plan found"), rt::vbOKOnly, QStringLiteral("Warning"));
+                // The page stays up: this click chose nothing.
+                lastClicked.clear();
+                return;
+            }
+            hideMe();
+            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') +
+                           rs.text(QStringLiteral("filename_tx")) + QLatin1Char('/'));
+            rs.close();
+        } else if (region == QLatin1String("open plan")) {
+            if (core::countUserPlans() == 0) {
+                rt::msgBox(QStringLiteral("You haven't created any plans yet"), rt::vbOKOnly | rt::vbExclamation,
+                           QStringLiteral("No Plans Exist"));
+                lastClicked.clear();
+                return;
+            }
+            hideMe();
+            core::planMode = 1;
+            plans::showPlanList();
+        } else if (region == QLatin1String("whats new")) {
+            hideMe();
+            const int slot =
+                core::openDocument(core::docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
+            // Back to the first page only once the user has read it.
+            while (slot > 0 && slot < core::docWindows.size() && core::docWindows[slot] &&
+                   core::docWindows[slot]->isVisible())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else if (region == QLatin1String("help")) {
+            if (!rt::showHelp(QStringLiteral(":/help/index.html")))
+                setHint(QStringLiteral("The help pages cannot be found"), yellow);
+        }
+    } else if (page == QLatin1String("lastedit")) {
+        if (region == QLatin1String("close")) {
+            hideMe();
+        } else if (region == QLatin1String("openlastdoc")) {
+            const QString doc = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
+                                               QStringLiteral("lastdoc"), QString());
+            if (doc.isEmpty()) {
+                setHint(QStringLiteral("No previous document found"), yellow);
+                return;
+            }
+            hideMe();
+            if (doc.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+                core::openWorksheet(doc, 0);
+            else
+                core::openDocument(doc, 0, true, false);
+        } else if (region == QLatin1String("checklist")) {
+            hideMe();
+            frmChecklist2::instance()->showModal();
+        }
+    } else if (page == QLatin1String("newplan")) {
+        if (region == QLatin1String("close"))
+            hideMe();
+    }
+}
+
+void frmShowPicture::paintEvent(QPaintEvent *event)
+{
+    lastClicked.clear();
+    QDialog::paintEvent(event);
+}
+
+void frmShowPicture::cmdClose_Click()
+{
+    reject();
+}
+
+void frmShowPicture::cmdExit_Click()
+{
+    reject();
+    if (frmMain *m = frmMain::instance())
+        m->unloadFromCode();
+}
+
+} // namespace mainwindow

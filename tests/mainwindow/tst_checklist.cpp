@@ -1,0 +1,170 @@
+// The checklist window: its rows, and what a click on a row opens.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/checklist.h"
+#include "core/globals.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "mainwindow/frmchecklist2.h"
+#include "mainwindow/frmmain.h"
+#include "platform/db/database.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
+
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace mainwindow;
+
+namespace {
+QStringList openFiles()
+{
+    QStringList out;
+    for (const auto *table : {&core::docSlots, &core::sheetSlots})
+        for (int s = 1; s < table->size(); ++s)
+            if ((*table)[s].isFree == 0)
+                out << rt::getFileName((*table)[s].fileName, true);
+    return out;
+}
+} // namespace
+
+class TstChecklist : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rowsCarryTheirOwnIndex();
+    void clickOpens_data();
+    void clickOpens();
+    void lastOfTwoClicksOpens();
+    void closeOnlyHides();
+
+private:
+    void clickRow(int row);
+    std::unique_ptr<CoreFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void TstChecklist::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    frmMain::splashMilliseconds = 0;
+    rt::setModalHook([](QDialog *) { return 0; });
+    m_main = std::make_unique<frmMain>();
+    QVERIFY(m_main->Form_Load());
+    m_main->tiStart->stop();
+    for (const char *f : {"COVER.RTF", "PURPOSE.RTF", "INSUP.XLS", "LINKED.VTS", "LINKED-E.VTS"})
+        m_fx->writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "template");
+}
+
+void TstChecklist::cleanup()
+{
+    m_main.reset();
+    m_fx.reset();
+    rt::setModalHook(nullptr);
+}
+
+void TstChecklist::clickRow(int row)
+{
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->lvItems_ItemClick(cl->lvItems->topLevelItem(row));
+    QTRY_VERIFY(!cl->Timer1->isActive());
+}
+
+// With a section left out of the checklist, the rows after it still open their own files.
+void TstChecklist::rowsCarryTheirOwnIndex()
+{
+    core::database().exec(QStringLiteral("update file set checklist_in = 0 where filename_tx = ?"),
+                          {QStringLiteral("TOC.RTF")});
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    QCOMPARE(cl->lvItems->topLevelItem(1)->text(2), QStringLiteral("Executive Summary"));
+    QCOMPARE(cl->rowIndex(1), 3);
+    clickRow(1);
+    QCOMPARE(openFiles(), QStringList{QStringLiteral("PURPOSE.RTF")});
+}
+
+void TstChecklist::clickOpens_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("opened");  // "" nothing
+    QTest::addColumn<QString>("message"); // "" none
+    QTest::newRow("document") << true << "Cover Sheet"
+                              << "COVER.RTF"
+                              << "";
+    QTest::newRow("worksheet") << true << "Insurance Update Form"
+                               << "INSUP.XLS"
+                               << "";
+    QTest::newRow("own workbook") << true << "Linked Workbook For New Business"
+                                  << "LINKED.VTS"
+                                  << "";
+    QTest::newRow("existing business's workbook")
+        << true << "Linked Workbook For Existing Business"
+        << ""
+        << "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\"";
+    QTest::newRow("new business's workbook")
+        << false << "Linked Workbook For New Business"
+        << ""
+        << "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\"";
+}
+
+void TstChecklist::clickOpens()
+{
+    QFETCH(bool, newBiz);
+    QFETCH(QString, title);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    int row = -1;
+    for (int r = 0; r < cl->lvItems->topLevelItemCount(); ++r)
+        if (cl->lvItems->topLevelItem(r)->text(2) == title)
+            row = r;
+    QVERIFY(row >= 0);
+    cl->showModeless();
+    ScriptedPrompter prompts;
+    if (!message.isEmpty())
+        prompts.expect(QStringLiteral("Incorrect Linked Workbook"), message);
+    clickRow(row);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(openFiles(), opened.isEmpty() ? QStringList() : QStringList{opened});
+    // After the wrong workbook's message the window comes back.
+    QCOMPARE(cl->isVisible(), !message.isEmpty());
+    QVERIFY(cl->lvItems->selectedItems().isEmpty() || !message.isEmpty());
+}
+
+void TstChecklist::lastOfTwoClicksOpens()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->lvItems_ItemClick(cl->lvItems->topLevelItem(0));
+    cl->lvItems_ItemClick(cl->lvItems->topLevelItem(2));
+    QTRY_VERIFY(!cl->Timer1->isActive());
+    QTest::qWait(20);
+    QCOMPARE(openFiles(), QStringList{QStringLiteral("PURPOSE.RTF")});
+}
+
+void TstChecklist::closeOnlyHides()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    m_main->runItem(QStringLiteral("mnuChecklist"));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    QVERIFY(cl->isVisible());
+    const int rows = cl->lvItems->topLevelItemCount();
+    cl->close();
+    QVERIFY(frmChecklist2::isLoaded());
+    cl->cmdClose_Click();
+    QVERIFY(!cl->isVisible());
+    m_main->runItem(QStringLiteral("mnuChecklist"));
+    QCOMPARE(frmChecklist2::instance(), cl);
+    QCOMPARE(cl->lvItems->topLevelItemCount(), rows);
+    // Closing the plan hides it.
+    core::closePlan(0);
+    QVERIFY(!cl->isVisible());
+}
+
+QTEST_MAIN(TstChecklist)
+#include "tst_checklist.moc"

@@ -1,0 +1,307 @@
+// File, utility and help commands of the main window that do more than open one file.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/frmdialog.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/planstate.h"
+#include "core/recent.h"
+#include "core/slots.h"
+#include "core/standin_windows.h"
+#include "mainwindow/frmlogin.h"
+#include "mainwindow/frmmain.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/settings.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace mainwindow;
+
+class TstFileCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void planModes_data();
+    void planModes();
+    void saveSavesOnlyChangedWindows();
+    void recentPlanSwitchesPlans();
+    void masterFiles();
+    void closePlanRearmsStartTimer();
+    void zipNotice_data();
+    void zipNotice();
+    void amortization_data();
+    void amortization();
+    void recreateDatabase();
+    void logInFromMenuIsModeless();
+    void workbookCommands_data();
+    void workbookCommands();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void TstFileCommands::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    frmMain::splashMilliseconds = 0;
+    rt::setModalHook([](QDialog *) { return 0; });
+    m_main = std::make_unique<frmMain>();
+    QVERIFY(m_main->Form_Load());
+    m_main->tiStart->stop();
+}
+
+void TstFileCommands::cleanup()
+{
+    rt::setLauncherHook(nullptr);
+    core::frmDialog::unloadInstance();
+    m_main.reset();
+    m_fx.reset();
+    rt::setModalHook(nullptr);
+}
+
+void TstFileCommands::planModes_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("planStaysOpen");
+    QTest::newRow("open plan") << "mnuFileOpen" << 1 << "The plan list" << false;
+    QTest::newRow("delete plan") << "mnuFileDelPlan" << 2 << "The plan list" << true;
+    QTest::newRow("delete plan file") << "mnuFileDeletePlanFile" << 3 << "The plan file list" << true;
+    QTest::newRow("save plan as") << "mnuFileSaveAs" << 5 << "The Save Plan As dialog" << true;
+    QTest::newRow("restore") << "mnuFileRestore" << 6 << "The plan file list" << true;
+}
+
+void TstFileCommands::planModes()
+{
+    QFETCH(QString, item);
+    QFETCH(int, mode);
+    QFETCH(QString, shown);
+    QFETCH(bool, planStaysOpen);
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"), shown + QStringLiteral(" is not available yet."));
+    m_main->runItem(item);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::planMode, qint16(mode));
+    QCOMPARE(!core::planDir.isEmpty(), planStaysOpen);
+}
+
+void TstFileCommands::saveSavesOnlyChangedWindows()
+{
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
+                                       {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    core::openPlan(dir);
+    m_main->runItem(QStringLiteral("mnuCoverBuild"));
+    m_main->runItem(QStringLiteral("mnuToc"));
+    for (int s = 1; s < core::docSlots.size(); ++s)
+        if (core::docSlots[s].fileName == dir + QStringLiteral("COVER.RTF"))
+            qobject_cast<core::StandInWindow *>(core::docWindows[s].data())
+                ->editor()
+                ->setPlainText(QStringLiteral("new cover"));
+    const QDateTime tocTime = QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified();
+    ScriptedPrompter none;
+    m_main->runItem(QStringLiteral("mnuFileSave"));
+    QVERIFY_PROMPTS(none);
+    QFile cover(dir + QStringLiteral("COVER.RTF"));
+    QVERIFY(cover.open(QIODevice::ReadOnly));
+    QCOMPARE(cover.readAll(), QByteArray("new cover"));
+    QCOMPARE(QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified(), tocTime);
+    for (int s = 1; s < core::docSlots.size(); ++s)
+        QCOMPARE(core::docSlots[s].isDirty, qint16(0));
+}
+
+void TstFileCommands::recentPlanSwitchesPlans()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("First")));
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Second")));
+    core::loadRecentPlansMenu();
+    QAction *first = nullptr;
+    int index = -1;
+    for (int i = 0; i <= 10 && !first; ++i)
+        if (core::mnu(QStringLiteral("mnuFileRecent"), i)->text() == QLatin1String("First")) {
+            first = core::mnu(QStringLiteral("mnuFileRecent"), i);
+            index = i;
+        }
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    first->trigger();
+    QCOMPARE(core::currentPlan, QStringLiteral("First"));
+    QCOMPARE(core::planDir, core::planRoot + QStringLiteral("USER/First/"));
+    Q_UNUSED(index);
+}
+
+void TstFileCommands::masterFiles()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The Master Files window is not available yet."));
+        m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(core::currentPlan, QStringLiteral("P"));
+    }
+    // Once the window has been seen, Edit Files opens the master plan at once.
+    core::masterEditFlag = -1;
+    core::masterPlanDir = core::planRoot + QStringLiteral("USER/MASTER/");
+    m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
+    QCOMPARE(core::planDir, core::masterPlanDir);
+}
+
+void TstFileCommands::closePlanRearmsStartTimer()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    m_main->runItem(QStringLiteral("mnuFileClose"));
+    QVERIFY(core::planDir.isEmpty());
+    QVERIFY(m_main->tiStart->isActive());
+    QCOMPARE(m_main->tiStart->interval(), 100);
+    m_main->tiStart->stop();
+}
+
+void TstFileCommands::zipNotice_data()
+{
+    QTest::addColumn<bool>("silenced");
+    QTest::newRow("shown") << false;
+    QTest::newRow("silenced") << true;
+}
+
+void TstFileCommands::zipNotice()
+{
+    QFETCH(bool, silenced);
+    if (silenced)
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("zipdialog"),
+                        QStringLiteral("False"));
+    QStringList notices;
+    rt::setModalHook([&](QDialog *d) {
+        if (auto *n = qobject_cast<core::frmDialog *>(d)) {
+            notices << n->windowTitle() + QLatin1Char('|') + n->Label1->text();
+            n->cmdOK_Click();
+        }
+        return 0;
+    });
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Save Plan To Zip File is not available yet."));
+    m_main->runItem(QStringLiteral("mnuSaveParts"));
+    QVERIFY_PROMPTS(prompts);
+    if (silenced) {
+        QVERIFY(notices.isEmpty());
+    } else {
+        QCOMPARE(notices,
+                 QStringList{QStringLiteral(
+                     "Save To ZIP Feature|This feature allows you to select parts of your plan to save into a zip file "
+                     "for distribution to interested parties.  The zip file contents cannot be reloaded into Quorvin.  "
+                     "In order to create a copy of a plan than can be reloaded into Quorvin, use the \"export\" "
+                     "feature.")});
+    }
+}
+
+void TstFileCommands::amortization_data()
+{
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("started") << true;
+    QTest::newRow("missing") << false;
+}
+
+void TstFileCommands::amortization()
+{
+    QFETCH(bool, starts);
+    QStringList launched;
+    rt::setLauncherHook([&](const rt::LaunchRequest &r) {
+        launched << r.target;
+        return qint64(starts ? 4242 : 0);
+    });
+    const QString program = core::mainDir + QStringLiteral("/amort");
+    ScriptedPrompter prompts;
+    if (!starts)
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The amortization utility ") + program +
+                                                      QStringLiteral(" could not be started."));
+    m_main->Toolbar1_ButtonClick(QStringLiteral("amortize"));
+    QCOMPARE(launched, QStringList{program});
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstFileCommands::recreateDatabase()
+{
+    // Without plans the command does nothing.
+    {
+        ScriptedPrompter none;
+        m_main->runItem(QStringLiteral("mnuUtilRecreate"));
+        QVERIFY_PROMPTS(none);
+    }
+    m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Recreate Database"),
+                   QStringLiteral("Recreating the database will replace any existing information about your Business "
+                                  "Plan files.\r\n\r\nDo you want to proceed?"),
+                   rt::vbNo);
+    m_main->runItem(QStringLiteral("mnuUtilRecreate"));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(prompts.seen.first().style, int(rt::vbYesNo | rt::vbCritical | rt::vbDefaultButton2));
+}
+
+void TstFileCommands::logInFromMenuIsModeless()
+{
+    int modal = 0;
+    rt::setModalHook([&](QDialog *) { return ++modal, 0; });
+    m_main->runItem(QStringLiteral("mnuFileLogIn"));
+    QCOMPARE(modal, 0);
+    auto *login = m_main->findChild<frmLogin *>();
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    QVERIFY(!login->isModal());
+    // A known user's Cancel just closes it.
+    login->cmdCancel_Click();
+    QTRY_VERIFY(!m_main->findChild<frmLogin *>());
+}
+
+void TstFileCommands::workbookCommands_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<QByteArray>("content"); // empty: no workbook file yet
+    QTest::addColumn<bool>("wizard");
+    QTest::newRow("no workbook yet") << true << QByteArray() << true;
+    QTest::newRow("unfilled template") << true << QByteArray("{\"names\":[{\"name\":\"_firsttime\"}]}") << true;
+    QTest::newRow("filled") << true << QByteArray("{\"names\":[]}") << false;
+    QTest::newRow("filled, existing business") << false << QByteArray("{}") << false;
+}
+
+void TstFileCommands::workbookCommands()
+{
+    QFETCH(bool, newBiz);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, wizard);
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
+    core::openPlan(dir);
+    const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ScriptedPrompter prompts;
+    if (wizard)
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The chart of accounts wizard is not available yet."));
+    m_main->crashreload = true;
+    m_main->mnuFDWedit_Click();
+    QVERIFY_PROMPTS(prompts);
+    int slot = -1;
+    for (int s = 1; s < core::sheetSlots.size(); ++s)
+        if (core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].fileName == file)
+            slot = s;
+    QCOMPARE(slot > 0, !wizard);
+    if (!wizard) {
+        QVERIFY(core::sheetWindows[slot]->checklastsheet);
+        QCOMPARE(core::sheetWindows[slot]->kind(), core::PlanWindow::NewSpreadsheet);
+        QVERIFY(!m_main->crashreload);
+    }
+}
+
+QTEST_MAIN(TstFileCommands)
+#include "tst_filecommands.moc"

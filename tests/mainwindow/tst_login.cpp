@@ -1,0 +1,279 @@
+// Login and user creation, with the stored passwords as salted digests.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "mainwindow/frmlogin.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/passwordhash.h"
+#include "platform/db/recordset.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace mainwindow;
+
+namespace {
+const QString title = QStringLiteral("Quorvin");
+
+void addUser(const QString &name, const QString &password)
+{
+    auto rs = db::Recordset::select(core::database(), QStringLiteral("user"));
+    rs.addNew();
+    rs.setField(QStringLiteral("username_tx"), name);
+    rs.setField(QStringLiteral("password_tx"), hashPassword(password));
+    rs.update();
+}
+
+int userRows()
+{
+    return db::Recordset::select(core::database(), QStringLiteral("user")).recordCount();
+}
+} // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void passwordDigest();
+    void logIn_data();
+    void logIn();
+    void failedLogInOffersNewUser();
+    void newUserTwoSteps();
+    void newUserRefused_data();
+    void newUserRefused();
+    void newUserMismatch();
+    void nameTakenBetweenSteps();
+    void cancel();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+};
+
+void TstLogin::init()
+{
+    m_fx = std::make_unique<CoreFixture>(false);
+    QVERIFY(m_fx->start());
+}
+
+void TstLogin::cleanup()
+{
+    m_fx.reset();
+}
+
+void TstLogin::passwordDigest()
+{
+    const QString a = hashPassword(QStringLiteral("pass word"));
+    const QString b = hashPassword(QStringLiteral("pass word"));
+    QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    QVERIFY(!a.contains(QStringLiteral("pass word")));
+    QVERIFY(a != b); // salted
+    QVERIFY(verifyPassword(QStringLiteral("pass word"), a));
+    QVERIFY(!verifyPassword(QStringLiteral("Pass word"), a));
+    QVERIFY(!verifyPassword(QString(), a));
+    // A password kept in clear, or anything else not ours, never matches.
+    QVERIFY(!verifyPassword(QStringLiteral("secret"), QStringLiteral("secret")));
+    QVERIFY(!verifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$0$AA==$AA==")));
+    QVERIFY(!verifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$99999999999$AA==$AA==")));
+}
+
+void TstLogin::logIn_data()
+{
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exact") << "Bob"
+                           << "Secret 1" << true;
+    QTest::newRow("blanks around") << "  Bob "
+                                   << " Secret 1  " << true;
+    QTest::newRow("name in other case") << "bob"
+                                        << "Secret 1" << true;
+    QTest::newRow("password in other case") << "Bob"
+                                            << "secret 1" << false;
+    QTest::newRow("wrong password") << "Bob"
+                                    << "Secret" << false;
+    QTest::newRow("unknown user") << "Alice"
+                                  << "Secret 1" << false;
+    QTest::newRow("quote in name") << "Bob'"
+                                   << "Secret 1" << false;
+}
+
+void TstLogin::logIn()
+{
+    QFETCH(QString, typedName);
+    QFETCH(QString, typedPassword);
+    QFETCH(bool, accepted);
+    addUser(QStringLiteral("Bob"), QStringLiteral("Secret 1"));
+    ScriptedPrompter prompts;
+    if (!accepted)
+        prompts.expect(title, QStringLiteral("Incorrect User Name/Password.\r\n\r\nDo you wish to create a new user?"),
+                       rt::vbNo);
+    frmLogin login;
+    login.txtUserName->setText(typedName);
+    login.txtPassword->setText(typedPassword);
+    login.cmdLogIn_Click();
+    QVERIFY_PROMPTS(prompts);
+    if (accepted) {
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(core::currentUser, typedName.trimmed());
+        QCOMPARE(core::masterPlanDir, core::planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
+        QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: ") + typedName.trimmed());
+    } else {
+        QVERIFY(core::currentUser.isEmpty());
+        QVERIFY(!login.txtReenter->isVisibleTo(&login));
+    }
+}
+
+void TstLogin::failedLogInOffersNewUser()
+{
+    ScriptedPrompter prompts;
+    prompts
+        .expect(title, QStringLiteral("Incorrect User Name/Password.\r\n\r\nDo you wish to create a new user?"),
+                rt::vbYes)
+        .expect(title, QStringLiteral("Please reenter password and then press \"New User\""));
+    frmLogin login;
+    login.txtUserName->setText(QStringLiteral("Carol"));
+    login.txtPassword->setText(QStringLiteral("pw"));
+    login.cmdLogIn_Click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(login.txtReenter->isVisibleTo(&login));
+    QVERIFY(!login.cmdLogin->isEnabled());
+}
+
+void TstLogin::newUserTwoSteps()
+{
+    ScriptedPrompter prompts;
+    prompts.expect(title, QStringLiteral("Please reenter password and then press \"New User\""))
+        .expect(title, QStringLiteral("You are now logged in as O'Neil."));
+    frmLogin login;
+    login.txtUserName->setText(QStringLiteral(" O'Neil "));
+    login.txtPassword->setText(QStringLiteral("pw 1"));
+    login.cmdNewUser_Click();
+    QCOMPARE(userRows(), 0);
+    login.txtReenter->setText(QStringLiteral("pw 1"));
+    login.cmdNewUser_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::currentUser, QStringLiteral("O'Neil"));
+    auto rs = db::Recordset::select(core::database(), QStringLiteral("user"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text(QStringLiteral("username_tx")), QStringLiteral("O'Neil"));
+    QVERIFY(verifyPassword(QStringLiteral("pw 1"), rs.text(QStringLiteral("password_tx"))));
+    for (const QString &d :
+         {core::planRoot + QStringLiteral("O'Neil/MASTER"), core::planRoot + QStringLiteral("O'Neil/ZIPPED"),
+          core::backupRoot + QStringLiteral("O'Neil/MASTER")})
+        QVERIFY2(QDir(d).exists(), qPrintable(d));
+    QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("O'Neil/MASTER/"));
+    QVERIFY(core::mnu(QStringLiteral("mnuFileNew"))->isEnabled());
+    QVERIFY(!core::mnu(QStringLiteral("mnuFileOpen"))->isEnabled());
+}
+
+void TstLogin::newUserRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    const QString unsafe = QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please "
+                                          "pick another name.");
+    QTest::newRow("existing, other case") << "BOB"
+                                          << "x"
+                                          << "There is already a user named BOB.  Please pick another name.";
+    QTest::newRow("empty password") << "Dan"
+                                    << "  "
+                                    << "Please enter a password for the new user.";
+    QTest::newRow("empty name") << "  "
+                                << "x" << unsafe;
+    QTest::newRow("dot dot") << ".."
+                             << "x" << unsafe;
+    QTest::newRow("slash") << "a/../../b"
+                           << "x" << unsafe;
+    QTest::newRow("backslash") << "a\\b"
+                               << "x" << unsafe;
+}
+
+void TstLogin::newUserRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    addUser(QStringLiteral("Bob"), QStringLiteral("pw"));
+    const QStringList before = QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ScriptedPrompter prompts;
+    prompts.expect(title, message);
+    frmLogin login;
+    login.txtUserName->setText(name);
+    login.txtPassword->setText(password);
+    login.cmdNewUser_Click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!login.txtReenter->isVisibleTo(&login));
+    QCOMPARE(userRows(), 1);
+    QCOMPARE(QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TstLogin::newUserMismatch()
+{
+    ScriptedPrompter prompts;
+    prompts.expect(title, QStringLiteral("Please reenter password and then press \"New User\""))
+        .expect(title, QStringLiteral("Password Mismatch"));
+    frmLogin login;
+    login.txtUserName->setText(QStringLiteral("Eve"));
+    login.txtPassword->setText(QStringLiteral("abc"));
+    login.cmdNewUser_Click();
+    login.txtReenter->setText(QStringLiteral("ABC"));
+    login.cmdNewUser_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(prompts.seen.last().style, int(rt::vbCritical));
+    QCOMPARE(userRows(), 0);
+    QVERIFY(core::currentUser.isEmpty());
+}
+
+// A name changed between the two steps to one in use (in any case) is refused.
+void TstLogin::nameTakenBetweenSteps()
+{
+    addUser(QStringLiteral("Bob"), QStringLiteral("pw"));
+    ScriptedPrompter prompts;
+    prompts.expect(title, QStringLiteral("Please reenter password and then press \"New User\""))
+        .expect(title, QStringLiteral("There is already a user named bob.  Please pick another name."));
+    frmLogin login;
+    login.txtUserName->setText(QStringLiteral("Fay"));
+    login.txtPassword->setText(QStringLiteral("pw"));
+    login.cmdNewUser_Click();
+    login.txtUserName->setText(QStringLiteral("bob"));
+    login.txtReenter->setText(QStringLiteral("pw"));
+    login.cmdNewUser_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(userRows(), 1);
+}
+
+void TstLogin::cancel()
+{
+    frmMain::splashMilliseconds = 0;
+    frmMain main;
+    QSignalSpy ended(&main, &frmMain::programEnded);
+    const QString warning = QStringLiteral("Cancelling will cause the program to terminate.  Continue?");
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Warning"), warning, rt::vbNo)
+            .expect(QStringLiteral("Warning"), warning, rt::vbYes);
+        frmLogin login(&main);
+        login.cmdCancel_Click();
+        QCOMPARE(ended.count(), 0);
+        login.cmdCancel_Click();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY_PROMPTS(prompts);
+    }
+    // With a user known (File > Log In), Cancel just closes.
+    core::currentUser = QStringLiteral("Bob");
+    ScriptedPrompter none;
+    frmLogin login(&main);
+    login.cmdCancel_Click();
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QVERIFY_PROMPTS(none);
+}
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

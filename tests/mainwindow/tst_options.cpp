@@ -1,0 +1,236 @@
+// The options dialog: what it reads, how its boxes take numbers, and what OK and Cancel store.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/frmdialog.h"
+#include "core/globals.h"
+#include "mainwindow/frmappoptions.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/profile.h"
+#include "platform/runtime/settings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace mainwindow;
+
+namespace {
+QString ini(const QString &key, const QString &path)
+{
+    return rt::getPrivateProfileString(QStringLiteral("options"), key, QStringLiteral("<none>"), path);
+}
+QString setting(const QString &key)
+{
+    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, QStringLiteral("<none>"));
+}
+QString rawIni(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+class TstOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadsWithoutOptionKeys();
+    void lostFocus_data();
+    void lostFocus();
+    void arrows_data();
+    void arrows();
+    void okStoresEverything();
+    void defaultEditorKeepsStoredPath();
+    void cancelStoresNothing();
+    void externalSpreadsheetWarning_data();
+    void externalSpreadsheetWarning();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+};
+
+void TstOptions::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    QVERIFY(m_fx->start());
+}
+
+void TstOptions::cleanup()
+{
+    rt::setModalHook(nullptr);
+    core::frmDialog::unloadInstance();
+    m_fx.reset();
+}
+
+void TstOptions::loadsWithoutOptionKeys()
+{
+    QFile::remove(m_fx->iniPath());
+    rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("maindir"), m_fx->mainDir(),
+                                  m_fx->iniPath());
+    core::maxRecentPlans = 4;
+    frmAppOptions d;
+    QVERIFY(!d.chkUnlisted->isChecked());
+    QVERIFY(!d.chkMaster->isChecked());
+    QVERIFY(!d.chkMax->isChecked());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(d.txt[i]->text(), QStringLiteral("0"));
+    QCOMPARE(core::maxRecentPlans, qint16(0));
+    QCOMPARE(d.txtArchive->text(), QStringLiteral("2"));
+    QVERIFY(d.chkDefaultEditor->isChecked());
+    QVERIFY(!d.txtEditorPath->isEnabled());
+    // OK writes the boxes back as they show.
+    d.cmdOK_Click();
+    QCOMPARE(ini(QStringLiteral("maxRecentPlans"), m_fx->iniPath()), QStringLiteral("0"));
+    QVERIFY(rawIni(m_fx->iniPath()).contains(QStringLiteral("useMaster= 0")));
+}
+
+void TstOptions::lostFocus_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << "0"
+                       << " 1";
+    QTest::newRow("abc") << "abc"
+                         << " 1";
+    QTest::newRow("99") << "99"
+                        << " 6";
+    QTest::newRow("2.5") << "2.5"
+                         << " 2";
+    QTest::newRow("3.5") << "3.5"
+                         << " 4";
+    QTest::newRow("5") << "5"
+                       << " 5";
+}
+
+void TstOptions::lostFocus()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    frmAppOptions d;
+    for (int i = 0; i < 3; ++i) {
+        d.txt[i]->setText(typed);
+        d.txt_LostFocus(i);
+        QCOMPARE(d.txt[i]->text(), shown);
+    }
+}
+
+void TstOptions::arrows_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("up at 6") << " 6" << true << " 6";
+    QTest::newRow("down at 1") << " 1" << false << " 1";
+    QTest::newRow("up from 0") << "0" << true << " 1";
+    QTest::newRow("up from 3") << "3" << true << " 4";
+    QTest::newRow("down from 3") << " 3" << false << " 2";
+    QTest::newRow("up keeps fractions") << "2.5" << true << " 3.5";
+}
+
+void TstOptions::arrows()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, up);
+    QFETCH(QString, after);
+    frmAppOptions d;
+    d.txt[1]->setText(before);
+    up ? d.spin_UpClick(1) : d.spin_DownClick(1);
+    QCOMPARE(d.txt[1]->text(), after);
+}
+
+void TstOptions::okStoresEverything()
+{
+    frmAppOptions d;
+    d.chkMaster->setChecked(true);
+    d.chkMax->setChecked(true);
+    d.txt[2]->setText(QStringLiteral("3"));
+    d.txt_LostFocus(2);
+    d.txt[0]->setText(QStringLiteral("5"));
+    d.txt_LostFocus(0);
+    d.chkDefaultEditor->setChecked(false);
+    QVERIFY(d.txtEditorPath->isEnabled());
+    d.txtEditorPath->setText(QStringLiteral("/usr/bin/editor -x"));
+    d.txtArchive->setText(QStringLiteral("7"));
+    d.cmdOK_Click();
+    const QString raw = rawIni(m_fx->iniPath());
+    QVERIFY(raw.contains(QStringLiteral("useMaster= 1")));
+    QVERIFY(raw.contains(QStringLiteral("openMaximized= 1")));
+    QVERIFY(raw.contains(QStringLiteral("maxRecentPlans= 3")));
+    QVERIFY(raw.contains(QStringLiteral("maxRecentDocuments= 5")));
+    QCOMPARE(core::useMaster, qint16(1));
+    QCOMPARE(core::openMaximized, qint16(1));
+    QCOMPARE(core::maxRecentPlans, qint16(3));
+    QCOMPARE(core::maxRecentDocuments, qint16(5));
+    QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("false"));
+    QCOMPARE(setting(QStringLiteral("editorpath")), QStringLiteral("/usr/bin/editor -x"));
+    QCOMPARE(setting(QStringLiteral("usedefaultspread")), QStringLiteral("true"));
+    QCOMPARE(setting(QStringLiteral("archivecount")), QStringLiteral("7"));
+}
+
+void TstOptions::defaultEditorKeepsStoredPath()
+{
+    rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("editorpath"),
+                    QStringLiteral("/opt/stored"));
+    frmAppOptions d;
+    QCOMPARE(d.txtEditorPath->text(), QStringLiteral("/opt/stored"));
+    d.txtEditorPath->setText(QStringLiteral("/opt/other"));
+    d.cmdOK_Click();
+    QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("true"));
+    QCOMPARE(setting(QStringLiteral("editorpath")), QStringLiteral("/opt/stored"));
+}
+
+void TstOptions::cancelStoresNothing()
+{
+    const QString before = rawIni(m_fx->iniPath());
+    frmAppOptions d;
+    d.chkMaster->setChecked(true);
+    d.txt[2]->setText(QStringLiteral(" 6"));
+    d.chkDefaultEditor->setChecked(false);
+    d.txtEditorPath->setText(QStringLiteral("/x"));
+    d.cmdCancel_Click();
+    QCOMPARE(rawIni(m_fx->iniPath()), before);
+    QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("<none>"));
+    QCOMPARE(core::useMaster, qint16(0));
+}
+
+void TstOptions::externalSpreadsheetWarning_data()
+{
+    QTest::addColumn<QString>("answer"); // "yes", "no", "silenced"
+    QTest::addColumn<bool>("external");
+    QTest::newRow("yes") << "yes" << true;
+    QTest::newRow("no") << "no" << false;
+    QTest::newRow("silenced") << "silenced" << true;
+}
+
+void TstOptions::externalSpreadsheetWarning()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, external);
+    if (answer == QLatin1String("silenced"))
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("showexspreadwarn"),
+                        QStringLiteral("False"));
+    int notices = 0;
+    rt::setModalHook([&](QDialog *dlg) {
+        auto *n = qobject_cast<core::frmDialog *>(dlg);
+        if (!n)
+            return 0;
+        ++notices;
+        [&] { QCOMPARE(n->windowTitle(), QStringLiteral("Warning")); }();
+        answer == QLatin1String("yes") ? n->cmdOK_Click() : n->cmdCancel_Click();
+        return 0;
+    });
+    frmAppOptions d;
+    d.chkDefaultSpread->setChecked(false);
+    QCOMPARE(notices, answer == QLatin1String("silenced") ? 0 : 1);
+    QCOMPARE(d.chkDefaultSpread->isChecked(), !external);
+    QCOMPARE(d.txtSpreadPath->isEnabled(), external);
+    QCOMPARE(d.cmdDetectSpread->isEnabled(), external);
+    QCOMPARE(d.cmdBrowseSpread->isEnabled(), external);
+}
+
+QTEST_MAIN(TstOptions)
+#include "tst_options.moc"

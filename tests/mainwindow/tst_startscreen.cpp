@@ -1,0 +1,316 @@
+// The start screen: its regions and hints, and the actions that keep the page up.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "mainwindow/frmchecklist2.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/frmshowpicture.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/helpviewer.h"
+#include "platform/runtime/settings.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+
+using namespace mainwindow;
+
+class TstStartScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void hitTest_data();
+    void hitTest();
+    void layout_data();
+    void layout();
+    void pageStaysUp_data();
+    void pageStaysUp();
+    void openLastOpensThePlan();
+    void openPlanShowsList();
+    void openLastDocument_data();
+    void openLastDocument();
+    void checklistRegionShowsItModally();
+    void exitEndsWithoutQuestion();
+    void helpOpensViewer();
+    void whatsNewWaitsForTheDocument();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void TstStartScreen::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    frmMain::splashMilliseconds = 0;
+    rt::setModalHook([](QDialog *) { return 0; });
+    m_main = std::make_unique<frmMain>();
+    QVERIFY(m_main->Form_Load());
+    m_main->tiStart->stop();
+}
+
+void TstStartScreen::cleanup()
+{
+    rt::closeHelpViewer();
+    m_main.reset();
+    m_fx.reset();
+    rt::setModalHook(nullptr);
+}
+
+void TstStartScreen::hitTest_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("inside") << "start1" << QPointF(100, 150) << "open existing"
+                            << "Create a new plan for a business that is already operating";
+    QTest::newRow("left edge") << "start1" << QPointF(82, 150) << ""
+                               << "";
+    QTest::newRow("just inside left edge") << "start1" << QPointF(82.5, 150) << "open existing"
+                                           << "Create a new plan for a business that is already operating";
+    QTest::newRow("right edge") << "start1" << QPointF(174, 150) << ""
+                                << "";
+    QTest::newRow("bottom edge") << "start1" << QPointF(100, 218) << ""
+                                 << "";
+    QTest::newRow("help") << "start1" << QPointF(500, 350) << "help"
+                          << "Access the application help";
+    QTest::newRow("outside") << "start1" << QPointF(10, 10) << ""
+                             << "";
+    QTest::newRow("lastedit checklist") << "lastedit" << QPointF(400, 400) << "checklist"
+                                        << "Show the checklist of business plan tasks";
+    QTest::newRow("newplan bubble") << "NewPlan" << QPointF(300, 450) << "close"
+                                    << "Close this window";
+}
+
+void TstStartScreen::hitTest()
+{
+    QFETCH(QString, page);
+    QFETCH(QPointF, point);
+    QFETCH(QString, region);
+    QFETCH(QString, hint);
+    frmShowPicture s;
+    s.setPicture(page, true, true, true);
+    s.Picture1_MouseMove(QPointF(1, 1));
+    s.Picture1_MouseMove(point);
+    QCOMPARE(s.currentRegion(), region);
+    QCOMPARE(s.Label1->text(), hint);
+    QCOMPARE(s.Picture1->cursor().shape(), region.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // A click outside every region chooses nothing.
+    if (region.isEmpty()) {
+        s.lastClicked = QStringLiteral("old");
+        s.Picture1_Click();
+        QCOMPARE(s.lastClicked, QString());
+    }
+}
+
+void TstStartScreen::layout_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("start1") << "start1" << false << true << QSize(600, 491);
+    QTest::newRow("newplan") << "newplan" << true << false << QSize(650, 532);
+    QTest::newRow("lastedit") << "lastedit" << true << false << QSize(650, 532);
+}
+
+void TstStartScreen::layout()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, close);
+    QFETCH(bool, exit);
+    QFETCH(QSize, picture);
+    frmShowPicture s;
+    s.setPicture(page, close, exit, true);
+    QCOMPARE(s.Picture1->size(), picture);
+    QCOMPARE(s.width(), picture.width());
+    QCOMPARE(s.Label1->geometry(), QRect(10, picture.height(), picture.width() - 20, s.Label1->height()));
+    QCOMPARE(s.cmdClose->isVisibleTo(&s), close);
+    QCOMPARE(s.cmdExit->isVisibleTo(&s), exit);
+    // The buttons sit under the hint line, inside the window.
+    QVERIFY(s.cmdExit->y() > s.Label1->geometry().bottom());
+    QVERIFY(s.cmdExit->geometry().bottom() < s.height());
+    QCOMPARE(s.currentPage(), page);
+}
+
+void TstStartScreen::pageStaysUp_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("no recent plan") << "start1"
+                                    << "open last"
+                                    << "Warning"
+                                    << "No previous plan found"
+                                    << "";
+    QTest::newRow("no plans") << "start1"
+                              << "open plan"
+                              << "No Plans Exist"
+                              << "You haven't created any plans yet"
+                              << "";
+    QTest::newRow("no last document") << "lastedit"
+                                      << "openlastdoc"
+                                      << ""
+                                      << ""
+                                      << "No previous document found";
+}
+
+void TstStartScreen::pageStaysUp()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, region);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QString, hint);
+    ScriptedPrompter prompts;
+    if (!message.isEmpty())
+        prompts.expect(title, message);
+    frmShowPicture s;
+    s.setPicture(page, true, true, true);
+    s.show();
+    for (const auto &r : s.hotRegions())
+        if (r.name == region)
+            s.Picture1_MouseMove(QPointF(r.rect.center()));
+    s.Picture1_Click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(s.isVisible());
+    if (!hint.isEmpty()) {
+        QCOMPARE(s.Label1->text(), hint);
+        QCOMPARE(s.Label1->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0x00));
+    }
+    // The next pointer movement replaces the notice.
+    s.Picture1_MouseMove(QPointF(2, 2));
+    QCOMPARE(s.Label1->text(), QString());
+}
+
+void TstStartScreen::openLastOpensThePlan()
+{
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
+    core::openPlan(dir);
+    core::closePlan(0);
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    s.Picture1_MouseMove(QPointF(500, 180));
+    s.Picture1_Click();
+    QCOMPARE(s.lastClicked, QStringLiteral("open last"));
+    QVERIFY(!s.isVisible());
+    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
+    QCOMPARE(core::planDir, dir);
+}
+
+void TstStartScreen::openPlanShowsList()
+{
+    m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The plan list is not available yet."));
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    s.Picture1_MouseMove(QPointF(120, 350));
+    s.Picture1_Click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!s.isVisible());
+    QCOMPARE(core::planMode, qint16(1));
+}
+
+void TstStartScreen::openLastDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("worksheet");
+    QTest::newRow("document") << "COVER.RTF" << false;
+    QTest::newRow("worksheet") << "INSUP.XLS" << true;
+    QTest::newRow("workbook, small letters") << "linked.vts" << true;
+}
+
+void TstStartScreen::openLastDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, worksheet);
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"), {file});
+    core::openPlan(dir);
+    rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), dir + file);
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("lastedit"), true, false, true);
+    s.Picture1_MouseMove(QPointF(150, 470));
+    s.Picture1_Click();
+    const auto &slots_ = worksheet ? core::sheetSlots : core::docSlots;
+    bool found = false;
+    for (int i = 1; i < slots_.size(); ++i)
+        found = found || (slots_[i].isFree == 0 && slots_[i].fileName == dir + file);
+    QVERIFY(found);
+}
+
+void TstStartScreen::checklistRegionShowsItModally()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop")));
+    QStringList modal;
+    rt::setModalHook([&](QDialog *d) {
+        modal << d->objectName();
+        return 0;
+    });
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("lastedit"), true, false, true);
+    s.Picture1_MouseMove(QPointF(400, 400));
+    s.Picture1_Click();
+    QCOMPARE(modal, QStringList{QStringLiteral("frmChecklist2")});
+}
+
+void TstStartScreen::exitEndsWithoutQuestion()
+{
+    QSignalSpy ended(m_main.get(), &frmMain::programEnded);
+    ScriptedPrompter none;
+    frmShowPicture s(m_main.get());
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.cmdExit->click();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY_PROMPTS(none);
+}
+
+void TstStartScreen::helpOpensViewer()
+{
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.Picture1_MouseMove(QPointF(500, 350));
+    s.Picture1_Click();
+    QVERIFY(rt::helpViewer());
+    QCOMPARE(rt::helpViewer()->browser()->documentTitle(), QStringLiteral("Quorvin Help"));
+    rt::closeHelpViewer();
+    // The Help menu opens the same pages.
+    m_main->runItem(QStringLiteral("mnuHelpHelp"));
+    QVERIFY(rt::helpViewer());
+    QVERIFY(rt::helpViewer()->isVisible());
+}
+
+// The first page comes back only after the what's-new document has been closed.
+void TstStartScreen::whatsNewWaitsForTheDocument()
+{
+    bool closedFirst = false;
+    QTimer::singleShot(50, this, [&] {
+        for (int i = 1; i < core::docSlots.size(); ++i)
+            if (core::docSlots[i].isFree == 0 &&
+                core::docSlots[i].fileName.endsWith(QLatin1String("Whats new interface.rtf"))) {
+                closedFirst = true;
+                core::docWindows[i]->unload(false);
+            }
+    });
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    s.Picture1_MouseMove(QPointF(320, 350));
+    s.Picture1_Click();
+    QVERIFY(closedFirst);
+    QCOMPARE(s.lastClicked, QStringLiteral("whats new"));
+    QVERIFY(!s.isVisible());
+}
+
+QTEST_MAIN(TstStartScreen)
+#include "tst_startscreen.moc"

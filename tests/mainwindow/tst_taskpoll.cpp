@@ -1,0 +1,150 @@
+// The task poll of external editor and spreadsheet programs, and quitting while one runs.
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/checklist.h"
+#include "core/ctask.h"
+#include "core/globals.h"
+#include "core/openers.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "mainwindow/frmmain.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/settings.h"
+
+#include <QtTest>
+
+using namespace mainwindow;
+
+namespace {
+// Answers every question with `answer` and, while the first is open, lets the poll tick again,
+// as the timer does under a modal box.
+class ReenteringPrompter : public rt::Prompter {
+public:
+    explicit ReenteringPrompter(frmMain *main) : m_main(main) { m_previous = rt::setPrompter(this); }
+    ~ReenteringPrompter() override { rt::setPrompter(m_previous); }
+    int messageBox(const rt::MessageRequest &r) override
+    {
+        texts << r.text;
+        if (texts.size() == 1)
+            m_main->tiTask_Timer();
+        return answer;
+    }
+    std::optional<QString> inputBox(const rt::InputRequest &) override { return std::nullopt; }
+    QStringList texts;
+    int answer = rt::vbYes;
+
+private:
+    frmMain *m_main;
+    rt::Prompter *m_previous;
+};
+
+void setExternal(const QString &program)
+{
+    for (const char *k : {"usedefaulteditor", "usedefaultspread"})
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QLatin1String(k),
+                        QStringLiteral("false"));
+    for (const char *k : {"editorpath", "spreadpath"})
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QLatin1String(k), program);
+}
+} // namespace
+
+class TstTaskPoll : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void endedTasksHandledOnce();
+    void answerNoAndAlreadyComplete();
+    void quitRefusedWhileTaskRuns();
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+    QString m_dir;
+};
+
+void TstTaskPoll::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    frmMain::splashMilliseconds = 0;
+    rt::setModalHook([](QDialog *) { return 0; });
+    m_main = std::make_unique<frmMain>();
+    QVERIFY(m_main->Form_Load());
+    m_main->tiStart->stop();
+    m_main->tiTask->stop(); // ticked by hand
+    m_dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
+                           {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS")});
+    core::openPlan(m_dir);
+}
+
+void TstTaskPoll::cleanup()
+{
+    qDeleteAll(core::externalTasks);
+    core::externalTasks.clear();
+    m_main.reset();
+    m_fx.reset();
+    rt::setModalHook(nullptr);
+}
+
+// Two programs that have ended are handled in one tick, in order, each asked about once, even
+// though the poll ticks again under the first question.
+void TstTaskPoll::endedTasksHandledOnce()
+{
+    setExternal(QStringLiteral("true"));
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
+    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), 0);
+    QCOMPARE(core::externalTasks.size(), 2);
+    const int docSlot = core::externalTasks[0]->ID;
+    const int sheetSlot = core::externalTasks[1]->ID;
+    for (core::CTask *t : core::externalTasks)
+        QTRY_VERIFY(!t->isRunning());
+    ReenteringPrompter prompts(m_main.get());
+    m_main->tiTask_Timer();
+    QCOMPARE(prompts.texts, (QStringList{QStringLiteral("Do you wish to mark this document complete?"),
+                                         QStringLiteral("Do you wish to mark this worksheet complete?")}));
+    QVERIFY(core::externalTasks.isEmpty());
+    QVERIFY(core::isFileComplete(QStringLiteral("COVER.RTF")));
+    QVERIFY(core::isFileComplete(QStringLiteral("INSUP.XLS")));
+    QCOMPARE(core::docSlots[docSlot].isFree, qint16(-1));
+    QCOMPARE(core::sheetSlots[sheetSlot].isFree, qint16(-1));
+}
+
+void TstTaskPoll::answerNoAndAlreadyComplete()
+{
+    setExternal(QStringLiteral("true"));
+    core::toggleFileComplete(m_dir + QStringLiteral("INSUP.XLS"));
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
+    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), 0);
+    for (core::CTask *t : core::externalTasks)
+        QTRY_VERIFY(!t->isRunning());
+    ReenteringPrompter prompts(m_main.get());
+    prompts.answer = rt::vbNo;
+    m_main->tiTask_Timer();
+    // No question for the worksheet already complete.
+    QCOMPARE(prompts.texts, QStringList{QStringLiteral("Do you wish to mark this document complete?")});
+    QVERIFY(!core::isFileComplete(QStringLiteral("COVER.RTF")));
+    QVERIFY(core::externalTasks.isEmpty());
+}
+
+void TstTaskPoll::quitRefusedWhileTaskRuns()
+{
+    setExternal(QStringLiteral("sleep 3"));
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
+    QCOMPARE(core::externalTasks.size(), 1);
+    m_main->tiTask_Timer(); // still running: nothing happens
+    QCOMPARE(core::externalTasks.size(), 1);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"),
+                   QStringLiteral("There are still tasks running.  Please close all editors and spreadsheets."));
+    QVERIFY(!m_main->unloadFromCode());
+    QVERIFY(!m_main->hasEnded());
+    QVERIFY_PROMPTS(prompts);
+    // The plan count was written all the same.
+    QFile ini(m_fx->iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("planCount= 1"));
+}
+
+QTEST_MAIN(TstTaskPoll)
+#include "tst_taskpoll.moc"
