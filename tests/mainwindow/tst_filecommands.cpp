@@ -18,6 +18,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include "plans/frmmaster.h"
+#include "plans/frmplanfilelist.h"
+#include "plans/frmplanlist.h"
+#include "plans/frmplanname.h"
+
+#include <QDir>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -72,11 +78,11 @@ void TstFileCommands::planModes_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("planStaysOpen");
-    QTest::newRow("open plan") << "mnuFileOpen" << 1 << "The plan list" << false;
-    QTest::newRow("delete plan") << "mnuFileDelPlan" << 2 << "The plan list" << true;
-    QTest::newRow("delete plan file") << "mnuFileDeletePlanFile" << 3 << "The plan file list" << true;
-    QTest::newRow("save plan as") << "mnuFileSaveAs" << 5 << "The Save Plan As dialog" << true;
-    QTest::newRow("restore") << "mnuFileRestore" << 6 << "The plan file list" << true;
+    QTest::newRow("open plan") << "mnuFileOpen" << 1 << "plan list" << false;
+    QTest::newRow("delete plan") << "mnuFileDelPlan" << 2 << "plan list" << true;
+    QTest::newRow("delete plan file") << "mnuFileDeletePlanFile" << 3 << "plan file list" << true;
+    QTest::newRow("save plan as") << "mnuFileSaveAs" << 5 << "plan name" << true;
+    QTest::newRow("restore") << "mnuFileRestore" << 6 << "plan file list" << true;
 }
 
 void TstFileCommands::planModes()
@@ -85,13 +91,21 @@ void TstFileCommands::planModes()
     QFETCH(int, mode);
     QFETCH(QString, shown);
     QFETCH(bool, planStaysOpen);
-    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {QStringLiteral("COVER.RTF")});
+    core::openPlan(dir);
+    QDir().mkpath(core::planBackupDir);
+    QFile::copy(dir + QStringLiteral("COVER.RTF"), core::planBackupDir + QStringLiteral("COVER.RTF"));
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), shown + QStringLiteral(" is not available yet."));
     m_main->runItem(item);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::planMode, qint16(mode));
     QCOMPARE(!core::planDir.isEmpty(), planStaysOpen);
+    // The plan dialog of the command is up, modeless.
+    QWidget *window = shown == QLatin1String("plan list")        ? static_cast<QWidget *>(plans::frmPlanList::loaded())
+                      : shown == QLatin1String("plan file list") ? static_cast<QWidget *>(plans::frmPlanFileList::loaded())
+                                                                 : static_cast<QWidget *>(plans::frmPlanName::loaded());
+    QVERIFY2(window && window->isVisible(), qPrintable(shown));
+    window->close();
 }
 
 void TstFileCommands::saveSavesOnlyChangedWindows()
@@ -143,9 +157,10 @@ void TstFileCommands::masterFiles()
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     {
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The Master Files window is not available yet."));
         m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
         QVERIFY_PROMPTS(prompts);
+        QVERIFY(plans::frmMaster::loaded() && plans::frmMaster::loaded()->isVisible());
+        plans::frmMaster::loaded()->close();
         QCOMPARE(core::currentPlan, QStringLiteral("P"));
     }
     // Once the window has been seen, Edit Files opens the master plan at once.

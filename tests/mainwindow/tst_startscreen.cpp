@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
+#include "plans/frmplanlist.h"
+
 #include <QtTest>
 
 using namespace mainwindow;
@@ -211,7 +213,6 @@ void TstStartScreen::openPlanShowsList()
 {
     m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The plan list is not available yet."));
     frmShowPicture s;
     s.setPicture(QStringLiteral("start1"), false, true, true);
     s.show();
@@ -220,6 +221,8 @@ void TstStartScreen::openPlanShowsList()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!s.isVisible());
     QCOMPARE(core::planMode, qint16(1));
+    QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
+    plans::frmPlanList::loaded()->close();
 }
 
 void TstStartScreen::openLastDocument_data()
