@@ -1,0 +1,105 @@
+// The plan commands from the main window through the real plan dialogs, on real folders.
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "core/globals.h"
+#include "core/mainshell.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "mainwindow/frmmain.h"
+#include "plans/frmplanlist.h"
+#include "plans/frmplanname.h"
+#include "platform/runtime/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace mainwindow;
+
+class TstPlanFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void newSaveAsOpenDelete();
+
+private:
+    static void pickPlan(const QString &name)
+    {
+        plans::frmPlanList *list = plans::frmPlanList::loaded();
+        QVERIFY(list && list->isVisible());
+        const int row = list->planNames.indexOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        list->List1->setCurrentRow(row);
+    }
+};
+
+void TstPlanFlow::newSaveAsOpenDelete()
+{
+    CoreFixture fx(true);
+    frmMain::splashMilliseconds = 0;
+    frmMain main;
+    QVERIFY(main.Form_Load());
+    main.tiStart->stop();
+    QFile cover(core::docDir + "COVER.RTF");
+    QVERIFY(cover.open(QIODevice::WriteOnly));
+    cover.write("cover template");
+    cover.close();
+    ScriptedPrompter prompts;
+
+    // New Plan: the modal name dialog, answered by typing a name and accepting.
+    rt::setModalHook([](QDialog *d) {
+        auto *dlg = qobject_cast<plans::frmPlanName *>(d);
+        if (!dlg)
+            return 0;
+        dlg->txtName->setText("Joe's Shop");
+        dlg->optPlanType[0]->setChecked(true);
+        dlg->cmdAccept->click();
+        return int(QDialog::Accepted);
+    });
+    main.runItem("mnuFileNew");
+    rt::setModalHook(nullptr);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
+    QVERIFY(QDir(core::planRoot + "USER/Joe's Shop").exists());
+    QVERIFY(core::mnu("mnuMain")->isEnabled());
+
+    // A section file from its template.
+    main.runItem("mnuCoverBuild");
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
+
+    // Save Plan As: the modeless name dialog; the plan is copied, the current plan stays.
+    main.runItem("mnuFileSaveAs");
+    plans::frmPlanName *name = plans::frmPlanName::loaded();
+    QVERIFY(name && name->isVisible());
+    name->txtName->setText("Shop Copy");
+    name->cmdAccept->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QFile::exists(core::planRoot + "USER/Shop Copy/COVER.RTF"));
+    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
+    QCOMPARE(core::planDir, core::planRoot + "USER/Joe's Shop/");
+
+    // Open Plan: the list, a click on the copy.
+    main.runItem("mnuFileOpen");
+    pickPlan("Shop Copy");
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+
+    // Delete Plan: the list, a click on the first plan, the question, the report.
+    main.runItem("mnuFileDelPlan");
+    prompts.expect("Delete Plan",
+                   "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan Joe's Shop?",
+                   rt::vbYes);
+    prompts.expect("Quorvin", "Business Plan Joe's Shop has been deleted.");
+    pickPlan("Joe's Shop");
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QDir(core::planRoot + "USER/Joe's Shop").exists());
+    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+    QCOMPARE(core::countUserPlans(), qint16(1));
+}
+
+QTEST_MAIN(TstPlanFlow)
+#include "tst_planflow.moc"
