@@ -1,5 +1,7 @@
 #include "laterwindows.h"
 
+#include "platform/sheet/workbook.h"
+
 #include "core/frmdialog.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
@@ -71,24 +73,14 @@ void compileTextPortion()
 namespace mainwindow {
 bool workbookIsFresh(const QString &path)
 {
-    // Until the spreadsheet layer can look the name up, a workbook that carries the `_firsttime`
-    // name holds that text somewhere in its file. Read in bounded chunks; an unreadable file
-    // counts as filled, as a failed lookup does.
-    QFile f(rt::resolveCase(path));
-    if (!f.open(QIODevice::ReadOnly))
+    // An unfilled workbook, as copied from the library, carries the `_firsttime` name. A workbook
+    // that cannot be read counts as filled, as a failed lookup does.
+    try {
+        sheet::Workbook book;
+        book.read(rt::resolveCase(path));
+        return book.hasDefinedName(QStringLiteral("_firsttime"));
+    } catch (const std::exception &) {
         return false;
-    const QByteArray marker = QByteArrayLiteral("_firsttime");
-    QByteArray tail;
-    qint64 total = 0;
-    while (!f.atEnd() && total < (qint64(256) << 20)) {
-        const QByteArray chunk = f.read(1 << 20);
-        if (chunk.isEmpty())
-            break;
-        total += chunk.size();
-        if ((tail + chunk).contains(marker))
-            return true;
-        tail = chunk.right(marker.size() - 1);
     }
-    return false;
 }
 } // namespace mainwindow

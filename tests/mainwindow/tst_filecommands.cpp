@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include "plans/frmmaster.h"
+#include "platform/sheet/workbook.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
 #include "plans/frmplanname.h"
@@ -279,26 +280,33 @@ void TstFileCommands::logInFromMenuIsModeless()
 void TstFileCommands::workbookCommands_data()
 {
     QTest::addColumn<bool>("newBiz");
-    QTest::addColumn<QByteArray>("content"); // empty: no workbook file yet
+    QTest::addColumn<QString>("content"); // none, fresh (carries _firsttime), filled, damaged
     QTest::addColumn<bool>("wizard");
-    QTest::newRow("no workbook yet") << true << QByteArray() << true;
-    QTest::newRow("unfilled template") << true << QByteArray("{\"names\":[{\"name\":\"_firsttime\"}]}") << true;
-    QTest::newRow("filled") << true << QByteArray("{\"names\":[]}") << false;
-    QTest::newRow("filled, existing business") << false << QByteArray("{}") << false;
+    QTest::newRow("no workbook yet") << true << "none" << true;
+    QTest::newRow("unfilled template") << true << "fresh" << true;
+    QTest::newRow("filled") << true << "filled" << false;
+    QTest::newRow("filled, existing business") << false << "filled" << false;
+    QTest::newRow("damaged counts as filled") << true << "damaged" << false;
 }
 
 void TstFileCommands::workbookCommands()
 {
     QFETCH(bool, newBiz);
-    QFETCH(QByteArray, content);
+    QFETCH(QString, content);
     QFETCH(bool, wizard);
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
     const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
-    if (!content.isEmpty()) {
+    if (content == QLatin1String("damaged")) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        f.write("{\"format\": \"Quorvin workbook\", \"version\": 1, \"sheets\": [");
+    } else if (content != QLatin1String("none")) {
+        sheet::Workbook book;
+        book.setTextRC(1, 1, QStringLiteral("Revenue"));
+        if (content == QLatin1String("fresh"))
+            book.setDefinedName(QStringLiteral("_firsttime"), QStringLiteral("Sheet1!$A$1"));
+        book.write(file, 12);
     }
     ScriptedPrompter prompts;
     if (wizard)
