@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
 
 TestEnv::TestEnv()
 {
@@ -33,4 +34,18 @@ QString TestEnv::writeFile(const QString &relative, const QByteArray &bytes) con
 QString fixturePath(const QString &relative)
 {
     return QStringLiteral(QUORVIN_TESTS_DIR "/fixtures/") + relative;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }

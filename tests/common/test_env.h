@@ -18,5 +18,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The bytes of a file, or "<missing>" when it cannot be read.
+QByteArray readAll(const QString &path);
+// Writes a file, making its folders; a failure fails the running test.
+void writeAll(const QString &path, const QByteArray &bytes);
+
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);

@@ -20,12 +20,6 @@
 using namespace plans;
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void setLimit(const QString &limit)
 {
     rt::saveSetting("quorvin", "settings", "archivecount", limit);

@@ -1508,41 +1508,17 @@ void Workbook::afterStructureChange()
 
 void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
 {
-    if (m_enableProtection)
-        throw SheetError(ErrLocked);
-    StructuralChange ch;
-    ch.sheet = cur().id;
-    const bool wholeRows = c1 == -1 || shift == ShiftRows;
-    const bool wholeCols = r1 == -1 || shift == ShiftColumns;
-    if (shift != ShiftVertical && shift != ShiftRows && shift != ShiftColumns)
-        throw SheetError(ErrBadArgument, QStringLiteral("shift %1").arg(shift));
-    if (wholeCols && shift != ShiftRows) {
-        if (c1 < 1 || c2 < c1 || c2 > kMaxCols)
-            throw SheetError(ErrBadArgument);
-        ch.kind = StructuralChange::InsertCols;
-        ch.first = c1;
-        ch.count = c2 - c1 + 1;
-    } else {
-        if (r1 < 1 || r2 < r1 || r2 > kMaxRows)
-            throw SheetError(ErrBadArgument);
-        ch.kind = StructuralChange::InsertRows;
-        ch.first = r1;
-        ch.count = r2 - r1 + 1;
-        if (!wholeRows) {
-            if (c1 < 1 || c2 < c1 || c2 > kMaxCols)
-                throw SheetError(ErrBadArgument);
-            if (!(c1 == 1 && c2 >= cur().maxCol)) {
-                ch.bandFirst = c1;
-                ch.bandLast = c2;
-            }
-        }
-    }
-    moveCells(m_current, ch);
-    applyStructuralChange(ch);
-    afterStructureChange();
+    changeStructure(r1, c1, r2, c2, shift, true);
 }
 
 void Workbook::deleteRange(int r1, int c1, int r2, int c2, int shift)
+{
+    changeStructure(r1, c1, r2, c2, shift, false);
+}
+
+// Insertion and deletion share their checks: whole columns, whole rows, or a band of cells that
+// moves down or up (a band spanning every used column moves whole rows).
+void Workbook::changeStructure(int r1, int c1, int r2, int c2, int shift, bool insert)
 {
     if (m_enableProtection)
         throw SheetError(ErrLocked);
@@ -1555,13 +1531,13 @@ void Workbook::deleteRange(int r1, int c1, int r2, int c2, int shift)
     if (wholeCols && shift != ShiftRows) {
         if (c1 < 1 || c2 < c1 || c2 > kMaxCols)
             throw SheetError(ErrBadArgument);
-        ch.kind = StructuralChange::DeleteCols;
+        ch.kind = insert ? StructuralChange::InsertCols : StructuralChange::DeleteCols;
         ch.first = c1;
         ch.count = c2 - c1 + 1;
     } else {
         if (r1 < 1 || r2 < r1 || r2 > kMaxRows)
             throw SheetError(ErrBadArgument);
-        ch.kind = StructuralChange::DeleteRows;
+        ch.kind = insert ? StructuralChange::InsertRows : StructuralChange::DeleteRows;
         ch.first = r1;
         ch.count = r2 - r1 + 1;
         if (!wholeRows) {

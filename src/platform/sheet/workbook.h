@@ -424,6 +424,7 @@ private:
     void addToIndex(int sheetId, int r, int c, const Formula &f);
     void propagateDirty(int index, int r, int c);
     void afterStructureChange();
+    void changeStructure(int r1, int c1, int r2, int c2, int shift, bool insert);
     void applyStructuralChange(const StructuralChange &ch);
     quint64 keyOf(int sheetId, int r, int c) const
     {
