@@ -14,6 +14,8 @@
 #include "platform/runtime/paths.h"
 
 #include <QTreeWidget>
+#include "main_fixture.h"
+
 #include <QtTest>
 
 using namespace mainwindow;
@@ -50,11 +52,8 @@ private:
 void TstChecklist::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
-    frmMain::splashMilliseconds = 0;
-    rt::setModalHook([](QDialog *) { return 0; });
-    m_main = std::make_unique<frmMain>();
-    QVERIFY(m_main->Form_Load());
-    m_main->tiStart->stop();
+    m_main = startMainWindow();
+    QVERIFY(m_main);
     for (const char *f : {"COVER.RTF", "PURPOSE.RTF", "INSUP.XLS", "LINKED.VTS", "LINKED-E.VTS"})
         m_fx->writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "template");
 }

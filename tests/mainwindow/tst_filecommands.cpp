@@ -25,6 +25,8 @@
 #include "plans/frmplanname.h"
 
 #include <QDir>
+#include "main_fixture.h"
+
 #include <QtTest>
 
 using namespace mainwindow;
@@ -57,11 +59,8 @@ private:
 void TstFileCommands::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
-    frmMain::splashMilliseconds = 0;
-    rt::setModalHook([](QDialog *) { return 0; });
-    m_main = std::make_unique<frmMain>();
-    QVERIFY(m_main->Form_Load());
-    m_main->tiStart->stop();
+    m_main = startMainWindow();
+    QVERIFY(m_main);
 }
 
 void TstFileCommands::cleanup()

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include "plans/frmplanlist.h"
 
+#include "main_fixture.h"
+
 #include <QtTest>
 
 using namespace mainwindow;
@@ -49,11 +51,8 @@ private:
 void TstStartScreen::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
-    frmMain::splashMilliseconds = 0;
-    rt::setModalHook([](QDialog *) { return 0; });
-    m_main = std::make_unique<frmMain>();
-    QVERIFY(m_main->Form_Load());
-    m_main->tiStart->stop();
+    m_main = startMainWindow();
+    QVERIFY(m_main);
 }
 
 void TstStartScreen::cleanup()

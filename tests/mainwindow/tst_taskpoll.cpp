@@ -12,6 +12,8 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/settings.h"
 
+#include "main_fixture.h"
+
 #include <QtTest>
 
 using namespace mainwindow;
@@ -67,11 +69,8 @@ private:
 void TstTaskPoll::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
-    frmMain::splashMilliseconds = 0;
-    rt::setModalHook([](QDialog *) { return 0; });
-    m_main = std::make_unique<frmMain>();
-    QVERIFY(m_main->Form_Load());
-    m_main->tiStart->stop();
+    m_main = startMainWindow();
+    QVERIFY(m_main);
     m_main->tiTask->stop(); // ticked by hand
     m_dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
                            {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS")});
