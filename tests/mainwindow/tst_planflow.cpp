@@ -5,7 +5,10 @@
 #include "core/mainshell.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/slots.h"
 #include "mainwindow/frmmain.h"
+#include "plans/frmimport.h"
+#include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
 #include "plans/frmplanname.h"
 #include "platform/runtime/dialogs.h"
@@ -26,6 +29,15 @@ private slots:
     void newSaveAsOpenDelete();
 
 private:
+    static void selectLine(QListWidget *list, const QString &text)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(text)) {
+                list->item(i)->setSelected(true);
+                return;
+            }
+        QFAIL(qPrintable("no line with " + text));
+    }
     static void pickPlan(const QString &name)
     {
         plans::frmPlanList *list = plans::frmPlanList::loaded();
@@ -81,6 +93,47 @@ void TstPlanFlow::newSaveAsOpenDelete()
     QVERIFY(QFile::exists(core::planRoot + "USER/Shop Copy/COVER.RTF"));
     QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
     QCOMPARE(core::planDir, core::planRoot + "USER/Joe's Shop/");
+
+    // Import Files: a document from outside the plans becomes the Table of Contents.
+    const QString outside = core::mainDir + "/../outside/notes.rtf";
+    writeAll(outside, "outside notes");
+    main.runItem("mnuFileImport");
+    plans::frmImport *import = plans::frmImport::loaded();
+    QVERIFY(import && import->isVisible());
+    import->opt[0]->click();
+    selectLine(import->List1, "Table of Contents");
+    rt::CommonDialogHandlers files;
+    files.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(outside); };
+    rt::setCommonDialogHandlers(files);
+    import->cmdOK->click();
+    rt::clearCommonDialogHandlers();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(core::planDir + "TOC.RTF"), QByteArray("outside notes"));
+
+    // Restore Files from Backup: the cover, changed on disk, comes back as backed up. A file
+    // open in a window is refused, so the window closes first.
+    for (int s = 1; s < core::docWindows.size(); ++s)
+        if (core::docWindows[s] && core::docSlots[s].isFree == 0)
+            core::docWindows[s]->unload(true);
+    writeAll(core::planDir + "COVER.RTF", "spoiled");
+    main.runItem("mnuFileRestore");
+    plans::frmPlanFileList *restore = plans::frmPlanFileList::loaded();
+    QVERIFY(restore && restore->isVisible());
+    selectLine(restore->List1, "Cover Sheet");
+    restore->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(core::planDir + "COVER.RTF"), QByteArray("cover template"));
+
+    // Delete Plan File: the Table of Contents goes, after its confirmation.
+    main.runItem("mnuFileDeletePlanFile");
+    plans::frmPlanFileList *del = plans::frmPlanFileList::loaded();
+    QVERIFY(del && del->isVisible());
+    selectLine(del->List1, "Table of Contents");
+    prompts.expectContaining("Delete Confirmation", "Table of Contents", rt::vbYes);
+    del->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(core::planDir + "TOC.RTF"));
+    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
 
     // Open Plan: the list, a click on the copy.
     main.runItem("mnuFileOpen");
