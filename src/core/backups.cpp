@@ -45,7 +45,8 @@ bool copyOver(const QString &from, const QString &to)
     QFile::remove(to);
     if (!QFile::rename(tmp, to)) {
         QFile::remove(tmp);
-        rt::msgBox(QStringLiteral("An error 75( could not replace ") + to + QStringLiteral(") occurred in createBackup"));
+        rt::msgBox(QStringLiteral("An error 75( could not replace ") + to +
+                   QStringLiteral(") occurred in createBackup"));
         return false;
     }
     return true;

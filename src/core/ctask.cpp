@@ -2,8 +2,8 @@
 
 #include "platform/runtime/launcher.h"
 
-#include <QFileInfo>
 #include "platform/runtime/prompts.h"
+#include <QFileInfo>
 
 namespace core {
 

@@ -71,9 +71,8 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     chkDontShow->setChecked(false);
     if (!DontShowSetting.isEmpty()) {
         // Only an explicit "false" (or 0) silences; anything unreadable shows the notice.
-        const auto show =
-            rt::toBool(rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), DontShowSetting,
-                                      QStringLiteral("True")));
+        const auto show = rt::toBool(rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"),
+                                                    DontShowSetting, QStringLiteral("True")));
         if (show.has_value() && !*show) {
             cancelled = false;
             hide();

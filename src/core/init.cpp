@@ -3,12 +3,12 @@
 #include "globals.h"
 #include "mainshell.h"
 #include "planstate.h"
-#include "slots.h"
 #include "platform/db/database.h"
 #include "platform/runtime/folders.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
+#include "slots.h"
 
 #include <QAction>
 #include <QDir>
@@ -114,8 +114,8 @@ bool initApp()
         return fatal(QStringLiteral("The settings file ") + iniPath +
                      QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));
     if (!QFileInfo(mainDir).isDir())
-        return fatal(QStringLiteral("The data directory ") + mainDir +
-                     QStringLiteral(" named in ") + iniPath + QStringLiteral(" does not exist."));
+        return fatal(QStringLiteral("The data directory ") + mainDir + QStringLiteral(" named in ") + iniPath +
+                     QStringLiteral(" does not exist."));
     // 10.
     tempDir = mainDir + QStringLiteral("/TEMP/");
     docDir = mainDir + QStringLiteral("/DOC/");

@@ -55,8 +55,9 @@ void createSchema(db::Database &database)
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() < 4)
             continue;
-        database.exec(QStringLiteral("insert into file (filename_tx, title_tx, index_nb, checklist_in) values (?,?,?,?)"),
-                      {f[0], f[1], f[2].toInt(), f[3].trimmed().toInt()});
+        database.exec(
+            QStringLiteral("insert into file (filename_tx, title_tx, index_nb, checklist_in) values (?,?,?,?)"),
+            {f[0], f[1], f[2].toInt(), f[3].trimmed().toInt()});
     }
     t.commit();
 }
@@ -94,7 +95,8 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
     if (!imageDir.isEmpty() && QFileInfo(imageDir + QStringLiteral("/DOC")).isDir() &&
         !copyTree(imageDir + QStringLiteral("/DOC"), staging + QStringLiteral("/DOC"), message))
         return false;
-    for (const char *sub : {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
+    for (const char *sub :
+         {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));
     QString error;
     if (!createDatabaseFile(staging + QStringLiteral("/QUORVIN.MDB"), &error)) {

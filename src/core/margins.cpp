@@ -1,16 +1,16 @@
 #include "margins.h"
 
 #include "globals.h"
-#include "slots.h"
 #include "platform/db/recordset.h"
+#include "slots.h"
 
 namespace core {
 
 namespace {
 db::Recordset marginRow(const QString &path)
 {
-    return db::Recordset::select(database(), QStringLiteral("margin"), QStringLiteral("username_tx = ? and filename_tx = ?"),
-                                 {currentUser, path});
+    return db::Recordset::select(database(), QStringLiteral("margin"),
+                                 QStringLiteral("username_tx = ? and filename_tx = ?"), {currentUser, path});
 }
 
 PlanWindow *docWindow(int slot)

@@ -6,11 +6,11 @@
 #include "globals.h"
 #include "mainshell.h"
 #include "planstate.h"
-#include "slots.h"
 #include "platform/db/database.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "slots.h"
 
 namespace core {
 
@@ -32,9 +32,10 @@ void planCheck(const QString &path)
     const QString plan = planFromPath(path);
     if (plan.isEmpty() || plan == currentPlan)
         return;
-    const int answer = rt::msgBox(QStringLiteral("This file belongs to a different plan (") + plan + QStringLiteral(").") +
-                                      crlf + QStringLiteral("Do you want open this new plan?"),
-                                  rt::vbYesNo | rt::vbQuestion | rt::vbDefaultButton2, QStringLiteral("Open New Plan?"));
+    const int answer =
+        rt::msgBox(QStringLiteral("This file belongs to a different plan (") + plan + QStringLiteral(").") + crlf +
+                       QStringLiteral("Do you want open this new plan?"),
+                   rt::vbYesNo | rt::vbQuestion | rt::vbDefaultButton2, QStringLiteral("Open New Plan?"));
     if (answer == rt::vbYes)
         openPlan(planRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
 }

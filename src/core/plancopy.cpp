@@ -6,11 +6,11 @@
 #include "margins.h"
 #include "planfiles.h"
 #include "planstate.h"
-#include "recent.h"
-#include "slots.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
+#include "recent.h"
+#include "slots.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,8 @@ bool deleteFolder(const QString &path)
     if (!dir.exists())
         return true;
     // Read-only files go too.
-    const auto entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : entries)
         if (!fi.isSymLink())
             QFile::setPermissions(fi.absoluteFilePath(), fi.permissions() | QFileDevice::WriteOwner);
@@ -56,11 +57,10 @@ void deletePlan(const QString &plan, bool quiet)
     const QString planPath = planRoot + currentUser + QLatin1Char('/') + plan;
     const QString backupPath = backupRoot + currentUser + QLatin1Char('/') + plan;
     if (!quiet) {
-        const int answer = rt::msgBox(QStringLiteral("Deleted Business Plans cannot be recovered.") + crlf + crlf +
-                                          QStringLiteral("Are you sure you want to delete Business Plan ") + plan +
-                                          QStringLiteral("?"),
-                                      rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2,
-                                      QStringLiteral("Delete Plan"));
+        const int answer = rt::msgBox(
+            QStringLiteral("Deleted Business Plans cannot be recovered.") + crlf + crlf +
+                QStringLiteral("Are you sure you want to delete Business Plan ") + plan + QStringLiteral("?"),
+            rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, QStringLiteral("Delete Plan"));
         if (answer != rt::vbYes) {
             planMode = 0;
             return;
@@ -90,8 +90,8 @@ void deletePlan(const QString &plan, bool quiet)
         d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {currentUser, plan});
         d.exec(QStringLiteral("delete from recentplan where username_tx = ? and filename_tx = ?"), {currentUser, plan});
         // Close the gap the plan left in the recent plans.
-        auto rs = db::Recordset::select(d, QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"), {currentUser},
-                                        QStringLiteral("seq_nb"));
+        auto rs = db::Recordset::select(d, QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"),
+                                        {currentUser}, QStringLiteral("seq_nb"));
         int n = 1;
         for (int r = 0; r < rs.recordCount(); ++r, ++n) {
             r == 0 ? rs.moveFirst() : rs.moveNext();
@@ -190,10 +190,9 @@ qint16 importPlanFile(const QString &source, const QString &target)
 {
     const QString name = rt::getFileName(target, true);
     if (rt::fileExists(target)) {
-        const int answer = rt::msgBox(fileTitle(name) +
-                                          QStringLiteral(" in the current Business Plan already exists.  Overwrite it?"),
-                                      rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3,
-                                      QStringLiteral("Import a Plan File"));
+        const int answer =
+            rt::msgBox(fileTitle(name) + QStringLiteral(" in the current Business Plan already exists.  Overwrite it?"),
+                       rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Import a Plan File"));
         if (answer != rt::vbYes)
             return -1;
     }

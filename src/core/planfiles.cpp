@@ -79,7 +79,9 @@ qint16 fileIndexOf(const QString &path)
 
 QString fileNameOfIndex(qint16 index)
 {
-    return database().scalar(QStringLiteral("select filename_tx from file where index_nb = ?"), {int(index)}).toString();
+    return database()
+        .scalar(QStringLiteral("select filename_tx from file where index_nb = ?"), {int(index)})
+        .toString();
 }
 
 QString fileTitleOfIndex(qint16 index)

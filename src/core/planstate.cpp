@@ -1,15 +1,15 @@
 #include "planstate.h"
 
+#include "checklist.h"
 #include "globals.h"
 #include "mainshell.h"
 #include "plancopy.h"
 #include "planfiles.h"
-#include "checklist.h"
-#include "recent.h"
-#include "slots.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
+#include "recent.h"
+#include "slots.h"
 
 #include <QDir>
 
@@ -20,26 +20,16 @@ namespace core {
 
 const MenuStateRow menuStateTable[] = {
     // control                 idx  open reset login noPlans
-    {"mnuFileOpen", 0, 'V', '-', 'E', 'D'},
-    {"mnuFileClose", 0, 'V', 'D', 'D', 'D'},
-    {"mnuFileSave", 0, 'E', 'D', 'D', 'D'},
-    {"mnuFileSaveAs", 0, 'E', 'D', 'D', 'D'},
-    {"mnuFileImport", 0, 'E', 'D', '-', 'D'},
-    {"mnuFileExportPlan", 0, 'E', 'D', '-', 'D'},
-    {"mnuFileImportPlan", 0, 'E', '-', '-', '-'},
-    {"mnuPrintPlan", 0, 'E', 'D', 'D', 'D'},
-    {"mnuSaveParts", 0, 'E', 'D', 'D', 'D'},
-    {"mnuFileDeletePlanFile", 0, 'S', 'D', '-', 'D'},
-    {"mnuFileRestore", 0, 'S', '-', 'D', '-'},
-    {"mnuFileDelPlan", 0, '-', '-', '-', 'D'},
-    {"mnuFileSepRecent", 0, '-', '-', '-', 'H'},
-    {"mnuFileRecent", 0, '-', '-', '-', 'X'},
-    {"mnuFileRecent", 1, '-', '-', '-', 'X'},
-    {"mnuFileRecent", 2, '-', '-', '-', 'X'},
-    {"mnuFileRecent", 3, '-', '-', '-', 'X'},
-    {"mnuUtilCompile", 0, 'E', 'D', '-', 'D'},
-    {"mnuChecklist", 0, 'E', 'D', '-', 'D'},
-    {"mnuMain", 0, 'E', 'D', '-', 'D'},
+    {"mnuFileOpen", 0, 'V', '-', 'E', 'D'},       {"mnuFileClose", 0, 'V', 'D', 'D', 'D'},
+    {"mnuFileSave", 0, 'E', 'D', 'D', 'D'},       {"mnuFileSaveAs", 0, 'E', 'D', 'D', 'D'},
+    {"mnuFileImport", 0, 'E', 'D', '-', 'D'},     {"mnuFileExportPlan", 0, 'E', 'D', '-', 'D'},
+    {"mnuFileImportPlan", 0, 'E', '-', '-', '-'}, {"mnuPrintPlan", 0, 'E', 'D', 'D', 'D'},
+    {"mnuSaveParts", 0, 'E', 'D', 'D', 'D'},      {"mnuFileDeletePlanFile", 0, 'S', 'D', '-', 'D'},
+    {"mnuFileRestore", 0, 'S', '-', 'D', '-'},    {"mnuFileDelPlan", 0, '-', '-', '-', 'D'},
+    {"mnuFileSepRecent", 0, '-', '-', '-', 'H'},  {"mnuFileRecent", 0, '-', '-', '-', 'X'},
+    {"mnuFileRecent", 1, '-', '-', '-', 'X'},     {"mnuFileRecent", 2, '-', '-', '-', 'X'},
+    {"mnuFileRecent", 3, '-', '-', '-', 'X'},     {"mnuUtilCompile", 0, 'E', 'D', '-', 'D'},
+    {"mnuChecklist", 0, 'E', 'D', '-', 'D'},      {"mnuMain", 0, 'E', 'D', '-', 'D'},
     {"mnuUtilFin", 0, 'E', 'D', '-', 'D'},
 };
 const int menuStateTableSize = int(sizeof(menuStateTable) / sizeof(menuStateTable[0]));

@@ -4,10 +4,10 @@
 #include "mainshell.h"
 #include "plancopy.h"
 #include "planstate.h"
-#include "slots.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/prompts.h"
+#include "slots.h"
 
 #include <QAction>
 
@@ -48,8 +48,8 @@ void addRow(const QString &table, const QString &name, int seq)
 // Step 1 for plans: a plan folder without a plan row.
 void checkPlanTable(const QString &name)
 {
-    auto rs = db::Recordset::select(database(), QStringLiteral("plan"), QStringLiteral("username_tx = ? and plan_tx = ?"),
-                                    {currentUser, name});
+    auto rs = db::Recordset::select(database(), QStringLiteral("plan"),
+                                    QStringLiteral("username_tx = ? and plan_tx = ?"), {currentUser, name});
     if (!rs.isEmpty())
         return;
     const QString text = name + QStringLiteral(" is not in the Plan table.") + crlf +
@@ -57,8 +57,8 @@ void checkPlanTable(const QString &name)
                          QStringLiteral("Press Yes to add it to the Plan table.") + crlf +
                          QStringLiteral("Press No to delete the ") + planRoot + currentUser + QLatin1Char('/') + name +
                          QStringLiteral(" directory.") + crlf + QStringLiteral("Press Cancel to do neither.");
-    const int answer =
-        rt::msgBox(text, rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Update Plan Table"));
+    const int answer = rt::msgBox(text, rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3,
+                                  QStringLiteral("Update Plan Table"));
     if (answer == rt::vbYes) {
         rs.addNew();
         rs.setField(QStringLiteral("username_tx"), currentUser);

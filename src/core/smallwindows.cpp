@@ -46,7 +46,8 @@ QPixmap splashPicture()
     p.setFont(title);
     p.drawText(QRect(180, 70, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvin"));
     p.setFont(QFont(QStringLiteral("Sans Serif"), 13));
-    p.drawText(QRect(182, 130, 290, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Business plans, step by step"));
+    p.drawText(QRect(182, 130, 290, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Business plans, step by step"));
     p.setFont(QFont(QStringLiteral("Sans Serif"), 9));
     p.drawText(QRect(20, 260, 440, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Version 12.0"));
     return pm;

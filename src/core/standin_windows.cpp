@@ -4,12 +4,12 @@
 #include "checklist.h"
 #include "globals.h"
 #include "margins.h"
-#include "recent.h"
 #include "planfiles.h"
 #include "platform/db/database.h"
-#include "slots.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
+#include "recent.h"
+#include "slots.h"
 
 #include <QFile>
 #include <QMenu>
@@ -151,9 +151,9 @@ bool StandInWindow::Form_QueryUnload()
     if (!s || s->isDirty == 0)
         return true;
     const QString name = txtName->text().trimmed().isEmpty() ? QStringLiteral("this file") : txtName->text();
-    const int answer = rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
-                                  rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3,
-                                  QStringLiteral("Save Changes"));
+    const int answer =
+        rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
+                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
     if (answer == rt::vbCancel)
         return false;
     if (answer == rt::vbYes) {

@@ -16,6 +16,6 @@ public:
     // Runs initApp; false when it failed.
     bool start();
     // A plan folder with a plan row (and optionally checklist rows for the files written into it).
-    QString makePlan(const QString &user, const QString &plan, const QStringList &files = {},
-                     bool linked = false, bool newbiz = true);
+    QString makePlan(const QString &user, const QString &plan, const QStringList &files = {}, bool linked = false,
+                     bool newbiz = true);
 };

@@ -12,8 +12,8 @@ void installRefusingPrompter();
 
 class ScriptedPrompter : public rt::Prompter {
 public:
-    ScriptedPrompter();  // installs itself
-    ~ScriptedPrompter() override;  // uninstalls
+    ScriptedPrompter();           // installs itself
+    ~ScriptedPrompter() override; // uninstalls
 
     // Expects a message box with exactly this title and text; answers `answer`.
     ScriptedPrompter &expect(const QString &title, const QString &text, int answer = rt::vbOK);
@@ -28,7 +28,7 @@ public:
     // Problems so far: unexpected prompts and expectations not met. Empty when all went to plan.
     QStringList problems() const;
     bool done() const { return m_script.isEmpty(); }
-    QList<rt::MessageRequest> seen;  // every message box, in order
+    QList<rt::MessageRequest> seen; // every message box, in order
 
 private:
     struct Step {
@@ -44,8 +44,8 @@ private:
 };
 
 // QVERIFY that the prompter saw exactly what it expected.
-#define QVERIFY_PROMPTS(p)                                                                                   \
-    do {                                                                                                     \
-        const QStringList _problems = (p).problems();                                                        \
-        QVERIFY2(_problems.isEmpty(), qPrintable(_problems.join(QStringLiteral("\n"))));                     \
+#define QVERIFY_PROMPTS(p)                                                                                             \
+    do {                                                                                                               \
+        const QStringList _problems = (p).problems();                                                                  \
+        QVERIFY2(_problems.isEmpty(), qPrintable(_problems.join(QStringLiteral("\n"))));                               \
     } while (0)

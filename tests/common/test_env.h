@@ -6,8 +6,8 @@
 
 class TestEnv {
 public:
-    TestEnv();   // points the settings folder at a fresh temporary folder
-    ~TestEnv();  // restores it
+    TestEnv();  // points the settings folder at a fresh temporary folder
+    ~TestEnv(); // restores it
     QString root() const { return m_dir.path(); }
     QString windir() const { return m_dir.path() + QStringLiteral("/windir"); }
     QString dataDir() const { return m_dir.path() + QStringLiteral("/data"); }

@@ -122,11 +122,16 @@ void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("no settings file") << "ini" << "QUORVIN.INI was not found";
-    QTest::newRow("no maindir") << "maindir" << "does not name the data directory";
-    QTest::newRow("no data directory") << "datadir" << "does not exist";
-    QTest::newRow("no database") << "db" << "cannot be opened";
-    QTest::newRow("not a database") << "garbage" << "cannot be opened";
+    QTest::newRow("no settings file") << "ini"
+                                      << "QUORVIN.INI was not found";
+    QTest::newRow("no maindir") << "maindir"
+                                << "does not name the data directory";
+    QTest::newRow("no data directory") << "datadir"
+                                       << "does not exist";
+    QTest::newRow("no database") << "db"
+                                 << "cannot be opened";
+    QTest::newRow("not a database") << "garbage"
+                                    << "cannot be opened";
 }
 
 void TstInitApp::fatalErrors()

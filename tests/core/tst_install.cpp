@@ -22,7 +22,8 @@ void TstInstall::firstInstallThenLeftAlone()
     const QString data = env.root() + "/data/quorvin";
     QString message;
     QVERIFY(core::installDataDirectory(image, data, &message));
-    for (const char *sub : {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
+    for (const char *sub :
+         {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
         QVERIFY2(QDir(data + "/" + sub).exists(), sub);
     QVERIFY(QFile::exists(data + "/DOC/COVER.RTF"));
     QVERIFY(!QDir(data + ".installing").exists());

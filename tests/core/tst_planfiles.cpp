@@ -50,13 +50,13 @@ void TstPlanFiles::schemaColumnsInOrder_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("user") << "user" << QStringList{"username_tx", "password_tx"};
-    QTest::newRow("plan") << "plan" << QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"};
+    QTest::newRow("plan") << "plan"
+                          << QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"};
     QTest::newRow("file") << "file" << QStringList{"filename_tx", "title_tx", "index_nb", "checklist_in"};
     QTest::newRow("checklist") << "checklist"
                                << QStringList{"username_tx", "plan_tx", "filename_tx", "start_dt", "comp_dt"};
-    QTest::newRow("margin") << "margin"
-                            << QStringList{"username_tx", "filename_tx", "top_nb",   "bottom_nb",
-                                           "left_nb",     "right_nb",    "height_nb", "width_nb"};
+    QTest::newRow("margin") << "margin" << QStringList{"username_tx", "filename_tx", "top_nb",    "bottom_nb",
+                                                       "left_nb",     "right_nb",    "height_nb", "width_nb"};
     QTest::newRow("recentplan") << "recentplan" << QStringList{"username_tx", "filename_tx", "seq_nb"};
     QTest::newRow("recentdoc") << "recentdoc" << QStringList{"username_tx", "filename_tx", "seq_nb"};
     QTest::newRow("recentsheet") << "recentsheet" << QStringList{"username_tx", "filename_tx", "seq_nb"};
@@ -114,7 +114,8 @@ void TstPlanFiles::lookups()
     QCOMPARE(fileTitle(path), title);
     QCOMPARE(isaPlanFile(path, 0), index > 0);
     if (index > 0) {
-        QCOMPARE(fileNameOfIndex(index).toUpper(), path.mid(path.lastIndexOf(QRegularExpression("[/\\\\]")) + 1).toUpper());
+        QCOMPARE(fileNameOfIndex(index).toUpper(),
+                 path.mid(path.lastIndexOf(QRegularExpression("[/\\\\]")) + 1).toUpper());
         QCOMPARE(fileTitleOfIndex(index), title);
     }
     QCOMPARE(fileNameOfIndex(999), QString());
@@ -124,8 +125,8 @@ void TstPlanFiles::isaPlanFileModes()
 {
     const QString dir = m_fx->makePlan("USER", "Joe's Café", {"COVER.RTF"});
     QVERIFY(isaPlanFile(dir + "COVER.RTF", 1));
-    QVERIFY(isaPlanFile(dir + "cover.rtf", 1));        // the database ignores case
-    QVERIFY(!isaPlanFile(dir + "TOC.RTF", 1));         // no checklist row
+    QVERIFY(isaPlanFile(dir + "cover.rtf", 1)); // the database ignores case
+    QVERIFY(!isaPlanFile(dir + "TOC.RTF", 1));  // no checklist row
     QVERIFY(!isaPlanFile(docDir + "COVERI.RTF", 1));
     QVERIFY(isaPlanFile(planRoot + "USER/MASTER/x/COVER.RTF", 1)); // two levels below MASTER
     currentUser = "someone else";
@@ -169,7 +170,8 @@ void TstPlanFiles::rebuild()
     QCOMPARE(database().scalar("select desc_tx from plan where plan_tx = 'Alpha'").toString(), QStringLiteral("mine"));
     QCOMPARE(database().scalar("select desc_tx from plan where plan_tx = ?", {"Bob's Plan"}).toString(),
              QStringLiteral("(recreated by Quorvin)"));
-    const auto checks = database().rows("select filename_tx from checklist where plan_tx = 'Alpha' order by filename_tx");
+    const auto checks =
+        database().rows("select filename_tx from checklist where plan_tx = 'Alpha' order by filename_tx");
     QCOMPARE(checks.size(), 2);
     QCOMPARE(checks[0][0].toString(), QStringLiteral("COVER.RTF"));
     QCOMPARE(checks[1][0].toString(), QStringLiteral("notes.txt"));
@@ -194,7 +196,8 @@ void TstPlanFiles::margins()
     w->setPageProps({1, 2, 3, 4, 5, 6});
     saveMargins(1); // edits the one row
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 1);
-    QCOMPARE(database().scalar("select filename_tx from margin").toString(), (planRoot + "USER/P1/Cover.RTF").toLower());
+    QCOMPARE(database().scalar("select filename_tx from margin").toString(),
+             (planRoot + "USER/P1/Cover.RTF").toLower());
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().top, 1);
@@ -204,7 +207,8 @@ void TstPlanFiles::margins()
     copyMargins(planRoot + "USER/none.rtf", planRoot + "USER/P3/COVER.RTF"); // no source row: nothing
     copyMargins((planRoot + "USER/P1/Cover.RTF").toLower(), QString());
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2);
-    QCOMPARE(database().scalar("select filename_tx from margin where rowid = 2").toString(), planRoot + "USER/P2/COVER.RTF");
+    QCOMPARE(database().scalar("select filename_tx from margin where rowid = 2").toString(),
+             planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(true);
     w->txtName->setText(planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(false);

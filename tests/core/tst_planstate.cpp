@@ -76,8 +76,10 @@ void TstPlanState::menuStateTable()
         noPlansMenus();
     for (int i = 0; i < menuStateTableSize; ++i) {
         const MenuStateRow &row = core::menuStateTable[i];
-        const char op = state == "open" ? row.openPlan : state == "reset" ? row.resetMainWindow
-                        : state == "login" ? row.loginMenusWithPlans : row.noPlansMenus;
+        const char op = state == "open"    ? row.openPlan
+                        : state == "reset" ? row.resetMainWindow
+                        : state == "login" ? row.loginMenusWithPlans
+                                           : row.noPlansMenus;
         // noPlansMenus starts with resetMainWindow.
         const char effective = (state == "noplans" && op == '-') ? row.resetMainWindow : op;
         QAction *a = mnu(row.control, row.index);
@@ -213,9 +215,9 @@ void TstPlanState::closePlanWithPrompts()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(docWindows[a] && docWindows[a]->isLoaded()); // cancelled: stays open
     QCOMPARE(docSlots[a].isFree, qint16(0));
-    QCOMPARE(docSlots[b].isFree, qint16(-1));           // unchanged: closed without a question
+    QCOMPARE(docSlots[b].isFree, qint16(-1));                    // unchanged: closed without a question
     QVERIFY(docWindows[empty] && docWindows[empty]->isLoaded()); // an empty document stays
-    QVERIFY(currentPlan.isEmpty());                      // the main window is reset all the same
+    QVERIFY(currentPlan.isEmpty());                              // the main window is reset all the same
 }
 
 void TstPlanState::closePlanQuietly()

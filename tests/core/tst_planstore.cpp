@@ -171,10 +171,10 @@ void TstPlanStore::backupSequenceAcrossTwoPlans()
 
 void TstPlanStore::templates_data()
 {
-    QTest::addColumn<bool>("master");   // a master copy exists
+    QTest::addColumn<bool>("master"); // a master copy exists
     QTest::addColumn<int>("useMasterOption");
     QTest::addColumn<QString>("plan");
-    QTest::addColumn<int>("answer");    // 0 = no question expected
+    QTest::addColumn<int>("answer"); // 0 = no question expected
     QTest::addColumn<QString>("from");
     QTest::newRow("no master") << false << 0 << "P1" << 0 << "library";
     QTest::newRow("master, asked yes") << true << 0 << "P1" << int(rt::vbYes) << "master";
@@ -245,8 +245,8 @@ void TstPlanStore::openAnotherPlansFile()
     QFETCH(int, answer);
     const QString p2 = m_fx->makePlan("USER", "Other Plan", {"COVER.RTF"});
     ScriptedPrompter prompts;
-    prompts.expect("Open New Plan?", "This file belongs to a different plan (Other Plan).\r\nDo you want open this new plan?",
-                   answer);
+    prompts.expect("Open New Plan?",
+                   "This file belongs to a different plan (Other Plan).\r\nDo you want open this new plan?", answer);
     const int slot = openDocument(p2 + "COVER.RTF", 0, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(slot > 0);
@@ -289,14 +289,22 @@ void TstPlanStore::commandLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("path and switch") << "/usr/bin/abiword --nosplash" << "/usr/bin/abiword" << QStringList{"--nosplash"};
-    QTest::newRow("blank in folder") << "/opt/My Editor/run -n" << "/opt/My Editor/run" << QStringList{"-n"};
-    QTest::newRow("quoted program") << "\"/opt/ed/run\" -n" << "/opt/ed/run" << QStringList{"-n"};
-    QTest::newRow("bare name and switch") << "libreoffice --writer" << "libreoffice" << QStringList{"--writer"};
-    QTest::newRow("bare name") << "gnumeric" << "gnumeric" << QStringList{};
-    QTest::newRow("existing program, path in arguments") << "/bin/sh -c /tmp/x" << "/bin/sh" << QStringList{"-c", "/tmp/x"};
-    QTest::newRow("separator only in arguments") << "ed /tmp/x" << "ed" << QStringList{"/tmp/x"};
-    QTest::newRow("nothing expanded") << "/bin/ed $(rm -rf x)" << "/bin/ed" << QStringList{"$(rm", "-rf", "x)"};
+    QTest::newRow("path and switch") << "/usr/bin/abiword --nosplash"
+                                     << "/usr/bin/abiword" << QStringList{"--nosplash"};
+    QTest::newRow("blank in folder") << "/opt/My Editor/run -n"
+                                     << "/opt/My Editor/run" << QStringList{"-n"};
+    QTest::newRow("quoted program") << "\"/opt/ed/run\" -n"
+                                    << "/opt/ed/run" << QStringList{"-n"};
+    QTest::newRow("bare name and switch") << "libreoffice --writer"
+                                          << "libreoffice" << QStringList{"--writer"};
+    QTest::newRow("bare name") << "gnumeric"
+                               << "gnumeric" << QStringList{};
+    QTest::newRow("existing program, path in arguments") << "/bin/sh -c /tmp/x"
+                                                         << "/bin/sh" << QStringList{"-c", "/tmp/x"};
+    QTest::newRow("separator only in arguments") << "ed /tmp/x"
+                                                 << "ed" << QStringList{"/tmp/x"};
+    QTest::newRow("nothing expanded") << "/bin/ed $(rm -rf x)"
+                                      << "/bin/ed" << QStringList{"$(rm", "-rf", "x)"};
 }
 
 void TstPlanStore::commandLines()
@@ -358,13 +366,19 @@ void TstPlanStore::deletePlanPaths()
     const QString p2 = m_fx->makePlan("USER", "P2", {"COVER.RTF"});
     database().exec("delete from recentplan");
     for (const char *p : {"P2", "P1", "X"})
-        database().exec("insert into recentplan values ('USER', ?, ?)", {QString::fromLatin1(p), p[0] == 'X' ? 1 : p[1] == '1' ? 2 : 3});
-    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(m_dir + "cover.rtf").toLower()});
-    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(p2 + "cover.rtf").toLower()});
-    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {(planRoot + "USER/P10/cover.rtf").toLower()});
+        database().exec("insert into recentplan values ('USER', ?, ?)", {QString::fromLatin1(p), p[0] == 'X'   ? 1
+                                                                                                 : p[1] == '1' ? 2
+                                                                                                               : 3});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
+                    {(m_dir + "cover.rtf").toLower()});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
+                    {(p2 + "cover.rtf").toLower()});
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
+                    {(planRoot + "USER/P10/cover.rtf").toLower()});
     ScriptedPrompter prompts;
     // Answered No: nothing goes.
-    const QString question = "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan P1?";
+    const QString question =
+        "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan P1?";
     planMode = 2;
     prompts.expect("Delete Plan", question, rt::vbNo);
     deletePlan("P1", false);
@@ -426,7 +440,9 @@ void TstPlanStore::deletePlanFileForgetsTheFile()
     deletePlanFile(m_dir + "COVER.RTF", 1);
     QVERIFY_PROMPTS(prompts); // no save question
     QCOMPARE(docSlots[slot].isFree, qint16(-1));
-    QCOMPARE(database().scalar("select count(*) from checklist where plan_tx = 'P1' and filename_tx = 'COVER.RTF'").toInt(), 0);
+    QCOMPARE(
+        database().scalar("select count(*) from checklist where plan_tx = 'P1' and filename_tx = 'COVER.RTF'").toInt(),
+        0);
     QVERIFY(!QFile::exists(tempCopyFor(m_dir + "COVER.RTF")));
     QVERIFY(QFile::exists(m_dir + "COVER.RTF")); // the caller deletes the file itself
     QVERIFY(!closingByProgram);
@@ -473,7 +489,8 @@ void TstPlanStore::importPlanFileAnswers()
     QCOMPARE(int(importPlanFile(source, target)), result);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(target), result == 1 ? QByteArray("imported") : before);
-    QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(), result == 1 ? 1 : 0);
+    QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(),
+             result == 1 ? 1 : 0);
     // The imported section file has its checklist row, so it shows in the plan's lists at once.
     if (result == 1)
         QVERIFY(isaPlanFile(target, 1));

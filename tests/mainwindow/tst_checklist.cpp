@@ -13,8 +13,8 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
 
-#include <QTreeWidget>
 #include "main_fixture.h"
+#include <QTreeWidget>
 
 #include <QtTest>
 

@@ -15,17 +15,17 @@
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/settings.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include "plans/frmmaster.h"
-#include "platform/sheet/workbook.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
 #include "plans/frmplanname.h"
+#include "platform/sheet/workbook.h"
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
 
-#include <QDir>
 #include "main_fixture.h"
+#include <QDir>
 
 #include <QtTest>
 
@@ -101,9 +101,10 @@ void TstFileCommands::planModes()
     QCOMPARE(core::planMode, qint16(mode));
     QCOMPARE(!core::planDir.isEmpty(), planStaysOpen);
     // The plan dialog of the command is up, modeless.
-    QWidget *window = shown == QLatin1String("plan list")        ? static_cast<QWidget *>(plans::frmPlanList::loaded())
-                      : shown == QLatin1String("plan file list") ? static_cast<QWidget *>(plans::frmPlanFileList::loaded())
-                                                                 : static_cast<QWidget *>(plans::frmPlanName::loaded());
+    QWidget *window = shown == QLatin1String("plan list") ? static_cast<QWidget *>(plans::frmPlanList::loaded())
+                      : shown == QLatin1String("plan file list")
+                          ? static_cast<QWidget *>(plans::frmPlanFileList::loaded())
+                          : static_cast<QWidget *>(plans::frmPlanName::loaded());
     QVERIFY2(window && window->isVisible(), qPrintable(shown));
     window->close();
 }

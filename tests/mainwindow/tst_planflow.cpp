@@ -15,8 +15,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -143,9 +143,10 @@ void TstPlanFlow::newSaveAsOpenDelete()
 
     // Delete Plan: the list, a click on the first plan, the question, the report.
     main.runItem("mnuFileDelPlan");
-    prompts.expect("Delete Plan",
-                   "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan Joe's Shop?",
-                   rt::vbYes);
+    prompts.expect(
+        "Delete Plan",
+        "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan Joe's Shop?",
+        rt::vbYes);
     prompts.expect("Quorvin", "Business Plan Joe's Shop has been deleted.");
     pickPlan("Joe's Shop");
     QVERIFY_PROMPTS(prompts);

@@ -12,10 +12,10 @@
 #include "platform/runtime/helpviewer.h"
 #include "platform/runtime/settings.h"
 
+#include "plans/frmplanlist.h"
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
-#include "plans/frmplanlist.h"
 
 #include "main_fixture.h"
 

@@ -9,11 +9,11 @@
 #include "plans/frmmaster.h"
 #include "plans/plandialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QDir>
 #include <QtTest>
 
 using namespace plans;

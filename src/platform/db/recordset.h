@@ -47,7 +47,7 @@ private:
     QVariant typed(int index, const QVariant &raw) const;
     Database *m_db = nullptr;
     QString m_table;
-    QStringList m_columns;               // without the rowid
+    QStringList m_columns; // without the rowid
     QVector<qint64> m_rowids;
     QVector<QVariantList> m_rows;
     int m_pos = -1;

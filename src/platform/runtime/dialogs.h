@@ -18,9 +18,9 @@ struct FileDialogRequest {
     enum Kind { Open, Save } kind = Open;
     QString title;
     QString directory;
-    QString filter;         // "Plan Archive (*.par)|*.PAR" style or Qt style; both are accepted
-    QString defaultSuffix;  // without the dot
-    bool mustExist = true;  // open dialogs only
+    QString filter;        // "Plan Archive (*.par)|*.PAR" style or Qt style; both are accepted
+    QString defaultSuffix; // without the dot
+    bool mustExist = true; // open dialogs only
     bool confirmOverwrite = false;
 };
 

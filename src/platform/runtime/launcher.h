@@ -10,8 +10,8 @@ namespace rt {
 
 struct LaunchRequest {
     enum Kind { Program, Document, Url } kind = Program;
-    QString target;     // program path, document path or URL
-    QStringList args;   // programs only
+    QString target;   // program path, document path or URL
+    QStringList args; // programs only
 };
 
 // Starts a program detached. Returns the process id, or 0 on failure.

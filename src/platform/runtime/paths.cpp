@@ -99,8 +99,7 @@ QString resolveCase(const QString &path)
         QString chosen = part;
         if (!QFileInfo::exists(next)) {
             const QStringList entries =
-                QDir(cur).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::Name);
+                QDir(cur).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             bool found = false;
             for (const QString &e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {

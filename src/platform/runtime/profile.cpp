@@ -160,8 +160,7 @@ QString getPrivateProfileString(const QString &section, const QString &key, cons
     return v.left(127);
 }
 
-bool writePrivateProfileString(const QString &section, const QString &key, const QString &value,
-                               const QString &path)
+bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path)
 {
     ProfileFile f(path);
     if (!f.load())

@@ -15,8 +15,8 @@ public:
     // Verbatim: values read exactly as written after the "=" (the per-user store).
     enum Mode { Classic, Verbatim };
     explicit ProfileFile(const QString &path, Mode mode = Classic);
-    bool load();  // false when the file cannot be read (a missing file loads empty)
-    bool save();  // atomic; false on failure
+    bool load(); // false when the file cannot be read (a missing file loads empty)
+    bool save(); // atomic; false on failure
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     void setValue(const QString &section, const QString &key, const QString &value);
@@ -34,8 +34,7 @@ private:
 QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
                                 const QString &path);
 // WritePrivateProfileString: creates the file, section or key as needed; false on failure.
-bool writePrivateProfileString(const QString &section, const QString &key, const QString &value,
-                               const QString &path);
+bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path);
 
 // The numeric value of a text as the program reads settings: its leading number (leading blanks
 // skipped, 0 when there is none).
@@ -43,7 +42,10 @@ double leadingNumber(const QString &text);
 // Nearest whole number, halves to the even neighbour, clamped to a 16-bit integer. The clamp
 // replaces the overflow error that a value such as 40000 would otherwise raise.
 qint16 toInt16(double value);
-inline qint16 profileInt(const QString &text) { return toInt16(leadingNumber(text)); }
+inline qint16 profileInt(const QString &text)
+{
+    return toInt16(leadingNumber(text));
+}
 
 // Text to truth value: "true"/"false" in any case, or a number (0 false, else true).
 // Nothing when the text is neither.

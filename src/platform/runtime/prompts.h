@@ -35,7 +35,7 @@ QString appTitle();
 struct MessageRequest {
     QString text;
     int style = 0;
-    QString title;  // already defaulted to appTitle()
+    QString title; // already defaulted to appTitle()
 };
 
 struct InputRequest {

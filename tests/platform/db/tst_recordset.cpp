@@ -90,16 +90,16 @@ void TstRecordset::typedFields()
     QVERIFY(rs.field("linked").toBool());
     QCOMPARE(rs.field("n_nb").toInt(), 42);
     QVERIFY(!rs.field("username_tx").isValid()); // Null
-    QCOMPARE(rs.field(2).toDateTime(), when);      // by position
+    QCOMPARE(rs.field(2).toDateTime(), when);    // by position
     QCOMPARE(m_db.scalar("select create_dt from plan").toString(), QStringLiteral("2026-12-14T09:30:05"));
 }
 
 void TstRecordset::errors()
 {
     auto rs = db::Recordset::select(m_db, "plan");
-    QVERIFY_THROWS_EXCEPTION(db::Error, rs.field("plan_tx"));   // no current row
+    QVERIFY_THROWS_EXCEPTION(db::Error, rs.field("plan_tx")); // no current row
     QVERIFY_THROWS_EXCEPTION(db::Error, rs.moveNext());
-    QVERIFY_THROWS_EXCEPTION(db::Error, rs.update());           // no AddNew or Edit
+    QVERIFY_THROWS_EXCEPTION(db::Error, rs.update()); // no AddNew or Edit
     rs.addNew();
     QVERIFY_THROWS_EXCEPTION(db::Error, rs.setField("nope", 1)); // no such column
     QVERIFY_THROWS_EXCEPTION(db::Error, m_db.exec("select * from missing"));

@@ -25,17 +25,51 @@ void TstPaths::helpers_data()
     QTest::addColumn<QString>("bare");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("parent");
-    QTest::newRow("backslashes") << "C:\\PLAN\\USER\\My Plan\\COVER.RTF" << "COVER.RTF" << "COVER" << "RTF"
+    QTest::newRow("backslashes") << "C:\\PLAN\\USER\\My Plan\\COVER.RTF"
+                                 << "COVER.RTF"
+                                 << "COVER"
+                                 << "RTF"
                                  << "C:\\PLAN\\USER\\My Plan\\";
-    QTest::newRow("slashes") << "/data/PLAN/USER/P1/COVER.RTF" << "COVER.RTF" << "COVER" << "RTF"
+    QTest::newRow("slashes") << "/data/PLAN/USER/P1/COVER.RTF"
+                             << "COVER.RTF"
+                             << "COVER"
+                             << "RTF"
                              << "/data/PLAN/USER/P1/";
-    QTest::newRow("mixed") << "/data\\DOC/x.tar.gz" << "x.tar.gz" << "x" << "tar.gz" << "/data\\DOC/";
-    QTest::newRow("first full stop") << "a.b.rtf" << "a.b.rtf" << "a" << "b.rtf" << "";
-    QTest::newRow("dot only") << ".rtf" << ".rtf" << "" << "rtf" << "";
-    QTest::newRow("no full stop") << "/DOC/README" << "README" << "README" << "README" << "/DOC/";
-    QTest::newRow("ends in full stop") << "/DOC/name." << "name." << "name" << "" << "/DOC/";
-    QTest::newRow("ends in separator") << "/DOC/" << "" << "" << "" << "/DOC/";
-    QTest::newRow("empty") << "" << "" << "" << "" << "";
+    QTest::newRow("mixed") << "/data\\DOC/x.tar.gz"
+                           << "x.tar.gz"
+                           << "x"
+                           << "tar.gz"
+                           << "/data\\DOC/";
+    QTest::newRow("first full stop") << "a.b.rtf"
+                                     << "a.b.rtf"
+                                     << "a"
+                                     << "b.rtf"
+                                     << "";
+    QTest::newRow("dot only") << ".rtf"
+                              << ".rtf"
+                              << ""
+                              << "rtf"
+                              << "";
+    QTest::newRow("no full stop") << "/DOC/README"
+                                  << "README"
+                                  << "README"
+                                  << "README"
+                                  << "/DOC/";
+    QTest::newRow("ends in full stop") << "/DOC/name."
+                                       << "name."
+                                       << "name"
+                                       << ""
+                                       << "/DOC/";
+    QTest::newRow("ends in separator") << "/DOC/"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "/DOC/";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TstPaths::helpers()
@@ -55,11 +89,16 @@ void TstPaths::collapse_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("double") << "C:\\\\PLAN\\\\X" << "C:\\PLAN\\X";
-    QTest::newRow("triple") << "a\\\\\\b" << "a\\b";
-    QTest::newRow("network") << "\\\\server\\share" << "\\server\\share";
-    QTest::newRow("slashes") << "/data//TEMP//" << "/data/TEMP/";
-    QTest::newRow("none") << "/a/b" << "/a/b";
+    QTest::newRow("double") << "C:\\\\PLAN\\\\X"
+                            << "C:\\PLAN\\X";
+    QTest::newRow("triple") << "a\\\\\\b"
+                            << "a\\b";
+    QTest::newRow("network") << "\\\\server\\share"
+                             << "\\server\\share";
+    QTest::newRow("slashes") << "/data//TEMP//"
+                             << "/data/TEMP/";
+    QTest::newRow("none") << "/a/b"
+                          << "/a/b";
 }
 
 void TstPaths::collapse()

@@ -28,17 +28,39 @@ void TstProfile::reads_data()
     QTest::addColumn<QString>("expected");
     const QByteArray ini = "[quorvin]\r\nmaindir=/data/q\r\nsingleUser = Yes \r\n; note=1\r\n"
                            "[Options]\nuseMaster= 1\nquoted=\"a b\"\nempty=\n";
-    QTest::newRow("plain") << ini << "quorvin" << "maindir" << "/data/q";
-    QTest::newRow("section case") << ini << "QUORVIN" << "maindir" << "/data/q";
-    QTest::newRow("key case") << ini << "quorvin" << "MAINDIR" << "/data/q";
-    QTest::newRow("blanks trimmed") << ini << "quorvin" << "singleuser" << "Yes";
-    QTest::newRow("comment is no key") << ini << "quorvin" << "; note" << "<default>";
-    QTest::newRow("leading blank value") << ini << "options" << "useMaster" << "1";
-    QTest::newRow("quotes stripped") << ini << "options" << "quoted" << "a b";
-    QTest::newRow("empty value") << ini << "options" << "empty" << "";
-    QTest::newRow("missing key") << ini << "options" << "nothing" << "<default>";
-    QTest::newRow("missing section") << ini << "nowhere" << "maindir" << "<default>";
-    QTest::newRow("key in other section") << ini << "options" << "maindir" << "<default>";
+    QTest::newRow("plain") << ini << "quorvin"
+                           << "maindir"
+                           << "/data/q";
+    QTest::newRow("section case") << ini << "QUORVIN"
+                                  << "maindir"
+                                  << "/data/q";
+    QTest::newRow("key case") << ini << "quorvin"
+                              << "MAINDIR"
+                              << "/data/q";
+    QTest::newRow("blanks trimmed") << ini << "quorvin"
+                                    << "singleuser"
+                                    << "Yes";
+    QTest::newRow("comment is no key") << ini << "quorvin"
+                                       << "; note"
+                                       << "<default>";
+    QTest::newRow("leading blank value") << ini << "options"
+                                         << "useMaster"
+                                         << "1";
+    QTest::newRow("quotes stripped") << ini << "options"
+                                     << "quoted"
+                                     << "a b";
+    QTest::newRow("empty value") << ini << "options"
+                                 << "empty"
+                                 << "";
+    QTest::newRow("missing key") << ini << "options"
+                                 << "nothing"
+                                 << "<default>";
+    QTest::newRow("missing section") << ini << "nowhere"
+                                     << "maindir"
+                                     << "<default>";
+    QTest::newRow("key in other section") << ini << "options"
+                                          << "maindir"
+                                          << "<default>";
 }
 
 void TstProfile::reads()
@@ -57,13 +79,17 @@ void TstProfile::writesKeepOtherLines()
     TestEnv env;
     const QString path =
         env.writeFile(QStringLiteral("a.ini"), "; top comment\n[quorvin]\nmaindir=/x\n\n[options]\nuseMaster= 0\n");
-    QVERIFY(rt::writePrivateProfileString(QStringLiteral("OPTIONS"), QStringLiteral("USEMASTER"), QStringLiteral(" 1"), path));
-    QVERIFY(rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QStringLiteral(" 3"), path));
+    QVERIFY(rt::writePrivateProfileString(QStringLiteral("OPTIONS"), QStringLiteral("USEMASTER"), QStringLiteral(" 1"),
+                                          path));
+    QVERIFY(rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QStringLiteral(" 3"),
+                                          path));
     QVERIFY(rt::writePrivateProfileString(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v"), path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QCOMPARE(text, QStringLiteral("; top comment\n[quorvin]\nmaindir=/x\nplanCount= 3\n\n[options]\nUSEMASTER= 1\n\n[new]\nk=v\n"));
+    QCOMPARE(text,
+             QStringLiteral(
+                 "; top comment\n[quorvin]\nmaindir=/x\nplanCount= 3\n\n[options]\nUSEMASTER= 1\n\n[new]\nk=v\n"));
     QCOMPARE(rt::profileInt(rt::getPrivateProfileString("options", "useMaster", "", path)), qint16(1));
 }
 
