@@ -1,7 +1,6 @@
 #include "test_env.h"
 
 #include "common/scripted_prompter.h"
-#include "platform/runtime/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +12,7 @@ TestEnv::TestEnv()
     installRefusingPrompter();
     QDir().mkpath(windir());
     QDir().mkpath(dataDir());
-    rt::setWindowsDirectoryForTests(windir());
-}
-
-TestEnv::~TestEnv()
-{
-    rt::setWindowsDirectoryForTests(QString());
+    m_settings.emplace(windir());
 }
 
 QString TestEnv::writeFile(const QString &relative, const QByteArray &bytes) const

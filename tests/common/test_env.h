@@ -1,13 +1,15 @@
 #pragma once
 // A throw-away settings folder and data directory for one test.
 
+#include "common/seam_guards.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 class TestEnv {
 public:
-    TestEnv();  // points the settings folder at a fresh temporary folder
-    ~TestEnv(); // restores it
+    TestEnv(); // points the settings folder at a fresh temporary folder until it goes
     QString root() const { return m_dir.path(); }
     QString windir() const { return m_dir.path() + QStringLiteral("/windir"); }
     QString dataDir() const { return m_dir.path() + QStringLiteral("/data"); }
@@ -16,6 +18,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::optional<guards::SettingsFolder> m_settings;
 };
 
 // The bytes of a file, or "<missing>" when it cannot be read.

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <utility>
+
 namespace rt {
 namespace {
 QDateTime g_fixed;
@@ -15,8 +17,8 @@ QDateTime now()
     return t;
 }
 
-void setNowForTests(const QDateTime &fixed)
+QDateTime setNowForTests(const QDateTime &fixed)
 {
-    g_fixed = fixed;
+    return std::exchange(g_fixed, fixed);
 }
 } // namespace rt

@@ -4,5 +4,6 @@
 namespace rt {
 // The program's one clock. Tests set it to a fixed moment.
 QDateTime now();
-void setNowForTests(const QDateTime &fixed); // an invalid value returns to the system clock
+// An invalid value returns to the system clock. Returns the moment set before.
+QDateTime setNowForTests(const QDateTime &fixed);
 } // namespace rt

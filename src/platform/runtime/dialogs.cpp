@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <utility>
 
 namespace rt {
 
@@ -83,9 +84,9 @@ bool printerDialog(QWidget *parent, QPrinter *printer)
     return execModal(&dialog) == QDialog::Accepted;
 }
 
-void setCommonDialogHandlers(const CommonDialogHandlers &handlers)
+CommonDialogHandlers setCommonDialogHandlers(const CommonDialogHandlers &handlers)
 {
-    g_handlers = handlers;
+    return std::exchange(g_handlers, handlers);
 }
 
 void clearCommonDialogHandlers()
@@ -100,9 +101,9 @@ int execModal(QDialog *dialog)
     return dialog->exec();
 }
 
-void setModalHook(std::function<int(QDialog *)> hook)
+std::function<int(QDialog *)> setModalHook(std::function<int(QDialog *)> hook)
 {
-    g_modalHook = std::move(hook);
+    return std::exchange(g_modalHook, std::move(hook));
 }
 
 } // namespace rt

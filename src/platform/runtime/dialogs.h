@@ -41,12 +41,13 @@ struct CommonDialogHandlers {
     std::function<bool(QPrinter *)> printer;
 };
 // Installs test handlers; an empty member keeps the Qt dialog for that kind.
-void setCommonDialogHandlers(const CommonDialogHandlers &handlers);
+// Each setter returns what was installed before.
+CommonDialogHandlers setCommonDialogHandlers(const CommonDialogHandlers &handlers);
 void clearCommonDialogHandlers();
 
 // Modal show. Production runs dialog->exec(); a test hook acts on the dialog instead (fills its
 // fields, clicks its buttons) and returns the result code.
 int execModal(QDialog *dialog);
-void setModalHook(std::function<int(QDialog *)> hook);
+std::function<int(QDialog *)> setModalHook(std::function<int(QDialog *)> hook);
 
 } // namespace rt

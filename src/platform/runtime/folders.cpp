@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <utility>
 
 namespace rt {
 namespace {
@@ -45,8 +46,8 @@ QString programDirectory()
     return QDir::currentPath();
 }
 
-void setWindowsDirectoryForTests(const QString &dir)
+QString setWindowsDirectoryForTests(const QString &dir)
 {
-    g_windir = stripSeparator(dir);
+    return std::exchange(g_windir, stripSeparator(dir));
 }
 } // namespace rt

@@ -9,6 +9,7 @@ QString windowsDirectory();
 QString defaultDataDirectory();
 // The folder that holds the running executable.
 QString programDirectory();
-// Tests point the settings folder elsewhere; an empty path restores the environment's.
-void setWindowsDirectoryForTests(const QString &dir);
+// Tests point the settings folder elsewhere; an empty path restores the environment's. Returns the
+// folder set before.
+QString setWindowsDirectoryForTests(const QString &dir);
 } // namespace rt

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
+#include <utility>
 
 namespace rt {
 namespace {
@@ -56,8 +57,8 @@ QStringList splitCommandLine(const QString &commandLine)
     return out;
 }
 
-void setLauncherHook(std::function<qint64(const LaunchRequest &)> hook)
+std::function<qint64(const LaunchRequest &)> setLauncherHook(std::function<qint64(const LaunchRequest &)> hook)
 {
-    g_hook = std::move(hook);
+    return std::exchange(g_hook, std::move(hook));
 }
 } // namespace rt

@@ -25,6 +25,7 @@ bool openUrl(const QString &url);
 QStringList splitCommandLine(const QString &commandLine);
 
 // Tests install a recorder; it returns the answer the call should give (pid or 1 for success).
-void setLauncherHook(std::function<qint64(const LaunchRequest &)> hook);
+// Returns the hook installed before.
+std::function<qint64(const LaunchRequest &)> setLauncherHook(std::function<qint64(const LaunchRequest &)> hook);
 
 } // namespace rt

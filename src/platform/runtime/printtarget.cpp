@@ -1,14 +1,15 @@
 #include "printtarget.h"
 
 #include <QPrinter>
+#include <utility>
 
 namespace rt {
 namespace {
 QString g_pdf;
 }
-void setPrintTargetPdf(const QString &pdfPath)
+QString setPrintTargetPdf(const QString &pdfPath)
 {
-    g_pdf = pdfPath;
+    return std::exchange(g_pdf, pdfPath);
 }
 QString printTargetPdf()
 {
