@@ -1,6 +1,8 @@
 # Shared build helpers. Every library, test, tool and benchmark goes through these so that
 # warnings, sanitizers and output folders stay the same everywhere.
 
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
 set(QUORVIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QUORVIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -23,9 +25,15 @@ function(quorvin_add_subdirs)
   endforeach()
 endfunction()
 
-# quorvin_add_library(<target> SOURCES ... [LIBS ...])
+# quorvin_add_library(<target> SOURCES ... [LIBS ...]): one library under src/. Its links must be
+# ones cmake/layers.cmake allows it.
 function(quorvin_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  quorvin_layer_link_errors(errors ${target} ${ARG_LIBS})
+  if(errors)
+    list(JOIN errors "\n  " errors)
+    message(FATAL_ERROR "quorvin_add_library refuses:\n  ${errors}")
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QUORVIN_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)

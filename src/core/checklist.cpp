@@ -4,8 +4,8 @@
 #include "init.h"
 #include "mainshell.h"
 #include "planfiles.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 

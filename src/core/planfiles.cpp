@@ -2,8 +2,8 @@
 
 #include "checklist.h"
 #include "globals.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"

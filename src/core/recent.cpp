@@ -4,8 +4,8 @@
 #include "mainshell.h"
 #include "plancopy.h"
 #include "planstate.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/prompts.h"
 #include "slots.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/planstate.h"
-#include "platform/runtime/clock.h"
+#include "platform/base/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/settings.h"

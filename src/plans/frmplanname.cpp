@@ -4,8 +4,8 @@
 #include "core/mainshell.h"
 #include "core/plancopy.h"
 #include "core/planstate.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 

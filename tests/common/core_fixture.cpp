@@ -4,8 +4,8 @@
 #include "core/init.h"
 #include "core/install.h"
 #include "core/slots.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/profile.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // and puts back whatever was installed before, so a test that fails half-way cannot leak a hook
 // into the next test function. ScriptedPrompter (scripted_prompter.h) is the guard for prompts.
 
-#include "platform/runtime/clock.h"
+#include "platform/base/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/folders.h"
 #include "platform/runtime/launcher.h"

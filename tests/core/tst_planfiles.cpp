@@ -5,8 +5,8 @@
 #include "core/margins.h"
 #include "core/planfiles.h"
 #include "core/slots.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 
 #include <QDir>
 #include <QFile>

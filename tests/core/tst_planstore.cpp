@@ -12,8 +12,8 @@
 #include "core/recent.h"
 #include "core/slots.h"
 #include "core/standin_windows.h"
+#include "platform/base/clock.h"
 #include "platform/db/recordset.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/settings.h"
 
 #include <QDir>

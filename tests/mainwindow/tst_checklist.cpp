@@ -8,8 +8,8 @@
 #include "core/slots.h"
 #include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmmain.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
 

@@ -13,7 +13,7 @@
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
-#include "platform/runtime/clock.h"
+#include "platform/base/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/profile.h"
 

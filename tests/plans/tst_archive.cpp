@@ -7,7 +7,7 @@
 #include "core/standin_windows.h"
 #include "plans/archive.h"
 #include "plans/plandialogs.h"
-#include "platform/runtime/clock.h"
+#include "platform/base/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
 

@@ -6,8 +6,8 @@
 #include "core/slots.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/plandialogs.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
-#include "platform/runtime/clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "plans/frmimport.h"
 #include "plans/frmplanlist.h"
 #include "plans/plandialogs.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
-#include "platform/runtime/clock.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/planstate.h"
 #include "plans/frmplanname.h"
 #include "plans/plandialogs.h"
+#include "platform/base/clock.h"
 #include "platform/db/database.h"
-#include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "functions.h"
 
+#include "platform/base/clock.h"
 #include "platform/numfmt/entryparser.h"
 #include "platform/numfmt/numberformat.h"
-#include "platform/runtime/clock.h"
 
 #include <QHash>
 #include <QRegularExpression>

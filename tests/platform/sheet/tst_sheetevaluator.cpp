@@ -1,5 +1,5 @@
 // Formula results against an independent spreadsheet program, and recalculation order.
-#include "platform/runtime/clock.h"
+#include "platform/base/clock.h"
 #include "platform/sheet/workbook.h"
 
 #include <QtTest>
