@@ -28,6 +28,7 @@
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/singleinstance.h"
+#include "wizard/builders/workbookhelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -852,7 +853,7 @@ void frmMain::openLinkedWorkbook()
 void frmMain::mnuFDWedit_Click()
 {
     const QString path = core::planDir + linkedWorkbookName();
-    if (!rt::fileExists(rt::resolveCase(path)) || workbookIsFresh(path)) {
+    if (!rt::fileExists(rt::resolveCase(path)) || wizard::workbookIsFresh(path)) {
         showWizard();
         return;
     }

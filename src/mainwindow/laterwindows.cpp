@@ -1,12 +1,7 @@
 #include "laterwindows.h"
 
-#include "platform/sheet/workbook.h"
-
 #include "core/frmdialog.h"
-#include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
-
-#include <QFile>
 
 namespace mainwindow {
 
@@ -68,19 +63,4 @@ void compileTextPortion()
     notYet(QStringLiteral("Compile Text Portion"));
 }
 
-} // namespace mainwindow
-
-namespace mainwindow {
-bool workbookIsFresh(const QString &path)
-{
-    // An unfilled workbook, as copied from the library, carries the `_firsttime` name. A workbook
-    // that cannot be read counts as filled, as a failed lookup does.
-    try {
-        sheet::Workbook book;
-        book.read(rt::resolveCase(path));
-        return book.hasDefinedName(QStringLiteral("_firsttime"));
-    } catch (const std::exception &) {
-        return false;
-    }
-}
 } // namespace mainwindow

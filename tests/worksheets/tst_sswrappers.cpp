@@ -1,6 +1,6 @@
 // The guarded calls: one operation each, errors turned into numbers, outputs kept on failure.
-#include "platform/sheet/sswrappers.h"
 #include "platform/sheet/workbook.h"
+#include "worksheets/sswrappers.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "sswrappers.h"
 
-#include "workbook.h"
+#include "platform/sheet/workbook.h"
 
 using sheet::SheetError;
 using sheet::Workbook;
