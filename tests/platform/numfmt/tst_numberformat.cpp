@@ -278,30 +278,30 @@ void TstNumberFormat::colours_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hasColor");
     QTest::addColumn<QColor>("color");
-    const QString input = QStringLiteral("#,##0;[Red](#,##0)");
-    QTest::newRow("input positive") << 1250.0 << input << "1,250" << false << QColor();
-    QTest::newRow("input negative") << -1250.0 << input << "(1,250)" << true << QColor(255, 0, 0);
-    QTest::newRow("input zero") << 0.0 << input << "0" << false << QColor();
-    QTest::newRow("first section") << 5.0 << "[Blue]0;[Red]0"
-                                   << "5" << true << QColor(0, 0, 255);
-    QTest::newRow("zero section") << 0.0 << "0;0;[Green]0"
-                                  << "0" << true << QColor(0, 255, 0);
-    QTest::newRow("any case") << 5.0 << "[mAgEnTa]0"
-                              << "5" << true << QColor(255, 0, 255);
-    QTest::newRow("after a condition") << 150.0 << "[>=100][Red]0;[Blue]0"
-                                       << "150" << true << QColor(255, 0, 0);
-    QTest::newRow("else of a condition") << 50.0 << "[>=100][Red]0;[Blue]0"
-                                         << "50" << true << QColor(0, 0, 255);
-    QTest::newRow("palette colour") << 5.0 << "[Color10]0"
-                                    << "5" << true << QColor(0, 128, 0);
-    QTest::newRow("palette first") << 5.0 << "[Color1]0"
-                                   << "5" << true << QColor(0, 0, 0);
-    QTest::newRow("palette last") << 5.0 << "[Color56]0"
-                                  << "5" << true << QColor(0x33, 0x33, 0x33);
-    QTest::newRow("palette out of range") << 5.0 << "[Color57]0"
-                                          << "5" << false << QColor();
-    QTest::newRow("unknown name") << 5.0 << "[Orange]0"
-                                  << "5" << false << QColor();
+    const char *input = "#,##0;[Red](#,##0)";
+    const struct {
+        const char *row;
+        double value;
+        const char *code, *text;
+        bool hasColor;
+        QColor color;
+    } rows[] = {
+        {"input positive", 1250.0, input, "1,250", false, QColor()},
+        {"input negative", -1250.0, input, "(1,250)", true, QColor(255, 0, 0)},
+        {"input zero", 0.0, input, "0", false, QColor()},
+        {"first section", 5.0, "[Blue]0;[Red]0", "5", true, QColor(0, 0, 255)},
+        {"zero section", 0.0, "0;0;[Green]0", "0", true, QColor(0, 255, 0)},
+        {"any case", 5.0, "[mAgEnTa]0", "5", true, QColor(255, 0, 255)},
+        {"after a condition", 150.0, "[>=100][Red]0;[Blue]0", "150", true, QColor(255, 0, 0)},
+        {"else of a condition", 50.0, "[>=100][Red]0;[Blue]0", "50", true, QColor(0, 0, 255)},
+        {"palette colour", 5.0, "[Color10]0", "5", true, QColor(0, 128, 0)},
+        {"palette first", 5.0, "[Color1]0", "5", true, QColor(0, 0, 0)},
+        {"palette last", 5.0, "[Color56]0", "5", true, QColor(0x33, 0x33, 0x33)},
+        {"palette out of range", 5.0, "[Color57]0", "5", false, QColor()},
+        {"unknown name", 5.0, "[Orange]0", "5", false, QColor()},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << r.value << r.code << r.text << r.hasColor << r.color;
 }
 
 void TstNumberFormat::colours()
@@ -363,36 +363,23 @@ void TstNumberFormat::textSections_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hasColor");
-    QTest::newRow("general") << "abc"
-                             << "General"
-                             << "abc" << false;
-    QTest::newRow("number code") << "abc"
-                                 << "#,##0;[Red](#,##0)"
-                                 << "abc" << false;
-    QTest::newRow("at") << "abc"
-                        << "@"
-                        << "abc" << false;
-    QTest::newRow("leading blanks kept") << "  abc"
-                                         << "@"
-                                         << "  abc" << false;
-    QTest::newRow("literal around") << "abc"
-                                    << "\"Name: \"@\"!\""
-                                    << "Name: abc!" << false;
-    QTest::newRow("fourth section") << "abc"
-                                    << "0;-0;0;[Red]\"[\"@\"]\""
-                                    << "[abc]" << true;
-    QTest::newRow("empty fourth hides") << "abc"
-                                        << "0;-0;0;"
-                                        << "" << false;
-    QTest::newRow("fourth without at") << "abc"
-                                       << "0;0;0;\"text\""
-                                       << "text" << false;
-    QTest::newRow("second section") << "abc"
-                                    << "0.00;@"
-                                    << "abc" << false;
-    QTest::newRow("accounting") << "abc"
-                                << "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"
-                                << " abc " << false;
+    const struct {
+        const char *row, *value, *code, *text;
+        bool hasColor;
+    } rows[] = {
+        {"general", "abc", "General", "abc", false},
+        {"number code", "abc", "#,##0;[Red](#,##0)", "abc", false},
+        {"at", "abc", "@", "abc", false},
+        {"leading blanks kept", "  abc", "@", "  abc", false},
+        {"literal around", "abc", "\"Name: \"@\"!\"", "Name: abc!", false},
+        {"fourth section", "abc", "0;-0;0;[Red]\"[\"@\"]\"", "[abc]", true},
+        {"empty fourth hides", "abc", "0;-0;0;", "", false},
+        {"fourth without at", "abc", "0;0;0;\"text\"", "text", false},
+        {"second section", "abc", "0.00;@", "abc", false},
+        {"accounting", "abc", "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", " abc ", false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << r.value << r.code << r.text << r.hasColor;
 }
 
 void TstNumberFormat::textSections()
@@ -573,38 +560,31 @@ void TstNumberFormat::oddCodes_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("unterminated quote") << 5.0 << "0\" units"
-                                        << "5 units";
-    QTest::newRow("unterminated bracket") << 5.0 << "0[Red"
-                                          << "5[Red";
-    QTest::newRow("backslash at end") << 5.0 << "0\\"
-                                      << "5";
-    QTest::newRow("fill at end") << 5.0 << "0*"
-                                 << "5";
-    QTest::newRow("blank at end") << 5.0 << "0_"
-                                  << "5 ";
-    QTest::newRow("bad condition ignored") << 5.0 << "[>=abc]0.0"
-                                           << "5.0";
-    QTest::newRow("unknown bracket ignored") << 5.0 << "[Whatever]0"
-                                             << "5";
-    QTest::newRow("no section matches") << 5.0 << "[<0]0"
-                                        << "5";
-    QTest::newRow("five sections") << -5.0 << "0;(0);\"z\";@;0.0"
-                                   << "(5)";
-    QTest::newRow("literal only") << -5.0 << "\"abc\""
-                                  << "-abc";
-    QTest::newRow("exponent without digits") << 5.0 << "E+"
-                                             << "E+";
-    QTest::newRow("slash without digits") << 5.0 << "a/b"
-                                          << "a/b";
-    QTest::newRow("percent overflow") << 1e300 << "0" + QString(200, QLatin1Char('%')) << "########";
-    QTest::newRow("many commas") << 5e9 << "0" + QString(1000, QLatin1Char(',')) << "0";
-    QTest::newRow("many decimals") << 0.5 << "0." + QString(400, QLatin1Char('0'))
-                                   << "0.5" + QString(399, QLatin1Char('0'));
-    QTest::newRow("fraction of a huge value") << 1e300 << "?/?"
-                                              << "1" + QString(300, QLatin1Char('0')) + "/1";
-    QTest::newRow("denominator too long is text") << 0.5 << "# ?/99999999999"
-                                                  << " 1/99999999999";
+    const struct {
+        const char *row;
+        double value;
+        QString code, text;
+    } rows[] = {
+        {"unterminated quote", 5.0, "0\" units", "5 units"},
+        {"unterminated bracket", 5.0, "0[Red", "5[Red"},
+        {"backslash at end", 5.0, "0\\", "5"},
+        {"fill at end", 5.0, "0*", "5"},
+        {"blank at end", 5.0, "0_", "5 "},
+        {"bad condition ignored", 5.0, "[>=abc]0.0", "5.0"},
+        {"unknown bracket ignored", 5.0, "[Whatever]0", "5"},
+        {"no section matches", 5.0, "[<0]0", "5"},
+        {"five sections", -5.0, "0;(0);\"z\";@;0.0", "(5)"},
+        {"literal only", -5.0, "\"abc\"", "-abc"},
+        {"exponent without digits", 5.0, "E+", "E+"},
+        {"slash without digits", 5.0, "a/b", "a/b"},
+        {"percent overflow", 1e300, "0" + QString(200, QLatin1Char('%')), "########"},
+        {"many commas", 5e9, "0" + QString(1000, QLatin1Char(',')), "0"},
+        {"many decimals", 0.5, "0." + QString(400, QLatin1Char('0')), "0.5" + QString(399, QLatin1Char('0'))},
+        {"fraction of a huge value", 1e300, "?/?", "1" + QString(300, QLatin1Char('0')) + "/1"},
+        {"denominator too long is text", 0.5, "# ?/99999999999", " 1/99999999999"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << r.value << r.code << r.text;
 }
 
 void TstNumberFormat::oddCodes()

@@ -25,51 +25,21 @@ void TstPaths::helpers_data()
     QTest::addColumn<QString>("bare");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("parent");
-    QTest::newRow("backslashes") << "C:\\PLAN\\USER\\My Plan\\COVER.RTF"
-                                 << "COVER.RTF"
-                                 << "COVER"
-                                 << "RTF"
-                                 << "C:\\PLAN\\USER\\My Plan\\";
-    QTest::newRow("slashes") << "/data/PLAN/USER/P1/COVER.RTF"
-                             << "COVER.RTF"
-                             << "COVER"
-                             << "RTF"
-                             << "/data/PLAN/USER/P1/";
-    QTest::newRow("mixed") << "/data\\DOC/x.tar.gz"
-                           << "x.tar.gz"
-                           << "x"
-                           << "tar.gz"
-                           << "/data\\DOC/";
-    QTest::newRow("first full stop") << "a.b.rtf"
-                                     << "a.b.rtf"
-                                     << "a"
-                                     << "b.rtf"
-                                     << "";
-    QTest::newRow("dot only") << ".rtf"
-                              << ".rtf"
-                              << ""
-                              << "rtf"
-                              << "";
-    QTest::newRow("no full stop") << "/DOC/README"
-                                  << "README"
-                                  << "README"
-                                  << "README"
-                                  << "/DOC/";
-    QTest::newRow("ends in full stop") << "/DOC/name."
-                                       << "name."
-                                       << "name"
-                                       << ""
-                                       << "/DOC/";
-    QTest::newRow("ends in separator") << "/DOC/"
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << "/DOC/";
-    QTest::newRow("empty") << ""
-                           << ""
-                           << ""
-                           << ""
-                           << "";
+    const struct {
+        const char *row, *path, *name, *bare, *ext, *parent;
+    } rows[] = {
+        {"backslashes", "C:\\PLAN\\USER\\My Plan\\COVER.RTF", "COVER.RTF", "COVER", "RTF", "C:\\PLAN\\USER\\My Plan\\"},
+        {"slashes", "/data/PLAN/USER/P1/COVER.RTF", "COVER.RTF", "COVER", "RTF", "/data/PLAN/USER/P1/"},
+        {"mixed", "/data\\DOC/x.tar.gz", "x.tar.gz", "x", "tar.gz", "/data\\DOC/"},
+        {"first full stop", "a.b.rtf", "a.b.rtf", "a", "b.rtf", ""},
+        {"dot only", ".rtf", ".rtf", "", "rtf", ""},
+        {"no full stop", "/DOC/README", "README", "README", "README", "/DOC/"},
+        {"ends in full stop", "/DOC/name.", "name.", "name", "", "/DOC/"},
+        {"ends in separator", "/DOC/", "", "", "", "/DOC/"},
+        {"empty", "", "", "", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << r.path << r.name << r.bare << r.ext << r.parent;
 }
 
 void TstPaths::helpers()
@@ -89,16 +59,17 @@ void TstPaths::collapse_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("double") << "C:\\\\PLAN\\\\X"
-                            << "C:\\PLAN\\X";
-    QTest::newRow("triple") << "a\\\\\\b"
-                            << "a\\b";
-    QTest::newRow("network") << "\\\\server\\share"
-                             << "\\server\\share";
-    QTest::newRow("slashes") << "/data//TEMP//"
-                             << "/data/TEMP/";
-    QTest::newRow("none") << "/a/b"
-                          << "/a/b";
+    const struct {
+        const char *row, *in, *out;
+    } rows[] = {
+        {"double", "C:\\\\PLAN\\\\X", "C:\\PLAN\\X"},
+        {"triple", "a\\\\\\b", "a\\b"},
+        {"network", "\\\\server\\share", "\\server\\share"},
+        {"slashes", "/data//TEMP//", "/data/TEMP/"},
+        {"none", "/a/b", "/a/b"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << r.in << r.out;
 }
 
 void TstPaths::collapse()

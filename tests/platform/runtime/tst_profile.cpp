@@ -28,39 +28,23 @@ void TstProfile::reads_data()
     QTest::addColumn<QString>("expected");
     const QByteArray ini = "[quorvin]\r\nmaindir=/data/q\r\nsingleUser = Yes \r\n; note=1\r\n"
                            "[Options]\nuseMaster= 1\nquoted=\"a b\"\nempty=\n";
-    QTest::newRow("plain") << ini << "quorvin"
-                           << "maindir"
-                           << "/data/q";
-    QTest::newRow("section case") << ini << "QUORVIN"
-                                  << "maindir"
-                                  << "/data/q";
-    QTest::newRow("key case") << ini << "quorvin"
-                              << "MAINDIR"
-                              << "/data/q";
-    QTest::newRow("blanks trimmed") << ini << "quorvin"
-                                    << "singleuser"
-                                    << "Yes";
-    QTest::newRow("comment is no key") << ini << "quorvin"
-                                       << "; note"
-                                       << "<default>";
-    QTest::newRow("leading blank value") << ini << "options"
-                                         << "useMaster"
-                                         << "1";
-    QTest::newRow("quotes stripped") << ini << "options"
-                                     << "quoted"
-                                     << "a b";
-    QTest::newRow("empty value") << ini << "options"
-                                 << "empty"
-                                 << "";
-    QTest::newRow("missing key") << ini << "options"
-                                 << "nothing"
-                                 << "<default>";
-    QTest::newRow("missing section") << ini << "nowhere"
-                                     << "maindir"
-                                     << "<default>";
-    QTest::newRow("key in other section") << ini << "options"
-                                          << "maindir"
-                                          << "<default>";
+    const struct {
+        const char *row, *section, *key, *expected;
+    } rows[] = {
+        {"plain", "quorvin", "maindir", "/data/q"},
+        {"section case", "QUORVIN", "maindir", "/data/q"},
+        {"key case", "quorvin", "MAINDIR", "/data/q"},
+        {"blanks trimmed", "quorvin", "singleuser", "Yes"},
+        {"comment is no key", "quorvin", "; note", "<default>"},
+        {"leading blank value", "options", "useMaster", "1"},
+        {"quotes stripped", "options", "quoted", "a b"},
+        {"empty value", "options", "empty", ""},
+        {"missing key", "options", "nothing", "<default>"},
+        {"missing section", "nowhere", "maindir", "<default>"},
+        {"key in other section", "options", "maindir", "<default>"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.row) << ini << r.section << r.key << r.expected;
 }
 
 void TstProfile::reads()
