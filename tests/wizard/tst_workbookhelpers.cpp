@@ -1,6 +1,6 @@
 // Telling an unfilled workbook template from a filled one, as the workbook command does before
 // it opens the plan's workbook or starts the wizard.
-#include "platform/sheet/workbook.h"
+#include "common/linked_workbook.h"
 #include "wizard/builders/workbookhelpers.h"
 
 #include <QTemporaryDir>
@@ -41,18 +41,7 @@ void TstWorkbookHelpers::workbookIsFresh()
     QFETCH(QString, asked);
     QFETCH(bool, fresh);
     QTemporaryDir dir;
-    const QString file = dir.filePath(onDisk);
-    if (content == QLatin1String("damaged")) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"format\": \"Quorvin workbook\", \"version\": 1, \"sheets\": [");
-    } else if (content != QLatin1String("none")) {
-        sheet::Workbook book;
-        book.setTextRC(1, 1, QStringLiteral("Revenue"));
-        if (content == QLatin1String("fresh"))
-            book.setDefinedName(QStringLiteral("_firsttime"), QStringLiteral("Sheet1!$A$1"));
-        book.write(file, 12);
-    }
+    QVERIFY(writeLinkedWorkbook(dir.filePath(onDisk), content));
     QCOMPARE(wizard::workbookIsFresh(dir.filePath(asked)), fresh);
 }
 
