@@ -57,7 +57,7 @@ function(quorvin_layer folder)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------------
-#              folder                        uses                                      Qt, outside libraries
+#             folder                       uses                                       Qt, outside libraries
 quorvin_layer(platform/base       HEADLESS                                            QT Core)
 quorvin_layer(platform/runtime             USES platform/base                         QT ${_quorvin_widgets_qt} Network)
 quorvin_layer(platform/db         HEADLESS USES platform/base                         QT Core LIBS SQLite::SQLite3)
