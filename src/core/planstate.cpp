@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "mainshell.h"
 #include "plancopy.h"
+#include "planevents.h"
 #include "planfiles.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
@@ -80,8 +81,7 @@ void applyOpenPlanMenus()
 
 void resetMainWindow()
 {
-    if (mainShell().hideChecklist)
-        mainShell().hideChecklist();
+    emit PlanEvents::instance().planClosed();
     currentPlan.clear();
     planDir.clear();
     planMode = 0;
@@ -186,8 +186,7 @@ void openPlan(const QString &dir)
         mnu(QStringLiteral("mnuFileRestore"))
             ->setEnabled(anyPlanFileIn(planBackupDir, planDir + plan + QLatin1Char('/')));
         initChecklistDates();
-        if (mainShell().loadChecklist)
-            mainShell().loadChecklist();
+        emit PlanEvents::instance().planOpened(plan);
         updateChecklist();
         checkBuiltMenus();
         auto rs = db::Recordset::select(database(), QStringLiteral("plan"),

@@ -2,7 +2,7 @@
 // The protocol every document and worksheet window speaks with the core. The core puts a file
 // into a window only by setting the hidden `txtName` box, copies it elsewhere through `txtSaveAs`,
 // saves it through `saveProc`, and knows the window's slot by its Tag. The windows themselves
-// live in the subsystems above; the core creates them through factories they register.
+// live in the subsystems above; the core creates them through the factory they install.
 
 #include <QLineEdit>
 #include <QList>
@@ -102,14 +102,10 @@ private:
     PageProps m_page;
 };
 
-// After each successful save of a plan file, its archive gets a version. The archive lives above
-// the core and registers itself here.
-void setArchiveHook(std::function<void(const QString &path)> hook);
-void archiveSavedFile(const QString &path);
-
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
-// The subsystems register the real windows; until then the core uses stand-ins.
-void setWindowFactory(WindowFactory factory);
+// A window of that kind from the installed factory (see services.h); a stand-in when it has none.
 PlanWindow *createWindow(PlanWindow::Kind kind);
+// After each successful save of a plan file: the installed archive keeps a version.
+void archiveSavedFile(const QString &path);
 
 } // namespace core

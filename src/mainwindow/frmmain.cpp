@@ -17,6 +17,7 @@
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/services.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
 #include "plans/plandialogs.h"
@@ -48,8 +49,6 @@ namespace mainwindow {
 
 namespace {
 QPointer<frmMain> theMain;
-std::function<bool(int)> newPlanDialogForTests;
-frmMain::OpenHook openHook;
 
 // The research page on the product's web server.
 const char researchUrl[] = "https://quorvin.example/research/quorvin.html";
@@ -91,17 +90,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     pal.setColor(QPalette::Window, workspaceColor());
     area->setPalette(pal);
     setCentralWidget(area);
-    core::mainShell().hideChecklist = [] { frmChecklist2::hideIfLoaded(); };
-    core::mainShell().loadChecklist = [] { frmChecklist2::instance(); };
 }
 
 frmMain::~frmMain()
 {
-    if (core::mainShell().window() == this) {
+    if (core::mainShell().window() == this)
         core::mainShell().clear();
-        core::mainShell().hideChecklist = nullptr;
-        core::mainShell().loadChecklist = nullptr;
-    }
     frmChecklist2::unload();
 }
 
@@ -110,20 +104,10 @@ frmMain *frmMain::instance()
     return theMain;
 }
 
-void frmMain::setNewPlanDialogForTests(std::function<bool(int)> dialog)
-{
-    newPlanDialogForTests = std::move(dialog);
-}
-
-void frmMain::setOpenHookForTests(OpenHook hook)
-{
-    openHook = std::move(hook);
-}
-
 bool frmMain::showNewPlanDialog(int optPlanType)
 {
-    planNameCancelled =
-        newPlanDialogForTests ? newPlanDialogForTests(optPlanType) : plans::showNewPlanDialog(optPlanType);
+    const auto &dialog = core::services().showNewPlanDialog;
+    planNameCancelled = dialog ? dialog(optPlanType) : false;
     return planNameCancelled;
 }
 
@@ -285,29 +269,17 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
 
 int frmMain::openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
 {
-    if (openHook) {
-        openHook('D', path, readOnly);
-        return 0;
-    }
-    return core::openDocument(path, readOnly, maximize, allowSave);
+    return core::services().openDocument(path, readOnly, maximize, allowSave);
 }
 
 void frmMain::openSheet(const QString &path, qint16 readOnly)
 {
-    if (openHook) {
-        openHook('W', path, readOnly);
-        return;
-    }
-    core::openWorksheet(path, readOnly);
+    core::services().openWorksheet(path, readOnly);
 }
 
 int frmMain::openWorkbook(const QString &path, qint16 readOnly)
 {
-    if (openHook) {
-        openHook('Z', path, readOnly);
-        return 0;
-    }
-    return core::openWizardWorksheet(path, readOnly);
+    return core::services().openWizardWorksheet(path, readOnly);
 }
 
 void frmMain::runEntry(const MenuEntry &e)
@@ -350,7 +322,6 @@ bool frmMain::Form_Load()
         tiTask->stop();
         return false;
     }
-    plans::registerPlanServices();
     // 5.
     core::mnu(QStringLiteral("mnuFileSave"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
@@ -737,10 +708,6 @@ void frmMain::mnuUtilSpread_Click()
 void frmMain::mnuUtilAmortRun_Click()
 {
     const QString program = core::mainDir + QStringLiteral("/amort");
-    if (openHook) {
-        openHook('P', program, 0);
-        return;
-    }
     // The program is started and left alone; a missing one is said so rather than ignored.
     if (rt::startProgram(program, {}) == 0)
         rt::msgBox(QStringLiteral("The amortization utility ") + program + QStringLiteral(" could not be started."),
@@ -870,11 +837,8 @@ void frmMain::mnuFDWwiz_Click()
 
 void frmMain::showWizard()
 {
-    if (openHook) {
-        openHook('X', QStringLiteral("wizard"), 0);
-        return;
-    }
-    mainwindow::showWizard(this);
+    if (core::services().showWizard)
+        core::services().showWizard(this);
 }
 
 } // namespace mainwindow

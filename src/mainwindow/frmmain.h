@@ -54,17 +54,11 @@ public:
     // How long the splash blocks start-up (tests shorten it).
     static int splashMilliseconds;
 
-    // The New Plan dialog as the main window and the start screen call it: returns its
-    // `cancelled`, which is also kept in planNameCancelled for the start timer.
+    // The New Plan dialog as the main window and the start screen call it (the installed one, see
+    // core/services.h): returns its `cancelled`, which is also kept in planNameCancelled for the
+    // start timer.
     static bool showNewPlanDialog(int optPlanType);
     static bool planNameCancelled;
-    // Tests answer the New Plan dialog themselves.
-    static void setNewPlanDialogForTests(std::function<bool(int)> dialog);
-
-    // Tests record what the file commands open instead of opening it: opener 'D' document,
-    // 'W' worksheet, 'Z' workbook window.
-    using OpenHook = std::function<void(char opener, const QString &path, int readOnly)>;
-    static void setOpenHookForTests(OpenHook hook);
 
     // Runs the command of a menu item as a click on it would.
     void runItem(const QString &name, int index = 0);

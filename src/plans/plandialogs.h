@@ -21,9 +21,5 @@ void showPlanFileList();
 void showImportFiles();
 // The master-plan window, modeless.
 void showMasterPlan();
-// Start-up: every save of a plan file archives a version from then on.
-void registerPlanServices();
-// After a successful save of a plan file (see archive.h).
-void archivePlanFile(const QString &path);
 
 } // namespace plans

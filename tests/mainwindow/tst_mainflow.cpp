@@ -4,6 +4,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/planstate.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
+#include "mainwindow/install.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/profile.h"
@@ -65,12 +67,12 @@ private slots:
 void TstMainFlow::initTestCase()
 {
     frmMain::splashMilliseconds = 0;
+    mainwindow::installAll();
 }
 
 void TstMainFlow::cleanup()
 {
     rt::setModalHook(nullptr);
-    frmMain::setNewPlanDialogForTests(nullptr);
     frmMain::planNameCancelled = false;
     rt::setNowForTests(QDateTime());
 }
@@ -117,13 +119,14 @@ void TstMainFlow::firstStartToQuit()
     });
     // The New Plan dialog: the plan is made with the core's own functions.
     int askedType = -2;
-    frmMain::setNewPlanDialogForTests([&](int type) {
+    guards::Services services;
+    services->showNewPlanDialog = [&](int type) {
         askedType = type;
         const QString dir = fx.makePlan(core::currentUser, QStringLiteral("Plan1"));
         core::currentPlan = QStringLiteral("Plan1");
         core::openPlan(dir);
         return false;
-    });
+    };
 
     frmMain main;
     QSignalSpy ended(&main, &frmMain::programEnded);
@@ -234,10 +237,11 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
         return 0;
     });
     QList<int> types;
-    frmMain::setNewPlanDialogForTests([&](int type) {
+    guards::Services services;
+    services->showNewPlanDialog = [&](int type) {
         types << type;
         return true;
-    });
+    };
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();

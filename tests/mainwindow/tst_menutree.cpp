@@ -3,6 +3,7 @@
 // every file command's opener, folder, file name and read-only value.
 
 #include "common/core_fixture.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "mainwindow/frmmain.h"
@@ -429,16 +430,26 @@ void TstMenuTree::fileCommands()
     core::planDir = QStringLiteral("P/");
     core::planNewBiz = newBiz;
     QStringList calls;
-    frmMain::setOpenHookForTests([&](char opener, const QString &path, int readOnly) {
+    auto record = [&](char opener, const QString &path, int readOnly) {
         calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') + QString::number(readOnly);
-    });
+    };
+    guards::Services services;
+    services->openDocument = [&](const QString &path, qint16 readOnly, bool, bool) {
+        record('D', path, readOnly);
+        return 0;
+    };
+    services->openWorksheet = [&](const QString &path, qint16 readOnly) { record('W', path, readOnly); };
+    services->openWizardWorksheet = [&](const QString &path, qint16 readOnly) {
+        record('Z', path, readOnly);
+        return 0;
+    };
+    services->showWizard = [&](QWidget *) { record('X', QStringLiteral("wizard"), 0); };
     const int index = item.endsWith(QLatin1String("(1)")) ? 1 : 0;
     const QString name = index ? item.chopped(3) : item;
     QAction *a = core::mainShell().item(name, index);
     QVERIFY(core::mainShell().hasItem(name, index));
     a->setEnabled(true);
     a->trigger();
-    frmMain::setOpenHookForTests(nullptr);
     core::docDir.clear();
     core::planDir.clear();
     core::planNewBiz = false;

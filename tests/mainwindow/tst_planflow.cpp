@@ -7,6 +7,7 @@
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "mainwindow/frmmain.h"
+#include "mainwindow/install.h"
 #include "plans/frmimport.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
@@ -52,6 +53,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
 {
     CoreFixture fx(true);
     frmMain::splashMilliseconds = 0;
+    mainwindow::installAll();
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();

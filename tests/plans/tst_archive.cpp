@@ -1,12 +1,13 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/openers.h"
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "core/standin_windows.h"
 #include "plans/archive.h"
-#include "plans/plandialogs.h"
+#include "plans/install.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
@@ -73,7 +74,6 @@ void TstArchive::init()
 
 void TstArchive::cleanup()
 {
-    core::setArchiveHook(nullptr);
     m_fx.reset();
 }
 
@@ -252,7 +252,8 @@ void TstArchive::foreignAndHiddenFiles()
 
 void TstArchive::windowSaveArchives()
 {
-    registerPlanServices();
+    guards::Services services;
+    plans::install();
     setLimit("2");
     ScriptedPrompter prompts;
     const int slot = core::openDocument(m_file, 0, true, false);
