@@ -30,14 +30,14 @@ bool useBuiltIn(const QString &key)
 void planCheck(const QString &path)
 {
     const QString plan = planFromPath(path);
-    if (plan.isEmpty() || plan == currentPlan)
+    if (plan.isEmpty() || plan == session.currentPlan)
         return;
     const int answer =
         rt::msgBox(QStringLiteral("This file belongs to a different plan (") + plan + QStringLiteral(").") + crlf +
                        QStringLiteral("Do you want open this new plan?"),
                    rt::vbYesNo | rt::vbQuestion | rt::vbDefaultButton2, QStringLiteral("Open New Plan?"));
     if (answer == rt::vbYes)
-        openPlan(planRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
+        openPlan(dirs.planRoot + session.currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
 }
 
 void bringForward(PlanWindow *w, bool maximized)
@@ -106,7 +106,7 @@ int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allow
         if (slot <= 0)
             return 0;
         PlanWindow *w = docWindows[slot];
-        bringForward(w, openMaximized == 1 && maximize);
+        bringForward(w, options.openMaximized == 1 && maximize);
         mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
         if (readOnly == 1 && w)
             w->setGridLines(false);
@@ -136,7 +136,7 @@ void openWorksheet(const QString &path, qint16 readOnly)
             sheetWindows[slot]->setTag(QString::number(slot));
         }
         if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->isLoaded() && sheetWindows[slot]->isVisible())
-            bringForward(sheetWindows[slot], openMaximized == 1);
+            bringForward(sheetWindows[slot], options.openMaximized == 1);
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
     } catch (const db::Error &e) {
         if (e.number() > 0)

@@ -82,10 +82,10 @@ void applyOpenPlanMenus()
 void resetMainWindow()
 {
     emit PlanEvents::instance().planClosed();
-    currentPlan.clear();
-    planDir.clear();
-    planMode = 0;
-    closingByProgram = false;
+    session.currentPlan.clear();
+    session.planDir.clear();
+    commands.planMode = 0;
+    commands.closingByProgram = false;
     mainShell().setCaption(programTitle());
     apply(ResetColumn);
     mainShell().button(QStringLiteral("printplan"))->setEnabled(false);
@@ -118,7 +118,7 @@ bool dirExists(const QString &parent, const QString &name)
 
 bool planExists(const QString &name)
 {
-    return dirExists(planRoot + currentUser + QLatin1Char('/'), name);
+    return dirExists(dirs.planRoot + session.currentUser + QLatin1Char('/'), name);
 }
 
 QString planFromPath(const QString &path)
@@ -164,36 +164,36 @@ void openPlan(const QString &dir)
     }
     mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
     mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
-    currentPlan = plan;
+    session.currentPlan = plan;
     mainShell().setCaption(programTitle() + QStringLiteral(" - ") + plan);
     QString collapsed = dir;
     rt::collapseBackslashes(collapsed);
-    planDir = collapsed;
-    planBackupDir = backupRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
+    session.planDir = collapsed;
+    session.planBackupDir = dirs.backupRoot + session.currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
     applyOpenPlanMenus();
     for (const QString &key : mainShell().buttonKeys())
         mainShell().button(key)->setEnabled(true);
-    recentPlanFoldersDeleted = false;
+    commands.recentPlanFoldersDeleted = false;
     updateRecentList(2, plan);
-    if (recentPlanFoldersDeleted) {
+    if (commands.recentPlanFoldersDeleted) {
         // The user chose to delete this plan's folders: there is nothing left to open.
-        recentPlanFoldersDeleted = false;
+        commands.recentPlanFoldersDeleted = false;
         resetMainWindow();
         return;
     }
     try {
-        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(anyPlanFileIn(planDir, planDir));
+        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(anyPlanFileIn(session.planDir, session.planDir));
         mnu(QStringLiteral("mnuFileRestore"))
-            ->setEnabled(anyPlanFileIn(planBackupDir, planDir + plan + QLatin1Char('/')));
+            ->setEnabled(anyPlanFileIn(session.planBackupDir, session.planDir + plan + QLatin1Char('/')));
         initChecklistDates();
         emit PlanEvents::instance().planOpened(plan);
         updateChecklist();
         checkBuiltMenus();
         auto rs = db::Recordset::select(database(), QStringLiteral("plan"),
-                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {currentUser, plan});
+                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {session.currentUser, plan});
         if (!rs.isEmpty()) {
-            planLinked = rs.field(QStringLiteral("linked")).toBool();
-            planNewBiz = rs.field(QStringLiteral("newbiz")).toBool();
+            session.planLinked = rs.field(QStringLiteral("linked")).toBool();
+            session.planNewBiz = rs.field(QStringLiteral("newbiz")).toBool();
         }
     } catch (const db::Error &e) {
         // A plan that could not be opened completely is not left half-open.
@@ -201,7 +201,7 @@ void openPlan(const QString &dir)
         resetMainWindow();
         return;
     }
-    if (planLinked) {
+    if (session.planLinked) {
         mnu(QStringLiteral("mnuLinkedSS"))->setVisible(true);
         mnu(QStringLiteral("mnuFinSpread"), 0)->setVisible(false);
         mnu(QStringLiteral("mnuFsa"))->setVisible(false);
@@ -229,7 +229,7 @@ void closePlan(qint16 mode)
                 w->unload(false);
         }
     } else {
-        closingByProgram = true;
+        commands.closingByProgram = true;
         for (int s = 1; s < docWindows.size(); ++s) {
             PlanWindow *w = docWindows[s];
             if (!w || !w->isLoaded())

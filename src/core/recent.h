@@ -10,8 +10,4 @@ void removeRecent(qint16 kind, const QString &name);
 void removeRecentPlan(const QString &name);
 void loadRecentPlansMenu();
 
-// Answered No to "Update Plan Table": the plan's folders are gone and the open must stop.
-// Set by updateRecentList, read (and cleared) by openPlan.
-extern bool recentPlanFoldersDeleted;
-
 } // namespace core

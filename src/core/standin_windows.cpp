@@ -141,7 +141,7 @@ void StandInWindow::saveProc(bool &ok)
 
 bool StandInWindow::Form_QueryUnload()
 {
-    if (Tag().toInt() == 0 || closingByProgram || editMode() == 1)
+    if (Tag().toInt() == 0 || commands.closingByProgram || editMode() == 1)
         return true;
     const QString caption = windowTitle().toLower();
     if (caption.contains(QLatin1String("instructions")) || caption.contains(QLatin1String("example")) ||

@@ -33,7 +33,7 @@ QRect tw(int left, int top, int width, int height)
 
 QString ini(const QString &key)
 {
-    return rt::getPrivateProfileString(QStringLiteral("options"), key, QString(), core::iniPath);
+    return rt::getPrivateProfileString(QStringLiteral("options"), key, QString(), core::dirs.iniPath);
 }
 
 QString userSetting(const QString &key, const QString &def)
@@ -191,12 +191,12 @@ void frmAppOptions::Form_Load()
     chkMaster->setChecked(rt::profileInt(ini(QStringLiteral("useMaster"))) == 1);
     chkMax->setChecked(rt::profileInt(ini(QStringLiteral("openMaximized"))) == 1);
     // 2.
-    core::maxRecentPlans = rt::profileInt(ini(QStringLiteral("maxRecentPlans")));
-    core::maxRecentDocuments = rt::profileInt(ini(QStringLiteral("maxRecentDocuments")));
-    core::maxRecentWorksheets = rt::profileInt(ini(QStringLiteral("maxRecentWorksheets")));
-    txt[2]->setText(QString::number(core::maxRecentPlans));
-    txt[0]->setText(QString::number(core::maxRecentDocuments));
-    txt[1]->setText(QString::number(core::maxRecentWorksheets));
+    core::options.maxRecentPlans = rt::profileInt(ini(QStringLiteral("maxRecentPlans")));
+    core::options.maxRecentDocuments = rt::profileInt(ini(QStringLiteral("maxRecentDocuments")));
+    core::options.maxRecentWorksheets = rt::profileInt(ini(QStringLiteral("maxRecentWorksheets")));
+    txt[2]->setText(QString::number(core::options.maxRecentPlans));
+    txt[0]->setText(QString::number(core::options.maxRecentDocuments));
+    txt[1]->setText(QString::number(core::options.maxRecentWorksheets));
     // 3.
     m_loading = true;
     // 4.
@@ -319,26 +319,26 @@ bool frmAppOptions::eventFilter(QObject *watched, QEvent *event)
 void frmAppOptions::cmdOK_Click()
 {
     auto write = [](const QString &key, const QString &value) {
-        if (!rt::writePrivateProfileString(QStringLiteral("options"), key, value, core::iniPath))
-            rt::msgBox(QStringLiteral("Error:  Can't set ") + key + QStringLiteral(" in ") + core::iniPath);
+        if (!rt::writePrivateProfileString(QStringLiteral("options"), key, value, core::dirs.iniPath))
+            rt::msgBox(QStringLiteral("Error:  Can't set ") + key + QStringLiteral(" in ") + core::dirs.iniPath);
     };
     auto state = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral(" 1") : QStringLiteral(" 0"); };
     // 1.-3.
     write(QStringLiteral("unlistedPlans"), state(chkUnlisted));
     write(QStringLiteral("useMaster"), state(chkMaster));
-    core::useMaster = chkMaster->isChecked() ? 1 : 0;
+    core::options.useMaster = chkMaster->isChecked() ? 1 : 0;
     write(QStringLiteral("openMaximized"), state(chkMax));
-    core::openMaximized = chkMax->isChecked() ? 1 : 0;
+    core::options.openMaximized = chkMax->isChecked() ? 1 : 0;
     // 4.-6.
     try {
         write(QStringLiteral("maxRecentPlans"), txt[2]->text());
-        core::maxRecentPlans = rt::profileInt(txt[2]->text());
+        core::options.maxRecentPlans = rt::profileInt(txt[2]->text());
         core::updateRecentList(2, QString());
         write(QStringLiteral("maxRecentDocuments"), txt[0]->text());
-        core::maxRecentDocuments = rt::profileInt(txt[0]->text());
+        core::options.maxRecentDocuments = rt::profileInt(txt[0]->text());
         core::updateRecentList(0, QString());
         write(QStringLiteral("maxRecentWorksheets"), txt[1]->text());
-        core::maxRecentWorksheets = rt::profileInt(txt[1]->text());
+        core::options.maxRecentWorksheets = rt::profileInt(txt[1]->text());
         core::updateRecentList(1, QString());
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdOK_Click"));

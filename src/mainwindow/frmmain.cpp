@@ -286,7 +286,7 @@ void frmMain::runEntry(const MenuEntry &e)
 {
     const bool library = e.folder == 'L';
     const QString file = QString::fromUtf8(e.file);
-    const QString path = (library ? core::docDir : core::planDir) + file;
+    const QString path = (library ? core::dirs.docDir : core::session.planDir) + file;
     const qint16 readOnly = library ? -1 : 0;
     const QString ext = ucExtension(file);
     if (ext == QLatin1String("RTF") || ext == QLatin1String("DOC"))
@@ -301,7 +301,7 @@ void frmMain::runEntry(const MenuEntry &e)
 bool frmMain::Form_Load()
 {
     // 1. isWin9x is never true on this platform.
-    core::isWin9x = false;
+    core::options.isWin9x = false;
     // 2.
     tiTask->start(500);
     // 3. One copy per user: a second one brings the first forward and ends.
@@ -357,14 +357,15 @@ void frmMain::tiStart_Timer()
     // 1.
     tiStart->stop();
     // 2.
-    if (!core::singleUserFlag.startsWith(QLatin1Char('Y')) && core::currentUser.isEmpty()) {
+    if (!core::options.singleUserFlag.startsWith(QLatin1Char('Y')) && core::session.currentUser.isEmpty()) {
         auto *login = new frmLogin(this);
         login->showModal();
         delete login;
         if (m_ended)
             return;
         setCursor(Qt::WaitCursor);
-        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::currentUser);
+        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") +
+                                     core::session.currentUser);
     }
     // 3. The start-screen loop.
     auto showPage = [this](const QString &caption, const QString &page, bool close, bool exit) {
@@ -528,8 +529,9 @@ bool frmMain::Form_QueryUnload(int unloadMode)
     } catch (const db::Error &) {
     }
     const QString value = plans >= 0 ? QStringLiteral(" ") + QString::number(plans) : QString::number(plans);
-    if (!rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), value, core::iniPath))
-        rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::iniPath);
+    if (!rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), value,
+                                       core::dirs.iniPath))
+        rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::dirs.iniPath);
     // 6.
     QCoreApplication::processEvents();
     // 7.
@@ -569,16 +571,16 @@ void frmMain::mnuFileLogIn_Click()
 
 void frmMain::mnuFileNew_Click()
 {
-    if (!core::planDir.isEmpty())
+    if (!core::session.planDir.isEmpty())
         core::closePlan(0);
     showNewPlanDialog(-1);
 }
 
 void frmMain::mnuFileOpen_Click()
 {
-    if (!core::planDir.isEmpty())
+    if (!core::session.planDir.isEmpty())
         core::closePlan(0);
-    core::planMode = 1;
+    core::commands.planMode = 1;
     plans::showPlanList();
 }
 
@@ -634,7 +636,7 @@ void frmMain::mnuFileSave_Click()
 
 void frmMain::mnuFileSaveAs_Click()
 {
-    core::planMode = 5;
+    core::commands.planMode = 5;
     plans::showSavePlanAsDialog();
 }
 
@@ -645,31 +647,31 @@ void frmMain::mnuFileImport_Click()
 
 void frmMain::mnuFileRestore_Click()
 {
-    core::planMode = 6;
+    core::commands.planMode = 6;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileDelPlan_Click()
 {
-    core::planMode = 2;
+    core::commands.planMode = 2;
     plans::showPlanList();
 }
 
 void frmMain::mnuFileDeletePlanFile_Click()
 {
-    core::planMode = 3;
+    core::commands.planMode = 3;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileMasterEdit_Click()
 {
-    if (core::masterEditFlag == 0) {
+    if (core::commands.masterEditFlag == 0) {
         plans::showMasterPlan();
         return;
     }
-    if (!core::planDir.isEmpty())
+    if (!core::session.planDir.isEmpty())
         core::closePlan(0);
-    core::openPlan(core::masterPlanDir);
+    core::openPlan(core::dirs.masterPlanDir);
 }
 
 void frmMain::mnuFileMasterAbout_Click()
@@ -682,9 +684,9 @@ void frmMain::mnuFileRecent_Click(int index)
     QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
-    if (!core::currentPlan.isEmpty())
+    if (!core::session.currentPlan.isEmpty())
         core::closePlan(0);
-    core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
+    core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 
 void frmMain::mnuFileExit_Click()
@@ -707,7 +709,7 @@ void frmMain::mnuUtilSpread_Click()
 
 void frmMain::mnuUtilAmortRun_Click()
 {
-    const QString program = core::mainDir + QStringLiteral("/amort");
+    const QString program = core::dirs.mainDir + QStringLiteral("/amort");
     // The program is started and left alone; a missing one is said so rather than ignored.
     if (rt::startProgram(program, {}) == 0)
         rt::msgBox(QStringLiteral("The amortization utility ") + program + QStringLiteral(" could not be started."),
@@ -750,13 +752,13 @@ void frmMain::mnuChecklist_Click()
 void frmMain::mnuResearch_Click()
 {
     closeSplash();
-    openDoc(core::docDir + QStringLiteral("RESOURCE.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("RESOURCE.RTF"), -1, true, false);
 }
 
 void frmMain::mnuGlossary_Click()
 {
     closeSplash();
-    openDoc(core::docDir + QStringLiteral("GLOSSARY.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("GLOSSARY.RTF"), -1, true, false);
 }
 
 void frmMain::mnuHelpHelp_Click()
@@ -775,28 +777,29 @@ void frmMain::mnuHelpAbout_Click()
 
 QString frmMain::linkedWorkbookName() const
 {
-    return core::planNewBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
+    return core::session.planNewBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
 }
 
 void frmMain::mnuFDWIntro_Click()
 {
-    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
-                                             : QStringLiteral("Intro FDocs Existing Biz.rtf")),
+    openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
+                                                          : QStringLiteral("Intro FDocs Existing Biz.rtf")),
             -1, true, false);
 }
 
 void frmMain::mnuFDWInst_Click()
 {
-    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
-                                             : QStringLiteral("Linked SS Instructions EBus.doc")),
+    openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
+                                                          : QStringLiteral("Linked SS Instructions EBus.doc")),
             1, true, false);
 }
 
 void frmMain::mnuFDWExample_Click()
 {
-    const int slot = openWorkbook(core::docDir + (core::planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
+    const int slot =
+        openWorkbook(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
                                                                    : QStringLiteral("Vantry-Exist Example.VTS")),
-                                  -1);
+                     -1);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         QWidget *w = core::sheetWindows[slot];
         w->move(0, w->y());
@@ -807,7 +810,7 @@ void frmMain::mnuFDWExample_Click()
 void frmMain::openLinkedWorkbook()
 {
     crashreload = false;
-    const int slot = openWorkbook(core::planDir + linkedWorkbookName(), 0);
+    const int slot = openWorkbook(core::session.planDir + linkedWorkbookName(), 0);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         core::PlanWindow *w = core::sheetWindows[slot];
         w->move(0, 0);
@@ -818,7 +821,7 @@ void frmMain::openLinkedWorkbook()
 
 void frmMain::mnuFDWedit_Click()
 {
-    const QString path = core::planDir + linkedWorkbookName();
+    const QString path = core::session.planDir + linkedWorkbookName();
     if (!rt::fileExists(rt::resolveCase(path)) || workbookIsFresh(path)) {
         showWizard();
         return;

@@ -214,12 +214,13 @@ void frmShowPicture::regionClick()
     if (page == QLatin1String("start1")) {
         if (region == QLatin1String("open existing") || region == QLatin1String("open new")) {
             hideMe();
-            if (!core::planDir.isEmpty())
+            if (!core::session.planDir.isEmpty())
                 core::closePlan(0);
             frmMain::showNewPlanDialog(region == QLatin1String("open existing") ? 1 : 0);
         } else if (region == QLatin1String("open last")) {
-            auto rs = db::Recordset::select(core::database(), QStringLiteral("recentplan"),
-                                            QStringLiteral("username_tx = ? and seq_nb = 1"), {core::currentUser});
+            auto rs =
+                db::Recordset::select(core::database(), QStringLiteral("recentplan"),
+                                      QStringLiteral("username_tx = ? and seq_nb = 1"), {core::session.currentUser});
             if (rs.bof() && rs.eof()) {
                 rs.close();
                 rt::msgBox(QStringLiteral("No previous plan found"), rt::vbOKOnly, QStringLiteral("Warning"));
@@ -228,7 +229,7 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') +
+            core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') +
                            rs.text(QStringLiteral("filename_tx")) + QLatin1Char('/'));
             rs.close();
         } else if (region == QLatin1String("open plan")) {
@@ -239,12 +240,12 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::planMode = 1;
+            core::commands.planMode = 1;
             plans::showPlanList();
         } else if (region == QLatin1String("whats new")) {
             hideMe();
             const int slot =
-                core::openDocument(core::docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
+                core::openDocument(core::dirs.docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
             // Back to the first page only once the user has read it.
             while (slot > 0 && slot < core::docWindows.size() && core::docWindows[slot] &&
                    core::docWindows[slot]->isVisible())

@@ -31,7 +31,7 @@ Target resolve(const QString &path)
     Target t;
     t.name = rt::getFileName(path, true);
     const QString dir = rt::parentDir(path);
-    t.folder = dir.isEmpty() ? core::planDir : dir;
+    t.folder = dir.isEmpty() ? core::session.planDir : dir;
     if (!t.folder.isEmpty() && !t.folder.endsWith(QLatin1Char('/')) && !t.folder.endsWith(QLatin1Char('\\')))
         t.folder += QLatin1Char('/');
     return t;

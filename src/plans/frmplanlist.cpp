@@ -90,10 +90,10 @@ bool frmPlanList::Form_Load()
     }
     planNames.clear();
     QString where = QStringLiteral("username_tx = ?");
-    QVariantList params{core::currentUser};
-    if (core::planMode == 4) {
+    QVariantList params{core::session.currentUser};
+    if (core::commands.planMode == 4) {
         where += QStringLiteral(" and plan_tx <> ?");
-        params << core::currentPlan;
+        params << core::session.currentPlan;
     }
     auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"), where, params, QStringLiteral("plan_tx"));
     if (rs.isEmpty()) {
@@ -110,8 +110,8 @@ bool frmPlanList::Form_Load()
         }
         List1->setCurrentRow(-1);
     }
-    if (core::planMode != 1 && core::planMode != 2 && core::planMode != 4) {
-        core::planMode = 0;
+    if (core::commands.planMode != 1 && core::commands.planMode != 2 && core::commands.planMode != 4) {
+        core::commands.planMode = 0;
         return false;
     }
     show();
@@ -134,10 +134,11 @@ void frmPlanList::List1_Click()
     m_busy = true;
     const QString name = planNames.at(row);
     try {
-        switch (core::planMode) {
+        switch (core::commands.planMode) {
         case 1:
-            core::currentPlan = name;
-            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
+            core::session.currentPlan = name;
+            core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name +
+                           QLatin1Char('/'));
             core::mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
             core::mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
             break;
@@ -148,14 +149,14 @@ void frmPlanList::List1_Click()
             importFiles(name);
             break;
         default:
-            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(core::planMode) +
+            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(core::commands.planMode) +
                        QStringLiteral(") passed to frmPlanList.List1_Click()."));
             break;
         }
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanList.List1_Click"));
     }
-    core::planMode = 0;
+    core::commands.planMode = 0;
     unload();
 }
 
@@ -163,7 +164,8 @@ void frmPlanList::importFiles(const QString &name)
 {
     bool failed = false;
     bool imported = false;
-    const QString sourceDir = core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/');
+    const QString sourceDir =
+        core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/');
     for (const qint16 t : std::as_const(importTargets)) {
         if (t <= 0)
             continue; // the empty-list marker
@@ -171,7 +173,7 @@ void frmPlanList::importFiles(const QString &name)
         if (file.isEmpty())
             continue;
         const QString source = sourceDir + file;
-        const QString target = core::planDir + file;
+        const QString target = core::session.planDir + file;
         if (!rt::fileExists(source)) {
             rt::msgBox(core::fileTitleOfIndex(t) + QStringLiteral(" in Business Plan ") + name +
                        QStringLiteral(" does not exist!"));
@@ -184,7 +186,7 @@ void frmPlanList::importFiles(const QString &name)
         else if (result == 1)
             imported = true;
     }
-    core::importSource = 0;
+    core::commands.importSource = 0;
     if (imported)
         core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
     if (!failed) {
@@ -195,7 +197,7 @@ void frmPlanList::importFiles(const QString &name)
 
 void frmPlanList::cmdCancel_Click()
 {
-    core::planMode = 0;
+    core::commands.planMode = 0;
     unload();
 }
 

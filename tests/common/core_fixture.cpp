@@ -42,9 +42,9 @@ bool CoreFixture::start()
 QString CoreFixture::makePlan(const QString &user, const QString &plan, const QStringList &files, bool linked,
                               bool newbiz)
 {
-    const QString dir = core::planRoot + user + QLatin1Char('/') + plan + QLatin1Char('/');
+    const QString dir = core::dirs.planRoot + user + QLatin1Char('/') + plan + QLatin1Char('/');
     QDir().mkpath(dir + QStringLiteral("archive"));
-    QDir().mkpath(core::backupRoot + user + QLatin1Char('/') + plan);
+    QDir().mkpath(core::dirs.backupRoot + user + QLatin1Char('/') + plan);
     auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"));
     rs.addNew();
     rs.setField(QStringLiteral("username_tx"), user);

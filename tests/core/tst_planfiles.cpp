@@ -127,9 +127,9 @@ void TstPlanFiles::isaPlanFileModes()
     QVERIFY(isaPlanFile(dir + "COVER.RTF", 1));
     QVERIFY(isaPlanFile(dir + "cover.rtf", 1)); // the database ignores case
     QVERIFY(!isaPlanFile(dir + "TOC.RTF", 1));  // no checklist row
-    QVERIFY(!isaPlanFile(docDir + "COVERI.RTF", 1));
-    QVERIFY(isaPlanFile(planRoot + "USER/MASTER/x/COVER.RTF", 1)); // two levels below MASTER
-    currentUser = "someone else";
+    QVERIFY(!isaPlanFile(dirs.docDir + "COVERI.RTF", 1));
+    QVERIFY(isaPlanFile(dirs.planRoot + "USER/MASTER/x/COVER.RTF", 1)); // two levels below MASTER
+    session.currentUser = "someone else";
     QVERIFY(!isaPlanFile(dir + "COVER.RTF", 1));
 }
 
@@ -142,13 +142,13 @@ void TstPlanFiles::countsWithQuotesAndCase()
     m_fx->makePlan("O'Brien", "x' or 'a'='a");
     QCOMPARE(countUserPlans(), qint16(2));
     QCOMPARE(countAllPlans(), qint16(3));
-    currentUser = "o'brien";
+    session.currentUser = "o'brien";
     QCOMPARE(countUserPlans(), qint16(1));
 }
 
 void TstPlanFiles::rebuild()
 {
-    const QString userDir = planRoot + "USER/";
+    const QString userDir = dirs.planRoot + "USER/";
     QDir().mkpath(userDir + "Alpha");
     QDir().mkpath(userDir + "Bob's Plan");
     QDir().mkpath(userDir + "master"); // only MASTER in capitals is skipped
@@ -185,7 +185,7 @@ void TstPlanFiles::margins()
 {
     PlanWindow *w = docWindows[1];
     w->txtName->blockSignals(true);
-    w->txtName->setText(planRoot + "USER/P1/Cover.RTF");
+    w->txtName->setText(dirs.planRoot + "USER/P1/Cover.RTF");
     w->txtName->blockSignals(false);
     const PageProps asLoaded{1440, 1440, 1800, 1800, 15840, 12240};
     w->setPageProps(asLoaded);
@@ -197,26 +197,26 @@ void TstPlanFiles::margins()
     saveMargins(1); // edits the one row
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 1);
     QCOMPARE(database().scalar("select filename_tx from margin").toString(),
-             (planRoot + "USER/P1/Cover.RTF").toLower());
+             (dirs.planRoot + "USER/P1/Cover.RTF").toLower());
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().top, 1);
     QCOMPARE(w->pageProps().width, 6);
     // copyMargins keeps the target path as given; loadMargins still finds it.
-    copyMargins((planRoot + "USER/P1/Cover.RTF").toLower(), planRoot + "USER/P2/COVER.RTF");
-    copyMargins(planRoot + "USER/none.rtf", planRoot + "USER/P3/COVER.RTF"); // no source row: nothing
-    copyMargins((planRoot + "USER/P1/Cover.RTF").toLower(), QString());
+    copyMargins((dirs.planRoot + "USER/P1/Cover.RTF").toLower(), dirs.planRoot + "USER/P2/COVER.RTF");
+    copyMargins(dirs.planRoot + "USER/none.rtf", dirs.planRoot + "USER/P3/COVER.RTF"); // no source row: nothing
+    copyMargins((dirs.planRoot + "USER/P1/Cover.RTF").toLower(), QString());
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2);
     QCOMPARE(database().scalar("select filename_tx from margin where rowid = 2").toString(),
-             planRoot + "USER/P2/COVER.RTF");
+             dirs.planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(true);
-    w->txtName->setText(planRoot + "USER/P2/COVER.RTF");
+    w->txtName->setText(dirs.planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(false);
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().left, 3);
     // Another user has rows of their own.
-    currentUser = "other";
+    session.currentUser = "other";
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().left, asLoaded.left);

@@ -74,9 +74,9 @@ void TstPlanStore::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    maxRecentDocuments = maxRecentWorksheets = maxRecentPlans = 6;
+    options.maxRecentDocuments = options.maxRecentWorksheets = options.maxRecentPlans = 6;
     for (const char *t : {"COVER.RTF", "TOC.RTF", "PURPOSE.RTF", "CASHIN.XLS"})
-        writeAll(docDir + t, QByteArray("template of ") + t);
+        writeAll(dirs.docDir + t, QByteArray("template of ") + t);
     rt::setNowForTests(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
     m_dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     openPlan(m_dir);
@@ -149,7 +149,7 @@ void TstPlanStore::backupSequenceAcrossTwoPlans()
 {
     const QString p2 = m_fx->makePlan("USER", "P2", {"COVER.RTF"});
     const QString a = m_dir + "COVER.RTF", b = p2 + "COVER.RTF";
-    const QString backupA = backupRoot + "USER/P1/COVER.RTF", backupB = backupRoot + "USER/P2/COVER.RTF";
+    const QString backupA = dirs.backupRoot + "USER/P1/COVER.RTF", backupB = dirs.backupRoot + "USER/P2/COVER.RTF";
     writeAll(a, "A1");
     writeAll(b, "B1");
     createBackup(a); // load of A: backup is the file as loaded
@@ -192,15 +192,15 @@ void TstPlanStore::templates()
     QFETCH(int, answer);
     QFETCH(QString, from);
     if (master)
-        writeAll(masterPlanDir + "TOC.RTF", "master TOC");
-    useMaster = qint16(useMasterOption);
-    currentPlan = plan;
+        writeAll(dirs.masterPlanDir + "TOC.RTF", "master TOC");
+    options.useMaster = qint16(useMasterOption);
+    session.currentPlan = plan;
     ScriptedPrompter prompts;
     if (answer)
         prompts.expect("Use Master or Regular template", "Do you want to use the master?", answer);
     const QString t = templateFor("TOC.RTF");
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(t, from == "master" ? masterPlanDir + "TOC.RTF" : docDir + "TOC.RTF");
+    QCOMPARE(t, from == "master" ? dirs.masterPlanDir + "TOC.RTF" : dirs.docDir + "TOC.RTF");
 }
 
 void TstPlanStore::openRoadOfASectionFile()
@@ -216,7 +216,7 @@ void TstPlanStore::openRoadOfASectionFile()
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.field("start_dt").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     // a backup point, the recent documents, the last document, and a shown window.
-    QCOMPARE(readAll(backupRoot + "USER/P1/TOC.RTF"), QByteArray("template of TOC.RTF"));
+    QCOMPARE(readAll(dirs.backupRoot + "USER/P1/TOC.RTF"), QByteArray("template of TOC.RTF"));
     QCOMPARE(recentNames("recentdoc"), QStringList{m_dir + "TOC.RTF@1"});
     QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), m_dir + "TOC.RTF");
     QVERIFY(docWindows[slot]->isVisible());
@@ -227,7 +227,7 @@ void TstPlanStore::openRoadOfASectionFile()
     QCOMPARE(openDocument(m_dir + "TOC.RTF", 0, true, false), slot);
     // A missing template is reported and nothing is created.
     prompts.expect("Nonfatal Error",
-                   "Document was not created because its template (" + docDir + "ORGN.RTF) could not be found.");
+                   "Document was not created because its template (" + dirs.docDir + "ORGN.RTF) could not be found.");
     openDocument(m_dir + "ORGN.RTF", 0, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFile::exists(m_dir + "ORGN.RTF"));
@@ -250,7 +250,7 @@ void TstPlanStore::openAnotherPlansFile()
     const int slot = openDocument(p2 + "COVER.RTF", 0, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(slot > 0);
-    QCOMPARE(currentPlan, answer == rt::vbYes ? QStringLiteral("Other Plan") : QStringLiteral("P1"));
+    QCOMPARE(session.currentPlan, answer == rt::vbYes ? QStringLiteral("Other Plan") : QStringLiteral("P1"));
 }
 
 void TstPlanStore::externalEditor()
@@ -336,7 +336,7 @@ void TstPlanStore::recentListRenumberAndTrim()
     updateRecentList(0, "/d/O'Brien's plan.rtf");
     QCOMPARE(recentNames("recentdoc").first(), QStringLiteral("/d/O'Brien's plan.rtf@1"));
     // The windows show as many as the maximum allows.
-    maxRecentDocuments = 3;
+    options.maxRecentDocuments = 3;
     const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
     PlanWindow *w = docWindows[slot];
     QVERIFY(w->mnuFileSepRecent->isVisible());
@@ -374,16 +374,16 @@ void TstPlanStore::deletePlanPaths()
     database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
                     {(p2 + "cover.rtf").toLower()});
     database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
-                    {(planRoot + "USER/P10/cover.rtf").toLower()});
+                    {(dirs.planRoot + "USER/P10/cover.rtf").toLower()});
     ScriptedPrompter prompts;
     // Answered No: nothing goes.
     const QString question =
         "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan P1?";
-    planMode = 2;
+    commands.planMode = 2;
     prompts.expect("Delete Plan", question, rt::vbNo);
     deletePlan("P1", false);
     QVERIFY(QDir(m_dir).exists());
-    QCOMPARE(planMode, qint16(0));
+    QCOMPARE(commands.planMode, qint16(0));
     // The current plan, with an open plan document and an open instructions document.
     const int plan = openDocument(m_dir + "COVER.RTF", 0, true, false);
     const int lib = openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), -1, true, false);
@@ -395,9 +395,9 @@ void TstPlanStore::deletePlanPaths()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(docSlots[plan].isFree, qint16(-1));
     QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
-    QVERIFY(currentPlan.isEmpty());
+    QVERIFY(session.currentPlan.isEmpty());
     QVERIFY(!QDir(m_dir).exists());
-    QVERIFY(!QDir(backupRoot + "USER/P1").exists());
+    QVERIFY(!QDir(dirs.backupRoot + "USER/P1").exists());
     QCOMPARE(database().scalar("select count(*) from plan where plan_tx = 'P1'").toInt(), 0);
     QCOMPARE(database().scalar("select count(*) from checklist where plan_tx = 'P1'").toInt(), 0);
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2); // P2's and P10's stay
@@ -428,7 +428,7 @@ void TstPlanStore::deletePlanRefusesBadNames()
     deletePlan(name, true);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(QDir(m_dir).exists());
-    QVERIFY(QDir(planRoot + "USER").exists());
+    QVERIFY(QDir(dirs.planRoot + "USER").exists());
     QCOMPARE(countUserPlans(), qint16(1));
 }
 
@@ -445,7 +445,7 @@ void TstPlanStore::deletePlanFileForgetsTheFile()
         0);
     QVERIFY(!QFile::exists(tempCopyFor(m_dir + "COVER.RTF")));
     QVERIFY(QFile::exists(m_dir + "COVER.RTF")); // the caller deletes the file itself
-    QVERIFY(!closingByProgram);
+    QVERIFY(!commands.closingByProgram);
 }
 
 void TstPlanStore::savePlanAsCopiesPlanFilesOnly()

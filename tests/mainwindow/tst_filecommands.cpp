@@ -93,13 +93,13 @@ void TstFileCommands::planModes()
     QFETCH(bool, planStaysOpen);
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {QStringLiteral("COVER.RTF")});
     core::openPlan(dir);
-    QDir().mkpath(core::planBackupDir);
-    QFile::copy(dir + QStringLiteral("COVER.RTF"), core::planBackupDir + QStringLiteral("COVER.RTF"));
+    QDir().mkpath(core::session.planBackupDir);
+    QFile::copy(dir + QStringLiteral("COVER.RTF"), core::session.planBackupDir + QStringLiteral("COVER.RTF"));
     ScriptedPrompter prompts;
     m_main->runItem(item);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::planMode, qint16(mode));
-    QCOMPARE(!core::planDir.isEmpty(), planStaysOpen);
+    QCOMPARE(core::commands.planMode, qint16(mode));
+    QCOMPARE(!core::session.planDir.isEmpty(), planStaysOpen);
     // The plan dialog of the command is up, modeless.
     QWidget *window = shown == QLatin1String("plan list") ? static_cast<QWidget *>(plans::frmPlanList::loaded())
                       : shown == QLatin1String("plan file list")
@@ -148,8 +148,8 @@ void TstFileCommands::recentPlanSwitchesPlans()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     first->trigger();
-    QCOMPARE(core::currentPlan, QStringLiteral("First"));
-    QCOMPARE(core::planDir, core::planRoot + QStringLiteral("USER/First/"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("First"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + QStringLiteral("USER/First/"));
     Q_UNUSED(index);
 }
 
@@ -162,20 +162,20 @@ void TstFileCommands::masterFiles()
         QVERIFY_PROMPTS(prompts);
         QVERIFY(plans::frmMaster::loaded() && plans::frmMaster::loaded()->isVisible());
         plans::frmMaster::loaded()->close();
-        QCOMPARE(core::currentPlan, QStringLiteral("P"));
+        QCOMPARE(core::session.currentPlan, QStringLiteral("P"));
     }
     // Once the window has been seen, Edit Files opens the master plan at once.
-    core::masterEditFlag = -1;
-    core::masterPlanDir = core::planRoot + QStringLiteral("USER/MASTER/");
+    core::commands.masterEditFlag = -1;
+    core::dirs.masterPlanDir = core::dirs.planRoot + QStringLiteral("USER/MASTER/");
     m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
-    QCOMPARE(core::planDir, core::masterPlanDir);
+    QCOMPARE(core::session.planDir, core::dirs.masterPlanDir);
 }
 
 void TstFileCommands::closePlanRearmsStartTimer()
 {
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     m_main->runItem(QStringLiteral("mnuFileClose"));
-    QVERIFY(core::planDir.isEmpty());
+    QVERIFY(core::session.planDir.isEmpty());
     QVERIFY(m_main->tiStart->isActive());
     QCOMPARE(m_main->tiStart->interval(), 100);
     m_main->tiStart->stop();
@@ -233,7 +233,7 @@ void TstFileCommands::amortization()
         launched << r.target;
         return qint64(starts ? 4242 : 0);
     });
-    const QString program = core::mainDir + QStringLiteral("/amort");
+    const QString program = core::dirs.mainDir + QStringLiteral("/amort");
     ScriptedPrompter prompts;
     if (!starts)
         prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The amortization utility ") + program +

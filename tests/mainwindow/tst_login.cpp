@@ -120,11 +120,11 @@ void TstLogin::logIn()
     QVERIFY_PROMPTS(prompts);
     if (accepted) {
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(core::currentUser, typedName.trimmed());
-        QCOMPARE(core::masterPlanDir, core::planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
+        QCOMPARE(core::session.currentUser, typedName.trimmed());
+        QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
         QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: ") + typedName.trimmed());
     } else {
-        QVERIFY(core::currentUser.isEmpty());
+        QVERIFY(core::session.currentUser.isEmpty());
         QVERIFY(!login.txtReenter->isVisibleTo(&login));
     }
 }
@@ -158,16 +158,16 @@ void TstLogin::newUserTwoSteps()
     login.txtReenter->setText(QStringLiteral("pw 1"));
     login.cmdNewUser_Click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentUser, QStringLiteral("O'Neil"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("O'Neil"));
     auto rs = db::Recordset::select(core::database(), QStringLiteral("user"));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(QStringLiteral("username_tx")), QStringLiteral("O'Neil"));
     QVERIFY(verifyPassword(QStringLiteral("pw 1"), rs.text(QStringLiteral("password_tx"))));
     for (const QString &d :
-         {core::planRoot + QStringLiteral("O'Neil/MASTER"), core::planRoot + QStringLiteral("O'Neil/ZIPPED"),
-          core::backupRoot + QStringLiteral("O'Neil/MASTER")})
+         {core::dirs.planRoot + QStringLiteral("O'Neil/MASTER"), core::dirs.planRoot + QStringLiteral("O'Neil/ZIPPED"),
+          core::dirs.backupRoot + QStringLiteral("O'Neil/MASTER")})
         QVERIFY2(QDir(d).exists(), qPrintable(d));
-    QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("O'Neil/MASTER/"));
+    QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("O'Neil/MASTER/"));
     QVERIFY(core::mnu(QStringLiteral("mnuFileNew"))->isEnabled());
     QVERIFY(!core::mnu(QStringLiteral("mnuFileOpen"))->isEnabled());
 }
@@ -201,7 +201,7 @@ void TstLogin::newUserRefused()
     QFETCH(QString, password);
     QFETCH(QString, message);
     addUser(QStringLiteral("Bob"), QStringLiteral("pw"));
-    const QStringList before = QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(core::dirs.planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ScriptedPrompter prompts;
     prompts.expect(title, message);
     frmLogin login;
@@ -211,7 +211,7 @@ void TstLogin::newUserRefused()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!login.txtReenter->isVisibleTo(&login));
     QCOMPARE(userRows(), 1);
-    QCOMPARE(QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(core::dirs.planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TstLogin::newUserMismatch()
@@ -228,7 +228,7 @@ void TstLogin::newUserMismatch()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(prompts.seen.last().style, int(rt::vbCritical));
     QCOMPARE(userRows(), 0);
-    QVERIFY(core::currentUser.isEmpty());
+    QVERIFY(core::session.currentUser.isEmpty());
 }
 
 // A name changed between the two steps to one in use (in any case) is refused.
@@ -267,7 +267,7 @@ void TstLogin::cancel()
         QVERIFY_PROMPTS(prompts);
     }
     // With a user known (File > Log In), Cancel just closes.
-    core::currentUser = QStringLiteral("Bob");
+    core::session.currentUser = QStringLiteral("Bob");
     ScriptedPrompter none;
     frmLogin login(&main);
     login.cmdCancel_Click();

@@ -122,8 +122,8 @@ void TstMainFlow::firstStartToQuit()
     guards::Services services;
     services->showNewPlanDialog = [&](int type) {
         askedType = type;
-        const QString dir = fx.makePlan(core::currentUser, QStringLiteral("Plan1"));
-        core::currentPlan = QStringLiteral("Plan1");
+        const QString dir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"));
+        core::session.currentPlan = QStringLiteral("Plan1");
         core::openPlan(dir);
         return false;
     };
@@ -139,11 +139,11 @@ void TstMainFlow::firstStartToQuit()
     QCOMPARE(shown.value(1), QStringLiteral("frmShowPicture:start1"));
     QCOMPARE(shown.value(2), QStringLiteral("frmShowPicture:newplan"));
     QCOMPARE(askedType, 0);
-    QCOMPARE(core::currentUser, QStringLiteral("alice"));
-    QVERIFY(QDir(core::planRoot + QStringLiteral("alice/MASTER")).exists());
-    QVERIFY(QDir(core::backupRoot + QStringLiteral("alice/MASTER")).exists());
-    QVERIFY(QDir(core::planRoot + QStringLiteral("alice/ZIPPED")).exists());
-    QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("alice/MASTER/"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("alice"));
+    QVERIFY(QDir(core::dirs.planRoot + QStringLiteral("alice/MASTER")).exists());
+    QVERIFY(QDir(core::dirs.backupRoot + QStringLiteral("alice/MASTER")).exists());
+    QVERIFY(QDir(core::dirs.planRoot + QStringLiteral("alice/ZIPPED")).exists());
+    QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("alice/MASTER/"));
 
     // The plan commands are there.
     QCOMPARE(main.windowTitle(), QStringLiteral("Quorvin - Plan1"));
@@ -154,13 +154,13 @@ void TstMainFlow::firstStartToQuit()
 
     // Cover Sheet > Instructions opens the library's document read-only.
     core::mnu(QStringLiteral("mnuCoverInstr"))->trigger();
-    const int instr = slotOfFile(core::docDir + QStringLiteral("COVERI.RTF"));
+    const int instr = slotOfFile(core::dirs.docDir + QStringLiteral("COVERI.RTF"));
     QVERIFY(instr > 0);
     QVERIFY(core::docWindows[instr]->isVisible());
     QCOMPARE(core::docWindows[instr]->editMode(), 1);
     // Cover Sheet > Open/Edit makes the plan's own file and stamps its start date.
     core::mnu(QStringLiteral("mnuCoverBuild"))->trigger();
-    QVERIFY(QFile::exists(core::planDir + QStringLiteral("COVER.RTF")));
+    QVERIFY(QFile::exists(core::session.planDir + QStringLiteral("COVER.RTF")));
 
     // The checklist shows it.
     core::mnu(QStringLiteral("mnuChecklist"))->trigger();
@@ -177,7 +177,7 @@ void TstMainFlow::firstStartToQuit()
     const int before = shown.size();
     core::mnu(QStringLiteral("mnuFileClose"))->trigger();
     QVERIFY(!core::mnu(QStringLiteral("mnuMain"))->isEnabled());
-    QVERIFY(core::planDir.isEmpty());
+    QVERIFY(core::session.planDir.isEmpty());
     QTRY_COMPARE(starts, 2);
     QCOMPARE(shown.mid(before), QStringList{QStringLiteral("frmShowPicture:start1")});
     QVERIFY(!cl->isVisible());
@@ -216,7 +216,7 @@ void TstMainFlow::singleUserSkipsLogin()
     main.tiStart->stop();
     main.tiStart_Timer();
     QCOMPARE(shown, QStringList{QStringLiteral("frmShowPicture")});
-    QCOMPARE(core::currentUser, QStringLiteral("USER"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("USER"));
     QCOMPARE(main.windowTitle(), QStringLiteral("Quorvin"));
 }
 

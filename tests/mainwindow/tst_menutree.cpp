@@ -426,9 +426,9 @@ void TstMenuTree::fileCommands()
     QFETCH(bool, newBiz);
     QFETCH(QString, expected);
     frmMain main;
-    core::docDir = QStringLiteral("L/");
-    core::planDir = QStringLiteral("P/");
-    core::planNewBiz = newBiz;
+    core::dirs.docDir = QStringLiteral("L/");
+    core::session.planDir = QStringLiteral("P/");
+    core::session.planNewBiz = newBiz;
     QStringList calls;
     auto record = [&](char opener, const QString &path, int readOnly) {
         calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') + QString::number(readOnly);
@@ -450,9 +450,9 @@ void TstMenuTree::fileCommands()
     QVERIFY(core::mainShell().hasItem(name, index));
     a->setEnabled(true);
     a->trigger();
-    core::docDir.clear();
-    core::planDir.clear();
-    core::planNewBiz = false;
+    core::dirs.docDir.clear();
+    core::session.planDir.clear();
+    core::session.planNewBiz = false;
     QCOMPARE(calls, QStringList{expected});
 }
 

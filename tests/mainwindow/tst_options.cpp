@@ -71,14 +71,14 @@ void TstOptions::loadsWithoutOptionKeys()
     QFile::remove(m_fx->iniPath());
     rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("maindir"), m_fx->mainDir(),
                                   m_fx->iniPath());
-    core::maxRecentPlans = 4;
+    core::options.maxRecentPlans = 4;
     frmAppOptions d;
     QVERIFY(!d.chkUnlisted->isChecked());
     QVERIFY(!d.chkMaster->isChecked());
     QVERIFY(!d.chkMax->isChecked());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(d.txt[i]->text(), QStringLiteral("0"));
-    QCOMPARE(core::maxRecentPlans, qint16(0));
+    QCOMPARE(core::options.maxRecentPlans, qint16(0));
     QCOMPARE(d.txtArchive->text(), QStringLiteral("2"));
     QVERIFY(d.chkDefaultEditor->isChecked());
     QVERIFY(!d.txtEditorPath->isEnabled());
@@ -161,10 +161,10 @@ void TstOptions::okStoresEverything()
     QVERIFY(raw.contains(QStringLiteral("openMaximized= 1")));
     QVERIFY(raw.contains(QStringLiteral("maxRecentPlans= 3")));
     QVERIFY(raw.contains(QStringLiteral("maxRecentDocuments= 5")));
-    QCOMPARE(core::useMaster, qint16(1));
-    QCOMPARE(core::openMaximized, qint16(1));
-    QCOMPARE(core::maxRecentPlans, qint16(3));
-    QCOMPARE(core::maxRecentDocuments, qint16(5));
+    QCOMPARE(core::options.useMaster, qint16(1));
+    QCOMPARE(core::options.openMaximized, qint16(1));
+    QCOMPARE(core::options.maxRecentPlans, qint16(3));
+    QCOMPARE(core::options.maxRecentDocuments, qint16(5));
     QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("false"));
     QCOMPARE(setting(QStringLiteral("editorpath")), QStringLiteral("/usr/bin/editor -x"));
     QCOMPARE(setting(QStringLiteral("usedefaultspread")), QStringLiteral("true"));
@@ -194,7 +194,7 @@ void TstOptions::cancelStoresNothing()
     d.cmdCancel_Click();
     QCOMPARE(rawIni(m_fx->iniPath()), before);
     QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("<none>"));
-    QCOMPARE(core::useMaster, qint16(0));
+    QCOMPARE(core::options.useMaster, qint16(0));
 }
 
 void TstOptions::externalSpreadsheetWarning_data()

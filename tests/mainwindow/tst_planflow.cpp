@@ -57,7 +57,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
-    QFile cover(core::docDir + "COVER.RTF");
+    QFile cover(core::dirs.docDir + "COVER.RTF");
     QVERIFY(cover.open(QIODevice::WriteOnly));
     cover.write("cover template");
     cover.close();
@@ -76,14 +76,14 @@ void TstPlanFlow::newSaveAsOpenDelete()
     main.runItem("mnuFileNew");
     rt::setModalHook(nullptr);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
-    QVERIFY(QDir(core::planRoot + "USER/Joe's Shop").exists());
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
+    QVERIFY(QDir(core::dirs.planRoot + "USER/Joe's Shop").exists());
     QVERIFY(core::mnu("mnuMain")->isEnabled());
 
     // A section file from its template.
     main.runItem("mnuCoverBuild");
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
+    QVERIFY(QFile::exists(core::session.planDir + "COVER.RTF"));
 
     // Save Plan As: the modeless name dialog; the plan is copied, the current plan stays.
     main.runItem("mnuFileSaveAs");
@@ -92,12 +92,12 @@ void TstPlanFlow::newSaveAsOpenDelete()
     name->txtName->setText("Shop Copy");
     name->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFile::exists(core::planRoot + "USER/Shop Copy/COVER.RTF"));
-    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
-    QCOMPARE(core::planDir, core::planRoot + "USER/Joe's Shop/");
+    QVERIFY(QFile::exists(core::dirs.planRoot + "USER/Shop Copy/COVER.RTF"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Joe's Shop/");
 
     // Import Files: a document from outside the plans becomes the Table of Contents.
-    const QString outside = core::mainDir + "/../outside/notes.rtf";
+    const QString outside = core::dirs.mainDir + "/../outside/notes.rtf";
     writeAll(outside, "outside notes");
     main.runItem("mnuFileImport");
     plans::frmImport *import = plans::frmImport::loaded();
@@ -110,21 +110,21 @@ void TstPlanFlow::newSaveAsOpenDelete()
     import->cmdOK->click();
     rt::clearCommonDialogHandlers();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::planDir + "TOC.RTF"), QByteArray("outside notes"));
+    QCOMPARE(readAll(core::session.planDir + "TOC.RTF"), QByteArray("outside notes"));
 
     // Restore Files from Backup: the cover, changed on disk, comes back as backed up. A file
     // open in a window is refused, so the window closes first.
     for (int s = 1; s < core::docWindows.size(); ++s)
         if (core::docWindows[s] && core::docSlots[s].isFree == 0)
             core::docWindows[s]->unload(true);
-    writeAll(core::planDir + "COVER.RTF", "spoiled");
+    writeAll(core::session.planDir + "COVER.RTF", "spoiled");
     main.runItem("mnuFileRestore");
     plans::frmPlanFileList *restore = plans::frmPlanFileList::loaded();
     QVERIFY(restore && restore->isVisible());
     selectLine(restore->List1, "Cover Sheet");
     restore->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::planDir + "COVER.RTF"), QByteArray("cover template"));
+    QCOMPARE(readAll(core::session.planDir + "COVER.RTF"), QByteArray("cover template"));
 
     // Delete Plan File: the Table of Contents goes, after its confirmation.
     main.runItem("mnuFileDeletePlanFile");
@@ -134,14 +134,14 @@ void TstPlanFlow::newSaveAsOpenDelete()
     prompts.expectContaining("Delete Confirmation", "Table of Contents", rt::vbYes);
     del->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(!QFile::exists(core::planDir + "TOC.RTF"));
-    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
+    QVERIFY(!QFile::exists(core::session.planDir + "TOC.RTF"));
+    QVERIFY(QFile::exists(core::session.planDir + "COVER.RTF"));
 
     // Open Plan: the list, a click on the copy.
     main.runItem("mnuFileOpen");
     pickPlan("Shop Copy");
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop Copy"));
 
     // Delete Plan: the list, a click on the first plan, the question, the report.
     main.runItem("mnuFileDelPlan");
@@ -152,8 +152,8 @@ void TstPlanFlow::newSaveAsOpenDelete()
     prompts.expect("Quorvin", "Business Plan Joe's Shop has been deleted.");
     pickPlan("Joe's Shop");
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(!QDir(core::planRoot + "USER/Joe's Shop").exists());
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+    QVERIFY(!QDir(core::dirs.planRoot + "USER/Joe's Shop").exists());
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop Copy"));
     QCOMPARE(core::countUserPlans(), qint16(1));
 }
 

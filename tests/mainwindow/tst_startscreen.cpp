@@ -204,8 +204,8 @@ void TstStartScreen::openLastOpensThePlan()
     s.Picture1_Click();
     QCOMPARE(s.lastClicked, QStringLiteral("open last"));
     QVERIFY(!s.isVisible());
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop"));
+    QCOMPARE(core::session.planDir, dir);
 }
 
 void TstStartScreen::openPlanShowsList()
@@ -219,7 +219,7 @@ void TstStartScreen::openPlanShowsList()
     s.Picture1_Click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!s.isVisible());
-    QCOMPARE(core::planMode, qint16(1));
+    QCOMPARE(core::commands.planMode, qint16(1));
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();
 }

@@ -68,7 +68,7 @@ void TstArchive::init()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     QDir(dir).rmdir("archive"); // the archive folder appears with the first version
     core::openPlan(dir);
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.planDir, dir);
     m_file = dir + "COVER.RTF";
 }
 
@@ -91,13 +91,13 @@ void TstArchive::save(const QByteArray &bytes, const QDateTime &modified, const 
 
 QStringList TstArchive::entryNames() const
 {
-    return QDir(core::planDir + "archive/COVER.RTF").entryList(QDir::Files, QDir::Name);
+    return QDir(core::session.planDir + "archive/COVER.RTF").entryList(QDir::Files, QDir::Name);
 }
 
 // Oldest first, by modification time.
 QList<QByteArray> TstArchive::entryContents() const
 {
-    const QString dir = core::planDir + "archive/COVER.RTF/";
+    const QString dir = core::session.planDir + "archive/COVER.RTF/";
     auto infos = QDir(dir).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
     QList<QByteArray> out;
     for (const QFileInfo &fi : infos)
@@ -158,7 +158,7 @@ void TstArchive::saveSequence()
         QCOMPARE(entryNames().size(), counts[i]);
     }
     QCOMPARE(entryContents(), kept);
-    QVERIFY(QFileInfo(core::planDir + "archive/COVER.RTF").isDir());
+    QVERIFY(QFileInfo(core::session.planDir + "archive/COVER.RTF").isDir());
 }
 
 void TstArchive::loweringTheLimitWaitsForAChange()
@@ -215,7 +215,7 @@ void TstArchive::bareNameMeansCurrentPlan()
     archivePlanFile("COVER.RTF");
     QCOMPARE(entryContents(), QList<QByteArray>{"bare"});
     // No plan folder and no directory in the name: nothing to do.
-    core::planDir.clear();
+    core::session.planDir.clear();
     archivePlanFile("COVER.RTF");
     QCOMPARE(archiveEntryDir("COVER.RTF"), QString());
     // A file that is not there leaves no empty version behind.
@@ -226,7 +226,7 @@ void TstArchive::bareNameMeansCurrentPlan()
 void TstArchive::foreignAndHiddenFiles()
 {
     setLimit("2");
-    const QString dir = core::planDir + "archive/COVER.RTF/";
+    const QString dir = core::session.planDir + "archive/COVER.RTF/";
     QDir().mkpath(dir);
     // Someone else's file counts and goes first, being the oldest; hidden files are not versions.
     QFile foreign(dir + "notes.txt");

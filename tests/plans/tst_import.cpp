@@ -104,7 +104,7 @@ void TstImport::okNeedsSourceAndSelection()
     QVERIFY(!w->cmdOK->isEnabled());
     QVERIFY(!w->List1->isEnabled());
     w->opt[0]->click();
-    QCOMPARE(core::importSource, qint16(0));
+    QCOMPARE(core::commands.importSource, qint16(0));
     QVERIFY(w->List1->isEnabled());
     QVERIFY(!w->cmdOK->isEnabled()); // nothing chosen yet
     selectRows(w, {2});
@@ -210,11 +210,11 @@ void TstImport::fromAnotherPlan()
     m_fx->makePlan("USER", "Source", {"TOC.RTF", "PURPOSE.RTF"});
     frmImport *w = show();
     w->opt[1]->click();
-    QCOMPARE(core::importSource, qint16(1));
+    QCOMPARE(core::commands.importSource, qint16(1));
     selectRows(w, {1, 2});
     w->cmdOK->click();
     QVERIFY(!frmImport::loaded());
-    QCOMPARE(core::planMode, qint16(4));
+    QCOMPARE(core::commands.planMode, qint16(4));
     frmPlanList *list = frmPlanList::loaded();
     QVERIFY(list);
     QCOMPARE(list->planNames, QStringList{"Source"});
@@ -224,8 +224,8 @@ void TstImport::fromAnotherPlan()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("content of TOC.RTF"));
     QCOMPARE(readAll(m_dir + "PURPOSE.RTF"), QByteArray("content of PURPOSE.RTF"));
-    QCOMPARE(core::importSource, qint16(0));
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, qint16(0));
+    QCOMPARE(core::commands.planMode, qint16(0));
 }
 
 void TstImport::emptyFileTable()
@@ -236,7 +236,7 @@ void TstImport::emptyFileTable()
     showImportFiles();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmImport::loaded());
-    QCOMPARE(core::currentPlan, QStringLiteral("P1")); // the program goes on
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1")); // the program goes on
 }
 
 void TstImport::help()

@@ -89,7 +89,7 @@ void TstPlanList::openThePlanClicked()
     m_fx->makePlan("USER", "alpha");
     m_fx->makePlan("USER", "Mid");
     m_fx->makePlan("OTHER", "Foreign");
-    core::planMode = 1;
+    core::commands.planMode = 1;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -102,15 +102,15 @@ void TstPlanList::openThePlanClicked()
     QVERIFY(QTest::qWaitForWindowActive(w));
     w->List1->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    QVERIFY(core::currentPlan.isEmpty());
+    QVERIFY(core::session.currentPlan.isEmpty());
     QCOMPARE(frmPlanList::loaded(), w);
     core::mnu("mnuPrintPlan")->setEnabled(false);
     w->List1->setCurrentRow(1);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Mid"));
-    QCOMPARE(core::planDir, core::planRoot + "USER/Mid/");
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Mid"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Mid/");
     QVERIFY(core::mnu("mnuPrintPlan")->isEnabled());
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, qint16(0));
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -127,7 +127,7 @@ void TstPlanList::deleteThePlanClicked()
     const QString p1 = m_fx->makePlan("USER", "P1");
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::planMode = 2;
+    core::commands.planMode = 2;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -142,8 +142,8 @@ void TstPlanList::deleteThePlanClicked()
     w->List1->setCurrentRow(0);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(QFileInfo::exists(p1), answer != rt::vbYes);
-    QCOMPARE(core::currentPlan.isEmpty(), answer == rt::vbYes);
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::session.currentPlan.isEmpty(), answer == rt::vbYes);
+    QCOMPARE(core::commands.planMode, qint16(0));
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -161,13 +161,13 @@ void TstPlanList::nothingToList()
     QFETCH(bool, currentOnly);
     if (currentOnly)
         core::openPlan(m_fx->makePlan("USER", "Only"));
-    core::planMode = qint16(mode);
+    core::commands.planMode = qint16(mode);
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), noPlans);
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(mode));
+    QCOMPARE(core::commands.planMode, qint16(mode));
     flushDeletes();
     // A later command lists normally.
     m_fx->makePlan("USER", "Another");
@@ -179,24 +179,24 @@ void TstPlanList::nothingToList()
 void TstPlanList::badModeShowsNothing()
 {
     m_fx->makePlan("USER", "P1");
-    core::planMode = 3;
+    core::commands.planMode = 3;
     ScriptedPrompter prompts;
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, qint16(0));
 }
 
 void TstPlanList::cancel()
 {
     m_fx->makePlan("USER", "P1");
-    core::planMode = 1;
+    core::commands.planMode = 1;
     showPlanList();
     QVERIFY(frmPlanList::loaded());
     frmPlanList::loaded()->cmdCancel->click();
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(0));
-    QVERIFY(core::currentPlan.isEmpty());
+    QCOMPARE(core::commands.planMode, qint16(0));
+    QVERIFY(core::session.currentPlan.isEmpty());
 }
 
 // Sections 1 COVER.RTF, 2 TOC.RTF, 3 PURPOSE.RTF; the source plan lacks PURPOSE.RTF.
@@ -229,9 +229,9 @@ void TstPlanList::importFromAnotherPlan()
     }
     core::openPlan(cur);
     core::mnu("mnuFileDeletePlanFile")->setEnabled(false);
-    core::importSource = 1;
+    core::commands.importSource = 1;
     importTargets = QVector<qint16>(targets.begin(), targets.end());
-    core::planMode = 4;
+    core::commands.planMode = 4;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -252,8 +252,8 @@ void TstPlanList::importFromAnotherPlan()
     QVERIFY(!QFile::exists(cur + "PURPOSE.RTF"));
     const bool anyCopied = targets.contains(1) || overwrite == rt::vbYes;
     QCOMPARE(core::mnu("mnuFileDeletePlanFile")->isEnabled(), anyCopied);
-    QCOMPARE(core::importSource, qint16(0));
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, qint16(0));
+    QCOMPARE(core::commands.planMode, qint16(0));
     QVERIFY(!frmPlanList::loaded());
 }
 

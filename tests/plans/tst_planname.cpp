@@ -184,7 +184,7 @@ void TstPlanName::acceptNames()
     QFETCH(QString, message);
     m_fx->makePlan("USER", "P1");
     const QStringList rowsBefore = planRows();
-    const QStringList foldersBefore = QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList foldersBefore = QDir(core::dirs.planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ScriptedPrompter prompts;
     if (!message.isEmpty())
         prompts.expect(rt::appTitle(), message);
@@ -196,18 +196,18 @@ void TstPlanName::acceptNames()
         QCOMPARE(frmPlanName::loaded(), d); // stays open
         QCOMPARE(d->txtName->text(), typed);
         QCOMPARE(planRows(), rowsBefore);
-        QCOMPARE(QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
-        QVERIFY(core::currentPlan.isEmpty());
+        QCOMPARE(QDir(core::dirs.planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+        QVERIFY(core::session.currentPlan.isEmpty());
         return;
     }
     QVERIFY(!frmPlanName::loaded());
-    const QString dir = core::planRoot + "USER/" + plan + "/";
+    const QString dir = core::dirs.planRoot + "USER/" + plan + "/";
     QVERIFY(QFileInfo(dir + "archive").isDir());
-    QVERIFY(QFileInfo(core::backupRoot + "USER/" + plan).isDir());
+    QVERIFY(QFileInfo(core::dirs.backupRoot + "USER/" + plan).isDir());
     QVERIFY(planRows().contains(plan + "|desc|1|1"));
     QCOMPARE(planRows().size(), rowsBefore.size() + 1);
-    QCOMPARE(core::currentPlan, plan);
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.currentPlan, plan);
+    QCOMPARE(core::session.planDir, dir);
     QCOMPARE(core::mainShell().caption(), "Quorvin - " + plan);
     QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = ?", {plan}).toDateTime(),
              QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
@@ -231,9 +231,9 @@ void TstPlanName::newPlanModal()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(shownWithExisting);
     QVERIFY(planRows().contains("Shop|corner shop|0|0"));
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
-    QVERIFY(!core::planNewBiz);
-    QVERIFY(!core::planLinked);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop"));
+    QVERIFY(!core::session.planNewBiz);
+    QVERIFY(!core::session.planLinked);
     flushDeletes();
     // The next New Plan starts from the window's first settings.
     rt::setModalHook([&](QDialog *dlg) {
@@ -271,14 +271,14 @@ void TstPlanName::cancelKeepsTheFields()
     });
     QCOMPARE(showNewPlanDialog(-1), true);
     QCOMPARE(seen, (QStringList{"Half", "typed", "1", "0"}));
-    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Half"));
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Half"));
     QVERIFY_PROMPTS(prompts);
 }
 
 void TstPlanName::rowWithoutFolderIsReused()
 {
     m_fx->makePlan("USER", "Old", {}, false, false);
-    QVERIFY(core::deleteFolder(core::planRoot + "USER/Old"));
+    QVERIFY(core::deleteFolder(core::dirs.planRoot + "USER/Old"));
     rt::setNowForTests(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
     ScriptedPrompter prompts;
     dialog("Old", "renewed")->cmdAccept->click();
@@ -287,22 +287,22 @@ void TstPlanName::rowWithoutFolderIsReused()
     QCOMPARE(planRows(), QStringList{"Old|renewed|0|0"});
     QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = 'Old'").toDateTime(),
              QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
-    QVERIFY(!core::planNewBiz);
-    QVERIFY(!core::planLinked);
-    QCOMPARE(core::currentPlan, QStringLiteral("Old"));
+    QVERIFY(!core::session.planNewBiz);
+    QVERIFY(!core::session.planLinked);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Old"));
 }
 
 void TstPlanName::missingParentFoldersAreCreated()
 {
-    core::currentUser = "NEWUSER";
-    QVERIFY(!QFileInfo::exists(core::planRoot + "NEWUSER"));
+    core::session.currentUser = "NEWUSER";
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "NEWUSER"));
     ScriptedPrompter prompts;
     dialog("First")->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFileInfo(core::planRoot + "NEWUSER/First/archive").isDir());
-    QVERIFY(QFileInfo(core::backupRoot + "NEWUSER/First").isDir());
+    QVERIFY(QFileInfo(core::dirs.planRoot + "NEWUSER/First/archive").isDir());
+    QVERIFY(QFileInfo(core::dirs.backupRoot + "NEWUSER/First").isDir());
     QCOMPARE(planRows("NEWUSER"), QStringList{"First|a plan|1|1"});
-    QCOMPARE(core::planDir, core::planRoot + "NEWUSER/First/");
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "NEWUSER/First/");
 }
 
 // A typed character: swallowed or passed, and whether the warning label shows.
@@ -344,7 +344,7 @@ void TstPlanName::enterWithAcceptableName()
     d->txtName_KeyPress(key);
     QCOMPARE(key, 0);
     QVERIFY(!d->txtName->hasFocus());
-    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Good"));
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Good"));
     QCOMPARE(planRows(), QStringList{});
     // A refused name shows its message and lets the key through.
     ScriptedPrompter prompts;
@@ -372,7 +372,7 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
 {
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"}, true, false);
     core::openPlan(p1);
-    core::planMode = 5;
+    core::commands.planMode = 5;
     ScriptedPrompter prompts;
     showSavePlanAsDialog();
     frmPlanName *d = frmPlanName::loaded();
@@ -380,16 +380,16 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
     d->txtName->setText("P2");
     d->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    const QString p2 = core::planRoot + "USER/P2/";
+    const QString p2 = core::dirs.planRoot + "USER/P2/";
     QCOMPARE(QDir(p2).entryList(QDir::Files), (QStringList{"COVER.RTF", "TOC.RTF"}));
     QVERIFY(planRows().contains("P2||1|1"));
     // The plan in use stays the current one, with its own name, folder and flags.
-    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
-    QCOMPARE(core::planDir, p1);
-    QCOMPARE(core::planBackupDir, core::backupRoot + "USER/P1/");
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::session.planDir, p1);
+    QCOMPARE(core::session.planBackupDir, core::dirs.backupRoot + "USER/P1/");
     QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - P1"));
-    QVERIFY(core::planLinked);
-    QVERIFY(!core::planNewBiz);
+    QVERIFY(core::session.planLinked);
+    QVERIFY(!core::session.planNewBiz);
 }
 
 void TstPlanName::saveAsNameInUse()
@@ -397,7 +397,7 @@ void TstPlanName::saveAsNameInUse()
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::planMode = 5;
+    core::commands.planMode = 5;
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), inUse());
     showSavePlanAsDialog();
@@ -405,9 +405,9 @@ void TstPlanName::saveAsNameInUse()
     d->txtName->setText("P2");
     d->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
-    QCOMPARE(core::planDir, p1);
-    QVERIFY(!QFile::exists(core::planRoot + "USER/P2/COVER.RTF"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::session.planDir, p1);
+    QVERIFY(!QFile::exists(core::dirs.planRoot + "USER/P2/COVER.RTF"));
     QCOMPARE(d->txtName->selectedText(), QStringLiteral("P2"));
 }
 
