@@ -106,7 +106,7 @@ QString templateFor(const QString &fileName)
 void createFromTemplate(const QString &path)
 {
     const QString name = rt::getFileName(path, true);
-    const bool sectionFile = isaPlanFile(path, 0);
+    const bool sectionFile = isaPlanFile(path, PlanFileTest::Listed);
     if (sectionFile && !rt::fileExists(path)) {
         const QString tmpl = rt::resolveCase(templateFor(name));
         if (!rt::fileExists(tmpl)) {
@@ -120,7 +120,7 @@ void createFromTemplate(const QString &path)
             throw db::Error(75, QStringLiteral("Path/File access error: ") + path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
-    if (isaPlanFile(path, 1))
+    if (isaPlanFile(path, PlanFileTest::InPlan))
         createBackup(path);
     if (sectionFile && !session.currentPlan.isEmpty()) {
         ensureChecklistRow(session.currentPlan, name);

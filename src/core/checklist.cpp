@@ -42,10 +42,10 @@ ChecklistModel &ChecklistModel::instance()
     return model;
 }
 
-void updateFileDate(const QString &path, qint16 status)
+void updateFileDate(const QString &path, FileStatus status)
 {
     try {
-        if (!isaPlanFile(path, 1) || session.currentPlan.isEmpty())
+        if (!isaPlanFile(path, PlanFileTest::InPlan) || session.currentPlan.isEmpty())
             return;
         // The row written is the current plan's, the one the gate above looked at being the
         // file's own plan: for a plan file of the current plan the two are the same.
@@ -57,12 +57,12 @@ void updateFileDate(const QString &path, qint16 status)
             rs.setField(QStringLiteral("plan_tx"), session.currentPlan);
             rs.setField(QStringLiteral("filename_tx"), rt::getFileName(path, true));
             rs.setField(QStringLiteral("start_dt"), now);
-            rs.setField(QStringLiteral("comp_dt"), status == 1 ? QVariant(now) : QVariant());
+            rs.setField(QStringLiteral("comp_dt"), status == FileStatus::Complete ? QVariant(now) : QVariant());
         } else {
             rs.edit();
-            if (status == 0)
+            if (status == FileStatus::Opened)
                 rs.setField(QStringLiteral("start_dt"), now);
-            else if (status == 1)
+            else if (status == FileStatus::Complete)
                 rs.setField(QStringLiteral("comp_dt"), now);
             else
                 rs.setField(QStringLiteral("comp_dt"), QVariant());
@@ -80,7 +80,7 @@ void toggleFileComplete(const QString &path)
     auto rs = checklistRow(session.currentPlan, rt::getFileName(path, true));
     const bool complete = !rs.isEmpty() && rs.field(QStringLiteral("comp_dt")).isValid();
     rs.close();
-    updateFileDate(path, complete ? 2 : 1);
+    updateFileDate(path, complete ? FileStatus::NotComplete : FileStatus::Complete);
 }
 
 bool isFileComplete(const QString &fileName)
@@ -95,7 +95,7 @@ void initChecklistDates()
         return;
     const auto files = QDir(session.planDir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &name : files) {
-        if (isaPlanFile(session.planDir + name, 1))
+        if (isaPlanFile(session.planDir + name, PlanFileTest::InPlan))
             ensureChecklistRow(session.currentPlan, name);
     }
 }

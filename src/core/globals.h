@@ -50,12 +50,36 @@ struct Session {
     bool planNewBiz = false;
 };
 
+// What the plan list and plan-file list do with a choice (the program's values).
+enum class PlanMode : qint16 {
+    None = 0,
+    OpenPlan = 1,
+    DeletePlan = 2,
+    DeletePlanFile = 3,
+    ImportFiles = 4, // from another plan, through the plan list
+    SavePlanAs = 5,
+    RestoreFromBackup = 6,
+};
+
+// Where Import Files takes its files from: the index of the option the user chose.
+enum class ImportSource : qint16 {
+    NonPlanFile = 0,
+    AnotherPlan = 1,
+};
+
+// Whether the master-plan window has been shown this run; once it has, Edit Master Plan opens
+// the master plan at once. The program's True is -1.
+enum class MasterEditFlag : qint16 {
+    NotShown = 0,
+    Shown = -1,
+};
+
 // What the plan commands under way are doing; start-up clears it all.
 struct CommandState {
-    qint16 planMode = 0;
+    PlanMode planMode = PlanMode::None;
     bool closingByProgram = false;
-    qint16 importSource = 0;
-    qint16 masterEditFlag = 0;
+    ImportSource importSource = ImportSource::NonPlanFile;
+    MasterEditFlag masterEditFlag = MasterEditFlag::NotShown;
     // Answered No to "Update Plan Table": the plan's folders are gone and the open must stop.
     // Set by updateRecentList, read (and cleared) by openPlan.
     bool recentPlanFoldersDeleted = false;

@@ -73,16 +73,16 @@ void runExternal(const QString &path, bool document)
         sheetWindows[slot]->setTag(QString::number(slot));
         sheetSlots[slot].fileName = path;
     }
-    updateFileDate(path, 0);
+    updateFileDate(path, FileStatus::Opened);
     createFromTemplate(path);
     const QString command = setting(document ? QStringLiteral("editorpath") : QStringLiteral("spreadpath"), QString());
     auto *task = new CTask;
     QStringList args = cmdArguments(command);
     args << path;
-    if (!task->Run(cmdProgram(command), args, slot, document ? 0 : 1)) {
+    if (!task->Run(cmdProgram(command), args, slot, document ? CTask::DocumentTask : CTask::WorksheetTask)) {
         delete task;
         // Nothing holds the file: free the slot again so it can be opened once the program is set.
-        (document ? docSlots : sheetSlots)[slot].isFree = -1;
+        (document ? docSlots : sheetSlots)[slot].isFree = SlotUse::Free;
         return;
     }
     externalTasks.append(task);
@@ -90,11 +90,11 @@ void runExternal(const QString &path, bool document)
 
 } // namespace
 
-int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool allowSave)
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaulteditor")) && readOnly == 0) {
+        if (!useBuiltIn(QStringLiteral("usedefaulteditor")) && readOnly == ReadOnly::No) {
             runExternal(path, true);
             return 0;
         }
@@ -108,7 +108,7 @@ int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allow
         PlanWindow *w = docWindows[slot];
         bringForward(w, options.openMaximized == 1 && maximize);
         mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
-        if (readOnly == 1 && w)
+        if (readOnly == ReadOnly::YesWithoutGridLines && w)
             w->setGridLines(false);
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
         return slot;
@@ -119,11 +119,11 @@ int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allow
     }
 }
 
-void openWorksheet(const QString &path, qint16 readOnly)
+void openWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaultspread")) && readOnly == 0) {
+        if (!useBuiltIn(QStringLiteral("usedefaultspread")) && readOnly == ReadOnly::No) {
             runExternal(path, false);
             return;
         }
@@ -144,7 +144,7 @@ void openWorksheet(const QString &path, qint16 readOnly)
     }
 }
 
-int openWizardWorksheet(const QString &path, qint16 readOnly)
+int openWizardWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
         planCheck(path);

@@ -51,7 +51,7 @@ void deletePlan(const QString &plan, bool quiet)
     if (!isSafeFolderName(plan)) {
         rt::msgBox(QStringLiteral("\"") + plan + QStringLiteral("\" is not a plan name."), rt::vbExclamation,
                    QStringLiteral("Delete Plan"));
-        commands.planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
     const QString planPath = dirs.planRoot + session.currentUser + QLatin1Char('/') + plan;
@@ -62,12 +62,12 @@ void deletePlan(const QString &plan, bool quiet)
                 QStringLiteral("Are you sure you want to delete Business Plan ") + plan + QStringLiteral("?"),
             rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, QStringLiteral("Delete Plan"));
         if (answer != rt::vbYes) {
-            commands.planMode = 0;
+            commands.planMode = PlanMode::None;
             return;
         }
     }
     if (plan == session.currentPlan)
-        closePlan(1);
+        closePlan(CloseMode::ByProgram);
     const bool planGone = deleteFolder(planPath);
     const bool backupGone = deleteFolder(backupPath);
     if (!planGone || !backupGone) {
@@ -76,7 +76,7 @@ void deletePlan(const QString &plan, bool quiet)
                        crlf + QStringLiteral("Please check ") + (planGone ? backupPath : planPath) +
                        QStringLiteral(" and try again."),
                    rt::vbExclamation, QStringLiteral("Delete Plan"));
-        commands.planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
     auto &d = database();
@@ -106,7 +106,7 @@ void deletePlan(const QString &plan, bool quiet)
         t.commit();
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("deletePlan"));
-        commands.planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
     removeRecentPlan(plan);
@@ -115,23 +115,23 @@ void deletePlan(const QString &plan, bool quiet)
         if (countUserPlans() == 0)
             noPlansMenus();
     }
-    commands.planMode = 0;
+    commands.planMode = PlanMode::None;
 }
 
-void deletePlanFile(const QString &path, qint16 quiet)
+void deletePlanFile(const QString &path, bool quiet)
 {
     const bool rtf = rt::getExtension(path).toUpper() == QLatin1String("RTF");
     const int slot = rtf ? DocIndex(path) : sheetIndex(path);
     if (slot > 0) {
         PlanWindow *w = rtf ? docWindows[slot] : sheetWindows[slot];
         if (w) {
-            commands.closingByProgram = quiet != 0;
+            commands.closingByProgram = quiet;
             w->unload(false);
             commands.closingByProgram = false;
         }
     }
     preloadWindows();
-    if (!isaPlanFile(path, 0))
+    if (!isaPlanFile(path, PlanFileTest::Listed))
         return;
     const QString name = rt::getFileName(path, true);
     QString dir = rt::parentDir(path);
@@ -188,7 +188,7 @@ void savePlanAs(const QString &newDir)
                    rt::vbExclamation, QStringLiteral("Save Plan As"));
 }
 
-qint16 importPlanFile(const QString &source, const QString &target)
+ImportResult importPlanFile(const QString &source, const QString &target)
 {
     const QString name = rt::getFileName(target, true);
     if (rt::fileExists(target)) {
@@ -196,7 +196,7 @@ qint16 importPlanFile(const QString &source, const QString &target)
             rt::msgBox(fileTitle(name) + QStringLiteral(" in the current Business Plan already exists.  Overwrite it?"),
                        rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Import a Plan File"));
         if (answer != rt::vbYes)
-            return -1;
+            return ImportResult::Kept;
     }
     // Copy beside the target, then replace it, so a failed copy leaves the old file.
     const QString part = target + QStringLiteral(".part");
@@ -204,7 +204,7 @@ qint16 importPlanFile(const QString &source, const QString &target)
     if (!QFile::copy(source, part)) {
         rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral("."),
                    rt::vbExclamation, QStringLiteral("Import a Plan File"));
-        return 0;
+        return ImportResult::Missing;
     }
     QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
     QFile::remove(target);
@@ -213,11 +213,11 @@ qint16 importPlanFile(const QString &source, const QString &target)
     // An imported section file belongs to the plan from now on, as a file made from its template
     // does; without its checklist row it would stay out of the plan's lists until the plan is
     // opened again.
-    if (!session.currentPlan.isEmpty() && isaPlanFile(target, 0) &&
+    if (!session.currentPlan.isEmpty() && isaPlanFile(target, PlanFileTest::Listed) &&
         rt::canonicalPath(rt::parentDir(target)) == rt::canonicalPath(session.planDir))
         ensureChecklistRow(session.currentPlan, name);
-    updateFileDate(target, 0);
-    return rt::fileExists(target) ? 1 : 0;
+    updateFileDate(target, FileStatus::Opened);
+    return rt::fileExists(target) ? ImportResult::Copied : ImportResult::Missing;
 }
 
 } // namespace core

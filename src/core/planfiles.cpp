@@ -30,13 +30,13 @@ qint16 count(const QString &where, const QVariantList &params)
 }
 } // namespace
 
-bool isaPlanFile(const QString &path, qint16 mode)
+bool isaPlanFile(const QString &path, PlanFileTest mode)
 {
     try {
         const QString file = rt::getFileName(path, true);
         const QString dir = rt::parentDir(path);
         const QString plan = folderName(dir);
-        if (mode == 0) {
+        if (mode == PlanFileTest::Listed) {
             auto rs = db::Recordset::select(database(), QStringLiteral("file"),
                                             QStringLiteral("filename_tx = ? and index_nb > 0"), {file.toUpper()});
             return !rs.isEmpty();

@@ -84,7 +84,7 @@ void resetMainWindow()
     emit PlanEvents::instance().planClosed();
     session.currentPlan.clear();
     session.planDir.clear();
-    commands.planMode = 0;
+    commands.planMode = PlanMode::None;
     commands.closingByProgram = false;
     mainShell().setCaption(programTitle());
     apply(ResetColumn);
@@ -130,7 +130,7 @@ QString planFromPath(const QString &path)
     const QString name = rt::getFileName(d, true);
     if (name.isEmpty())
         return QString();
-    return planExists(name) && isaPlanFile(path, 1) ? name : QString();
+    return planExists(name) && isaPlanFile(path, PlanFileTest::InPlan) ? name : QString();
 }
 
 namespace {
@@ -144,7 +144,7 @@ bool anyPlanFileIn(const QString &dir, const QString &testDir)
 {
     const auto files = QDir(dir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &f : files)
-        if (isaPlanFile(testDir + f, 1))
+        if (isaPlanFile(testDir + f, PlanFileTest::InPlan))
             return true;
     return false;
 }
@@ -174,7 +174,7 @@ void openPlan(const QString &dir)
     for (const QString &key : mainShell().buttonKeys())
         mainShell().button(key)->setEnabled(true);
     commands.recentPlanFoldersDeleted = false;
-    updateRecentList(2, plan);
+    updateRecentList(RecentKind::Plans, plan);
     if (commands.recentPlanFoldersDeleted) {
         // The user chose to delete this plan's folders: there is nothing left to open.
         commands.recentPlanFoldersDeleted = false;
@@ -215,9 +215,9 @@ void openPlan(const QString &dir)
     }
 }
 
-void closePlan(qint16 mode)
+void closePlan(CloseMode mode)
 {
-    if (mode == 0) {
+    if (mode == CloseMode::ByUser) {
         for (int s = 1; s < docWindows.size(); ++s) {
             PlanWindow *w = docWindows[s];
             if (w && w->isLoaded() && !w->text().isEmpty())
@@ -235,7 +235,7 @@ void closePlan(qint16 mode)
             if (!w || !w->isLoaded())
                 continue;
             const QString path = w->txtName->text();
-            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1)) {
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, PlanFileTest::InPlan)) {
                 rt::msgBox(path + QStringLiteral(" is a plan file!"));
                 w->unload(true);
             }
@@ -245,7 +245,7 @@ void closePlan(qint16 mode)
             if (!w || !w->isLoaded())
                 continue;
             const QString path = w->txtName->text();
-            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1))
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, PlanFileTest::InPlan))
                 w->unload(true);
         }
     }

@@ -69,7 +69,7 @@ void PlanWindow::setTag(const QString &tag)
 void PlanWindow::setDirty(bool dirty)
 {
     if (docSlot *s = slotOf(this))
-        s->isDirty = dirty ? -1 : 0;
+        s->isDirty = dirty ? SlotDirty::Dirty : SlotDirty::Clean;
 }
 
 bool PlanWindow::unload(bool force)
@@ -99,7 +99,7 @@ bool PlanWindow::unload(bool force)
 void PlanWindow::Form_Unload()
 {
     if (docSlot *s = slotOf(this))
-        s->isFree = -1;
+        s->isFree = SlotUse::Free;
 }
 
 void PlanWindow::closeEvent(QCloseEvent *event)

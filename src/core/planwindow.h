@@ -13,6 +13,14 @@ class QAction;
 
 namespace core {
 
+// How a file is opened (the program's values): editable, or read-only as library documents open
+// (the program's True, -1), or read-only with the text's table grid lines hidden.
+enum class ReadOnly : qint16 {
+    Yes = -1,
+    No = 0,
+    YesWithoutGridLines = 1,
+};
+
 struct PageProps {
     qint32 top = 0, bottom = 0, left = 0, right = 0, height = 0, width = 0; // twips
 };

@@ -15,12 +15,12 @@ namespace core {
 
 namespace {
 
-QString tableOf(qint16 kind)
+QString tableOf(RecentKind kind)
 {
     switch (kind) {
-    case 0:
+    case RecentKind::Documents:
         return QStringLiteral("recentdoc");
-    case 1:
+    case RecentKind::Worksheets:
         return QStringLiteral("recentsheet");
     default:
         return QStringLiteral("recentplan");
@@ -93,11 +93,11 @@ void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringL
 
 } // namespace
 
-void updateRecentList(qint16 kind, const QString &name)
+void updateRecentList(RecentKind kind, const QString &name)
 {
     const QString table = tableOf(kind);
     // Each step stands alone: a failing one is passed over and the next runs.
-    if (kind == 2 && !name.isEmpty() && name != QLatin1String("MASTER") && planExists(name)) {
+    if (kind == RecentKind::Plans && !name.isEmpty() && name != QLatin1String("MASTER") && planExists(name)) {
         try {
             checkPlanTable(name);
         } catch (const db::Error &) {
@@ -142,10 +142,10 @@ void updateRecentList(qint16 kind, const QString &name)
     } catch (const db::Error &) {
     }
     switch (kind) {
-    case 0:
+    case RecentKind::Documents:
         refreshWindows(docWindows, kept, options.maxRecentDocuments);
         break;
-    case 1:
+    case RecentKind::Worksheets:
         refreshWindows(sheetWindows, kept, options.maxRecentWorksheets);
         break;
     default: {
@@ -163,7 +163,7 @@ void updateRecentList(qint16 kind, const QString &name)
     }
 }
 
-void removeRecent(qint16 kind, const QString &name)
+void removeRecent(RecentKind kind, const QString &name)
 {
     auto rs = entry(tableOf(kind), name);
     if (!rs.isEmpty())

@@ -5,8 +5,15 @@
 
 namespace core {
 
-void updateRecentList(qint16 kind, const QString &name);
-void removeRecent(qint16 kind, const QString &name);
+// The program's values.
+enum class RecentKind : qint16 {
+    Documents = 0,
+    Worksheets = 1,
+    Plans = 2,
+};
+
+void updateRecentList(RecentKind kind, const QString &name);
+void removeRecent(RecentKind kind, const QString &name);
 void removeRecentPlan(const QString &name);
 void loadRecentPlansMenu();
 

@@ -27,10 +27,10 @@ struct Services {
     std::function<void(QWidget *mainForm)> showWizard;
     // How the main window's commands show a file: the core's openers unless something else is
     // put in their place.
-    std::function<int(const QString &path, qint16 readOnly, bool maximize, bool allowSave)> openDocument =
+    std::function<int(const QString &path, ReadOnly readOnly, bool maximize, bool allowSave)> openDocument =
         core::openDocument;
-    std::function<void(const QString &path, qint16 readOnly)> openWorksheet = core::openWorksheet;
-    std::function<int(const QString &path, qint16 readOnly)> openWizardWorksheet = core::openWizardWorksheet;
+    std::function<void(const QString &path, ReadOnly readOnly)> openWorksheet = core::openWorksheet;
+    std::function<int(const QString &path, ReadOnly readOnly)> openWizardWorksheet = core::openWizardWorksheet;
 };
 
 // The services of the run.

@@ -333,13 +333,13 @@ void frmAppOptions::cmdOK_Click()
     try {
         write(QStringLiteral("maxRecentPlans"), txt[2]->text());
         core::options.maxRecentPlans = rt::profileInt(txt[2]->text());
-        core::updateRecentList(2, QString());
+        core::updateRecentList(core::RecentKind::Plans, QString());
         write(QStringLiteral("maxRecentDocuments"), txt[0]->text());
         core::options.maxRecentDocuments = rt::profileInt(txt[0]->text());
-        core::updateRecentList(0, QString());
+        core::updateRecentList(core::RecentKind::Documents, QString());
         write(QStringLiteral("maxRecentWorksheets"), txt[1]->text());
         core::options.maxRecentWorksheets = rt::profileInt(txt[1]->text());
-        core::updateRecentList(1, QString());
+        core::updateRecentList(core::RecentKind::Worksheets, QString());
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdOK_Click"));
     }

@@ -141,9 +141,9 @@ void frmChecklist2::Timer1_Timer()
                                  core::session.currentPlan + QLatin1Char('/') + fileName;
             const QString ext = rt::getExtension(path).toUpper();
             if (ext == QLatin1String("RTF")) {
-                core::openDocument(path, 0, true, false);
+                core::openDocument(path, core::ReadOnly::No, true, false);
             } else if (ext == QLatin1String("XLS")) {
-                core::openWorksheet(path, 0);
+                core::openWorksheet(path, core::ReadOnly::No);
             } else if (ext == QLatin1String("VTS")) {
                 const QString upper = fileName.toUpper();
                 QString wrong;
@@ -160,7 +160,7 @@ void frmChecklist2::Timer1_Timer()
                     m_inTimer = false;
                     return;
                 }
-                const int slot = core::openWizardWorksheet(path, 0);
+                const int slot = core::openWizardWorksheet(path, core::ReadOnly::No);
                 if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
                     QWidget *w = core::sheetWindows[slot];
                     w->setWindowState(w->windowState() & ~Qt::WindowMaximized);

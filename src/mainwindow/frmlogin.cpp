@@ -197,7 +197,7 @@ void frmLogin::reject()
 void frmLogin::afterLogin()
 {
     core::mnu(QStringLiteral("mnuFileNew"))->setEnabled(true);
-    core::closePlan(2);
+    core::closePlan(core::CloseMode::ForLogin);
     core::loadRecentPlansMenu();
     core::loginMenus();
 }

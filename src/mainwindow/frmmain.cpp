@@ -267,17 +267,17 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
 // ---------------------------------------------------------------------------------------------
 // Opening files
 
-int frmMain::openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+int frmMain::openDoc(const QString &path, core::ReadOnly readOnly, bool maximize, bool allowSave)
 {
     return core::services().openDocument(path, readOnly, maximize, allowSave);
 }
 
-void frmMain::openSheet(const QString &path, qint16 readOnly)
+void frmMain::openSheet(const QString &path, core::ReadOnly readOnly)
 {
     core::services().openWorksheet(path, readOnly);
 }
 
-int frmMain::openWorkbook(const QString &path, qint16 readOnly)
+int frmMain::openWorkbook(const QString &path, core::ReadOnly readOnly)
 {
     return core::services().openWizardWorksheet(path, readOnly);
 }
@@ -287,7 +287,7 @@ void frmMain::runEntry(const MenuEntry &e)
     const bool library = e.folder == 'L';
     const QString file = QString::fromUtf8(e.file);
     const QString path = (library ? core::dirs.docDir : core::session.planDir) + file;
-    const qint16 readOnly = library ? -1 : 0;
+    const core::ReadOnly readOnly = library ? core::ReadOnly::Yes : core::ReadOnly::No;
     const QString ext = ucExtension(file);
     if (ext == QLatin1String("RTF") || ext == QLatin1String("DOC"))
         openDoc(path, readOnly, true, false);
@@ -425,7 +425,7 @@ void frmMain::tiTask_Timer()
         }
         if (!task)
             break;
-        const bool document = task->TaskType == 0;
+        const bool document = task->TaskType == core::CTask::DocumentTask;
         auto &slotTable = document ? core::docSlots : core::sheetSlots;
         const int id = task->ID;
         if (id > 0 && id < slotTable.size()) {
@@ -440,7 +440,7 @@ void frmMain::tiTask_Timer()
             } catch (const db::Error &e) {
                 rt::reportError(e.number(), e.description(), QStringLiteral("tiTask_Timer"));
             }
-            slotTable[id].isFree = -1;
+            slotTable[id].isFree = core::SlotUse::Free;
             if (document && id < core::docWindows.size() && core::docWindows[id]) {
                 // The hidden window prepared for the file is discarded.
                 core::docWindows[id]->deleteLater();
@@ -462,7 +462,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (Form_QueryUnload(event->spontaneous() ? 0 : 1)) {
+    if (Form_QueryUnload(event->spontaneous() ? UnloadMode::ControlMenu : UnloadMode::Code)) {
         event->ignore();
         return;
     }
@@ -474,7 +474,7 @@ bool frmMain::unloadFromCode()
 {
     if (m_ended)
         return true;
-    if (Form_QueryUnload(1))
+    if (Form_QueryUnload(UnloadMode::Code))
         return false;
     Form_Unload();
     return true;
@@ -484,16 +484,16 @@ bool frmMain::closeByUser()
 {
     if (m_ended)
         return true;
-    if (Form_QueryUnload(0))
+    if (Form_QueryUnload(UnloadMode::ControlMenu))
         return false;
     Form_Unload();
     return true;
 }
 
-bool frmMain::Form_QueryUnload(int unloadMode)
+bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
 {
     // 1.
-    if (unloadMode == 0) {
+    if (unloadMode == UnloadMode::ControlMenu) {
         const int answer =
             rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
                        rt::vbYesNo | rt::vbQuestion, core::programTitle());
@@ -502,7 +502,7 @@ bool frmMain::Form_QueryUnload(int unloadMode)
     }
     // 2.-3. Every window closes with its own question; one that fails to close is passed over.
     for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
-        if (core::docSlots[s].isFree == 0 && core::docWindows[s]) {
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docWindows[s]) {
             try {
                 core::docWindows[s]->unload(false);
             } catch (...) {
@@ -510,7 +510,7 @@ bool frmMain::Form_QueryUnload(int unloadMode)
         }
     }
     for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
-        if (core::sheetSlots[s].isFree == 0 && core::sheetWindows[s]) {
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetWindows[s]) {
             try {
                 core::sheetWindows[s]->unload(false);
             } catch (...) {
@@ -520,7 +520,7 @@ bool frmMain::Form_QueryUnload(int unloadMode)
     // 4.
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
         for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == 0)
+            if ((*table)[s].isFree == core::SlotUse::InUse)
                 return true;
     // 5.
     qint16 plans = 0;
@@ -572,15 +572,15 @@ void frmMain::mnuFileLogIn_Click()
 void frmMain::mnuFileNew_Click()
 {
     if (!core::session.planDir.isEmpty())
-        core::closePlan(0);
+        core::closePlan(core::CloseMode::ByUser);
     showNewPlanDialog(-1);
 }
 
 void frmMain::mnuFileOpen_Click()
 {
     if (!core::session.planDir.isEmpty())
-        core::closePlan(0);
-    core::commands.planMode = 1;
+        core::closePlan(core::CloseMode::ByUser);
+    core::commands.planMode = core::PlanMode::OpenPlan;
     plans::showPlanList();
 }
 
@@ -620,23 +620,25 @@ void frmMain::mnuFileImportPlan_Click()
 
 void frmMain::mnuFileClose_Click()
 {
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     tiStart->start(100);
 }
 
 void frmMain::mnuFileSave_Click()
 {
     for (int s = 1; s < core::docWindows.size() && s < core::docSlots.size(); ++s)
-        if (core::docWindows[s] && core::docSlots[s].isFree == 0 && core::docSlots[s].isDirty != 0)
+        if (core::docWindows[s] && core::docSlots[s].isFree == core::SlotUse::InUse &&
+            core::docSlots[s].isDirty != core::SlotDirty::Clean)
             core::docWindows[s]->saveProc();
     for (int s = 1; s < core::sheetWindows.size() && s < core::sheetSlots.size(); ++s)
-        if (core::sheetWindows[s] && core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].isDirty != 0)
+        if (core::sheetWindows[s] && core::sheetSlots[s].isFree == core::SlotUse::InUse &&
+            core::sheetSlots[s].isDirty != core::SlotDirty::Clean)
             core::sheetWindows[s]->saveProc();
 }
 
 void frmMain::mnuFileSaveAs_Click()
 {
-    core::commands.planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     plans::showSavePlanAsDialog();
 }
 
@@ -647,30 +649,30 @@ void frmMain::mnuFileImport_Click()
 
 void frmMain::mnuFileRestore_Click()
 {
-    core::commands.planMode = 6;
+    core::commands.planMode = core::PlanMode::RestoreFromBackup;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileDelPlan_Click()
 {
-    core::commands.planMode = 2;
+    core::commands.planMode = core::PlanMode::DeletePlan;
     plans::showPlanList();
 }
 
 void frmMain::mnuFileDeletePlanFile_Click()
 {
-    core::commands.planMode = 3;
+    core::commands.planMode = core::PlanMode::DeletePlanFile;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileMasterEdit_Click()
 {
-    if (core::commands.masterEditFlag == 0) {
+    if (core::commands.masterEditFlag == core::MasterEditFlag::NotShown) {
         plans::showMasterPlan();
         return;
     }
     if (!core::session.planDir.isEmpty())
-        core::closePlan(0);
+        core::closePlan(core::CloseMode::ByUser);
     core::openPlan(core::dirs.masterPlanDir);
 }
 
@@ -685,7 +687,7 @@ void frmMain::mnuFileRecent_Click(int index)
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
     if (!core::session.currentPlan.isEmpty())
-        core::closePlan(0);
+        core::closePlan(core::CloseMode::ByUser);
     core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 
@@ -699,12 +701,12 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuUtilEditor_Click()
 {
-    openDoc(QStringLiteral(" "), 0, true, true);
+    openDoc(QStringLiteral(" "), core::ReadOnly::No, true, true);
 }
 
 void frmMain::mnuUtilSpread_Click()
 {
-    openSheet(QStringLiteral(" "), 0);
+    openSheet(QStringLiteral(" "), core::ReadOnly::No);
 }
 
 void frmMain::mnuUtilAmortRun_Click()
@@ -752,13 +754,13 @@ void frmMain::mnuChecklist_Click()
 void frmMain::mnuResearch_Click()
 {
     closeSplash();
-    openDoc(core::dirs.docDir + QStringLiteral("RESOURCE.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("RESOURCE.RTF"), core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuGlossary_Click()
 {
     closeSplash();
-    openDoc(core::dirs.docDir + QStringLiteral("GLOSSARY.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("GLOSSARY.RTF"), core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuHelpHelp_Click()
@@ -784,14 +786,14 @@ void frmMain::mnuFDWIntro_Click()
 {
     openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
                                                           : QStringLiteral("Intro FDocs Existing Biz.rtf")),
-            -1, true, false);
+            core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuFDWInst_Click()
 {
     openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
                                                           : QStringLiteral("Linked SS Instructions EBus.doc")),
-            1, true, false);
+            core::ReadOnly::YesWithoutGridLines, true, false);
 }
 
 void frmMain::mnuFDWExample_Click()
@@ -799,7 +801,7 @@ void frmMain::mnuFDWExample_Click()
     const int slot =
         openWorkbook(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
                                                                    : QStringLiteral("Vantry-Exist Example.VTS")),
-                     -1);
+                     core::ReadOnly::Yes);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         QWidget *w = core::sheetWindows[slot];
         w->move(0, w->y());
@@ -810,7 +812,7 @@ void frmMain::mnuFDWExample_Click()
 void frmMain::openLinkedWorkbook()
 {
     crashreload = false;
-    const int slot = openWorkbook(core::session.planDir + linkedWorkbookName(), 0);
+    const int slot = openWorkbook(core::session.planDir + linkedWorkbookName(), core::ReadOnly::No);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         core::PlanWindow *w = core::sheetWindows[slot];
         w->move(0, 0);

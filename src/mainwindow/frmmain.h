@@ -13,7 +13,8 @@ class QToolBar;
 
 namespace core {
 class frmWelcome;
-}
+enum class ReadOnly : qint16;
+} // namespace core
 namespace rt {
 class SingleInstance;
 }
@@ -113,17 +114,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // The shut-down sequence; true cancels the close. unloadMode 0: the user's close box.
-    bool Form_QueryUnload(int unloadMode);
+    // Who closes the window (the program's values): the user's close box, or code.
+    enum class UnloadMode { ControlMenu = 0, Code = 1 };
+    // The shut-down sequence; true cancels the close.
+    bool Form_QueryUnload(UnloadMode unloadMode);
     void Form_Unload();
 
 private:
     void buildMenus();
     void buildToolbar();
     void runEntry(const MenuEntry &entry);
-    int openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave);
-    void openSheet(const QString &path, qint16 readOnly);
-    int openWorkbook(const QString &path, qint16 readOnly);
+    int openDoc(const QString &path, core::ReadOnly readOnly, bool maximize, bool allowSave);
+    void openSheet(const QString &path, core::ReadOnly readOnly);
+    int openWorkbook(const QString &path, core::ReadOnly readOnly);
     void openLinkedWorkbook();
     QString linkedWorkbookName() const;
     void showWizard();

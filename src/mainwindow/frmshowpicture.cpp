@@ -215,7 +215,7 @@ void frmShowPicture::regionClick()
         if (region == QLatin1String("open existing") || region == QLatin1String("open new")) {
             hideMe();
             if (!core::session.planDir.isEmpty())
-                core::closePlan(0);
+                core::closePlan(core::CloseMode::ByUser);
             frmMain::showNewPlanDialog(region == QLatin1String("open existing") ? 1 : 0);
         } else if (region == QLatin1String("open last")) {
             auto rs =
@@ -240,12 +240,12 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::commands.planMode = 1;
+            core::commands.planMode = core::PlanMode::OpenPlan;
             plans::showPlanList();
         } else if (region == QLatin1String("whats new")) {
             hideMe();
-            const int slot =
-                core::openDocument(core::dirs.docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
+            const int slot = core::openDocument(core::dirs.docDir + QStringLiteral("Whats new interface.rtf"),
+                                                core::ReadOnly::Yes, true, false);
             // Back to the first page only once the user has read it.
             while (slot > 0 && slot < core::docWindows.size() && core::docWindows[slot] &&
                    core::docWindows[slot]->isVisible())
@@ -266,9 +266,9 @@ void frmShowPicture::regionClick()
             }
             hideMe();
             if (doc.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
-                core::openWorksheet(doc, 0);
+                core::openWorksheet(doc, core::ReadOnly::No);
             else
-                core::openDocument(doc, 0, true, false);
+                core::openDocument(doc, core::ReadOnly::No, true, false);
         } else if (region == QLatin1String("checklist")) {
             hideMe();
             frmChecklist2::instance()->showModal();

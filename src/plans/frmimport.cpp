@@ -132,7 +132,7 @@ bool frmImport::Form_Load()
 
 void frmImport::opt_Click(int Index)
 {
-    core::commands.importSource = qint16(Index);
+    core::commands.importSource = core::ImportSource(Index);
     m_optionChosen = true;
     List1->setEnabled(true);
     updateOK();
@@ -158,8 +158,8 @@ void frmImport::cmdOK_Click()
     }
     if (importTargets.constFirst() == -1)
         return; // nothing chosen
-    if (core::commands.importSource != 0) {
-        core::commands.planMode = 4;
+    if (core::commands.importSource != core::ImportSource::NonPlanFile) {
+        core::commands.planMode = core::PlanMode::ImportFiles;
         unload();
         frmPlanList::load();
         return;

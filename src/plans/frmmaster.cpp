@@ -82,7 +82,7 @@ frmMaster::frmMaster(QWidget *parent) : QDialog(parent)
 
 void frmMaster::Form_Load()
 {
-    core::commands.masterEditFlag = -1;
+    core::commands.masterEditFlag = core::MasterEditFlag::Shown;
     // The label wraps the text itself; the line breaks stay paragraph breaks.
     Label1->setText(QString(explanation()).replace(core::crlf, QStringLiteral("\n")));
     adjustSize();
@@ -92,7 +92,7 @@ void frmMaster::Form_Load()
 void frmMaster::cmdOpen_Click()
 {
     if (!core::session.planDir.isEmpty())
-        core::closePlan(0);
+        core::closePlan(core::CloseMode::ByUser);
     // The master plan belongs to every user from the start; a user who never used it has no
     // folder for it yet.
     QDir().mkpath(core::dirs.masterPlanDir);

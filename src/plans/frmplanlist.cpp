@@ -91,7 +91,7 @@ bool frmPlanList::Form_Load()
     planNames.clear();
     QString where = QStringLiteral("username_tx = ?");
     QVariantList params{core::session.currentUser};
-    if (core::commands.planMode == 4) {
+    if (core::commands.planMode == core::PlanMode::ImportFiles) {
         where += QStringLiteral(" and plan_tx <> ?");
         params << core::session.currentPlan;
     }
@@ -110,8 +110,9 @@ bool frmPlanList::Form_Load()
         }
         List1->setCurrentRow(-1);
     }
-    if (core::commands.planMode != 1 && core::commands.planMode != 2 && core::commands.planMode != 4) {
-        core::commands.planMode = 0;
+    if (core::commands.planMode != core::PlanMode::OpenPlan && core::commands.planMode != core::PlanMode::DeletePlan &&
+        core::commands.planMode != core::PlanMode::ImportFiles) {
+        core::commands.planMode = core::PlanMode::None;
         return false;
     }
     show();
@@ -135,28 +136,28 @@ void frmPlanList::List1_Click()
     const QString name = planNames.at(row);
     try {
         switch (core::commands.planMode) {
-        case 1:
+        case core::PlanMode::OpenPlan:
             core::session.currentPlan = name;
             core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name +
                            QLatin1Char('/'));
             core::mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
             core::mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
             break;
-        case 2:
+        case core::PlanMode::DeletePlan:
             core::deletePlan(name, false);
             break;
-        case 4:
+        case core::PlanMode::ImportFiles:
             importFiles(name);
             break;
         default:
-            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(core::commands.planMode) +
+            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(qint16(core::commands.planMode)) +
                        QStringLiteral(") passed to frmPlanList.List1_Click()."));
             break;
         }
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanList.List1_Click"));
     }
-    core::commands.planMode = 0;
+    core::commands.planMode = core::PlanMode::None;
     unload();
 }
 
@@ -180,13 +181,13 @@ void frmPlanList::importFiles(const QString &name)
             failed = true;
             continue;
         }
-        const qint16 result = core::importPlanFile(source, target);
-        if (result == 0)
+        const core::ImportResult result = core::importPlanFile(source, target);
+        if (result == core::ImportResult::Missing)
             failed = true;
-        else if (result == 1)
+        else if (result == core::ImportResult::Copied)
             imported = true;
     }
-    core::commands.importSource = 0;
+    core::commands.importSource = core::ImportSource::NonPlanFile;
     if (imported)
         core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
     if (!failed) {
@@ -197,7 +198,7 @@ void frmPlanList::importFiles(const QString &name)
 
 void frmPlanList::cmdCancel_Click()
 {
-    core::commands.planMode = 0;
+    core::commands.planMode = core::PlanMode::None;
     unload();
 }
 

@@ -269,7 +269,7 @@ void frmPlanName::cmdAccept_Click()
     }
 
     // Save As needs a plan to copy; without one the new plan is simply opened.
-    const bool saveAs = core::commands.planMode == 5 && !core::session.planDir.isEmpty();
+    const bool saveAs = core::commands.planMode == core::PlanMode::SavePlanAs && !core::session.planDir.isEmpty();
     const QString userDir = core::dirs.planRoot + core::session.currentUser + QLatin1Char('/');
     const QString newDir = userDir + name + QLatin1Char('/');
     const QString backupDir =

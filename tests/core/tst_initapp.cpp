@@ -47,8 +47,8 @@ void TstInitApp::freshInstallationStartsQuietly()
     // Slot 1 of each table: a loaded, hidden window tagged "1", and the slot free.
     QCOMPARE(slotCount(docSlots), 1);
     QCOMPARE(slotCount(sheetSlots), 1);
-    QCOMPARE(docSlots[1].isFree, qint16(-1));
-    QCOMPARE(sheetSlots[1].isFree, qint16(-1));
+    QCOMPARE(docSlots[1].isFree, SlotUse::Free);
+    QCOMPARE(sheetSlots[1].isFree, SlotUse::Free);
     QVERIFY(docWindows[1] && docWindows[1]->isLoaded() && !docWindows[1]->isVisible());
     QVERIFY(sheetWindows[1] && sheetWindows[1]->isLoaded() && !sheetWindows[1]->isVisible());
     QCOMPARE(docWindows[1]->Tag(), QStringLiteral("1"));

@@ -76,9 +76,10 @@ void TstPlanFiles::fileRowsCoverThePlanOutline()
 {
     // Every file a section command opens is a plan file; checklist rows number 1..N without gaps.
     for (const auto &m : buildMenuTable)
-        QVERIFY2(isaPlanFile(QStringLiteral("/x/PLAN/USER/P/") + QString::fromLatin1(m.fileName), 0), m.fileName);
-    QVERIFY(isaPlanFile("/x/LINKED.VTS", 0));
-    QVERIFY(isaPlanFile("/x/LINKED-E.VTS", 0));
+        QVERIFY2(isaPlanFile(QStringLiteral("/x/PLAN/USER/P/") + QString::fromLatin1(m.fileName), PlanFileTest::Listed),
+                 m.fileName);
+    QVERIFY(isaPlanFile("/x/LINKED.VTS", PlanFileTest::Listed));
+    QVERIFY(isaPlanFile("/x/LINKED-E.VTS", PlanFileTest::Listed));
     const auto rows = database().rows("select index_nb, title_tx from file where checklist_in = 1 order by index_nb");
     QCOMPARE(rows.size(), 35);
     for (int i = 0; i < rows.size(); ++i) {
@@ -112,7 +113,7 @@ void TstPlanFiles::lookups()
     QFETCH(QString, title);
     QCOMPARE(int(fileIndexOf(path)), index);
     QCOMPARE(fileTitle(path), title);
-    QCOMPARE(isaPlanFile(path, 0), index > 0);
+    QCOMPARE(isaPlanFile(path, PlanFileTest::Listed), index > 0);
     if (index > 0) {
         QCOMPARE(fileNameOfIndex(index).toUpper(),
                  path.mid(path.lastIndexOf(QRegularExpression("[/\\\\]")) + 1).toUpper());
@@ -124,13 +125,13 @@ void TstPlanFiles::lookups()
 void TstPlanFiles::isaPlanFileModes()
 {
     const QString dir = m_fx->makePlan("USER", "Joe's Café", {"COVER.RTF"});
-    QVERIFY(isaPlanFile(dir + "COVER.RTF", 1));
-    QVERIFY(isaPlanFile(dir + "cover.rtf", 1)); // the database ignores case
-    QVERIFY(!isaPlanFile(dir + "TOC.RTF", 1));  // no checklist row
-    QVERIFY(!isaPlanFile(dirs.docDir + "COVERI.RTF", 1));
-    QVERIFY(isaPlanFile(dirs.planRoot + "USER/MASTER/x/COVER.RTF", 1)); // two levels below MASTER
+    QVERIFY(isaPlanFile(dir + "COVER.RTF", PlanFileTest::InPlan));
+    QVERIFY(isaPlanFile(dir + "cover.rtf", PlanFileTest::InPlan)); // the database ignores case
+    QVERIFY(!isaPlanFile(dir + "TOC.RTF", PlanFileTest::InPlan));  // no checklist row
+    QVERIFY(!isaPlanFile(dirs.docDir + "COVERI.RTF", PlanFileTest::InPlan));
+    QVERIFY(isaPlanFile(dirs.planRoot + "USER/MASTER/x/COVER.RTF", PlanFileTest::InPlan)); // two levels below MASTER
     session.currentUser = "someone else";
-    QVERIFY(!isaPlanFile(dir + "COVER.RTF", 1));
+    QVERIFY(!isaPlanFile(dir + "COVER.RTF", PlanFileTest::InPlan));
 }
 
 void TstPlanFiles::countsWithQuotesAndCase()

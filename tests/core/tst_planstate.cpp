@@ -128,7 +128,7 @@ void TstPlanState::openPlanSetsStateAndMenus()
 void TstPlanState::openPlanMissingDirectory()
 {
     m_fx->makePlan("USER", "Gone");
-    updateRecentList(2, "Gone");
+    updateRecentList(RecentKind::Plans, "Gone");
     QDir(dirs.planRoot + "USER/Gone").removeRecursively();
     ScriptedPrompter prompts;
     prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'Gone' does not exist.");
@@ -204,18 +204,18 @@ void TstPlanState::closePlanWithPrompts()
 {
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"});
     openPlan(dir);
-    const int a = newDocument(dir + "COVER.RTF", 0, false);
-    const int b = newDocument(dir + "TOC.RTF", 0, false);
-    const int empty = newDocument(m_fx->writeFile("empty.txt", ""), 0, false);
+    const int a = newDocument(dir + "COVER.RTF", ReadOnly::No, false);
+    const int b = newDocument(dir + "TOC.RTF", ReadOnly::No, false);
+    const int empty = newDocument(m_fx->writeFile("empty.txt", ""), ReadOnly::No, false);
     static_cast<StandInWindow *>(docWindows[a].data())->editor()->appendPlainText("changed");
-    QCOMPARE(docSlots[a].isDirty, qint16(-1));
+    QCOMPARE(docSlots[a].isDirty, SlotDirty::Dirty);
     ScriptedPrompter prompts;
     prompts.expect("Save Changes", "Save changes to " + dir + "COVER.RTF?", rt::vbCancel);
-    closePlan(0);
+    closePlan(CloseMode::ByUser);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(docWindows[a] && docWindows[a]->isLoaded()); // cancelled: stays open
-    QCOMPARE(docSlots[a].isFree, qint16(0));
-    QCOMPARE(docSlots[b].isFree, qint16(-1));                    // unchanged: closed without a question
+    QCOMPARE(docSlots[a].isFree, SlotUse::InUse);
+    QCOMPARE(docSlots[b].isFree, SlotUse::Free);                 // unchanged: closed without a question
     QVERIFY(docWindows[empty] && docWindows[empty]->isLoaded()); // an empty document stays
     QVERIFY(session.currentPlan.isEmpty());                      // the main window is reset all the same
 }
@@ -225,14 +225,14 @@ void TstPlanState::closePlanQuietly()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     openPlan(dir);
     const QString instructions = m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "how to");
-    const int plan = newDocument(dir + "COVER.RTF", 0, false);
-    const int lib = newDocument(instructions, -1, false);
+    const int plan = newDocument(dir + "COVER.RTF", ReadOnly::No, false);
+    const int lib = newDocument(instructions, ReadOnly::Yes, false);
     static_cast<StandInWindow *>(docWindows[plan].data())->editor()->appendPlainText("changed");
     ScriptedPrompter prompts;
     prompts.expect("Quorvin", dir + "COVER.RTF is a plan file!");
-    closePlan(1);
+    closePlan(CloseMode::ByProgram);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(docSlots[plan].isFree, qint16(-1));
+    QCOMPARE(docSlots[plan].isFree, SlotUse::Free);
     QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
     QVERIFY(!commands.closingByProgram);
 }

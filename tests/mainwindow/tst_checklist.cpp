@@ -26,7 +26,7 @@ QStringList openFiles()
     QStringList out;
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
         for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == 0)
+            if ((*table)[s].isFree == core::SlotUse::InUse)
                 out << rt::getFileName((*table)[s].fileName, true);
     return out;
 }
@@ -161,7 +161,7 @@ void TstChecklist::closeOnlyHides()
     QCOMPARE(frmChecklist2::instance(), cl);
     QCOMPARE(cl->lvItems->topLevelItemCount(), rows);
     // Closing the plan hides it.
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     QVERIFY(!cl->isVisible());
 }
 

@@ -98,7 +98,7 @@ void TstFileCommands::planModes()
     ScriptedPrompter prompts;
     m_main->runItem(item);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::commands.planMode, qint16(mode));
+    QCOMPARE(core::commands.planMode, core::PlanMode(mode));
     QCOMPARE(!core::session.planDir.isEmpty(), planStaysOpen);
     // The plan dialog of the command is up, modeless.
     QWidget *window = shown == QLatin1String("plan list") ? static_cast<QWidget *>(plans::frmPlanList::loaded())
@@ -130,7 +130,7 @@ void TstFileCommands::saveSavesOnlyChangedWindows()
     QCOMPARE(cover.readAll(), QByteArray("new cover"));
     QCOMPARE(QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified(), tocTime);
     for (int s = 1; s < core::docSlots.size(); ++s)
-        QCOMPARE(core::docSlots[s].isDirty, qint16(0));
+        QCOMPARE(core::docSlots[s].isDirty, core::SlotDirty::Clean);
 }
 
 void TstFileCommands::recentPlanSwitchesPlans()
@@ -165,7 +165,7 @@ void TstFileCommands::masterFiles()
         QCOMPARE(core::session.currentPlan, QStringLiteral("P"));
     }
     // Once the window has been seen, Edit Files opens the master plan at once.
-    core::commands.masterEditFlag = -1;
+    core::commands.masterEditFlag = core::MasterEditFlag::Shown;
     core::dirs.masterPlanDir = core::dirs.planRoot + QStringLiteral("USER/MASTER/");
     m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
     QCOMPARE(core::session.planDir, core::dirs.masterPlanDir);
@@ -316,7 +316,7 @@ void TstFileCommands::workbookCommands()
     QVERIFY_PROMPTS(prompts);
     int slot = -1;
     for (int s = 1; s < core::sheetSlots.size(); ++s)
-        if (core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].fileName == file)
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetSlots[s].fileName == file)
             slot = s;
     QCOMPARE(slot > 0, !wizard);
     if (!wizard) {

@@ -45,7 +45,7 @@ void clickRegion(frmShowPicture *s, const QString &region)
 int slotOfFile(const QString &path)
 {
     for (int s = 1; s < core::docSlots.size(); ++s)
-        if (core::docSlots[s].isFree == 0 && core::docSlots[s].fileName == path)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docSlots[s].fileName == path)
             return s;
     return -1;
 }
@@ -189,7 +189,7 @@ void TstMainFlow::firstStartToQuit()
     auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[untitled].data());
     QVERIFY(w);
     w->editor()->setPlainText(QStringLiteral("changed"));
-    QCOMPARE(core::docSlots[untitled].isDirty, qint16(-1));
+    QCOMPARE(core::docSlots[untitled].isDirty, core::SlotDirty::Dirty);
     prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Quitting Quorvin.\r\nAre You Sure?"), rt::vbYes)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to this file?"), rt::vbNo);
     QVERIFY(main.closeByUser());
@@ -289,7 +289,7 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
     main.runItem(QStringLiteral("mnuToc"));
     int changed = 0;
     for (int s = 1; s < core::docSlots.size(); ++s)
-        if (core::docSlots[s].isFree == 0)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse)
             if (auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[s].data())) {
                 w->editor()->setPlainText(QStringLiteral("x"));
                 ++changed;

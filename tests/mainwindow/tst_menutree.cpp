@@ -430,20 +430,21 @@ void TstMenuTree::fileCommands()
     core::session.planDir = QStringLiteral("P/");
     core::session.planNewBiz = newBiz;
     QStringList calls;
-    auto record = [&](char opener, const QString &path, int readOnly) {
-        calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') + QString::number(readOnly);
+    auto record = [&](char opener, const QString &path, core::ReadOnly readOnly) {
+        calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') +
+                     QString::number(qint16(readOnly));
     };
     guards::Services services;
-    services->openDocument = [&](const QString &path, qint16 readOnly, bool, bool) {
+    services->openDocument = [&](const QString &path, core::ReadOnly readOnly, bool, bool) {
         record('D', path, readOnly);
         return 0;
     };
-    services->openWorksheet = [&](const QString &path, qint16 readOnly) { record('W', path, readOnly); };
-    services->openWizardWorksheet = [&](const QString &path, qint16 readOnly) {
+    services->openWorksheet = [&](const QString &path, core::ReadOnly readOnly) { record('W', path, readOnly); };
+    services->openWizardWorksheet = [&](const QString &path, core::ReadOnly readOnly) {
         record('Z', path, readOnly);
         return 0;
     };
-    services->showWizard = [&](QWidget *) { record('X', QStringLiteral("wizard"), 0); };
+    services->showWizard = [&](QWidget *) { record('X', QStringLiteral("wizard"), core::ReadOnly::No); };
     const int index = item.endsWith(QLatin1String("(1)")) ? 1 : 0;
     const QString name = index ? item.chopped(3) : item;
     QAction *a = core::mainShell().item(name, index);

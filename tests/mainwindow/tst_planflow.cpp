@@ -115,7 +115,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
     // Restore Files from Backup: the cover, changed on disk, comes back as backed up. A file
     // open in a window is refused, so the window closes first.
     for (int s = 1; s < core::docWindows.size(); ++s)
-        if (core::docWindows[s] && core::docSlots[s].isFree == 0)
+        if (core::docWindows[s] && core::docSlots[s].isFree == core::SlotUse::InUse)
             core::docWindows[s]->unload(true);
     writeAll(core::session.planDir + "COVER.RTF", "spoiled");
     main.runItem("mnuFileRestore");

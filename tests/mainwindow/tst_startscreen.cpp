@@ -196,7 +196,7 @@ void TstStartScreen::openLastOpensThePlan()
 {
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
     core::openPlan(dir);
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     frmShowPicture s;
     s.setPicture(QStringLiteral("start1"), false, true, true);
     s.show();
@@ -219,7 +219,7 @@ void TstStartScreen::openPlanShowsList()
     s.Picture1_Click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!s.isVisible());
-    QCOMPARE(core::commands.planMode, qint16(1));
+    QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();
 }
@@ -247,7 +247,7 @@ void TstStartScreen::openLastDocument()
     const auto &slots_ = worksheet ? core::sheetSlots : core::docSlots;
     bool found = false;
     for (int i = 1; i < slots_.size(); ++i)
-        found = found || (slots_[i].isFree == 0 && slots_[i].fileName == dir + file);
+        found = found || (slots_[i].isFree == core::SlotUse::InUse && slots_[i].fileName == dir + file);
     QVERIFY(found);
 }
 
@@ -298,7 +298,7 @@ void TstStartScreen::whatsNewWaitsForTheDocument()
     bool closedFirst = false;
     QTimer::singleShot(50, this, [&] {
         for (int i = 1; i < core::docSlots.size(); ++i)
-            if (core::docSlots[i].isFree == 0 &&
+            if (core::docSlots[i].isFree == core::SlotUse::InUse &&
                 core::docSlots[i].fileName.endsWith(QLatin1String("Whats new interface.rtf"))) {
                 closedFirst = true;
                 core::docWindows[i]->unload(false);

@@ -256,7 +256,7 @@ void TstArchive::windowSaveArchives()
     plans::install();
     setLimit("2");
     ScriptedPrompter prompts;
-    const int slot = core::openDocument(m_file, 0, true, false);
+    const int slot = core::openDocument(m_file, core::ReadOnly::No, true, false);
     QVERIFY(slot > 0);
     auto *w = static_cast<core::StandInWindow *>(core::docWindows[slot].data());
     w->editor()->setPlainText("edited once");

@@ -104,7 +104,7 @@ void TstImport::okNeedsSourceAndSelection()
     QVERIFY(!w->cmdOK->isEnabled());
     QVERIFY(!w->List1->isEnabled());
     w->opt[0]->click();
-    QCOMPARE(core::commands.importSource, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
     QVERIFY(w->List1->isEnabled());
     QVERIFY(!w->cmdOK->isEnabled()); // nothing chosen yet
     selectRows(w, {2});
@@ -210,11 +210,11 @@ void TstImport::fromAnotherPlan()
     m_fx->makePlan("USER", "Source", {"TOC.RTF", "PURPOSE.RTF"});
     frmImport *w = show();
     w->opt[1]->click();
-    QCOMPARE(core::commands.importSource, qint16(1));
+    QCOMPARE(core::commands.importSource, core::ImportSource::AnotherPlan);
     selectRows(w, {1, 2});
     w->cmdOK->click();
     QVERIFY(!frmImport::loaded());
-    QCOMPARE(core::commands.planMode, qint16(4));
+    QCOMPARE(core::commands.planMode, core::PlanMode::ImportFiles);
     frmPlanList *list = frmPlanList::loaded();
     QVERIFY(list);
     QCOMPARE(list->planNames, QStringList{"Source"});
@@ -224,8 +224,8 @@ void TstImport::fromAnotherPlan()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("content of TOC.RTF"));
     QCOMPARE(readAll(m_dir + "PURPOSE.RTF"), QByteArray("content of PURPOSE.RTF"));
-    QCOMPARE(core::commands.importSource, qint16(0));
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
 }
 
 void TstImport::emptyFileTable()

@@ -62,11 +62,11 @@ void TstMaster::showingSetsTheFlag_data()
 void TstMaster::showingSetsTheFlag()
 {
     QFETCH(QString, leave);
-    QCOMPARE(core::commands.masterEditFlag, qint16(0));
+    QCOMPARE(core::commands.masterEditFlag, core::MasterEditFlag::NotShown);
     showMasterPlan();
     frmMaster *w = frmMaster::loaded();
     QVERIFY(w && w->isVisible());
-    QVERIFY(core::commands.masterEditFlag != 0);
+    QVERIFY(core::commands.masterEditFlag != core::MasterEditFlag::NotShown);
     QCOMPARE(w->windowTitle(), QStringLiteral("Master Files"));
     QVERIFY(frmMaster::explanation().startsWith("Master files serve as templates for your plan files." + core::crlf +
                                                 core::crlf + "For example,"));
@@ -81,7 +81,7 @@ void TstMaster::showingSetsTheFlag()
     }
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmMaster::loaded());
-    QVERIFY(core::commands.masterEditFlag != 0);
+    QVERIFY(core::commands.masterEditFlag != core::MasterEditFlag::NotShown);
     QVERIFY(core::session.currentPlan.isEmpty());
 }
 
@@ -105,7 +105,7 @@ void TstMaster::openMasterClosesThePlanFirst()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     core::openPlan(dir);
     ScriptedPrompter prompts;
-    const int slot = core::openDocument(dir + "COVER.RTF", 0, true, false);
+    const int slot = core::openDocument(dir + "COVER.RTF", core::ReadOnly::No, true, false);
     QVERIFY(slot > 0);
     static_cast<core::StandInWindow *>(core::docWindows[slot].data())->editor()->setPlainText("changed");
     showMasterPlan();

@@ -91,7 +91,7 @@ void TstPlanFileList::cleanup()
 
 frmPlanFileList *TstPlanFileList::show(qint16 mode)
 {
-    core::commands.planMode = mode;
+    core::commands.planMode = core::PlanMode(mode);
     showPlanFileList();
     frmPlanFileList *w = frmPlanFileList::loaded();
     [&] { QVERIFY(w && w->isVisible()); }();
@@ -173,7 +173,7 @@ void TstPlanFileList::restoreRefusedWhileOpen()
     writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
     writeAll(core::session.planBackupDir + "TOC.RTF", "toc backup");
     ScriptedPrompter prompts;
-    QVERIFY(core::openDocument(m_dir + "COVER.RTF", 0, true, false) > 0);
+    QVERIFY(core::openDocument(m_dir + "COVER.RTF", core::ReadOnly::No, true, false) > 0);
     // Opening a plan file backs it up; the backup is then put back as the test wants it.
     writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
     frmPlanFileList *w = show(6);
@@ -220,7 +220,7 @@ void TstPlanFileList::helpAndCancel()
     w->cmdCancel->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanFileList::loaded());
-    QCOMPARE(core::commands.planMode, qint16(3));
+    QCOMPARE(core::commands.planMode, core::PlanMode::DeletePlanFile);
     for (const QString &file : titles)
         QVERIFY(QFile::exists(m_dir + file));
 }

@@ -89,7 +89,7 @@ void TstPlanList::openThePlanClicked()
     m_fx->makePlan("USER", "alpha");
     m_fx->makePlan("USER", "Mid");
     m_fx->makePlan("OTHER", "Foreign");
-    core::commands.planMode = 1;
+    core::commands.planMode = core::PlanMode::OpenPlan;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -110,7 +110,7 @@ void TstPlanList::openThePlanClicked()
     QCOMPARE(core::session.currentPlan, QStringLiteral("Mid"));
     QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Mid/");
     QVERIFY(core::mnu("mnuPrintPlan")->isEnabled());
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -127,7 +127,7 @@ void TstPlanList::deleteThePlanClicked()
     const QString p1 = m_fx->makePlan("USER", "P1");
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::commands.planMode = 2;
+    core::commands.planMode = core::PlanMode::DeletePlan;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -143,7 +143,7 @@ void TstPlanList::deleteThePlanClicked()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(QFileInfo::exists(p1), answer != rt::vbYes);
     QCOMPARE(core::session.currentPlan.isEmpty(), answer == rt::vbYes);
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -161,13 +161,13 @@ void TstPlanList::nothingToList()
     QFETCH(bool, currentOnly);
     if (currentOnly)
         core::openPlan(m_fx->makePlan("USER", "Only"));
-    core::commands.planMode = qint16(mode);
+    core::commands.planMode = core::PlanMode(mode);
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), noPlans);
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::commands.planMode, qint16(mode));
+    QCOMPARE(core::commands.planMode, core::PlanMode(mode));
     flushDeletes();
     // A later command lists normally.
     m_fx->makePlan("USER", "Another");
@@ -179,23 +179,23 @@ void TstPlanList::nothingToList()
 void TstPlanList::badModeShowsNothing()
 {
     m_fx->makePlan("USER", "P1");
-    core::commands.planMode = 3;
+    core::commands.planMode = core::PlanMode::DeletePlanFile;
     ScriptedPrompter prompts;
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
 }
 
 void TstPlanList::cancel()
 {
     m_fx->makePlan("USER", "P1");
-    core::commands.planMode = 1;
+    core::commands.planMode = core::PlanMode::OpenPlan;
     showPlanList();
     QVERIFY(frmPlanList::loaded());
     frmPlanList::loaded()->cmdCancel->click();
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(core::session.currentPlan.isEmpty());
 }
 
@@ -229,9 +229,9 @@ void TstPlanList::importFromAnotherPlan()
     }
     core::openPlan(cur);
     core::mnu("mnuFileDeletePlanFile")->setEnabled(false);
-    core::commands.importSource = 1;
+    core::commands.importSource = core::ImportSource::AnotherPlan;
     importTargets = QVector<qint16>(targets.begin(), targets.end());
-    core::commands.planMode = 4;
+    core::commands.planMode = core::PlanMode::ImportFiles;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -252,8 +252,8 @@ void TstPlanList::importFromAnotherPlan()
     QVERIFY(!QFile::exists(cur + "PURPOSE.RTF"));
     const bool anyCopied = targets.contains(1) || overwrite == rt::vbYes;
     QCOMPARE(core::mnu("mnuFileDeletePlanFile")->isEnabled(), anyCopied);
-    QCOMPARE(core::commands.importSource, qint16(0));
-    QCOMPARE(core::commands.planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 

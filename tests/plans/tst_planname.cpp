@@ -372,7 +372,7 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
 {
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"}, true, false);
     core::openPlan(p1);
-    core::commands.planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
     showSavePlanAsDialog();
     frmPlanName *d = frmPlanName::loaded();
@@ -397,7 +397,7 @@ void TstPlanName::saveAsNameInUse()
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::commands.planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), inUse());
     showSavePlanAsDialog();
