@@ -10,20 +10,16 @@
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "settingskeys.h"
 #include "slots.h"
 
 namespace core {
 
 namespace {
 
-QString setting(const QString &key, const QString &def)
+bool useBuiltIn(QLatin1String key)
 {
-    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, def);
-}
-
-bool useBuiltIn(const QString &key)
-{
-    return rt::toBool(setting(key, QStringLiteral("true"))).value_or(true);
+    return rt::toBool(userSettings::get(key, QStringLiteral("true"))).value_or(true);
 }
 
 // Offers to switch to the plan that owns the file.
@@ -75,7 +71,8 @@ void runExternal(const QString &path, bool document)
     }
     updateFileDate(path, FileStatus::Opened);
     createFromTemplate(path);
-    const QString command = setting(document ? QStringLiteral("editorpath") : QStringLiteral("spreadpath"), QString());
+    const QString command =
+        userSettings::get(document ? userSettings::editorpath : userSettings::spreadpath, QString());
     auto *task = new CTask;
     QStringList args = cmdArguments(command);
     args << path;
@@ -94,7 +91,7 @@ int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool all
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaulteditor")) && readOnly == ReadOnly::No) {
+        if (!useBuiltIn(userSettings::usedefaulteditor) && readOnly == ReadOnly::No) {
             runExternal(path, true);
             return 0;
         }
@@ -110,7 +107,7 @@ int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool all
         mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
         if (readOnly == ReadOnly::YesWithoutGridLines && w)
             w->setGridLines(false);
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        userSettings::save(userSettings::lastdoc, path);
         return slot;
     } catch (const db::Error &e) {
         if (e.number() > 0)
@@ -123,7 +120,7 @@ void openWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaultspread")) && readOnly == ReadOnly::No) {
+        if (!useBuiltIn(userSettings::usedefaultspread) && readOnly == ReadOnly::No) {
             runExternal(path, false);
             return;
         }
@@ -137,7 +134,7 @@ void openWorksheet(const QString &path, ReadOnly readOnly)
         }
         if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->isLoaded() && sheetWindows[slot]->isVisible())
             bringForward(sheetWindows[slot], options.openMaximized == 1);
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        userSettings::save(userSettings::lastdoc, path);
     } catch (const db::Error &e) {
         if (e.number() > 0)
             rt::reportError(e.number(), e.description(), QStringLiteral("openWorksheet"));
@@ -159,7 +156,7 @@ int openWizardWorksheet(const QString &path, ReadOnly readOnly)
         } else {
             slot = newWorksheet(path, readOnly, true);
         }
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        userSettings::save(userSettings::lastdoc, path);
         return slot;
     } catch (const db::Error &e) {
         if (e.number() > 0)

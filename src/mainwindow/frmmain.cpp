@@ -18,6 +18,7 @@
 #include "core/planfiles.h"
 #include "core/planstate.h"
 #include "core/services.h"
+#include "core/settingskeys.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
 #include "plans/plandialogs.h"
@@ -302,7 +303,7 @@ bool frmMain::Form_Load()
 {
     // 1. isWin9x is never true on this platform.
     core::options.isWin9x = false;
-    // 2.
+    // 2. Poll the external programs.
     tiTask->start(500);
     // 3. One copy per user: a second one brings the first forward and ends.
     m_single = new rt::SingleInstance(rt::SingleInstance::defaultKey(), this);
@@ -317,12 +318,12 @@ bool frmMain::Form_Load()
         raise();
         activateWindow();
     });
-    // 4.
+    // 4. The process-wide state; a failure ends the program.
     if (!core::initApp()) {
         tiTask->stop();
         return false;
     }
-    // 5.
+    // 5. No plan yet: nothing to save, no plan menus, no plan buttons.
     core::mnu(QStringLiteral("mnuFileSave"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuMain"))->setEnabled(false);
@@ -339,7 +340,7 @@ bool frmMain::Form_Load()
     if (m_splash)
         m_splash->hide();
     QCoreApplication::processEvents();
-    // 7.
+    // 7. The start screen runs once the event loop does.
     tiStart->start(1);
     return true;
 }
@@ -354,9 +355,9 @@ void frmMain::closeSplash()
 
 void frmMain::tiStart_Timer()
 {
-    // 1.
+    // 1. One start per timer.
     tiStart->stop();
-    // 2.
+    // 2. Log in first unless the installation is single-user.
     if (!core::options.singleUserFlag.startsWith(QLatin1Char('Y')) && core::session.currentUser.isEmpty()) {
         auto *login = new frmLogin(this);
         login->showModal();
@@ -492,7 +493,7 @@ bool frmMain::closeByUser()
 
 bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
 {
-    // 1.
+    // 1. The user's close box asks first.
     if (unloadMode == UnloadMode::ControlMenu) {
         const int answer =
             rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
@@ -517,24 +518,23 @@ bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
             }
         }
     }
-    // 4.
+    // 4. A window that stayed open keeps the program running.
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
         for (int s = 1; s < table->size(); ++s)
             if ((*table)[s].isFree == core::SlotUse::InUse)
                 return true;
-    // 5.
+    // 5. The plan count for the settings file.
     qint16 plans = 0;
     try {
         plans = core::countAllPlans();
     } catch (const db::Error &) {
     }
     const QString value = plans >= 0 ? QStringLiteral(" ") + QString::number(plans) : QString::number(plans);
-    if (!rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), value,
-                                       core::dirs.iniPath))
+    if (!rt::writePrivateProfileString(core::ini::quorvinSection, core::ini::planCount, value, core::dirs.iniPath))
         rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::dirs.iniPath);
-    // 6.
+    // 6. Let the closed windows go.
     QCoreApplication::processEvents();
-    // 7.
+    // 7. External programs still running keep the program running.
     if (!core::externalTasks.isEmpty()) {
         rt::msgBox(QStringLiteral("There are still tasks running.  Please close all editors and spreadsheets."));
         return true;
@@ -594,7 +594,7 @@ void frmMain::mnuSaveParts_Click()
                                          "into") +
                           QStringLiteral(" Quorvin, use the ") + QLatin1Char('"') + QStringLiteral("export") +
                           QLatin1Char('"') + QStringLiteral(" feature."),
-                      false, QStringLiteral("OK"), QStringLiteral("No"), QStringLiteral("zipdialog"));
+                      false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::zipdialog);
     showSaveParts(this);
 }
 

@@ -8,6 +8,7 @@
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/settingskeys.h"
 #include "core/slots.h"
 #include "plans/plandialogs.h"
 #include "platform/db/recordset.h"
@@ -100,7 +101,7 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
     int height = pm.height();
     // One twip-sized gap (20 twips) at the screen's usual 15 twips to the pixel.
     const int gap = 1;
-    // 3.
+    // 3. The hint line under the picture.
     if (showHint) {
         Label1->setVisible(true);
         Label1->setGeometry(10, Picture1->height(), width - 20, Label1->height());
@@ -108,7 +109,7 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
     } else {
         Label1->setVisible(false);
     }
-    // 4.
+    // 4. The buttons under the hint.
     if (showClose || showExit) {
         cmdClose->setVisible(showClose);
         cmdExit->setVisible(showExit);
@@ -126,9 +127,9 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
         cmdExit->setVisible(false);
     }
     setFixedSize(width, height);
-    // 5.
+    // 5. The page shown.
     m_currentPage = pageName;
-    // 6.
+    // 6. The page's clickable regions.
     if (pageName.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
         addStartRegions();
     else if (pageName.compare(QLatin1String("lastedit"), Qt::CaseInsensitive) == 0)
@@ -258,8 +259,7 @@ void frmShowPicture::regionClick()
         if (region == QLatin1String("close")) {
             hideMe();
         } else if (region == QLatin1String("openlastdoc")) {
-            const QString doc = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
-                                               QStringLiteral("lastdoc"), QString());
+            const QString doc = core::userSettings::get(core::userSettings::lastdoc, QString());
             if (doc.isEmpty()) {
                 setHint(QStringLiteral("No previous document found"), yellow);
                 return;
