@@ -122,16 +122,19 @@ void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("no settings file") << "ini"
-                                      << "QUORVIN.INI was not found";
-    QTest::newRow("no maindir") << "maindir"
-                                << "does not name the data directory";
-    QTest::newRow("no data directory") << "datadir"
-                                       << "does not exist";
-    QTest::newRow("no database") << "db"
-                                 << "cannot be opened";
-    QTest::newRow("not a database") << "garbage"
-                                    << "cannot be opened";
+    const struct {
+        const char *tag;
+        QString breakage;
+        QString fragment;
+    } rows[] = {
+        {"no settings file", "ini", "QUORVIN.INI was not found"},
+        {"no maindir", "maindir", "does not name the data directory"},
+        {"no data directory", "datadir", "does not exist"},
+        {"no database", "db", "cannot be opened"},
+        {"not a database", "garbage", "cannot be opened"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.breakage << r.fragment;
 }
 
 void TstInitApp::fatalErrors()

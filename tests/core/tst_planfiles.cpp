@@ -49,18 +49,25 @@ void TstPlanFiles::schemaColumnsInOrder_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
-    QTest::newRow("user") << "user" << QStringList{"username_tx", "password_tx"};
-    QTest::newRow("plan") << "plan"
-                          << QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"};
-    QTest::newRow("file") << "file" << QStringList{"filename_tx", "title_tx", "index_nb", "checklist_in"};
-    QTest::newRow("checklist") << "checklist"
-                               << QStringList{"username_tx", "plan_tx", "filename_tx", "start_dt", "comp_dt"};
-    QTest::newRow("margin") << "margin" << QStringList{"username_tx", "filename_tx", "top_nb",    "bottom_nb",
-                                                       "left_nb",     "right_nb",    "height_nb", "width_nb"};
-    QTest::newRow("recentplan") << "recentplan" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("recentdoc") << "recentdoc" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("recentsheet") << "recentsheet" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("tempfile") << "tempfile" << QStringList{"filename_tx", "index_nb"};
+    const struct {
+        const char *tag;
+        QString table;
+        QStringList columns;
+    } rows[] = {
+        {"user", "user", QStringList{"username_tx", "password_tx"}},
+        {"plan", "plan", QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"}},
+        {"file", "file", QStringList{"filename_tx", "title_tx", "index_nb", "checklist_in"}},
+        {"checklist", "checklist", QStringList{"username_tx", "plan_tx", "filename_tx", "start_dt", "comp_dt"}},
+        {"margin", "margin",
+         QStringList{"username_tx", "filename_tx", "top_nb", "bottom_nb", "left_nb", "right_nb", "height_nb",
+                     "width_nb"}},
+        {"recentplan", "recentplan", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"recentdoc", "recentdoc", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"recentsheet", "recentsheet", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"tempfile", "tempfile", QStringList{"filename_tx", "index_nb"}},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.table << r.columns;
 }
 
 void TstPlanFiles::schemaColumnsInOrder()

@@ -289,22 +289,23 @@ void TstPlanStore::commandLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("path and switch") << "/usr/bin/abiword --nosplash"
-                                     << "/usr/bin/abiword" << QStringList{"--nosplash"};
-    QTest::newRow("blank in folder") << "/opt/My Editor/run -n"
-                                     << "/opt/My Editor/run" << QStringList{"-n"};
-    QTest::newRow("quoted program") << "\"/opt/ed/run\" -n"
-                                    << "/opt/ed/run" << QStringList{"-n"};
-    QTest::newRow("bare name and switch") << "libreoffice --writer"
-                                          << "libreoffice" << QStringList{"--writer"};
-    QTest::newRow("bare name") << "gnumeric"
-                               << "gnumeric" << QStringList{};
-    QTest::newRow("existing program, path in arguments") << "/bin/sh -c /tmp/x"
-                                                         << "/bin/sh" << QStringList{"-c", "/tmp/x"};
-    QTest::newRow("separator only in arguments") << "ed /tmp/x"
-                                                 << "ed" << QStringList{"/tmp/x"};
-    QTest::newRow("nothing expanded") << "/bin/ed $(rm -rf x)"
-                                      << "/bin/ed" << QStringList{"$(rm", "-rf", "x)"};
+    const struct {
+        const char *tag;
+        QString line;
+        QString program;
+        QStringList args;
+    } rows[] = {
+        {"path and switch", "/usr/bin/abiword --nosplash", "/usr/bin/abiword", QStringList{"--nosplash"}},
+        {"blank in folder", "/opt/My Editor/run -n", "/opt/My Editor/run", QStringList{"-n"}},
+        {"quoted program", "\"/opt/ed/run\" -n", "/opt/ed/run", QStringList{"-n"}},
+        {"bare name and switch", "libreoffice --writer", "libreoffice", QStringList{"--writer"}},
+        {"bare name", "gnumeric", "gnumeric", QStringList{}},
+        {"existing program, path in arguments", "/bin/sh -c /tmp/x", "/bin/sh", QStringList{"-c", "/tmp/x"}},
+        {"separator only in arguments", "ed /tmp/x", "ed", QStringList{"/tmp/x"}},
+        {"nothing expanded", "/bin/ed $(rm -rf x)", "/bin/ed", QStringList{"$(rm", "-rf", "x)"}},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.line << r.program << r.args;
 }
 
 void TstPlanStore::commandLines()

@@ -91,23 +91,23 @@ void TstChecklist::clickOpens_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opened");  // "" nothing
     QTest::addColumn<QString>("message"); // "" none
-    QTest::newRow("document") << true << "Cover Sheet"
-                              << "COVER.RTF"
-                              << "";
-    QTest::newRow("worksheet") << true << "Insurance Update Form"
-                               << "INSUP.XLS"
-                               << "";
-    QTest::newRow("own workbook") << true << "Linked Workbook For New Business"
-                                  << "LINKED.VTS"
-                                  << "";
-    QTest::newRow("existing business's workbook")
-        << true << "Linked Workbook For Existing Business"
-        << ""
-        << "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\"";
-    QTest::newRow("new business's workbook")
-        << false << "Linked Workbook For New Business"
-        << ""
-        << "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\"";
+    const struct {
+        const char *tag;
+        bool newBiz;
+        QString title;
+        QString opened;
+        QString message;
+    } rows[] = {
+        {"document", true, "Cover Sheet", "COVER.RTF", ""},
+        {"worksheet", true, "Insurance Update Form", "INSUP.XLS", ""},
+        {"own workbook", true, "Linked Workbook For New Business", "LINKED.VTS", ""},
+        {"existing business's workbook", true, "Linked Workbook For Existing Business", "",
+         "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\""},
+        {"new business's workbook", false, "Linked Workbook For New Business", "",
+         "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.newBiz << r.title << r.opened << r.message;
 }
 
 void TstChecklist::clickOpens()

@@ -87,20 +87,22 @@ void TstLogin::logIn_data()
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("exact") << "Bob"
-                           << "Secret 1" << true;
-    QTest::newRow("blanks around") << "  Bob "
-                                   << " Secret 1  " << true;
-    QTest::newRow("name in other case") << "bob"
-                                        << "Secret 1" << true;
-    QTest::newRow("password in other case") << "Bob"
-                                            << "secret 1" << false;
-    QTest::newRow("wrong password") << "Bob"
-                                    << "Secret" << false;
-    QTest::newRow("unknown user") << "Alice"
-                                  << "Secret 1" << false;
-    QTest::newRow("quote in name") << "Bob'"
-                                   << "Secret 1" << false;
+    const struct {
+        const char *tag;
+        QString typedName;
+        QString typedPassword;
+        bool accepted;
+    } rows[] = {
+        {"exact", "Bob", "Secret 1", true},
+        {"blanks around", "  Bob ", " Secret 1  ", true},
+        {"name in other case", "bob", "Secret 1", true},
+        {"password in other case", "Bob", "secret 1", false},
+        {"wrong password", "Bob", "Secret", false},
+        {"unknown user", "Alice", "Secret 1", false},
+        {"quote in name", "Bob'", "Secret 1", false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typedName << r.typedPassword << r.accepted;
 }
 
 void TstLogin::logIn()
@@ -179,20 +181,19 @@ void TstLogin::newUserRefused_data()
     QTest::addColumn<QString>("message");
     const QString unsafe = QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please "
                                           "pick another name.");
-    QTest::newRow("existing, other case") << "BOB"
-                                          << "x"
-                                          << "There is already a user named BOB.  Please pick another name.";
-    QTest::newRow("empty password") << "Dan"
-                                    << "  "
-                                    << "Please enter a password for the new user.";
-    QTest::newRow("empty name") << "  "
-                                << "x" << unsafe;
-    QTest::newRow("dot dot") << ".."
-                             << "x" << unsafe;
-    QTest::newRow("slash") << "a/../../b"
-                           << "x" << unsafe;
-    QTest::newRow("backslash") << "a\\b"
-                               << "x" << unsafe;
+    const struct {
+        const char *tag;
+        QString user, password, message;
+    } rows[] = {
+        {"existing, other case", "BOB", "x", "There is already a user named BOB.  Please pick another name."},
+        {"empty password", "Dan", "  ", "Please enter a password for the new user."},
+        {"empty name", "  ", "x", unsafe},
+        {"dot dot", "..", "x", unsafe},
+        {"slash", "a/../../b", "x", unsafe},
+        {"backslash", "a\\b", "x", unsafe},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.user << r.password << r.message;
 }
 
 void TstLogin::newUserRefused()

@@ -92,18 +92,16 @@ void TstOptions::lostFocus_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("0") << "0"
-                       << " 1";
-    QTest::newRow("abc") << "abc"
-                         << " 1";
-    QTest::newRow("99") << "99"
-                        << " 6";
-    QTest::newRow("2.5") << "2.5"
-                         << " 2";
-    QTest::newRow("3.5") << "3.5"
-                         << " 4";
-    QTest::newRow("5") << "5"
-                       << " 5";
+    const struct {
+        const char *tag;
+        QString typed;
+        QString shown;
+    } rows[] = {
+        {"0", "0", " 1"},     {"abc", "abc", " 1"}, {"99", "99", " 6"},
+        {"2.5", "2.5", " 2"}, {"3.5", "3.5", " 4"}, {"5", "5", " 5"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typed << r.shown;
 }
 
 void TstOptions::lostFocus()

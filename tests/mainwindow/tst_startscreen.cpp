@@ -69,24 +69,27 @@ void TstStartScreen::hitTest_data()
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("inside") << "start1" << QPointF(100, 150) << "open existing"
-                            << "Create a new plan for a business that is already operating";
-    QTest::newRow("left edge") << "start1" << QPointF(82, 150) << ""
-                               << "";
-    QTest::newRow("just inside left edge") << "start1" << QPointF(82.5, 150) << "open existing"
-                                           << "Create a new plan for a business that is already operating";
-    QTest::newRow("right edge") << "start1" << QPointF(174, 150) << ""
-                                << "";
-    QTest::newRow("bottom edge") << "start1" << QPointF(100, 218) << ""
-                                 << "";
-    QTest::newRow("help") << "start1" << QPointF(500, 350) << "help"
-                          << "Access the application help";
-    QTest::newRow("outside") << "start1" << QPointF(10, 10) << ""
-                             << "";
-    QTest::newRow("lastedit checklist") << "lastedit" << QPointF(400, 400) << "checklist"
-                                        << "Show the checklist of business plan tasks";
-    QTest::newRow("newplan bubble") << "NewPlan" << QPointF(300, 450) << "close"
-                                    << "Close this window";
+    const struct {
+        const char *tag;
+        QString page;
+        QPointF point;
+        QString region;
+        QString hint;
+    } rows[] = {
+        {"inside", "start1", QPointF(100, 150), "open existing",
+         "Create a new plan for a business that is already operating"},
+        {"left edge", "start1", QPointF(82, 150), "", ""},
+        {"just inside left edge", "start1", QPointF(82.5, 150), "open existing",
+         "Create a new plan for a business that is already operating"},
+        {"right edge", "start1", QPointF(174, 150), "", ""},
+        {"bottom edge", "start1", QPointF(100, 218), "", ""},
+        {"help", "start1", QPointF(500, 350), "help", "Access the application help"},
+        {"outside", "start1", QPointF(10, 10), "", ""},
+        {"lastedit checklist", "lastedit", QPointF(400, 400), "checklist", "Show the checklist of business plan tasks"},
+        {"newplan bubble", "NewPlan", QPointF(300, 450), "close", "Close this window"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.page << r.point << r.region << r.hint;
 }
 
 void TstStartScreen::hitTest()
@@ -147,21 +150,20 @@ void TstStartScreen::pageStaysUp_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("no recent plan") << "start1"
-                                    << "open last"
-                                    << "Warning"
-                                    << "No previous plan found"
-                                    << "";
-    QTest::newRow("no plans") << "start1"
-                              << "open plan"
-                              << "No Plans Exist"
-                              << "You haven't created any plans yet"
-                              << "";
-    QTest::newRow("no last document") << "lastedit"
-                                      << "openlastdoc"
-                                      << ""
-                                      << ""
-                                      << "No previous document found";
+    const struct {
+        const char *tag;
+        QString page;
+        QString region;
+        QString title;
+        QString message;
+        QString hint;
+    } rows[] = {
+        {"no recent plan", "start1", "open last", "Warning", "No previous plan found", ""},
+        {"no plans", "start1", "open plan", "No Plans Exist", "You haven't created any plans yet", ""},
+        {"no last document", "lastedit", "openlastdoc", "", "", "No previous document found"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.page << r.region << r.title << r.message << r.hint;
 }
 
 void TstStartScreen::pageStaysUp()

@@ -109,11 +109,18 @@ void TstArchive::stampFormat_data()
 {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("stamp");
-    QTest::newRow("afternoon") << QDateTime(QDate(2004, 12, 13), QTime(16, 5, 9, 570)) << "13-Dec-2004 16-05-09.57";
-    QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 0)) << "02-Jan-2026 00-00-00.00";
-    QTest::newRow("hundredths cut") << QDateTime(QDate(2026, 7, 31), QTime(23, 59, 59, 999))
-                                    << "31-Jul-2026 23-59-59.99";
-    QTest::newRow("one hundredth") << QDateTime(QDate(2026, 5, 5), QTime(8, 7, 6, 10)) << "05-May-2026 08-07-06.01";
+    const struct {
+        const char *tag;
+        QDateTime when;
+        QString stamp;
+    } rows[] = {
+        {"afternoon", QDateTime(QDate(2004, 12, 13), QTime(16, 5, 9, 570)), "13-Dec-2004 16-05-09.57"},
+        {"midnight", QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 0)), "02-Jan-2026 00-00-00.00"},
+        {"hundredths cut", QDateTime(QDate(2026, 7, 31), QTime(23, 59, 59, 999)), "31-Jul-2026 23-59-59.99"},
+        {"one hundredth", QDateTime(QDate(2026, 5, 5), QTime(8, 7, 6, 10)), "05-May-2026 08-07-06.01"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.when << r.stamp;
 }
 
 void TstArchive::stampFormat()
@@ -130,16 +137,22 @@ void TstArchive::saveSequence_data()
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QList<QByteArray>>("kept"); // oldest first, after the last save
-    //                                  first, same, case only, binary, another
-    QTest::newRow("limit 2") << "2" << QList<int>{1, 1, 2, 2, 2}
-                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
-    QTest::newRow("limit 1") << "1" << QList<int>{1, 1, 1, 1, 1} << QList<QByteArray>{"xyz"};
-    QTest::newRow("limit 0") << "0" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
-    QTest::newRow("below zero") << "-3" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
-    QTest::newRow("rounds half to even") << "2.5" << QList<int>{1, 1, 2, 2, 2}
-                                         << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
-    QTest::newRow("default") << QString() << QList<int>{1, 1, 2, 2, 2}
-                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    const QList<QByteArray> lastTwo{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    const struct {
+        const char *tag;
+        QString limit;
+        QList<int> counts; // after each save: first, same, case only, binary, another
+        QList<QByteArray> kept;
+    } rows[] = {
+        {"limit 2", "2", {1, 1, 2, 2, 2}, lastTwo},
+        {"limit 1", "1", {1, 1, 1, 1, 1}, {"xyz"}},
+        {"limit 0", "0", {0, 0, 0, 0, 0}, {}},
+        {"below zero", "-3", {0, 0, 0, 0, 0}, {}},
+        {"rounds half to even", "2.5", {1, 1, 2, 2, 2}, lastTwo},
+        {"default", QString(), {1, 1, 2, 2, 2}, lastTwo},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.limit << r.counts << r.kept;
 }
 
 void TstArchive::saveSequence()

@@ -176,13 +176,18 @@ void TstImport::outsideFileOfAnotherType_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("message");
-    QTest::newRow("worksheet for a document")
-        << "outside/sheet.xls"
-        << "The Table of Contents must be a .rtf file; sheet.xls cannot be imported into it.";
-    QTest::newRow("no extension") << "outside/toc"
-                                  << "The Table of Contents must be a .rtf file; toc cannot be imported into it.";
-    QTest::newRow("missing file") << ""
-                                  << "";
+    const struct {
+        const char *tag;
+        QString chosen;
+        QString message;
+    } rows[] = {
+        {"worksheet for a document", "outside/sheet.xls",
+         "The Table of Contents must be a .rtf file; sheet.xls cannot be imported into it."},
+        {"no extension", "outside/toc", "The Table of Contents must be a .rtf file; toc cannot be imported into it."},
+        {"missing file", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.chosen << r.message;
 }
 
 void TstImport::outsideFileOfAnotherType()

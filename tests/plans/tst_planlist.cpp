@@ -68,12 +68,17 @@ void TstPlanList::listLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("line");
-    QTest::newRow("short name padded") << "Bakery"
-                                       << "Bakery          04/05/2026 fresh bread";
-    QTest::newRow("exactly fifteen") << "ABCDEFGHIJKLMNO"
-                                     << "ABCDEFGHIJKLMNO 04/05/2026 fresh bread";
-    QTest::newRow("long name whole") << "A Rather Long Plan Name"
-                                     << "A Rather Long Plan Name 04/05/2026 fresh bread";
+    const struct {
+        const char *tag;
+        QString name;
+        QString line;
+    } rows[] = {
+        {"short name padded", "Bakery", "Bakery          04/05/2026 fresh bread"},
+        {"exactly fifteen", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO 04/05/2026 fresh bread"},
+        {"long name whole", "A Rather Long Plan Name", "A Rather Long Plan Name 04/05/2026 fresh bread"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.name << r.line;
 }
 
 void TstPlanList::listLine()
@@ -207,10 +212,20 @@ void TstPlanList::importFromAnotherPlan_data()
     QTest::addColumn<int>("overwrite");   // the answer to the overwrite question
     QTest::addColumn<bool>("missingOne"); // a missing source is reported
     QTest::addColumn<QByteArray>("toc");  // TOC.RTF of the current plan afterwards
-    QTest::newRow("one missing") << QList<qint16>{1, 2, 3} << false << 0 << true << QByteArray("content of TOC.RTF");
-    QTest::newRow("kept existing") << QList<qint16>{1, 2} << true << int(rt::vbNo) << false << QByteArray("mine");
-    QTest::newRow("overwritten") << QList<qint16>{2} << true << int(rt::vbYes) << false
-                                 << QByteArray("content of TOC.RTF");
+    const struct {
+        const char *tag;
+        QList<qint16> targets;
+        bool tocExists;
+        int overwrite;
+        bool missingOne;
+        QByteArray toc;
+    } rows[] = {
+        {"one missing", QList<qint16>{1, 2, 3}, false, 0, true, QByteArray("content of TOC.RTF")},
+        {"kept existing", QList<qint16>{1, 2}, true, int(rt::vbNo), false, QByteArray("mine")},
+        {"overwritten", QList<qint16>{2}, true, int(rt::vbYes), false, QByteArray("content of TOC.RTF")},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.targets << r.tocExists << r.overwrite << r.missingOne << r.toc;
 }
 
 void TstPlanList::importFromAnotherPlan()

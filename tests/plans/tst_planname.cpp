@@ -101,31 +101,31 @@ void TstPlanName::rules_data()
     QTest::addColumn<QString>("message");
     const QString reserved = frmPlanName::reservedNamesMessage();
     const QString illegal = frmPlanName::illegalCharactersMessage();
-    QTest::newRow("empty") << "" << noName();
-    QTest::newRow("plain") << "Bakery 2026"
-                           << "";
-    QTest::newRow("apostrophe") << "O'Brien's"
-                                << "";
-    QTest::newRow("blanks around") << "  Bakery  "
-                                   << "";
-    QTest::newRow("blanks only") << "   "
-                                 << "";
+    const struct {
+        const char *tag;
+        QString name, message;
+    } rows[] = {
+        {"empty", "", noName()},
+        {"plain", "Bakery 2026", ""},
+        {"apostrophe", "O'Brien's", ""},
+        {"blanks around", "  Bakery  ", ""},
+        {"blanks only", "   ", ""},
+        {"aux lower case", "aux", ""},
+        {"Master mixed case", "Master", ""},
+        {"reserved with blank", "AUX ", ""},
+        {"dot dot", "..", illegal},
+        {"dot", ".", illegal},
+        {"period", "v1.2", illegal},
+        {"slash", "a/b", illegal},
+        {"backslash", "a\\b", illegal},
+        {"bar", "a|b", illegal},
+        {"quote", "say \"hi\"", illegal},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.name << r.message;
     for (const char *r :
          {"AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "CON", "LPT1", "LPT2", "LPT3", "NUL", "PRN", "MASTER"})
         QTest::newRow(r) << r << reserved;
-    QTest::newRow("aux lower case") << "aux"
-                                    << "";
-    QTest::newRow("Master mixed case") << "Master"
-                                       << "";
-    QTest::newRow("reserved with blank") << "AUX "
-                                         << "";
-    QTest::newRow("dot dot") << ".." << illegal;
-    QTest::newRow("dot") << "." << illegal;
-    QTest::newRow("period") << "v1.2" << illegal;
-    QTest::newRow("slash") << "a/b" << illegal;
-    QTest::newRow("backslash") << "a\\b" << illegal;
-    QTest::newRow("bar") << "a|b" << illegal;
-    QTest::newRow("quote") << "say \"hi\"" << illegal;
     for (const char *c : {">", "<", "=", "+", "?", "*", "[", "]", ":", ";", ","})
         QTest::newRow(c) << QString("x") + c + "y" << illegal;
 }
@@ -143,38 +143,29 @@ void TstPlanName::acceptNames_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("plan");
     QTest::addColumn<QString>("message");
-    QTest::newRow("free name") << "Bakery"
-                               << "Bakery"
-                               << "";
-    QTest::newRow("trimmed") << "  Bakery  "
-                             << "Bakery"
-                             << "";
-    QTest::newRow("apostrophe") << "O'Brien's Pub"
-                                << "O'Brien's Pub"
-                                << "";
-    QTest::newRow("lower-case reserved") << "con"
-                                         << "con"
-                                         << "";
-    QTest::newRow("blanks only") << "    "
-                                 << "" << noName();
-    QTest::newRow("empty") << ""
-                           << "" << noName();
-    QTest::newRow("dot dot") << ".."
-                             << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("bar") << "a|b"
-                         << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("control character") << "a\tb"
-                                       << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("reserved") << "MASTER"
-                              << "" << frmPlanName::reservedNamesMessage();
-    QTest::newRow("existing plan") << "P1"
-                                   << "" << inUse();
-    QTest::newRow("existing plan, other case") << "p1"
-                                               << "" << inUse();
-    QTest::newRow("master folder, lower case") << "master"
-                                               << "" << inUse();
-    QTest::newRow("zip folder") << "ZIPPED"
-                                << "" << inUse();
+    const struct {
+        const char *tag;
+        QString typed;
+        QString plan;
+        QString message;
+    } rows[] = {
+        {"free name", "Bakery", "Bakery", ""},
+        {"trimmed", "  Bakery  ", "Bakery", ""},
+        {"apostrophe", "O'Brien's Pub", "O'Brien's Pub", ""},
+        {"lower-case reserved", "con", "con", ""},
+        {"blanks only", "    ", "", noName()},
+        {"empty", "", "", noName()},
+        {"dot dot", "..", "", frmPlanName::illegalCharactersMessage()},
+        {"bar", "a|b", "", frmPlanName::illegalCharactersMessage()},
+        {"control character", "a\tb", "", frmPlanName::illegalCharactersMessage()},
+        {"reserved", "MASTER", "", frmPlanName::reservedNamesMessage()},
+        {"existing plan", "P1", "", inUse()},
+        {"existing plan, other case", "p1", "", inUse()},
+        {"master folder, lower case", "master", "", inUse()},
+        {"zip folder", "ZIPPED", "", inUse()},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typed << r.plan << r.message;
 }
 
 void TstPlanName::acceptNames()
