@@ -1,5 +1,6 @@
 #include "core_fixture.h"
 
+#include "core/ctask.h"
 #include "core/globals.h"
 #include "core/init.h"
 #include "core/install.h"
@@ -23,9 +24,10 @@ CoreFixture::CoreFixture(bool singleUser)
 
 CoreFixture::~CoreFixture()
 {
+    qDeleteAll(core::externalTasks);
+    core::externalTasks.clear();
     core::destroyAllWindows();
     core::resetGlobals();
-    rt::setNowForTests(QDateTime());
 }
 
 QString CoreFixture::iniPath() const

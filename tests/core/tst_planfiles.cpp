@@ -37,7 +37,7 @@ void TstPlanFiles::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
 void TstPlanFiles::cleanup()

@@ -77,15 +77,13 @@ void TstPlanStore::init()
     options.maxRecentDocuments = options.maxRecentWorksheets = options.maxRecentPlans = 6;
     for (const char *t : {"COVER.RTF", "TOC.RTF", "PURPOSE.RTF", "CASHIN.XLS"})
         writeAll(dirs.docDir + t, QByteArray("template of ") + t);
-    rt::setNowForTests(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
     m_dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     openPlan(m_dir);
 }
 
 void TstPlanStore::cleanup()
 {
-    qDeleteAll(externalTasks);
-    externalTasks.clear();
     m_fx.reset();
 }
 
@@ -109,7 +107,7 @@ void TstPlanStore::checklistTransitions()
     QFETCH(int, compDay);
     int day = 2;
     for (int s : statuses) {
-        rt::setNowForTests(QDateTime(QDate(2026, 1, ++day), QTime(8, 0)));
+        m_fx->setNow(QDateTime(QDate(2026, 1, ++day), QTime(8, 0)));
         updateFileDate(m_dir + "COVER.RTF", FileStatus(s));
     }
     auto rs = db::Recordset::select(database(), "checklist", "plan_tx = 'P1' and filename_tx = 'COVER.RTF'");
@@ -205,7 +203,7 @@ void TstPlanStore::templates()
 
 void TstPlanStore::openRoadOfASectionFile()
 {
-    rt::setNowForTests(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     ScriptedPrompter prompts;
     const int slot = openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);

@@ -62,7 +62,6 @@ void TstChecklist::cleanup()
 {
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstChecklist::clickRow(int row)

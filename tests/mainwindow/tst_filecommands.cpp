@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -65,11 +66,9 @@ void TstFileCommands::init()
 
 void TstFileCommands::cleanup()
 {
-    rt::setLauncherHook(nullptr);
     core::frmDialog::unloadInstance();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstFileCommands::planModes_data()
@@ -195,7 +194,7 @@ void TstFileCommands::zipNotice()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("zipdialog"),
                         QStringLiteral("False"));
     QStringList notices;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *n = qobject_cast<core::frmDialog *>(d)) {
             notices << n->windowTitle() + QLatin1Char('|') + n->Label1->text();
             n->cmdOK_Click();
@@ -229,7 +228,7 @@ void TstFileCommands::amortization()
 {
     QFETCH(bool, starts);
     QStringList launched;
-    rt::setLauncherHook([&](const rt::LaunchRequest &r) {
+    guards::Launcher launcher([&](const rt::LaunchRequest &r) {
         launched << r.target;
         return qint64(starts ? 4242 : 0);
     });
@@ -265,7 +264,7 @@ void TstFileCommands::recreateDatabase()
 void TstFileCommands::logInFromMenuIsModeless()
 {
     int modal = 0;
-    rt::setModalHook([&](QDialog *) { return ++modal, 0; });
+    guards::ModalHook modalHook([&](QDialog *) { return ++modal, 0; });
     m_main->runItem(QStringLiteral("mnuFileLogIn"));
     QCOMPARE(modal, 0);
     auto *login = m_main->findChild<frmLogin *>();

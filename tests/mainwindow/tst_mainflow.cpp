@@ -4,6 +4,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -72,15 +73,13 @@ void TstMainFlow::initTestCase()
 
 void TstMainFlow::cleanup()
 {
-    rt::setModalHook(nullptr);
     frmMain::planNameCancelled = false;
-    rt::setNowForTests(QDateTime());
 }
 
 void TstMainFlow::firstStartToQuit()
 {
     CoreFixture fx(false);
-    rt::setNowForTests(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
+    fx.setNow(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     // The library's templates and instructions.
     for (const char *f : {"COVER.RTF", "COVERI.RTF"})
         fx.writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "library text");
@@ -91,7 +90,7 @@ void TstMainFlow::firstStartToQuit()
 
     QStringList shown;
     int starts = 0;
-    rt::setModalHook([&](QDialog *d) -> int {
+    guards::ModalHook modalHook([&](QDialog *d) -> int {
         shown << d->objectName();
         if (auto *login = qobject_cast<frmLogin *>(d)) {
             login->txtUserName->setText(QStringLiteral("  alice "));
@@ -205,7 +204,7 @@ void TstMainFlow::singleUserSkipsLogin()
 {
     CoreFixture fx(true);
     QStringList shown;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         shown << d->objectName();
         if (auto *s = qobject_cast<frmShowPicture *>(d))
             s->cmdClose_Click();
@@ -226,7 +225,7 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
     CoreFixture fx(true);
     int firstPages = 0;
     QStringList pages;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *s = qobject_cast<frmShowPicture *>(d)) {
             pages << s->currentPage();
             if (s->currentPage() == QLatin1String("start1") && firstPages++ < 2)
@@ -254,7 +253,7 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
 void TstMainFlow::quitQuestionNoKeepsEverything()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
@@ -278,7 +277,7 @@ void TstMainFlow::quitQuestionNoKeepsEverything()
 void TstMainFlow::quitStopsWhenWindowStaysOpen()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
@@ -315,7 +314,7 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
 void TstMainFlow::secondInstanceEnds()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain first;
     QVERIFY(first.Form_Load());
     first.tiStart->stop();

@@ -3,6 +3,7 @@
 // every file command's opener, folder, file name and read-only value.
 
 #include "common/core_fixture.h"
+#include "common/seam_guards.h"
 #include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -451,9 +452,8 @@ void TstMenuTree::fileCommands()
     QVERIFY(core::mainShell().hasItem(name, index));
     a->setEnabled(true);
     a->trigger();
-    core::dirs.docDir.clear();
-    core::session.planDir.clear();
-    core::session.planNewBiz = false;
+    core::dirs = {};
+    core::session = {};
     QCOMPARE(calls, QStringList{expected});
 }
 
@@ -468,13 +468,12 @@ void TstMenuTree::toolbarButtons()
              QStringLiteral("Use the amotization utility"));
     // The research button opens the web page; the menu item opens the library document.
     QStringList launched;
-    rt::setLauncherHook([&](const rt::LaunchRequest &r) {
+    guards::Launcher launcher([&](const rt::LaunchRequest &r) {
         launched << QString::number(r.kind) + QLatin1Char(' ') + r.target;
         return qint64(1);
     });
     main.Toolbar1_ButtonClick(QStringLiteral("research"));
     main.Toolbar1_ButtonClick(QStringLiteral("unknown"));
-    rt::setLauncherHook(nullptr);
     QCOMPARE(launched.size(), 1);
     QVERIFY(launched[0].startsWith(QStringLiteral("2 https://")));
     QVERIFY(launched[0].endsWith(QStringLiteral("/research/quorvin.html")));

@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "mainwindow/frmappoptions.h"
@@ -61,7 +62,6 @@ void TstOptions::init()
 
 void TstOptions::cleanup()
 {
-    rt::setModalHook(nullptr);
     core::frmDialog::unloadInstance();
     m_fx.reset();
 }
@@ -212,7 +212,7 @@ void TstOptions::externalSpreadsheetWarning()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("showexspreadwarn"),
                         QStringLiteral("False"));
     int notices = 0;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *n = qobject_cast<core::frmDialog *>(dlg);
         if (!n)
             return 0;

@@ -1,6 +1,7 @@
 // The plan commands from the main window through the real plan dialogs, on real folders.
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/planfiles.h"
@@ -64,17 +65,18 @@ void TstPlanFlow::newSaveAsOpenDelete()
     ScriptedPrompter prompts;
 
     // New Plan: the modal name dialog, answered by typing a name and accepting.
-    rt::setModalHook([](QDialog *d) {
-        auto *dlg = qobject_cast<plans::frmPlanName *>(d);
-        if (!dlg)
-            return 0;
-        dlg->txtName->setText("Joe's Shop");
-        dlg->optPlanType[0]->setChecked(true);
-        dlg->cmdAccept->click();
-        return int(QDialog::Accepted);
-    });
-    main.runItem("mnuFileNew");
-    rt::setModalHook(nullptr);
+    {
+        guards::ModalHook modalHook([](QDialog *d) {
+            auto *dlg = qobject_cast<plans::frmPlanName *>(d);
+            if (!dlg)
+                return 0;
+            dlg->txtName->setText("Joe's Shop");
+            dlg->optPlanType[0]->setChecked(true);
+            dlg->cmdAccept->click();
+            return int(QDialog::Accepted);
+        });
+        main.runItem("mnuFileNew");
+    }
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
     QVERIFY(QDir(core::dirs.planRoot + "USER/Joe's Shop").exists());
@@ -106,9 +108,10 @@ void TstPlanFlow::newSaveAsOpenDelete()
     selectLine(import->List1, "Table of Contents");
     rt::CommonDialogHandlers files;
     files.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(outside); };
-    rt::setCommonDialogHandlers(files);
-    import->cmdOK->click();
-    rt::clearCommonDialogHandlers();
+    {
+        guards::CommonDialogs dialogs(files);
+        import->cmdOK->click();
+    }
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(core::session.planDir + "TOC.RTF"), QByteArray("outside notes"));
 

@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "core/slots.h"
@@ -60,7 +61,6 @@ void TstStartScreen::cleanup()
     rt::closeHelpViewer();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstStartScreen::hitTest_data()
@@ -257,7 +257,7 @@ void TstStartScreen::checklistRegionShowsItModally()
 {
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop")));
     QStringList modal;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         modal << d->objectName();
         return 0;
     });

@@ -79,11 +79,8 @@ void TstTaskPoll::init()
 
 void TstTaskPoll::cleanup()
 {
-    qDeleteAll(core::externalTasks);
-    core::externalTasks.clear();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 // Two programs that have ended are handled in one tick, in order, each asked about once, even

@@ -1,5 +1,6 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/openers.h"
@@ -85,7 +86,7 @@ void TstArchive::save(const QByteArray &bytes, const QDateTime &modified, const 
     f.flush(); // a later flush would date the file again
     QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
     f.close();
-    rt::setNowForTests(now);
+    m_fx->setNow(now);
     archivePlanFile(m_file);
 }
 

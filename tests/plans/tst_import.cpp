@@ -1,5 +1,6 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "plans/frmimport.h"
@@ -66,7 +67,6 @@ void TstImport::init()
 
 void TstImport::cleanup()
 {
-    rt::clearCommonDialogHandlers();
     if (frmImport::loaded())
         frmImport::loaded()->cmdCancel->click();
     if (frmPlanList::loaded())
@@ -128,7 +128,7 @@ void TstImport::targetsFollowTheSelection()
     QFETCH(QList<qint16>, targets);
     rt::CommonDialogHandlers h;
     h.file = [](const rt::FileDialogRequest &) { return std::optional<QString>(); };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, rows);
@@ -148,7 +148,7 @@ void TstImport::outsideFiles()
         const QString a = answers.takeFirst();
         return a.isEmpty() ? std::optional<QString>() : std::optional<QString>(a);
     };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, {0, 4, 12});
@@ -199,7 +199,7 @@ void TstImport::outsideFileOfAnotherType()
         message = path + " does not exist.";
     rt::CommonDialogHandlers h;
     h.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(path); };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, {1});

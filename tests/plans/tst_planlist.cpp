@@ -52,7 +52,7 @@ void TstPlanList::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+    m_fx->setNow(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
 }
 
 void TstPlanList::cleanup()

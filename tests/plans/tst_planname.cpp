@@ -1,5 +1,6 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/plancopy.h"
@@ -76,12 +77,11 @@ void TstPlanName::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+    m_fx->setNow(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
 }
 
 void TstPlanName::cleanup()
 {
-    rt::setModalHook(nullptr);
     frmPlanName::unloadInstance();
     flushDeletes();
     m_fx.reset();
@@ -209,7 +209,7 @@ void TstPlanName::newPlanModal()
     m_fx->makePlan("USER", "P1");
     ScriptedPrompter prompts;
     bool shownWithExisting = false;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         shownWithExisting = d->optPlanType[1]->isChecked();
         d->txtName->setText("Shop");
@@ -227,7 +227,7 @@ void TstPlanName::newPlanModal()
     QVERIFY(!core::session.planLinked);
     flushDeletes();
     // The next New Plan starts from the window's first settings.
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook cancelling([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         shownWithExisting = d->optPlanType[1]->isChecked();
         [&] { QVERIFY(d->txtName->text().isEmpty()); }();
@@ -242,7 +242,7 @@ void TstPlanName::newPlanModal()
 void TstPlanName::cancelKeepsTheFields()
 {
     ScriptedPrompter prompts;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         d->txtName->setText("Half");
         d->txtDesc->setText("typed");
@@ -253,7 +253,7 @@ void TstPlanName::cancelKeepsTheFields()
     });
     QCOMPARE(showNewPlanDialog(-1), true);
     QStringList seen;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook closing([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         seen << d->txtName->text() << d->txtDesc->text() << QString::number(d->optPlanType[1]->isChecked())
              << QString::number(d->chkLinked->isChecked());
@@ -270,7 +270,7 @@ void TstPlanName::rowWithoutFolderIsReused()
 {
     m_fx->makePlan("USER", "Old", {}, false, false);
     QVERIFY(core::deleteFolder(core::dirs.planRoot + "USER/Old"));
-    rt::setNowForTests(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
     ScriptedPrompter prompts;
     dialog("Old", "renewed")->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
