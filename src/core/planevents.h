@@ -1,6 +1,6 @@
 #pragma once
-// What has happened to the current plan, for the windows above the core that follow it (the
-// checklist window). The core emits; it does not know who listens.
+// What has happened to the current plan, for the windows above the core that follow it. The core
+// emits; it does not know who listens.
 
 #include <QObject>
 #include <QString>

@@ -25,8 +25,8 @@ struct Services {
     std::function<bool(int optPlanType)> showNewPlanDialog;
     // The chart-of-accounts wizard, started from the main window.
     std::function<void(QWidget *mainForm)> showWizard;
-    // How the main window's commands show a file: the core's openers unless something else is
-    // put in their place.
+    // How the main window's commands show a file: the core's openers, unless something else is
+    // put in their place (tests record what the commands open instead).
     std::function<int(const QString &path, ReadOnly readOnly, bool maximize, bool allowSave)> openDocument =
         core::openDocument;
     std::function<void(const QString &path, ReadOnly readOnly)> openWorksheet = core::openWorksheet;

@@ -42,6 +42,7 @@ private slots:
     void clickOpens();
     void lastOfTwoClicksOpens();
     void closeOnlyHides();
+    void loadedWhenAPlanOpens();
 
 private:
     void clickRow(int row);
@@ -162,6 +163,16 @@ void TstChecklist::closeOnlyHides()
     // Closing the plan hides it.
     core::closePlan(core::CloseMode::ByUser);
     QVERIFY(!cl->isVisible());
+}
+
+// The window follows the plan's events as the program wires it: loaded, hidden, when a plan opens.
+void TstChecklist::loadedWhenAPlanOpens()
+{
+    QVERIFY(!frmChecklist2::isLoaded());
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    QVERIFY(frmChecklist2::isLoaded());
+    QVERIFY(!frmChecklist2::instance()->isVisible());
+    QVERIFY(frmChecklist2::instance()->lvItems->topLevelItemCount() > 0);
 }
 
 QTEST_MAIN(TstChecklist)
