@@ -2,6 +2,7 @@
 // the settings file when it is missing. It never overwrites what a user has.
 //   quorvin-install --image DIR [--datadir DIR]
 #include "core/install.h"
+#include "core/settingskeys.h"
 #include "platform/runtime/folders.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
     out << message << '\n';
     if (!dataOk)
         return 1;
-    const QString iniPath = rt::windowsDirectory() + QStringLiteral("/QUORVIN.INI");
+    const QString iniPath = rt::windowsDirectory() + QLatin1Char('/') + core::ini::fileName;
     const bool iniOk = core::writeDefaultSettingsFile(iniPath, dataDir, &message);
     out << message << '\n';
     return iniOk ? 0 : 1;

@@ -1,4 +1,5 @@
 #include "mainwindow/frmmain.h"
+#include "mainwindow/install.h"
 #include "platform/runtime/application.h"
 
 int main(int argc, char **argv)
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
     // The program ends when its main window unloads, not when its last window closes: the start
     // screen and the login come and go before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every subsystem registers what the core asks of it before the main window starts.
+    mainwindow::installAll();
     mainwindow::frmMain main;
     QObject::connect(&main, &mainwindow::frmMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!main.Form_Load())

@@ -23,7 +23,7 @@ QString planKeyOf(const QString &path)
 {
     QString dir = rt::parentDir(path);
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString root = planRoot;
+    QString root = dirs.planRoot;
     root.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString cdir = QDir::cleanPath(dir), croot = QDir::cleanPath(root);
     if (croot.isEmpty() || !cdir.startsWith(croot + QLatin1Char('/')))
@@ -58,8 +58,8 @@ QString backupDirFor(const QString &path)
 {
     const QString key = planKeyOf(path);
     if (key.isEmpty())
-        return planBackupDir;
-    return backupRoot + key + QLatin1Char('/');
+        return session.planBackupDir;
+    return dirs.backupRoot + key + QLatin1Char('/');
 }
 
 QString tempCopyFor(const QString &path)
@@ -67,7 +67,7 @@ QString tempCopyFor(const QString &path)
     QString key = planKeyOf(path);
     key.replace(QLatin1Char('/'), QLatin1Char('#'));
     const QString name = rt::getFileName(path, true);
-    return tempDir + (key.isEmpty() ? name : key + QLatin1Char('#') + name);
+    return dirs.tempDir + (key.isEmpty() ? name : key + QLatin1Char('#') + name);
 }
 
 void createBackup(const QString &path)
@@ -83,30 +83,30 @@ void createBackup(const QString &path)
         else if (rt::fileExists(temp))
             copyOver(temp, backup);
     }
-    QDir().mkpath(tempDir);
+    QDir().mkpath(dirs.tempDir);
     copyOver(path, temp);
     mnu(QStringLiteral("mnuFileRestore"))->setEnabled(true);
 }
 
 QString templateFor(const QString &fileName)
 {
-    if (currentPlan == QLatin1String("MASTER"))
-        return docDir + fileName;
-    const QString master = masterPlanDir + fileName;
-    if (useMaster != 0)
-        return rt::fileExists(master) ? master : docDir + fileName;
+    if (session.currentPlan == QLatin1String("MASTER"))
+        return dirs.docDir + fileName;
+    const QString master = dirs.masterPlanDir + fileName;
+    if (options.useMaster != 0)
+        return rt::fileExists(master) ? master : dirs.docDir + fileName;
     if (rt::fileExists(master)) {
         const int answer = rt::msgBox(QStringLiteral("Do you want to use the master?"), rt::vbYesNo | rt::vbQuestion,
                                       QStringLiteral("Use Master or Regular template"));
-        return answer == rt::vbYes ? master : docDir + fileName;
+        return answer == rt::vbYes ? master : dirs.docDir + fileName;
     }
-    return docDir + fileName;
+    return dirs.docDir + fileName;
 }
 
 void createFromTemplate(const QString &path)
 {
     const QString name = rt::getFileName(path, true);
-    const bool sectionFile = isaPlanFile(path, 0);
+    const bool sectionFile = isaPlanFile(path, PlanFileTest::Listed);
     if (sectionFile && !rt::fileExists(path)) {
         const QString tmpl = rt::resolveCase(templateFor(name));
         if (!rt::fileExists(tmpl)) {
@@ -120,10 +120,10 @@ void createFromTemplate(const QString &path)
             throw db::Error(75, QStringLiteral("Path/File access error: ") + path);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
-    if (isaPlanFile(path, 1))
+    if (isaPlanFile(path, PlanFileTest::InPlan))
         createBackup(path);
-    if (sectionFile && !currentPlan.isEmpty()) {
-        ensureChecklistRow(currentPlan, name);
+    if (sectionFile && !session.currentPlan.isEmpty()) {
+        ensureChecklistRow(session.currentPlan, name);
         updateChecklist();
     }
 }

@@ -19,7 +19,7 @@ db::Recordset checklistRow(const QString &plan, const QString &file)
 {
     return db::Recordset::select(database(), QStringLiteral("checklist"),
                                  QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
-                                 {currentUser, plan, file});
+                                 {session.currentUser, plan, file});
 }
 } // namespace
 
@@ -29,7 +29,7 @@ void ensureChecklistRow(const QString &plan, const QString &fileName)
     if (!rs.isEmpty())
         return;
     rs.addNew();
-    rs.setField(QStringLiteral("username_tx"), currentUser);
+    rs.setField(QStringLiteral("username_tx"), session.currentUser);
     rs.setField(QStringLiteral("plan_tx"), plan);
     rs.setField(QStringLiteral("filename_tx"), fileName);
     rs.setField(QStringLiteral("start_dt"), rt::now());
@@ -42,27 +42,27 @@ ChecklistModel &ChecklistModel::instance()
     return model;
 }
 
-void updateFileDate(const QString &path, qint16 status)
+void updateFileDate(const QString &path, FileStatus status)
 {
     try {
-        if (!isaPlanFile(path, 1) || currentPlan.isEmpty())
+        if (!isaPlanFile(path, PlanFileTest::InPlan) || session.currentPlan.isEmpty())
             return;
         // The row written is the current plan's, the one the gate above looked at being the
         // file's own plan: for a plan file of the current plan the two are the same.
-        auto rs = checklistRow(currentPlan, rt::getFileName(path, true));
+        auto rs = checklistRow(session.currentPlan, rt::getFileName(path, true));
         const QDateTime now = rt::now();
         if (rs.isEmpty()) {
             rs.addNew();
-            rs.setField(QStringLiteral("username_tx"), currentUser);
-            rs.setField(QStringLiteral("plan_tx"), currentPlan);
+            rs.setField(QStringLiteral("username_tx"), session.currentUser);
+            rs.setField(QStringLiteral("plan_tx"), session.currentPlan);
             rs.setField(QStringLiteral("filename_tx"), rt::getFileName(path, true));
             rs.setField(QStringLiteral("start_dt"), now);
-            rs.setField(QStringLiteral("comp_dt"), status == 1 ? QVariant(now) : QVariant());
+            rs.setField(QStringLiteral("comp_dt"), status == FileStatus::Complete ? QVariant(now) : QVariant());
         } else {
             rs.edit();
-            if (status == 0)
+            if (status == FileStatus::Opened)
                 rs.setField(QStringLiteral("start_dt"), now);
-            else if (status == 1)
+            else if (status == FileStatus::Complete)
                 rs.setField(QStringLiteral("comp_dt"), now);
             else
                 rs.setField(QStringLiteral("comp_dt"), QVariant());
@@ -77,26 +77,26 @@ void updateFileDate(const QString &path, qint16 status)
 
 void toggleFileComplete(const QString &path)
 {
-    auto rs = checklistRow(currentPlan, rt::getFileName(path, true));
+    auto rs = checklistRow(session.currentPlan, rt::getFileName(path, true));
     const bool complete = !rs.isEmpty() && rs.field(QStringLiteral("comp_dt")).isValid();
     rs.close();
-    updateFileDate(path, complete ? 2 : 1);
+    updateFileDate(path, complete ? FileStatus::NotComplete : FileStatus::Complete);
 }
 
 bool isFileComplete(const QString &fileName)
 {
-    auto rs = checklistRow(currentPlan, fileName);
+    auto rs = checklistRow(session.currentPlan, fileName);
     return !rs.isEmpty() && rs.field(QStringLiteral("comp_dt")).isValid();
 }
 
 void initChecklistDates()
 {
-    if (currentPlan.isEmpty())
+    if (session.currentPlan.isEmpty())
         return;
-    const auto files = QDir(planDir).entryList(QDir::Files, QDir::Unsorted);
+    const auto files = QDir(session.planDir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &name : files) {
-        if (isaPlanFile(planDir + name, 1))
-            ensureChecklistRow(currentPlan, name);
+        if (isaPlanFile(session.planDir + name, PlanFileTest::InPlan))
+            ensureChecklistRow(session.currentPlan, name);
     }
 }
 
@@ -119,7 +119,7 @@ void updateChecklist()
         model.items.clear();
         for (files.moveFirst(); !files.eof(); files.moveNext()) {
             const QString file = files.text(QStringLiteral("filename_tx"));
-            auto row = checklistRow(currentPlan, file);
+            auto row = checklistRow(session.currentPlan, file);
             ChecklistItem item;
             item.mark = QStringLiteral(" ");
             if (!row.isEmpty()) {

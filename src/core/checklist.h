@@ -10,7 +10,13 @@ namespace core {
 
 // Adds the checklist row (user, plan, file) with the start date now when it is missing.
 void ensureChecklistRow(const QString &plan, const QString &fileName);
-void updateFileDate(const QString &path, qint16 status); // 0 opened, 1 complete, other: not complete
+// What happened to a plan file, for its checklist dates (the program's values).
+enum class FileStatus : qint16 {
+    Opened = 0,
+    Complete = 1,
+    NotComplete = 2,
+};
+void updateFileDate(const QString &path, FileStatus status);
 void toggleFileComplete(const QString &path);
 bool isFileComplete(const QString &fileName);
 void initChecklistDates();

@@ -20,7 +20,7 @@ CTask::~CTask()
     }
 }
 
-bool CTask::Run(const QString &program, const QStringList &args, int id, int taskType)
+bool CTask::Run(const QString &program, const QStringList &args, int id, Type taskType)
 {
     path = program;
     Args = args;

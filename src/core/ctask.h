@@ -11,10 +11,13 @@ namespace core {
 
 class CTask {
 public:
+    // Which slot table the task's slot is in (the program's values).
+    enum Type { DocumentTask = 0, WorksheetTask = 1 };
+
     CTask();
     ~CTask();
     // Starts `program` with `args` (no shell). False when it could not start; the error is reported.
-    bool Run(const QString &program, const QStringList &args, int id, int taskType);
+    bool Run(const QString &program, const QStringList &args, int id, Type taskType);
     static constexpr int STILL_ACTIVE = 259;
     // 259 while the program runs, then its exit code.
     int exitCode() const;
@@ -23,7 +26,7 @@ public:
     QString path;
     QStringList Args;
     int ID = 0;
-    int TaskType = 0; // 0 document slot, 1 worksheet slot
+    Type TaskType = DocumentTask;
     qint64 pid = 0;
 
 private:

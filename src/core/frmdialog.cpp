@@ -3,6 +3,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/settings.h"
+#include "settingskeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     chkDontShow->setChecked(false);
     if (!DontShowSetting.isEmpty()) {
         // Only an explicit "false" (or 0) silences; anything unreadable shows the notice.
-        const auto show = rt::toBool(rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"),
+        const auto show = rt::toBool(rt::getSetting(userSettings::application, userSettings::dialogSection,
                                                     DontShowSetting, QStringLiteral("True")));
         if (show.has_value() && !*show) {
             cancelled = false;
@@ -87,7 +88,8 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     cancelled = true; // the close box, unless a button says otherwise
     rt::execModal(this);
     if (!cancelled && !DontShowSetting.isEmpty() && chkDontShow->isChecked())
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), DontShowSetting, QStringLiteral("False"));
+        rt::saveSetting(userSettings::application, userSettings::dialogSection, DontShowSetting,
+                        QStringLiteral("False"));
 }
 
 void frmDialog::cmdOK_Click()

@@ -8,6 +8,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
+#include "settingskeys.h"
 #include "slots.h"
 
 #include <QAction>
@@ -70,14 +71,14 @@ bool fatal(const QString &text)
 
 QString readIni(const QString &section, const QString &key)
 {
-    return rt::getPrivateProfileString(section, key, QString(), iniPath);
+    return rt::getPrivateProfileString(section, key, QString(), dirs.iniPath);
 }
 
 // Deletes the plain files of the scratch folder; folders and hidden files stay. A file that
 // cannot be deleted is left for the next start rather than ending this one.
 void emptyScratch()
 {
-    QDir dir(tempDir);
+    QDir dir(dirs.tempDir);
     if (!dir.exists())
         return;
     const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
@@ -90,70 +91,67 @@ void emptyScratch()
 bool initApp()
 {
     // 1. The settings file in the settings folder.
-    iniPath = rt::windowsDirectory() + QStringLiteral("/QUORVIN.INI");
-    // 2.
-    planMode = 0;
-    closingByProgram = false;
-    importSource = 0;
-    masterEditFlag = 0;
+    dirs.iniPath = rt::windowsDirectory() + QLatin1Char('/') + ini::fileName;
+    // 2. No plan command is under way.
+    commands = {};
     // 3. The Help menu keeps its place at the end of the menu bar.
     mnu(QStringLiteral("mnuHelp"))->setText(QStringLiteral("&Help"));
-    // 4.
+    // 4. The main window starts without a plan.
     resetMainWindow();
     // 6. Relative paths resolve beside the program.
     QDir::setCurrent(rt::programDirectory());
-    // 7.
-    zoomLevels = {QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
-                  QStringLiteral("50%"),  QStringLiteral("25%"),  QStringLiteral("10%")};
+    // 7. The zoom captions.
+    options.zoomLevels = {QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
+                          QStringLiteral("50%"),  QStringLiteral("25%"),  QStringLiteral("10%")};
     // 9. The data directory, as stored (without a trailing separator).
-    if (!QFileInfo(iniPath).isFile())
-        return fatal(QStringLiteral("The settings file ") + iniPath +
+    if (!QFileInfo(dirs.iniPath).isFile())
+        return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" was not found.  Run the installation again to create it."));
-    mainDir = readIni(QStringLiteral("quorvin"), QStringLiteral("maindir"));
-    if (mainDir.trimmed().isEmpty())
-        return fatal(QStringLiteral("The settings file ") + iniPath +
+    dirs.mainDir = readIni(ini::quorvinSection, ini::maindir);
+    if (dirs.mainDir.trimmed().isEmpty())
+        return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));
-    if (!QFileInfo(mainDir).isDir())
-        return fatal(QStringLiteral("The data directory ") + mainDir + QStringLiteral(" named in ") + iniPath +
-                     QStringLiteral(" does not exist."));
-    // 10.
-    tempDir = mainDir + QStringLiteral("/TEMP/");
-    docDir = mainDir + QStringLiteral("/DOC/");
-    planRoot = mainDir + QStringLiteral("/PLAN/");
-    backupRoot = mainDir + QStringLiteral("/BACKUP/");
-    masterPlanDir = planRoot + QStringLiteral("MASTER/");
-    dbPath = mainDir + QStringLiteral("/QUORVIN.MDB");
-    // 11.
+    if (!QFileInfo(dirs.mainDir).isDir())
+        return fatal(QStringLiteral("The data directory ") + dirs.mainDir + QStringLiteral(" named in ") +
+                     dirs.iniPath + QStringLiteral(" does not exist."));
+    // 10. The data directory's folders and database.
+    dirs.tempDir = dirs.mainDir + QStringLiteral("/TEMP/");
+    dirs.docDir = dirs.mainDir + QStringLiteral("/DOC/");
+    dirs.planRoot = dirs.mainDir + QStringLiteral("/PLAN/");
+    dirs.backupRoot = dirs.mainDir + QStringLiteral("/BACKUP/");
+    dirs.masterPlanDir = dirs.planRoot + QStringLiteral("MASTER/");
+    dirs.dbPath = dirs.mainDir + QStringLiteral("/QUORVIN.MDB");
+    // 11. The plan database.
     try {
-        database().open(rt::resolveCase(dbPath));
+        database().open(rt::resolveCase(dirs.dbPath));
     } catch (const db::Error &e) {
-        return fatal(QStringLiteral("The database ") + dbPath + QStringLiteral(" cannot be opened.") + crlf +
+        return fatal(QStringLiteral("The database ") + dirs.dbPath + QStringLiteral(" cannot be opened.") + crlf +
                      e.description());
     }
-    // 12.
-    singleUserFlag = readIni(QStringLiteral("quorvin"), QStringLiteral("singleUser"));
+    // 12. Single-user mode logs in as USER and hides Log In.
+    options.singleUserFlag = readIni(ini::quorvinSection, ini::singleUser);
     QAction *login = mnu(QStringLiteral("mnuFileLogIn"));
-    if (singleUserFlag.startsWith(QLatin1Char('Y'))) {
-        currentUser = QStringLiteral("USER");
+    if (options.singleUserFlag.startsWith(QLatin1Char('Y'))) {
+        session.currentUser = QStringLiteral("USER");
         login->setEnabled(false);
         login->setVisible(false);
     } else {
         login->setEnabled(true);
         login->setVisible(true);
     }
-    // 13.
-    useMaster = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("useMaster")));
-    openMaximized = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("openMaximized")));
-    maxRecentPlans = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentPlans")));
-    maxRecentDocuments = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentDocuments")));
-    maxRecentWorksheets = rt::profileInt(readIni(QStringLiteral("options"), QStringLiteral("maxRecentWorksheets")));
-    // 14.
+    // 13. The options of the settings file.
+    options.useMaster = rt::profileInt(readIni(ini::optionsSection, ini::useMaster));
+    options.openMaximized = rt::profileInt(readIni(ini::optionsSection, ini::openMaximized));
+    options.maxRecentPlans = rt::profileInt(readIni(ini::optionsSection, ini::maxRecentPlans));
+    options.maxRecentDocuments = rt::profileInt(readIni(ini::optionsSection, ini::maxRecentDocuments));
+    options.maxRecentWorksheets = rt::profileInt(readIni(ini::optionsSection, ini::maxRecentWorksheets));
+    // 14. Nothing to open, close or restore until a plan is chosen.
     mnu(QStringLiteral("mnuFileOpen"))->setEnabled(false);
     mnu(QStringLiteral("mnuFileClose"))->setEnabled(false);
     mnu(QStringLiteral("mnuFileRestore"))->setEnabled(false);
-    // 15.
+    // 15. Slot 1 of each window table.
     initSlots();
-    // 16.
+    // 16. The scratch folder starts empty.
     emptyScratch();
     return true;
 }

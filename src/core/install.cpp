@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/runtime/profile.h"
+#include "settingskeys.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -125,21 +126,15 @@ bool writeDefaultSettingsFile(const QString &iniPath, const QString &dataDir, QS
     QString dir = dataDir;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
-    const bool ok = rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("maindir"), dir, iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("singleUser"),
-                                                  QStringLiteral("N"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("unlistedPlans"),
-                                                  QStringLiteral(" 0"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("useMaster"),
-                                                  QStringLiteral(" 0"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("openMaximized"),
-                                                  QStringLiteral(" 0"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("maxRecentPlans"),
-                                                  QStringLiteral("4"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("maxRecentDocuments"),
-                                                  QStringLiteral("4"), iniPath) &&
-                    rt::writePrivateProfileString(QStringLiteral("options"), QStringLiteral("maxRecentWorksheets"),
-                                                  QStringLiteral("4"), iniPath);
+    const bool ok =
+        rt::writePrivateProfileString(ini::quorvinSection, ini::maindir, dir, iniPath) &&
+        rt::writePrivateProfileString(ini::quorvinSection, ini::singleUser, QStringLiteral("N"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::unlistedPlans, QStringLiteral(" 0"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::useMaster, QStringLiteral(" 0"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::openMaximized, QStringLiteral(" 0"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::maxRecentPlans, QStringLiteral("4"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::maxRecentDocuments, QStringLiteral("4"), iniPath) &&
+        rt::writePrivateProfileString(ini::optionsSection, ini::maxRecentWorksheets, QStringLiteral("4"), iniPath);
     if (message)
         *message = ok ? QStringLiteral("Wrote %1.").arg(iniPath) : QStringLiteral("Could not write %1.").arg(iniPath);
     return ok;

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 class QAction;
 class QMainWindow;
@@ -30,10 +29,6 @@ public:
     void setCaption(const QString &caption);
     QString caption() const;
     void clear();
-
-    // Hooks into main-window parts that live above the core (the checklist window).
-    std::function<void()> hideChecklist;
-    std::function<void()> loadChecklist;
 
 private:
     QPointer<QMainWindow> m_window;

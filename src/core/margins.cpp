@@ -10,7 +10,7 @@ namespace {
 db::Recordset marginRow(const QString &path)
 {
     return db::Recordset::select(database(), QStringLiteral("margin"),
-                                 QStringLiteral("username_tx = ? and filename_tx = ?"), {currentUser, path});
+                                 QStringLiteral("username_tx = ? and filename_tx = ?"), {session.currentUser, path});
 }
 
 PlanWindow *docWindow(int slot)
@@ -63,7 +63,7 @@ void saveMargins(int slot)
     auto rs = marginRow(path);
     if (rs.isEmpty()) {
         rs.addNew();
-        rs.setField(QStringLiteral("username_tx"), currentUser);
+        rs.setField(QStringLiteral("username_tx"), session.currentUser);
         rs.setField(QStringLiteral("filename_tx"), path);
     } else {
         rs.edit();
@@ -81,7 +81,7 @@ void copyMargins(const QString &source, const QString &target)
     auto dst = marginRow(target);
     if (dst.isEmpty()) {
         dst.addNew();
-        dst.setField(QStringLiteral("username_tx"), currentUser);
+        dst.setField(QStringLiteral("username_tx"), session.currentUser);
         dst.setField(QStringLiteral("filename_tx"), target);
     } else {
         dst.edit();

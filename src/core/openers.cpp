@@ -10,34 +10,30 @@
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "settingskeys.h"
 #include "slots.h"
 
 namespace core {
 
 namespace {
 
-QString setting(const QString &key, const QString &def)
+bool useBuiltIn(QLatin1String key)
 {
-    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, def);
-}
-
-bool useBuiltIn(const QString &key)
-{
-    return rt::toBool(setting(key, QStringLiteral("true"))).value_or(true);
+    return rt::toBool(userSettings::get(key, QStringLiteral("true"))).value_or(true);
 }
 
 // Offers to switch to the plan that owns the file.
 void planCheck(const QString &path)
 {
     const QString plan = planFromPath(path);
-    if (plan.isEmpty() || plan == currentPlan)
+    if (plan.isEmpty() || plan == session.currentPlan)
         return;
     const int answer =
         rt::msgBox(QStringLiteral("This file belongs to a different plan (") + plan + QStringLiteral(").") + crlf +
                        QStringLiteral("Do you want open this new plan?"),
                    rt::vbYesNo | rt::vbQuestion | rt::vbDefaultButton2, QStringLiteral("Open New Plan?"));
     if (answer == rt::vbYes)
-        openPlan(planRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
+        openPlan(dirs.planRoot + session.currentUser + QLatin1Char('/') + plan + QLatin1Char('/'));
 }
 
 void bringForward(PlanWindow *w, bool maximized)
@@ -73,16 +69,17 @@ void runExternal(const QString &path, bool document)
         sheetWindows[slot]->setTag(QString::number(slot));
         sheetSlots[slot].fileName = path;
     }
-    updateFileDate(path, 0);
+    updateFileDate(path, FileStatus::Opened);
     createFromTemplate(path);
-    const QString command = setting(document ? QStringLiteral("editorpath") : QStringLiteral("spreadpath"), QString());
+    const QString command =
+        userSettings::get(document ? userSettings::editorpath : userSettings::spreadpath, QString());
     auto *task = new CTask;
     QStringList args = cmdArguments(command);
     args << path;
-    if (!task->Run(cmdProgram(command), args, slot, document ? 0 : 1)) {
+    if (!task->Run(cmdProgram(command), args, slot, document ? CTask::DocumentTask : CTask::WorksheetTask)) {
         delete task;
         // Nothing holds the file: free the slot again so it can be opened once the program is set.
-        (document ? docSlots : sheetSlots)[slot].isFree = -1;
+        (document ? docSlots : sheetSlots)[slot].isFree = SlotUse::Free;
         return;
     }
     externalTasks.append(task);
@@ -90,11 +87,11 @@ void runExternal(const QString &path, bool document)
 
 } // namespace
 
-int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool allowSave)
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaulteditor")) && readOnly == 0) {
+        if (!useBuiltIn(userSettings::usedefaulteditor) && readOnly == ReadOnly::No) {
             runExternal(path, true);
             return 0;
         }
@@ -106,11 +103,11 @@ int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allow
         if (slot <= 0)
             return 0;
         PlanWindow *w = docWindows[slot];
-        bringForward(w, openMaximized == 1 && maximize);
+        bringForward(w, options.openMaximized == 1 && maximize);
         mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
-        if (readOnly == 1 && w)
+        if (readOnly == ReadOnly::YesWithoutGridLines && w)
             w->setGridLines(false);
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        userSettings::save(userSettings::lastdoc, path);
         return slot;
     } catch (const db::Error &e) {
         if (e.number() > 0)
@@ -119,11 +116,11 @@ int openDocument(const QString &path, qint16 readOnly, bool maximize, bool allow
     }
 }
 
-void openWorksheet(const QString &path, qint16 readOnly)
+void openWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
         planCheck(path);
-        if (!useBuiltIn(QStringLiteral("usedefaultspread")) && readOnly == 0) {
+        if (!useBuiltIn(userSettings::usedefaultspread) && readOnly == ReadOnly::No) {
             runExternal(path, false);
             return;
         }
@@ -136,15 +133,15 @@ void openWorksheet(const QString &path, qint16 readOnly)
             sheetWindows[slot]->setTag(QString::number(slot));
         }
         if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->isLoaded() && sheetWindows[slot]->isVisible())
-            bringForward(sheetWindows[slot], openMaximized == 1);
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+            bringForward(sheetWindows[slot], options.openMaximized == 1);
+        userSettings::save(userSettings::lastdoc, path);
     } catch (const db::Error &e) {
         if (e.number() > 0)
             rt::reportError(e.number(), e.description(), QStringLiteral("openWorksheet"));
     }
 }
 
-int openWizardWorksheet(const QString &path, qint16 readOnly)
+int openWizardWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
         planCheck(path);
@@ -159,7 +156,7 @@ int openWizardWorksheet(const QString &path, qint16 readOnly)
         } else {
             slot = newWorksheet(path, readOnly, true);
         }
-        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), path);
+        userSettings::save(userSettings::lastdoc, path);
         return slot;
     } catch (const db::Error &e) {
         if (e.number() > 0)

@@ -51,23 +51,23 @@ void deletePlan(const QString &plan, bool quiet)
     if (!isSafeFolderName(plan)) {
         rt::msgBox(QStringLiteral("\"") + plan + QStringLiteral("\" is not a plan name."), rt::vbExclamation,
                    QStringLiteral("Delete Plan"));
-        planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
-    const QString planPath = planRoot + currentUser + QLatin1Char('/') + plan;
-    const QString backupPath = backupRoot + currentUser + QLatin1Char('/') + plan;
+    const QString planPath = dirs.planRoot + session.currentUser + QLatin1Char('/') + plan;
+    const QString backupPath = dirs.backupRoot + session.currentUser + QLatin1Char('/') + plan;
     if (!quiet) {
         const int answer = rt::msgBox(
             QStringLiteral("Deleted Business Plans cannot be recovered.") + crlf + crlf +
                 QStringLiteral("Are you sure you want to delete Business Plan ") + plan + QStringLiteral("?"),
             rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, QStringLiteral("Delete Plan"));
         if (answer != rt::vbYes) {
-            planMode = 0;
+            commands.planMode = PlanMode::None;
             return;
         }
     }
-    if (plan == currentPlan)
-        closePlan(1);
+    if (plan == session.currentPlan)
+        closePlan(CloseMode::ByProgram);
     const bool planGone = deleteFolder(planPath);
     const bool backupGone = deleteFolder(backupPath);
     if (!planGone || !backupGone) {
@@ -76,7 +76,7 @@ void deletePlan(const QString &plan, bool quiet)
                        crlf + QStringLiteral("Please check ") + (planGone ? backupPath : planPath) +
                        QStringLiteral(" and try again."),
                    rt::vbExclamation, QStringLiteral("Delete Plan"));
-        planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
     auto &d = database();
@@ -85,13 +85,15 @@ void deletePlan(const QString &plan, bool quiet)
         const QString pattern = planPath.toLower();
         d.exec(QStringLiteral("delete from margin where username_tx = ? and (lower(filename_tx) = ? or "
                               "substr(lower(filename_tx), 1, ?) = ?)"),
-               {currentUser, pattern, int(pattern.size() + 1), pattern + QLatin1Char('/')});
-        d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ?"), {currentUser, plan});
-        d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {currentUser, plan});
-        d.exec(QStringLiteral("delete from recentplan where username_tx = ? and filename_tx = ?"), {currentUser, plan});
+               {session.currentUser, pattern, int(pattern.size() + 1), pattern + QLatin1Char('/')});
+        d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ?"),
+               {session.currentUser, plan});
+        d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {session.currentUser, plan});
+        d.exec(QStringLiteral("delete from recentplan where username_tx = ? and filename_tx = ?"),
+               {session.currentUser, plan});
         // Close the gap the plan left in the recent plans.
         auto rs = db::Recordset::select(d, QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"),
-                                        {currentUser}, QStringLiteral("seq_nb"));
+                                        {session.currentUser}, QStringLiteral("seq_nb"));
         int n = 1;
         for (int r = 0; r < rs.recordCount(); ++r, ++n) {
             r == 0 ? rs.moveFirst() : rs.moveNext();
@@ -104,7 +106,7 @@ void deletePlan(const QString &plan, bool quiet)
         t.commit();
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("deletePlan"));
-        planMode = 0;
+        commands.planMode = PlanMode::None;
         return;
     }
     removeRecentPlan(plan);
@@ -113,23 +115,23 @@ void deletePlan(const QString &plan, bool quiet)
         if (countUserPlans() == 0)
             noPlansMenus();
     }
-    planMode = 0;
+    commands.planMode = PlanMode::None;
 }
 
-void deletePlanFile(const QString &path, qint16 quiet)
+void deletePlanFile(const QString &path, bool quiet)
 {
     const bool rtf = rt::getExtension(path).toUpper() == QLatin1String("RTF");
     const int slot = rtf ? DocIndex(path) : sheetIndex(path);
     if (slot > 0) {
         PlanWindow *w = rtf ? docWindows[slot] : sheetWindows[slot];
         if (w) {
-            closingByProgram = quiet != 0;
+            commands.closingByProgram = quiet;
             w->unload(false);
-            closingByProgram = false;
+            commands.closingByProgram = false;
         }
     }
     preloadWindows();
-    if (!isaPlanFile(path, 0))
+    if (!isaPlanFile(path, PlanFileTest::Listed))
         return;
     const QString name = rt::getFileName(path, true);
     QString dir = rt::parentDir(path);
@@ -137,7 +139,7 @@ void deletePlanFile(const QString &path, qint16 quiet)
     const QString plan = rt::getFileName(dir, true);
     auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
                                     QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
-                                    {currentUser, plan, name});
+                                    {session.currentUser, plan, name});
     if (!rs.isEmpty())
         rs.deleteRow();
     // The scratch copy of the file goes with it.
@@ -159,7 +161,7 @@ void savePlanAs(const QString &newDir)
                 continue;
             // Only files of the plan being copied go into the new plan; library documents that
             // happen to be open stay out of it.
-            if (rt::canonicalPath(rt::parentDir(path)) != rt::canonicalPath(planDir))
+            if (rt::canonicalPath(rt::parentDir(path)) != rt::canonicalPath(session.planDir))
                 continue;
             const QString name = rt::getFileName(path, true);
             const QString target = newDir + name;
@@ -171,13 +173,13 @@ void savePlanAs(const QString &newDir)
     writeWindows(docWindows);
     writeWindows(sheetWindows);
     QStringList failed;
-    const auto files = QDir(planDir).entryList(QDir::Files, QDir::Unsorted);
+    const auto files = QDir(session.planDir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &f : files) {
         if (written.contains(f))
             continue;
         const QString target = newDir + f;
         QFile::remove(target);
-        if (!QFile::copy(planDir + f, target))
+        if (!QFile::copy(session.planDir + f, target))
             failed << f;
     }
     if (!failed.isEmpty())
@@ -186,7 +188,7 @@ void savePlanAs(const QString &newDir)
                    rt::vbExclamation, QStringLiteral("Save Plan As"));
 }
 
-qint16 importPlanFile(const QString &source, const QString &target)
+ImportResult importPlanFile(const QString &source, const QString &target)
 {
     const QString name = rt::getFileName(target, true);
     if (rt::fileExists(target)) {
@@ -194,7 +196,7 @@ qint16 importPlanFile(const QString &source, const QString &target)
             rt::msgBox(fileTitle(name) + QStringLiteral(" in the current Business Plan already exists.  Overwrite it?"),
                        rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Import a Plan File"));
         if (answer != rt::vbYes)
-            return -1;
+            return ImportResult::Kept;
     }
     // Copy beside the target, then replace it, so a failed copy leaves the old file.
     const QString part = target + QStringLiteral(".part");
@@ -202,7 +204,7 @@ qint16 importPlanFile(const QString &source, const QString &target)
     if (!QFile::copy(source, part)) {
         rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral("."),
                    rt::vbExclamation, QStringLiteral("Import a Plan File"));
-        return 0;
+        return ImportResult::Missing;
     }
     QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
     QFile::remove(target);
@@ -211,11 +213,11 @@ qint16 importPlanFile(const QString &source, const QString &target)
     // An imported section file belongs to the plan from now on, as a file made from its template
     // does; without its checklist row it would stay out of the plan's lists until the plan is
     // opened again.
-    if (!currentPlan.isEmpty() && isaPlanFile(target, 0) &&
-        rt::canonicalPath(rt::parentDir(target)) == rt::canonicalPath(planDir))
-        ensureChecklistRow(currentPlan, name);
-    updateFileDate(target, 0);
-    return rt::fileExists(target) ? 1 : 0;
+    if (!session.currentPlan.isEmpty() && isaPlanFile(target, PlanFileTest::Listed) &&
+        rt::canonicalPath(rt::parentDir(target)) == rt::canonicalPath(session.planDir))
+        ensureChecklistRow(session.currentPlan, name);
+    updateFileDate(target, FileStatus::Opened);
+    return rt::fileExists(target) ? ImportResult::Copied : ImportResult::Missing;
 }
 
 } // namespace core

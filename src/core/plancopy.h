@@ -6,10 +6,15 @@
 namespace core {
 
 void deletePlan(const QString &plan, bool quiet);
-void deletePlanFile(const QString &path, qint16 quiet);
+void deletePlanFile(const QString &path, bool quiet);
 void savePlanAs(const QString &newDir);
-// -1 not copied (the user kept the existing file), 1 copied, 0 the target is missing after the copy.
-qint16 importPlanFile(const QString &source, const QString &target);
+// What importPlanFile did (the program's values).
+enum class ImportResult : qint16 {
+    Kept = -1,   // not copied: the user kept the existing file
+    Missing = 0, // the target is missing after the copy
+    Copied = 1,
+};
+ImportResult importPlanFile(const QString &source, const QString &target);
 // Deletes a folder and everything in it; false (after removing what it could) on failure.
 bool deleteFolder(const QString &path);
 

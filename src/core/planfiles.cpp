@@ -30,13 +30,13 @@ qint16 count(const QString &where, const QVariantList &params)
 }
 } // namespace
 
-bool isaPlanFile(const QString &path, qint16 mode)
+bool isaPlanFile(const QString &path, PlanFileTest mode)
 {
     try {
         const QString file = rt::getFileName(path, true);
         const QString dir = rt::parentDir(path);
         const QString plan = folderName(dir);
-        if (mode == 0) {
+        if (mode == PlanFileTest::Listed) {
             auto rs = db::Recordset::select(database(), QStringLiteral("file"),
                                             QStringLiteral("filename_tx = ? and index_nb > 0"), {file.toUpper()});
             return !rs.isEmpty();
@@ -52,7 +52,7 @@ bool isaPlanFile(const QString &path, qint16 mode)
             return true;
         auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
                                         QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
-                                        {currentUser, plan, file});
+                                        {session.currentUser, plan, file});
         return !rs.isEmpty();
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("isaPlanFile"));
@@ -62,7 +62,7 @@ bool isaPlanFile(const QString &path, qint16 mode)
 
 qint16 countUserPlans()
 {
-    return count(QStringLiteral("username_tx = ?"), {currentUser});
+    return count(QStringLiteral("username_tx = ?"), {session.currentUser});
 }
 
 qint16 countAllPlans()
@@ -100,7 +100,7 @@ QString fileTitle(const QString &path)
 
 void rebuildPlanTable()
 {
-    const QString userDir = planRoot + currentUser + QLatin1Char('/');
+    const QString userDir = dirs.planRoot + session.currentUser + QLatin1Char('/');
     QStringList names;
     const auto entries = QDir(userDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &e : entries)
@@ -109,10 +109,10 @@ void rebuildPlanTable()
     auto &d = database();
     for (const QString &name : names) {
         auto rs = db::Recordset::select(d, QStringLiteral("plan"), QStringLiteral("username_tx = ? and plan_tx = ?"),
-                                        {currentUser, name});
+                                        {session.currentUser, name});
         if (rs.isEmpty()) {
             rs.addNew();
-            rs.setField(QStringLiteral("username_tx"), currentUser);
+            rs.setField(QStringLiteral("username_tx"), session.currentUser);
             rs.setField(QStringLiteral("plan_tx"), name);
             rs.setField(QStringLiteral("create_dt"), rt::now());
             rs.setField(QStringLiteral("desc_tx"), QStringLiteral("(recreated by Quorvin)"));

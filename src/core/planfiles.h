@@ -6,10 +6,16 @@
 
 namespace core {
 
-// Whether a path names a plan file. Mode 0: the installation lists its file name as a plan file.
-// Other modes: the checklist has a row for (user, the plan of the file's folder, the file), or the
-// folder two levels up ends in MASTER.
-bool isaPlanFile(const QString &path, qint16 mode);
+// The two tests of isaPlanFile (the program's values).
+enum class PlanFileTest : qint16 {
+    // The installation lists the file's name as a plan section file.
+    Listed = 0,
+    // The checklist has a row for (user, the plan of the file's folder, the file), or the folder
+    // two levels up ends in MASTER.
+    InPlan = 1,
+};
+// Whether a path names a plan file by that test.
+bool isaPlanFile(const QString &path, PlanFileTest mode);
 qint16 countUserPlans();
 qint16 countAllPlans();
 qint16 fileIndexOf(const QString &path);

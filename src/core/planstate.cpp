@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "mainshell.h"
 #include "plancopy.h"
+#include "planevents.h"
 #include "planfiles.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
@@ -80,12 +81,11 @@ void applyOpenPlanMenus()
 
 void resetMainWindow()
 {
-    if (mainShell().hideChecklist)
-        mainShell().hideChecklist();
-    currentPlan.clear();
-    planDir.clear();
-    planMode = 0;
-    closingByProgram = false;
+    emit PlanEvents::instance().planClosed();
+    session.currentPlan.clear();
+    session.planDir.clear();
+    commands.planMode = PlanMode::None;
+    commands.closingByProgram = false;
     mainShell().setCaption(programTitle());
     apply(ResetColumn);
     mainShell().button(QStringLiteral("printplan"))->setEnabled(false);
@@ -118,7 +118,7 @@ bool dirExists(const QString &parent, const QString &name)
 
 bool planExists(const QString &name)
 {
-    return dirExists(planRoot + currentUser + QLatin1Char('/'), name);
+    return dirExists(dirs.planRoot + session.currentUser + QLatin1Char('/'), name);
 }
 
 QString planFromPath(const QString &path)
@@ -130,7 +130,7 @@ QString planFromPath(const QString &path)
     const QString name = rt::getFileName(d, true);
     if (name.isEmpty())
         return QString();
-    return planExists(name) && isaPlanFile(path, 1) ? name : QString();
+    return planExists(name) && isaPlanFile(path, PlanFileTest::InPlan) ? name : QString();
 }
 
 namespace {
@@ -144,7 +144,7 @@ bool anyPlanFileIn(const QString &dir, const QString &testDir)
 {
     const auto files = QDir(dir).entryList(QDir::Files, QDir::Unsorted);
     for (const QString &f : files)
-        if (isaPlanFile(testDir + f, 1))
+        if (isaPlanFile(testDir + f, PlanFileTest::InPlan))
             return true;
     return false;
 }
@@ -164,37 +164,36 @@ void openPlan(const QString &dir)
     }
     mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
     mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
-    currentPlan = plan;
+    session.currentPlan = plan;
     mainShell().setCaption(programTitle() + QStringLiteral(" - ") + plan);
     QString collapsed = dir;
     rt::collapseBackslashes(collapsed);
-    planDir = collapsed;
-    planBackupDir = backupRoot + currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
+    session.planDir = collapsed;
+    session.planBackupDir = dirs.backupRoot + session.currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
     applyOpenPlanMenus();
     for (const QString &key : mainShell().buttonKeys())
         mainShell().button(key)->setEnabled(true);
-    recentPlanFoldersDeleted = false;
-    updateRecentList(2, plan);
-    if (recentPlanFoldersDeleted) {
+    commands.recentPlanFoldersDeleted = false;
+    updateRecentList(RecentKind::Plans, plan);
+    if (commands.recentPlanFoldersDeleted) {
         // The user chose to delete this plan's folders: there is nothing left to open.
-        recentPlanFoldersDeleted = false;
+        commands.recentPlanFoldersDeleted = false;
         resetMainWindow();
         return;
     }
     try {
-        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(anyPlanFileIn(planDir, planDir));
+        mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(anyPlanFileIn(session.planDir, session.planDir));
         mnu(QStringLiteral("mnuFileRestore"))
-            ->setEnabled(anyPlanFileIn(planBackupDir, planDir + plan + QLatin1Char('/')));
+            ->setEnabled(anyPlanFileIn(session.planBackupDir, session.planDir + plan + QLatin1Char('/')));
         initChecklistDates();
-        if (mainShell().loadChecklist)
-            mainShell().loadChecklist();
+        emit PlanEvents::instance().planOpened(plan);
         updateChecklist();
         checkBuiltMenus();
         auto rs = db::Recordset::select(database(), QStringLiteral("plan"),
-                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {currentUser, plan});
+                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {session.currentUser, plan});
         if (!rs.isEmpty()) {
-            planLinked = rs.field(QStringLiteral("linked")).toBool();
-            planNewBiz = rs.field(QStringLiteral("newbiz")).toBool();
+            session.planLinked = rs.field(QStringLiteral("linked")).toBool();
+            session.planNewBiz = rs.field(QStringLiteral("newbiz")).toBool();
         }
     } catch (const db::Error &e) {
         // A plan that could not be opened completely is not left half-open.
@@ -202,7 +201,7 @@ void openPlan(const QString &dir)
         resetMainWindow();
         return;
     }
-    if (planLinked) {
+    if (session.planLinked) {
         mnu(QStringLiteral("mnuLinkedSS"))->setVisible(true);
         mnu(QStringLiteral("mnuFinSpread"), 0)->setVisible(false);
         mnu(QStringLiteral("mnuFsa"))->setVisible(false);
@@ -216,9 +215,9 @@ void openPlan(const QString &dir)
     }
 }
 
-void closePlan(qint16 mode)
+void closePlan(CloseMode mode)
 {
-    if (mode == 0) {
+    if (mode == CloseMode::ByUser) {
         for (int s = 1; s < docWindows.size(); ++s) {
             PlanWindow *w = docWindows[s];
             if (w && w->isLoaded() && !w->text().isEmpty())
@@ -230,13 +229,13 @@ void closePlan(qint16 mode)
                 w->unload(false);
         }
     } else {
-        closingByProgram = true;
+        commands.closingByProgram = true;
         for (int s = 1; s < docWindows.size(); ++s) {
             PlanWindow *w = docWindows[s];
             if (!w || !w->isLoaded())
                 continue;
             const QString path = w->txtName->text();
-            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1)) {
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, PlanFileTest::InPlan)) {
                 rt::msgBox(path + QStringLiteral(" is a plan file!"));
                 w->unload(true);
             }
@@ -246,7 +245,7 @@ void closePlan(qint16 mode)
             if (!w || !w->isLoaded())
                 continue;
             const QString path = w->txtName->text();
-            if (!path.trimmed().isEmpty() && isaPlanFile(path, 1))
+            if (!path.trimmed().isEmpty() && isaPlanFile(path, PlanFileTest::InPlan))
                 w->unload(true);
         }
     }

@@ -25,7 +25,15 @@ void noPlansMenus();
 void loginMenus();
 
 void openPlan(const QString &dir);
-void closePlan(qint16 mode);
+// How closePlan treats the plan's windows (the program's values): the user closes the plan and
+// each window with content asks its own question, or the program closes it and the plan's files
+// close without one.
+enum class CloseMode : qint16 {
+    ByUser = 0,
+    ByProgram = 1,
+    ForLogin = 2, // a user logged in: closes as ByProgram does
+};
+void closePlan(CloseMode mode);
 
 // True when `parent` holds an entry named exactly `name`.
 bool dirExists(const QString &parent, const QString &name);

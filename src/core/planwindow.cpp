@@ -1,5 +1,6 @@
 #include "planwindow.h"
 
+#include "services.h"
 #include "slots.h"
 #include "standin_windows.h"
 
@@ -7,20 +8,10 @@
 
 namespace core {
 
-namespace {
-WindowFactory g_factory;
-std::function<void(const QString &)> g_archive;
-} // namespace
-
-void setArchiveHook(std::function<void(const QString &path)> hook)
-{
-    g_archive = std::move(hook);
-}
-
 void archiveSavedFile(const QString &path)
 {
-    if (g_archive)
-        g_archive(path);
+    if (services().archiveSavedFile)
+        services().archiveSavedFile(path);
 }
 
 PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind(kind)
@@ -78,7 +69,7 @@ void PlanWindow::setTag(const QString &tag)
 void PlanWindow::setDirty(bool dirty)
 {
     if (docSlot *s = slotOf(this))
-        s->isDirty = dirty ? -1 : 0;
+        s->isDirty = dirty ? SlotDirty::Dirty : SlotDirty::Clean;
 }
 
 bool PlanWindow::unload(bool force)
@@ -108,7 +99,7 @@ bool PlanWindow::unload(bool force)
 void PlanWindow::Form_Unload()
 {
     if (docSlot *s = slotOf(this))
-        s->isFree = -1;
+        s->isFree = SlotUse::Free;
 }
 
 void PlanWindow::closeEvent(QCloseEvent *event)
@@ -123,15 +114,10 @@ void PlanWindow::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void setWindowFactory(WindowFactory factory)
-{
-    g_factory = std::move(factory);
-}
-
 PlanWindow *createWindow(PlanWindow::Kind kind)
 {
-    if (g_factory)
-        if (PlanWindow *w = g_factory(kind))
+    if (services().createWindow)
+        if (PlanWindow *w = services().createWindow(kind))
             return w;
     return createStandInWindow(kind);
 }

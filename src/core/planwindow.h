@@ -2,7 +2,7 @@
 // The protocol every document and worksheet window speaks with the core. The core puts a file
 // into a window only by setting the hidden `txtName` box, copies it elsewhere through `txtSaveAs`,
 // saves it through `saveProc`, and knows the window's slot by its Tag. The windows themselves
-// live in the subsystems above; the core creates them through factories they register.
+// live in the subsystems above; the core creates them through the factory they install.
 
 #include <QLineEdit>
 #include <QList>
@@ -12,6 +12,14 @@
 class QAction;
 
 namespace core {
+
+// How a file is opened (the program's values): editable, or read-only as library documents open
+// (the program's True, -1), or read-only with the text's table grid lines hidden.
+enum class ReadOnly : qint16 {
+    Yes = -1,
+    No = 0,
+    YesWithoutGridLines = 1,
+};
 
 struct PageProps {
     qint32 top = 0, bottom = 0, left = 0, right = 0, height = 0, width = 0; // twips
@@ -102,14 +110,10 @@ private:
     PageProps m_page;
 };
 
-// After each successful save of a plan file, its archive gets a version. The archive lives above
-// the core and registers itself here.
-void setArchiveHook(std::function<void(const QString &path)> hook);
-void archiveSavedFile(const QString &path);
-
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
-// The subsystems register the real windows; until then the core uses stand-ins.
-void setWindowFactory(WindowFactory factory);
+// A window of that kind from the installed factory (see services.h); a stand-in when it has none.
 PlanWindow *createWindow(PlanWindow::Kind kind);
+// After each successful save of a plan file: the installed archive keeps a version.
+void archiveSavedFile(const QString &path);
 
 } // namespace core

@@ -13,16 +13,14 @@
 
 namespace core {
 
-bool recentPlanFoldersDeleted = false;
-
 namespace {
 
-QString tableOf(qint16 kind)
+QString tableOf(RecentKind kind)
 {
     switch (kind) {
-    case 0:
+    case RecentKind::Documents:
         return QStringLiteral("recentdoc");
-    case 1:
+    case RecentKind::Worksheets:
         return QStringLiteral("recentsheet");
     default:
         return QStringLiteral("recentplan");
@@ -32,7 +30,7 @@ QString tableOf(qint16 kind)
 db::Recordset entry(const QString &table, const QString &name)
 {
     return db::Recordset::select(database(), table, QStringLiteral("username_tx = ? and filename_tx = ?"),
-                                 {currentUser, name});
+                                 {session.currentUser, name});
 }
 
 void addRow(const QString &table, const QString &name, int seq)
@@ -41,7 +39,7 @@ void addRow(const QString &table, const QString &name, int seq)
     rs.addNew();
     rs.setField(QStringLiteral("seq_nb"), seq);
     rs.setField(QStringLiteral("filename_tx"), name);
-    rs.setField(QStringLiteral("username_tx"), currentUser);
+    rs.setField(QStringLiteral("username_tx"), session.currentUser);
     rs.update();
 }
 
@@ -49,26 +47,26 @@ void addRow(const QString &table, const QString &name, int seq)
 void checkPlanTable(const QString &name)
 {
     auto rs = db::Recordset::select(database(), QStringLiteral("plan"),
-                                    QStringLiteral("username_tx = ? and plan_tx = ?"), {currentUser, name});
+                                    QStringLiteral("username_tx = ? and plan_tx = ?"), {session.currentUser, name});
     if (!rs.isEmpty())
         return;
-    const QString text = name + QStringLiteral(" is not in the Plan table.") + crlf +
-                         QStringLiteral("Is it really a Business Plan?") + crlf + crlf +
-                         QStringLiteral("Press Yes to add it to the Plan table.") + crlf +
-                         QStringLiteral("Press No to delete the ") + planRoot + currentUser + QLatin1Char('/') + name +
-                         QStringLiteral(" directory.") + crlf + QStringLiteral("Press Cancel to do neither.");
+    const QString text =
+        name + QStringLiteral(" is not in the Plan table.") + crlf + QStringLiteral("Is it really a Business Plan?") +
+        crlf + crlf + QStringLiteral("Press Yes to add it to the Plan table.") + crlf +
+        QStringLiteral("Press No to delete the ") + dirs.planRoot + session.currentUser + QLatin1Char('/') + name +
+        QStringLiteral(" directory.") + crlf + QStringLiteral("Press Cancel to do neither.");
     const int answer = rt::msgBox(text, rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3,
                                   QStringLiteral("Update Plan Table"));
     if (answer == rt::vbYes) {
         rs.addNew();
-        rs.setField(QStringLiteral("username_tx"), currentUser);
+        rs.setField(QStringLiteral("username_tx"), session.currentUser);
         rs.setField(QStringLiteral("plan_tx"), name);
         rs.setField(QStringLiteral("create_dt"), rt::now());
         rs.update();
     } else if (answer == rt::vbNo) {
-        deleteFolder(planRoot + currentUser + QLatin1Char('/') + name);
-        deleteFolder(backupRoot + currentUser + QLatin1Char('/') + name);
-        recentPlanFoldersDeleted = true;
+        deleteFolder(dirs.planRoot + session.currentUser + QLatin1Char('/') + name);
+        deleteFolder(dirs.backupRoot + session.currentUser + QLatin1Char('/') + name);
+        commands.recentPlanFoldersDeleted = true;
     }
 }
 
@@ -95,17 +93,17 @@ void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringL
 
 } // namespace
 
-void updateRecentList(qint16 kind, const QString &name)
+void updateRecentList(RecentKind kind, const QString &name)
 {
     const QString table = tableOf(kind);
     // Each step stands alone: a failing one is passed over and the next runs.
-    if (kind == 2 && !name.isEmpty() && name != QLatin1String("MASTER") && planExists(name)) {
+    if (kind == RecentKind::Plans && !name.isEmpty() && name != QLatin1String("MASTER") && planExists(name)) {
         try {
             checkPlanTable(name);
         } catch (const db::Error &) {
         }
         // A plan whose folders were just deleted does not enter the list.
-        if (recentPlanFoldersDeleted)
+        if (commands.recentPlanFoldersDeleted)
             return;
     }
     if (!name.trimmed().isEmpty()) {
@@ -124,7 +122,7 @@ void updateRecentList(qint16 kind, const QString &name)
     QStringList kept;
     try {
         db::Transaction t(database());
-        auto rs = db::Recordset::select(database(), table, QStringLiteral("username_tx = ?"), {currentUser},
+        auto rs = db::Recordset::select(database(), table, QStringLiteral("username_tx = ?"), {session.currentUser},
                                         QStringLiteral("seq_nb"));
         for (rs.moveFirst(); !rs.isEmpty() && !rs.eof(); rs.moveNext()) {
             if (kept.size() < 6)
@@ -144,17 +142,17 @@ void updateRecentList(qint16 kind, const QString &name)
     } catch (const db::Error &) {
     }
     switch (kind) {
-    case 0:
-        refreshWindows(docWindows, kept, maxRecentDocuments);
+    case RecentKind::Documents:
+        refreshWindows(docWindows, kept, options.maxRecentDocuments);
         break;
-    case 1:
-        refreshWindows(sheetWindows, kept, maxRecentWorksheets);
+    case RecentKind::Worksheets:
+        refreshWindows(sheetWindows, kept, options.maxRecentWorksheets);
         break;
     default: {
         mnu(QStringLiteral("mnuFileSepRecent"))->setVisible(!kept.isEmpty());
         for (int i = 1; i <= 5; ++i) {
             QAction *a = mnu(QStringLiteral("mnuFileRecent"), i - 1);
-            const bool on = i <= maxRecentPlans && i <= kept.size();
+            const bool on = i <= options.maxRecentPlans && i <= kept.size();
             if (on)
                 a->setText(kept[i - 1]);
             a->setEnabled(on);
@@ -165,7 +163,7 @@ void updateRecentList(qint16 kind, const QString &name)
     }
 }
 
-void removeRecent(qint16 kind, const QString &name)
+void removeRecent(RecentKind kind, const QString &name)
 {
     auto rs = entry(tableOf(kind), name);
     if (!rs.isEmpty())
@@ -192,7 +190,7 @@ void loadRecentPlansMenu()
         a->setVisible(false);
     }
     auto rs = db::Recordset::select(database(), QStringLiteral("recentplan"), QStringLiteral("username_tx = ?"),
-                                    {currentUser}, QStringLiteral("seq_nb"));
+                                    {session.currentUser}, QStringLiteral("seq_nb"));
     int filled = 0;
     for (int r = 0; r < rs.recordCount() && filled < 4; ++r, ++filled) {
         if (r == 0)

@@ -5,13 +5,16 @@
 
 namespace core {
 
-void updateRecentList(qint16 kind, const QString &name);
-void removeRecent(qint16 kind, const QString &name);
+// The program's values.
+enum class RecentKind : qint16 {
+    Documents = 0,
+    Worksheets = 1,
+    Plans = 2,
+};
+
+void updateRecentList(RecentKind kind, const QString &name);
+void removeRecent(RecentKind kind, const QString &name);
 void removeRecentPlan(const QString &name);
 void loadRecentPlansMenu();
-
-// Answered No to "Update Plan Table": the plan's folders are gone and the open must stop.
-// Set by updateRecentList, read (and cleared) by openPlan.
-extern bool recentPlanFoldersDeleted;
 
 } // namespace core

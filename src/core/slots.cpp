@@ -34,7 +34,8 @@ int lookup(const QVector<docSlot> &table, const QString &path)
     // One file, however it is spelt, is one window.
     const QString want = rt::canonicalPath(path);
     for (int i = 1; i < table.size(); ++i)
-        if (table[i].isFree == 0 && !table[i].fileName.isEmpty() && rt::canonicalPath(table[i].fileName) == want)
+        if (table[i].isFree == SlotUse::InUse && !table[i].fileName.isEmpty() &&
+            rt::canonicalPath(table[i].fileName) == want)
             return i;
     return -1;
 }
@@ -42,7 +43,7 @@ int lookup(const QVector<docSlot> &table, const QString &path)
 bool anyInUse(const QVector<docSlot> &table)
 {
     for (int i = 1; i < table.size(); ++i)
-        if (table[i].isFree == 0)
+        if (table[i].isFree == SlotUse::InUse)
             return true;
     return false;
 }
@@ -83,8 +84,8 @@ int FindFreeDocIndex()
 {
     ensureBase();
     for (int i = 1; i < docSlots.size(); ++i) {
-        if (docSlots[i].isFree != 0) {
-            docSlots[i].isFree = 0;
+        if (docSlots[i].isFree != SlotUse::InUse) {
+            docSlots[i].isFree = SlotUse::InUse;
             docSlots[i].flag = 0;
             return i;
         }
@@ -103,8 +104,8 @@ int FindFreeSheetIndex(bool newStyle)
     ensureBase();
     const PlanWindow::Kind want = newStyle ? PlanWindow::NewSpreadsheet : PlanWindow::Spreadsheet;
     for (int i = 1; i < sheetSlots.size(); ++i) {
-        if (sheetSlots[i].isFree != 0 && sheetWindows[i] && sheetWindows[i]->kind() == want) {
-            sheetSlots[i].isFree = 0;
+        if (sheetSlots[i].isFree != SlotUse::InUse && sheetWindows[i] && sheetWindows[i]->kind() == want) {
+            sheetSlots[i].isFree = SlotUse::InUse;
             sheetSlots[i].flag = 0;
             return i;
         }
@@ -118,7 +119,7 @@ int FindFreeSheetIndex(bool newStyle)
     return sheetSlots.size() - 1;
 }
 
-int newDocument(const QString &path, qint16 readOnly, bool allowSave)
+int newDocument(const QString &path, ReadOnly readOnly, bool allowSave)
 {
     const int slot = FindFreeDocIndex();
     if (slot < 0)
@@ -127,15 +128,15 @@ int newDocument(const QString &path, qint16 readOnly, bool allowSave)
         docWindows[slot] = createWindow(PlanWindow::Editor);
     PlanWindow *w = docWindows[slot];
     w->setTag(QString::number(slot));
-    w->setEditMode(readOnly != 0 ? 1 : 0);
+    w->setEditMode(readOnly != ReadOnly::No ? 1 : 0);
     w->allowSave = allowSave;
     w->txtName->setText(path);
     docSlots[slot].fileName = path;
-    updateFileDate(path, 0);
+    updateFileDate(path, FileStatus::Opened);
     return slot;
 }
 
-int newWorksheet(const QString &path, qint16 readOnly, bool newStyle)
+int newWorksheet(const QString &path, ReadOnly readOnly, bool newStyle)
 {
     const int slot = FindFreeSheetIndex(newStyle);
     if (slot < 0)
@@ -143,12 +144,12 @@ int newWorksheet(const QString &path, qint16 readOnly, bool newStyle)
     PlanWindow *w = sheetWindows[slot];
     w->setTag(QString::number(slot));
     w->setSheetOptions(true, true, QStringLiteral(" ") + QString::number(slot));
-    w->setEditMode(readOnly != 0 ? 1 : 0);
-    w->setEditMenusVisible(readOnly == 0);
+    w->setEditMode(readOnly != ReadOnly::No ? 1 : 0);
+    w->setEditMenusVisible(readOnly == ReadOnly::No);
     // Record the path before loading, so the window's own duties see its slot in use with it.
     sheetSlots[slot].fileName = path;
     w->txtName->setText(path);
-    updateFileDate(path, 0);
+    updateFileDate(path, FileStatus::Opened);
     return slot;
 }
 
@@ -157,7 +158,7 @@ void preloadWindows()
     ensureBase();
     if (docSlots.size() < 2) {
         docWindows.append(nullptr);
-        docSlots.append(docSlot{-1, 0, 0, QString()});
+        docSlots.append(docSlot{SlotUse::Free, SlotDirty::Clean, 0, QString()});
     }
     if (!anyInUse(docSlots)) {
         if (!docWindows[1])
@@ -166,7 +167,7 @@ void preloadWindows()
     }
     if (sheetSlots.size() < 2) {
         sheetWindows.append(nullptr);
-        sheetSlots.append(docSlot{-1, 0, 0, QString()});
+        sheetSlots.append(docSlot{SlotUse::Free, SlotDirty::Clean, 0, QString()});
     }
     if (!anyInUse(sheetSlots)) {
         if (!sheetWindows[1])
@@ -196,11 +197,11 @@ void initSlots()
     docWindows.append(createWindow(PlanWindow::Editor));
     docSlots.append(docSlot{});
     docWindows[1]->setTag(QStringLiteral("1"));
-    docSlots[1].isFree = -1;
+    docSlots[1].isFree = SlotUse::Free;
     sheetWindows.append(createWindow(PlanWindow::Spreadsheet));
     sheetSlots.append(docSlot{});
     sheetWindows[1]->setTag(QStringLiteral("1"));
-    sheetSlots[1].isFree = -1;
+    sheetSlots[1].isFree = SlotUse::Free;
 }
 
 void destroyAllWindows()

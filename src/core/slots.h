@@ -9,9 +9,19 @@
 
 namespace core {
 
+// The slot records keep the program's booleans, whose True is -1.
+enum class SlotUse : qint16 {
+    InUse = 0,
+    Free = -1,
+};
+enum class SlotDirty : qint16 {
+    Clean = 0,
+    Dirty = -1, // the window holds unsaved changes
+};
+
 struct docSlot {
-    qint16 isFree = 0;  // -1 free, 0 in use
-    qint16 isDirty = 0; // -1 while the window holds unsaved changes
+    SlotUse isFree = SlotUse::InUse;
+    SlotDirty isDirty = SlotDirty::Clean;
     qint16 flag = 0;
     QString fileName;
 };
@@ -28,8 +38,8 @@ int DocIndex(const QString &path);
 int sheetIndex(const QString &path);
 int FindFreeDocIndex();
 int FindFreeSheetIndex(bool newStyle);
-int newDocument(const QString &path, qint16 readOnly, bool allowSave);
-int newWorksheet(const QString &path, qint16 readOnly, bool newStyle);
+int newDocument(const QString &path, ReadOnly readOnly, bool allowSave);
+int newWorksheet(const QString &path, ReadOnly readOnly, bool newStyle);
 void preloadWindows();
 bool isFileOpen(const QString &path);
 

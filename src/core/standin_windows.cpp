@@ -33,7 +33,7 @@ StandInWindow::StandInWindow(Kind kind, QWidget *parent) : PlanWindow(kind, pare
             const QString p = a->text();
             if (!rt::fileExists(p)) {
                 rt::msgBox(p + QStringLiteral(" does not exist."));
-                removeRecent(this->kind() == Editor ? 0 : 1, p);
+                removeRecent(this->kind() == Editor ? RecentKind::Documents : RecentKind::Worksheets, p);
             }
         });
         mnuFileRecent.append(a);
@@ -62,9 +62,9 @@ void StandInWindow::loadFile(const QString &path)
             if (document) {
                 if (!rt::fileExists(path))
                     createFromTemplate(path);
-                if (isaPlanFile(path, 1) && rt::fileExists(path))
+                if (isaPlanFile(path, PlanFileTest::InPlan) && rt::fileExists(path))
                     createBackup(path);
-            } else if (!rt::fileExists(path) && isaPlanFile(path, 0)) {
+            } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
                 const QString tmpl = templateFor(rt::getFileName(path, true));
                 if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {
                     m_loading = false;
@@ -79,11 +79,11 @@ void StandInWindow::loadFile(const QString &path)
             QFile f(rt::resolveCase(path));
             if (f.open(QIODevice::ReadOnly))
                 m_edit->setPlainText(QString::fromUtf8(f.readAll()));
-            if (!document && isaPlanFile(path, 1))
+            if (!document && isaPlanFile(path, PlanFileTest::InPlan))
                 createBackup(path);
             if (document)
                 loadMargins(slot());
-            updateRecentList(document ? 0 : 1, path);
+            updateRecentList(document ? RecentKind::Documents : RecentKind::Worksheets, path);
             setWindowTitle(fileTitle(path));
         } else {
             setWindowTitle(QStringLiteral("Untitled"));
@@ -129,8 +129,8 @@ void StandInWindow::saveProc(bool &ok)
     }
     setDirty(false);
     try {
-        updateRecentList(kind() == Editor ? 0 : 1, path);
-        if (isaPlanFile(path, 1)) {
+        updateRecentList(kind() == Editor ? RecentKind::Documents : RecentKind::Worksheets, path);
+        if (isaPlanFile(path, PlanFileTest::InPlan)) {
             createBackup(path);
             archiveSavedFile(path);
         }
@@ -141,14 +141,14 @@ void StandInWindow::saveProc(bool &ok)
 
 bool StandInWindow::Form_QueryUnload()
 {
-    if (Tag().toInt() == 0 || closingByProgram || editMode() == 1)
+    if (Tag().toInt() == 0 || commands.closingByProgram || editMode() == 1)
         return true;
     const QString caption = windowTitle().toLower();
     if (caption.contains(QLatin1String("instructions")) || caption.contains(QLatin1String("example")) ||
         caption.contains(QLatin1String("introduction")))
         return true;
     docSlot *s = slotOf(this);
-    if (!s || s->isDirty == 0)
+    if (!s || s->isDirty == SlotDirty::Clean)
         return true;
     const QString name = txtName->text().trimmed().isEmpty() ? QStringLiteral("this file") : txtName->text();
     const int answer =

@@ -3,6 +3,7 @@
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/recent.h"
+#include "core/settingskeys.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
@@ -33,17 +34,7 @@ QRect tw(int left, int top, int width, int height)
 
 QString ini(const QString &key)
 {
-    return rt::getPrivateProfileString(QStringLiteral("options"), key, QString(), core::iniPath);
-}
-
-QString userSetting(const QString &key, const QString &def)
-{
-    return rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, def);
-}
-
-void saveUserSetting(const QString &key, const QString &value)
-{
-    rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), key, value);
+    return rt::getPrivateProfileString(core::ini::optionsSection, key, QString(), core::dirs.iniPath);
 }
 
 // A number as the boxes show what the handlers put there: one blank, then the digits.
@@ -186,35 +177,37 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
 
 void frmAppOptions::Form_Load()
 {
-    // 1.
-    chkUnlisted->setChecked(rt::profileInt(ini(QStringLiteral("unlistedPlans"))) == 1);
-    chkMaster->setChecked(rt::profileInt(ini(QStringLiteral("useMaster"))) == 1);
-    chkMax->setChecked(rt::profileInt(ini(QStringLiteral("openMaximized"))) == 1);
-    // 2.
-    core::maxRecentPlans = rt::profileInt(ini(QStringLiteral("maxRecentPlans")));
-    core::maxRecentDocuments = rt::profileInt(ini(QStringLiteral("maxRecentDocuments")));
-    core::maxRecentWorksheets = rt::profileInt(ini(QStringLiteral("maxRecentWorksheets")));
-    txt[2]->setText(QString::number(core::maxRecentPlans));
-    txt[0]->setText(QString::number(core::maxRecentDocuments));
-    txt[1]->setText(QString::number(core::maxRecentWorksheets));
-    // 3.
+    // 1. The three ticks of the settings file.
+    chkUnlisted->setChecked(rt::profileInt(ini(core::ini::unlistedPlans)) == 1);
+    chkMaster->setChecked(rt::profileInt(ini(core::ini::useMaster)) == 1);
+    chkMax->setChecked(rt::profileInt(ini(core::ini::openMaximized)) == 1);
+    // 2. The recent-list sizes.
+    core::options.maxRecentPlans = rt::profileInt(ini(core::ini::maxRecentPlans));
+    core::options.maxRecentDocuments = rt::profileInt(ini(core::ini::maxRecentDocuments));
+    core::options.maxRecentWorksheets = rt::profileInt(ini(core::ini::maxRecentWorksheets));
+    txt[2]->setText(QString::number(core::options.maxRecentPlans));
+    txt[0]->setText(QString::number(core::options.maxRecentDocuments));
+    txt[1]->setText(QString::number(core::options.maxRecentWorksheets));
+    // 3. The handlers below must not react to the loading.
     m_loading = true;
-    // 4.
+    // 4. The editor: built in, or the user's program.
     chkDefaultEditor->setChecked(
-        rt::toBool(userSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true"))).value_or(false));
-    txtEditorPath->setText(userSetting(QStringLiteral("editorpath"), QString()));
+        rt::toBool(core::userSettings::get(core::userSettings::usedefaulteditor, QStringLiteral("true")))
+            .value_or(false));
+    txtEditorPath->setText(core::userSettings::get(core::userSettings::editorpath, QString()));
     if (txtEditorPath->text().isEmpty())
         cmdDetectEditor_Click();
-    // 5.
+    // 5. The spreadsheet program, likewise.
     chkDefaultSpread->setChecked(
-        rt::toBool(userSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true"))).value_or(false));
-    txtSpreadPath->setText(userSetting(QStringLiteral("spreadpath"), QString()));
+        rt::toBool(core::userSettings::get(core::userSettings::usedefaultspread, QStringLiteral("true")))
+            .value_or(false));
+    txtSpreadPath->setText(core::userSettings::get(core::userSettings::spreadpath, QString()));
     if (txtSpreadPath->text().isEmpty())
         cmdDetectSpread_Click();
-    // 6.
+    // 6. Loading is done: the handlers react again.
     m_loading = false;
-    // 7.
-    txtArchive->setText(userSetting(QStringLiteral("archivecount"), QStringLiteral("2")));
+    // 7. How many versions the archive keeps.
+    txtArchive->setText(core::userSettings::get(core::userSettings::archivecount, QStringLiteral("2")));
 }
 
 void frmAppOptions::chkDefaultEditor_Click()
@@ -242,7 +235,7 @@ void frmAppOptions::chkDefaultSpread_Click()
         QStringLiteral("Selecting to use an external spreadsheet will cause the spreadsheet workbook charts and wizard "
                        "to not function") +
             core::crlf + core::crlf + QStringLiteral("Continue?"),
-        true, QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("showexspreadwarn"));
+        true, QStringLiteral("Yes"), QStringLiteral("No"), core::userSettings::showexspreadwarn);
     if (cancelled) {
         chkDefaultSpread->setChecked(true); // its own handler disables the three controls
         core::frmDialog::unloadInstance();
@@ -319,46 +312,46 @@ bool frmAppOptions::eventFilter(QObject *watched, QEvent *event)
 void frmAppOptions::cmdOK_Click()
 {
     auto write = [](const QString &key, const QString &value) {
-        if (!rt::writePrivateProfileString(QStringLiteral("options"), key, value, core::iniPath))
-            rt::msgBox(QStringLiteral("Error:  Can't set ") + key + QStringLiteral(" in ") + core::iniPath);
+        if (!rt::writePrivateProfileString(core::ini::optionsSection, key, value, core::dirs.iniPath))
+            rt::msgBox(QStringLiteral("Error:  Can't set ") + key + QStringLiteral(" in ") + core::dirs.iniPath);
     };
     auto state = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral(" 1") : QStringLiteral(" 0"); };
-    // 1.-3.
-    write(QStringLiteral("unlistedPlans"), state(chkUnlisted));
-    write(QStringLiteral("useMaster"), state(chkMaster));
-    core::useMaster = chkMaster->isChecked() ? 1 : 0;
-    write(QStringLiteral("openMaximized"), state(chkMax));
-    core::openMaximized = chkMax->isChecked() ? 1 : 0;
-    // 4.-6.
+    // 1.-3. The three ticks, to the settings file and the running program.
+    write(core::ini::unlistedPlans, state(chkUnlisted));
+    write(core::ini::useMaster, state(chkMaster));
+    core::options.useMaster = chkMaster->isChecked() ? 1 : 0;
+    write(core::ini::openMaximized, state(chkMax));
+    core::options.openMaximized = chkMax->isChecked() ? 1 : 0;
+    // 4.-6. The recent-list sizes; the lists follow at once.
     try {
-        write(QStringLiteral("maxRecentPlans"), txt[2]->text());
-        core::maxRecentPlans = rt::profileInt(txt[2]->text());
-        core::updateRecentList(2, QString());
-        write(QStringLiteral("maxRecentDocuments"), txt[0]->text());
-        core::maxRecentDocuments = rt::profileInt(txt[0]->text());
-        core::updateRecentList(0, QString());
-        write(QStringLiteral("maxRecentWorksheets"), txt[1]->text());
-        core::maxRecentWorksheets = rt::profileInt(txt[1]->text());
-        core::updateRecentList(1, QString());
+        write(core::ini::maxRecentPlans, txt[2]->text());
+        core::options.maxRecentPlans = rt::profileInt(txt[2]->text());
+        core::updateRecentList(core::RecentKind::Plans, QString());
+        write(core::ini::maxRecentDocuments, txt[0]->text());
+        core::options.maxRecentDocuments = rt::profileInt(txt[0]->text());
+        core::updateRecentList(core::RecentKind::Documents, QString());
+        write(core::ini::maxRecentWorksheets, txt[1]->text());
+        core::options.maxRecentWorksheets = rt::profileInt(txt[1]->text());
+        core::updateRecentList(core::RecentKind::Worksheets, QString());
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdOK_Click"));
     }
-    // 7.-8.
+    // 7.-8. The editor and spreadsheet programs.
     if (!chkDefaultEditor->isChecked()) {
-        saveUserSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("false"));
-        saveUserSetting(QStringLiteral("editorpath"), txtEditorPath->text());
+        core::userSettings::save(core::userSettings::usedefaulteditor, QStringLiteral("false"));
+        core::userSettings::save(core::userSettings::editorpath, txtEditorPath->text());
     } else {
-        saveUserSetting(QStringLiteral("usedefaulteditor"), QStringLiteral("true"));
+        core::userSettings::save(core::userSettings::usedefaulteditor, QStringLiteral("true"));
     }
     if (!chkDefaultSpread->isChecked()) {
-        saveUserSetting(QStringLiteral("usedefaultspread"), QStringLiteral("false"));
-        saveUserSetting(QStringLiteral("spreadpath"), txtSpreadPath->text());
+        core::userSettings::save(core::userSettings::usedefaultspread, QStringLiteral("false"));
+        core::userSettings::save(core::userSettings::spreadpath, txtSpreadPath->text());
     } else {
-        saveUserSetting(QStringLiteral("usedefaultspread"), QStringLiteral("true"));
+        core::userSettings::save(core::userSettings::usedefaultspread, QStringLiteral("true"));
     }
-    // 9.
-    saveUserSetting(QStringLiteral("archivecount"), txtArchive->text());
-    // 10.
+    // 9. The archive limit.
+    core::userSettings::save(core::userSettings::archivecount, txtArchive->text());
+    // 10. Done.
     close();
 }
 

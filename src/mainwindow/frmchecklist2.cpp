@@ -137,20 +137,20 @@ void frmChecklist2::Timer1_Timer()
                                         {m_clickedIndex});
         if (!(rs.bof() && rs.eof())) {
             const QString fileName = rs.text(QStringLiteral("filename_tx"));
-            const QString path =
-                core::planRoot + core::currentUser + QLatin1Char('/') + core::currentPlan + QLatin1Char('/') + fileName;
+            const QString path = core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') +
+                                 core::session.currentPlan + QLatin1Char('/') + fileName;
             const QString ext = rt::getExtension(path).toUpper();
             if (ext == QLatin1String("RTF")) {
-                core::openDocument(path, 0, true, false);
+                core::openDocument(path, core::ReadOnly::No, true, false);
             } else if (ext == QLatin1String("XLS")) {
-                core::openWorksheet(path, 0);
+                core::openWorksheet(path, core::ReadOnly::No);
             } else if (ext == QLatin1String("VTS")) {
                 const QString upper = fileName.toUpper();
                 QString wrong;
-                if (upper == QLatin1String("LINKED-E.VTS") && core::planNewBiz)
+                if (upper == QLatin1String("LINKED-E.VTS") && core::session.planNewBiz)
                     wrong = QStringLiteral("This spreadsheet is not used for a new business.  Select ") +
                             QLatin1Char('"') + QStringLiteral("Linked Workbook For New Business") + QLatin1Char('"');
-                else if (upper == QLatin1String("LINKED.VTS") && !core::planNewBiz)
+                else if (upper == QLatin1String("LINKED.VTS") && !core::session.planNewBiz)
                     wrong = QStringLiteral("This spreadsheet is not used for an existing business.  Select ") +
                             QLatin1Char('"') + QStringLiteral("Linked Workbook For Existing Business") +
                             QLatin1Char('"');
@@ -160,7 +160,7 @@ void frmChecklist2::Timer1_Timer()
                     m_inTimer = false;
                     return;
                 }
-                const int slot = core::openWizardWorksheet(path, 0);
+                const int slot = core::openWizardWorksheet(path, core::ReadOnly::No);
                 if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
                     QWidget *w = core::sheetWindows[slot];
                     w->setWindowState(w->windowState() & ~Qt::WindowMaximized);

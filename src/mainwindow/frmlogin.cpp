@@ -197,7 +197,7 @@ void frmLogin::reject()
 void frmLogin::afterLogin()
 {
     core::mnu(QStringLiteral("mnuFileNew"))->setEnabled(true);
-    core::closePlan(2);
+    core::closePlan(core::CloseMode::ForLogin);
     core::loadRecentPlansMenu();
     core::loginMenus();
 }
@@ -224,14 +224,14 @@ void frmLogin::cmdLogIn_Click()
         return;
     }
     hide();
-    core::currentUser = user;
+    core::session.currentUser = user;
     try {
         afterLogin();
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdLogIn_Click"));
     }
-    core::masterPlanDir = core::planRoot + core::currentUser + QStringLiteral("/MASTER/");
-    core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::currentUser);
+    core::dirs.masterPlanDir = core::dirs.planRoot + core::session.currentUser + QStringLiteral("/MASTER/");
+    core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::session.currentUser);
     unloadMe();
 }
 
@@ -308,16 +308,16 @@ void frmLogin::cmdNewUser_Click()
     }
     rt::msgBox(QStringLiteral("You are now logged in as ") + user + QStringLiteral("."));
     hide();
-    core::currentUser = user;
-    mkdirUnder(core::planRoot, user);
+    core::session.currentUser = user;
+    mkdirUnder(core::dirs.planRoot, user);
     QCoreApplication::processEvents();
-    mkdirUnder(core::backupRoot, user);
+    mkdirUnder(core::dirs.backupRoot, user);
     QCoreApplication::processEvents();
-    core::masterPlanDir = core::planRoot + user + QStringLiteral("/MASTER");
-    mkdirUnder(core::planRoot, user + QStringLiteral("/MASTER"));
-    mkdirUnder(core::backupRoot, user + QStringLiteral("/MASTER"));
-    core::masterPlanDir += QLatin1Char('/');
-    mkdirUnder(core::planRoot, user + QStringLiteral("/ZIPPED"));
+    core::dirs.masterPlanDir = core::dirs.planRoot + user + QStringLiteral("/MASTER");
+    mkdirUnder(core::dirs.planRoot, user + QStringLiteral("/MASTER"));
+    mkdirUnder(core::dirs.backupRoot, user + QStringLiteral("/MASTER"));
+    core::dirs.masterPlanDir += QLatin1Char('/');
+    mkdirUnder(core::dirs.planRoot, user + QStringLiteral("/ZIPPED"));
     core::mnu(QStringLiteral("mnuFileNew"))->setEnabled(true);
     core::mnu(QStringLiteral("mnuFileOpen"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuFileClose"))->setEnabled(false);
@@ -332,7 +332,7 @@ void frmLogin::cmdNewUser_Click()
 
 void frmLogin::cmdCancel_Click()
 {
-    if (!core::currentUser.isEmpty()) {
+    if (!core::session.currentUser.isEmpty()) {
         unloadMe();
         return;
     }

@@ -17,6 +17,8 @@
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/services.h"
+#include "core/settingskeys.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
 #include "plans/plandialogs.h"
@@ -49,8 +51,6 @@ namespace mainwindow {
 
 namespace {
 QPointer<frmMain> theMain;
-std::function<bool(int)> newPlanDialogForTests;
-frmMain::OpenHook openHook;
 
 // The research page on the product's web server.
 const char researchUrl[] = "https://quorvin.example/research/quorvin.html";
@@ -92,17 +92,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     pal.setColor(QPalette::Window, workspaceColor());
     area->setPalette(pal);
     setCentralWidget(area);
-    core::mainShell().hideChecklist = [] { frmChecklist2::hideIfLoaded(); };
-    core::mainShell().loadChecklist = [] { frmChecklist2::instance(); };
 }
 
 frmMain::~frmMain()
 {
-    if (core::mainShell().window() == this) {
+    if (core::mainShell().window() == this)
         core::mainShell().clear();
-        core::mainShell().hideChecklist = nullptr;
-        core::mainShell().loadChecklist = nullptr;
-    }
     frmChecklist2::unload();
 }
 
@@ -111,20 +106,10 @@ frmMain *frmMain::instance()
     return theMain;
 }
 
-void frmMain::setNewPlanDialogForTests(std::function<bool(int)> dialog)
-{
-    newPlanDialogForTests = std::move(dialog);
-}
-
-void frmMain::setOpenHookForTests(OpenHook hook)
-{
-    openHook = std::move(hook);
-}
-
 bool frmMain::showNewPlanDialog(int optPlanType)
 {
-    planNameCancelled =
-        newPlanDialogForTests ? newPlanDialogForTests(optPlanType) : plans::showNewPlanDialog(optPlanType);
+    const auto &dialog = core::services().showNewPlanDialog;
+    planNameCancelled = dialog ? dialog(optPlanType) : false;
     return planNameCancelled;
 }
 
@@ -284,39 +269,27 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
 // ---------------------------------------------------------------------------------------------
 // Opening files
 
-int frmMain::openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave)
+int frmMain::openDoc(const QString &path, core::ReadOnly readOnly, bool maximize, bool allowSave)
 {
-    if (openHook) {
-        openHook('D', path, readOnly);
-        return 0;
-    }
-    return core::openDocument(path, readOnly, maximize, allowSave);
+    return core::services().openDocument(path, readOnly, maximize, allowSave);
 }
 
-void frmMain::openSheet(const QString &path, qint16 readOnly)
+void frmMain::openSheet(const QString &path, core::ReadOnly readOnly)
 {
-    if (openHook) {
-        openHook('W', path, readOnly);
-        return;
-    }
-    core::openWorksheet(path, readOnly);
+    core::services().openWorksheet(path, readOnly);
 }
 
-int frmMain::openWorkbook(const QString &path, qint16 readOnly)
+int frmMain::openWorkbook(const QString &path, core::ReadOnly readOnly)
 {
-    if (openHook) {
-        openHook('Z', path, readOnly);
-        return 0;
-    }
-    return core::openWizardWorksheet(path, readOnly);
+    return core::services().openWizardWorksheet(path, readOnly);
 }
 
 void frmMain::runEntry(const MenuEntry &e)
 {
     const bool library = e.folder == 'L';
     const QString file = QString::fromUtf8(e.file);
-    const QString path = (library ? core::docDir : core::planDir) + file;
-    const qint16 readOnly = library ? -1 : 0;
+    const QString path = (library ? core::dirs.docDir : core::session.planDir) + file;
+    const core::ReadOnly readOnly = library ? core::ReadOnly::Yes : core::ReadOnly::No;
     const QString ext = ucExtension(file);
     if (ext == QLatin1String("RTF") || ext == QLatin1String("DOC"))
         openDoc(path, readOnly, true, false);
@@ -330,8 +303,8 @@ void frmMain::runEntry(const MenuEntry &e)
 bool frmMain::Form_Load()
 {
     // 1. isWin9x is never true on this platform.
-    core::isWin9x = false;
-    // 2.
+    core::options.isWin9x = false;
+    // 2. Poll the external programs.
     tiTask->start(500);
     // 3. One copy per user: a second one brings the first forward and ends.
     m_single = new rt::SingleInstance(rt::SingleInstance::defaultKey(), this);
@@ -346,13 +319,12 @@ bool frmMain::Form_Load()
         raise();
         activateWindow();
     });
-    // 4.
+    // 4. The process-wide state; a failure ends the program.
     if (!core::initApp()) {
         tiTask->stop();
         return false;
     }
-    plans::registerPlanServices();
-    // 5.
+    // 5. No plan yet: nothing to save, no plan menus, no plan buttons.
     core::mnu(QStringLiteral("mnuFileSave"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuMain"))->setEnabled(false);
@@ -369,7 +341,7 @@ bool frmMain::Form_Load()
     if (m_splash)
         m_splash->hide();
     QCoreApplication::processEvents();
-    // 7.
+    // 7. The start screen runs once the event loop does.
     tiStart->start(1);
     return true;
 }
@@ -384,17 +356,18 @@ void frmMain::closeSplash()
 
 void frmMain::tiStart_Timer()
 {
-    // 1.
+    // 1. One start per timer.
     tiStart->stop();
-    // 2.
-    if (!core::singleUserFlag.startsWith(QLatin1Char('Y')) && core::currentUser.isEmpty()) {
+    // 2. Log in first unless the installation is single-user.
+    if (!core::options.singleUserFlag.startsWith(QLatin1Char('Y')) && core::session.currentUser.isEmpty()) {
         auto *login = new frmLogin(this);
         login->showModal();
         delete login;
         if (m_ended)
             return;
         setCursor(Qt::WaitCursor);
-        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::currentUser);
+        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") +
+                                     core::session.currentUser);
     }
     // 3. The start-screen loop.
     auto showPage = [this](const QString &caption, const QString &page, bool close, bool exit) {
@@ -454,7 +427,7 @@ void frmMain::tiTask_Timer()
         }
         if (!task)
             break;
-        const bool document = task->TaskType == 0;
+        const bool document = task->TaskType == core::CTask::DocumentTask;
         auto &slotTable = document ? core::docSlots : core::sheetSlots;
         const int id = task->ID;
         if (id > 0 && id < slotTable.size()) {
@@ -469,7 +442,7 @@ void frmMain::tiTask_Timer()
             } catch (const db::Error &e) {
                 rt::reportError(e.number(), e.description(), QStringLiteral("tiTask_Timer"));
             }
-            slotTable[id].isFree = -1;
+            slotTable[id].isFree = core::SlotUse::Free;
             if (document && id < core::docWindows.size() && core::docWindows[id]) {
                 // The hidden window prepared for the file is discarded.
                 core::docWindows[id]->deleteLater();
@@ -491,7 +464,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (Form_QueryUnload(event->spontaneous() ? 0 : 1)) {
+    if (Form_QueryUnload(event->spontaneous() ? UnloadMode::ControlMenu : UnloadMode::Code)) {
         event->ignore();
         return;
     }
@@ -503,7 +476,7 @@ bool frmMain::unloadFromCode()
 {
     if (m_ended)
         return true;
-    if (Form_QueryUnload(1))
+    if (Form_QueryUnload(UnloadMode::Code))
         return false;
     Form_Unload();
     return true;
@@ -513,16 +486,16 @@ bool frmMain::closeByUser()
 {
     if (m_ended)
         return true;
-    if (Form_QueryUnload(0))
+    if (Form_QueryUnload(UnloadMode::ControlMenu))
         return false;
     Form_Unload();
     return true;
 }
 
-bool frmMain::Form_QueryUnload(int unloadMode)
+bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
 {
-    // 1.
-    if (unloadMode == 0) {
+    // 1. The user's close box asks first.
+    if (unloadMode == UnloadMode::ControlMenu) {
         const int answer =
             rt::msgBox(QStringLiteral("Quitting Quorvin.") + core::crlf + QStringLiteral("Are You Sure?"),
                        rt::vbYesNo | rt::vbQuestion, core::programTitle());
@@ -531,7 +504,7 @@ bool frmMain::Form_QueryUnload(int unloadMode)
     }
     // 2.-3. Every window closes with its own question; one that fails to close is passed over.
     for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
-        if (core::docSlots[s].isFree == 0 && core::docWindows[s]) {
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docWindows[s]) {
             try {
                 core::docWindows[s]->unload(false);
             } catch (...) {
@@ -539,30 +512,30 @@ bool frmMain::Form_QueryUnload(int unloadMode)
         }
     }
     for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
-        if (core::sheetSlots[s].isFree == 0 && core::sheetWindows[s]) {
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetWindows[s]) {
             try {
                 core::sheetWindows[s]->unload(false);
             } catch (...) {
             }
         }
     }
-    // 4.
+    // 4. A window that stayed open keeps the program running.
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
         for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == 0)
+            if ((*table)[s].isFree == core::SlotUse::InUse)
                 return true;
-    // 5.
+    // 5. The plan count for the settings file.
     qint16 plans = 0;
     try {
         plans = core::countAllPlans();
     } catch (const db::Error &) {
     }
     const QString value = plans >= 0 ? QStringLiteral(" ") + QString::number(plans) : QString::number(plans);
-    if (!rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), value, core::iniPath))
-        rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::iniPath);
-    // 6.
+    if (!rt::writePrivateProfileString(core::ini::quorvinSection, core::ini::planCount, value, core::dirs.iniPath))
+        rt::msgBox(QStringLiteral("Error:  Can't set planCount in ") + core::dirs.iniPath);
+    // 6. Let the closed windows go.
     QCoreApplication::processEvents();
-    // 7.
+    // 7. External programs still running keep the program running.
     if (!core::externalTasks.isEmpty()) {
         rt::msgBox(QStringLiteral("There are still tasks running.  Please close all editors and spreadsheets."));
         return true;
@@ -599,16 +572,16 @@ void frmMain::mnuFileLogIn_Click()
 
 void frmMain::mnuFileNew_Click()
 {
-    if (!core::planDir.isEmpty())
-        core::closePlan(0);
+    if (!core::session.planDir.isEmpty())
+        core::closePlan(core::CloseMode::ByUser);
     showNewPlanDialog(-1);
 }
 
 void frmMain::mnuFileOpen_Click()
 {
-    if (!core::planDir.isEmpty())
-        core::closePlan(0);
-    core::planMode = 1;
+    if (!core::session.planDir.isEmpty())
+        core::closePlan(core::CloseMode::ByUser);
+    core::commands.planMode = core::PlanMode::OpenPlan;
     plans::showPlanList();
 }
 
@@ -622,7 +595,7 @@ void frmMain::mnuSaveParts_Click()
                                          "into") +
                           QStringLiteral(" Quorvin, use the ") + QLatin1Char('"') + QStringLiteral("export") +
                           QLatin1Char('"') + QStringLiteral(" feature."),
-                      false, QStringLiteral("OK"), QStringLiteral("No"), QStringLiteral("zipdialog"));
+                      false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::zipdialog);
     showSaveParts(this);
 }
 
@@ -648,23 +621,25 @@ void frmMain::mnuFileImportPlan_Click()
 
 void frmMain::mnuFileClose_Click()
 {
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     tiStart->start(100);
 }
 
 void frmMain::mnuFileSave_Click()
 {
     for (int s = 1; s < core::docWindows.size() && s < core::docSlots.size(); ++s)
-        if (core::docWindows[s] && core::docSlots[s].isFree == 0 && core::docSlots[s].isDirty != 0)
+        if (core::docWindows[s] && core::docSlots[s].isFree == core::SlotUse::InUse &&
+            core::docSlots[s].isDirty != core::SlotDirty::Clean)
             core::docWindows[s]->saveProc();
     for (int s = 1; s < core::sheetWindows.size() && s < core::sheetSlots.size(); ++s)
-        if (core::sheetWindows[s] && core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].isDirty != 0)
+        if (core::sheetWindows[s] && core::sheetSlots[s].isFree == core::SlotUse::InUse &&
+            core::sheetSlots[s].isDirty != core::SlotDirty::Clean)
             core::sheetWindows[s]->saveProc();
 }
 
 void frmMain::mnuFileSaveAs_Click()
 {
-    core::planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     plans::showSavePlanAsDialog();
 }
 
@@ -675,31 +650,31 @@ void frmMain::mnuFileImport_Click()
 
 void frmMain::mnuFileRestore_Click()
 {
-    core::planMode = 6;
+    core::commands.planMode = core::PlanMode::RestoreFromBackup;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileDelPlan_Click()
 {
-    core::planMode = 2;
+    core::commands.planMode = core::PlanMode::DeletePlan;
     plans::showPlanList();
 }
 
 void frmMain::mnuFileDeletePlanFile_Click()
 {
-    core::planMode = 3;
+    core::commands.planMode = core::PlanMode::DeletePlanFile;
     plans::showPlanFileList();
 }
 
 void frmMain::mnuFileMasterEdit_Click()
 {
-    if (core::masterEditFlag == 0) {
+    if (core::commands.masterEditFlag == core::MasterEditFlag::NotShown) {
         plans::showMasterPlan();
         return;
     }
-    if (!core::planDir.isEmpty())
-        core::closePlan(0);
-    core::openPlan(core::masterPlanDir);
+    if (!core::session.planDir.isEmpty())
+        core::closePlan(core::CloseMode::ByUser);
+    core::openPlan(core::dirs.masterPlanDir);
 }
 
 void frmMain::mnuFileMasterAbout_Click()
@@ -712,9 +687,9 @@ void frmMain::mnuFileRecent_Click(int index)
     QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
-    if (!core::currentPlan.isEmpty())
-        core::closePlan(0);
-    core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
+    if (!core::session.currentPlan.isEmpty())
+        core::closePlan(core::CloseMode::ByUser);
+    core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 
 void frmMain::mnuFileExit_Click()
@@ -727,21 +702,17 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuUtilEditor_Click()
 {
-    openDoc(QStringLiteral(" "), 0, true, true);
+    openDoc(QStringLiteral(" "), core::ReadOnly::No, true, true);
 }
 
 void frmMain::mnuUtilSpread_Click()
 {
-    openSheet(QStringLiteral(" "), 0);
+    openSheet(QStringLiteral(" "), core::ReadOnly::No);
 }
 
 void frmMain::mnuUtilAmortRun_Click()
 {
-    const QString program = core::mainDir + QStringLiteral("/amort");
-    if (openHook) {
-        openHook('P', program, 0);
-        return;
-    }
+    const QString program = core::dirs.mainDir + QStringLiteral("/amort");
     // The program is started and left alone; a missing one is said so rather than ignored.
     if (rt::startProgram(program, {}) == 0)
         rt::msgBox(QStringLiteral("The amortization utility ") + program + QStringLiteral(" could not be started."),
@@ -784,13 +755,13 @@ void frmMain::mnuChecklist_Click()
 void frmMain::mnuResearch_Click()
 {
     closeSplash();
-    openDoc(core::docDir + QStringLiteral("RESOURCE.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("RESOURCE.RTF"), core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuGlossary_Click()
 {
     closeSplash();
-    openDoc(core::docDir + QStringLiteral("GLOSSARY.RTF"), -1, true, false);
+    openDoc(core::dirs.docDir + QStringLiteral("GLOSSARY.RTF"), core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuHelpHelp_Click()
@@ -809,28 +780,29 @@ void frmMain::mnuHelpAbout_Click()
 
 QString frmMain::linkedWorkbookName() const
 {
-    return core::planNewBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
+    return core::session.planNewBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
 }
 
 void frmMain::mnuFDWIntro_Click()
 {
-    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
-                                             : QStringLiteral("Intro FDocs Existing Biz.rtf")),
-            -1, true, false);
+    openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Intro FDocs New Biz.rtf")
+                                                          : QStringLiteral("Intro FDocs Existing Biz.rtf")),
+            core::ReadOnly::Yes, true, false);
 }
 
 void frmMain::mnuFDWInst_Click()
 {
-    openDoc(core::docDir + (core::planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
-                                             : QStringLiteral("Linked SS Instructions EBus.doc")),
-            1, true, false);
+    openDoc(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Linked SS Instructions NBus.doc")
+                                                          : QStringLiteral("Linked SS Instructions EBus.doc")),
+            core::ReadOnly::YesWithoutGridLines, true, false);
 }
 
 void frmMain::mnuFDWExample_Click()
 {
-    const int slot = openWorkbook(core::docDir + (core::planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
+    const int slot =
+        openWorkbook(core::dirs.docDir + (core::session.planNewBiz ? QStringLiteral("Tamsel New Example.VTS")
                                                                    : QStringLiteral("Vantry-Exist Example.VTS")),
-                                  -1);
+                     core::ReadOnly::Yes);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         QWidget *w = core::sheetWindows[slot];
         w->move(0, w->y());
@@ -841,7 +813,7 @@ void frmMain::mnuFDWExample_Click()
 void frmMain::openLinkedWorkbook()
 {
     crashreload = false;
-    const int slot = openWorkbook(core::planDir + linkedWorkbookName(), 0);
+    const int slot = openWorkbook(core::session.planDir + linkedWorkbookName(), core::ReadOnly::No);
     if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot]) {
         core::PlanWindow *w = core::sheetWindows[slot];
         w->move(0, 0);
@@ -852,7 +824,7 @@ void frmMain::openLinkedWorkbook()
 
 void frmMain::mnuFDWedit_Click()
 {
-    const QString path = core::planDir + linkedWorkbookName();
+    const QString path = core::session.planDir + linkedWorkbookName();
     if (!rt::fileExists(rt::resolveCase(path)) || wizard::workbookIsFresh(path)) {
         showWizard();
         return;
@@ -871,11 +843,8 @@ void frmMain::mnuFDWwiz_Click()
 
 void frmMain::showWizard()
 {
-    if (openHook) {
-        openHook('X', QStringLiteral("wizard"), 0);
-        return;
-    }
-    mainwindow::showWizard(this);
+    if (core::services().showWizard)
+        core::services().showWizard(this);
 }
 
 } // namespace mainwindow

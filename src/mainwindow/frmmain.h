@@ -13,7 +13,8 @@ class QToolBar;
 
 namespace core {
 class frmWelcome;
-}
+enum class ReadOnly : qint16;
+} // namespace core
 namespace rt {
 class SingleInstance;
 }
@@ -54,17 +55,11 @@ public:
     // How long the splash blocks start-up (tests shorten it).
     static int splashMilliseconds;
 
-    // The New Plan dialog as the main window and the start screen call it: returns its
-    // `cancelled`, which is also kept in planNameCancelled for the start timer.
+    // The New Plan dialog as the main window and the start screen call it (the installed one, see
+    // core/services.h): returns its `cancelled`, which is also kept in planNameCancelled for the
+    // start timer.
     static bool showNewPlanDialog(int optPlanType);
     static bool planNameCancelled;
-    // Tests answer the New Plan dialog themselves.
-    static void setNewPlanDialogForTests(std::function<bool(int)> dialog);
-
-    // Tests record what the file commands open instead of opening it: opener 'D' document,
-    // 'W' worksheet, 'Z' workbook window.
-    using OpenHook = std::function<void(char opener, const QString &path, int readOnly)>;
-    static void setOpenHookForTests(OpenHook hook);
 
     // Runs the command of a menu item as a click on it would.
     void runItem(const QString &name, int index = 0);
@@ -119,17 +114,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // The shut-down sequence; true cancels the close. unloadMode 0: the user's close box.
-    bool Form_QueryUnload(int unloadMode);
+    // Who closes the window (the program's values): the user's close box, or code.
+    enum class UnloadMode { ControlMenu = 0, Code = 1 };
+    // The shut-down sequence; true cancels the close.
+    bool Form_QueryUnload(UnloadMode unloadMode);
     void Form_Unload();
 
 private:
     void buildMenus();
     void buildToolbar();
     void runEntry(const MenuEntry &entry);
-    int openDoc(const QString &path, qint16 readOnly, bool maximize, bool allowSave);
-    void openSheet(const QString &path, qint16 readOnly);
-    int openWorkbook(const QString &path, qint16 readOnly);
+    int openDoc(const QString &path, core::ReadOnly readOnly, bool maximize, bool allowSave);
+    void openSheet(const QString &path, core::ReadOnly readOnly);
+    int openWorkbook(const QString &path, core::ReadOnly readOnly);
     void openLinkedWorkbook();
     QString linkedWorkbookName() const;
     void showWizard();

@@ -8,6 +8,7 @@
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/settingskeys.h"
 #include "core/slots.h"
 #include "plans/plandialogs.h"
 #include "platform/db/recordset.h"
@@ -100,7 +101,7 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
     int height = pm.height();
     // One twip-sized gap (20 twips) at the screen's usual 15 twips to the pixel.
     const int gap = 1;
-    // 3.
+    // 3. The hint line under the picture.
     if (showHint) {
         Label1->setVisible(true);
         Label1->setGeometry(10, Picture1->height(), width - 20, Label1->height());
@@ -108,7 +109,7 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
     } else {
         Label1->setVisible(false);
     }
-    // 4.
+    // 4. The buttons under the hint.
     if (showClose || showExit) {
         cmdClose->setVisible(showClose);
         cmdExit->setVisible(showExit);
@@ -126,9 +127,9 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
         cmdExit->setVisible(false);
     }
     setFixedSize(width, height);
-    // 5.
+    // 5. The page shown.
     m_currentPage = pageName;
-    // 6.
+    // 6. The page's clickable regions.
     if (pageName.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
         addStartRegions();
     else if (pageName.compare(QLatin1String("lastedit"), Qt::CaseInsensitive) == 0)
@@ -214,12 +215,13 @@ void frmShowPicture::regionClick()
     if (page == QLatin1String("start1")) {
         if (region == QLatin1String("open existing") || region == QLatin1String("open new")) {
             hideMe();
-            if (!core::planDir.isEmpty())
-                core::closePlan(0);
+            if (!core::session.planDir.isEmpty())
+                core::closePlan(core::CloseMode::ByUser);
             frmMain::showNewPlanDialog(region == QLatin1String("open existing") ? 1 : 0);
         } else if (region == QLatin1String("open last")) {
-            auto rs = db::Recordset::select(core::database(), QStringLiteral("recentplan"),
-                                            QStringLiteral("username_tx = ? and seq_nb = 1"), {core::currentUser});
+            auto rs =
+                db::Recordset::select(core::database(), QStringLiteral("recentplan"),
+                                      QStringLiteral("username_tx = ? and seq_nb = 1"), {core::session.currentUser});
             if (rs.bof() && rs.eof()) {
                 rs.close();
                 rt::msgBox(QStringLiteral("No previous plan found"), rt::vbOKOnly, QStringLiteral("Warning"));
@@ -228,7 +230,7 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') +
+            core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') +
                            rs.text(QStringLiteral("filename_tx")) + QLatin1Char('/'));
             rs.close();
         } else if (region == QLatin1String("open plan")) {
@@ -239,12 +241,12 @@ void frmShowPicture::regionClick()
                 return;
             }
             hideMe();
-            core::planMode = 1;
+            core::commands.planMode = core::PlanMode::OpenPlan;
             plans::showPlanList();
         } else if (region == QLatin1String("whats new")) {
             hideMe();
-            const int slot =
-                core::openDocument(core::docDir + QStringLiteral("Whats new interface.rtf"), -1, true, false);
+            const int slot = core::openDocument(core::dirs.docDir + QStringLiteral("Whats new interface.rtf"),
+                                                core::ReadOnly::Yes, true, false);
             // Back to the first page only once the user has read it.
             while (slot > 0 && slot < core::docWindows.size() && core::docWindows[slot] &&
                    core::docWindows[slot]->isVisible())
@@ -257,17 +259,16 @@ void frmShowPicture::regionClick()
         if (region == QLatin1String("close")) {
             hideMe();
         } else if (region == QLatin1String("openlastdoc")) {
-            const QString doc = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
-                                               QStringLiteral("lastdoc"), QString());
+            const QString doc = core::userSettings::get(core::userSettings::lastdoc, QString());
             if (doc.isEmpty()) {
                 setHint(QStringLiteral("No previous document found"), yellow);
                 return;
             }
             hideMe();
             if (doc.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
-                core::openWorksheet(doc, 0);
+                core::openWorksheet(doc, core::ReadOnly::No);
             else
-                core::openDocument(doc, 0, true, false);
+                core::openDocument(doc, core::ReadOnly::No, true, false);
         } else if (region == QLatin1String("checklist")) {
             hideMe();
             frmChecklist2::instance()->showModal();

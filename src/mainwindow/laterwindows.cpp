@@ -1,6 +1,8 @@
 #include "laterwindows.h"
 
 #include "core/frmdialog.h"
+#include "core/settingskeys.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
 namespace mainwindow {
@@ -20,7 +22,7 @@ void exportPlan()
                                      "installation of Quorvin or it can be used as a plan back-up. "
                                      "The plan project file cannot be opened in any other application. (See 'Help "
                                      "File' for more detail)"),
-                      false, QStringLiteral("OK"), QStringLiteral("No"), QStringLiteral("exportdialog"));
+                      false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::exportdialog);
     notYet(QStringLiteral("Export Plan"));
 }
 
@@ -34,7 +36,7 @@ void importPlan()
                        "your updated business plan files between Quorvin installations on your home, work, and "
                        "laptop computers. It is not used for importing files from other applications into your "
                        "business plan. (See Help File for more detail.)"),
-        false, QStringLiteral("OK"), QStringLiteral("No"), QStringLiteral("importdialog"));
+        false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::importdialog);
     notYet(QStringLiteral("Import Plan"));
 }
 

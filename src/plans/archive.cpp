@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/planstate.h"
+#include "core/settingskeys.h"
 #include "platform/base/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
@@ -31,7 +32,7 @@ Target resolve(const QString &path)
     Target t;
     t.name = rt::getFileName(path, true);
     const QString dir = rt::parentDir(path);
-    t.folder = dir.isEmpty() ? core::planDir : dir;
+    t.folder = dir.isEmpty() ? core::session.planDir : dir;
     if (!t.folder.isEmpty() && !t.folder.endsWith(QLatin1Char('/')) && !t.folder.endsWith(QLatin1Char('\\')))
         t.folder += QLatin1Char('/');
     return t;
@@ -86,9 +87,7 @@ bool sameBytes(const QString &a, const QString &b)
 // The limit as the options dialog stores it; nothing when it is not a number that fits.
 std::optional<qint16> archiveLimit()
 {
-    const QString text = rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"),
-                                        QStringLiteral("archivecount"), QStringLiteral("2"))
-                             .trimmed();
+    const QString text = core::userSettings::get(core::userSettings::archivecount, QStringLiteral("2")).trimmed();
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || std::isnan(v) || v >= 32767.5 || v < -32768.5)

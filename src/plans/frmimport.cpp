@@ -132,7 +132,7 @@ bool frmImport::Form_Load()
 
 void frmImport::opt_Click(int Index)
 {
-    core::importSource = qint16(Index);
+    core::commands.importSource = core::ImportSource(Index);
     m_optionChosen = true;
     List1->setEnabled(true);
     updateOK();
@@ -158,8 +158,8 @@ void frmImport::cmdOK_Click()
     }
     if (importTargets.constFirst() == -1)
         return; // nothing chosen
-    if (core::importSource != 0) {
-        core::planMode = 4;
+    if (core::commands.importSource != core::ImportSource::NonPlanFile) {
+        core::commands.planMode = core::PlanMode::ImportFiles;
         unload();
         frmPlanList::load();
         return;
@@ -179,10 +179,10 @@ void frmImport::cmdOK_Click()
 void frmImport::importOutsideFile(qint16 t)
 {
     const QString name = core::fileNameOfIndex(t);
-    if (name.isEmpty() || core::planDir.isEmpty())
+    if (name.isEmpty() || core::session.planDir.isEmpty())
         return;
     const QString title = core::fileTitleOfIndex(t);
-    const QString target = core::planDir + name;
+    const QString target = core::session.planDir + name;
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Open;
     request.title = QStringLiteral("Import \"") + title + QStringLiteral("\"");

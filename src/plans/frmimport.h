@@ -1,7 +1,7 @@
 #pragma once
 // "Import a File": copies files into chosen section files of the current plan, either from files
 // outside the plans (one file dialog per section) or from the same sections of another plan
-// (through the plan list, planMode 4).
+// (through the plan list, PlanMode::ImportFiles).
 
 #include <QDialog>
 #include <QVector>

@@ -82,7 +82,7 @@ frmMaster::frmMaster(QWidget *parent) : QDialog(parent)
 
 void frmMaster::Form_Load()
 {
-    core::masterEditFlag = -1;
+    core::commands.masterEditFlag = core::MasterEditFlag::Shown;
     // The label wraps the text itself; the line breaks stay paragraph breaks.
     Label1->setText(QString(explanation()).replace(core::crlf, QStringLiteral("\n")));
     adjustSize();
@@ -91,12 +91,12 @@ void frmMaster::Form_Load()
 
 void frmMaster::cmdOpen_Click()
 {
-    if (!core::planDir.isEmpty())
-        core::closePlan(0);
+    if (!core::session.planDir.isEmpty())
+        core::closePlan(core::CloseMode::ByUser);
     // The master plan belongs to every user from the start; a user who never used it has no
     // folder for it yet.
-    QDir().mkpath(core::masterPlanDir);
-    core::openPlan(core::masterPlanDir);
+    QDir().mkpath(core::dirs.masterPlanDir);
+    core::openPlan(core::dirs.masterPlanDir);
     rt::showStatus(QStringLiteral("You have opened the Master Plan.  When you open/edit files in this 'Plan', you "
                                   "make these files available to all the regular plans."));
     unload();

@@ -74,19 +74,20 @@ frmPlanFileList::frmPlanFileList(QWidget *parent) : QDialog(parent)
 
 void frmPlanFileList::Form_Load()
 {
-    if (core::planMode == 3)
+    if (core::commands.planMode == core::PlanMode::DeletePlanFile)
         Label1->setText(QStringLiteral("Which file(s) would you like to delete?"));
-    else if (core::planMode == 6)
+    else if (core::commands.planMode == core::PlanMode::RestoreFromBackup)
         Label1->setText(QStringLiteral("Which file(s) would you like to restore?"));
     auto &d = core::database();
     d.exec(QStringLiteral("delete from tempfile"));
-    const QString dir = core::planMode == 6 ? core::planBackupDir : core::planDir;
+    const QString dir = core::commands.planMode == core::PlanMode::RestoreFromBackup ? core::session.planBackupDir
+                                                                                     : core::session.planDir;
     if (!dir.isEmpty()) {
         const auto files = QDir(dir).entryList(QDir::Files, QDir::Unsorted);
         auto temp = db::Recordset::table(d, QStringLiteral("tempfile"));
         int line = 0;
         for (const QString &f : files) {
-            if (!core::isaPlanFile(core::planDir + f, 1))
+            if (!core::isaPlanFile(core::session.planDir + f, core::PlanFileTest::InPlan))
                 continue;
             auto rs = db::Recordset::select(d, QStringLiteral("file"), QStringLiteral("filename_tx = ?"), {f},
                                             QStringLiteral("index_nb"));
@@ -107,7 +108,7 @@ void frmPlanFileList::Form_Load()
 
 bool frmPlanFileList::restoreFile(const QString &name)
 {
-    const QString target = core::planDir + name;
+    const QString target = core::session.planDir + name;
     // A window holding the file would keep its own copy and write it back over the restored one.
     if (core::DocIndex(target) > 0 || core::sheetIndex(target) > 0) {
         rt::msgBox(core::fileTitle(name) + QStringLiteral(" is open in a window.  Close it, then restore it again."),
@@ -115,7 +116,7 @@ bool frmPlanFileList::restoreFile(const QString &name)
         return false;
     }
     // Copy beside the plan file first, so that a failed copy leaves the plan file as it was.
-    const QString source = core::planBackupDir + name;
+    const QString source = core::session.planBackupDir + name;
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     bool ok = QFile::copy(source, part);
@@ -156,10 +157,10 @@ void frmPlanFileList::cmdOK_Click()
                 continue;
             }
             const QString name = v.toString();
-            if (core::planMode == 6) {
+            if (core::commands.planMode == core::PlanMode::RestoreFromBackup) {
                 if (restoreFile(name))
                     ++count;
-            } else if (core::planMode == 3) {
+            } else if (core::commands.planMode == core::PlanMode::DeletePlanFile) {
                 const QString title = core::fileTitleOfIndex(core::fileIndexOf(name));
                 const int answer =
                     rt::msgBox(QStringLiteral("Deleted Business Plan files cannot be recovered.") + core::crlf +
@@ -171,8 +172,8 @@ void frmPlanFileList::cmdOK_Click()
                     break;
                 if (answer != rt::vbYes)
                     continue;
-                const QString path = core::planDir + name;
-                core::deletePlanFile(path, 1);
+                const QString path = core::session.planDir + name;
+                core::deletePlanFile(path, true);
                 if (QFile::exists(path) && !QFile::remove(path)) {
                     rt::msgBox(QStringLiteral("Could not delete ") + path + QStringLiteral("."), rt::vbExclamation,
                                QStringLiteral("Delete Confirmation"));
@@ -186,16 +187,16 @@ void frmPlanFileList::cmdOK_Click()
         rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanFileList.cmdOK_Click"));
     }
     if (count > 0) {
-        if (core::planMode == 6)
+        if (core::commands.planMode == core::PlanMode::RestoreFromBackup)
             rt::showStatus(QString::number(count) + QStringLiteral(" file") +
                            (count == 1 ? QStringLiteral(" was") : QStringLiteral("s were")) +
                            QStringLiteral(" restored."));
-        else if (core::planMode == 3)
+        else if (core::commands.planMode == core::PlanMode::DeletePlanFile)
             rt::showStatus(QStringLiteral("You just deleted ") + QString::number(count) +
                            QStringLiteral(" Business Plan file") + (count != 1 ? QStringLiteral("s") : QString()) +
                            QStringLiteral("."));
     }
-    core::closingByProgram = false;
+    core::commands.closingByProgram = false;
     unload();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// "Delete Plan File": the current plan's section files, to delete (planMode 3) or to restore
-// from the plan's backup folder (planMode 6). The names behind the lines wait in the scratch
-// table tempfile, keyed by line.
+// "Delete Plan File": the current plan's section files, to delete (PlanMode::DeletePlanFile) or
+// to restore from the plan's backup folder (PlanMode::RestoreFromBackup). The names behind the lines wait in the
+// scratch table tempfile, keyed by line.
 
 #include <QDialog>
 

@@ -90,10 +90,10 @@ bool frmPlanList::Form_Load()
     }
     planNames.clear();
     QString where = QStringLiteral("username_tx = ?");
-    QVariantList params{core::currentUser};
-    if (core::planMode == 4) {
+    QVariantList params{core::session.currentUser};
+    if (core::commands.planMode == core::PlanMode::ImportFiles) {
         where += QStringLiteral(" and plan_tx <> ?");
-        params << core::currentPlan;
+        params << core::session.currentPlan;
     }
     auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"), where, params, QStringLiteral("plan_tx"));
     if (rs.isEmpty()) {
@@ -110,8 +110,9 @@ bool frmPlanList::Form_Load()
         }
         List1->setCurrentRow(-1);
     }
-    if (core::planMode != 1 && core::planMode != 2 && core::planMode != 4) {
-        core::planMode = 0;
+    if (core::commands.planMode != core::PlanMode::OpenPlan && core::commands.planMode != core::PlanMode::DeletePlan &&
+        core::commands.planMode != core::PlanMode::ImportFiles) {
+        core::commands.planMode = core::PlanMode::None;
         return false;
     }
     show();
@@ -134,28 +135,29 @@ void frmPlanList::List1_Click()
     m_busy = true;
     const QString name = planNames.at(row);
     try {
-        switch (core::planMode) {
-        case 1:
-            core::currentPlan = name;
-            core::openPlan(core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
+        switch (core::commands.planMode) {
+        case core::PlanMode::OpenPlan:
+            core::session.currentPlan = name;
+            core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name +
+                           QLatin1Char('/'));
             core::mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
             core::mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
             break;
-        case 2:
+        case core::PlanMode::DeletePlan:
             core::deletePlan(name, false);
             break;
-        case 4:
+        case core::PlanMode::ImportFiles:
             importFiles(name);
             break;
         default:
-            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(core::planMode) +
+            rt::msgBox(QStringLiteral("Bad value of planMode (") + QString::number(qint16(core::commands.planMode)) +
                        QStringLiteral(") passed to frmPlanList.List1_Click()."));
             break;
         }
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("frmPlanList.List1_Click"));
     }
-    core::planMode = 0;
+    core::commands.planMode = core::PlanMode::None;
     unload();
 }
 
@@ -163,7 +165,8 @@ void frmPlanList::importFiles(const QString &name)
 {
     bool failed = false;
     bool imported = false;
-    const QString sourceDir = core::planRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/');
+    const QString sourceDir =
+        core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/');
     for (const qint16 t : std::as_const(importTargets)) {
         if (t <= 0)
             continue; // the empty-list marker
@@ -171,20 +174,20 @@ void frmPlanList::importFiles(const QString &name)
         if (file.isEmpty())
             continue;
         const QString source = sourceDir + file;
-        const QString target = core::planDir + file;
+        const QString target = core::session.planDir + file;
         if (!rt::fileExists(source)) {
             rt::msgBox(core::fileTitleOfIndex(t) + QStringLiteral(" in Business Plan ") + name +
                        QStringLiteral(" does not exist!"));
             failed = true;
             continue;
         }
-        const qint16 result = core::importPlanFile(source, target);
-        if (result == 0)
+        const core::ImportResult result = core::importPlanFile(source, target);
+        if (result == core::ImportResult::Missing)
             failed = true;
-        else if (result == 1)
+        else if (result == core::ImportResult::Copied)
             imported = true;
     }
-    core::importSource = 0;
+    core::commands.importSource = core::ImportSource::NonPlanFile;
     if (imported)
         core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
     if (!failed) {
@@ -195,7 +198,7 @@ void frmPlanList::importFiles(const QString &name)
 
 void frmPlanList::cmdCancel_Click()
 {
-    core::planMode = 0;
+    core::commands.planMode = core::PlanMode::None;
     unload();
 }
 

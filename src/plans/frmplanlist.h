@@ -1,6 +1,6 @@
 #pragma once
-// "Select Plan": the current user's plans; a click acts on the plan by planMode (1 open,
-// 2 delete, 4 import the chosen section files from it into the current plan).
+// "Select Plan": the current user's plans; a click acts on the plan by planMode (OpenPlan,
+// DeletePlan, or ImportFiles: the chosen section files from it into the current plan).
 
 #include <QDialog>
 #include <QStringList>

@@ -238,7 +238,7 @@ bool frmPlanName::nameInUse(const QString &name) const
 {
     // The database compares plan names without regard to case, so a name that differs from an
     // existing plan's folder only in case would share that plan's rows.
-    const QString userDir = core::planRoot + core::currentUser + QLatin1Char('/');
+    const QString userDir = core::dirs.planRoot + core::session.currentUser + QLatin1Char('/');
     const auto entries = QDir(userDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
@@ -269,15 +269,16 @@ void frmPlanName::cmdAccept_Click()
     }
 
     // Save As needs a plan to copy; without one the new plan is simply opened.
-    const bool saveAs = core::planMode == 5 && !core::planDir.isEmpty();
-    const QString userDir = core::planRoot + core::currentUser + QLatin1Char('/');
+    const bool saveAs = core::commands.planMode == core::PlanMode::SavePlanAs && !core::session.planDir.isEmpty();
+    const QString userDir = core::dirs.planRoot + core::session.currentUser + QLatin1Char('/');
     const QString newDir = userDir + name + QLatin1Char('/');
-    const QString backupDir = core::backupRoot + core::currentUser + QLatin1Char('/') + name + QLatin1Char('/');
+    const QString backupDir =
+        core::dirs.backupRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/');
 
     if (nameInUse(name)) {
         if (!saveAs) {
-            core::currentPlan.clear();
-            core::planDir.clear();
+            core::session.currentPlan.clear();
+            core::session.planDir.clear();
         }
         showNameInUse();
         return;
@@ -288,7 +289,7 @@ void frmPlanName::cmdAccept_Click()
         QDir(newDir).rmdir(QStringLiteral("archive"));
         QDir(userDir).rmdir(name);
         if (!backupExisted)
-            QDir(core::backupRoot + core::currentUser).rmdir(name);
+            QDir(core::dirs.backupRoot + core::session.currentUser).rmdir(name);
     };
     if (!QDir().mkpath(newDir + QStringLiteral("archive")) || !QDir().mkpath(backupDir)) {
         undoFolders();
@@ -300,11 +301,12 @@ void frmPlanName::cmdAccept_Click()
     bool newBiz = false;
     bool linked = false;
     try {
-        auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"),
-                                        QStringLiteral("username_tx = ? and plan_tx = ?"), {core::currentUser, name});
+        auto rs =
+            db::Recordset::select(core::database(), QStringLiteral("plan"),
+                                  QStringLiteral("username_tx = ? and plan_tx = ?"), {core::session.currentUser, name});
         if (rs.isEmpty()) {
             rs.addNew();
-            rs.setField(QStringLiteral("username_tx"), core::currentUser);
+            rs.setField(QStringLiteral("username_tx"), core::session.currentUser);
             rs.setField(QStringLiteral("plan_tx"), name);
             rs.setField(QStringLiteral("create_dt"), rt::now());
             rs.setField(QStringLiteral("desc_tx"), txtDesc->text());
@@ -334,11 +336,11 @@ void frmPlanName::cmdAccept_Click()
         // still the ones in use, so the plan globals keep describing it.
         core::savePlanAs(newDir);
     } else {
-        core::currentPlan = name;
-        core::planNewBiz = newBiz;
-        core::planLinked = linked;
-        core::planDir = newDir;
-        core::openPlan(core::planDir);
+        core::session.currentPlan = name;
+        core::session.planNewBiz = newBiz;
+        core::session.planLinked = linked;
+        core::session.planDir = newDir;
+        core::openPlan(core::session.planDir);
     }
 }
 

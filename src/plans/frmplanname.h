@@ -1,6 +1,6 @@
 #pragma once
 // "Open A New Plan": asks for a new plan's name and description, creates its folders and its plan
-// row, then opens it (New Plan) or copies the current plan into it (Save Plan As, planMode 5).
+// row, then opens it (New Plan) or copies the current plan into it (Save Plan As, PlanMode::SavePlanAs).
 
 #include <QDialog>
 

@@ -1,13 +1,11 @@
 #include "plandialogs.h"
 
-#include "archive.h"
 #include "frmimport.h"
 #include "frmmaster.h"
 #include "frmplanfilelist.h"
 #include "frmplanlist.h"
 #include "frmplanname.h"
 
-#include "core/planwindow.h"
 #include "platform/runtime/dialogs.h"
 
 #include <QPointer>
@@ -50,11 +48,6 @@ void showImportFiles()
 void showMasterPlan()
 {
     frmMaster::load();
-}
-
-void registerPlanServices()
-{
-    core::setArchiveHook([](const QString &path) { archivePlanFile(path); });
 }
 
 } // namespace plans

@@ -11,19 +11,15 @@ namespace plans {
 // not yet operating, 1 for an operating business, -1 leaves the choice as it is. Returns the
 // window's `cancelled`.
 bool showNewPlanDialog(int optPlanType);
-// Save Plan As (planMode 5): the plan-name window, modeless.
+// Save Plan As (PlanMode::SavePlanAs): the plan-name window, modeless.
 void showSavePlanAsDialog();
-// The plan list, modeless: planMode 1 opens, 2 deletes, 4 imports files from the chosen plan.
+// The plan list, modeless: by planMode it opens, deletes, or imports files from the chosen plan.
 void showPlanList();
-// The plan-file list, modeless: planMode 3 deletes files, 6 restores them from the backup.
+// The plan-file list, modeless: by planMode it deletes files or restores them from the backup.
 void showPlanFileList();
 // Import Files, modeless.
 void showImportFiles();
 // The master-plan window, modeless.
 void showMasterPlan();
-// Start-up: every save of a plan file archives a version from then on.
-void registerPlanServices();
-// After a successful save of a plan file (see archive.h).
-void archivePlanFile(const QString &path);
 
 } // namespace plans

@@ -1,5 +1,6 @@
 #include "core_fixture.h"
 
+#include "core/ctask.h"
 #include "core/globals.h"
 #include "core/init.h"
 #include "core/install.h"
@@ -23,9 +24,10 @@ CoreFixture::CoreFixture(bool singleUser)
 
 CoreFixture::~CoreFixture()
 {
+    qDeleteAll(core::externalTasks);
+    core::externalTasks.clear();
     core::destroyAllWindows();
     core::resetGlobals();
-    rt::setNowForTests(QDateTime());
 }
 
 QString CoreFixture::iniPath() const
@@ -42,9 +44,9 @@ bool CoreFixture::start()
 QString CoreFixture::makePlan(const QString &user, const QString &plan, const QStringList &files, bool linked,
                               bool newbiz)
 {
-    const QString dir = core::planRoot + user + QLatin1Char('/') + plan + QLatin1Char('/');
+    const QString dir = core::dirs.planRoot + user + QLatin1Char('/') + plan + QLatin1Char('/');
     QDir().mkpath(dir + QStringLiteral("archive"));
-    QDir().mkpath(core::backupRoot + user + QLatin1Char('/') + plan);
+    QDir().mkpath(core::dirs.backupRoot + user + QLatin1Char('/') + plan);
     auto rs = db::Recordset::select(core::database(), QStringLiteral("plan"));
     rs.addNew();
     rs.setField(QStringLiteral("username_tx"), user);

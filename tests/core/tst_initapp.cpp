@@ -32,23 +32,23 @@ void TstInitApp::freshInstallationStartsQuietly()
     ScriptedPrompter prompts;
     QVERIFY(fx.start());
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(iniPath, fx.windir() + QStringLiteral("/QUORVIN.INI"));
-    QCOMPARE(mainDir, fx.mainDir());
-    QCOMPARE(tempDir, mainDir + QStringLiteral("/TEMP/"));
-    QCOMPARE(docDir, mainDir + QStringLiteral("/DOC/"));
-    QCOMPARE(planRoot, mainDir + QStringLiteral("/PLAN/"));
-    QCOMPARE(backupRoot, mainDir + QStringLiteral("/BACKUP/"));
-    QCOMPARE(masterPlanDir, planRoot + QStringLiteral("MASTER/"));
-    QCOMPARE(dbPath, mainDir + QStringLiteral("/QUORVIN.MDB"));
+    QCOMPARE(dirs.iniPath, fx.windir() + QStringLiteral("/QUORVIN.INI"));
+    QCOMPARE(dirs.mainDir, fx.mainDir());
+    QCOMPARE(dirs.tempDir, dirs.mainDir + QStringLiteral("/TEMP/"));
+    QCOMPARE(dirs.docDir, dirs.mainDir + QStringLiteral("/DOC/"));
+    QCOMPARE(dirs.planRoot, dirs.mainDir + QStringLiteral("/PLAN/"));
+    QCOMPARE(dirs.backupRoot, dirs.mainDir + QStringLiteral("/BACKUP/"));
+    QCOMPARE(dirs.masterPlanDir, dirs.planRoot + QStringLiteral("MASTER/"));
+    QCOMPARE(dirs.dbPath, dirs.mainDir + QStringLiteral("/QUORVIN.MDB"));
     QVERIFY(database().isOpen());
-    QCOMPARE(zoomLevels, (QStringList{"200%", "150%", "100%", "75%", "50%", "25%", "10%"}));
-    QCOMPARE(maxRecentPlans, qint16(4));
-    QCOMPARE(useMaster, qint16(0));
+    QCOMPARE(core::options.zoomLevels, (QStringList{"200%", "150%", "100%", "75%", "50%", "25%", "10%"}));
+    QCOMPARE(core::options.maxRecentPlans, qint16(4));
+    QCOMPARE(core::options.useMaster, qint16(0));
     // Slot 1 of each table: a loaded, hidden window tagged "1", and the slot free.
     QCOMPARE(slotCount(docSlots), 1);
     QCOMPARE(slotCount(sheetSlots), 1);
-    QCOMPARE(docSlots[1].isFree, qint16(-1));
-    QCOMPARE(sheetSlots[1].isFree, qint16(-1));
+    QCOMPARE(docSlots[1].isFree, SlotUse::Free);
+    QCOMPARE(sheetSlots[1].isFree, SlotUse::Free);
     QVERIFY(docWindows[1] && docWindows[1]->isLoaded() && !docWindows[1]->isVisible());
     QVERIFY(sheetWindows[1] && sheetWindows[1]->isLoaded() && !sheetWindows[1]->isVisible());
     QCOMPARE(docWindows[1]->Tag(), QStringLiteral("1"));
@@ -78,11 +78,11 @@ void TstInitApp::singleUser()
     CoreFixture fx(false);
     rt::writePrivateProfileString("quorvin", "singleUser", value, fx.iniPath());
     QVERIFY(fx.start());
-    QCOMPARE(currentUser, single ? QStringLiteral("USER") : QString());
+    QCOMPARE(session.currentUser, single ? QStringLiteral("USER") : QString());
     QCOMPARE(mnu("mnuFileLogIn")->isVisible(), !single);
     QCOMPARE(mnu("mnuFileLogIn")->isEnabled(), !single);
     // Single-user mode keeps the shared master folder.
-    QCOMPARE(masterPlanDir, planRoot + QStringLiteral("MASTER/"));
+    QCOMPARE(dirs.masterPlanDir, dirs.planRoot + QStringLiteral("MASTER/"));
 }
 
 void TstInitApp::options()
@@ -96,11 +96,11 @@ void TstInitApp::options()
     ScriptedPrompter prompts;
     QVERIFY(fx.start());
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(useMaster, qint16(2));
-    QCOMPARE(openMaximized, qint16(4));
-    QCOMPARE(maxRecentPlans, qint16(6));
-    QCOMPARE(maxRecentDocuments, qint16(0));
-    QCOMPARE(maxRecentWorksheets, qint16(32767)); // clamped instead of ending the start-up
+    QCOMPARE(core::options.useMaster, qint16(2));
+    QCOMPARE(core::options.openMaximized, qint16(4));
+    QCOMPARE(core::options.maxRecentPlans, qint16(6));
+    QCOMPARE(core::options.maxRecentDocuments, qint16(0));
+    QCOMPARE(core::options.maxRecentWorksheets, qint16(32767)); // clamped instead of ending the start-up
 }
 
 void TstInitApp::scratchFolderEmptied()
@@ -122,16 +122,19 @@ void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("fragment");
-    QTest::newRow("no settings file") << "ini"
-                                      << "QUORVIN.INI was not found";
-    QTest::newRow("no maindir") << "maindir"
-                                << "does not name the data directory";
-    QTest::newRow("no data directory") << "datadir"
-                                       << "does not exist";
-    QTest::newRow("no database") << "db"
-                                 << "cannot be opened";
-    QTest::newRow("not a database") << "garbage"
-                                    << "cannot be opened";
+    const struct {
+        const char *tag;
+        QString breakage;
+        QString fragment;
+    } rows[] = {
+        {"no settings file", "ini", "QUORVIN.INI was not found"},
+        {"no maindir", "maindir", "does not name the data directory"},
+        {"no data directory", "datadir", "does not exist"},
+        {"no database", "db", "cannot be opened"},
+        {"not a database", "garbage", "cannot be opened"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.breakage << r.fragment;
 }
 
 void TstInitApp::fatalErrors()

@@ -37,7 +37,7 @@ void TstPlanFiles::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
 void TstPlanFiles::cleanup()
@@ -49,18 +49,25 @@ void TstPlanFiles::schemaColumnsInOrder_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
-    QTest::newRow("user") << "user" << QStringList{"username_tx", "password_tx"};
-    QTest::newRow("plan") << "plan"
-                          << QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"};
-    QTest::newRow("file") << "file" << QStringList{"filename_tx", "title_tx", "index_nb", "checklist_in"};
-    QTest::newRow("checklist") << "checklist"
-                               << QStringList{"username_tx", "plan_tx", "filename_tx", "start_dt", "comp_dt"};
-    QTest::newRow("margin") << "margin" << QStringList{"username_tx", "filename_tx", "top_nb",    "bottom_nb",
-                                                       "left_nb",     "right_nb",    "height_nb", "width_nb"};
-    QTest::newRow("recentplan") << "recentplan" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("recentdoc") << "recentdoc" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("recentsheet") << "recentsheet" << QStringList{"username_tx", "filename_tx", "seq_nb"};
-    QTest::newRow("tempfile") << "tempfile" << QStringList{"filename_tx", "index_nb"};
+    const struct {
+        const char *tag;
+        QString table;
+        QStringList columns;
+    } rows[] = {
+        {"user", "user", QStringList{"username_tx", "password_tx"}},
+        {"plan", "plan", QStringList{"username_tx", "plan_tx", "create_dt", "desc_tx", "linked", "newbiz"}},
+        {"file", "file", QStringList{"filename_tx", "title_tx", "index_nb", "checklist_in"}},
+        {"checklist", "checklist", QStringList{"username_tx", "plan_tx", "filename_tx", "start_dt", "comp_dt"}},
+        {"margin", "margin",
+         QStringList{"username_tx", "filename_tx", "top_nb", "bottom_nb", "left_nb", "right_nb", "height_nb",
+                     "width_nb"}},
+        {"recentplan", "recentplan", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"recentdoc", "recentdoc", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"recentsheet", "recentsheet", QStringList{"username_tx", "filename_tx", "seq_nb"}},
+        {"tempfile", "tempfile", QStringList{"filename_tx", "index_nb"}},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.table << r.columns;
 }
 
 void TstPlanFiles::schemaColumnsInOrder()
@@ -76,9 +83,10 @@ void TstPlanFiles::fileRowsCoverThePlanOutline()
 {
     // Every file a section command opens is a plan file; checklist rows number 1..N without gaps.
     for (const auto &m : buildMenuTable)
-        QVERIFY2(isaPlanFile(QStringLiteral("/x/PLAN/USER/P/") + QString::fromLatin1(m.fileName), 0), m.fileName);
-    QVERIFY(isaPlanFile("/x/LINKED.VTS", 0));
-    QVERIFY(isaPlanFile("/x/LINKED-E.VTS", 0));
+        QVERIFY2(isaPlanFile(QStringLiteral("/x/PLAN/USER/P/") + QString::fromLatin1(m.fileName), PlanFileTest::Listed),
+                 m.fileName);
+    QVERIFY(isaPlanFile("/x/LINKED.VTS", PlanFileTest::Listed));
+    QVERIFY(isaPlanFile("/x/LINKED-E.VTS", PlanFileTest::Listed));
     const auto rows = database().rows("select index_nb, title_tx from file where checklist_in = 1 order by index_nb");
     QCOMPARE(rows.size(), 35);
     for (int i = 0; i < rows.size(); ++i) {
@@ -112,7 +120,7 @@ void TstPlanFiles::lookups()
     QFETCH(QString, title);
     QCOMPARE(int(fileIndexOf(path)), index);
     QCOMPARE(fileTitle(path), title);
-    QCOMPARE(isaPlanFile(path, 0), index > 0);
+    QCOMPARE(isaPlanFile(path, PlanFileTest::Listed), index > 0);
     if (index > 0) {
         QCOMPARE(fileNameOfIndex(index).toUpper(),
                  path.mid(path.lastIndexOf(QRegularExpression("[/\\\\]")) + 1).toUpper());
@@ -124,13 +132,13 @@ void TstPlanFiles::lookups()
 void TstPlanFiles::isaPlanFileModes()
 {
     const QString dir = m_fx->makePlan("USER", "Joe's Café", {"COVER.RTF"});
-    QVERIFY(isaPlanFile(dir + "COVER.RTF", 1));
-    QVERIFY(isaPlanFile(dir + "cover.rtf", 1)); // the database ignores case
-    QVERIFY(!isaPlanFile(dir + "TOC.RTF", 1));  // no checklist row
-    QVERIFY(!isaPlanFile(docDir + "COVERI.RTF", 1));
-    QVERIFY(isaPlanFile(planRoot + "USER/MASTER/x/COVER.RTF", 1)); // two levels below MASTER
-    currentUser = "someone else";
-    QVERIFY(!isaPlanFile(dir + "COVER.RTF", 1));
+    QVERIFY(isaPlanFile(dir + "COVER.RTF", PlanFileTest::InPlan));
+    QVERIFY(isaPlanFile(dir + "cover.rtf", PlanFileTest::InPlan)); // the database ignores case
+    QVERIFY(!isaPlanFile(dir + "TOC.RTF", PlanFileTest::InPlan));  // no checklist row
+    QVERIFY(!isaPlanFile(dirs.docDir + "COVERI.RTF", PlanFileTest::InPlan));
+    QVERIFY(isaPlanFile(dirs.planRoot + "USER/MASTER/x/COVER.RTF", PlanFileTest::InPlan)); // two levels below MASTER
+    session.currentUser = "someone else";
+    QVERIFY(!isaPlanFile(dir + "COVER.RTF", PlanFileTest::InPlan));
 }
 
 void TstPlanFiles::countsWithQuotesAndCase()
@@ -142,13 +150,13 @@ void TstPlanFiles::countsWithQuotesAndCase()
     m_fx->makePlan("O'Brien", "x' or 'a'='a");
     QCOMPARE(countUserPlans(), qint16(2));
     QCOMPARE(countAllPlans(), qint16(3));
-    currentUser = "o'brien";
+    session.currentUser = "o'brien";
     QCOMPARE(countUserPlans(), qint16(1));
 }
 
 void TstPlanFiles::rebuild()
 {
-    const QString userDir = planRoot + "USER/";
+    const QString userDir = dirs.planRoot + "USER/";
     QDir().mkpath(userDir + "Alpha");
     QDir().mkpath(userDir + "Bob's Plan");
     QDir().mkpath(userDir + "master"); // only MASTER in capitals is skipped
@@ -185,7 +193,7 @@ void TstPlanFiles::margins()
 {
     PlanWindow *w = docWindows[1];
     w->txtName->blockSignals(true);
-    w->txtName->setText(planRoot + "USER/P1/Cover.RTF");
+    w->txtName->setText(dirs.planRoot + "USER/P1/Cover.RTF");
     w->txtName->blockSignals(false);
     const PageProps asLoaded{1440, 1440, 1800, 1800, 15840, 12240};
     w->setPageProps(asLoaded);
@@ -197,26 +205,26 @@ void TstPlanFiles::margins()
     saveMargins(1); // edits the one row
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 1);
     QCOMPARE(database().scalar("select filename_tx from margin").toString(),
-             (planRoot + "USER/P1/Cover.RTF").toLower());
+             (dirs.planRoot + "USER/P1/Cover.RTF").toLower());
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().top, 1);
     QCOMPARE(w->pageProps().width, 6);
     // copyMargins keeps the target path as given; loadMargins still finds it.
-    copyMargins((planRoot + "USER/P1/Cover.RTF").toLower(), planRoot + "USER/P2/COVER.RTF");
-    copyMargins(planRoot + "USER/none.rtf", planRoot + "USER/P3/COVER.RTF"); // no source row: nothing
-    copyMargins((planRoot + "USER/P1/Cover.RTF").toLower(), QString());
+    copyMargins((dirs.planRoot + "USER/P1/Cover.RTF").toLower(), dirs.planRoot + "USER/P2/COVER.RTF");
+    copyMargins(dirs.planRoot + "USER/none.rtf", dirs.planRoot + "USER/P3/COVER.RTF"); // no source row: nothing
+    copyMargins((dirs.planRoot + "USER/P1/Cover.RTF").toLower(), QString());
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2);
     QCOMPARE(database().scalar("select filename_tx from margin where rowid = 2").toString(),
-             planRoot + "USER/P2/COVER.RTF");
+             dirs.planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(true);
-    w->txtName->setText(planRoot + "USER/P2/COVER.RTF");
+    w->txtName->setText(dirs.planRoot + "USER/P2/COVER.RTF");
     w->txtName->blockSignals(false);
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().left, 3);
     // Another user has rows of their own.
-    currentUser = "other";
+    session.currentUser = "other";
     w->setPageProps(asLoaded);
     loadMargins(1);
     QCOMPARE(w->pageProps().left, asLoaded.left);

@@ -114,13 +114,13 @@ void TstPlanState::openPlanSetsStateAndMenus()
     ScriptedPrompter prompts;
     openPlan(dir.left(dir.size() - 1).replace("/PLAN/", "//PLAN//") + "/");
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(currentPlan, QStringLiteral("Joe's Plan"));
-    QCOMPARE(planDir, dir); // doubled separators collapsed
-    QCOMPARE(planBackupDir, backupRoot + "USER/Joe's Plan/");
+    QCOMPARE(session.currentPlan, QStringLiteral("Joe's Plan"));
+    QCOMPARE(session.planDir, dir); // doubled separators collapsed
+    QCOMPARE(session.planBackupDir, dirs.backupRoot + "USER/Joe's Plan/");
     QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin - Joe's Plan"));
     QVERIFY(mnu("mnuFileDeletePlanFile")->isEnabled()); // COVER.RTF has its checklist row
     QVERIFY(!mnu("mnuFileRestore")->isEnabled());       // nothing backed up yet
-    QCOMPARE(database().scalar("select filename_tx from recentplan where seq_nb = 1").toString(), currentPlan);
+    QCOMPARE(database().scalar("select filename_tx from recentplan where seq_nb = 1").toString(), session.currentPlan);
     QVERIFY(!ChecklistModel::instance().items.isEmpty());
     QCOMPARE(ChecklistModel::instance().items.first().name, QStringLiteral("Cover Sheet"));
 }
@@ -128,19 +128,19 @@ void TstPlanState::openPlanSetsStateAndMenus()
 void TstPlanState::openPlanMissingDirectory()
 {
     m_fx->makePlan("USER", "Gone");
-    updateRecentList(2, "Gone");
-    QDir(planRoot + "USER/Gone").removeRecursively();
+    updateRecentList(RecentKind::Plans, "Gone");
+    QDir(dirs.planRoot + "USER/Gone").removeRecursively();
     ScriptedPrompter prompts;
     prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'Gone' does not exist.");
-    openPlan(planRoot + "USER/Gone/");
+    openPlan(dirs.planRoot + "USER/Gone/");
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(currentPlan.isEmpty());
+    QVERIFY(session.currentPlan.isEmpty());
     QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin"));
     QCOMPARE(database().scalar("select count(*) from recentplan").toInt(), 0);
     // A folder that differs only in letter case is not the plan's.
     m_fx->makePlan("USER", "Case");
     prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'CASE' does not exist.");
-    openPlan(planRoot + "USER/CASE/");
+    openPlan(dirs.planRoot + "USER/CASE/");
     QVERIFY_PROMPTS(prompts);
 }
 
@@ -149,13 +149,13 @@ void TstPlanState::linkedFlagsDecideMenus()
     const QString linked = m_fx->makePlan("USER", "Linked", {}, true, true);
     const QString plain = m_fx->makePlan("USER", "Plain", {}, false, false);
     openPlan(linked);
-    QVERIFY(planLinked && planNewBiz);
+    QVERIFY(session.planLinked && session.planNewBiz);
     QVERIFY(mnu("mnuLinkedSS")->isVisible());
     QVERIFY(!mnu("mnuFinSpread", 0)->isVisible());
     QVERIFY(!mnu("mnuFsa")->isVisible());
     QVERIFY(mnu("mnuUtilFin")->isVisible());
     openPlan(plain);
-    QVERIFY(!planLinked && !planNewBiz);
+    QVERIFY(!session.planLinked && !session.planNewBiz);
     QVERIFY(!mnu("mnuLinkedSS")->isVisible());
     QVERIFY(mnu("mnuFinSpread", 0)->isVisible());
     QVERIFY(mnu("mnuFsa")->isVisible());
@@ -174,27 +174,27 @@ void TstPlanState::updatePlanTableQuestion_data()
 void TstPlanState::updatePlanTableQuestion()
 {
     QFETCH(int, answer);
-    QDir().mkpath(planRoot + "USER/Stray");
-    QDir().mkpath(backupRoot + "USER/Stray");
+    QDir().mkpath(dirs.planRoot + "USER/Stray");
+    QDir().mkpath(dirs.backupRoot + "USER/Stray");
     ScriptedPrompter prompts;
     const QString text = "Stray is not in the Plan table.\r\nIs it really a Business Plan?\r\n\r\n"
                          "Press Yes to add it to the Plan table.\r\nPress No to delete the " +
-                         planRoot + "USER/Stray directory.\r\nPress Cancel to do neither.";
+                         dirs.planRoot + "USER/Stray directory.\r\nPress Cancel to do neither.";
     prompts.expect("Update Plan Table", text, answer);
-    openPlan(planRoot + "USER/Stray/");
+    openPlan(dirs.planRoot + "USER/Stray/");
     QVERIFY_PROMPTS(prompts);
     const int rows = database().scalar("select count(*) from plan where plan_tx = 'Stray'").toInt();
     const int recent = database().scalar("select count(*) from recentplan where filename_tx = 'Stray'").toInt();
     if (answer == rt::vbNo) {
         // The folders are gone, and the open stops: no half-open plan, no recent entry.
-        QVERIFY(!QDir(planRoot + "USER/Stray").exists());
-        QVERIFY(!QDir(backupRoot + "USER/Stray").exists());
-        QVERIFY(currentPlan.isEmpty());
+        QVERIFY(!QDir(dirs.planRoot + "USER/Stray").exists());
+        QVERIFY(!QDir(dirs.backupRoot + "USER/Stray").exists());
+        QVERIFY(session.currentPlan.isEmpty());
         QCOMPARE(mainShell().caption(), QStringLiteral("Quorvin"));
         QCOMPARE(rows, 0);
         QCOMPARE(recent, 0);
     } else {
-        QCOMPARE(currentPlan, QStringLiteral("Stray"));
+        QCOMPARE(session.currentPlan, QStringLiteral("Stray"));
         QCOMPARE(rows, answer == rt::vbYes ? 1 : 0);
         QCOMPARE(recent, 1);
     }
@@ -204,20 +204,20 @@ void TstPlanState::closePlanWithPrompts()
 {
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"});
     openPlan(dir);
-    const int a = newDocument(dir + "COVER.RTF", 0, false);
-    const int b = newDocument(dir + "TOC.RTF", 0, false);
-    const int empty = newDocument(m_fx->writeFile("empty.txt", ""), 0, false);
+    const int a = newDocument(dir + "COVER.RTF", ReadOnly::No, false);
+    const int b = newDocument(dir + "TOC.RTF", ReadOnly::No, false);
+    const int empty = newDocument(m_fx->writeFile("empty.txt", ""), ReadOnly::No, false);
     static_cast<StandInWindow *>(docWindows[a].data())->editor()->appendPlainText("changed");
-    QCOMPARE(docSlots[a].isDirty, qint16(-1));
+    QCOMPARE(docSlots[a].isDirty, SlotDirty::Dirty);
     ScriptedPrompter prompts;
     prompts.expect("Save Changes", "Save changes to " + dir + "COVER.RTF?", rt::vbCancel);
-    closePlan(0);
+    closePlan(CloseMode::ByUser);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(docWindows[a] && docWindows[a]->isLoaded()); // cancelled: stays open
-    QCOMPARE(docSlots[a].isFree, qint16(0));
-    QCOMPARE(docSlots[b].isFree, qint16(-1));                    // unchanged: closed without a question
+    QCOMPARE(docSlots[a].isFree, SlotUse::InUse);
+    QCOMPARE(docSlots[b].isFree, SlotUse::Free);                 // unchanged: closed without a question
     QVERIFY(docWindows[empty] && docWindows[empty]->isLoaded()); // an empty document stays
-    QVERIFY(currentPlan.isEmpty());                              // the main window is reset all the same
+    QVERIFY(session.currentPlan.isEmpty());                      // the main window is reset all the same
 }
 
 void TstPlanState::closePlanQuietly()
@@ -225,30 +225,30 @@ void TstPlanState::closePlanQuietly()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     openPlan(dir);
     const QString instructions = m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "how to");
-    const int plan = newDocument(dir + "COVER.RTF", 0, false);
-    const int lib = newDocument(instructions, -1, false);
+    const int plan = newDocument(dir + "COVER.RTF", ReadOnly::No, false);
+    const int lib = newDocument(instructions, ReadOnly::Yes, false);
     static_cast<StandInWindow *>(docWindows[plan].data())->editor()->appendPlainText("changed");
     ScriptedPrompter prompts;
     prompts.expect("Quorvin", dir + "COVER.RTF is a plan file!");
-    closePlan(1);
+    closePlan(CloseMode::ByProgram);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(docSlots[plan].isFree, qint16(-1));
+    QCOMPARE(docSlots[plan].isFree, SlotUse::Free);
     QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
-    QVERIFY(!closingByProgram);
+    QVERIFY(!commands.closingByProgram);
 }
 
 void TstPlanState::predicates()
 {
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
-    QVERIFY(dirExists(planRoot + "USER", "P1"));
-    QVERIFY(dirExists(planRoot + "USER/", "P1"));
-    QVERIFY(!dirExists(planRoot + "USER/", "p1"));
-    QVERIFY(!dirExists(planRoot + "nobody/", "P1"));
+    QVERIFY(dirExists(dirs.planRoot + "USER", "P1"));
+    QVERIFY(dirExists(dirs.planRoot + "USER/", "P1"));
+    QVERIFY(!dirExists(dirs.planRoot + "USER/", "p1"));
+    QVERIFY(!dirExists(dirs.planRoot + "nobody/", "P1"));
     QVERIFY(planExists("P1"));
     QVERIFY(!planExists("P2"));
     QCOMPARE(planFromPath(dir + "COVER.RTF"), QStringLiteral("P1"));
     QCOMPARE(planFromPath(dir + "TOC.RTF"), QString()); // never opened: no checklist row
-    QCOMPARE(planFromPath(docDir + "COVERI.RTF"), QString());
+    QCOMPARE(planFromPath(dirs.docDir + "COVERI.RTF"), QString());
     QCOMPARE(planFromPath("  "), QString());
 }
 

@@ -74,18 +74,16 @@ void TstPlanStore::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    maxRecentDocuments = maxRecentWorksheets = maxRecentPlans = 6;
+    options.maxRecentDocuments = options.maxRecentWorksheets = options.maxRecentPlans = 6;
     for (const char *t : {"COVER.RTF", "TOC.RTF", "PURPOSE.RTF", "CASHIN.XLS"})
-        writeAll(docDir + t, QByteArray("template of ") + t);
-    rt::setNowForTests(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+        writeAll(dirs.docDir + t, QByteArray("template of ") + t);
+    m_fx->setNow(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
     m_dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     openPlan(m_dir);
 }
 
 void TstPlanStore::cleanup()
 {
-    qDeleteAll(externalTasks);
-    externalTasks.clear();
     m_fx.reset();
 }
 
@@ -109,8 +107,8 @@ void TstPlanStore::checklistTransitions()
     QFETCH(int, compDay);
     int day = 2;
     for (int s : statuses) {
-        rt::setNowForTests(QDateTime(QDate(2026, 1, ++day), QTime(8, 0)));
-        updateFileDate(m_dir + "COVER.RTF", qint16(s));
+        m_fx->setNow(QDateTime(QDate(2026, 1, ++day), QTime(8, 0)));
+        updateFileDate(m_dir + "COVER.RTF", FileStatus(s));
     }
     auto rs = db::Recordset::select(database(), "checklist", "plan_tx = 'P1' and filename_tx = 'COVER.RTF'");
     QCOMPARE(rs.recordCount(), 1);
@@ -122,7 +120,7 @@ void TstPlanStore::checklistTransitions()
 void TstPlanStore::checklistListAndBrokenInstallation()
 {
     // No row for a file of the plan: isaPlanFile rejects it, nothing is written.
-    updateFileDate(m_dir + "TOC.RTF", 0);
+    updateFileDate(m_dir + "TOC.RTF", FileStatus::Opened);
     QCOMPARE(database().scalar("select count(*) from checklist where filename_tx = 'TOC.RTF'").toInt(), 0);
     toggleFileComplete(m_dir + "COVER.RTF");
     updateChecklist();
@@ -149,7 +147,7 @@ void TstPlanStore::backupSequenceAcrossTwoPlans()
 {
     const QString p2 = m_fx->makePlan("USER", "P2", {"COVER.RTF"});
     const QString a = m_dir + "COVER.RTF", b = p2 + "COVER.RTF";
-    const QString backupA = backupRoot + "USER/P1/COVER.RTF", backupB = backupRoot + "USER/P2/COVER.RTF";
+    const QString backupA = dirs.backupRoot + "USER/P1/COVER.RTF", backupB = dirs.backupRoot + "USER/P2/COVER.RTF";
     writeAll(a, "A1");
     writeAll(b, "B1");
     createBackup(a); // load of A: backup is the file as loaded
@@ -192,22 +190,22 @@ void TstPlanStore::templates()
     QFETCH(int, answer);
     QFETCH(QString, from);
     if (master)
-        writeAll(masterPlanDir + "TOC.RTF", "master TOC");
-    useMaster = qint16(useMasterOption);
-    currentPlan = plan;
+        writeAll(dirs.masterPlanDir + "TOC.RTF", "master TOC");
+    options.useMaster = qint16(useMasterOption);
+    session.currentPlan = plan;
     ScriptedPrompter prompts;
     if (answer)
         prompts.expect("Use Master or Regular template", "Do you want to use the master?", answer);
     const QString t = templateFor("TOC.RTF");
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(t, from == "master" ? masterPlanDir + "TOC.RTF" : docDir + "TOC.RTF");
+    QCOMPARE(t, from == "master" ? dirs.masterPlanDir + "TOC.RTF" : dirs.docDir + "TOC.RTF");
 }
 
 void TstPlanStore::openRoadOfASectionFile()
 {
-    rt::setNowForTests(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    m_fx->setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     ScriptedPrompter prompts;
-    const int slot = openDocument(m_dir + "TOC.RTF", 0, true, false);
+    const int slot = openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(slot > 0);
     // Created from its template on first use, with a checklist row stamped at the opening,
@@ -216,7 +214,7 @@ void TstPlanStore::openRoadOfASectionFile()
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.field("start_dt").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     // a backup point, the recent documents, the last document, and a shown window.
-    QCOMPARE(readAll(backupRoot + "USER/P1/TOC.RTF"), QByteArray("template of TOC.RTF"));
+    QCOMPARE(readAll(dirs.backupRoot + "USER/P1/TOC.RTF"), QByteArray("template of TOC.RTF"));
     QCOMPARE(recentNames("recentdoc"), QStringList{m_dir + "TOC.RTF@1"});
     QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), m_dir + "TOC.RTF");
     QVERIFY(docWindows[slot]->isVisible());
@@ -224,11 +222,11 @@ void TstPlanStore::openRoadOfASectionFile()
     QCOMPARE(standIn(slot)->text(), QStringLiteral("template of TOC.RTF"));
     QCOMPARE(docWindows[slot]->mnuFileRecent[1]->text(), m_dir + "TOC.RTF");
     // A second request brings the same window forward.
-    QCOMPARE(openDocument(m_dir + "TOC.RTF", 0, true, false), slot);
+    QCOMPARE(openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false), slot);
     // A missing template is reported and nothing is created.
     prompts.expect("Nonfatal Error",
-                   "Document was not created because its template (" + docDir + "ORGN.RTF) could not be found.");
-    openDocument(m_dir + "ORGN.RTF", 0, true, false);
+                   "Document was not created because its template (" + dirs.docDir + "ORGN.RTF) could not be found.");
+    openDocument(m_dir + "ORGN.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFile::exists(m_dir + "ORGN.RTF"));
 }
@@ -247,10 +245,10 @@ void TstPlanStore::openAnotherPlansFile()
     ScriptedPrompter prompts;
     prompts.expect("Open New Plan?",
                    "This file belongs to a different plan (Other Plan).\r\nDo you want open this new plan?", answer);
-    const int slot = openDocument(p2 + "COVER.RTF", 0, true, false);
+    const int slot = openDocument(p2 + "COVER.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(slot > 0);
-    QCOMPARE(currentPlan, answer == rt::vbYes ? QStringLiteral("Other Plan") : QStringLiteral("P1"));
+    QCOMPARE(session.currentPlan, answer == rt::vbYes ? QStringLiteral("Other Plan") : QStringLiteral("P1"));
 }
 
 void TstPlanStore::externalEditor()
@@ -258,7 +256,7 @@ void TstPlanStore::externalEditor()
     rt::saveSetting("quorvin", "settings", "usedefaulteditor", "false");
     rt::saveSetting("quorvin", "settings", "editorpath", "/bin/sh -c true");
     ScriptedPrompter prompts;
-    QCOMPARE(openDocument(m_dir + "TOC.RTF", 0, true, false), 0);
+    QCOMPARE(openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false), 0);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(externalTasks.size(), 1);
     QCOMPARE(externalTasks[0]->path, QStringLiteral("/bin/sh"));
@@ -269,14 +267,14 @@ void TstPlanStore::externalEditor()
     QVERIFY(!docWindows[slot]->isVisible());
     QVERIFY(QFile::exists(m_dir + "TOC.RTF")); // created for the program
     // Asked again: nothing new starts.
-    openDocument(m_dir + "TOC.RTF", 0, true, false);
+    openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false);
     QCOMPARE(externalTasks.size(), 1);
     // Read-only documents never go to the external editor.
-    QVERIFY(openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), -1, true, false) > 0);
+    QVERIFY(openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), ReadOnly::Yes, true, false) > 0);
     // A program that cannot start is reported and holds no slot.
     rt::saveSetting("quorvin", "settings", "editorpath", "/no/such/editor --new");
     prompts.expectContaining("Run", "Error: 2.");
-    openDocument(m_dir + "PURPOSE.RTF", 0, true, false);
+    openDocument(m_dir + "PURPOSE.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(DocIndex(m_dir + "PURPOSE.RTF"), -1);
     QCOMPARE(externalTasks.size(), 1);
@@ -289,22 +287,23 @@ void TstPlanStore::commandLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("path and switch") << "/usr/bin/abiword --nosplash"
-                                     << "/usr/bin/abiword" << QStringList{"--nosplash"};
-    QTest::newRow("blank in folder") << "/opt/My Editor/run -n"
-                                     << "/opt/My Editor/run" << QStringList{"-n"};
-    QTest::newRow("quoted program") << "\"/opt/ed/run\" -n"
-                                    << "/opt/ed/run" << QStringList{"-n"};
-    QTest::newRow("bare name and switch") << "libreoffice --writer"
-                                          << "libreoffice" << QStringList{"--writer"};
-    QTest::newRow("bare name") << "gnumeric"
-                               << "gnumeric" << QStringList{};
-    QTest::newRow("existing program, path in arguments") << "/bin/sh -c /tmp/x"
-                                                         << "/bin/sh" << QStringList{"-c", "/tmp/x"};
-    QTest::newRow("separator only in arguments") << "ed /tmp/x"
-                                                 << "ed" << QStringList{"/tmp/x"};
-    QTest::newRow("nothing expanded") << "/bin/ed $(rm -rf x)"
-                                      << "/bin/ed" << QStringList{"$(rm", "-rf", "x)"};
+    const struct {
+        const char *tag;
+        QString line;
+        QString program;
+        QStringList args;
+    } rows[] = {
+        {"path and switch", "/usr/bin/abiword --nosplash", "/usr/bin/abiword", QStringList{"--nosplash"}},
+        {"blank in folder", "/opt/My Editor/run -n", "/opt/My Editor/run", QStringList{"-n"}},
+        {"quoted program", "\"/opt/ed/run\" -n", "/opt/ed/run", QStringList{"-n"}},
+        {"bare name and switch", "libreoffice --writer", "libreoffice", QStringList{"--writer"}},
+        {"bare name", "gnumeric", "gnumeric", QStringList{}},
+        {"existing program, path in arguments", "/bin/sh -c /tmp/x", "/bin/sh", QStringList{"-c", "/tmp/x"}},
+        {"separator only in arguments", "ed /tmp/x", "ed", QStringList{"/tmp/x"}},
+        {"nothing expanded", "/bin/ed $(rm -rf x)", "/bin/ed", QStringList{"$(rm", "-rf", "x)"}},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.line << r.program << r.args;
 }
 
 void TstPlanStore::commandLines()
@@ -320,24 +319,24 @@ void TstPlanStore::recentListRenumberAndTrim()
 {
     database().exec("delete from recentdoc");
     for (int i = 1; i <= 7; ++i)
-        updateRecentList(0, QStringLiteral("/d/%1.rtf").arg(i));
+        updateRecentList(RecentKind::Documents, QStringLiteral("/d/%1.rtf").arg(i));
     QCOMPARE(recentNames("recentdoc"),
              (QStringList{"/d/7.rtf@1", "/d/6.rtf@2", "/d/5.rtf@3", "/d/4.rtf@4", "/d/3.rtf@5", "/d/2.rtf@6"}));
-    updateRecentList(0, "/d/4.rtf"); // place 4 becomes 1; 1..3 move down; 5 and 6 stay
+    updateRecentList(RecentKind::Documents, "/d/4.rtf"); // place 4 becomes 1; 1..3 move down; 5 and 6 stay
     QCOMPARE(recentNames("recentdoc"),
              (QStringList{"/d/4.rtf@1", "/d/7.rtf@2", "/d/6.rtf@3", "/d/5.rtf@4", "/d/3.rtf@5", "/d/2.rtf@6"}));
-    removeRecent(0, "/d/6.rtf");
+    removeRecent(RecentKind::Documents, "/d/6.rtf");
     QCOMPARE(recentNames("recentdoc"),
              (QStringList{"/d/4.rtf@1", "/d/7.rtf@2", "/d/5.rtf@3", "/d/3.rtf@4", "/d/2.rtf@5"}));
     database().exec("insert into recentdoc values ('USER', '/d/4.RTF', 9)"); // a duplicate collapses
-    updateRecentList(0, QString());
+    updateRecentList(RecentKind::Documents, QString());
     QCOMPARE(recentNames("recentdoc").size(), 5);
     // Names with quotes enter the list like any other.
-    updateRecentList(0, "/d/O'Brien's plan.rtf");
+    updateRecentList(RecentKind::Documents, "/d/O'Brien's plan.rtf");
     QCOMPARE(recentNames("recentdoc").first(), QStringLiteral("/d/O'Brien's plan.rtf@1"));
     // The windows show as many as the maximum allows.
-    maxRecentDocuments = 3;
-    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    options.maxRecentDocuments = 3;
+    const int slot = openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false);
     PlanWindow *w = docWindows[slot];
     QVERIFY(w->mnuFileSepRecent->isVisible());
     QVERIFY(w->mnuFileRecent[3]->isVisible());
@@ -348,7 +347,7 @@ void TstPlanStore::recentPlansMenus()
 {
     database().exec("delete from recentplan");
     for (const char *p : {"a", "b", "c", "d", "e", "f"})
-        updateRecentList(2, QString::fromLatin1(p));
+        updateRecentList(RecentKind::Plans, QString::fromLatin1(p));
     // At most five after an update, four after a reload.
     QVERIFY(mnu("mnuFileRecent", 4)->isVisible());
     QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
@@ -357,7 +356,7 @@ void TstPlanStore::recentPlansMenus()
     QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
     removeRecentPlan("e"); // leaves a gap; the next update closes it
     QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@3", "c@4", "b@5", "a@6"}));
-    updateRecentList(2, QString());
+    updateRecentList(RecentKind::Plans, QString());
     QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@2", "c@3", "b@4", "a@5"}));
 }
 
@@ -374,30 +373,30 @@ void TstPlanStore::deletePlanPaths()
     database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
                     {(p2 + "cover.rtf").toLower()});
     database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)",
-                    {(planRoot + "USER/P10/cover.rtf").toLower()});
+                    {(dirs.planRoot + "USER/P10/cover.rtf").toLower()});
     ScriptedPrompter prompts;
     // Answered No: nothing goes.
     const QString question =
         "Deleted Business Plans cannot be recovered.\r\n\r\nAre you sure you want to delete Business Plan P1?";
-    planMode = 2;
+    commands.planMode = PlanMode::DeletePlan;
     prompts.expect("Delete Plan", question, rt::vbNo);
     deletePlan("P1", false);
     QVERIFY(QDir(m_dir).exists());
-    QCOMPARE(planMode, qint16(0));
+    QCOMPARE(commands.planMode, PlanMode::None);
     // The current plan, with an open plan document and an open instructions document.
-    const int plan = openDocument(m_dir + "COVER.RTF", 0, true, false);
-    const int lib = openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), -1, true, false);
+    const int plan = openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false);
+    const int lib = openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), ReadOnly::Yes, true, false);
     standIn(plan)->editor()->appendPlainText("unsaved");
     prompts.expect("Delete Plan", question, rt::vbYes);
     prompts.expect("Quorvin", m_dir + "COVER.RTF is a plan file!");
     prompts.expect("Quorvin", "Business Plan P1 has been deleted.");
     deletePlan("P1", false);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(docSlots[plan].isFree, qint16(-1));
+    QCOMPARE(docSlots[plan].isFree, SlotUse::Free);
     QVERIFY(docWindows[lib] && docWindows[lib]->isLoaded());
-    QVERIFY(currentPlan.isEmpty());
+    QVERIFY(session.currentPlan.isEmpty());
     QVERIFY(!QDir(m_dir).exists());
-    QVERIFY(!QDir(backupRoot + "USER/P1").exists());
+    QVERIFY(!QDir(dirs.backupRoot + "USER/P1").exists());
     QCOMPARE(database().scalar("select count(*) from plan where plan_tx = 'P1'").toInt(), 0);
     QCOMPARE(database().scalar("select count(*) from checklist where plan_tx = 'P1'").toInt(), 0);
     QCOMPARE(database().scalar("select count(*) from margin").toInt(), 2); // P2's and P10's stay
@@ -428,32 +427,32 @@ void TstPlanStore::deletePlanRefusesBadNames()
     deletePlan(name, true);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(QDir(m_dir).exists());
-    QVERIFY(QDir(planRoot + "USER").exists());
+    QVERIFY(QDir(dirs.planRoot + "USER").exists());
     QCOMPARE(countUserPlans(), qint16(1));
 }
 
 void TstPlanStore::deletePlanFileForgetsTheFile()
 {
-    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    const int slot = openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false);
     standIn(slot)->editor()->appendPlainText("unsaved");
     ScriptedPrompter prompts;
-    deletePlanFile(m_dir + "COVER.RTF", 1);
+    deletePlanFile(m_dir + "COVER.RTF", true);
     QVERIFY_PROMPTS(prompts); // no save question
-    QCOMPARE(docSlots[slot].isFree, qint16(-1));
+    QCOMPARE(docSlots[slot].isFree, SlotUse::Free);
     QCOMPARE(
         database().scalar("select count(*) from checklist where plan_tx = 'P1' and filename_tx = 'COVER.RTF'").toInt(),
         0);
     QVERIFY(!QFile::exists(tempCopyFor(m_dir + "COVER.RTF")));
     QVERIFY(QFile::exists(m_dir + "COVER.RTF")); // the caller deletes the file itself
-    QVERIFY(!closingByProgram);
+    QVERIFY(!commands.closingByProgram);
 }
 
 void TstPlanStore::savePlanAsCopiesPlanFilesOnly()
 {
     writeAll(m_dir + "notes.txt", "notes");
-    const int slot = openDocument(m_dir + "COVER.RTF", 0, true, false);
+    const int slot = openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false);
     standIn(slot)->editor()->setPlainText("unsaved change");
-    openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "instructions"), -1, true, false);
+    openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "instructions"), ReadOnly::Yes, true, false);
     const QString newDir = m_fx->makePlan("USER", "Copy");
     savePlanAs(newDir);
     QCOMPARE(readAll(newDir + "COVER.RTF"), QByteArray("unsaved change"));
@@ -493,7 +492,7 @@ void TstPlanStore::importPlanFileAnswers()
              result == 1 ? 1 : 0);
     // The imported section file has its checklist row, so it shows in the plan's lists at once.
     if (result == 1)
-        QVERIFY(isaPlanFile(target, 1));
+        QVERIFY(isaPlanFile(target, PlanFileTest::InPlan));
 }
 
 QTEST_MAIN(TstPlanStore)

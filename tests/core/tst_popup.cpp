@@ -1,3 +1,4 @@
+#include "common/seam_guards.h"
 #include "common/test_env.h"
 #include "core/frmdialog.h"
 #include "platform/runtime/dialogs.h"
@@ -14,17 +15,11 @@ using namespace core;
 class TstPopup : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void answers_data();
     void answers();
     void silencedNoticeIsNotShown();
     void buttonsAreSetAfresh();
 };
-
-void TstPopup::cleanup()
-{
-    rt::setModalHook(nullptr);
-}
 
 void TstPopup::answers_data()
 {
@@ -49,7 +44,7 @@ void TstPopup::answers()
     QFETCH(QString, stored);
     TestEnv env;
     bool shown = false, boxVisible = false;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         auto *dlg = qobject_cast<frmDialog *>(d);
         shown = true;
         boxVisible = !dlg->chkDontShow->isHidden();
@@ -75,7 +70,7 @@ void TstPopup::silencedNoticeIsNotShown()
     TestEnv env;
     rt::saveSetting("quorvin", "dialog", "exportdialog", "False");
     bool shown = false;
-    rt::setModalHook([&](QDialog *) {
+    guards::ModalHook notShown([&](QDialog *) {
         shown = true;
         return 0;
     });
@@ -87,7 +82,7 @@ void TstPopup::silencedNoticeIsNotShown()
     popupNotice("Export Plan Info", "text", false, "OK", "", "exportdialog");
     QVERIFY(!shown);
     rt::saveSetting("quorvin", "dialog", "exportdialog", "True");
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook answered([&](QDialog *d) {
         shown = true;
         qobject_cast<frmDialog *>(d)->cmdOK->click();
         return 1;
@@ -100,7 +95,7 @@ void TstPopup::buttonsAreSetAfresh()
 {
     TestEnv env;
     QStringList seen;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         auto *dlg = qobject_cast<frmDialog *>(d);
         seen << QStringLiteral("%1|%2|%3|%4|%5")
                     .arg(dlg->windowTitle(), dlg->Label1->text(), dlg->cmdOK->text(), dlg->cmdCancel->text())

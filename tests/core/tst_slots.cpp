@@ -44,11 +44,11 @@ void TstSlots::documentSlotsReuseAndGrow()
     for (const QString &step : steps.split(' ')) {
         if (step == "o") {
             const QString path = fx.root() + QStringLiteral("/doc%1.txt").arg(++n);
-            got << newDocument(path, 0, false);
+            got << newDocument(path, ReadOnly::No, false);
         } else {
             const int s = step.mid(1).toInt();
             QVERIFY(docWindows[s]->unload(false));
-            QCOMPARE(docSlots[s].isFree, qint16(-1));
+            QCOMPARE(docSlots[s].isFree, SlotUse::Free);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!docWindows[s]); // a closed document window leaves its slot empty
         }
@@ -63,18 +63,18 @@ void TstSlots::worksheetSlotsKeepTheirKind()
     CoreFixture fx;
     QVERIFY(fx.start());
     // Slot 1 holds a plain worksheet window: the workbook does not take it.
-    const int book = newWorksheet(fx.root() + "/book.vts", 0, true);
+    const int book = newWorksheet(fx.root() + "/book.vts", ReadOnly::No, true);
     QCOMPARE(book, 2);
     QCOMPARE(sheetWindows[2]->formName(), QStringLiteral("frmNewSpreadsheet"));
-    const int sheet = newWorksheet(fx.root() + "/a.xls", 0, false);
+    const int sheet = newWorksheet(fx.root() + "/a.xls", ReadOnly::No, false);
     QCOMPARE(sheet, 1);
     QVERIFY(sheetWindows[2]->unload(true));
     QVERIFY(sheetWindows[1]->unload(true));
     // Worksheet windows stay in their slots, unloaded, and are reused for their own kind.
     QVERIFY(sheetWindows[1] && sheetWindows[2]);
-    QCOMPARE(newWorksheet(fx.root() + "/b.xls", 0, false), 1);
-    QCOMPARE(newWorksheet(fx.root() + "/book2.vts", 0, true), 2);
-    QCOMPARE(newWorksheet(fx.root() + "/c.xls", 0, false), 3);
+    QCOMPARE(newWorksheet(fx.root() + "/b.xls", ReadOnly::No, false), 1);
+    QCOMPARE(newWorksheet(fx.root() + "/book2.vts", ReadOnly::No, true), 2);
+    QCOMPARE(newWorksheet(fx.root() + "/c.xls", ReadOnly::No, false), 3);
 }
 
 void TstSlots::lookupsCompareCanonicalPaths()
@@ -82,7 +82,7 @@ void TstSlots::lookupsCompareCanonicalPaths()
     CoreFixture fx;
     QVERIFY(fx.start());
     const QString path = fx.writeFile("plans/P1/COVER.RTF", "x");
-    const int slot = newDocument(path, 0, false);
+    const int slot = newDocument(path, ReadOnly::No, false);
     QCOMPARE(DocIndex(path), slot);
     QCOMPARE(DocIndex(fx.root() + "/plans/./P1/COVER.RTF"), slot);
     QCOMPARE(DocIndex(fx.root() + "/plans/P1/cover.rtf"), slot);
@@ -98,9 +98,9 @@ void TstSlots::preloadOnlyWhenNothingIsOpen()
 {
     CoreFixture fx;
     QVERIFY(fx.start());
-    newDocument(fx.root() + "/1.txt", 0, false);
-    newDocument(fx.root() + "/2.txt", 0, false);
-    newDocument(fx.root() + "/3.txt", 0, false);
+    newDocument(fx.root() + "/1.txt", ReadOnly::No, false);
+    newDocument(fx.root() + "/2.txt", ReadOnly::No, false);
+    newDocument(fx.root() + "/3.txt", ReadOnly::No, false);
     docWindows[1]->unload(true);
     docWindows[2]->unload(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -111,7 +111,7 @@ void TstSlots::preloadOnlyWhenNothingIsOpen()
     preloadWindows();
     QVERIFY(docWindows[1] && docWindows[1]->isLoaded() && !docWindows[1]->isVisible());
     QCOMPARE(docWindows[1]->Tag(), QStringLiteral("1"));
-    QCOMPARE(docSlots[1].isFree, qint16(-1));
+    QCOMPARE(docSlots[1].isFree, SlotUse::Free);
 }
 
 void TstSlots::isFileOpenLooksAtTheRightTable()
@@ -121,9 +121,9 @@ void TstSlots::isFileOpenLooksAtTheRightTable()
     const QString doc = fx.writeFile("x/NOTES.RTF", "x");
     const QString twoDots = fx.writeFile("x/my.notes.RTF", "x");
     const QString sheet = fx.writeFile("x/CASHIN.XLS", "x");
-    newDocument(doc, 0, false);
-    newDocument(twoDots, 0, false);
-    newWorksheet(sheet, 0, false);
+    newDocument(doc, ReadOnly::No, false);
+    newDocument(twoDots, ReadOnly::No, false);
+    newWorksheet(sheet, ReadOnly::No, false);
     QVERIFY(isFileOpen(doc));
     QVERIFY(isFileOpen(sheet));
     QVERIFY(!isFileOpen(twoDots)); // its extension is "notes.RTF": the worksheet windows are asked
@@ -136,9 +136,9 @@ void TstSlots::worksheetOptions()
     CoreFixture fx;
     QVERIFY(fx.start());
     // Stand-in windows record nothing of the control; what matters here is the read-only state.
-    const int ro = newWorksheet(fx.root() + "/a.xls", -1, false);
+    const int ro = newWorksheet(fx.root() + "/a.xls", ReadOnly::Yes, false);
     QCOMPARE(sheetWindows[ro]->editMode(), 1);
-    const int rw = newWorksheet(fx.root() + "/b.xls", 0, false);
+    const int rw = newWorksheet(fx.root() + "/b.xls", ReadOnly::No, false);
     QCOMPARE(sheetWindows[rw]->editMode(), 0);
 }
 

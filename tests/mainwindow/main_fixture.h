@@ -1,20 +1,26 @@
 #pragma once
-// A started main window for the main-window tests: no splash wait, modal dialogs answered at once
-// (a test installs its own hook where it drives one), the start timer stopped so the test decides
-// what runs.
+// A started main window for the main-window tests, wired as the program wires it (installAll):
+// no splash wait, modal dialogs answered at once while it lives (a test installs its own hook
+// where it drives one), the start timer stopped so the test decides what runs.
 
+#include "common/seam_guards.h"
 #include "mainwindow/frmmain.h"
-#include "platform/runtime/dialogs.h"
+#include "mainwindow/install.h"
 
 #include <QDialog>
 #include <QTimer>
 #include <memory>
 
+class StartedMainWindow : public mainwindow::frmMain {
+private:
+    guards::ModalHook m_modal{[](QDialog *) { return 0; }};
+};
+
 inline std::unique_ptr<mainwindow::frmMain> startMainWindow()
 {
     mainwindow::frmMain::splashMilliseconds = 0;
-    rt::setModalHook([](QDialog *) { return 0; });
-    auto main = std::make_unique<mainwindow::frmMain>();
+    mainwindow::installAll();
+    auto main = std::make_unique<StartedMainWindow>();
     if (!main->Form_Load())
         return nullptr;
     main->tiStart->stop();

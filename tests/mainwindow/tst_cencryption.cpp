@@ -24,14 +24,19 @@ void TstCEncryption::stringRoundTrip_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << "secret"
-                           << "A business plan";
-    QTest::newRow("one character password") << "k"
-                                            << "xyz";
-    QTest::newRow("beyond Latin") << QStringLiteral("pässwörd") << QStringLiteral("Größe € ✓");
-    QTest::newRow("long password") << QString(200, QLatin1Char('\xff')) << QString(500, QLatin1Char('q'));
-    QTest::newRow("empty text") << ""
-                                << "";
+    const struct {
+        const char *tag;
+        QString password;
+        QString text;
+    } rows[] = {
+        {"plain", "secret", "A business plan"},
+        {"one character password", "k", "xyz"},
+        {"beyond Latin", QStringLiteral("pässwörd"), QStringLiteral("Größe € ✓")},
+        {"long password", QString(200, QLatin1Char('\xff')), QString(500, QLatin1Char('q'))},
+        {"empty text", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.password << r.text;
 }
 
 void TstCEncryption::stringRoundTrip()

@@ -26,7 +26,7 @@ QStringList openFiles()
     QStringList out;
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
         for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == 0)
+            if ((*table)[s].isFree == core::SlotUse::InUse)
                 out << rt::getFileName((*table)[s].fileName, true);
     return out;
 }
@@ -42,6 +42,7 @@ private slots:
     void clickOpens();
     void lastOfTwoClicksOpens();
     void closeOnlyHides();
+    void loadedWhenAPlanOpens();
 
 private:
     void clickRow(int row);
@@ -62,7 +63,6 @@ void TstChecklist::cleanup()
 {
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstChecklist::clickRow(int row)
@@ -91,23 +91,23 @@ void TstChecklist::clickOpens_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opened");  // "" nothing
     QTest::addColumn<QString>("message"); // "" none
-    QTest::newRow("document") << true << "Cover Sheet"
-                              << "COVER.RTF"
-                              << "";
-    QTest::newRow("worksheet") << true << "Insurance Update Form"
-                               << "INSUP.XLS"
-                               << "";
-    QTest::newRow("own workbook") << true << "Linked Workbook For New Business"
-                                  << "LINKED.VTS"
-                                  << "";
-    QTest::newRow("existing business's workbook")
-        << true << "Linked Workbook For Existing Business"
-        << ""
-        << "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\"";
-    QTest::newRow("new business's workbook")
-        << false << "Linked Workbook For New Business"
-        << ""
-        << "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\"";
+    const struct {
+        const char *tag;
+        bool newBiz;
+        QString title;
+        QString opened;
+        QString message;
+    } rows[] = {
+        {"document", true, "Cover Sheet", "COVER.RTF", ""},
+        {"worksheet", true, "Insurance Update Form", "INSUP.XLS", ""},
+        {"own workbook", true, "Linked Workbook For New Business", "LINKED.VTS", ""},
+        {"existing business's workbook", true, "Linked Workbook For Existing Business", "",
+         "This spreadsheet is not used for a new business.  Select \"Linked Workbook For New Business\""},
+        {"new business's workbook", false, "Linked Workbook For New Business", "",
+         "This spreadsheet is not used for an existing business.  Select \"Linked Workbook For Existing Business\""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.newBiz << r.title << r.opened << r.message;
 }
 
 void TstChecklist::clickOpens()
@@ -161,8 +161,18 @@ void TstChecklist::closeOnlyHides()
     QCOMPARE(frmChecklist2::instance(), cl);
     QCOMPARE(cl->lvItems->topLevelItemCount(), rows);
     // Closing the plan hides it.
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     QVERIFY(!cl->isVisible());
+}
+
+// The window follows the plan's events as the program wires it: loaded, hidden, when a plan opens.
+void TstChecklist::loadedWhenAPlanOpens()
+{
+    QVERIFY(!frmChecklist2::isLoaded());
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    QVERIFY(frmChecklist2::isLoaded());
+    QVERIFY(!frmChecklist2::instance()->isVisible());
+    QVERIFY(frmChecklist2::instance()->lvItems->topLevelItemCount() > 0);
 }
 
 QTEST_MAIN(TstChecklist)

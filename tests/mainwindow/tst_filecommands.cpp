@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -65,11 +66,9 @@ void TstFileCommands::init()
 
 void TstFileCommands::cleanup()
 {
-    rt::setLauncherHook(nullptr);
     core::frmDialog::unloadInstance();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstFileCommands::planModes_data()
@@ -93,13 +92,13 @@ void TstFileCommands::planModes()
     QFETCH(bool, planStaysOpen);
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {QStringLiteral("COVER.RTF")});
     core::openPlan(dir);
-    QDir().mkpath(core::planBackupDir);
-    QFile::copy(dir + QStringLiteral("COVER.RTF"), core::planBackupDir + QStringLiteral("COVER.RTF"));
+    QDir().mkpath(core::session.planBackupDir);
+    QFile::copy(dir + QStringLiteral("COVER.RTF"), core::session.planBackupDir + QStringLiteral("COVER.RTF"));
     ScriptedPrompter prompts;
     m_main->runItem(item);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::planMode, qint16(mode));
-    QCOMPARE(!core::planDir.isEmpty(), planStaysOpen);
+    QCOMPARE(core::commands.planMode, core::PlanMode(mode));
+    QCOMPARE(!core::session.planDir.isEmpty(), planStaysOpen);
     // The plan dialog of the command is up, modeless.
     QWidget *window = shown == QLatin1String("plan list") ? static_cast<QWidget *>(plans::frmPlanList::loaded())
                       : shown == QLatin1String("plan file list")
@@ -130,7 +129,7 @@ void TstFileCommands::saveSavesOnlyChangedWindows()
     QCOMPARE(cover.readAll(), QByteArray("new cover"));
     QCOMPARE(QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified(), tocTime);
     for (int s = 1; s < core::docSlots.size(); ++s)
-        QCOMPARE(core::docSlots[s].isDirty, qint16(0));
+        QCOMPARE(core::docSlots[s].isDirty, core::SlotDirty::Clean);
 }
 
 void TstFileCommands::recentPlanSwitchesPlans()
@@ -148,8 +147,8 @@ void TstFileCommands::recentPlanSwitchesPlans()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     first->trigger();
-    QCOMPARE(core::currentPlan, QStringLiteral("First"));
-    QCOMPARE(core::planDir, core::planRoot + QStringLiteral("USER/First/"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("First"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + QStringLiteral("USER/First/"));
     Q_UNUSED(index);
 }
 
@@ -162,20 +161,20 @@ void TstFileCommands::masterFiles()
         QVERIFY_PROMPTS(prompts);
         QVERIFY(plans::frmMaster::loaded() && plans::frmMaster::loaded()->isVisible());
         plans::frmMaster::loaded()->close();
-        QCOMPARE(core::currentPlan, QStringLiteral("P"));
+        QCOMPARE(core::session.currentPlan, QStringLiteral("P"));
     }
     // Once the window has been seen, Edit Files opens the master plan at once.
-    core::masterEditFlag = -1;
-    core::masterPlanDir = core::planRoot + QStringLiteral("USER/MASTER/");
+    core::commands.masterEditFlag = core::MasterEditFlag::Shown;
+    core::dirs.masterPlanDir = core::dirs.planRoot + QStringLiteral("USER/MASTER/");
     m_main->runItem(QStringLiteral("mnuFileMasterEdit"));
-    QCOMPARE(core::planDir, core::masterPlanDir);
+    QCOMPARE(core::session.planDir, core::dirs.masterPlanDir);
 }
 
 void TstFileCommands::closePlanRearmsStartTimer()
 {
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     m_main->runItem(QStringLiteral("mnuFileClose"));
-    QVERIFY(core::planDir.isEmpty());
+    QVERIFY(core::session.planDir.isEmpty());
     QVERIFY(m_main->tiStart->isActive());
     QCOMPARE(m_main->tiStart->interval(), 100);
     m_main->tiStart->stop();
@@ -195,7 +194,7 @@ void TstFileCommands::zipNotice()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("zipdialog"),
                         QStringLiteral("False"));
     QStringList notices;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *n = qobject_cast<core::frmDialog *>(d)) {
             notices << n->windowTitle() + QLatin1Char('|') + n->Label1->text();
             n->cmdOK_Click();
@@ -229,11 +228,11 @@ void TstFileCommands::amortization()
 {
     QFETCH(bool, starts);
     QStringList launched;
-    rt::setLauncherHook([&](const rt::LaunchRequest &r) {
+    guards::Launcher launcher([&](const rt::LaunchRequest &r) {
         launched << r.target;
         return qint64(starts ? 4242 : 0);
     });
-    const QString program = core::mainDir + QStringLiteral("/amort");
+    const QString program = core::dirs.mainDir + QStringLiteral("/amort");
     ScriptedPrompter prompts;
     if (!starts)
         prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The amortization utility ") + program +
@@ -265,7 +264,7 @@ void TstFileCommands::recreateDatabase()
 void TstFileCommands::logInFromMenuIsModeless()
 {
     int modal = 0;
-    rt::setModalHook([&](QDialog *) { return ++modal, 0; });
+    guards::ModalHook modalHook([&](QDialog *) { return ++modal, 0; });
     m_main->runItem(QStringLiteral("mnuFileLogIn"));
     QCOMPARE(modal, 0);
     auto *login = m_main->findChild<frmLogin *>();
@@ -316,7 +315,7 @@ void TstFileCommands::workbookCommands()
     QVERIFY_PROMPTS(prompts);
     int slot = -1;
     for (int s = 1; s < core::sheetSlots.size(); ++s)
-        if (core::sheetSlots[s].isFree == 0 && core::sheetSlots[s].fileName == file)
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetSlots[s].fileName == file)
             slot = s;
     QCOMPARE(slot > 0, !wizard);
     if (!wizard) {

@@ -87,20 +87,22 @@ void TstLogin::logIn_data()
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("exact") << "Bob"
-                           << "Secret 1" << true;
-    QTest::newRow("blanks around") << "  Bob "
-                                   << " Secret 1  " << true;
-    QTest::newRow("name in other case") << "bob"
-                                        << "Secret 1" << true;
-    QTest::newRow("password in other case") << "Bob"
-                                            << "secret 1" << false;
-    QTest::newRow("wrong password") << "Bob"
-                                    << "Secret" << false;
-    QTest::newRow("unknown user") << "Alice"
-                                  << "Secret 1" << false;
-    QTest::newRow("quote in name") << "Bob'"
-                                   << "Secret 1" << false;
+    const struct {
+        const char *tag;
+        QString typedName;
+        QString typedPassword;
+        bool accepted;
+    } rows[] = {
+        {"exact", "Bob", "Secret 1", true},
+        {"blanks around", "  Bob ", " Secret 1  ", true},
+        {"name in other case", "bob", "Secret 1", true},
+        {"password in other case", "Bob", "secret 1", false},
+        {"wrong password", "Bob", "Secret", false},
+        {"unknown user", "Alice", "Secret 1", false},
+        {"quote in name", "Bob'", "Secret 1", false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typedName << r.typedPassword << r.accepted;
 }
 
 void TstLogin::logIn()
@@ -120,11 +122,11 @@ void TstLogin::logIn()
     QVERIFY_PROMPTS(prompts);
     if (accepted) {
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(core::currentUser, typedName.trimmed());
-        QCOMPARE(core::masterPlanDir, core::planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
+        QCOMPARE(core::session.currentUser, typedName.trimmed());
+        QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
         QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: ") + typedName.trimmed());
     } else {
-        QVERIFY(core::currentUser.isEmpty());
+        QVERIFY(core::session.currentUser.isEmpty());
         QVERIFY(!login.txtReenter->isVisibleTo(&login));
     }
 }
@@ -158,16 +160,16 @@ void TstLogin::newUserTwoSteps()
     login.txtReenter->setText(QStringLiteral("pw 1"));
     login.cmdNewUser_Click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentUser, QStringLiteral("O'Neil"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("O'Neil"));
     auto rs = db::Recordset::select(core::database(), QStringLiteral("user"));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(QStringLiteral("username_tx")), QStringLiteral("O'Neil"));
     QVERIFY(verifyPassword(QStringLiteral("pw 1"), rs.text(QStringLiteral("password_tx"))));
     for (const QString &d :
-         {core::planRoot + QStringLiteral("O'Neil/MASTER"), core::planRoot + QStringLiteral("O'Neil/ZIPPED"),
-          core::backupRoot + QStringLiteral("O'Neil/MASTER")})
+         {core::dirs.planRoot + QStringLiteral("O'Neil/MASTER"), core::dirs.planRoot + QStringLiteral("O'Neil/ZIPPED"),
+          core::dirs.backupRoot + QStringLiteral("O'Neil/MASTER")})
         QVERIFY2(QDir(d).exists(), qPrintable(d));
-    QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("O'Neil/MASTER/"));
+    QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("O'Neil/MASTER/"));
     QVERIFY(core::mnu(QStringLiteral("mnuFileNew"))->isEnabled());
     QVERIFY(!core::mnu(QStringLiteral("mnuFileOpen"))->isEnabled());
 }
@@ -179,20 +181,19 @@ void TstLogin::newUserRefused_data()
     QTest::addColumn<QString>("message");
     const QString unsafe = QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please "
                                           "pick another name.");
-    QTest::newRow("existing, other case") << "BOB"
-                                          << "x"
-                                          << "There is already a user named BOB.  Please pick another name.";
-    QTest::newRow("empty password") << "Dan"
-                                    << "  "
-                                    << "Please enter a password for the new user.";
-    QTest::newRow("empty name") << "  "
-                                << "x" << unsafe;
-    QTest::newRow("dot dot") << ".."
-                             << "x" << unsafe;
-    QTest::newRow("slash") << "a/../../b"
-                           << "x" << unsafe;
-    QTest::newRow("backslash") << "a\\b"
-                               << "x" << unsafe;
+    const struct {
+        const char *tag;
+        QString user, password, message;
+    } rows[] = {
+        {"existing, other case", "BOB", "x", "There is already a user named BOB.  Please pick another name."},
+        {"empty password", "Dan", "  ", "Please enter a password for the new user."},
+        {"empty name", "  ", "x", unsafe},
+        {"dot dot", "..", "x", unsafe},
+        {"slash", "a/../../b", "x", unsafe},
+        {"backslash", "a\\b", "x", unsafe},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.user << r.password << r.message;
 }
 
 void TstLogin::newUserRefused()
@@ -201,7 +202,7 @@ void TstLogin::newUserRefused()
     QFETCH(QString, password);
     QFETCH(QString, message);
     addUser(QStringLiteral("Bob"), QStringLiteral("pw"));
-    const QStringList before = QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(core::dirs.planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ScriptedPrompter prompts;
     prompts.expect(title, message);
     frmLogin login;
@@ -211,7 +212,7 @@ void TstLogin::newUserRefused()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!login.txtReenter->isVisibleTo(&login));
     QCOMPARE(userRows(), 1);
-    QCOMPARE(QDir(core::planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(core::dirs.planRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TstLogin::newUserMismatch()
@@ -228,7 +229,7 @@ void TstLogin::newUserMismatch()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(prompts.seen.last().style, int(rt::vbCritical));
     QCOMPARE(userRows(), 0);
-    QVERIFY(core::currentUser.isEmpty());
+    QVERIFY(core::session.currentUser.isEmpty());
 }
 
 // A name changed between the two steps to one in use (in any case) is refused.
@@ -267,7 +268,7 @@ void TstLogin::cancel()
         QVERIFY_PROMPTS(prompts);
     }
     // With a user known (File > Log In), Cancel just closes.
-    core::currentUser = QStringLiteral("Bob");
+    core::session.currentUser = QStringLiteral("Bob");
     ScriptedPrompter none;
     frmLogin login(&main);
     login.cmdCancel_Click();

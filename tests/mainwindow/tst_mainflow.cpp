@@ -4,6 +4,8 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/planstate.h"
@@ -13,6 +15,7 @@
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
+#include "mainwindow/install.h"
 #include "platform/base/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/profile.h"
@@ -43,7 +46,7 @@ void clickRegion(frmShowPicture *s, const QString &region)
 int slotOfFile(const QString &path)
 {
     for (int s = 1; s < core::docSlots.size(); ++s)
-        if (core::docSlots[s].isFree == 0 && core::docSlots[s].fileName == path)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docSlots[s].fileName == path)
             return s;
     return -1;
 }
@@ -65,20 +68,18 @@ private slots:
 void TstMainFlow::initTestCase()
 {
     frmMain::splashMilliseconds = 0;
+    mainwindow::installAll();
 }
 
 void TstMainFlow::cleanup()
 {
-    rt::setModalHook(nullptr);
-    frmMain::setNewPlanDialogForTests(nullptr);
     frmMain::planNameCancelled = false;
-    rt::setNowForTests(QDateTime());
 }
 
 void TstMainFlow::firstStartToQuit()
 {
     CoreFixture fx(false);
-    rt::setNowForTests(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
+    fx.setNow(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     // The library's templates and instructions.
     for (const char *f : {"COVER.RTF", "COVERI.RTF"})
         fx.writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "library text");
@@ -89,7 +90,7 @@ void TstMainFlow::firstStartToQuit()
 
     QStringList shown;
     int starts = 0;
-    rt::setModalHook([&](QDialog *d) -> int {
+    guards::ModalHook modalHook([&](QDialog *d) -> int {
         shown << d->objectName();
         if (auto *login = qobject_cast<frmLogin *>(d)) {
             login->txtUserName->setText(QStringLiteral("  alice "));
@@ -117,13 +118,14 @@ void TstMainFlow::firstStartToQuit()
     });
     // The New Plan dialog: the plan is made with the core's own functions.
     int askedType = -2;
-    frmMain::setNewPlanDialogForTests([&](int type) {
+    guards::Services services;
+    services->showNewPlanDialog = [&](int type) {
         askedType = type;
-        const QString dir = fx.makePlan(core::currentUser, QStringLiteral("Plan1"));
-        core::currentPlan = QStringLiteral("Plan1");
+        const QString dir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"));
+        core::session.currentPlan = QStringLiteral("Plan1");
         core::openPlan(dir);
         return false;
-    });
+    };
 
     frmMain main;
     QSignalSpy ended(&main, &frmMain::programEnded);
@@ -136,11 +138,11 @@ void TstMainFlow::firstStartToQuit()
     QCOMPARE(shown.value(1), QStringLiteral("frmShowPicture:start1"));
     QCOMPARE(shown.value(2), QStringLiteral("frmShowPicture:newplan"));
     QCOMPARE(askedType, 0);
-    QCOMPARE(core::currentUser, QStringLiteral("alice"));
-    QVERIFY(QDir(core::planRoot + QStringLiteral("alice/MASTER")).exists());
-    QVERIFY(QDir(core::backupRoot + QStringLiteral("alice/MASTER")).exists());
-    QVERIFY(QDir(core::planRoot + QStringLiteral("alice/ZIPPED")).exists());
-    QCOMPARE(core::masterPlanDir, core::planRoot + QStringLiteral("alice/MASTER/"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("alice"));
+    QVERIFY(QDir(core::dirs.planRoot + QStringLiteral("alice/MASTER")).exists());
+    QVERIFY(QDir(core::dirs.backupRoot + QStringLiteral("alice/MASTER")).exists());
+    QVERIFY(QDir(core::dirs.planRoot + QStringLiteral("alice/ZIPPED")).exists());
+    QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("alice/MASTER/"));
 
     // The plan commands are there.
     QCOMPARE(main.windowTitle(), QStringLiteral("Quorvin - Plan1"));
@@ -151,13 +153,13 @@ void TstMainFlow::firstStartToQuit()
 
     // Cover Sheet > Instructions opens the library's document read-only.
     core::mnu(QStringLiteral("mnuCoverInstr"))->trigger();
-    const int instr = slotOfFile(core::docDir + QStringLiteral("COVERI.RTF"));
+    const int instr = slotOfFile(core::dirs.docDir + QStringLiteral("COVERI.RTF"));
     QVERIFY(instr > 0);
     QVERIFY(core::docWindows[instr]->isVisible());
     QCOMPARE(core::docWindows[instr]->editMode(), 1);
     // Cover Sheet > Open/Edit makes the plan's own file and stamps its start date.
     core::mnu(QStringLiteral("mnuCoverBuild"))->trigger();
-    QVERIFY(QFile::exists(core::planDir + QStringLiteral("COVER.RTF")));
+    QVERIFY(QFile::exists(core::session.planDir + QStringLiteral("COVER.RTF")));
 
     // The checklist shows it.
     core::mnu(QStringLiteral("mnuChecklist"))->trigger();
@@ -174,7 +176,7 @@ void TstMainFlow::firstStartToQuit()
     const int before = shown.size();
     core::mnu(QStringLiteral("mnuFileClose"))->trigger();
     QVERIFY(!core::mnu(QStringLiteral("mnuMain"))->isEnabled());
-    QVERIFY(core::planDir.isEmpty());
+    QVERIFY(core::session.planDir.isEmpty());
     QTRY_COMPARE(starts, 2);
     QCOMPARE(shown.mid(before), QStringList{QStringLiteral("frmShowPicture:start1")});
     QVERIFY(!cl->isVisible());
@@ -186,7 +188,7 @@ void TstMainFlow::firstStartToQuit()
     auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[untitled].data());
     QVERIFY(w);
     w->editor()->setPlainText(QStringLiteral("changed"));
-    QCOMPARE(core::docSlots[untitled].isDirty, qint16(-1));
+    QCOMPARE(core::docSlots[untitled].isDirty, core::SlotDirty::Dirty);
     prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Quitting Quorvin.\r\nAre You Sure?"), rt::vbYes)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to this file?"), rt::vbNo);
     QVERIFY(main.closeByUser());
@@ -202,7 +204,7 @@ void TstMainFlow::singleUserSkipsLogin()
 {
     CoreFixture fx(true);
     QStringList shown;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         shown << d->objectName();
         if (auto *s = qobject_cast<frmShowPicture *>(d))
             s->cmdClose_Click();
@@ -213,7 +215,7 @@ void TstMainFlow::singleUserSkipsLogin()
     main.tiStart->stop();
     main.tiStart_Timer();
     QCOMPARE(shown, QStringList{QStringLiteral("frmShowPicture")});
-    QCOMPARE(core::currentUser, QStringLiteral("USER"));
+    QCOMPARE(core::session.currentUser, QStringLiteral("USER"));
     QCOMPARE(main.windowTitle(), QStringLiteral("Quorvin"));
 }
 
@@ -223,7 +225,7 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
     CoreFixture fx(true);
     int firstPages = 0;
     QStringList pages;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *s = qobject_cast<frmShowPicture *>(d)) {
             pages << s->currentPage();
             if (s->currentPage() == QLatin1String("start1") && firstPages++ < 2)
@@ -234,10 +236,11 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
         return 0;
     });
     QList<int> types;
-    frmMain::setNewPlanDialogForTests([&](int type) {
+    guards::Services services;
+    services->showNewPlanDialog = [&](int type) {
         types << type;
         return true;
-    });
+    };
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
@@ -250,7 +253,7 @@ void TstMainFlow::cancelledNewPlanReturnsToFirstPage()
 void TstMainFlow::quitQuestionNoKeepsEverything()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
@@ -274,7 +277,7 @@ void TstMainFlow::quitQuestionNoKeepsEverything()
 void TstMainFlow::quitStopsWhenWindowStaysOpen()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
@@ -285,7 +288,7 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
     main.runItem(QStringLiteral("mnuToc"));
     int changed = 0;
     for (int s = 1; s < core::docSlots.size(); ++s)
-        if (core::docSlots[s].isFree == 0)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse)
             if (auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[s].data())) {
                 w->editor()->setPlainText(QStringLiteral("x"));
                 ++changed;
@@ -311,7 +314,7 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
 void TstMainFlow::secondInstanceEnds()
 {
     CoreFixture fx(true);
-    rt::setModalHook([](QDialog *) { return 0; });
+    guards::ModalHook modalHook([](QDialog *) { return 0; });
     frmMain first;
     QVERIFY(first.Form_Load());
     first.tiStart->stop();

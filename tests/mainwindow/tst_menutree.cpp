@@ -3,6 +3,8 @@
 // every file command's opener, folder, file name and read-only value.
 
 #include "common/core_fixture.h"
+#include "common/seam_guards.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "mainwindow/frmmain.h"
@@ -425,23 +427,33 @@ void TstMenuTree::fileCommands()
     QFETCH(bool, newBiz);
     QFETCH(QString, expected);
     frmMain main;
-    core::docDir = QStringLiteral("L/");
-    core::planDir = QStringLiteral("P/");
-    core::planNewBiz = newBiz;
+    core::dirs.docDir = QStringLiteral("L/");
+    core::session.planDir = QStringLiteral("P/");
+    core::session.planNewBiz = newBiz;
     QStringList calls;
-    frmMain::setOpenHookForTests([&](char opener, const QString &path, int readOnly) {
-        calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') + QString::number(readOnly);
-    });
+    auto record = [&](char opener, const QString &path, core::ReadOnly readOnly) {
+        calls << QString(QLatin1Char(opener)) + QLatin1Char(' ') + path + QLatin1Char(' ') +
+                     QString::number(qint16(readOnly));
+    };
+    guards::Services services;
+    services->openDocument = [&](const QString &path, core::ReadOnly readOnly, bool, bool) {
+        record('D', path, readOnly);
+        return 0;
+    };
+    services->openWorksheet = [&](const QString &path, core::ReadOnly readOnly) { record('W', path, readOnly); };
+    services->openWizardWorksheet = [&](const QString &path, core::ReadOnly readOnly) {
+        record('Z', path, readOnly);
+        return 0;
+    };
+    services->showWizard = [&](QWidget *) { record('X', QStringLiteral("wizard"), core::ReadOnly::No); };
     const int index = item.endsWith(QLatin1String("(1)")) ? 1 : 0;
     const QString name = index ? item.chopped(3) : item;
     QAction *a = core::mainShell().item(name, index);
     QVERIFY(core::mainShell().hasItem(name, index));
     a->setEnabled(true);
     a->trigger();
-    frmMain::setOpenHookForTests(nullptr);
-    core::docDir.clear();
-    core::planDir.clear();
-    core::planNewBiz = false;
+    core::dirs = {};
+    core::session = {};
     QCOMPARE(calls, QStringList{expected});
 }
 
@@ -456,13 +468,12 @@ void TstMenuTree::toolbarButtons()
              QStringLiteral("Use the amotization utility"));
     // The research button opens the web page; the menu item opens the library document.
     QStringList launched;
-    rt::setLauncherHook([&](const rt::LaunchRequest &r) {
+    guards::Launcher launcher([&](const rt::LaunchRequest &r) {
         launched << QString::number(r.kind) + QLatin1Char(' ') + r.target;
         return qint64(1);
     });
     main.Toolbar1_ButtonClick(QStringLiteral("research"));
     main.Toolbar1_ButtonClick(QStringLiteral("unknown"));
-    rt::setLauncherHook(nullptr);
     QCOMPARE(launched.size(), 1);
     QVERIFY(launched[0].startsWith(QStringLiteral("2 https://")));
     QVERIFY(launched[0].endsWith(QStringLiteral("/research/quorvin.html")));

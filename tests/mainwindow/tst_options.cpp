@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "mainwindow/frmappoptions.h"
@@ -61,7 +62,6 @@ void TstOptions::init()
 
 void TstOptions::cleanup()
 {
-    rt::setModalHook(nullptr);
     core::frmDialog::unloadInstance();
     m_fx.reset();
 }
@@ -71,14 +71,14 @@ void TstOptions::loadsWithoutOptionKeys()
     QFile::remove(m_fx->iniPath());
     rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("maindir"), m_fx->mainDir(),
                                   m_fx->iniPath());
-    core::maxRecentPlans = 4;
+    core::options.maxRecentPlans = 4;
     frmAppOptions d;
     QVERIFY(!d.chkUnlisted->isChecked());
     QVERIFY(!d.chkMaster->isChecked());
     QVERIFY(!d.chkMax->isChecked());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(d.txt[i]->text(), QStringLiteral("0"));
-    QCOMPARE(core::maxRecentPlans, qint16(0));
+    QCOMPARE(core::options.maxRecentPlans, qint16(0));
     QCOMPARE(d.txtArchive->text(), QStringLiteral("2"));
     QVERIFY(d.chkDefaultEditor->isChecked());
     QVERIFY(!d.txtEditorPath->isEnabled());
@@ -92,18 +92,16 @@ void TstOptions::lostFocus_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("0") << "0"
-                       << " 1";
-    QTest::newRow("abc") << "abc"
-                         << " 1";
-    QTest::newRow("99") << "99"
-                        << " 6";
-    QTest::newRow("2.5") << "2.5"
-                         << " 2";
-    QTest::newRow("3.5") << "3.5"
-                         << " 4";
-    QTest::newRow("5") << "5"
-                       << " 5";
+    const struct {
+        const char *tag;
+        QString typed;
+        QString shown;
+    } rows[] = {
+        {"0", "0", " 1"},     {"abc", "abc", " 1"}, {"99", "99", " 6"},
+        {"2.5", "2.5", " 2"}, {"3.5", "3.5", " 4"}, {"5", "5", " 5"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typed << r.shown;
 }
 
 void TstOptions::lostFocus()
@@ -161,10 +159,10 @@ void TstOptions::okStoresEverything()
     QVERIFY(raw.contains(QStringLiteral("openMaximized= 1")));
     QVERIFY(raw.contains(QStringLiteral("maxRecentPlans= 3")));
     QVERIFY(raw.contains(QStringLiteral("maxRecentDocuments= 5")));
-    QCOMPARE(core::useMaster, qint16(1));
-    QCOMPARE(core::openMaximized, qint16(1));
-    QCOMPARE(core::maxRecentPlans, qint16(3));
-    QCOMPARE(core::maxRecentDocuments, qint16(5));
+    QCOMPARE(core::options.useMaster, qint16(1));
+    QCOMPARE(core::options.openMaximized, qint16(1));
+    QCOMPARE(core::options.maxRecentPlans, qint16(3));
+    QCOMPARE(core::options.maxRecentDocuments, qint16(5));
     QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("false"));
     QCOMPARE(setting(QStringLiteral("editorpath")), QStringLiteral("/usr/bin/editor -x"));
     QCOMPARE(setting(QStringLiteral("usedefaultspread")), QStringLiteral("true"));
@@ -194,7 +192,7 @@ void TstOptions::cancelStoresNothing()
     d.cmdCancel_Click();
     QCOMPARE(rawIni(m_fx->iniPath()), before);
     QCOMPARE(setting(QStringLiteral("usedefaulteditor")), QStringLiteral("<none>"));
-    QCOMPARE(core::useMaster, qint16(0));
+    QCOMPARE(core::options.useMaster, qint16(0));
 }
 
 void TstOptions::externalSpreadsheetWarning_data()
@@ -214,7 +212,7 @@ void TstOptions::externalSpreadsheetWarning()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("showexspreadwarn"),
                         QStringLiteral("False"));
     int notices = 0;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *n = qobject_cast<core::frmDialog *>(dlg);
         if (!n)
             return 0;

@@ -1,12 +1,14 @@
 // The plan commands from the main window through the real plan dialogs, on real folders.
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "mainwindow/frmmain.h"
+#include "mainwindow/install.h"
 #include "plans/frmimport.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
@@ -52,36 +54,38 @@ void TstPlanFlow::newSaveAsOpenDelete()
 {
     CoreFixture fx(true);
     frmMain::splashMilliseconds = 0;
+    mainwindow::installAll();
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
-    QFile cover(core::docDir + "COVER.RTF");
+    QFile cover(core::dirs.docDir + "COVER.RTF");
     QVERIFY(cover.open(QIODevice::WriteOnly));
     cover.write("cover template");
     cover.close();
     ScriptedPrompter prompts;
 
     // New Plan: the modal name dialog, answered by typing a name and accepting.
-    rt::setModalHook([](QDialog *d) {
-        auto *dlg = qobject_cast<plans::frmPlanName *>(d);
-        if (!dlg)
-            return 0;
-        dlg->txtName->setText("Joe's Shop");
-        dlg->optPlanType[0]->setChecked(true);
-        dlg->cmdAccept->click();
-        return int(QDialog::Accepted);
-    });
-    main.runItem("mnuFileNew");
-    rt::setModalHook(nullptr);
+    {
+        guards::ModalHook modalHook([](QDialog *d) {
+            auto *dlg = qobject_cast<plans::frmPlanName *>(d);
+            if (!dlg)
+                return 0;
+            dlg->txtName->setText("Joe's Shop");
+            dlg->optPlanType[0]->setChecked(true);
+            dlg->cmdAccept->click();
+            return int(QDialog::Accepted);
+        });
+        main.runItem("mnuFileNew");
+    }
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
-    QVERIFY(QDir(core::planRoot + "USER/Joe's Shop").exists());
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
+    QVERIFY(QDir(core::dirs.planRoot + "USER/Joe's Shop").exists());
     QVERIFY(core::mnu("mnuMain")->isEnabled());
 
     // A section file from its template.
     main.runItem("mnuCoverBuild");
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
+    QVERIFY(QFile::exists(core::session.planDir + "COVER.RTF"));
 
     // Save Plan As: the modeless name dialog; the plan is copied, the current plan stays.
     main.runItem("mnuFileSaveAs");
@@ -90,12 +94,12 @@ void TstPlanFlow::newSaveAsOpenDelete()
     name->txtName->setText("Shop Copy");
     name->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFile::exists(core::planRoot + "USER/Shop Copy/COVER.RTF"));
-    QCOMPARE(core::currentPlan, QStringLiteral("Joe's Shop"));
-    QCOMPARE(core::planDir, core::planRoot + "USER/Joe's Shop/");
+    QVERIFY(QFile::exists(core::dirs.planRoot + "USER/Shop Copy/COVER.RTF"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Joe's Shop/");
 
     // Import Files: a document from outside the plans becomes the Table of Contents.
-    const QString outside = core::mainDir + "/../outside/notes.rtf";
+    const QString outside = core::dirs.mainDir + "/../outside/notes.rtf";
     writeAll(outside, "outside notes");
     main.runItem("mnuFileImport");
     plans::frmImport *import = plans::frmImport::loaded();
@@ -104,25 +108,26 @@ void TstPlanFlow::newSaveAsOpenDelete()
     selectLine(import->List1, "Table of Contents");
     rt::CommonDialogHandlers files;
     files.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(outside); };
-    rt::setCommonDialogHandlers(files);
-    import->cmdOK->click();
-    rt::clearCommonDialogHandlers();
+    {
+        guards::CommonDialogs dialogs(files);
+        import->cmdOK->click();
+    }
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::planDir + "TOC.RTF"), QByteArray("outside notes"));
+    QCOMPARE(readAll(core::session.planDir + "TOC.RTF"), QByteArray("outside notes"));
 
     // Restore Files from Backup: the cover, changed on disk, comes back as backed up. A file
     // open in a window is refused, so the window closes first.
     for (int s = 1; s < core::docWindows.size(); ++s)
-        if (core::docWindows[s] && core::docSlots[s].isFree == 0)
+        if (core::docWindows[s] && core::docSlots[s].isFree == core::SlotUse::InUse)
             core::docWindows[s]->unload(true);
-    writeAll(core::planDir + "COVER.RTF", "spoiled");
+    writeAll(core::session.planDir + "COVER.RTF", "spoiled");
     main.runItem("mnuFileRestore");
     plans::frmPlanFileList *restore = plans::frmPlanFileList::loaded();
     QVERIFY(restore && restore->isVisible());
     selectLine(restore->List1, "Cover Sheet");
     restore->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::planDir + "COVER.RTF"), QByteArray("cover template"));
+    QCOMPARE(readAll(core::session.planDir + "COVER.RTF"), QByteArray("cover template"));
 
     // Delete Plan File: the Table of Contents goes, after its confirmation.
     main.runItem("mnuFileDeletePlanFile");
@@ -132,14 +137,14 @@ void TstPlanFlow::newSaveAsOpenDelete()
     prompts.expectContaining("Delete Confirmation", "Table of Contents", rt::vbYes);
     del->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(!QFile::exists(core::planDir + "TOC.RTF"));
-    QVERIFY(QFile::exists(core::planDir + "COVER.RTF"));
+    QVERIFY(!QFile::exists(core::session.planDir + "TOC.RTF"));
+    QVERIFY(QFile::exists(core::session.planDir + "COVER.RTF"));
 
     // Open Plan: the list, a click on the copy.
     main.runItem("mnuFileOpen");
     pickPlan("Shop Copy");
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop Copy"));
 
     // Delete Plan: the list, a click on the first plan, the question, the report.
     main.runItem("mnuFileDelPlan");
@@ -150,8 +155,8 @@ void TstPlanFlow::newSaveAsOpenDelete()
     prompts.expect("Quorvin", "Business Plan Joe's Shop has been deleted.");
     pickPlan("Joe's Shop");
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(!QDir(core::planRoot + "USER/Joe's Shop").exists());
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop Copy"));
+    QVERIFY(!QDir(core::dirs.planRoot + "USER/Joe's Shop").exists());
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop Copy"));
     QCOMPARE(core::countUserPlans(), qint16(1));
 }
 

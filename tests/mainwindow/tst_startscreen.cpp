@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "core/slots.h"
@@ -60,7 +61,6 @@ void TstStartScreen::cleanup()
     rt::closeHelpViewer();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 void TstStartScreen::hitTest_data()
@@ -69,24 +69,27 @@ void TstStartScreen::hitTest_data()
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("inside") << "start1" << QPointF(100, 150) << "open existing"
-                            << "Create a new plan for a business that is already operating";
-    QTest::newRow("left edge") << "start1" << QPointF(82, 150) << ""
-                               << "";
-    QTest::newRow("just inside left edge") << "start1" << QPointF(82.5, 150) << "open existing"
-                                           << "Create a new plan for a business that is already operating";
-    QTest::newRow("right edge") << "start1" << QPointF(174, 150) << ""
-                                << "";
-    QTest::newRow("bottom edge") << "start1" << QPointF(100, 218) << ""
-                                 << "";
-    QTest::newRow("help") << "start1" << QPointF(500, 350) << "help"
-                          << "Access the application help";
-    QTest::newRow("outside") << "start1" << QPointF(10, 10) << ""
-                             << "";
-    QTest::newRow("lastedit checklist") << "lastedit" << QPointF(400, 400) << "checklist"
-                                        << "Show the checklist of business plan tasks";
-    QTest::newRow("newplan bubble") << "NewPlan" << QPointF(300, 450) << "close"
-                                    << "Close this window";
+    const struct {
+        const char *tag;
+        QString page;
+        QPointF point;
+        QString region;
+        QString hint;
+    } rows[] = {
+        {"inside", "start1", QPointF(100, 150), "open existing",
+         "Create a new plan for a business that is already operating"},
+        {"left edge", "start1", QPointF(82, 150), "", ""},
+        {"just inside left edge", "start1", QPointF(82.5, 150), "open existing",
+         "Create a new plan for a business that is already operating"},
+        {"right edge", "start1", QPointF(174, 150), "", ""},
+        {"bottom edge", "start1", QPointF(100, 218), "", ""},
+        {"help", "start1", QPointF(500, 350), "help", "Access the application help"},
+        {"outside", "start1", QPointF(10, 10), "", ""},
+        {"lastedit checklist", "lastedit", QPointF(400, 400), "checklist", "Show the checklist of business plan tasks"},
+        {"newplan bubble", "NewPlan", QPointF(300, 450), "close", "Close this window"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.page << r.point << r.region << r.hint;
 }
 
 void TstStartScreen::hitTest()
@@ -147,21 +150,20 @@ void TstStartScreen::pageStaysUp_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("no recent plan") << "start1"
-                                    << "open last"
-                                    << "Warning"
-                                    << "No previous plan found"
-                                    << "";
-    QTest::newRow("no plans") << "start1"
-                              << "open plan"
-                              << "No Plans Exist"
-                              << "You haven't created any plans yet"
-                              << "";
-    QTest::newRow("no last document") << "lastedit"
-                                      << "openlastdoc"
-                                      << ""
-                                      << ""
-                                      << "No previous document found";
+    const struct {
+        const char *tag;
+        QString page;
+        QString region;
+        QString title;
+        QString message;
+        QString hint;
+    } rows[] = {
+        {"no recent plan", "start1", "open last", "Warning", "No previous plan found", ""},
+        {"no plans", "start1", "open plan", "No Plans Exist", "You haven't created any plans yet", ""},
+        {"no last document", "lastedit", "openlastdoc", "", "", "No previous document found"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.page << r.region << r.title << r.message << r.hint;
 }
 
 void TstStartScreen::pageStaysUp()
@@ -196,7 +198,7 @@ void TstStartScreen::openLastOpensThePlan()
 {
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
     core::openPlan(dir);
-    core::closePlan(0);
+    core::closePlan(core::CloseMode::ByUser);
     frmShowPicture s;
     s.setPicture(QStringLiteral("start1"), false, true, true);
     s.show();
@@ -204,8 +206,8 @@ void TstStartScreen::openLastOpensThePlan()
     s.Picture1_Click();
     QCOMPARE(s.lastClicked, QStringLiteral("open last"));
     QVERIFY(!s.isVisible());
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop"));
+    QCOMPARE(core::session.planDir, dir);
 }
 
 void TstStartScreen::openPlanShowsList()
@@ -219,7 +221,7 @@ void TstStartScreen::openPlanShowsList()
     s.Picture1_Click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!s.isVisible());
-    QCOMPARE(core::planMode, qint16(1));
+    QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();
 }
@@ -247,7 +249,7 @@ void TstStartScreen::openLastDocument()
     const auto &slots_ = worksheet ? core::sheetSlots : core::docSlots;
     bool found = false;
     for (int i = 1; i < slots_.size(); ++i)
-        found = found || (slots_[i].isFree == 0 && slots_[i].fileName == dir + file);
+        found = found || (slots_[i].isFree == core::SlotUse::InUse && slots_[i].fileName == dir + file);
     QVERIFY(found);
 }
 
@@ -255,7 +257,7 @@ void TstStartScreen::checklistRegionShowsItModally()
 {
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop")));
     QStringList modal;
-    rt::setModalHook([&](QDialog *d) {
+    guards::ModalHook modalHook([&](QDialog *d) {
         modal << d->objectName();
         return 0;
     });
@@ -298,7 +300,7 @@ void TstStartScreen::whatsNewWaitsForTheDocument()
     bool closedFirst = false;
     QTimer::singleShot(50, this, [&] {
         for (int i = 1; i < core::docSlots.size(); ++i)
-            if (core::docSlots[i].isFree == 0 &&
+            if (core::docSlots[i].isFree == core::SlotUse::InUse &&
                 core::docSlots[i].fileName.endsWith(QLatin1String("Whats new interface.rtf"))) {
                 closedFirst = true;
                 core::docWindows[i]->unload(false);

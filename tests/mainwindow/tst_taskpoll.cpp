@@ -79,11 +79,8 @@ void TstTaskPoll::init()
 
 void TstTaskPoll::cleanup()
 {
-    qDeleteAll(core::externalTasks);
-    core::externalTasks.clear();
     m_main.reset();
     m_fx.reset();
-    rt::setModalHook(nullptr);
 }
 
 // Two programs that have ended are handled in one tick, in order, each asked about once, even
@@ -91,8 +88,8 @@ void TstTaskPoll::cleanup()
 void TstTaskPoll::endedTasksHandledOnce()
 {
     setExternal(QStringLiteral("true"));
-    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
-    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), 0);
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), core::ReadOnly::No, true, false);
+    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), core::ReadOnly::No);
     QCOMPARE(core::externalTasks.size(), 2);
     const int docSlot = core::externalTasks[0]->ID;
     const int sheetSlot = core::externalTasks[1]->ID;
@@ -105,16 +102,16 @@ void TstTaskPoll::endedTasksHandledOnce()
     QVERIFY(core::externalTasks.isEmpty());
     QVERIFY(core::isFileComplete(QStringLiteral("COVER.RTF")));
     QVERIFY(core::isFileComplete(QStringLiteral("INSUP.XLS")));
-    QCOMPARE(core::docSlots[docSlot].isFree, qint16(-1));
-    QCOMPARE(core::sheetSlots[sheetSlot].isFree, qint16(-1));
+    QCOMPARE(core::docSlots[docSlot].isFree, core::SlotUse::Free);
+    QCOMPARE(core::sheetSlots[sheetSlot].isFree, core::SlotUse::Free);
 }
 
 void TstTaskPoll::answerNoAndAlreadyComplete()
 {
     setExternal(QStringLiteral("true"));
     core::toggleFileComplete(m_dir + QStringLiteral("INSUP.XLS"));
-    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
-    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), 0);
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), core::ReadOnly::No, true, false);
+    core::openWorksheet(m_dir + QStringLiteral("INSUP.XLS"), core::ReadOnly::No);
     for (core::CTask *t : core::externalTasks)
         QTRY_VERIFY(!t->isRunning());
     ReenteringPrompter prompts(m_main.get());
@@ -129,7 +126,7 @@ void TstTaskPoll::answerNoAndAlreadyComplete()
 void TstTaskPoll::quitRefusedWhileTaskRuns()
 {
     setExternal(QStringLiteral("sleep 3"));
-    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), 0, true, false);
+    core::openDocument(m_dir + QStringLiteral("COVER.RTF"), core::ReadOnly::No, true, false);
     QCOMPARE(core::externalTasks.size(), 1);
     m_main->tiTask_Timer(); // still running: nothing happens
     QCOMPARE(core::externalTasks.size(), 1);

@@ -1,12 +1,14 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/openers.h"
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "core/standin_windows.h"
 #include "plans/archive.h"
-#include "plans/plandialogs.h"
+#include "plans/install.h"
 #include "platform/base/clock.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
@@ -67,13 +69,12 @@ void TstArchive::init()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     QDir(dir).rmdir("archive"); // the archive folder appears with the first version
     core::openPlan(dir);
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.planDir, dir);
     m_file = dir + "COVER.RTF";
 }
 
 void TstArchive::cleanup()
 {
-    core::setArchiveHook(nullptr);
     m_fx.reset();
 }
 
@@ -85,19 +86,19 @@ void TstArchive::save(const QByteArray &bytes, const QDateTime &modified, const 
     f.flush(); // a later flush would date the file again
     QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
     f.close();
-    rt::setNowForTests(now);
+    m_fx->setNow(now);
     archivePlanFile(m_file);
 }
 
 QStringList TstArchive::entryNames() const
 {
-    return QDir(core::planDir + "archive/COVER.RTF").entryList(QDir::Files, QDir::Name);
+    return QDir(core::session.planDir + "archive/COVER.RTF").entryList(QDir::Files, QDir::Name);
 }
 
 // Oldest first, by modification time.
 QList<QByteArray> TstArchive::entryContents() const
 {
-    const QString dir = core::planDir + "archive/COVER.RTF/";
+    const QString dir = core::session.planDir + "archive/COVER.RTF/";
     auto infos = QDir(dir).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
     QList<QByteArray> out;
     for (const QFileInfo &fi : infos)
@@ -109,11 +110,18 @@ void TstArchive::stampFormat_data()
 {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("stamp");
-    QTest::newRow("afternoon") << QDateTime(QDate(2004, 12, 13), QTime(16, 5, 9, 570)) << "13-Dec-2004 16-05-09.57";
-    QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 0)) << "02-Jan-2026 00-00-00.00";
-    QTest::newRow("hundredths cut") << QDateTime(QDate(2026, 7, 31), QTime(23, 59, 59, 999))
-                                    << "31-Jul-2026 23-59-59.99";
-    QTest::newRow("one hundredth") << QDateTime(QDate(2026, 5, 5), QTime(8, 7, 6, 10)) << "05-May-2026 08-07-06.01";
+    const struct {
+        const char *tag;
+        QDateTime when;
+        QString stamp;
+    } rows[] = {
+        {"afternoon", QDateTime(QDate(2004, 12, 13), QTime(16, 5, 9, 570)), "13-Dec-2004 16-05-09.57"},
+        {"midnight", QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0, 0)), "02-Jan-2026 00-00-00.00"},
+        {"hundredths cut", QDateTime(QDate(2026, 7, 31), QTime(23, 59, 59, 999)), "31-Jul-2026 23-59-59.99"},
+        {"one hundredth", QDateTime(QDate(2026, 5, 5), QTime(8, 7, 6, 10)), "05-May-2026 08-07-06.01"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.when << r.stamp;
 }
 
 void TstArchive::stampFormat()
@@ -130,16 +138,22 @@ void TstArchive::saveSequence_data()
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QList<int>>("counts");
     QTest::addColumn<QList<QByteArray>>("kept"); // oldest first, after the last save
-    //                                  first, same, case only, binary, another
-    QTest::newRow("limit 2") << "2" << QList<int>{1, 1, 2, 2, 2}
-                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
-    QTest::newRow("limit 1") << "1" << QList<int>{1, 1, 1, 1, 1} << QList<QByteArray>{"xyz"};
-    QTest::newRow("limit 0") << "0" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
-    QTest::newRow("below zero") << "-3" << QList<int>{0, 0, 0, 0, 0} << QList<QByteArray>{};
-    QTest::newRow("rounds half to even") << "2.5" << QList<int>{1, 1, 2, 2, 2}
-                                         << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
-    QTest::newRow("default") << QString() << QList<int>{1, 1, 2, 2, 2}
-                             << QList<QByteArray>{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    const QList<QByteArray> lastTwo{QByteArray("ABC\x01", 4), QByteArray("xyz")};
+    const struct {
+        const char *tag;
+        QString limit;
+        QList<int> counts; // after each save: first, same, case only, binary, another
+        QList<QByteArray> kept;
+    } rows[] = {
+        {"limit 2", "2", {1, 1, 2, 2, 2}, lastTwo},
+        {"limit 1", "1", {1, 1, 1, 1, 1}, {"xyz"}},
+        {"limit 0", "0", {0, 0, 0, 0, 0}, {}},
+        {"below zero", "-3", {0, 0, 0, 0, 0}, {}},
+        {"rounds half to even", "2.5", {1, 1, 2, 2, 2}, lastTwo},
+        {"default", QString(), {1, 1, 2, 2, 2}, lastTwo},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.limit << r.counts << r.kept;
 }
 
 void TstArchive::saveSequence()
@@ -158,7 +172,7 @@ void TstArchive::saveSequence()
         QCOMPARE(entryNames().size(), counts[i]);
     }
     QCOMPARE(entryContents(), kept);
-    QVERIFY(QFileInfo(core::planDir + "archive/COVER.RTF").isDir());
+    QVERIFY(QFileInfo(core::session.planDir + "archive/COVER.RTF").isDir());
 }
 
 void TstArchive::loweringTheLimitWaitsForAChange()
@@ -215,7 +229,7 @@ void TstArchive::bareNameMeansCurrentPlan()
     archivePlanFile("COVER.RTF");
     QCOMPARE(entryContents(), QList<QByteArray>{"bare"});
     // No plan folder and no directory in the name: nothing to do.
-    core::planDir.clear();
+    core::session.planDir.clear();
     archivePlanFile("COVER.RTF");
     QCOMPARE(archiveEntryDir("COVER.RTF"), QString());
     // A file that is not there leaves no empty version behind.
@@ -226,7 +240,7 @@ void TstArchive::bareNameMeansCurrentPlan()
 void TstArchive::foreignAndHiddenFiles()
 {
     setLimit("2");
-    const QString dir = core::planDir + "archive/COVER.RTF/";
+    const QString dir = core::session.planDir + "archive/COVER.RTF/";
     QDir().mkpath(dir);
     // Someone else's file counts and goes first, being the oldest; hidden files are not versions.
     QFile foreign(dir + "notes.txt");
@@ -252,10 +266,11 @@ void TstArchive::foreignAndHiddenFiles()
 
 void TstArchive::windowSaveArchives()
 {
-    registerPlanServices();
+    guards::Services services;
+    plans::install();
     setLimit("2");
     ScriptedPrompter prompts;
-    const int slot = core::openDocument(m_file, 0, true, false);
+    const int slot = core::openDocument(m_file, core::ReadOnly::No, true, false);
     QVERIFY(slot > 0);
     auto *w = static_cast<core::StandInWindow *>(core::docWindows[slot].data());
     w->editor()->setPlainText("edited once");

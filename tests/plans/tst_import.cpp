@@ -1,5 +1,6 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "plans/frmimport.h"
@@ -66,7 +67,6 @@ void TstImport::init()
 
 void TstImport::cleanup()
 {
-    rt::clearCommonDialogHandlers();
     if (frmImport::loaded())
         frmImport::loaded()->cmdCancel->click();
     if (frmPlanList::loaded())
@@ -104,7 +104,7 @@ void TstImport::okNeedsSourceAndSelection()
     QVERIFY(!w->cmdOK->isEnabled());
     QVERIFY(!w->List1->isEnabled());
     w->opt[0]->click();
-    QCOMPARE(core::importSource, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
     QVERIFY(w->List1->isEnabled());
     QVERIFY(!w->cmdOK->isEnabled()); // nothing chosen yet
     selectRows(w, {2});
@@ -128,7 +128,7 @@ void TstImport::targetsFollowTheSelection()
     QFETCH(QList<qint16>, targets);
     rt::CommonDialogHandlers h;
     h.file = [](const rt::FileDialogRequest &) { return std::optional<QString>(); };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, rows);
@@ -148,7 +148,7 @@ void TstImport::outsideFiles()
         const QString a = answers.takeFirst();
         return a.isEmpty() ? std::optional<QString>() : std::optional<QString>(a);
     };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, {0, 4, 12});
@@ -176,13 +176,18 @@ void TstImport::outsideFileOfAnotherType_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("message");
-    QTest::newRow("worksheet for a document")
-        << "outside/sheet.xls"
-        << "The Table of Contents must be a .rtf file; sheet.xls cannot be imported into it.";
-    QTest::newRow("no extension") << "outside/toc"
-                                  << "The Table of Contents must be a .rtf file; toc cannot be imported into it.";
-    QTest::newRow("missing file") << ""
-                                  << "";
+    const struct {
+        const char *tag;
+        QString chosen;
+        QString message;
+    } rows[] = {
+        {"worksheet for a document", "outside/sheet.xls",
+         "The Table of Contents must be a .rtf file; sheet.xls cannot be imported into it."},
+        {"no extension", "outside/toc", "The Table of Contents must be a .rtf file; toc cannot be imported into it."},
+        {"missing file", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.chosen << r.message;
 }
 
 void TstImport::outsideFileOfAnotherType()
@@ -194,7 +199,7 @@ void TstImport::outsideFileOfAnotherType()
         message = path + " does not exist.";
     rt::CommonDialogHandlers h;
     h.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(path); };
-    rt::setCommonDialogHandlers(h);
+    guards::CommonDialogs dialogs(h);
     frmImport *w = show();
     w->opt[0]->click();
     selectRows(w, {1});
@@ -210,11 +215,11 @@ void TstImport::fromAnotherPlan()
     m_fx->makePlan("USER", "Source", {"TOC.RTF", "PURPOSE.RTF"});
     frmImport *w = show();
     w->opt[1]->click();
-    QCOMPARE(core::importSource, qint16(1));
+    QCOMPARE(core::commands.importSource, core::ImportSource::AnotherPlan);
     selectRows(w, {1, 2});
     w->cmdOK->click();
     QVERIFY(!frmImport::loaded());
-    QCOMPARE(core::planMode, qint16(4));
+    QCOMPARE(core::commands.planMode, core::PlanMode::ImportFiles);
     frmPlanList *list = frmPlanList::loaded();
     QVERIFY(list);
     QCOMPARE(list->planNames, QStringList{"Source"});
@@ -224,8 +229,8 @@ void TstImport::fromAnotherPlan()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("content of TOC.RTF"));
     QCOMPARE(readAll(m_dir + "PURPOSE.RTF"), QByteArray("content of PURPOSE.RTF"));
-    QCOMPARE(core::importSource, qint16(0));
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
 }
 
 void TstImport::emptyFileTable()
@@ -236,7 +241,7 @@ void TstImport::emptyFileTable()
     showImportFiles();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmImport::loaded());
-    QCOMPARE(core::currentPlan, QStringLiteral("P1")); // the program goes on
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1")); // the program goes on
 }
 
 void TstImport::help()

@@ -43,7 +43,7 @@ void TstMaster::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    core::masterPlanDir = core::planRoot + "USER/MASTER/";
+    core::dirs.masterPlanDir = core::dirs.planRoot + "USER/MASTER/";
 }
 
 void TstMaster::cleanup()
@@ -62,11 +62,11 @@ void TstMaster::showingSetsTheFlag_data()
 void TstMaster::showingSetsTheFlag()
 {
     QFETCH(QString, leave);
-    QCOMPARE(core::masterEditFlag, qint16(0));
+    QCOMPARE(core::commands.masterEditFlag, core::MasterEditFlag::NotShown);
     showMasterPlan();
     frmMaster *w = frmMaster::loaded();
     QVERIFY(w && w->isVisible());
-    QVERIFY(core::masterEditFlag != 0);
+    QVERIFY(core::commands.masterEditFlag != core::MasterEditFlag::NotShown);
     QCOMPARE(w->windowTitle(), QStringLiteral("Master Files"));
     QVERIFY(frmMaster::explanation().startsWith("Master files serve as templates for your plan files." + core::crlf +
                                                 core::crlf + "For example,"));
@@ -81,22 +81,22 @@ void TstMaster::showingSetsTheFlag()
     }
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmMaster::loaded());
-    QVERIFY(core::masterEditFlag != 0);
-    QVERIFY(core::currentPlan.isEmpty());
+    QVERIFY(core::commands.masterEditFlag != core::MasterEditFlag::NotShown);
+    QVERIFY(core::session.currentPlan.isEmpty());
 }
 
 void TstMaster::openMasterWithoutPlan()
 {
     // A master folder that does not exist yet is made.
-    core::masterPlanDir = core::planRoot + "MASTER/";
-    QDir(core::masterPlanDir).removeRecursively();
-    QVERIFY(!QFileInfo::exists(core::masterPlanDir));
+    core::dirs.masterPlanDir = core::dirs.planRoot + "MASTER/";
+    QDir(core::dirs.masterPlanDir).removeRecursively();
+    QVERIFY(!QFileInfo::exists(core::dirs.masterPlanDir));
     ScriptedPrompter prompts;
     showMasterPlan();
     frmMaster::loaded()->cmdOpen->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("MASTER"));
-    QCOMPARE(core::planDir, core::masterPlanDir);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("MASTER"));
+    QCOMPARE(core::session.planDir, core::dirs.masterPlanDir);
     QVERIFY(!frmMaster::loaded());
 }
 
@@ -105,7 +105,7 @@ void TstMaster::openMasterClosesThePlanFirst()
     const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     core::openPlan(dir);
     ScriptedPrompter prompts;
-    const int slot = core::openDocument(dir + "COVER.RTF", 0, true, false);
+    const int slot = core::openDocument(dir + "COVER.RTF", core::ReadOnly::No, true, false);
     QVERIFY(slot > 0);
     static_cast<core::StandInWindow *>(core::docWindows[slot].data())->editor()->setPlainText("changed");
     showMasterPlan();
@@ -114,7 +114,7 @@ void TstMaster::openMasterClosesThePlanFirst()
     frmMaster::loaded()->cmdOpen->click();
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::DocIndex(dir + "COVER.RTF"), -1);
-    QCOMPARE(core::currentPlan, QStringLiteral("MASTER"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("MASTER"));
 }
 
 QTEST_MAIN(TstMaster)

@@ -91,7 +91,7 @@ void TstPlanFileList::cleanup()
 
 frmPlanFileList *TstPlanFileList::show(qint16 mode)
 {
-    core::planMode = mode;
+    core::commands.planMode = core::PlanMode(mode);
     showPlanFileList();
     frmPlanFileList *w = frmPlanFileList::loaded();
     [&] { QVERIFY(w && w->isVisible()); }();
@@ -146,14 +146,14 @@ void TstPlanFileList::deleteAnswers()
     }
     QVERIFY(QFile::exists(m_dir + "ORGN.RTF"));
     QVERIFY(!frmPlanFileList::loaded());
-    QVERIFY(!core::closingByProgram);
+    QVERIFY(!core::commands.closingByProgram);
 }
 
 void TstPlanFileList::restoreFromBackup()
 {
-    writeAll(core::planBackupDir + "COVER.RTF", "cover backup");
-    writeAll(core::planBackupDir + "TOC.RTF", "toc backup");
-    writeAll(core::planBackupDir + "ORGN.RTF", "not a file of this plan");
+    writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
+    writeAll(core::session.planBackupDir + "TOC.RTF", "toc backup");
+    writeAll(core::session.planBackupDir + "ORGN.RTF", "not a file of this plan");
     frmPlanFileList *w = show(6);
     QCOMPARE(w->Label1->text(), QStringLiteral("Which file(s) would you like to restore?"));
     QStringList sorted = lines(w);
@@ -170,12 +170,12 @@ void TstPlanFileList::restoreFromBackup()
 
 void TstPlanFileList::restoreRefusedWhileOpen()
 {
-    writeAll(core::planBackupDir + "COVER.RTF", "cover backup");
-    writeAll(core::planBackupDir + "TOC.RTF", "toc backup");
+    writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
+    writeAll(core::session.planBackupDir + "TOC.RTF", "toc backup");
     ScriptedPrompter prompts;
-    QVERIFY(core::openDocument(m_dir + "COVER.RTF", 0, true, false) > 0);
+    QVERIFY(core::openDocument(m_dir + "COVER.RTF", core::ReadOnly::No, true, false) > 0);
     // Opening a plan file backs it up; the backup is then put back as the test wants it.
-    writeAll(core::planBackupDir + "COVER.RTF", "cover backup");
+    writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
     frmPlanFileList *w = show(6);
     select(w, {"Cover Sheet", "Table of Contents"});
     prompts.expect("Restore Plan File", "Cover Sheet is open in a window.  Close it, then restore it again.");
@@ -220,7 +220,7 @@ void TstPlanFileList::helpAndCancel()
     w->cmdCancel->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanFileList::loaded());
-    QCOMPARE(core::planMode, qint16(3));
+    QCOMPARE(core::commands.planMode, core::PlanMode::DeletePlanFile);
     for (const QString &file : titles)
         QVERIFY(QFile::exists(m_dir + file));
 }

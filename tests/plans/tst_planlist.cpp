@@ -52,7 +52,7 @@ void TstPlanList::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+    m_fx->setNow(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
 }
 
 void TstPlanList::cleanup()
@@ -68,12 +68,17 @@ void TstPlanList::listLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("line");
-    QTest::newRow("short name padded") << "Bakery"
-                                       << "Bakery          04/05/2026 fresh bread";
-    QTest::newRow("exactly fifteen") << "ABCDEFGHIJKLMNO"
-                                     << "ABCDEFGHIJKLMNO 04/05/2026 fresh bread";
-    QTest::newRow("long name whole") << "A Rather Long Plan Name"
-                                     << "A Rather Long Plan Name 04/05/2026 fresh bread";
+    const struct {
+        const char *tag;
+        QString name;
+        QString line;
+    } rows[] = {
+        {"short name padded", "Bakery", "Bakery          04/05/2026 fresh bread"},
+        {"exactly fifteen", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO 04/05/2026 fresh bread"},
+        {"long name whole", "A Rather Long Plan Name", "A Rather Long Plan Name 04/05/2026 fresh bread"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.name << r.line;
 }
 
 void TstPlanList::listLine()
@@ -89,7 +94,7 @@ void TstPlanList::openThePlanClicked()
     m_fx->makePlan("USER", "alpha");
     m_fx->makePlan("USER", "Mid");
     m_fx->makePlan("OTHER", "Foreign");
-    core::planMode = 1;
+    core::commands.planMode = core::PlanMode::OpenPlan;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -102,15 +107,15 @@ void TstPlanList::openThePlanClicked()
     QVERIFY(QTest::qWaitForWindowActive(w));
     w->List1->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    QVERIFY(core::currentPlan.isEmpty());
+    QVERIFY(core::session.currentPlan.isEmpty());
     QCOMPARE(frmPlanList::loaded(), w);
     core::mnu("mnuPrintPlan")->setEnabled(false);
     w->List1->setCurrentRow(1);
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("Mid"));
-    QCOMPARE(core::planDir, core::planRoot + "USER/Mid/");
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Mid"));
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Mid/");
     QVERIFY(core::mnu("mnuPrintPlan")->isEnabled());
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -127,7 +132,7 @@ void TstPlanList::deleteThePlanClicked()
     const QString p1 = m_fx->makePlan("USER", "P1");
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::planMode = 2;
+    core::commands.planMode = core::PlanMode::DeletePlan;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -142,8 +147,8 @@ void TstPlanList::deleteThePlanClicked()
     w->List1->setCurrentRow(0);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(QFileInfo::exists(p1), answer != rt::vbYes);
-    QCOMPARE(core::currentPlan.isEmpty(), answer == rt::vbYes);
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::session.currentPlan.isEmpty(), answer == rt::vbYes);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 
@@ -161,13 +166,13 @@ void TstPlanList::nothingToList()
     QFETCH(bool, currentOnly);
     if (currentOnly)
         core::openPlan(m_fx->makePlan("USER", "Only"));
-    core::planMode = qint16(mode);
+    core::commands.planMode = core::PlanMode(mode);
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), noPlans);
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(mode));
+    QCOMPARE(core::commands.planMode, core::PlanMode(mode));
     flushDeletes();
     // A later command lists normally.
     m_fx->makePlan("USER", "Another");
@@ -179,24 +184,24 @@ void TstPlanList::nothingToList()
 void TstPlanList::badModeShowsNothing()
 {
     m_fx->makePlan("USER", "P1");
-    core::planMode = 3;
+    core::commands.planMode = core::PlanMode::DeletePlanFile;
     ScriptedPrompter prompts;
     showPlanList();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
 }
 
 void TstPlanList::cancel()
 {
     m_fx->makePlan("USER", "P1");
-    core::planMode = 1;
+    core::commands.planMode = core::PlanMode::OpenPlan;
     showPlanList();
     QVERIFY(frmPlanList::loaded());
     frmPlanList::loaded()->cmdCancel->click();
     QVERIFY(!frmPlanList::loaded());
-    QCOMPARE(core::planMode, qint16(0));
-    QVERIFY(core::currentPlan.isEmpty());
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
+    QVERIFY(core::session.currentPlan.isEmpty());
 }
 
 // Sections 1 COVER.RTF, 2 TOC.RTF, 3 PURPOSE.RTF; the source plan lacks PURPOSE.RTF.
@@ -207,10 +212,20 @@ void TstPlanList::importFromAnotherPlan_data()
     QTest::addColumn<int>("overwrite");   // the answer to the overwrite question
     QTest::addColumn<bool>("missingOne"); // a missing source is reported
     QTest::addColumn<QByteArray>("toc");  // TOC.RTF of the current plan afterwards
-    QTest::newRow("one missing") << QList<qint16>{1, 2, 3} << false << 0 << true << QByteArray("content of TOC.RTF");
-    QTest::newRow("kept existing") << QList<qint16>{1, 2} << true << int(rt::vbNo) << false << QByteArray("mine");
-    QTest::newRow("overwritten") << QList<qint16>{2} << true << int(rt::vbYes) << false
-                                 << QByteArray("content of TOC.RTF");
+    const struct {
+        const char *tag;
+        QList<qint16> targets;
+        bool tocExists;
+        int overwrite;
+        bool missingOne;
+        QByteArray toc;
+    } rows[] = {
+        {"one missing", QList<qint16>{1, 2, 3}, false, 0, true, QByteArray("content of TOC.RTF")},
+        {"kept existing", QList<qint16>{1, 2}, true, int(rt::vbNo), false, QByteArray("mine")},
+        {"overwritten", QList<qint16>{2}, true, int(rt::vbYes), false, QByteArray("content of TOC.RTF")},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.targets << r.tocExists << r.overwrite << r.missingOne << r.toc;
 }
 
 void TstPlanList::importFromAnotherPlan()
@@ -229,9 +244,9 @@ void TstPlanList::importFromAnotherPlan()
     }
     core::openPlan(cur);
     core::mnu("mnuFileDeletePlanFile")->setEnabled(false);
-    core::importSource = 1;
+    core::commands.importSource = core::ImportSource::AnotherPlan;
     importTargets = QVector<qint16>(targets.begin(), targets.end());
-    core::planMode = 4;
+    core::commands.planMode = core::PlanMode::ImportFiles;
     ScriptedPrompter prompts;
     showPlanList();
     frmPlanList *w = frmPlanList::loaded();
@@ -252,8 +267,8 @@ void TstPlanList::importFromAnotherPlan()
     QVERIFY(!QFile::exists(cur + "PURPOSE.RTF"));
     const bool anyCopied = targets.contains(1) || overwrite == rt::vbYes;
     QCOMPARE(core::mnu("mnuFileDeletePlanFile")->isEnabled(), anyCopied);
-    QCOMPARE(core::importSource, qint16(0));
-    QCOMPARE(core::planMode, qint16(0));
+    QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
 }
 

@@ -1,5 +1,6 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/plancopy.h"
@@ -76,12 +77,11 @@ void TstPlanName::init()
 {
     m_fx = std::make_unique<CoreFixture>(true);
     QVERIFY(m_fx->start());
-    rt::setNowForTests(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
+    m_fx->setNow(QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
 }
 
 void TstPlanName::cleanup()
 {
-    rt::setModalHook(nullptr);
     frmPlanName::unloadInstance();
     flushDeletes();
     m_fx.reset();
@@ -101,31 +101,31 @@ void TstPlanName::rules_data()
     QTest::addColumn<QString>("message");
     const QString reserved = frmPlanName::reservedNamesMessage();
     const QString illegal = frmPlanName::illegalCharactersMessage();
-    QTest::newRow("empty") << "" << noName();
-    QTest::newRow("plain") << "Bakery 2026"
-                           << "";
-    QTest::newRow("apostrophe") << "O'Brien's"
-                                << "";
-    QTest::newRow("blanks around") << "  Bakery  "
-                                   << "";
-    QTest::newRow("blanks only") << "   "
-                                 << "";
+    const struct {
+        const char *tag;
+        QString name, message;
+    } rows[] = {
+        {"empty", "", noName()},
+        {"plain", "Bakery 2026", ""},
+        {"apostrophe", "O'Brien's", ""},
+        {"blanks around", "  Bakery  ", ""},
+        {"blanks only", "   ", ""},
+        {"aux lower case", "aux", ""},
+        {"Master mixed case", "Master", ""},
+        {"reserved with blank", "AUX ", ""},
+        {"dot dot", "..", illegal},
+        {"dot", ".", illegal},
+        {"period", "v1.2", illegal},
+        {"slash", "a/b", illegal},
+        {"backslash", "a\\b", illegal},
+        {"bar", "a|b", illegal},
+        {"quote", "say \"hi\"", illegal},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.name << r.message;
     for (const char *r :
          {"AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "CON", "LPT1", "LPT2", "LPT3", "NUL", "PRN", "MASTER"})
         QTest::newRow(r) << r << reserved;
-    QTest::newRow("aux lower case") << "aux"
-                                    << "";
-    QTest::newRow("Master mixed case") << "Master"
-                                       << "";
-    QTest::newRow("reserved with blank") << "AUX "
-                                         << "";
-    QTest::newRow("dot dot") << ".." << illegal;
-    QTest::newRow("dot") << "." << illegal;
-    QTest::newRow("period") << "v1.2" << illegal;
-    QTest::newRow("slash") << "a/b" << illegal;
-    QTest::newRow("backslash") << "a\\b" << illegal;
-    QTest::newRow("bar") << "a|b" << illegal;
-    QTest::newRow("quote") << "say \"hi\"" << illegal;
     for (const char *c : {">", "<", "=", "+", "?", "*", "[", "]", ":", ";", ","})
         QTest::newRow(c) << QString("x") + c + "y" << illegal;
 }
@@ -143,38 +143,29 @@ void TstPlanName::acceptNames_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("plan");
     QTest::addColumn<QString>("message");
-    QTest::newRow("free name") << "Bakery"
-                               << "Bakery"
-                               << "";
-    QTest::newRow("trimmed") << "  Bakery  "
-                             << "Bakery"
-                             << "";
-    QTest::newRow("apostrophe") << "O'Brien's Pub"
-                                << "O'Brien's Pub"
-                                << "";
-    QTest::newRow("lower-case reserved") << "con"
-                                         << "con"
-                                         << "";
-    QTest::newRow("blanks only") << "    "
-                                 << "" << noName();
-    QTest::newRow("empty") << ""
-                           << "" << noName();
-    QTest::newRow("dot dot") << ".."
-                             << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("bar") << "a|b"
-                         << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("control character") << "a\tb"
-                                       << "" << frmPlanName::illegalCharactersMessage();
-    QTest::newRow("reserved") << "MASTER"
-                              << "" << frmPlanName::reservedNamesMessage();
-    QTest::newRow("existing plan") << "P1"
-                                   << "" << inUse();
-    QTest::newRow("existing plan, other case") << "p1"
-                                               << "" << inUse();
-    QTest::newRow("master folder, lower case") << "master"
-                                               << "" << inUse();
-    QTest::newRow("zip folder") << "ZIPPED"
-                                << "" << inUse();
+    const struct {
+        const char *tag;
+        QString typed;
+        QString plan;
+        QString message;
+    } rows[] = {
+        {"free name", "Bakery", "Bakery", ""},
+        {"trimmed", "  Bakery  ", "Bakery", ""},
+        {"apostrophe", "O'Brien's Pub", "O'Brien's Pub", ""},
+        {"lower-case reserved", "con", "con", ""},
+        {"blanks only", "    ", "", noName()},
+        {"empty", "", "", noName()},
+        {"dot dot", "..", "", frmPlanName::illegalCharactersMessage()},
+        {"bar", "a|b", "", frmPlanName::illegalCharactersMessage()},
+        {"control character", "a\tb", "", frmPlanName::illegalCharactersMessage()},
+        {"reserved", "MASTER", "", frmPlanName::reservedNamesMessage()},
+        {"existing plan", "P1", "", inUse()},
+        {"existing plan, other case", "p1", "", inUse()},
+        {"master folder, lower case", "master", "", inUse()},
+        {"zip folder", "ZIPPED", "", inUse()},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.typed << r.plan << r.message;
 }
 
 void TstPlanName::acceptNames()
@@ -184,7 +175,7 @@ void TstPlanName::acceptNames()
     QFETCH(QString, message);
     m_fx->makePlan("USER", "P1");
     const QStringList rowsBefore = planRows();
-    const QStringList foldersBefore = QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList foldersBefore = QDir(core::dirs.planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ScriptedPrompter prompts;
     if (!message.isEmpty())
         prompts.expect(rt::appTitle(), message);
@@ -196,18 +187,18 @@ void TstPlanName::acceptNames()
         QCOMPARE(frmPlanName::loaded(), d); // stays open
         QCOMPARE(d->txtName->text(), typed);
         QCOMPARE(planRows(), rowsBefore);
-        QCOMPARE(QDir(core::planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
-        QVERIFY(core::currentPlan.isEmpty());
+        QCOMPARE(QDir(core::dirs.planRoot + "USER").entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+        QVERIFY(core::session.currentPlan.isEmpty());
         return;
     }
     QVERIFY(!frmPlanName::loaded());
-    const QString dir = core::planRoot + "USER/" + plan + "/";
+    const QString dir = core::dirs.planRoot + "USER/" + plan + "/";
     QVERIFY(QFileInfo(dir + "archive").isDir());
-    QVERIFY(QFileInfo(core::backupRoot + "USER/" + plan).isDir());
+    QVERIFY(QFileInfo(core::dirs.backupRoot + "USER/" + plan).isDir());
     QVERIFY(planRows().contains(plan + "|desc|1|1"));
     QCOMPARE(planRows().size(), rowsBefore.size() + 1);
-    QCOMPARE(core::currentPlan, plan);
-    QCOMPARE(core::planDir, dir);
+    QCOMPARE(core::session.currentPlan, plan);
+    QCOMPARE(core::session.planDir, dir);
     QCOMPARE(core::mainShell().caption(), "Quorvin - " + plan);
     QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = ?", {plan}).toDateTime(),
              QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8)));
@@ -218,7 +209,7 @@ void TstPlanName::newPlanModal()
     m_fx->makePlan("USER", "P1");
     ScriptedPrompter prompts;
     bool shownWithExisting = false;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         shownWithExisting = d->optPlanType[1]->isChecked();
         d->txtName->setText("Shop");
@@ -231,12 +222,12 @@ void TstPlanName::newPlanModal()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(shownWithExisting);
     QVERIFY(planRows().contains("Shop|corner shop|0|0"));
-    QCOMPARE(core::currentPlan, QStringLiteral("Shop"));
-    QVERIFY(!core::planNewBiz);
-    QVERIFY(!core::planLinked);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Shop"));
+    QVERIFY(!core::session.planNewBiz);
+    QVERIFY(!core::session.planLinked);
     flushDeletes();
     // The next New Plan starts from the window's first settings.
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook cancelling([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         shownWithExisting = d->optPlanType[1]->isChecked();
         [&] { QVERIFY(d->txtName->text().isEmpty()); }();
@@ -251,7 +242,7 @@ void TstPlanName::newPlanModal()
 void TstPlanName::cancelKeepsTheFields()
 {
     ScriptedPrompter prompts;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook modalHook([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         d->txtName->setText("Half");
         d->txtDesc->setText("typed");
@@ -262,7 +253,7 @@ void TstPlanName::cancelKeepsTheFields()
     });
     QCOMPARE(showNewPlanDialog(-1), true);
     QStringList seen;
-    rt::setModalHook([&](QDialog *dlg) {
+    guards::ModalHook closing([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
         seen << d->txtName->text() << d->txtDesc->text() << QString::number(d->optPlanType[1]->isChecked())
              << QString::number(d->chkLinked->isChecked());
@@ -271,15 +262,15 @@ void TstPlanName::cancelKeepsTheFields()
     });
     QCOMPARE(showNewPlanDialog(-1), true);
     QCOMPARE(seen, (QStringList{"Half", "typed", "1", "0"}));
-    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Half"));
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Half"));
     QVERIFY_PROMPTS(prompts);
 }
 
 void TstPlanName::rowWithoutFolderIsReused()
 {
     m_fx->makePlan("USER", "Old", {}, false, false);
-    QVERIFY(core::deleteFolder(core::planRoot + "USER/Old"));
-    rt::setNowForTests(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
+    QVERIFY(core::deleteFolder(core::dirs.planRoot + "USER/Old"));
+    m_fx->setNow(QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
     ScriptedPrompter prompts;
     dialog("Old", "renewed")->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
@@ -287,22 +278,22 @@ void TstPlanName::rowWithoutFolderIsReused()
     QCOMPARE(planRows(), QStringList{"Old|renewed|0|0"});
     QCOMPARE(core::database().scalar("select create_dt from plan where plan_tx = 'Old'").toDateTime(),
              QDateTime(QDate(2026, 9, 1), QTime(12, 0)));
-    QVERIFY(!core::planNewBiz);
-    QVERIFY(!core::planLinked);
-    QCOMPARE(core::currentPlan, QStringLiteral("Old"));
+    QVERIFY(!core::session.planNewBiz);
+    QVERIFY(!core::session.planLinked);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Old"));
 }
 
 void TstPlanName::missingParentFoldersAreCreated()
 {
-    core::currentUser = "NEWUSER";
-    QVERIFY(!QFileInfo::exists(core::planRoot + "NEWUSER"));
+    core::session.currentUser = "NEWUSER";
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "NEWUSER"));
     ScriptedPrompter prompts;
     dialog("First")->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(QFileInfo(core::planRoot + "NEWUSER/First/archive").isDir());
-    QVERIFY(QFileInfo(core::backupRoot + "NEWUSER/First").isDir());
+    QVERIFY(QFileInfo(core::dirs.planRoot + "NEWUSER/First/archive").isDir());
+    QVERIFY(QFileInfo(core::dirs.backupRoot + "NEWUSER/First").isDir());
     QCOMPARE(planRows("NEWUSER"), QStringList{"First|a plan|1|1"});
-    QCOMPARE(core::planDir, core::planRoot + "NEWUSER/First/");
+    QCOMPARE(core::session.planDir, core::dirs.planRoot + "NEWUSER/First/");
 }
 
 // A typed character: swallowed or passed, and whether the warning label shows.
@@ -344,7 +335,7 @@ void TstPlanName::enterWithAcceptableName()
     d->txtName_KeyPress(key);
     QCOMPARE(key, 0);
     QVERIFY(!d->txtName->hasFocus());
-    QVERIFY(!QFileInfo::exists(core::planRoot + "USER/Good"));
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Good"));
     QCOMPARE(planRows(), QStringList{});
     // A refused name shows its message and lets the key through.
     ScriptedPrompter prompts;
@@ -372,7 +363,7 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
 {
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"}, true, false);
     core::openPlan(p1);
-    core::planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
     showSavePlanAsDialog();
     frmPlanName *d = frmPlanName::loaded();
@@ -380,16 +371,16 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
     d->txtName->setText("P2");
     d->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    const QString p2 = core::planRoot + "USER/P2/";
+    const QString p2 = core::dirs.planRoot + "USER/P2/";
     QCOMPARE(QDir(p2).entryList(QDir::Files), (QStringList{"COVER.RTF", "TOC.RTF"}));
     QVERIFY(planRows().contains("P2||1|1"));
     // The plan in use stays the current one, with its own name, folder and flags.
-    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
-    QCOMPARE(core::planDir, p1);
-    QCOMPARE(core::planBackupDir, core::backupRoot + "USER/P1/");
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::session.planDir, p1);
+    QCOMPARE(core::session.planBackupDir, core::dirs.backupRoot + "USER/P1/");
     QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - P1"));
-    QVERIFY(core::planLinked);
-    QVERIFY(!core::planNewBiz);
+    QVERIFY(core::session.planLinked);
+    QVERIFY(!core::session.planNewBiz);
 }
 
 void TstPlanName::saveAsNameInUse()
@@ -397,7 +388,7 @@ void TstPlanName::saveAsNameInUse()
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF"});
     m_fx->makePlan("USER", "P2");
     core::openPlan(p1);
-    core::planMode = 5;
+    core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), inUse());
     showSavePlanAsDialog();
@@ -405,9 +396,9 @@ void TstPlanName::saveAsNameInUse()
     d->txtName->setText("P2");
     d->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(core::currentPlan, QStringLiteral("P1"));
-    QCOMPARE(core::planDir, p1);
-    QVERIFY(!QFile::exists(core::planRoot + "USER/P2/COVER.RTF"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+    QCOMPARE(core::session.planDir, p1);
+    QVERIFY(!QFile::exists(core::dirs.planRoot + "USER/P2/COVER.RTF"));
     QCOMPARE(d->txtName->selectedText(), QStringLiteral("P2"));
 }
 

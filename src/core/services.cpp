@@ -1,0 +1,11 @@
+#include "services.h"
+
+namespace core {
+
+Services &services()
+{
+    static Services instance;
+    return instance;
+}
+
+} // namespace core

@@ -1,0 +1,17 @@
+#include "install.h"
+
+#include "archive.h"
+#include "plandialogs.h"
+
+#include "core/services.h"
+
+namespace plans {
+
+void install()
+{
+    core::Services &s = core::services();
+    s.archiveSavedFile = archivePlanFile;
+    s.showNewPlanDialog = showNewPlanDialog;
+}
+
+} // namespace plans
