@@ -1086,9 +1086,9 @@ private:
             f.setFontUnderline(true);
         if (cs.strike)
             f.setFontStrikeOut(true);
-        if (cs.fg > 0 && cs.fg <= int(m_p.colors.size()) && m_p.colors[cs.fg].isValid())
+        if (cs.fg > 0 && cs.fg < int(m_p.colors.size()) && m_p.colors[cs.fg].isValid())
             f.setForeground(m_p.colors[cs.fg]);
-        if (cs.bg > 0 && cs.bg <= int(m_p.colors.size()) && m_p.colors[cs.bg].isValid())
+        if (cs.bg > 0 && cs.bg < int(m_p.colors.size()) && m_p.colors[cs.bg].isValid())
             f.setBackground(m_p.colors[cs.bg]);
         if (cs.valign == 1)
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);

@@ -15,6 +15,7 @@ private slots:
     void readsText_data();
     void readsText();
     void readsFormatting();
+    void colourIndexPastTableHasNoColour();
     void readsPictureKinds();
     void readsWordLists();
     void formatNineRecognisesContent_data();
@@ -143,6 +144,19 @@ void TestRtfReader::readsFormatting()
     QCOMPARE(f.fontPointSize(), 10.0);
     QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
     QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+}
+
+void TestRtfReader::colourIndexPastTableHasNoColour()
+{
+    // Index 2 names the entry after the table's last one: the text keeps the default colours.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\cf2\\cb2 past}{\\cf1 red}}").ok());
+    auto it = d.body()->begin().begin();
+    QCOMPARE(it.fragment().text(), QStringLiteral("past"));
+    QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    ++it;
+    QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0));
 }
 
 void TestRtfReader::readsPictureKinds()
