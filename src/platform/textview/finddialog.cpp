@@ -5,7 +5,6 @@
 #include "platform/runtime/prompts.h"
 #include "textcontrol.h"
 #include "textruler.h"
-#include "units.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

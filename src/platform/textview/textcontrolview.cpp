@@ -1,7 +1,6 @@
 // The page view and keyboard and mouse editing of TextControl. Pages are drawn by the same
 // renderer as printing and PDF, stacked top to bottom with a gap, at the view zoom.
 #include "textcontrol.h"
-#include "units.h"
 
 #include <QKeyEvent>
 #include <QPainter>

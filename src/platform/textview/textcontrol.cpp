@@ -4,12 +4,12 @@
 #include "finddialog.h"
 #include "fontdialog.h"
 #include "paragraphdialog.h"
-#include "rtfreader.h"
+#include "platform/text/rtfreader.h"
 #include "tableattributesdialog.h"
 #include "textbuttonbar.h"
 #include "textruler.h"
 #include "textstatusbar.h"
-#include "units.h"
+#include "platform/text/units.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "textruler.h"
 
 #include "textcontrol.h"
-#include "units.h"
+#include "platform/text/units.h"
 
 #include <QMouseEvent>
 #include <QPainter>

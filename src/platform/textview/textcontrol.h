@@ -3,8 +3,8 @@
 // window, the print and output code and the archive preview use. Lengths are twips; positions
 // are 0-based character positions into text(), where paragraph ends and table cells each count
 // one character.
-#include "pagerenderer.h"
-#include "textdocument.h"
+#include "platform/text/pagerenderer.h"
+#include "platform/text/textdocument.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "platform/runtime/dialogs.h"
 #include "textcontrol.h"
 #include "textruler.h"
-#include "units.h"
+#include "platform/text/units.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,6 @@
 #include "platform/runtime/dialogs.h"
 #include "textcontrol.h"
 #include "textruler.h"
-#include "units.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>
