@@ -1,5 +1,6 @@
 #include "rtfwriter.h"
 
+#include "cp1252.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -13,20 +14,6 @@
 
 namespace wp {
 namespace {
-
-int cp1252Byte(char16_t u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (high[i] == u)
-            return 0x80 + i;
-    return -1;
-}
 
 class Writer {
 public:
@@ -98,7 +85,7 @@ void Writer::text(const QString &s)
         } else if (u < 0x80) {
             m_out += char(u);
         } else {
-            const int b = cp1252Byte(u);
+            const int b = toCp1252(u);
             if (b >= 0) {
                 m_out += "\\'";
                 m_out += QByteArray::number(b, 16).rightJustified(2, '0');
