@@ -3,8 +3,8 @@
 // stays.
 #include "rtfparser.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "units.h"
+
 #include <QtEndian>
 
 namespace wp::rtf {
@@ -13,8 +13,6 @@ namespace {
 constexpr int kMaxSourceSize = 100000;
 constexpr int kMaxGoalSize = 32767;
 constexpr int kMaxScale = 1000;
-constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
-constexpr int kTwipsPerPicturePixel = 15; // a picture's pixel is a 96-dpi pixel
 
 int hexValue(uchar c)
 {
@@ -126,13 +124,7 @@ void Parser::finishPicture()
     QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
     if (bytes.isEmpty())
         return;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
-    if (!natural.isValid() || qint64(natural.width()) * natural.height() > kMaxPixels)
-        return;
-    QImage image = reader.read();
+    const QImage image = readPicture(bytes);
     if (image.isNull())
         return;
     const QString name = m_pictures.addPicture(bytes, image);
@@ -141,8 +133,8 @@ void Parser::finishPicture()
     // Bitmaps have no size of their own in twips but for a goal size; pixels are 96 dpi.
     const bool bitmap =
         p.format == PictureFormat::Dib || p.format == PictureFormat::Png || p.format == PictureFormat::Jpeg;
-    int w = p.goalw > 0 ? p.goalw : (p.picw > 0 && !bitmap ? p.picw : image.width() * kTwipsPerPicturePixel);
-    int h = p.goalh > 0 ? p.goalh : image.height() * kTwipsPerPicturePixel;
+    int w = p.goalw > 0 ? p.goalw : (p.picw > 0 && !bitmap ? p.picw : image.width() * kTwipsPer96DpiPixel);
+    int h = p.goalh > 0 ? p.goalh : image.height() * kTwipsPer96DpiPixel;
     w = clampInt(int(qint64(w) * p.scalex / 100), 1, kMaxGoalSize);
     h = clampInt(int(qint64(h) * p.scaley / 100), 1, kMaxGoalSize);
     Story &st = story();

@@ -4,7 +4,6 @@
 #include "textdocument.h"
 #include "units.h"
 
-#include <QBuffer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -251,13 +250,11 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     if (bytes.isEmpty()) {
         if (image.isNull())
             return;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        image.save(&buf, "PNG");
+        bytes = pngBytes(image);
         format = QStringLiteral("png");
     }
-    const int wTw = f.width() > 0 ? pxToTwips(f.width()) : image.width() * 15;
-    const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * 15;
+    const int wTw = f.width() > 0 ? pxToTwips(f.width()) : image.width() * kTwipsPer96DpiPixel;
+    const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * kTwipsPer96DpiPixel;
     m_out += "{\\pict";
     word(format == QLatin1String("jpeg") ? "jpegblip" : "pngblip");
     word("picw", image.width());

@@ -3,7 +3,6 @@
 #include "dialogunits.h"
 #include "platform/runtime/dialogs.h"
 #include "textcontrol.h"
-#include "textruler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +13,7 @@
 
 namespace wp {
 
-FontDialog::FontDialog(TextControl *control) : QDialog(control), m_control(control)
+FontDialog::FontDialog(TextControl *control) : ControlDialog(control)
 {
     setWindowTitle(tr("Font"));
     const QTextCharFormat f = control->selectionFormat();
@@ -50,14 +49,6 @@ FontDialog::FontDialog(TextControl *control) : QDialog(control), m_control(contr
     form->addRow(strikeOut);
     form->addRow(colorButton);
     form->addRow(okCancel(this));
-}
-
-bool FontDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
 }
 
 void FontDialog::apply()

@@ -1,10 +1,8 @@
 #include "paragraphdialog.h"
 
 #include "dialogunits.h"
-#include "platform/runtime/dialogs.h"
-#include "textcontrol.h"
-#include "textruler.h"
 #include "platform/text/units.h"
+#include "textcontrol.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,8 +12,7 @@
 
 namespace wp {
 
-ParagraphDialog::ParagraphDialog(TextControl *control)
-    : QDialog(control), m_control(control), m_unit(dialogUnit(control))
+ParagraphDialog::ParagraphDialog(TextControl *control) : ControlDialog(control), m_unit(dialogUnit(control))
 {
     setWindowTitle(tr("Paragraph"));
     alignment = new QComboBox(this);
@@ -26,7 +23,7 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
     rightIndent = lengthBox(this, m_unit, 0, maxLen);
     firstLine = lengthBox(this, m_unit, -maxLen, maxLen);
     auto setLen = [this](QDoubleSpinBox *box, int twips) {
-        if (twips == -32768)
+        if (twips == kMixedLength)
             box->clear();
         else
             box->setValue(twipsToUnit(twips, m_unit));
@@ -76,14 +73,6 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
     form->addRow(tr("Line &spacing:"), lineSpacing);
     form->addRow(tr("&At:"), lineValue);
     form->addRow(okCancel(this));
-}
-
-bool ParagraphDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
 }
 
 void ParagraphDialog::apply()

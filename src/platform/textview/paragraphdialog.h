@@ -1,21 +1,17 @@
 #pragma once
 // The paragraph dialog: alignment, indents, spacing and line spacing of the selected paragraphs.
-// Shown modally through the runtime's modal seam; its fields are public so tests can fill them.
-#include <QDialog>
+#include "controldialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 
 namespace wp {
 
-class TextControl;
-
-class ParagraphDialog : public QDialog {
+class ParagraphDialog : public ControlDialog {
     Q_OBJECT
 public:
     explicit ParagraphDialog(TextControl *control);
-    bool run();
-    void apply();
+    void apply() override;
     QComboBox *alignment;
     QDoubleSpinBox *leftIndent, *rightIndent, *firstLine;
     QDoubleSpinBox *spaceBefore, *spaceAfter; // points
@@ -23,7 +19,6 @@ public:
     QDoubleSpinBox *lineValue;                // points, for at least and exactly
 
 private:
-    TextControl *m_control;
     int m_unit;
 };
 

@@ -48,10 +48,10 @@ TextButtonBar::TextButtonBar(QWidget *parent)
         group->addAction(m_align[i]);
     }
     // Order on the bar: left, centre, right, justify.
-    removeAction(m_align[1]);
-    insertAction(m_align[3], m_align[1]);
-    removeAction(m_align[2]);
-    insertAction(m_align[1], m_align[2]);
+    removeAction(m_align[AlignCodeRight]);
+    insertAction(m_align[AlignCodeJustified], m_align[AlignCodeRight]);
+    removeAction(m_align[AlignCodeCentred]);
+    insertAction(m_align[AlignCodeRight], m_align[AlignCodeCentred]);
 
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
         if (m_refreshing || !m_control)
@@ -106,7 +106,7 @@ void TextButtonBar::attach(TextControl *control)
 
 void TextButtonBar::refresh()
 {
-    const bool on = m_control && m_control->editMode() == 0;
+    const bool on = m_control && m_control->editMode() == EditNormal;
     for (QAction *a : actions())
         a->setEnabled(on);
     m_font->setEnabled(on);
