@@ -216,25 +216,22 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += "{\\pntext ";
         text(bullet || item.isEmpty() ? QString(QChar(0x2022)) : item);
         m_out += "\\tab}";
-        switch (lf.style()) {
-        case QTextListFormat::ListDecimal:
-            m_out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListLowerAlpha:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListUpperAlpha:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListLowerRoman:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListUpperRoman:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        default:
+        static const struct {
+            QTextListFormat::Style style;
+            const char *word;
+        } numbered[] = {{QTextListFormat::ListDecimal, "pndec"},
+                        {QTextListFormat::ListLowerAlpha, "pnlcltr"},
+                        {QTextListFormat::ListUpperAlpha, "pnucltr"},
+                        {QTextListFormat::ListLowerRoman, "pnlcrm"},
+                        {QTextListFormat::ListUpperRoman, "pnucrm"}};
+        const auto *n = std::find_if(std::begin(numbered), std::end(numbered),
+                                     [&](const auto &e) { return e.style == lf.style(); });
+        if (n != std::end(numbered)) {
+            m_out += "{\\*\\pn\\pnlvlbody\\";
+            m_out += n->word;
+            m_out += "\\pnstart1\\pnindent0{\\pntxta .}}";
+        } else {
             m_out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
-            break;
         }
     }
     if (!m_out.endsWith('}'))

@@ -38,8 +38,8 @@ ParagraphDialog::ParagraphDialog(TextControl *control) : ControlDialog(control),
         b->setDecimals(1);
         b->setSuffix(QStringLiteral(" pt"));
     }
-    spaceBefore->setValue(std::max(0, control->indentTop()) / 20.0);
-    spaceAfter->setValue(std::max(0, control->indentBottom()) / 20.0);
+    spaceBefore->setValue(std::max(0, control->indentTop()) / double(kTwipsPerPoint));
+    spaceAfter->setValue(std::max(0, control->indentBottom()) / double(kTwipsPerPoint));
     lineSpacing = new QComboBox(this);
     lineSpacing->addItems({tr("Single"), tr("1.5 lines"), tr("Double"), tr("At least"), tr("Exactly")});
     lineValue = new QDoubleSpinBox(this);
@@ -50,15 +50,17 @@ ParagraphDialog::ParagraphDialog(TextControl *control) : ControlDialog(control),
     const QTextBlockFormat bf = control->textCursor().blockFormat();
     switch (bf.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        lineSpacing->setCurrentIndex(bf.lineHeight() >= 195 ? 2 : (bf.lineHeight() >= 145 ? 1 : 0));
+        lineSpacing->setCurrentIndex(bf.lineHeight() >= 195   ? SpacingDouble
+                                     : bf.lineHeight() >= 145 ? SpacingOneAndHalf
+                                                              : SpacingSingle);
         break;
     case QTextBlockFormat::MinimumHeight:
-        lineSpacing->setCurrentIndex(3);
-        lineValue->setValue(pxToTwips(bf.lineHeight()) / 20.0);
+        lineSpacing->setCurrentIndex(SpacingAtLeast);
+        lineValue->setValue(pxToTwips(bf.lineHeight()) / double(kTwipsPerPoint));
         break;
     case QTextBlockFormat::FixedHeight:
-        lineSpacing->setCurrentIndex(4);
-        lineValue->setValue(pxToTwips(bf.lineHeight()) / 20.0);
+        lineSpacing->setCurrentIndex(SpacingExactly);
+        lineValue->setValue(pxToTwips(bf.lineHeight()) / double(kTwipsPerPoint));
         break;
     default:
         break;
@@ -85,25 +87,25 @@ void ParagraphDialog::apply()
         m_control->setIndentRight(unitToTwips(rightIndent->value(), m_unit));
     if (!firstLine->text().isEmpty())
         m_control->setIndentFirstLine(unitToTwips(firstLine->value(), m_unit));
-    m_control->setIndentTop(qRound(spaceBefore->value() * 20));
-    m_control->setIndentBottom(qRound(spaceAfter->value() * 20));
+    m_control->setIndentTop(qRound(spaceBefore->value() * kTwipsPerPoint));
+    m_control->setIndentBottom(qRound(spaceAfter->value() * kTwipsPerPoint));
     const int kind = lineSpacing->currentIndex();
     const double pt = lineValue->value();
     auto *control = m_control;
     QTextCursor c = control->textCursor();
     QTextBlockFormat f;
     switch (kind) {
-    case 1:
+    case SpacingOneAndHalf:
         f.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
         break;
-    case 2:
+    case SpacingDouble:
         f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
         break;
-    case 3:
-        f.setLineHeight(twipsToPx(qRound(pt * 20)), QTextBlockFormat::MinimumHeight);
+    case SpacingAtLeast:
+        f.setLineHeight(twipsToPx(qRound(pt * kTwipsPerPoint)), QTextBlockFormat::MinimumHeight);
         break;
-    case 4:
-        f.setLineHeight(twipsToPx(qRound(pt * 20)), QTextBlockFormat::FixedHeight);
+    case SpacingExactly:
+        f.setLineHeight(twipsToPx(qRound(pt * kTwipsPerPoint)), QTextBlockFormat::FixedHeight);
         break;
     default:
         f.setLineHeight(100, QTextBlockFormat::SingleHeight);

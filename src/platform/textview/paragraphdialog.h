@@ -7,6 +7,9 @@ class QDoubleSpinBox;
 
 namespace wp {
 
+// The choices of the line spacing box, by index.
+enum LineSpacingChoice { SpacingSingle, SpacingOneAndHalf, SpacingDouble, SpacingAtLeast, SpacingExactly };
+
 class ParagraphDialog : public ControlDialog {
     Q_OBJECT
 public:
@@ -15,7 +18,7 @@ public:
     QComboBox *alignment;
     QDoubleSpinBox *leftIndent, *rightIndent, *firstLine;
     QDoubleSpinBox *spaceBefore, *spaceAfter; // points
-    QComboBox *lineSpacing;                   // single, 1.5 lines, double, at least, exactly
+    QComboBox *lineSpacing;                   // LineSpacingChoice
     QDoubleSpinBox *lineValue;                // points, for at least and exactly
 
 private:
