@@ -192,48 +192,42 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->fillRect(pageRect, Qt::white);
     p->setClipRect(pageRect, Qt::IntersectClip);
 
-    auto drawStory = [&](QTextDocument *doc, const QRectF &at, bool editing) {
-        p->save();
-        p->translate(at.topLeft());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        ctx.clip = QRectF(0, 0, at.width(), at.height());
-        if (editing) {
-            ctx.cursorPosition = o.cursorPosition;
-            ctx.selections = o.selections;
-        }
-        doc->documentLayout()->draw(p, ctx);
-        drawFrames(p, doc, ctx.clip);
-        drawGuides(p, doc, ctx.clip, o);
-        p->restore();
-    };
-
     for (int kind : {int(Header), int(Footer)}) {
         const int flag = headerFooterOnPage(page, kind);
         QTextDocument *d = flag ? m_doc.existingHeaderFooter(flag) : nullptr;
-        if (d)
-            drawStory(d, headerFooterRect(page, flag), o.editing == flag);
+        if (!d)
+            continue;
+        const QRectF at = headerFooterRect(page, flag);
+        p->save();
+        p->translate(at.topLeft());
+        drawStory(p, d, QRectF(0, 0, at.width(), at.height()), o.editing == flag, o);
+        p->restore();
     }
 
     // The body: the slice of the laid-out document that belongs to this page.
-    QTextDocument *body = m_doc.body();
     const qreal top = bodyTop(page);
     p->save();
     p->translate(ps.left, ps.top);
     p->setClipRect(QRectF(-ps.left, 0, ps.width, ps.bodyHeight()), Qt::IntersectClip);
     p->translate(0, -top);
+    drawStory(p, m_doc.body(), QRectF(-ps.left, top, ps.width, ps.bodyHeight()), o.editing == 0, o);
+    p->restore();
+    p->restore();
+}
+
+void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
+                             const RenderOptions &o) const
+{
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = QRectF(-ps.left, top, ps.width, ps.bodyHeight());
-    if (o.editing == 0) {
+    ctx.clip = clip;
+    if (editing) {
         ctx.cursorPosition = o.cursorPosition;
         ctx.selections = o.selections;
     }
-    body->documentLayout()->draw(p, ctx);
-    drawFrames(p, body, ctx.clip);
-    drawGuides(p, body, ctx.clip, o);
-    p->restore();
-    p->restore();
+    doc->documentLayout()->draw(p, ctx);
+    drawFrames(p, doc, ctx.clip);
+    drawGuides(p, doc, ctx.clip, o);
 }
 
 void PageRenderer::printPage(QPaintDevice *device, int page, int zoomPercent) const

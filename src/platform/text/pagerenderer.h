@@ -19,7 +19,7 @@ struct RenderOptions {
     bool controlChars = false; // paragraph marks and tab arrows (screen only)
     int cursorPosition = -1;   // body caret, or -1
     QList<QAbstractTextDocumentLayout::Selection> selections;
-    int editing = 0; // header or footer flag being edited; its caret and selections go there
+    int editing = 0; // HeaderFooterFlag being edited, 0 the body; its caret and selections go there
 };
 
 class PageRenderer {
@@ -46,6 +46,9 @@ public:
 
 private:
     TextDocument &m_doc;
+    // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
+    // and the caret and selections when it is the one being edited.
+    void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
 };

@@ -1,9 +1,9 @@
 #include "rtfwriter.h"
 
+#include "cp1252.h"
 #include "textdocument.h"
 #include "units.h"
 
-#include <QBuffer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -13,20 +13,6 @@
 
 namespace wp {
 namespace {
-
-int cp1252Byte(char16_t u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (high[i] == u)
-            return 0x80 + i;
-    return -1;
-}
 
 class Writer {
 public:
@@ -98,7 +84,7 @@ void Writer::text(const QString &s)
         } else if (u < 0x80) {
             m_out += char(u);
         } else {
-            const int b = cp1252Byte(u);
+            const int b = toCp1252(u);
             if (b >= 0) {
                 m_out += "\\'";
                 m_out += QByteArray::number(b, 16).rightJustified(2, '0');
@@ -230,25 +216,22 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += "{\\pntext ";
         text(bullet || item.isEmpty() ? QString(QChar(0x2022)) : item);
         m_out += "\\tab}";
-        switch (lf.style()) {
-        case QTextListFormat::ListDecimal:
-            m_out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListLowerAlpha:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListUpperAlpha:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListLowerRoman:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        case QTextListFormat::ListUpperRoman:
-            m_out += "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1\\pnindent0{\\pntxta .}}";
-            break;
-        default:
+        static const struct {
+            QTextListFormat::Style style;
+            const char *word;
+        } numbered[] = {{QTextListFormat::ListDecimal, "pndec"},
+                        {QTextListFormat::ListLowerAlpha, "pnlcltr"},
+                        {QTextListFormat::ListUpperAlpha, "pnucltr"},
+                        {QTextListFormat::ListLowerRoman, "pnlcrm"},
+                        {QTextListFormat::ListUpperRoman, "pnucrm"}};
+        const auto *n = std::find_if(std::begin(numbered), std::end(numbered),
+                                     [&](const auto &e) { return e.style == lf.style(); });
+        if (n != std::end(numbered)) {
+            m_out += "{\\*\\pn\\pnlvlbody\\";
+            m_out += n->word;
+            m_out += "\\pnstart1\\pnindent0{\\pntxta .}}";
+        } else {
             m_out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
-            break;
         }
     }
     if (!m_out.endsWith('}'))
@@ -264,13 +247,11 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     if (bytes.isEmpty()) {
         if (image.isNull())
             return;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        image.save(&buf, "PNG");
+        bytes = pngBytes(image);
         format = QStringLiteral("png");
     }
-    const int wTw = f.width() > 0 ? pxToTwips(f.width()) : image.width() * 15;
-    const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * 15;
+    const int wTw = f.width() > 0 ? pxToTwips(f.width()) : image.width() * kTwipsPer96DpiPixel;
+    const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * kTwipsPer96DpiPixel;
     m_out += "{\\pict";
     word(format == QLatin1String("jpeg") ? "jpegblip" : "pngblip");
     word("picw", image.width());

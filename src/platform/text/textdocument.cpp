@@ -16,14 +16,33 @@
 
 namespace wp {
 
+namespace {
+
+// Spacing as the user set it: kept in a property while a frame adds to the layout's margin.
+int space(const QTextBlockFormat &f, int property, qreal margin)
+{
+    return f.hasProperty(property) ? f.intProperty(property) : pxToTwips(margin);
+}
+
+void setSpace(QTextBlockFormat &f, int property, void (QTextBlockFormat::*setMargin)(qreal), int twips)
+{
+    if (f.hasProperty(property))
+        f.setProperty(property, twips);
+    else
+        (f.*setMargin)(twipsToPx(twips));
+    applyFrameSpacing(f);
+}
+
+} // namespace
+
 int spaceBefore(const QTextBlockFormat &f)
 {
-    return f.hasProperty(SpaceBeforeProperty) ? f.intProperty(SpaceBeforeProperty) : pxToTwips(f.topMargin());
+    return space(f, SpaceBeforeProperty, f.topMargin());
 }
 
 int spaceAfter(const QTextBlockFormat &f)
 {
-    return f.hasProperty(SpaceAfterProperty) ? f.intProperty(SpaceAfterProperty) : pxToTwips(f.bottomMargin());
+    return space(f, SpaceAfterProperty, f.bottomMargin());
 }
 
 void applyFrameSpacing(QTextBlockFormat &f)
@@ -48,20 +67,12 @@ void applyFrameSpacing(QTextBlockFormat &f)
 
 void setSpaceBefore(QTextBlockFormat &f, int twips)
 {
-    if (f.hasProperty(SpaceBeforeProperty))
-        f.setProperty(SpaceBeforeProperty, twips);
-    else
-        f.setTopMargin(twipsToPx(twips));
-    applyFrameSpacing(f);
+    setSpace(f, SpaceBeforeProperty, &QTextBlockFormat::setTopMargin, twips);
 }
 
 void setSpaceAfter(QTextBlockFormat &f, int twips)
 {
-    if (f.hasProperty(SpaceAfterProperty))
-        f.setProperty(SpaceAfterProperty, twips);
-    else
-        f.setBottomMargin(twipsToPx(twips));
-    applyFrameSpacing(f);
+    setSpace(f, SpaceAfterProperty, &QTextBlockFormat::setBottomMargin, twips);
 }
 
 int PageSetup::bodyWidth() const
@@ -72,6 +83,45 @@ int PageSetup::bodyWidth() const
 int PageSetup::bodyHeight() const
 {
     return std::max(567, height - top - bottom);
+}
+
+namespace {
+constexpr int PageSetup::*kLayoutFields[LayoutCount] = {&PageSetup::width, &PageSetup::height, &PageSetup::left,
+                                                        &PageSetup::top,   &PageSetup::right,  &PageSetup::bottom};
+}
+
+int PageSetup::layoutValue(int index) const
+{
+    return index >= 0 && index < LayoutCount ? this->*kLayoutFields[index] : 0;
+}
+
+bool PageSetup::setLayoutValue(int index, int twips)
+{
+    if (index < 0 || index >= LayoutCount)
+        return false;
+    this->*kLayoutFields[index] = std::clamp(twips, 0, 32767);
+    return true;
+}
+
+QImage readPicture(const QByteArray &bytes)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QImage();
+    return reader.read();
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return png;
 }
 
 QPaintDevice *TextDocument::twipDevice()
@@ -162,7 +212,7 @@ QTextDocument *TextDocument::existingHeaderFooter(int flag) const
 
 void TextDocument::setHeaderFooterFlags(int flags)
 {
-    m_hfFlags = flags & 15;
+    m_hfFlags = flags & AllHeadersFooters;
 }
 
 void TextDocument::setPageSetup(const PageSetup &setup)
@@ -289,25 +339,14 @@ static QString detectFormat(const QByteArray &bytes)
 QString TextDocument::addPicture(const QByteArray &bytes, QImage image)
 {
     QString format = detectFormat(bytes);
-    if (image.isNull()) {
-        QBuffer buf;
-        buf.setData(bytes);
-        buf.open(QIODevice::ReadOnly);
-        QImageReader reader(&buf);
-        const QSize sz = reader.size();
-        if (!sz.isValid() || qint64(sz.width()) * sz.height() > 64LL * 1024 * 1024)
-            return QString();
-        image = reader.read();
-    }
+    if (image.isNull())
+        image = readPicture(bytes);
     if (image.isNull())
         return QString();
     QByteArray keep = bytes;
     // Pictures are written as PNG or JPEG; other kinds are converted once, here.
     if (format != QLatin1String("png") && format != QLatin1String("jpeg")) {
-        QBuffer out(&keep);
-        keep.clear();
-        out.open(QIODevice::WriteOnly);
-        image.save(&out, "PNG");
+        keep = pngBytes(image);
         format = QStringLiteral("png");
     }
     const QString name = QStringLiteral("picture%1").arg(++m_pictureSerial);
@@ -343,6 +382,14 @@ bool TextDocument::insertPicture(QTextCursor &cursor, const QByteArray &bytes, i
     f.setHeight(heightTwips > 0 ? twipsToPx(heightTwips) : img.height());
     cursor.insertImage(f);
     return true;
+}
+
+bool TextDocument::insertScaledPicture(QTextCursor &cursor, const QByteArray &bytes, QSize pixels, int scaleX,
+                                       int scaleY)
+{
+    const int w = int(qint64(pixels.width()) * kTwipsPer96DpiPixel * std::clamp(scaleX, 1, 1000) / 100);
+    const int h = int(qint64(pixels.height()) * kTwipsPer96DpiPixel * std::clamp(scaleY, 1, 1000) / 100);
+    return insertPicture(cursor, bytes, std::clamp(w, 1, 32767), std::clamp(h, 1, 32767));
 }
 
 QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number)
@@ -461,6 +508,19 @@ LoadResult TextDocument::loadAny(const QByteArray &bytes, QTextCursor *insertAt)
         m_hfFlags = 0;
     }
     return LoadResult();
+}
+
+LoadResult TextDocument::load(const QByteArray &bytes, int format, QTextCursor *insertAt)
+{
+    if (format != FormatRtf)
+        return loadAny(bytes, insertAt);
+    if (!RtfReader::looksLikeRtf(bytes)) {
+        LoadResult r;
+        r.error = ErrNotRichText;
+        r.message = QStringLiteral("not rich text");
+        return r;
+    }
+    return insertAt ? insertRtf(*insertAt, bytes) : loadRtf(bytes);
 }
 
 int TextDocument::pageCount()

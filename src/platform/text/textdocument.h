@@ -51,7 +51,13 @@ void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
 
-enum HeaderFooterFlag { Header = 1, FirstHeader = 2, Footer = 4, FirstFooter = 8 };
+enum HeaderFooterFlag {
+    Header = 1,
+    FirstHeader = 2,
+    Footer = 4,
+    FirstFooter = 8,
+    AllHeadersFooters = Header | FirstHeader | Footer | FirstFooter,
+};
 
 enum LoadFormat { FormatOwn = 3, FormatRtf = 5, FormatDoc = 9 };
 
@@ -63,6 +69,9 @@ struct LoadResult {
     QString message;
     bool ok() const { return error == LoadOk; }
 };
+
+// The page's lengths by index, as the text control's page layout numbers them.
+enum PageLayoutIndex { LayoutWidth, LayoutHeight, LayoutLeft, LayoutTop, LayoutRight, LayoutBottom, LayoutCount };
 
 struct PageSetup {
     int width = 12240; // US letter
@@ -78,7 +87,18 @@ struct PageSetup {
     // make the layout loop or divide by zero.
     int bodyWidth() const;
     int bodyHeight() const;
+    // A length by PageLayoutIndex; 0 for an index out of range.
+    int layoutValue(int index) const;
+    // Sets a length (0 to 32767 twips); false for an index out of range.
+    bool setLayoutValue(int index, int twips);
 };
+
+// Pictures larger than this many pixels are not read.
+constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+// The picture in a file's bytes; a null image when it cannot be read or is too large.
+QImage readPicture(const QByteArray &bytes);
+// An image as PNG file bytes.
+QByteArray pngBytes(const QImage &image);
 
 class TextDocument : public QObject {
     Q_OBJECT
@@ -115,6 +135,8 @@ public:
     QString pictureFormat(const QString &name) const;
     // Inserts a picture at the cursor, sized in twips (0: its natural size at 96 dpi).
     bool insertPicture(QTextCursor &cursor, const QByteArray &bytes, int widthTwips = 0, int heightTwips = 0);
+    // Inserts a picture of `pixels` (96 dpi) at the cursor, scaled in percent of that size.
+    bool insertScaledPicture(QTextCursor &cursor, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY);
 
     // Tables carry a number, unique in the document, given when they are made or loaded.
     QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0);
@@ -133,6 +155,8 @@ public:
     QByteArray toRtf() const;
     // Format 9 and 3: ours writes RTF content; reading recognises RTF or plain text.
     LoadResult loadAny(const QByteArray &bytes, QTextCursor *insertAt = nullptr);
+    // Reads bytes in a LoadFormat: the whole document, or at `insertAt`.
+    LoadResult load(const QByteArray &bytes, int format, QTextCursor *insertAt = nullptr);
 
     // Page layout.
     int pageCount();

@@ -7,7 +7,10 @@
 
 namespace wp {
 
-constexpr double kTwipsPerPixel = 15.0;
+// A 96-dpi pixel in twips; pictures measured in pixels are sized with it too.
+constexpr int kTwipsPer96DpiPixel = 15;
+constexpr double kTwipsPerPixel = kTwipsPer96DpiPixel;
+constexpr int kTwipsPerPoint = 20;
 
 inline double twipsToPx(int twips)
 {

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -61,6 +63,43 @@ inline void fillParagraphs(wp::TextDocument &d, int paragraphs, int words = 40)
             text += QLatin1Char(' ') + QLatin1String(vocabulary[(p * 7 + w * 3) % 14]);
         c.insertText(text);
     }
+}
+
+// Marks paragraph i, so each can be found on its page in a PDF's text.
+inline QString markerText(int i)
+{
+    return QStringLiteral("[P%1]").arg(i);
+}
+
+// Appends paragraphs that start with their marker.
+inline void markedParagraphs(wp::TextDocument &d, int count, int words = 60)
+{
+    QTextCursor c(d.body());
+    c.movePosition(QTextCursor::End);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 || !c.block().text().isEmpty())
+            c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QString text = markerText(i);
+        for (int w = 0; w < words; ++w)
+            text += QStringLiteral(" word%1").arg(w % 9);
+        c.insertText(text, QTextCharFormat());
+    }
+}
+
+// Runs a program to its end; its output and errors together.
+inline QByteArray runProgram(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+inline QString textconvPath()
+{
+    return QStringLiteral(QUORVIN_BINARY_DIR "/tools/textconv");
 }
 
 } // namespace testing

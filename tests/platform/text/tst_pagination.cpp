@@ -2,13 +2,11 @@
 // through it, as an independent program (poppler's pdfinfo and pdftotext) reads the PDF.
 #include "docdescribe.h"
 #include "platform/text/pagerenderer.h"
-#include "platform/text/textcontrol.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,45 +19,6 @@ Q_DECLARE_METATYPE(Builder)
 
 using namespace testing;
 
-namespace {
-
-QString markerText(int i)
-{
-    return QStringLiteral("[P%1]").arg(i);
-}
-
-// Paragraphs that start with a marker, so each can be found on its page in the PDF's text.
-void markedParagraphs(wp::TextDocument &d, int count, int words = 60)
-{
-    QTextCursor c(d.body());
-    c.movePosition(QTextCursor::End);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 || !c.block().text().isEmpty())
-            c.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        QString text = markerText(i);
-        for (int w = 0; w < words; ++w)
-            text += QStringLiteral(" word%1").arg(w % 9);
-        c.insertText(text, QTextCharFormat());
-    }
-}
-
-QByteArray run(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return p.readAllStandardOutput() + p.readAllStandardError();
-}
-
-QString textconv()
-{
-    return QStringLiteral(QUORVIN_BINARY_DIR "/tools/textconv");
-}
-
-} // namespace
-
 class TestPagination : public QObject {
     Q_OBJECT
 private slots:
@@ -69,7 +28,6 @@ private slots:
     void pageBreakStartsPage();
     void renderedPagesHaveInk();
     void textconvRefusesBadFiles();
-    void printerGetsEveryPage();
 };
 
 void TestPagination::initTestCase()
@@ -77,7 +35,7 @@ void TestPagination::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QVERIFY(QFile::exists(textconv()));
+    QVERIFY(QFile::exists(textconvPath()));
 }
 
 void TestPagination::agreesWithPdf_data()
@@ -155,16 +113,16 @@ void TestPagination::agreesWithPdf()
     QCOMPARE(wp::PageRenderer(d).pageCount(), pages);
 
     int code = 0;
-    const QByteArray out = run(textconv(), {rtf, pdf}, &code);
+    const QByteArray out = runProgram(textconvPath(), {rtf, pdf}, &code);
     QVERIFY2(code == 0, out.constData());
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QString info = QString::fromUtf8(runProgram(QStringLiteral("pdfinfo"), {pdf}));
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     QVERIFY2(m.hasMatch(), qPrintable(info));
     QCOMPARE(m.captured(1).toInt(), pages);
 
     // Every marked paragraph starts on the page the renderer says.
     const QStringList pdfPages =
-        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
     const QString text = loaded.plainText();
     for (int i = 0;; ++i) {
         const qsizetype at = text.indexOf(markerText(i));
@@ -234,46 +192,13 @@ void TestPagination::textconvRefusesBadFiles()
     f.write("{\\rtf1 {\\b never closed");
     f.close();
     int code = 0;
-    const QByteArray out = run(textconv(), {bad, dir.filePath(QStringLiteral("out.pdf"))}, &code);
+    const QByteArray out = runProgram(textconvPath(), {bad, dir.filePath(QStringLiteral("out.pdf"))}, &code);
     QCOMPARE(code, 1);
     QVERIFY(out.contains("20029"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
-    run(textconv(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))}, &code);
+    runProgram(textconvPath(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))},
+               &code);
     QCOMPARE(code, 1);
-}
-
-void TestPagination::printerGetsEveryPage()
-{
-    // Printing page by page through the control, as the document window does, on a PDF printer.
-    wp::TextControl control;
-    markedParagraphs(*control.document(), 50);
-    control.document()->setHeaderFooterFlags(wp::Footer);
-    QTextCursor(control.document()->headerFooter(wp::Footer)).insertText(QStringLiteral("footer"));
-    const int pages = control.pageCount();
-    QVERIFY(pages >= 3);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setFullPage(true);
-    QPainter painter(&printer);
-    for (int p = 1; p <= pages; ++p) {
-        if (p > 1)
-            printer.newPage();
-        QVERIFY(control.printPage(&painter, p));
-    }
-    painter.end();
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
-    const QStringList printed =
-        QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
-    const QString text = control.text();
-    for (int i = 0; i < 50; i += 7) {
-        const int page = control.renderer().pageOfPosition(int(text.indexOf(markerText(i))));
-        QVERIFY2(printed.value(page - 1).contains(markerText(i)), qPrintable(markerText(i)));
-    }
 }
 
 QTEST_MAIN(TestPagination)

@@ -12,9 +12,12 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void failedLoadKeepsDocument();
+    void limitsBoundPicturesAndRows_data();
+    void limitsBoundPicturesAndRows();
     void readsText_data();
     void readsText();
     void readsFormatting();
+    void colourIndexPastTableHasNoColour();
     void readsPictureKinds();
     void readsWordLists();
     void formatNineRecognisesContent_data();
@@ -41,6 +44,12 @@ void TestRtfReader::refusesBadInput_data()
     QTest::newRow("huge number") << QByteArray("{\\rtf1\\fs99999999999999999999 x}") << unsupported;
     QTest::newRow("number beyond 32 bits") << QByteArray("{\\rtf1\\li4294967296 x}") << unsupported;
     QTest::newRow("endless control word") << QByteArray("{\\rtf1\\") + QByteArray(5000, 'a') + "}" << unsupported;
+    QTest::newRow("control word of 33 letters") << QByteArray("{\\rtf1\\") + QByteArray(33, 'a') + " x}" << unsupported;
+    QTest::newRow("number of 11 digits") << QByteArray("{\\rtf1\\li00000000001 x}") << unsupported;
+    QTest::newRow("number just past 32 bits") << QByteArray("{\\rtf1\\li2147483648 x}") << unsupported;
+    QTest::newRow("groups one too deep") << QByteArray("{\\rtf1 ") + QByteArray(200, '{') + "x" + QByteArray(200, '}') +
+                                                "}"
+                                         << unsupported;
 }
 
 void TestRtfReader::refusesBadInput()
@@ -64,6 +73,42 @@ void TestRtfReader::failedLoadKeepsDocument()
     QCOMPARE(d.pageSetup().width, page.width);
 }
 
+void TestRtfReader::limitsBoundPicturesAndRows_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("maxPictureBytes");
+    QTest::addColumn<int>("maxColumns");
+    QTest::addColumn<QString>("text");
+    const QByteArray png = testing::pictureBytes("png", 2, 2);
+    const QByteArray hexPicture = "{\\rtf1 a{\\pict\\pngblip " + png.toHex() + "}b}";
+    const QByteArray binPicture = "{\\rtf1 a{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}b}";
+    const QByteArray row = "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row}";
+    const QString picture = QStringLiteral("a\uFFFCb");
+    const int size = int(png.size());
+    QTest::newRow("hex picture at the bound") << hexPicture << size << 64 << picture;
+    QTest::newRow("hex picture past the bound") << hexPicture << size - 1 << 64 << QStringLiteral("ab");
+    QTest::newRow("binary picture at the bound") << binPicture << size << 64 << picture;
+    QTest::newRow("binary picture past the bound") << binPicture << size - 1 << 64 << QStringLiteral("ab");
+    QTest::newRow("row at the bound") << row << size << 3 << QStringLiteral("\na\tb\tc\n");
+    QTest::newRow("row past the bound keeps text in its last cell")
+        << row << size << 2 << QStringLiteral("\na\tb\nc\n");
+}
+
+void TestRtfReader::limitsBoundPicturesAndRows()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, maxPictureBytes);
+    QFETCH(int, maxColumns);
+    QFETCH(QString, text);
+    wp::RtfLimits limits;
+    limits.maxPictureBytes = maxPictureBytes;
+    limits.maxColumns = maxColumns;
+    wp::TextDocument d;
+    const wp::LoadResult r = wp::RtfReader::read(d, input, limits);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(d.plainText(), text);
+}
+
 void TestRtfReader::readsText_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -84,6 +129,12 @@ void TestRtfReader::readsText_data()
     QTest::newRow("unknown destination skipped")
         << QByteArray("{\\rtf1 a{\\*\\mystery {nested} text}b}") << QStringLiteral("ab");
     QTest::newRow("unknown word ignored") << QByteArray("{\\rtf1 a\\frobnicate42 b}") << QStringLiteral("ab");
+    QTest::newRow("control word of 32 letters")
+        << QByteArray("{\\rtf1 a\\") + QByteArray(32, 'z') + " b}" << QStringLiteral("ab");
+    QTest::newRow("numbers of 10 digits and 32 bits")
+        << QByteArray("{\\rtf1\\li0000000001\\ri-2147483648\\fi2147483647 x}") << QStringLiteral("x");
+    QTest::newRow("deepest groups") << QByteArray("{\\rtf1 ") + QByteArray(199, '{') + "x" + QByteArray(199, '}') + "}"
+                                    << QStringLiteral("x");
     QTest::newRow("tables skipped") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
                                                   "{\\stylesheet{\\s1 Heading;}}{\\info{\\title T}}x}")
                                     << QStringLiteral("x");
@@ -143,6 +194,19 @@ void TestRtfReader::readsFormatting()
     QCOMPARE(f.fontPointSize(), 10.0);
     QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
     QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+}
+
+void TestRtfReader::colourIndexPastTableHasNoColour()
+{
+    // Index 2 names the entry after the table's last one: the text keeps the default colours.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\cf2\\cb2 past}{\\cf1 red}}").ok());
+    auto it = d.body()->begin().begin();
+    QCOMPARE(it.fragment().text(), QStringLiteral("past"));
+    QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    ++it;
+    QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(255, 0, 0));
 }
 
 void TestRtfReader::readsPictureKinds()

@@ -1,10 +1,7 @@
 #include "bulletsdialog.h"
 
 #include "dialogunits.h"
-#include "platform/runtime/dialogs.h"
 #include "textcontrol.h"
-#include "textruler.h"
-#include "units.h"
 
 #include <QDialogButtonBox>
 #include <QRadioButton>
@@ -21,7 +18,7 @@ const int BulletsDialog::styles[7] = {0,
                                       QTextListFormat::ListLowerRoman,
                                       QTextListFormat::ListUpperRoman};
 
-BulletsDialog::BulletsDialog(TextControl *control) : QDialog(control), m_control(control)
+BulletsDialog::BulletsDialog(TextControl *control) : ControlDialog(control)
 {
     setWindowTitle(tr("Bullets and Numbering"));
     auto *layout = new QVBoxLayout(this);
@@ -40,14 +37,6 @@ BulletsDialog::BulletsDialog(TextControl *control) : QDialog(control), m_control
         layout->addWidget(r);
     }
     layout->addWidget(okCancel(this));
-}
-
-bool BulletsDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
 }
 
 void BulletsDialog::apply()

@@ -1,10 +1,8 @@
 #include "paragraphdialog.h"
 
 #include "dialogunits.h"
-#include "platform/runtime/dialogs.h"
+#include "platform/text/units.h"
 #include "textcontrol.h"
-#include "textruler.h"
-#include "units.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,8 +12,7 @@
 
 namespace wp {
 
-ParagraphDialog::ParagraphDialog(TextControl *control)
-    : QDialog(control), m_control(control), m_unit(dialogUnit(control))
+ParagraphDialog::ParagraphDialog(TextControl *control) : ControlDialog(control), m_unit(dialogUnit(control))
 {
     setWindowTitle(tr("Paragraph"));
     alignment = new QComboBox(this);
@@ -26,7 +23,7 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
     rightIndent = lengthBox(this, m_unit, 0, maxLen);
     firstLine = lengthBox(this, m_unit, -maxLen, maxLen);
     auto setLen = [this](QDoubleSpinBox *box, int twips) {
-        if (twips == -32768)
+        if (twips == kMixedLength)
             box->clear();
         else
             box->setValue(twipsToUnit(twips, m_unit));
@@ -41,8 +38,8 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
         b->setDecimals(1);
         b->setSuffix(QStringLiteral(" pt"));
     }
-    spaceBefore->setValue(std::max(0, control->indentTop()) / 20.0);
-    spaceAfter->setValue(std::max(0, control->indentBottom()) / 20.0);
+    spaceBefore->setValue(std::max(0, control->indentTop()) / double(kTwipsPerPoint));
+    spaceAfter->setValue(std::max(0, control->indentBottom()) / double(kTwipsPerPoint));
     lineSpacing = new QComboBox(this);
     lineSpacing->addItems({tr("Single"), tr("1.5 lines"), tr("Double"), tr("At least"), tr("Exactly")});
     lineValue = new QDoubleSpinBox(this);
@@ -53,15 +50,17 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
     const QTextBlockFormat bf = control->textCursor().blockFormat();
     switch (bf.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
-        lineSpacing->setCurrentIndex(bf.lineHeight() >= 195 ? 2 : (bf.lineHeight() >= 145 ? 1 : 0));
+        lineSpacing->setCurrentIndex(bf.lineHeight() >= 195   ? SpacingDouble
+                                     : bf.lineHeight() >= 145 ? SpacingOneAndHalf
+                                                              : SpacingSingle);
         break;
     case QTextBlockFormat::MinimumHeight:
-        lineSpacing->setCurrentIndex(3);
-        lineValue->setValue(pxToTwips(bf.lineHeight()) / 20.0);
+        lineSpacing->setCurrentIndex(SpacingAtLeast);
+        lineValue->setValue(pxToTwips(bf.lineHeight()) / double(kTwipsPerPoint));
         break;
     case QTextBlockFormat::FixedHeight:
-        lineSpacing->setCurrentIndex(4);
-        lineValue->setValue(pxToTwips(bf.lineHeight()) / 20.0);
+        lineSpacing->setCurrentIndex(SpacingExactly);
+        lineValue->setValue(pxToTwips(bf.lineHeight()) / double(kTwipsPerPoint));
         break;
     default:
         break;
@@ -78,14 +77,6 @@ ParagraphDialog::ParagraphDialog(TextControl *control)
     form->addRow(okCancel(this));
 }
 
-bool ParagraphDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
-}
-
 void ParagraphDialog::apply()
 {
     m_control->setAlignment(alignment->currentIndex());
@@ -96,25 +87,25 @@ void ParagraphDialog::apply()
         m_control->setIndentRight(unitToTwips(rightIndent->value(), m_unit));
     if (!firstLine->text().isEmpty())
         m_control->setIndentFirstLine(unitToTwips(firstLine->value(), m_unit));
-    m_control->setIndentTop(qRound(spaceBefore->value() * 20));
-    m_control->setIndentBottom(qRound(spaceAfter->value() * 20));
+    m_control->setIndentTop(qRound(spaceBefore->value() * kTwipsPerPoint));
+    m_control->setIndentBottom(qRound(spaceAfter->value() * kTwipsPerPoint));
     const int kind = lineSpacing->currentIndex();
     const double pt = lineValue->value();
     auto *control = m_control;
     QTextCursor c = control->textCursor();
     QTextBlockFormat f;
     switch (kind) {
-    case 1:
+    case SpacingOneAndHalf:
         f.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
         break;
-    case 2:
+    case SpacingDouble:
         f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
         break;
-    case 3:
-        f.setLineHeight(twipsToPx(qRound(pt * 20)), QTextBlockFormat::MinimumHeight);
+    case SpacingAtLeast:
+        f.setLineHeight(twipsToPx(qRound(pt * kTwipsPerPoint)), QTextBlockFormat::MinimumHeight);
         break;
-    case 4:
-        f.setLineHeight(twipsToPx(qRound(pt * 20)), QTextBlockFormat::FixedHeight);
+    case SpacingExactly:
+        f.setLineHeight(twipsToPx(qRound(pt * kTwipsPerPoint)), QTextBlockFormat::FixedHeight);
         break;
     default:
         f.setLineHeight(100, QTextBlockFormat::SingleHeight);

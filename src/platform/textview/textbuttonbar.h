@@ -24,6 +24,7 @@ public:
     QAction *boldAction() const { return m_bold; }
     QAction *italicAction() const { return m_italic; }
     QAction *underlineAction() const { return m_underline; }
+    // The button of an AlignmentCode.
     QAction *alignAction(int align) const { return m_align[std::clamp(align, 0, 3)]; }
 
 private:

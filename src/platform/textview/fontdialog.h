@@ -1,7 +1,6 @@
 #pragma once
 // The font dialog: family, size, bold, italic, underline, strikeout and colour of the selection.
-// Shown modally through the runtime's modal seam; its fields are public so tests can fill them.
-#include <QDialog>
+#include "controldialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,22 +9,16 @@ class QPushButton;
 
 namespace wp {
 
-class TextControl;
-
-class FontDialog : public QDialog {
+class FontDialog : public ControlDialog {
     Q_OBJECT
 public:
     explicit FontDialog(TextControl *control);
-    bool run();
-    void apply();
+    void apply() override;
     QFontComboBox *family;
     QComboBox *size;
     QCheckBox *bold, *italic, *underline, *strikeOut;
     QPushButton *colorButton;
     QColor color;
-
-private:
-    TextControl *m_control;
 };
 
 } // namespace wp

@@ -1,7 +1,6 @@
 // The page view and keyboard and mouse editing of TextControl. Pages are drawn by the same
 // renderer as printing and PDF, stacked top to bottom with a gap, at the view zoom.
 #include "textcontrol.h"
-#include "units.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,54 +15,40 @@ namespace wp {
 namespace {
 int vkOf(const QKeyEvent *e)
 {
+    static const struct {
+        int qt;
+        KeyCode code;
+    } keys[] = {
+        {Qt::Key_Backspace, KeyBack}, {Qt::Key_Tab, KeyTab},           {Qt::Key_Return, KeyReturn},
+        {Qt::Key_Enter, KeyReturn},   {Qt::Key_Escape, KeyEscape},     {Qt::Key_Space, KeySpace},
+        {Qt::Key_PageUp, KeyPageUp},  {Qt::Key_PageDown, KeyPageDown}, {Qt::Key_End, KeyEnd},
+        {Qt::Key_Home, KeyHome},      {Qt::Key_Left, KeyLeft},         {Qt::Key_Up, KeyUp},
+        {Qt::Key_Right, KeyRight},    {Qt::Key_Down, KeyDown},         {Qt::Key_Insert, KeyInsert},
+        {Qt::Key_Delete, KeyDelete},
+    };
     const int key = e->key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    // Letters and digits have the same codes in both.
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return key & 0xffff;
-    }
+        return KeyF1 + (key - Qt::Key_F1);
+    for (const auto &k : keys)
+        if (k.qt == key)
+            return k.code;
+    return key & 0xffff;
 }
 
 int shiftOf(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? ShiftMask : 0) | (m & Qt::ControlModifier ? CtrlMask : 0) |
+           (m & Qt::AltModifier ? AltMask : 0);
 }
+
+int buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? ButtonLeft : (b == Qt::RightButton ? ButtonRight : ButtonMiddle);
+}
+
 } // namespace
 
 qreal TextControl::scale() const
@@ -239,7 +224,6 @@ int TextControl::hitTest(const QPoint &pos, int *story) const
 
 void TextControl::mousePressEvent(QMouseEvent *e)
 {
-    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
     setFocus(Qt::MouseFocusReason);
     if (e->button() == Qt::LeftButton) {
         const int pos = hitTest(e->position().toPoint());
@@ -249,7 +233,8 @@ void TextControl::mousePressEvent(QMouseEvent *e)
             notifyPos();
         }
     }
-    emit mouseDown(button, shiftOf(e->modifiers()), e->position().toPoint().x(), e->position().toPoint().y());
+    emit mouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), e->position().toPoint().x(),
+                   e->position().toPoint().y());
 }
 
 void TextControl::mouseMoveEvent(QMouseEvent *e)
@@ -408,17 +393,17 @@ void TextControl::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->matches(QKeySequence::Copy)) {
-        clip(2);
+        clip(ClipCopy);
         return;
     }
     if (!editable())
         return;
     if (e->matches(QKeySequence::Cut)) {
-        clip(1);
+        clip(ClipCut);
         return;
     }
     if (e->matches(QKeySequence::Paste)) {
-        clip(3);
+        clip(ClipPaste);
         return;
     }
     if (e->matches(QKeySequence::Undo)) {

@@ -1,11 +1,8 @@
 #include "finddialog.h"
 
-#include "dialogunits.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/prompts.h"
 #include "textcontrol.h"
-#include "textruler.h"
-#include "units.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -69,7 +66,7 @@ bool FindDialog::doFindNext()
 
 bool FindDialog::doReplace()
 {
-    if (!replaceWith || m_control->editMode() != 0)
+    if (!replaceWith || m_control->editMode() != EditNormal)
         return false;
     // Replaces the selection when it is the text sought, then finds the next.
     const QString sel = m_control->selText();

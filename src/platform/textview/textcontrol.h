@@ -3,8 +3,11 @@
 // window, the print and output code and the archive preview use. Lengths are twips; positions
 // are 0-based character positions into text(), where paragraph ends and table cells each count
 // one character.
-#include "pagerenderer.h"
-#include "textdocument.h"
+#include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
+#include "platform/text/tableediting.h"
+#include "platform/text/textdocument.h"
+#include "platform/text/undokinds.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -20,8 +23,36 @@ class TextRuler;
 class TextStatusBar;
 class TextButtonBar;
 
-// Undo and redo kinds, as the Edit menu names them.
-enum UndoKind { UndoNone = 0, UndoInput = 1, UndoDeletion = 2, UndoFormatting = 3, RedoOffset = 9 };
+// Edit modes: the user may edit, or only read and select.
+enum EditMode { EditNormal = 0, EditReadOnly = 1 };
+// The control's own find dialogs.
+enum FindDialogKind { FindDialogFind = 1, FindDialogReplace = 2 };
+// Clipboard actions.
+enum ClipAction { ClipCut = 1, ClipCopy = 2, ClipPaste = 3 };
+// An object inserted from a file: embedded is the one kind the control takes.
+enum ObjectKind { ObjectEmbedded = 3 };
+// Key codes and shift bits of keyDown, and the buttons of mouseDown, as the document window
+// tests them.
+enum KeyCode {
+    KeyBack = 8,
+    KeyTab = 9,
+    KeyReturn = 13,
+    KeyEscape = 27,
+    KeySpace = 32,
+    KeyPageUp = 33,
+    KeyPageDown = 34,
+    KeyEnd = 35,
+    KeyHome = 36,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDown = 40,
+    KeyInsert = 45,
+    KeyDelete = 46,
+    KeyF1 = 112,
+};
+enum ShiftBits { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+enum MouseButtonCode { ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 4 };
 
 class TextControl : public QAbstractScrollArea {
     Q_OBJECT
@@ -33,21 +64,21 @@ public:
     PageRenderer &renderer() { return m_renderer; }
 
     // Page, in twips.
-    int pageWidth() const;
-    void setPageWidth(int twips);
-    int pageHeight() const;
-    void setPageHeight(int twips);
-    int pageMarginLeft() const;
-    void setPageMarginLeft(int twips);
-    int pageMarginTop() const;
-    void setPageMarginTop(int twips);
-    int pageMarginRight() const;
-    void setPageMarginRight(int twips);
-    int pageMarginBottom() const;
-    void setPageMarginBottom(int twips);
-    // The indexed page layout: 0 width, 1 height, 2 left, 3 top, 4 right, 5 bottom.
+    int pageWidth() const { return pageLayout(LayoutWidth); }
+    void setPageWidth(int twips) { setPageLayout(LayoutWidth, twips); }
+    int pageHeight() const { return pageLayout(LayoutHeight); }
+    void setPageHeight(int twips) { setPageLayout(LayoutHeight, twips); }
+    int pageMarginLeft() const { return pageLayout(LayoutLeft); }
+    void setPageMarginLeft(int twips) { setPageLayout(LayoutLeft, twips); }
+    int pageMarginTop() const { return pageLayout(LayoutTop); }
+    void setPageMarginTop(int twips) { setPageLayout(LayoutTop, twips); }
+    int pageMarginRight() const { return pageLayout(LayoutRight); }
+    void setPageMarginRight(int twips) { setPageLayout(LayoutRight, twips); }
+    int pageMarginBottom() const { return pageLayout(LayoutBottom); }
+    void setPageMarginBottom(int twips) { setPageLayout(LayoutBottom, twips); }
+    // The indexed page layout (PageLayoutIndex).
     void setPageLayout(int index, int twips);
-    int pageLayout(int index) const;
+    int pageLayout(int index) const { return m_doc->pageSetup().layoutValue(index); }
 
     // Text and selection.
     QString text() const;
@@ -61,7 +92,7 @@ public:
 
     bool insertMode() const { return m_insertMode; }
     void setInsertMode(bool on) { m_insertMode = on; }
-    int editMode() const { return m_editMode; }
+    int editMode() const { return m_editMode; } // EditMode
     void setEditMode(int mode);
     bool formatSelection() const { return m_formatSelection; }
     void setFormatSelection(bool on) { m_formatSelection = on; }
@@ -85,13 +116,13 @@ public:
     bool printPage(QPainter *painter, int page);
     int pageCount() const;
 
-    // Tab slots 1..14 of the paragraphs at the caret; a position of 0 clears the slot.
+    // Tab slots 1..kTabSlots of the paragraphs at the caret; a position of 0 clears the slot.
     int tabCurrent() const { return m_tabCurrent; }
-    void setTabCurrent(int slot) { m_tabCurrent = std::clamp(slot, 1, 14); }
+    void setTabCurrent(int slot) { m_tabCurrent = std::clamp(slot, 1, kTabSlots); }
     int tabPos() const;
     void setTabPos(int twips);
-    int tabType() const;
-    void setTabType(int type); // 1 left, 2 right, 3 centre, 4 decimal
+    int tabType() const; // TabKind
+    void setTabType(int type);
 
     // Bars that follow the control.
     void setStatusBar(TextStatusBar *bar);
@@ -107,30 +138,31 @@ public:
     void undo();
     void redo();
 
-    // 1 find, 2 replace: the control's own dialogs.
+    // The control's own find or replace dialog (FindDialogKind).
     void findReplace(int which);
     // Finds text from the caret on; selects it and returns true when found.
     bool find(const QString &what, bool matchCase, bool wholeWord, bool backwards = false);
     int replaceAll(const QString &what, const QString &with, bool matchCase, bool wholeWord);
-    // 1 cut, 2 copy, 3 paste.
+    // A ClipAction.
     void clip(int action);
 
-    // Files. Format 5 rich text; 9 (and 3) our general format: RTF content, read by content.
-    // Returns 0 or the error number (20029 not rich text, 20033 unsupported data).
+    // Files in a LoadFormat: rich text, or our general format (RTF content, read by content).
+    // Returns 0 or the LoadError number.
     int load(const QString &path, int offset = 0, int format = FormatRtf, bool append = false);
     int save(const QString &path, int offset = 0, int format = FormatOwn);
     int saveCopy(const QString &path, int offset = 0, int format = FormatOwn);
     QByteArray saveToMemory(int format = FormatRtf) const;
     QString lastError() const { return m_lastError; }
 
-    // Headers and footers: flags 1 header, 2 first-page header, 4 footer, 8 first-page footer.
+    // Headers and footers present, as HeaderFooterFlag bits.
     int headerFooter() const;
     void setHeaderFooter(int flags);
-    // Moves the caret into the header (1, 2) or footer (4, 8); 0 back to the body.
+    // Moves the caret into a header or footer by its flag; 0 back to the body.
     void headerFooterSelect(int which);
     int headerFooterEditing() const { return m_editing; }
 
-    // Paragraph frames of the selected paragraphs; -1 where they differ.
+    // Paragraph frames of the selected paragraphs (FrameBits; a request as applyFrameRequest
+    // takes it); kMixedFrameValue where they differ.
     int frameStyle() const;
     void setFrameStyle(int style);
     int frameLineWidth() const;
@@ -138,7 +170,7 @@ public:
     int frameDistance() const;
     void setFrameDistance(int twips);
 
-    // Indents of the selected paragraphs in twips; -32768 where they differ.
+    // Indents of the selected paragraphs in twips; kMixedLength where they differ.
     int indentLeft() const;
     void setIndentLeft(int twips);
     int indentRight() const;
@@ -149,8 +181,8 @@ public:
     void setIndentTop(int twips);
     int indentBottom() const;
     void setIndentBottom(int twips);
-    // 0 left, 1 right, 2 centred, 3 justified.
-    int alignment() const;
+    int alignment() const; // AlignmentCode
+
     void setAlignment(int align);
 
     // Character format of the selection.
@@ -173,8 +205,8 @@ public:
     // accepted for their sake; inline placement is the only one this control has.
     bool pictureInsert(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100,
                        int textFlow = 0, int sizeMode = 1, const QString &name = QString());
-    // Inserts an object from a file: kind 3 embeds it. A worksheet file becomes the picture of its
-    // printed range through the hook the spreadsheet layer installs.
+    // Inserts an object from a file: ObjectEmbedded embeds it. A worksheet file becomes the
+    // picture of its printed range through the hook the spreadsheet layer installs.
     bool objectInsertFile(int kind, const QString &path, int position = -1, int scaleX = 100, int scaleY = 100,
                           int textFlow = 0, int sizeMode = 0);
     using ObjectPictureHook = std::function<QImage(const QString &path)>;
@@ -185,8 +217,8 @@ public:
     bool tableCanInsert() const;
     bool tableDeleteLines();
     bool tableDeleteColumns();
-    bool tableInsertLines(int where, int count); // 1 above, 2 below
-    bool tableInsertColumn(int where);           // 1 left, 2 right
+    bool tableInsertLines(int where, int count); // TableInsertSide
+    bool tableInsertColumn(int where);
     bool tableGridLines() const { return m_gridLines; }
     void setTableGridLines(bool on);
     int tableAtInputPos() const;
@@ -208,7 +240,7 @@ public:
 signals:
     void changed();
     void posChanged();
-    // Key codes and shift bits as the document window tests them (45 Insert; 1 Shift, 2 Ctrl, 4 Alt).
+    // KeyCode and ShiftBits; MouseButtonCode.
     void keyDown(int keyCode, int shift);
     void mouseDown(int button, int shift, int x, int y);
     void objectGetData(int object);
@@ -233,7 +265,7 @@ private:
     PageRenderer m_renderer;
     QTextCursor m_cursor;
     int m_editing = 0;
-    int m_editMode = 0;
+    int m_editMode = EditNormal;
     bool m_insertMode = true;
     bool m_formatSelection = false;
     bool m_controlChars = false;
@@ -252,11 +284,7 @@ private:
     int m_lastPos = -1, m_lastAnchor = -1;
     int m_bodyPos = 0; // the body caret while a header or footer is edited
     QTextDocument *m_lastDoc = nullptr;
-    // Undo kinds per story, parallel to each document's undo stack.
-    struct Kinds {
-        QList<int> undo, redo;
-    };
-    QHash<QTextDocument *, Kinds> m_kinds;
+    UndoKinds m_undoKinds;
 
     friend class TextStatusBar;
     friend class TextRuler;
@@ -275,9 +303,10 @@ private:
     void resetUndo();
     void notifyPos();
     void refreshBars();
-    QList<QTextBlock> selectedBlocks() const;
     void forSelectedBlocks(const std::function<void(QTextBlockFormat &)> &change, int kind = UndoFormatting);
     int commonBlockInt(const std::function<int(const QTextBlockFormat &)> &get, int mixed) const;
+    bool insertPictureAt(int position, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY);
+    void tableEdited(int kind);
     void insertTextAtCursor(const QString &text);
     void deleteAtCursor(bool backwards, bool word);
     void moveCursor(QTextCursor::MoveOperation op, bool select, int count = 1);

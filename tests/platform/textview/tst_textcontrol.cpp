@@ -1,16 +1,16 @@
 // The text control as the document window, printing and output use it.
 #include "common/scripted_prompter.h"
 #include "platform/runtime/dialogs.h"
-#include "platform/text/bulletsdialog.h"
-#include "platform/text/finddialog.h"
-#include "platform/text/fontdialog.h"
-#include "platform/text/paragraphdialog.h"
-#include "platform/text/tableattributesdialog.h"
-#include "platform/text/textbuttonbar.h"
-#include "platform/text/textcontrol.h"
-#include "platform/text/textruler.h"
-#include "platform/text/textstatusbar.h"
-#include "testdocs.h"
+#include "platform/text/testdocs.h"
+#include "platform/textview/bulletsdialog.h"
+#include "platform/textview/finddialog.h"
+#include "platform/textview/fontdialog.h"
+#include "platform/textview/paragraphdialog.h"
+#include "platform/textview/tableattributesdialog.h"
+#include "platform/textview/textbuttonbar.h"
+#include "platform/textview/textcontrol.h"
+#include "platform/textview/textruler.h"
+#include "platform/textview/textstatusbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,8 +53,6 @@ private slots:
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void rulerSetsTabsAndIndents();
-    void printPageDrawsOnDevice();
-    void pageNumberBand();
     void fontDialogApplies();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
@@ -486,67 +484,6 @@ void TestTextControl::rulerSetsTabsAndIndents()
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(xFor(1440), ruler->height() - 3));
     QVERIFY(std::abs(c->indentLeft() - 1440) <= 30);
     QCOMPARE(c->indentLeft() + c->indentFirstLine(), 0);
-}
-
-void TestTextControl::printPageDrawsOnDevice()
-{
-    wp::TextControl c;
-    c.setText(QStringLiteral("Printed words on the first page\fsecond"));
-    QImage sheet(850, 1100, QImage::Format_RGB32);
-    sheet.setDotsPerMeterX(3937); // 100 dpi
-    sheet.setDotsPerMeterY(3937);
-    sheet.fill(Qt::white);
-    QVERIFY(!c.printPage(1)); // no device yet
-    c.setPrintDevice(&sheet);
-    QVERIFY(c.printPage(1));
-    QVERIFY(!c.printPage(3));
-    int dark = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < sheet.width(); ++x)
-            dark += qGray(sheet.pixel(x, y)) < 128;
-    QVERIFY(dark > 20);
-    // At 50 % the text stays in the upper left quarter.
-    QImage half(850, 1100, QImage::Format_RGB32);
-    half.setDotsPerMeterX(3937);
-    half.setDotsPerMeterY(3937);
-    half.fill(Qt::white);
-    c.setPrintZoom(50);
-    c.setPrintDevice(&half);
-    QVERIFY(c.printPage(1));
-    int right = 0;
-    for (int y = 0; y < half.height(); ++y)
-        for (int x = half.width() / 2; x < half.width(); ++x)
-            right += qGray(half.pixel(x, y)) < 128;
-    QCOMPARE(right, 0);
-}
-
-void TestTextControl::pageNumberBand()
-{
-    // As page-number printing uses a hidden control: the number centred 10.25 inches down.
-    wp::TextControl c;
-    c.setPageWidth(12240);
-    c.setPageMarginBottom(0);
-    c.setPageMarginTop(14760);
-    c.setPageMarginLeft(1440);
-    c.setPageMarginRight(1440);
-    c.setText(QStringLiteral("17"));
-    c.setAlignment(2);
-    QCOMPARE(c.pageCount(), 1);
-    QImage sheet(850, 1100, QImage::Format_RGB32); // a letter sheet at 100 dpi
-    sheet.setDotsPerMeterX(3937);
-    sheet.setDotsPerMeterY(3937);
-    sheet.fill(Qt::white);
-    c.setPrintDevice(&sheet);
-    QVERIFY(c.printPage(1));
-    QRect ink;
-    for (int y = 0; y < sheet.height(); ++y)
-        for (int x = 0; x < sheet.width(); ++x)
-            if (qGray(sheet.pixel(x, y)) < 128)
-                ink |= QRect(x, y, 1, 1);
-    QVERIFY(!ink.isEmpty());
-    QVERIFY2(ink.top() >= 1020 && ink.bottom() < 1060,
-             qPrintable(QStringLiteral("%1..%2").arg(ink.top()).arg(ink.bottom())));
-    QVERIFY(std::abs(ink.center().x() - 425) < 10);
 }
 
 void TestTextControl::fontDialogApplies()

@@ -1,29 +1,27 @@
 #pragma once
 // The paragraph dialog: alignment, indents, spacing and line spacing of the selected paragraphs.
-// Shown modally through the runtime's modal seam; its fields are public so tests can fill them.
-#include <QDialog>
+#include "controldialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 
 namespace wp {
 
-class TextControl;
+// The choices of the line spacing box, by index.
+enum LineSpacingChoice { SpacingSingle, SpacingOneAndHalf, SpacingDouble, SpacingAtLeast, SpacingExactly };
 
-class ParagraphDialog : public QDialog {
+class ParagraphDialog : public ControlDialog {
     Q_OBJECT
 public:
     explicit ParagraphDialog(TextControl *control);
-    bool run();
-    void apply();
+    void apply() override;
     QComboBox *alignment;
     QDoubleSpinBox *leftIndent, *rightIndent, *firstLine;
     QDoubleSpinBox *spaceBefore, *spaceAfter; // points
-    QComboBox *lineSpacing;                   // single, 1.5 lines, double, at least, exactly
+    QComboBox *lineSpacing;                   // LineSpacingChoice
     QDoubleSpinBox *lineValue;                // points, for at least and exactly
 
 private:
-    TextControl *m_control;
     int m_unit;
 };
 

@@ -1,10 +1,9 @@
 #include "fontdialog.h"
 
 #include "dialogunits.h"
+#include "fontfields.h"
 #include "platform/runtime/dialogs.h"
 #include "textcontrol.h"
-#include "textruler.h"
-#include "units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,19 +14,13 @@
 
 namespace wp {
 
-FontDialog::FontDialog(TextControl *control) : QDialog(control), m_control(control)
+FontDialog::FontDialog(TextControl *control) : ControlDialog(control)
 {
     setWindowTitle(tr("Font"));
     const QTextCharFormat f = control->selectionFormat();
-    const QFont def = control->activeDocument()->defaultFont();
     family = new QFontComboBox(this);
-    const QStringList fams = f.fontFamilies().toStringList();
-    family->setCurrentFont(QFont(fams.isEmpty() ? def.family() : fams.first()));
-    size = new QComboBox(this);
-    size->setEditable(true);
-    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
-        size->addItem(QString::number(s));
-    size->setCurrentText(QString::number(f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF()));
+    size = fontSizeBox(this);
+    showSelectionFont(control, family, size);
     bold = new QCheckBox(tr("&Bold"), this);
     bold->setChecked(f.fontWeight() >= QFont::Bold);
     italic = new QCheckBox(tr("&Italic"), this);
@@ -53,21 +46,12 @@ FontDialog::FontDialog(TextControl *control) : QDialog(control), m_control(contr
     form->addRow(okCancel(this));
 }
 
-bool FontDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
-}
-
 void FontDialog::apply()
 {
     QTextCharFormat f;
     f.setFontFamilies({family->currentFont().family()});
-    bool ok = false;
-    const double pt = size->currentText().toDouble(&ok);
-    if (ok && pt >= 1 && pt <= 1638)
+    double pt = 0;
+    if (fontSizeOfText(size->currentText(), &pt))
         f.setFontPointSize(pt);
     f.setFontWeight(bold->isChecked() ? QFont::Bold : QFont::Normal);
     f.setFontItalic(italic->isChecked());

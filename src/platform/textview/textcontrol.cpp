@@ -4,25 +4,21 @@
 #include "finddialog.h"
 #include "fontdialog.h"
 #include "paragraphdialog.h"
-#include "rtfreader.h"
+#include "platform/text/documentfile.h"
+#include "platform/text/textclipboard.h"
+#include "platform/text/textsearch.h"
 #include "tableattributesdialog.h"
 #include "textbuttonbar.h"
 #include "textruler.h"
 #include "textstatusbar.h"
-#include "units.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
-#include <QScrollBar>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
@@ -30,6 +26,9 @@
 namespace wp {
 
 namespace {
+
+constexpr qint64 kMaxPictureFileSize = 64LL * 1024 * 1024;
+
 TextControl::ObjectPictureHook &objectHook()
 {
     static TextControl::ObjectPictureHook hook;
@@ -81,90 +80,11 @@ void TextControl::connectStory(QTextDocument *doc)
 
 // ---- page -------------------------------------------------------------------------------------
 
-int TextControl::pageWidth() const
-{
-    return m_doc->pageSetup().width;
-}
-int TextControl::pageHeight() const
-{
-    return m_doc->pageSetup().height;
-}
-int TextControl::pageMarginLeft() const
-{
-    return m_doc->pageSetup().left;
-}
-int TextControl::pageMarginTop() const
-{
-    return m_doc->pageSetup().top;
-}
-int TextControl::pageMarginRight() const
-{
-    return m_doc->pageSetup().right;
-}
-int TextControl::pageMarginBottom() const
-{
-    return m_doc->pageSetup().bottom;
-}
-
 void TextControl::setPageLayout(int index, int twips)
 {
     PageSetup p = m_doc->pageSetup();
-    const int v = std::clamp(twips, 0, 32767);
-    switch (index) {
-    case 0:
-        p.width = v;
-        break;
-    case 1:
-        p.height = v;
-        break;
-    case 2:
-        p.left = v;
-        break;
-    case 3:
-        p.top = v;
-        break;
-    case 4:
-        p.right = v;
-        break;
-    case 5:
-        p.bottom = v;
-        break;
-    default:
-        return;
-    }
-    m_doc->setPageSetup(p);
-}
-
-int TextControl::pageLayout(int index) const
-{
-    const PageSetup &p = m_doc->pageSetup();
-    const int values[] = {p.width, p.height, p.left, p.top, p.right, p.bottom};
-    return index >= 0 && index < 6 ? values[index] : 0;
-}
-
-void TextControl::setPageWidth(int twips)
-{
-    setPageLayout(0, twips);
-}
-void TextControl::setPageHeight(int twips)
-{
-    setPageLayout(1, twips);
-}
-void TextControl::setPageMarginLeft(int twips)
-{
-    setPageLayout(2, twips);
-}
-void TextControl::setPageMarginTop(int twips)
-{
-    setPageLayout(3, twips);
-}
-void TextControl::setPageMarginRight(int twips)
-{
-    setPageLayout(4, twips);
-}
-void TextControl::setPageMarginBottom(int twips)
-{
-    setPageLayout(5, twips);
+    if (p.setLayoutValue(index, twips))
+        m_doc->setPageSetup(p);
 }
 
 int TextControl::pageCount() const
@@ -247,8 +167,8 @@ void TextControl::setSelText(const QString &text)
 
 void TextControl::setEditMode(int mode)
 {
-    m_editMode = mode == 1 ? 1 : 0;
-    viewport()->setCursor(m_editMode ? Qt::ArrowCursor : Qt::IBeamCursor);
+    m_editMode = mode == EditReadOnly ? EditReadOnly : EditNormal;
+    viewport()->setCursor(m_editMode == EditReadOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
     if (m_buttons)
         m_buttons->refresh();
 }
@@ -280,7 +200,7 @@ void TextControl::setViewZoom(int percent)
 
 bool TextControl::editable() const
 {
-    return m_editMode == 0;
+    return m_editMode == EditNormal;
 }
 
 void TextControl::setTextCursor(const QTextCursor &cursor)
@@ -314,58 +234,24 @@ bool TextControl::printPage(QPainter *painter, int page)
 
 int TextControl::tabPos() const
 {
-    const QList<QTextOption::Tab> tabs = m_cursor.blockFormat().tabPositions();
-    return m_tabCurrent <= tabs.size() ? pxToTwips(tabs[m_tabCurrent - 1].position) : 0;
+    return tabSlotPosition(m_cursor.blockFormat(), m_tabCurrent);
 }
 
 void TextControl::setTabPos(int twips)
 {
-    const int slot = m_tabCurrent - 1;
-    forSelectedBlocks([&](QTextBlockFormat &f) {
-        QList<QTextOption::Tab> tabs = f.tabPositions();
-        if (twips <= 0) {
-            if (slot < tabs.size())
-                tabs.removeAt(slot);
-        } else if (slot < tabs.size()) {
-            tabs[slot].position = twipsToPx(twips);
-        } else {
-            tabs.append(QTextOption::Tab(twipsToPx(twips), QTextOption::LeftTab));
-        }
-        f.setTabPositions(tabs);
-    });
+    const int slot = m_tabCurrent;
+    forSelectedBlocks([&](QTextBlockFormat &f) { setTabSlotPosition(f, slot, twips); });
 }
 
 int TextControl::tabType() const
 {
-    const QList<QTextOption::Tab> tabs = m_cursor.blockFormat().tabPositions();
-    if (m_tabCurrent > tabs.size())
-        return 0;
-    switch (tabs[m_tabCurrent - 1].type) {
-    case QTextOption::RightTab:
-        return 2;
-    case QTextOption::CenterTab:
-        return 3;
-    case QTextOption::DelimiterTab:
-        return 4;
-    default:
-        return 1;
-    }
+    return tabSlotKind(m_cursor.blockFormat(), m_tabCurrent);
 }
 
 void TextControl::setTabType(int type)
 {
-    const int slot = m_tabCurrent - 1;
-    static const QTextOption::TabType types[] = {QTextOption::LeftTab, QTextOption::LeftTab, QTextOption::RightTab,
-                                                 QTextOption::CenterTab, QTextOption::DelimiterTab};
-    const QTextOption::TabType t = types[std::clamp(type, 0, 4)];
-    forSelectedBlocks([&](QTextBlockFormat &f) {
-        QList<QTextOption::Tab> tabs = f.tabPositions();
-        if (slot < tabs.size()) {
-            tabs[slot].type = t;
-            tabs[slot].delimiter = t == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar();
-            f.setTabPositions(tabs);
-        }
-    });
+    const int slot = m_tabCurrent;
+    forSelectedBlocks([&](QTextBlockFormat &f) { setTabSlotKind(f, slot, type); });
 }
 
 // ---- bars ---------------------------------------------------------------------------------------
@@ -423,76 +309,43 @@ void TextControl::refreshBars()
 
 void TextControl::noteEdit(int kind)
 {
-    QTextDocument *doc = m_cursor.document();
-    Kinds &k = m_kinds[doc];
-    const int steps = doc->availableUndoSteps();
-    if (steps > k.undo.size()) {
-        while (k.undo.size() < steps)
-            k.undo.append(kind);
-    } else if (!k.undo.isEmpty()) {
-        // Qt merged the edit into the last step (typing runs).
-        while (k.undo.size() > steps)
-            k.undo.removeLast();
-        if (!k.undo.isEmpty())
-            k.undo.last() = kind;
-    }
-    k.redo.clear();
+    m_undoKinds.note(m_cursor.document(), kind);
     refreshBars();
 }
 
 void TextControl::resetUndo()
 {
     m_doc->body()->clearUndoRedoStacks();
-    m_kinds.clear();
+    m_undoKinds.clear();
 }
 
 int TextControl::undoKind() const
 {
-    QTextDocument *doc = m_cursor.document();
-    if (!doc->isUndoAvailable())
-        return UndoNone;
-    const Kinds k = m_kinds.value(doc);
-    return k.undo.isEmpty() ? UndoInput : k.undo.last();
+    return m_undoKinds.undoKind(m_cursor.document());
 }
 
 int TextControl::redoKind() const
 {
-    QTextDocument *doc = m_cursor.document();
-    if (!doc->isRedoAvailable())
-        return UndoNone;
-    const Kinds k = m_kinds.value(doc);
-    return (k.redo.isEmpty() ? UndoInput : k.redo.last()) + RedoOffset;
+    return m_undoKinds.redoKind(m_cursor.document());
 }
 
 void TextControl::undo()
 {
-    QTextDocument *doc = m_cursor.document();
-    if (!editable() || !doc->isUndoAvailable())
-        return;
-    Kinds &k = m_kinds[doc];
-    const int kind = k.undo.isEmpty() ? UndoInput : k.undo.takeLast();
-    doc->undo(&m_cursor);
-    k.redo.append(kind);
-    notifyPos();
+    if (editable() && m_undoKinds.undo(m_cursor.document(), &m_cursor))
+        notifyPos();
 }
 
 void TextControl::redo()
 {
-    QTextDocument *doc = m_cursor.document();
-    if (!editable() || !doc->isRedoAvailable())
-        return;
-    Kinds &k = m_kinds[doc];
-    const int kind = k.redo.isEmpty() ? UndoInput : k.redo.takeLast();
-    doc->redo(&m_cursor);
-    k.undo.append(kind);
-    notifyPos();
+    if (editable() && m_undoKinds.redo(m_cursor.document(), &m_cursor))
+        notifyPos();
 }
 
 // ---- find and clipboard -------------------------------------------------------------------------
 
 void TextControl::findReplace(int which)
 {
-    FindDialog dialog(this, which == 2);
+    FindDialog dialog(this, which == FindDialogReplace);
     dialog.run();
 }
 
@@ -500,14 +353,7 @@ bool TextControl::find(const QString &what, bool matchCase, bool wholeWord, bool
 {
     if (what.isEmpty())
         return false;
-    QTextDocument::FindFlags flags;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (wholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (backwards)
-        flags |= QTextDocument::FindBackward;
-    QTextCursor found = m_cursor.document()->find(what, m_cursor, flags);
+    const QTextCursor found = m_cursor.document()->find(what, m_cursor, findFlags(matchCase, wholeWord, backwards));
     if (found.isNull())
         return false;
     m_cursor = found;
@@ -520,25 +366,7 @@ int TextControl::replaceAll(const QString &what, const QString &with, bool match
 {
     if (what.isEmpty() || !editable())
         return 0;
-    QTextDocument::FindFlags flags;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (wholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    QTextDocument *doc = m_cursor.document();
-    QTextCursor edit(doc);
-    edit.beginEditBlock();
-    int count = 0;
-    QTextCursor at(doc);
-    while (true) {
-        QTextCursor found = doc->find(what, at, flags);
-        if (found.isNull())
-            break;
-        found.insertText(with);
-        at = found;
-        ++count;
-    }
-    edit.endEditBlock();
+    const int count = wp::replaceAll(m_cursor.document(), what, with, findFlags(matchCase, wholeWord));
     if (count)
         noteEdit(UndoInput);
     return count;
@@ -547,38 +375,17 @@ int TextControl::replaceAll(const QString &what, const QString &with, bool match
 void TextControl::clip(int action)
 {
     QClipboard *cb = QApplication::clipboard();
-    if ((action == 1 || action == 2) && m_cursor.hasSelection()) {
-        auto *mime = new QMimeData;
-        mime->setText(selText());
-        TextDocument piece;
-        QTextCursor pc(piece.body());
-        pc.insertFragment(m_cursor.selection());
-        mime->setData(QStringLiteral("text/rtf"), piece.toRtf());
-        cb->setMimeData(mime);
-        if (action == 1 && editable()) {
+    if ((action == ClipCut || action == ClipCopy) && m_cursor.hasSelection()) {
+        cb->setMimeData(selectionMimeData(m_cursor, selText()));
+        if (action == ClipCut && editable()) {
             m_cursor.removeSelectedText();
             noteEdit(UndoDeletion);
         }
-    } else if (action == 3 && editable()) {
+    } else if (action == ClipPaste && editable()) {
         const QMimeData *mime = cb->mimeData();
         if (!mime)
             return;
-        m_cursor.beginEditBlock();
-        if (m_cursor.hasSelection())
-            m_cursor.removeSelectedText();
-        if (mime->hasFormat(QStringLiteral("text/rtf")) && m_cursor.document() == m_doc->body()) {
-            m_doc->insertRtf(m_cursor, mime->data(QStringLiteral("text/rtf")));
-        } else if (mime->hasImage()) {
-            const QImage img = qvariant_cast<QImage>(mime->imageData());
-            QByteArray png;
-            QBuffer buf(&png);
-            buf.open(QIODevice::WriteOnly);
-            img.save(&buf, "PNG");
-            m_doc->insertPicture(m_cursor, png);
-        } else {
-            TextDocument::insertPlainText(m_cursor, mime->text());
-        }
-        m_cursor.endEditBlock();
+        pasteMimeData(*m_doc, m_cursor, *mime);
         noteEdit(UndoInput);
     }
     notifyPos();
@@ -589,33 +396,12 @@ void TextControl::clip(int action)
 int TextControl::load(const QString &path, int offset, int format, bool append)
 {
     m_lastError.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = file.errorString();
-        return ErrFile;
-    }
-    if (offset > 0)
-        file.seek(offset);
-    // Far larger than any document; a bound so a wrong file cannot exhaust memory.
-    if (file.size() > 256LL * 1024 * 1024) {
-        m_lastError = QStringLiteral("file too large");
-        return ErrUnsupportedData;
-    }
-    const QByteArray bytes = file.readAll();
-    if (m_editing && !append)
-        headerFooterSelect(0);
-    LoadResult r;
-    if (format == FormatRtf) {
-        if (!RtfReader::looksLikeRtf(bytes)) {
-            r.error = ErrNotRichText;
-            r.message = QStringLiteral("not rich text");
-        } else if (append) {
-            r = m_doc->insertRtf(m_cursor, bytes);
-        } else {
-            r = m_doc->loadRtf(bytes);
-        }
-    } else {
-        r = m_doc->loadAny(bytes, append ? &m_cursor : nullptr);
+    QByteArray bytes;
+    LoadResult r = readDocumentFile(path, offset, &bytes);
+    if (r.ok()) {
+        if (m_editing && !append)
+            headerFooterSelect(0);
+        r = m_doc->load(bytes, format, append ? &m_cursor : nullptr);
     }
     if (!r.ok()) {
         m_lastError = r.message;
@@ -644,13 +430,7 @@ int TextControl::saveCopy(const QString &path, int offset, int format)
 {
     (void)offset;
     m_lastError.clear();
-    const QByteArray data = saveToMemory(format);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        m_lastError = file.errorString();
-        return ErrFile;
-    }
-    return 0;
+    return writeDocumentFile(path, saveToMemory(format), &m_lastError) ? 0 : ErrFile;
 }
 
 int TextControl::save(const QString &path, int offset, int format)
@@ -670,7 +450,7 @@ void TextControl::setHeaderFooter(int flags)
     if (m_editing && !(flags & m_editing))
         headerFooterSelect(0);
     m_doc->setHeaderFooterFlags(flags);
-    for (int f : {1, 2, 4, 8})
+    for (int f : {Header, FirstHeader, Footer, FirstFooter})
         if (flags & f)
             connectStory(m_doc->headerFooter(f));
     viewport()->update();
@@ -679,7 +459,7 @@ void TextControl::setHeaderFooter(int flags)
 
 void TextControl::headerFooterSelect(int which)
 {
-    // 1 and 4 mean the header or footer of the caret's page: the first-page one on page one.
+    // Header and Footer mean the one of the caret's page: the first-page one on page one.
     if (which == Header || which == Footer) {
         const int onPage = m_renderer.headerFooterOnPage(currentPage(), which);
         if (onPage)
@@ -707,32 +487,9 @@ void TextControl::headerFooterSelect(int which)
 
 // ---- paragraph formats --------------------------------------------------------------------------
 
-QList<QTextBlock> TextControl::selectedBlocks() const
-{
-    QList<QTextBlock> blocks;
-    QTextDocument *doc = m_cursor.document();
-    QTextBlock b = doc->findBlock(m_cursor.selectionStart());
-    const QTextBlock last = doc->findBlock(m_cursor.selectionEnd());
-    while (b.isValid()) {
-        blocks.append(b);
-        if (b == last)
-            break;
-        b = b.next();
-    }
-    return blocks;
-}
-
 void TextControl::forSelectedBlocks(const std::function<void(QTextBlockFormat &)> &change, int kind)
 {
-    QTextCursor c(m_cursor.document());
-    c.beginEditBlock();
-    for (const QTextBlock &b : selectedBlocks()) {
-        QTextBlockFormat f = b.blockFormat();
-        change(f);
-        c.setPosition(b.position());
-        c.setBlockFormat(f);
-    }
-    c.endEditBlock();
+    changeSelectedBlocks(m_cursor, change);
     noteEdit(kind);
     viewport()->update();
     refreshBars();
@@ -740,61 +497,23 @@ void TextControl::forSelectedBlocks(const std::function<void(QTextBlockFormat &)
 
 int TextControl::commonBlockInt(const std::function<int(const QTextBlockFormat &)> &get, int mixed) const
 {
-    const QList<QTextBlock> blocks = selectedBlocks();
-    if (blocks.isEmpty())
-        return 0;
-    const int first = get(blocks.first().blockFormat());
-    for (const QTextBlock &b : blocks)
-        if (get(b.blockFormat()) != first)
-            return mixed;
-    return first;
+    return commonBlockValue(m_cursor, get, mixed);
 }
 
 int TextControl::frameStyle() const
 {
-    const int style = commonBlockInt([](const QTextBlockFormat &f) { return f.intProperty(FrameStyleProperty); }, -1);
-    if (style >= 0)
-        return style;
-    // Mixed: the parts every selected paragraph has.
-    int common = 0xff;
-    for (const QTextBlock &b : selectedBlocks())
-        common &= b.blockFormat().intProperty(FrameStyleProperty);
-    return common;
+    return selectedFrameStyle(m_cursor);
 }
 
 void TextControl::setFrameStyle(int style)
 {
-    // The low byte switches parts and line kinds on, the high byte switches parts off.
-    forSelectedBlocks([style](QTextBlockFormat &f) {
-        int s = f.intProperty(FrameStyleProperty);
-        const int on = style & 0xff;
-        const int off = (style >> 8) & FrameSides;
-        s |= on & (FrameSides | FrameConnected);
-        s &= ~off;
-        if (on & FrameDouble)
-            s = (s & ~FrameSingle) | FrameDouble;
-        else if (on & FrameSingle)
-            s = (s & ~FrameDouble) | FrameSingle;
-        if ((s & FrameSides) && !(s & (FrameSingle | FrameDouble)))
-            s |= FrameSingle;
-        if (!(s & FrameSides))
-            s = 0;
-        if (s) {
-            f.setProperty(FrameStyleProperty, s);
-            if (!f.hasProperty(FrameLineWidthProperty))
-                f.setProperty(FrameLineWidthProperty, 20);
-            if (!f.hasProperty(FrameDistanceProperty))
-                f.setProperty(FrameDistanceProperty, 0);
-        } else {
-            f.clearProperty(FrameStyleProperty);
-        }
-        applyFrameSpacing(f);
-    });
+    forSelectedBlocks([style](QTextBlockFormat &f) { applyFrameRequest(f, style); });
 }
 
 int TextControl::frameLineWidth() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return f.intProperty(FrameLineWidthProperty); }, -1);
+    return commonBlockInt([](const QTextBlockFormat &f) { return f.intProperty(FrameLineWidthProperty); },
+                          kMixedFrameValue);
 }
 
 void TextControl::setFrameLineWidth(int twips)
@@ -808,7 +527,8 @@ void TextControl::setFrameLineWidth(int twips)
 
 int TextControl::frameDistance() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return f.intProperty(FrameDistanceProperty); }, -1);
+    return commonBlockInt([](const QTextBlockFormat &f) { return f.intProperty(FrameDistanceProperty); },
+                          kMixedFrameValue);
 }
 
 void TextControl::setFrameDistance(int twips)
@@ -827,7 +547,7 @@ static int clamp16(int v)
 
 int TextControl::indentLeft() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.leftMargin()); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.leftMargin()); }, kMixedLength);
 }
 void TextControl::setIndentLeft(int twips)
 {
@@ -835,7 +555,7 @@ void TextControl::setIndentLeft(int twips)
 }
 int TextControl::indentRight() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.rightMargin()); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.rightMargin()); }, kMixedLength);
 }
 void TextControl::setIndentRight(int twips)
 {
@@ -843,7 +563,7 @@ void TextControl::setIndentRight(int twips)
 }
 int TextControl::indentFirstLine() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.textIndent()); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.textIndent()); }, kMixedLength);
 }
 void TextControl::setIndentFirstLine(int twips)
 {
@@ -851,7 +571,7 @@ void TextControl::setIndentFirstLine(int twips)
 }
 int TextControl::indentTop() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return spaceBefore(f); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return spaceBefore(f); }, kMixedLength);
 }
 void TextControl::setIndentTop(int twips)
 {
@@ -859,7 +579,7 @@ void TextControl::setIndentTop(int twips)
 }
 int TextControl::indentBottom() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return spaceAfter(f); }, -32768);
+    return commonBlockInt([](const QTextBlockFormat &f) { return spaceAfter(f); }, kMixedLength);
 }
 void TextControl::setIndentBottom(int twips)
 {
@@ -868,20 +588,12 @@ void TextControl::setIndentBottom(int twips)
 
 int TextControl::alignment() const
 {
-    const Qt::Alignment a = m_cursor.blockFormat().alignment();
-    if (a & Qt::AlignHCenter)
-        return 2;
-    if (a & Qt::AlignRight)
-        return 1;
-    if (a & Qt::AlignJustify)
-        return 3;
-    return 0;
+    return alignmentCode(m_cursor.blockFormat().alignment());
 }
 
 void TextControl::setAlignment(int align)
 {
-    static const Qt::Alignment values[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
-    const Qt::Alignment a = values[std::clamp(align, 0, 3)] | Qt::AlignAbsolute;
+    const Qt::Alignment a = alignmentOfCode(align);
     forSelectedBlocks([a](QTextBlockFormat &f) { f.setAlignment(a); });
 }
 
@@ -925,38 +637,7 @@ int TextControl::listStyle() const
 
 void TextControl::setListStyle(int style)
 {
-    QTextCursor c = m_cursor;
-    c.beginEditBlock();
-    const QList<QTextBlock> blocks = selectedBlocks();
-    for (const QTextBlock &b : blocks)
-        if (QTextList *l = b.textList())
-            l->remove(b);
-    if (style != 0) {
-        QTextListFormat lf;
-        lf.setStyle(QTextListFormat::Style(style));
-        lf.setIndent(0);
-        QTextList *list = nullptr;
-        for (const QTextBlock &b : blocks) {
-            QTextCursor bc(b);
-            QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < 360) {
-                f.setLeftMargin(360);
-                bc.setBlockFormat(f);
-            }
-            if (!list)
-                list = bc.createList(lf);
-            else
-                list->add(bc.block());
-        }
-    } else {
-        for (const QTextBlock &b : blocks) {
-            QTextCursor bc(b);
-            QTextBlockFormat f = b.blockFormat();
-            f.setIndent(0);
-            bc.setBlockFormat(f);
-        }
-    }
-    c.endEditBlock();
+    applyListStyle(m_cursor, style);
     noteEdit(UndoFormatting);
     viewport()->update();
 }
@@ -1001,21 +682,13 @@ bool TextControl::pictureInsert(int kind, const QString &path, int position, int
     if (!editable())
         return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64LL * 1024 * 1024)
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPictureFileSize)
         return false;
     const QByteArray bytes = f.readAll();
     QImage img;
     if (!img.loadFromData(bytes))
         return false;
-    if (position >= 0)
-        setSelStart(position);
-    const int w = int(qint64(img.width()) * 15 * std::clamp(scaleX, 1, 1000) / 100);
-    const int h = int(qint64(img.height()) * 15 * std::clamp(scaleY, 1, 1000) / 100);
-    if (!m_doc->insertPicture(m_cursor, bytes, std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)))
-        return false;
-    noteEdit(UndoInput);
-    notifyPos();
-    return true;
+    return insertPictureAt(position, bytes, img.size(), scaleX, scaleY);
 }
 
 void TextControl::setObjectPictureHook(ObjectPictureHook hook)
@@ -1028,7 +701,7 @@ bool TextControl::objectInsertFile(int kind, const QString &path, int position, 
 {
     (void)textFlow;
     (void)sizeMode;
-    if (kind != 3 || !QFileInfo::exists(path))
+    if (kind != ObjectEmbedded || !QFileInfo::exists(path))
         return false;
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext != QLatin1String("xls") && ext != QLatin1String("vts"))
@@ -1038,16 +711,15 @@ bool TextControl::objectInsertFile(int kind, const QString &path, int position, 
     const QImage img = objectHook()(path);
     if (img.isNull())
         return false;
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    // The hook's picture is at 96 dpi, as picture files are taken.
+    return insertPictureAt(position, pngBytes(img), img.size(), scaleX, scaleY);
+}
+
+bool TextControl::insertPictureAt(int position, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY)
+{
     if (position >= 0)
         setSelStart(position);
-    // The hook's picture is at 96 dpi: 15 twips a pixel, at its scale.
-    const int w = int(qint64(img.width()) * 15 * std::clamp(scaleX, 1, 1000) / 100);
-    const int h = int(qint64(img.height()) * 15 * std::clamp(scaleY, 1, 1000) / 100);
-    if (!m_doc->insertPicture(m_cursor, png, std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)))
+    if (!m_doc->insertScaledPicture(m_cursor, bytes, pixels, scaleX, scaleY))
         return false;
     noteEdit(UndoInput);
     notifyPos();
@@ -1070,7 +742,7 @@ bool TextControl::tableCanInsert() const
 
 bool TextControl::tableInsert(int rows, int columns, int position, int number)
 {
-    if (rows < 1 || columns < 1 || rows > 32767 || columns > 64)
+    if (rows < 1 || columns < 1 || rows > kMaxTableRows || columns > kMaxTableColumns)
         return false;
     if (position >= 0)
         setSelStart(position);
@@ -1084,130 +756,49 @@ bool TextControl::tableInsert(int rows, int columns, int position, int number)
     QTextTable *t = m_doc->insertTable(m_cursor, rows, columns, number);
     m_cursor.endEditBlock();
     m_cursor = t->cellAt(0, 0).firstCursorPosition();
-    noteEdit(UndoInput);
-    notifyPos();
+    tableEdited(UndoInput);
     return true;
 }
 
-static void selectedCellRange(const QTextCursor &c, QTextTable *t, int *firstRow, int *rowCount, int *firstCol,
-                              int *colCount)
+void TextControl::tableEdited(int kind)
 {
-    if (c.hasComplexSelection()) {
-        c.selectedTableCells(firstRow, rowCount, firstCol, colCount);
-        return;
-    }
-    const QTextTableCell a = t->cellAt(c.selectionStart());
-    const QTextTableCell b = t->cellAt(c.selectionEnd());
-    if (!a.isValid() || !b.isValid()) {
-        const QTextTableCell cell = t->cellAt(c);
-        *firstRow = cell.row();
-        *rowCount = 1;
-        *firstCol = cell.column();
-        *colCount = 1;
-        return;
-    }
-    *firstRow = std::min(a.row(), b.row());
-    *rowCount = std::abs(a.row() - b.row()) + 1;
-    *firstCol = std::min(a.column(), b.column());
-    *colCount = std::abs(a.column() - b.column()) + 1;
+    noteEdit(kind);
+    notifyPos();
 }
 
 bool TextControl::tableDeleteLines()
 {
-    if (!editable())
+    if (!editable() || !deleteSelectedRows(m_cursor))
         return false;
-    // The table at the caret, or the one the selection starts or ends in.
-    QTextCursor probe(m_cursor.document());
-    QTextTable *t = m_cursor.currentTable();
-    for (int pos : {m_cursor.selectionStart(), m_cursor.selectionEnd() - 1, m_cursor.selectionStart() + 1}) {
-        if (t)
-            break;
-        probe.setPosition(std::clamp(pos, 0, m_cursor.document()->characterCount() - 1));
-        t = probe.currentTable();
-    }
-    if (!t)
-        return false;
-    const int firstCell = t->cellAt(0, 0).firstPosition();
-    const int lastCell = t->cellAt(t->rows() - 1, t->columns() - 1).lastPosition();
-    int r0 = 0, rn = 0, c0 = 0, cn = 0;
-    if (m_cursor.selectionStart() <= firstCell && m_cursor.selectionEnd() >= lastCell)
-        rn = t->rows(); // the whole table is selected
-    else
-        selectedCellRange(m_cursor, t, &r0, &rn, &c0, &cn);
-    QTextCursor edit(m_cursor.document());
-    edit.beginEditBlock();
-    if (r0 == 0 && rn >= t->rows()) {
-        edit.setPosition(t->firstPosition() - 1);
-        edit.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
-        edit.removeSelectedText();
-        edit.endEditBlock();
-        m_cursor = edit;
-    } else {
-        t->removeRows(r0, rn);
-        edit.endEditBlock();
-        m_cursor = t->cellAt(std::min(r0, t->rows() - 1), 0).firstCursorPosition();
-    }
-    noteEdit(UndoDeletion);
-    notifyPos();
+    tableEdited(UndoDeletion);
     return true;
 }
 
 bool TextControl::tableDeleteColumns()
 {
-    QTextTable *t = m_cursor.currentTable();
-    if (!t || !editable())
+    if (!m_cursor.currentTable() || !editable() || !deleteSelectedColumns(m_cursor))
         return false;
-    int r0, rn, c0, cn;
-    selectedCellRange(m_cursor, t, &r0, &rn, &c0, &cn);
-    if (cn >= t->columns())
-        return tableDeleteLines();
-    QTextTableFormat tf = t->format();
-    QList<QTextLength> widths = tf.columnWidthConstraints();
-    t->removeColumns(c0, cn);
-    if (widths.size() > c0) {
-        widths.remove(c0, std::min<qsizetype>(cn, widths.size() - c0));
-        tf.setColumnWidthConstraints(widths);
-        t->setFormat(tf);
-    }
-    m_cursor = t->cellAt(0, std::min(c0, t->columns() - 1)).firstCursorPosition();
-    noteEdit(UndoDeletion);
-    notifyPos();
+    tableEdited(UndoDeletion);
     return true;
 }
 
 bool TextControl::tableInsertLines(int where, int count)
 {
     QTextTable *t = m_cursor.currentTable();
-    if (!t || !editable() || count < 1 || count > 32767)
+    if (!t || !editable() || count < 1 || count > kMaxTableRows)
         return false;
-    const QTextTableCell cell = t->cellAt(m_cursor);
-    t->insertRows(where == 2 ? cell.row() + 1 : cell.row(), count);
-    noteEdit(UndoInput);
-    notifyPos();
+    insertRows(t, m_cursor, where, count);
+    tableEdited(UndoInput);
     return true;
 }
 
 bool TextControl::tableInsertColumn(int where)
 {
     QTextTable *t = m_cursor.currentTable();
-    if (!t || !editable() || t->columns() >= 64)
+    if (!t || !editable() || t->columns() >= kMaxTableColumns)
         return false;
-    const QTextTableCell cell = t->cellAt(m_cursor);
-    const int at = where == 2 ? cell.column() + 1 : cell.column();
-    QTextTableFormat tf = t->format();
-    QList<QTextLength> widths = tf.columnWidthConstraints();
-    t->insertColumns(at, 1);
-    if (!widths.isEmpty()) {
-        // The new column takes half of its neighbour's width, so the table keeps its size.
-        const int from = std::min<int>(cell.column(), int(widths.size()) - 1);
-        const double half = widths[from].rawValue() / 2;
-        widths[from] = QTextLength(QTextLength::FixedLength, half);
-        widths.insert(std::min<int>(at, int(widths.size())), QTextLength(QTextLength::FixedLength, half));
-        tf.setColumnWidthConstraints(widths);
-        t->setFormat(tf);
-    }
-    noteEdit(UndoInput);
-    notifyPos();
+    insertColumn(t, m_cursor, where);
+    tableEdited(UndoInput);
     return true;
 }
 
@@ -1244,19 +835,12 @@ int TextControl::tableColumns(int number) const
 
 int TextControl::tableCellStart(int number, int row, int column) const
 {
-    QTextTable *t = tableFor(number);
-    if (!t || row < 1 || column < 1 || row > t->rows() || column > t->columns())
-        return 0;
-    return t->cellAt(row - 1, column - 1).firstPosition() + 1;
+    return cellStart(tableFor(number), row, column);
 }
 
 int TextControl::tableCellLength(int number, int row, int column) const
 {
-    QTextTable *t = tableFor(number);
-    if (!t || row < 1 || column < 1 || row > t->rows() || column > t->columns())
-        return 0;
-    const QTextTableCell cell = t->cellAt(row - 1, column - 1);
-    return cell.lastPosition() - cell.firstPosition();
+    return cellLength(tableFor(number), row, column);
 }
 
 // ---- caret, lines and pages ---------------------------------------------------------------------

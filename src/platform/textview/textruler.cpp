@@ -1,7 +1,7 @@
 #include "textruler.h"
 
+#include "platform/text/units.h"
 #include "textcontrol.h"
-#include "units.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,7 +105,7 @@ int TextRuler::xToTwips(qreal x) const
 
 void TextRuler::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_control || m_control->editMode() != 0 || event->button() != Qt::LeftButton)
+    if (!m_control || m_control->editMode() != EditNormal || event->button() != Qt::LeftButton)
         return;
     const qreal x = event->position().x();
     const bool upper = event->position().y() < height() / 2;
@@ -130,11 +130,11 @@ void TextRuler::mousePressEvent(QMouseEvent *event)
     if (twips <= 0 || twips >= bodyWidth)
         return;
     const int count = int(bf.tabPositions().size());
-    if (count >= 14)
+    if (count >= kTabSlots)
         return;
     m_control->setTabCurrent(count + 1);
     m_control->setTabPos(twips);
-    m_control->setTabType(1);
+    m_control->setTabType(TabLeft);
     update();
 }
 

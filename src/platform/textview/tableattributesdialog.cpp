@@ -1,10 +1,8 @@
 #include "tableattributesdialog.h"
 
 #include "dialogunits.h"
-#include "platform/runtime/dialogs.h"
+#include "platform/text/units.h"
 #include "textcontrol.h"
-#include "textruler.h"
-#include "units.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,8 +12,7 @@
 
 namespace wp {
 
-TableAttributesDialog::TableAttributesDialog(TextControl *control)
-    : QDialog(control), m_control(control), m_unit(dialogUnit(control))
+TableAttributesDialog::TableAttributesDialog(TextControl *control) : ControlDialog(control), m_unit(dialogUnit(control))
 {
     setWindowTitle(tr("Table Attributes"));
     borders = new QCheckBox(tr("&Borders"), this);
@@ -34,14 +31,6 @@ TableAttributesDialog::TableAttributesDialog(TextControl *control)
     form->addRow(borders);
     form->addRow(tr("&Column width:"), columnWidth);
     form->addRow(okCancel(this));
-}
-
-bool TableAttributesDialog::run()
-{
-    if (rt::execModal(this) != QDialog::Accepted)
-        return false;
-    apply();
-    return true;
 }
 
 void TableAttributesDialog::apply()

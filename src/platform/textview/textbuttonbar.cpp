@@ -1,5 +1,6 @@
 #include "textbuttonbar.h"
 
+#include "fontfields.h"
 #include "textcontrol.h"
 
 #include <QAction>
@@ -10,13 +11,10 @@
 namespace wp {
 
 TextButtonBar::TextButtonBar(QWidget *parent)
-    : QToolBar(parent), m_font(new QFontComboBox(this)), m_size(new QComboBox(this))
+    : QToolBar(parent), m_font(new QFontComboBox(this)), m_size(fontSizeBox(this))
 {
     setIconSize(QSize(16, 16));
     addWidget(m_font);
-    m_size->setEditable(true);
-    for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
-        m_size->addItem(QString::number(s));
     m_size->setMinimumContentsLength(3);
     addWidget(m_size);
     addSeparator();
@@ -48,10 +46,10 @@ TextButtonBar::TextButtonBar(QWidget *parent)
         group->addAction(m_align[i]);
     }
     // Order on the bar: left, centre, right, justify.
-    removeAction(m_align[1]);
-    insertAction(m_align[3], m_align[1]);
-    removeAction(m_align[2]);
-    insertAction(m_align[1], m_align[2]);
+    removeAction(m_align[AlignCodeRight]);
+    insertAction(m_align[AlignCodeJustified], m_align[AlignCodeRight]);
+    removeAction(m_align[AlignCodeCentred]);
+    insertAction(m_align[AlignCodeRight], m_align[AlignCodeCentred]);
 
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
         if (m_refreshing || !m_control)
@@ -61,35 +59,26 @@ TextButtonBar::TextButtonBar(QWidget *parent)
         m_control->mergeSelectionFormat(fmt);
     });
     connect(m_size, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        bool ok = false;
-        const double pt = t.toDouble(&ok);
-        if (m_refreshing || !m_control || !ok || pt < 1 || pt > 1638)
+        double pt = 0;
+        if (m_refreshing || !m_control || !fontSizeOfText(t, &pt))
             return;
         QTextCharFormat fmt;
         fmt.setFontPointSize(pt);
         m_control->mergeSelectionFormat(fmt);
     });
-    connect(m_bold, &QAction::triggered, this, [this](bool on) {
-        if (!m_control)
-            return;
-        QTextCharFormat f;
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        m_control->mergeSelectionFormat(f);
-    });
-    connect(m_italic, &QAction::triggered, this, [this](bool on) {
-        if (!m_control)
-            return;
-        QTextCharFormat f;
-        f.setFontItalic(on);
-        m_control->mergeSelectionFormat(f);
-    });
-    connect(m_underline, &QAction::triggered, this, [this](bool on) {
-        if (!m_control)
-            return;
-        QTextCharFormat f;
-        f.setFontUnderline(on);
-        m_control->mergeSelectionFormat(f);
-    });
+    // Each toggle merges its one property into the selection.
+    const auto toggles = [this](QAction *action, void (*set)(QTextCharFormat &, bool)) {
+        connect(action, &QAction::triggered, this, [this, set](bool on) {
+            if (!m_control)
+                return;
+            QTextCharFormat f;
+            set(f, on);
+            m_control->mergeSelectionFormat(f);
+        });
+    };
+    toggles(m_bold, [](QTextCharFormat &f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    toggles(m_italic, [](QTextCharFormat &f, bool on) { f.setFontItalic(on); });
+    toggles(m_underline, [](QTextCharFormat &f, bool on) { f.setFontUnderline(on); });
     for (int i = 0; i < 4; ++i)
         connect(m_align[i], &QAction::triggered, this, [this, i] {
             if (m_control)
@@ -106,7 +95,7 @@ void TextButtonBar::attach(TextControl *control)
 
 void TextButtonBar::refresh()
 {
-    const bool on = m_control && m_control->editMode() == 0;
+    const bool on = m_control && m_control->editMode() == EditNormal;
     for (QAction *a : actions())
         a->setEnabled(on);
     m_font->setEnabled(on);
@@ -114,12 +103,8 @@ void TextButtonBar::refresh()
     if (!m_control)
         return;
     m_refreshing = true;
+    showSelectionFont(m_control, m_font, m_size);
     const QTextCharFormat f = m_control->selectionFormat();
-    const QFont def = m_control->activeDocument()->defaultFont();
-    const QStringList fams = f.fontFamilies().toStringList();
-    m_font->setCurrentFont(QFont(fams.isEmpty() ? def.family() : fams.first()));
-    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF();
-    m_size->setCurrentText(QString::number(pt));
     m_bold->setChecked(f.fontWeight() >= QFont::Bold);
     m_italic->setChecked(f.fontItalic());
     m_underline->setChecked(f.fontUnderline());

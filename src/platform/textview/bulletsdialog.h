@@ -1,25 +1,18 @@
 #pragma once
 // The bullets and numbering dialog: the list style of the selected paragraphs.
-// Shown modally through the runtime's modal seam; its fields are public so tests can fill them.
-#include <QDialog>
+#include "controldialog.h"
 
 class QRadioButton;
 
 namespace wp {
 
-class TextControl;
-
-class BulletsDialog : public QDialog {
+class BulletsDialog : public ControlDialog {
     Q_OBJECT
 public:
     explicit BulletsDialog(TextControl *control);
-    bool run();
-    void apply();
+    void apply() override;
     QList<QRadioButton *> choices; // none, bullets, 1., a., A., i., I.
     static const int styles[7];
-
-private:
-    TextControl *m_control;
 };
 
 } // namespace wp

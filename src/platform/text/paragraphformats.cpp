@@ -1,0 +1,202 @@
+#include "paragraphformats.h"
+
+#include "textdocument.h"
+#include "units.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace wp {
+namespace {
+
+constexpr int kListIndent = 360; // a list item's least left indent
+
+} // namespace
+
+int alignmentCode(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return AlignCodeCentred;
+    if (a & Qt::AlignRight)
+        return AlignCodeRight;
+    if (a & Qt::AlignJustify)
+        return AlignCodeJustified;
+    return AlignCodeLeft;
+}
+
+Qt::Alignment alignmentOfCode(int code)
+{
+    static const Qt::Alignment values[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
+    return values[std::clamp(code, int(AlignCodeLeft), int(AlignCodeJustified))] | Qt::AlignAbsolute;
+}
+
+int tabSlotPosition(const QTextBlockFormat &format, int slot)
+{
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    return slot <= tabs.size() ? pxToTwips(tabs[slot - 1].position) : 0;
+}
+
+int tabSlotKind(const QTextBlockFormat &format, int slot)
+{
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (slot > tabs.size())
+        return TabEmpty;
+    switch (tabs[slot - 1].type) {
+    case QTextOption::RightTab:
+        return TabRight;
+    case QTextOption::CenterTab:
+        return TabCentre;
+    case QTextOption::DelimiterTab:
+        return TabDecimal;
+    default:
+        return TabLeft;
+    }
+}
+
+void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
+{
+    const int i = slot - 1;
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (twips <= 0) {
+        if (i < tabs.size())
+            tabs.removeAt(i);
+    } else if (i < tabs.size()) {
+        tabs[i].position = twipsToPx(twips);
+    } else {
+        tabs.append(QTextOption::Tab(twipsToPx(twips), QTextOption::LeftTab));
+    }
+    format.setTabPositions(tabs);
+}
+
+void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)
+{
+    static const QTextOption::TabType types[] = {QTextOption::LeftTab, QTextOption::LeftTab, QTextOption::RightTab,
+                                                 QTextOption::CenterTab, QTextOption::DelimiterTab};
+    const QTextOption::TabType t = types[std::clamp(kind, int(TabEmpty), int(TabDecimal))];
+    const int i = slot - 1;
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (i < tabs.size()) {
+        tabs[i].type = t;
+        tabs[i].delimiter = t == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar();
+        format.setTabPositions(tabs);
+    }
+}
+
+QList<QTextBlock> selectedBlocks(const QTextCursor &cursor)
+{
+    QList<QTextBlock> blocks;
+    QTextDocument *doc = cursor.document();
+    QTextBlock b = doc->findBlock(cursor.selectionStart());
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    while (b.isValid()) {
+        blocks.append(b);
+        if (b == last)
+            break;
+        b = b.next();
+    }
+    return blocks;
+}
+
+void changeSelectedBlocks(const QTextCursor &cursor, const std::function<void(QTextBlockFormat &)> &change)
+{
+    QTextCursor c(cursor.document());
+    c.beginEditBlock();
+    for (const QTextBlock &b : selectedBlocks(cursor)) {
+        QTextBlockFormat f = b.blockFormat();
+        change(f);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    }
+    c.endEditBlock();
+}
+
+int commonBlockValue(const QTextCursor &cursor, const std::function<int(const QTextBlockFormat &)> &get, int mixed)
+{
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    if (blocks.isEmpty())
+        return 0;
+    const int first = get(blocks.first().blockFormat());
+    for (const QTextBlock &b : blocks)
+        if (get(b.blockFormat()) != first)
+            return mixed;
+    return first;
+}
+
+void applyFrameRequest(QTextBlockFormat &f, int request)
+{
+    int s = f.intProperty(FrameStyleProperty);
+    const int on = request & kFrameOnMask;
+    const int off = (request >> kFrameOffShift) & FrameSides;
+    s |= on & (FrameSides | FrameConnected);
+    s &= ~off;
+    // Double replaces single and the other way round; sides without a line kind get single.
+    if (on & FrameDouble)
+        s = (s & ~FrameSingle) | FrameDouble;
+    else if (on & FrameSingle)
+        s = (s & ~FrameDouble) | FrameSingle;
+    if ((s & FrameSides) && !(s & (FrameSingle | FrameDouble)))
+        s |= FrameSingle;
+    if (!(s & FrameSides))
+        s = 0;
+    if (s) {
+        f.setProperty(FrameStyleProperty, s);
+        if (!f.hasProperty(FrameLineWidthProperty))
+            f.setProperty(FrameLineWidthProperty, kDefaultFrameLineWidth);
+        if (!f.hasProperty(FrameDistanceProperty))
+            f.setProperty(FrameDistanceProperty, 0);
+    } else {
+        f.clearProperty(FrameStyleProperty);
+    }
+    applyFrameSpacing(f);
+}
+
+int selectedFrameStyle(const QTextCursor &cursor)
+{
+    const int style = commonBlockValue(
+        cursor, [](const QTextBlockFormat &f) { return f.intProperty(FrameStyleProperty); }, kMixedFrameValue);
+    if (style >= 0)
+        return style;
+    int common = kFrameOnMask;
+    for (const QTextBlock &b : selectedBlocks(cursor))
+        common &= b.blockFormat().intProperty(FrameStyleProperty);
+    return common;
+}
+
+void applyListStyle(const QTextCursor &cursor, int style)
+{
+    QTextCursor c = cursor;
+    c.beginEditBlock();
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    for (const QTextBlock &b : blocks)
+        if (QTextList *l = b.textList())
+            l->remove(b);
+    if (style != 0) {
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::Style(style));
+        lf.setIndent(0);
+        QTextList *list = nullptr;
+        for (const QTextBlock &b : blocks) {
+            QTextCursor bc(b);
+            QTextBlockFormat f = b.blockFormat();
+            if (f.leftMargin() < kListIndent) {
+                f.setLeftMargin(kListIndent);
+                bc.setBlockFormat(f);
+            }
+            if (!list)
+                list = bc.createList(lf);
+            else
+                list->add(bc.block());
+        }
+    } else {
+        for (const QTextBlock &b : blocks) {
+            QTextCursor bc(b);
+            QTextBlockFormat f = b.blockFormat();
+            f.setIndent(0);
+            bc.setBlockFormat(f);
+        }
+    }
+    c.endEditBlock();
+}
+
+} // namespace wp

@@ -1,0 +1,50 @@
+#pragma once
+// Paragraph formats of a selection, as the text control reads and sets them: the paragraphs a
+// selection touches, the value they share, changes made to all of them in one undo step, and the
+// control's own codes for alignment, tab slots, frames and lists.
+#include <QList>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <functional>
+
+class QTextCursor;
+
+namespace wp {
+
+// What a query answers when the selected paragraphs differ.
+constexpr int kMixedLength = -32768;
+constexpr int kMixedFrameValue = -1;
+
+// Alignment codes.
+enum AlignmentCode { AlignCodeLeft = 0, AlignCodeRight = 1, AlignCodeCentred = 2, AlignCodeJustified = 3 };
+int alignmentCode(Qt::Alignment alignment);
+Qt::Alignment alignmentOfCode(int code);
+
+// Tab slots 1..kTabSlots of a paragraph and their kinds; an empty slot has position and kind 0.
+constexpr int kTabSlots = 14;
+enum TabKind { TabEmpty = 0, TabLeft = 1, TabRight = 2, TabCentre = 3, TabDecimal = 4 };
+int tabSlotPosition(const QTextBlockFormat &format, int slot);
+int tabSlotKind(const QTextBlockFormat &format, int slot);
+// A position of 0 or less clears the slot; one past the last slot adds a left tab.
+void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips);
+void setTabSlotKind(QTextBlockFormat &format, int slot, int kind);
+
+// The paragraphs from the selection's start to its end.
+QList<QTextBlock> selectedBlocks(const QTextCursor &cursor);
+// Changes the format of every selected paragraph, in one undo step.
+void changeSelectedBlocks(const QTextCursor &cursor, const std::function<void(QTextBlockFormat &)> &change);
+// A value every selected paragraph shares, or `mixed`.
+int commonBlockValue(const QTextCursor &cursor, const std::function<int(const QTextBlockFormat &)> &get, int mixed);
+
+// Frames: a request's low byte switches sides and line kinds on, its high byte switches sides off.
+constexpr int kFrameOnMask = 0xff;
+constexpr int kFrameOffShift = 8;
+constexpr int kDefaultFrameLineWidth = 20;
+void applyFrameRequest(QTextBlockFormat &format, int request);
+// The frame style of the selected paragraphs; where they differ, the parts all of them have.
+int selectedFrameStyle(const QTextCursor &cursor);
+
+// Puts the selected paragraphs in one list of a QTextListFormat::Style, or out of lists (0).
+void applyListStyle(const QTextCursor &cursor, int style);
+
+} // namespace wp

@@ -1,0 +1,59 @@
+// Character formats: font, size, bold, italic, underline, strikeout, colours and raised or
+// lowered text.
+#include "rtfparser.h"
+
+namespace wp::rtf {
+namespace {
+constexpr int kMaxColorIndex = 4096;
+}
+
+void Parser::characterFormatWord(Word w, Param param)
+{
+    CharState &cs = m_st.cs;
+    switch (w) {
+    case Word::Plain:
+        cs = CharState();
+        cs.font = m_defaultFont;
+        break;
+    case Word::Bold:
+        cs.bold = param.on();
+        break;
+    case Word::Italic:
+        cs.italic = param.on();
+        break;
+    case Word::Underline:
+        cs.underline = param.on();
+        break;
+    case Word::UnderlineNone:
+        cs.underline = false;
+        break;
+    case Word::Strike:
+        cs.strike = param.on();
+        break;
+    case Word::FontSize:
+        cs.halfPoints = clampInt(param.value, 2, 3276);
+        break;
+    case Word::Font:
+        cs.font = param.value;
+        break;
+    case Word::Foreground:
+        cs.fg = clampInt(param.value, 0, kMaxColorIndex);
+        break;
+    case Word::Background:
+        cs.bg = clampInt(param.value, 0, kMaxColorIndex);
+        break;
+    case Word::Superscript:
+        cs.valign = QTextCharFormat::AlignSuperScript;
+        break;
+    case Word::Subscript:
+        cs.valign = QTextCharFormat::AlignSubScript;
+        break;
+    case Word::NoSuperSub:
+        cs.valign = QTextCharFormat::AlignNormal;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace wp::rtf

@@ -1,0 +1,213 @@
+#include "rtfcontrolwords.h"
+
+#include "textdocument.h"
+
+#include <QTextListFormat>
+#include <QTextOption>
+#include <algorithm>
+#include <vector>
+
+namespace wp::rtf {
+namespace {
+
+using K = WordKind;
+using W = Word;
+
+// clang-format off
+const ControlWord kWords[] = {
+    // Destinations.
+    {"fonttbl", W::FontTable, K::Destination},
+    {"colortbl", W::ColorTable, K::Destination},
+    {"listtable", W::ListTable, K::Destination, 0, true},
+    {"listoverridetable", W::ListOverrideTable, K::Destination, 0, true},
+    {"stylesheet", W::Skipped, K::Destination},
+    {"info", W::Skipped, K::Destination},
+    {"listtext", W::Skipped, K::Destination},
+    {"pntext", W::Skipped, K::Destination},
+    {"fldinst", W::Skipped, K::Destination, 0, true},
+    {"objdata", W::Skipped, K::Destination},
+    {"nonshppict", W::Skipped, K::Destination},
+    {"nonesttables", W::Skipped, K::Destination},
+    {"xmlnstbl", W::Skipped, K::Destination},
+    {"rsidtbl", W::Skipped, K::Destination},
+    {"generator", W::Skipped, K::Destination},
+    {"themedata", W::Skipped, K::Destination},
+    {"colorschememapping", W::Skipped, K::Destination},
+    {"latentstyles", W::Skipped, K::Destination},
+    {"datastore", W::Skipped, K::Destination},
+    {"pgdsctbl", W::Skipped, K::Destination},
+    {"revtbl", W::Skipped, K::Destination},
+    {"filetbl", W::Skipped, K::Destination},
+    {"header", W::Header, K::Destination},
+    {"headerl", W::HeaderLeft, K::Destination},
+    {"headerr", W::HeaderRight, K::Destination},
+    {"headerf", W::HeaderFirst, K::Destination},
+    {"footer", W::Footer, K::Destination},
+    {"footerl", W::FooterLeft, K::Destination},
+    {"footerr", W::FooterRight, K::Destination},
+    {"footerf", W::FooterFirst, K::Destination},
+    {"pict", W::Picture, K::Destination},
+    {"pn", W::Numbering, K::Destination, 0, true},
+    {"object", W::Object, K::Destination},
+    {"result", W::Result, K::Destination},
+    {"wpfrm", W::OwnFrame, K::Destination, 0, true},
+    {"shppict", W::ShapePicture, K::Wrapper, 0, true},
+    // Document and page.
+    {"deff", W::DefaultFont, K::Document},
+    {"uc", W::UnicodeSkip, K::Document},
+    {"paperw", W::PaperWidth, K::PageSetup},
+    {"paperh", W::PaperHeight, K::PageSetup},
+    {"margl", W::MarginLeft, K::PageSetup},
+    {"margr", W::MarginRight, K::PageSetup},
+    {"margt", W::MarginTop, K::PageSetup},
+    {"margb", W::MarginBottom, K::PageSetup},
+    {"headery", W::HeaderY, K::PageSetup},
+    {"footery", W::FooterY, K::PageSetup},
+    // Special characters.
+    {"par", W::Paragraph, K::SpecialCharacter},
+    {"sect", W::Section, K::SpecialCharacter},
+    {"page", W::Page, K::SpecialCharacter},
+    {"line", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
+    {"tab", W::Symbol, K::SpecialCharacter, '\t'},
+    {"emdash", W::Symbol, K::SpecialCharacter, 0x2014},
+    {"endash", W::Symbol, K::SpecialCharacter, 0x2013},
+    {"bullet", W::Symbol, K::SpecialCharacter, 0x2022},
+    {"lquote", W::Symbol, K::SpecialCharacter, 0x2018},
+    {"rquote", W::Symbol, K::SpecialCharacter, 0x2019},
+    {"ldblquote", W::Symbol, K::SpecialCharacter, 0x201C},
+    {"rdblquote", W::Symbol, K::SpecialCharacter, 0x201D},
+    {"u", W::Unicode, K::SpecialCharacter},
+    // Characters.
+    {"plain", W::Plain, K::CharacterFormat},
+    {"b", W::Bold, K::CharacterFormat},
+    {"i", W::Italic, K::CharacterFormat},
+    {"ul", W::Underline, K::CharacterFormat},
+    {"uld", W::Underline, K::CharacterFormat},
+    {"uldb", W::Underline, K::CharacterFormat},
+    {"ulw", W::Underline, K::CharacterFormat},
+    {"ulnone", W::UnderlineNone, K::CharacterFormat},
+    {"strike", W::Strike, K::CharacterFormat},
+    {"fs", W::FontSize, K::CharacterFormat},
+    {"f", W::Font, K::CharacterFormat},
+    {"cf", W::Foreground, K::CharacterFormat},
+    {"cb", W::Background, K::CharacterFormat},
+    {"highlight", W::Background, K::CharacterFormat},
+    {"chcbpat", W::Background, K::CharacterFormat},
+    {"super", W::Superscript, K::CharacterFormat},
+    {"sub", W::Subscript, K::CharacterFormat},
+    {"nosupersub", W::NoSuperSub, K::CharacterFormat},
+    // Paragraphs.
+    {"pard", W::ParagraphDefault, K::ParagraphFormat},
+    {"ql", W::Align, K::ParagraphFormat, Qt::AlignLeft},
+    {"qc", W::Align, K::ParagraphFormat, Qt::AlignHCenter},
+    {"qr", W::Align, K::ParagraphFormat, Qt::AlignRight},
+    {"qj", W::Align, K::ParagraphFormat, Qt::AlignJustify},
+    {"li", W::LeftIndent, K::ParagraphFormat},
+    {"ri", W::RightIndent, K::ParagraphFormat},
+    {"fi", W::FirstIndent, K::ParagraphFormat},
+    {"sb", W::SpaceBefore, K::ParagraphFormat},
+    {"sa", W::SpaceAfter, K::ParagraphFormat},
+    {"sl", W::LineSpacing, K::ParagraphFormat},
+    {"slmult", W::LineMultiple, K::ParagraphFormat},
+    {"tqr", W::TabKind, K::ParagraphFormat, QTextOption::RightTab},
+    {"tqc", W::TabKind, K::ParagraphFormat, QTextOption::CenterTab},
+    {"tqdec", W::TabKind, K::ParagraphFormat, QTextOption::DelimiterTab},
+    {"tx", W::TabStop, K::ParagraphFormat},
+    {"tb", W::TabStop, K::ParagraphFormat},
+    {"intbl", W::InTable, K::ParagraphFormat},
+    {"ls", W::ListOverrideIndex, K::ParagraphFormat},
+    {"ilvl", W::ListLevel, K::ParagraphFormat},
+    {"pagebb", W::PageBreakBefore, K::ParagraphFormat},
+    // Borders.
+    {"brdrt", W::BorderSide, K::Border, FrameTop},
+    {"brdrb", W::BorderSide, K::Border, FrameBottom},
+    {"brdrl", W::BorderSide, K::Border, FrameLeft},
+    {"brdrr", W::BorderSide, K::Border, FrameRight},
+    {"box", W::BorderBox, K::Border},
+    {"clbrdrt", W::CellBorder, K::Border},
+    {"clbrdrb", W::CellBorder, K::Border},
+    {"clbrdrl", W::CellBorder, K::Border},
+    {"clbrdrr", W::CellBorder, K::Border},
+    {"trbrdrt", W::CellBorder, K::Border},
+    {"trbrdrb", W::CellBorder, K::Border},
+    {"trbrdrl", W::CellBorder, K::Border},
+    {"trbrdrr", W::CellBorder, K::Border},
+    {"trbrdrh", W::CellBorder, K::Border},
+    {"trbrdrv", W::CellBorder, K::Border},
+    {"brdrdb", W::BorderDouble, K::Border},
+    {"brdrs", W::BorderLine, K::Border},
+    {"brdrth", W::BorderLine, K::Border},
+    {"brdrsh", W::BorderLine, K::Border},
+    {"brdrdot", W::BorderLine, K::Border},
+    {"brdrdash", W::BorderLine, K::Border},
+    {"brdrnone", W::BorderNone, K::Border},
+    {"brdrw", W::BorderWidth, K::Border},
+    {"brsp", W::BorderSpace, K::Border},
+    // Tables.
+    {"cell", W::Cell, K::Table},
+    {"nestcell", W::NestedCell, K::Table},
+    {"row", W::Row, K::Table},
+    {"nestrow", W::NestedRow, K::Table},
+    {"trowd", W::RowDefault, K::Table},
+    {"cellx", W::CellRight, K::Table},
+    // Pictures.
+    {"pngblip", W::PictureKind, K::Picture, int(PictureFormat::Png)},
+    {"jpegblip", W::PictureKind, K::Picture, int(PictureFormat::Jpeg)},
+    {"dibitmap", W::PictureKind, K::Picture, int(PictureFormat::Dib)},
+    {"wmetafile", W::PictureKind, K::Picture, int(PictureFormat::Other)},
+    {"emfblip", W::PictureKind, K::Picture, int(PictureFormat::Other)},
+    {"macpict", W::PictureKind, K::Picture, int(PictureFormat::Other)},
+    {"wbitmap", W::PictureKind, K::Picture, int(PictureFormat::Other)},
+    {"pmmetafile", W::PictureKind, K::Picture, int(PictureFormat::Other)},
+    {"picw", W::PictureWidth, K::Picture},
+    {"pich", W::PictureHeight, K::Picture},
+    {"picwgoal", W::PictureGoalWidth, K::Picture},
+    {"pichgoal", W::PictureGoalHeight, K::Picture},
+    {"picscalex", W::PictureScaleX, K::Picture},
+    {"picscaley", W::PictureScaleY, K::Picture},
+    {"bin", W::Binary, K::Picture},
+    // Paragraph numbering.
+    {"pnlvlblt", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListDisc},
+    {"pndec", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListDecimal},
+    {"pnlcltr", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListLowerAlpha},
+    {"pnucltr", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListUpperAlpha},
+    {"pnlcrm", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListLowerRoman},
+    {"pnucrm", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListUpperRoman},
+    {"pnlvlbody", W::NumberingBody, K::ParagraphNumbering, QTextListFormat::ListDecimal},
+    // Colour table.
+    {"red", W::Red, K::ColorTable},
+    {"green", W::Green, K::ColorTable},
+    {"blue", W::Blue, K::ColorTable},
+    // List tables.
+    {"list", W::List, K::ListTable},
+    {"listlevel", W::ListLevelEntry, K::ListTable},
+    {"levelnfc", W::LevelNumberFormat, K::ListTable},
+    {"levelnfcn", W::LevelNumberFormat, K::ListTable},
+    {"listid", W::ListId, K::ListTable},
+    {"listoverride", W::ListOverride, K::ListOverride},
+};
+// clang-format on
+
+bool byName(const ControlWord *a, const ControlWord *b)
+{
+    return QByteArrayView(a->name) < QByteArrayView(b->name);
+}
+
+} // namespace
+
+const ControlWord *findControlWord(QByteArrayView name)
+{
+    static const std::vector<const ControlWord *> sorted = [] {
+        std::vector<const ControlWord *> v;
+        for (const ControlWord &w : kWords)
+            v.push_back(&w);
+        std::sort(v.begin(), v.end(), byName);
+        return v;
+    }();
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), name, [](const ControlWord *w, QByteArrayView n) {
+        return QByteArrayView(w->name) < n;
+    });
+    return it != sorted.end() && QByteArrayView((*it)->name) == name ? *it : nullptr;
+}
+
+} // namespace wp::rtf

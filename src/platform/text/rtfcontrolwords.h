@@ -1,0 +1,150 @@
+#pragma once
+// The control words the RTF reader knows, one table entry each: the word, the kind of handler that
+// takes it, and for some kinds the value the word stands for (a character, an alignment, a frame
+// side, a list style). Words not in the table are ignored, as RTF asks of readers.
+#include <QByteArrayView>
+
+namespace wp::rtf {
+
+// What a picture's data is, as its kind word says.
+enum class PictureFormat { None, Png, Jpeg, Dib, Other };
+
+enum class WordKind {
+    Destination,        // starts a group of its own kind: tables, headers, pictures, skipped parts
+    Wrapper,            // wraps another destination and means nothing itself
+    Document,           // default font, Unicode fallback count
+    PageSetup,          // paper size and margins
+    SpecialCharacter,   // paragraph and page ends, symbols, Unicode characters
+    CharacterFormat,    // font, size, style and colours of the text
+    ParagraphFormat,    // alignment, indents, spacing, tabs, list membership
+    Border,             // paragraph frames and table borders
+    Table,              // rows and cells
+    Picture,            // picture kinds, sizes and binary data
+    ParagraphNumbering, // \pn: the old paragraph numbering
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverride,
+};
+
+enum class Word {
+    Unknown, // a word not in the table
+    // Destinations.
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    Skipped,
+    Header,
+    HeaderLeft,
+    HeaderRight,
+    HeaderFirst,
+    Footer,
+    FooterLeft,
+    FooterRight,
+    FooterFirst,
+    Picture,
+    Numbering,
+    Object,
+    Result,
+    OwnFrame,
+    ShapePicture,
+    // Document and page.
+    DefaultFont,
+    UnicodeSkip,
+    PaperWidth,
+    PaperHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    HeaderY,
+    FooterY,
+    // Special characters.
+    Paragraph,
+    Symbol,
+    Page,
+    Section,
+    Unicode,
+    // Characters.
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    FontSize,
+    Font,
+    Foreground,
+    Background,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    // Paragraphs.
+    ParagraphDefault,
+    Align,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabKind,
+    TabStop,
+    InTable,
+    ListOverrideIndex,
+    ListLevel,
+    PageBreakBefore,
+    // Borders.
+    BorderSide,
+    BorderBox,
+    CellBorder,
+    BorderDouble,
+    BorderLine,
+    BorderNone,
+    BorderWidth,
+    BorderSpace,
+    // Tables.
+    Cell,
+    NestedCell,
+    Row,
+    NestedRow,
+    RowDefault,
+    CellRight,
+    // Pictures.
+    PictureKind,
+    PictureWidth,
+    PictureHeight,
+    PictureGoalWidth,
+    PictureGoalHeight,
+    PictureScaleX,
+    PictureScaleY,
+    Binary,
+    // Paragraph numbering.
+    NumberingStyle,
+    NumberingBody,
+    // Colour table.
+    Red,
+    Green,
+    Blue,
+    // List tables.
+    List,
+    ListLevelEntry,
+    LevelNumberFormat,
+    ListId,
+    ListOverride,
+};
+
+struct ControlWord {
+    const char *name;
+    Word word;
+    WordKind kind;
+    int value = 0;              // what the word stands for, where the kind needs it
+    bool keptIgnorable = false; // "{\*\word" groups of this word are read, not skipped
+};
+
+// The entry of a control word, or nullptr for a word we do not know.
+const ControlWord *findControlWord(QByteArrayView name);
+
+} // namespace wp::rtf

@@ -1,0 +1,216 @@
+// Destinations: the words that start a group of their own kind, the font, colour and list tables
+// and the old paragraph numbering read inside them, and what each kind leaves behind when its
+// group ends.
+#include "rtfparser.h"
+
+#include "cp1252.h"
+
+#include <QTextListFormat>
+
+namespace wp::rtf {
+namespace {
+
+constexpr int kMaxListLevels = 9;
+constexpr int kMaxListEntries = 4096;
+
+int storyOf(Word w)
+{
+    switch (w) {
+    case Word::HeaderFirst:
+        return FirstHeaderStory;
+    case Word::Footer:
+    case Word::FooterLeft:
+    case Word::FooterRight:
+        return FooterStory;
+    case Word::FooterFirst:
+        return FirstFooterStory;
+    default:
+        return HeaderStory;
+    }
+}
+
+} // namespace
+
+void Parser::destinationWord(Word w, Param param)
+{
+    State &s = m_st;
+    switch (w) {
+    case Word::FontTable:
+        s.dest = DestFontTable;
+        break;
+    case Word::ColorTable:
+        s.dest = DestColorTable;
+        m_colorSet = false;
+        m_red = m_green = m_blue = 0;
+        break;
+    case Word::ListTable:
+        s.dest = DestListTable;
+        break;
+    case Word::ListOverrideTable:
+        s.dest = DestListOverride;
+        break;
+    case Word::Skipped:
+        s.dest = DestSkip;
+        break;
+    case Word::Header:
+    case Word::HeaderLeft:
+    case Word::HeaderRight:
+    case Word::HeaderFirst:
+    case Word::Footer:
+    case Word::FooterLeft:
+    case Word::FooterRight:
+    case Word::FooterFirst: {
+        if (s.dest != DestBody) {
+            s.dest = DestSkip;
+            break;
+        }
+        const int idx = storyOf(w);
+        // Left and right pages share our one header; the first one read wins.
+        const bool firstWins = w != Word::HeaderFirst && w != Word::FooterFirst;
+        if (content.stories[idx].present && firstWins) {
+            s.dest = DestSkip;
+            break;
+        }
+        content.stories[idx] = Story();
+        content.stories[idx].present = true;
+        s.dest = DestStory;
+        s.story = idx;
+        s.ps = ParaState();
+        s.cs = CharState();
+        if (m_defaultFont >= 0)
+            s.cs.font = m_defaultFont;
+        break;
+    }
+    case Word::Picture:
+        if (!emitsText()) {
+            s.dest = DestSkip;
+            break;
+        }
+        s.dest = DestPict;
+        m_pict = Picture();
+        break;
+    case Word::Numbering:
+        s.dest = DestPn;
+        break;
+    case Word::Object:
+        s.dest = emitsText() ? DestObject : DestSkip;
+        break;
+    case Word::Result:
+        if (s.dest == DestObject)
+            s.dest = m_stack.empty() ? DestBody : (s.story ? DestStory : DestBody);
+        break;
+    case Word::OwnFrame: // our own full frame style, in an ignorable group
+        s.dest = DestOwnFrame;
+        if (param.given)
+            s.ps.frameStyleOwn = clampInt(param.value, 0, 0xffff);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::fontTableWord(Word w, Param param)
+{
+    if (w == Word::Font) {
+        m_fontIndex = param.value;
+        m_fontName.clear();
+    }
+}
+
+void Parser::fontTableByte(uchar c)
+{
+    m_fontName += fromCp1252(c);
+    if (c == ';' && m_fontIndex >= 0)
+        closeFontEntry();
+}
+
+void Parser::closeFontEntry()
+{
+    // Entries may be grouped or not; a name ends at ';'.
+    QString name = m_fontName.trimmed();
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+    if (!name.isEmpty() && !content.fonts.contains(m_fontIndex))
+        content.fonts.insert(m_fontIndex, name.trimmed());
+    m_fontName.clear();
+}
+
+void Parser::colorTableWord(Word w, Param param)
+{
+    if (w == Word::Red)
+        m_red = clampInt(param.value, 0, 255);
+    else if (w == Word::Green)
+        m_green = clampInt(param.value, 0, 255);
+    else if (w == Word::Blue)
+        m_blue = clampInt(param.value, 0, 255);
+    m_colorSet = true; // any word makes the entry a colour, black unless it says otherwise
+}
+
+void Parser::colorTableByte(uchar c)
+{
+    if (c != ';')
+        return;
+    content.colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+    m_colorSet = false;
+    m_red = m_green = m_blue = 0;
+}
+
+void Parser::numberingWord(Word w, int style)
+{
+    if (w == Word::NumberingStyle || (w == Word::NumberingBody && m_st.ps.listStyle == 0))
+        m_st.ps.listStyle = style;
+}
+
+void Parser::listTableWord(Word w, Param param)
+{
+    if (w == Word::List) {
+        m_st.listGroup = ListEntryGroup;
+        m_curLevels.clear();
+        m_curListId = 0;
+    } else if (w == Word::ListLevelEntry && m_curLevels.size() < kMaxListLevels) {
+        m_curLevels.push_back(0);
+    } else if (w == Word::LevelNumberFormat && !m_curLevels.empty()) {
+        m_curLevels.back() = param.value;
+    } else if (w == Word::ListId) {
+        m_curListId = param.value;
+    }
+}
+
+void Parser::listOverrideWord(Word w, Param param)
+{
+    if (w == Word::ListOverride) {
+        m_st.listGroup = ListOverrideGroup;
+        m_ovListId = m_ovLs = 0;
+    } else if (w == Word::ListId) {
+        m_ovListId = param.value;
+    } else if (w == Word::ListOverrideIndex) {
+        m_ovLs = param.value;
+    }
+}
+
+void Parser::endDestination(const State &closing)
+{
+    if (closing.dest == DestFontTable && m_fontIndex >= 0)
+        closeFontEntry();
+    if (closing.dest == DestPict && m_st.dest != DestPict) {
+        // The picture takes the formats of its own group.
+        const State inner = m_st;
+        m_st.cs = closing.cs;
+        m_st.ps = closing.ps;
+        finishPicture();
+        m_st.cs = inner.cs;
+        m_st.ps = inner.ps;
+    }
+    if (closing.dest == DestStory && m_st.dest != DestStory)
+        finishStory(content.stories[closing.story]);
+    if (closing.dest == DestPn && m_st.dest != DestPn)
+        m_st.ps.listStyle = closing.ps.listStyle; // \pn describes the paragraph it sits in
+    if (closing.listGroup == ListEntryGroup && m_curListId != 0 && m_listLevels.size() < kMaxListEntries)
+        m_listLevels.insert(m_curListId, m_curLevels);
+    if (closing.listGroup == ListOverrideGroup && m_ovLs != 0 && m_overrides.size() < kMaxListEntries)
+        m_overrides.insert(m_ovLs, m_ovListId);
+    if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)
+        m_st.ps.frameStyleOwn = closing.ps.frameStyleOwn;
+}
+
+} // namespace wp::rtf

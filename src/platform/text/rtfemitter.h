@@ -1,0 +1,39 @@
+#pragma once
+// Turns the stories the RTF reader collected into Qt documents: paragraphs with their formats,
+// lists, pictures and tables.
+#include "rtfstory.h"
+
+#include <QHash>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+class QTextCursor;
+class QTextList;
+
+namespace wp::rtf {
+
+class Emitter {
+public:
+    Emitter(TextDocument &doc, const Content &content) : m_doc(doc), m_content(content) {}
+
+    // Writes a story at the cursor. With keepFirstBreak, a page break before the cursor's
+    // paragraph stays when the story's first paragraph takes it over.
+    void emitStory(const Story &story, QTextCursor &cursor, bool keepFirstBreak);
+
+private:
+    TextDocument &m_doc;
+    const Content &m_content;
+
+    // The list the paragraphs being written belong to.
+    struct ListRun {
+        QTextList *list = nullptr;
+        int style = 0;
+    };
+
+    QTextCharFormat charFormat(const CharState &cs) const;
+    QTextBlockFormat blockFormat(const ParaState &ps) const;
+    void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
+    void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);
+};
+
+} // namespace wp::rtf

@@ -1,0 +1,162 @@
+// Paragraph formats: alignment, indents, spacing, tab stops, table and list membership, page
+// breaks; paragraph frames and table borders; and the list-table lists a paragraph names.
+#include "rtfparser.h"
+
+#include <QTextListFormat>
+
+namespace wp::rtf {
+namespace {
+
+constexpr int kMaxLength = 31680; // 22 inches
+constexpr int kMaxTabs = 64;
+constexpr int kMaxListLevel = 8;
+constexpr int kMaxFrameWidth = 255;
+
+} // namespace
+
+void Parser::paragraphFormatWord(Word w, Param param, int value)
+{
+    ParaState &ps = m_st.ps;
+    const int length = clampInt(param.value, -kMaxLength, kMaxLength);
+    switch (w) {
+    case Word::ParagraphDefault:
+        ps = ParaState();
+        m_borderTarget = 0;
+        break;
+    case Word::Align:
+        ps.align = Qt::Alignment(value);
+        break;
+    case Word::LeftIndent:
+        ps.li = length;
+        break;
+    case Word::RightIndent:
+        ps.ri = length;
+        break;
+    case Word::FirstIndent:
+        ps.fi = length;
+        break;
+    case Word::SpaceBefore:
+        ps.sb = clampInt(param.value, 0, kMaxLength);
+        break;
+    case Word::SpaceAfter:
+        ps.sa = clampInt(param.value, 0, kMaxLength);
+        break;
+    case Word::LineSpacing:
+        ps.sl = length;
+        break;
+    case Word::LineMultiple:
+        ps.slmult = param.on();
+        break;
+    case Word::TabKind:
+        ps.tabType = QTextOption::TabType(value);
+        break;
+    case Word::TabStop:
+        if (ps.tabs.size() < kMaxTabs) {
+            QTextOption::Tab t;
+            t.position = clampInt(param.value, 0, kMaxLength);
+            t.type = ps.tabType;
+            if (t.type == QTextOption::DelimiterTab)
+                t.delimiter = QLatin1Char('.');
+            ps.tabs.append(t);
+        }
+        ps.tabType = QTextOption::LeftTab;
+        break;
+    case Word::InTable:
+        ps.inTable = true;
+        break;
+    case Word::ListOverrideIndex:
+        ps.ls = clampInt(param.value, 0, 32767);
+        break;
+    case Word::ListLevel:
+        ps.ilvl = clampInt(param.value, 0, kMaxListLevel);
+        break;
+    case Word::PageBreakBefore:
+        ps.pageBreakBefore = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::borderWord(Word w, Param param, int value)
+{
+    // Border words describe the side or the cells named last.
+    ParaState &ps = m_st.ps;
+    switch (w) {
+    case Word::BorderSide:
+        ps.sides |= value;
+        m_borderTarget = value;
+        break;
+    case Word::BorderBox:
+        ps.sides |= FrameLeft | FrameRight | FrameTop | FrameBottom;
+        m_borderTarget = FrameLeft;
+        break;
+    case Word::CellBorder:
+        m_borderTarget = kRowBorders;
+        break;
+    case Word::BorderDouble:
+        if (m_borderTarget > 0)
+            ps.dbl = true;
+        else if (m_borderTarget == kRowBorders)
+            m_rowBorders = true;
+        break;
+    case Word::BorderLine:
+        if (m_borderTarget == kRowBorders)
+            m_rowBorders = true;
+        break;
+    case Word::BorderNone:
+        if (m_borderTarget > 0)
+            ps.sides &= ~m_borderTarget;
+        break;
+    case Word::BorderWidth:
+        if (m_borderTarget > 0)
+            ps.frameWidth = clampInt(param.value, 0, kMaxFrameWidth);
+        break;
+    case Word::BorderSpace:
+        if (m_borderTarget > 0)
+            ps.frameDist = clampInt(param.value, 0, kMaxLength);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::resolveList(ParaState &ps) const
+{
+    // List-table lists: the override names a list, whose level gives the number format.
+    if (ps.listStyle != 0)
+        return;
+    const int ls = ps.ls ? ps.ls : m_st.ps.ls;
+    if (ls <= 0)
+        return;
+    const int ilvl = ps.ls ? ps.ilvl : m_st.ps.ilvl;
+    const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
+    const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : NfcBullet;
+    switch (nfc) {
+    case NfcDecimal:
+        ps.listStyle = QTextListFormat::ListDecimal;
+        break;
+    case NfcUpperRoman:
+        ps.listStyle = QTextListFormat::ListUpperRoman;
+        break;
+    case NfcLowerRoman:
+        ps.listStyle = QTextListFormat::ListLowerRoman;
+        break;
+    case NfcUpperLetter:
+        ps.listStyle = QTextListFormat::ListUpperAlpha;
+        break;
+    case NfcLowerLetter:
+        ps.listStyle = QTextListFormat::ListLowerAlpha;
+        break;
+    case NfcNone:
+        break; // no number
+    case NfcBullet:
+        ps.listStyle = QTextListFormat::ListDisc;
+        break;
+    default:
+        ps.listStyle = QTextListFormat::ListDecimal;
+        break;
+    }
+}
+
+} // namespace wp::rtf

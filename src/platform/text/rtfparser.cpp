@@ -1,0 +1,237 @@
+#include "rtfparser.h"
+
+#include "cp1252.h"
+
+namespace wp::rtf {
+
+int clampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+bool Parser::fail(int code, const QString &msg)
+{
+    if (m_error.ok()) {
+        m_error.error = code;
+        m_error.message = msg;
+    }
+    return false;
+}
+
+LoadResult Parser::parse()
+{
+    if (!m_tokens.start()) {
+        fail(ErrNotRichText, QStringLiteral("not rich text"));
+        return m_error;
+    }
+    bool more = true;
+    while (more && m_error.ok()) {
+        const Token t = m_tokens.next();
+        switch (t.type) {
+        case Token::End:
+            more = false;
+            break;
+        case Token::Error:
+            fail(t.error.error, t.error.message);
+            break;
+        case Token::GroupOpen:
+            flushText();
+            more = openGroup();
+            break;
+        case Token::GroupClose:
+            flushText();
+            more = closeGroup();
+            break;
+        case Token::ControlWord:
+            flushText();
+            if (m_skipChars > 0 && t.word != "u") {
+                // A control word stands for one of the characters after \u.
+                --m_skipChars;
+                break;
+            }
+            controlWord(t.word, Param{t.hasParam, t.param});
+            break;
+        case Token::ControlSymbol:
+            controlSymbol(t.byte);
+            break;
+        case Token::HexEscape:
+            hexEscape(t);
+            break;
+        case Token::Byte:
+            textByte(t.byte);
+            break;
+        }
+    }
+    if (m_error.ok() && !m_stack.empty())
+        fail(ErrNotRichText, QStringLiteral("the file ends inside a group"));
+    if (m_error.ok() && !m_started)
+        fail(ErrNotRichText, QStringLiteral("not rich text"));
+    if (m_error.ok())
+        finishStory(content.stories[BodyStory]);
+    return m_error;
+}
+
+bool Parser::openGroup()
+{
+    if (m_started && m_stack.empty())
+        return false; // text after the document's closing brace is ignored
+    if (int(m_stack.size()) >= m_limits.maxDepth)
+        return fail(ErrUnsupportedData, QStringLiteral("groups nested too deeply"));
+    m_stack.push_back(m_st);
+    if (!m_started) {
+        m_started = true; // the document group: its state is the sentinel at the stack's bottom
+        return true;
+    }
+    m_skipChars = 0;
+    // "{\*\word": unknown ignorable destinations are skipped whole.
+    QByteArrayView word;
+    if (m_tokens.takeIgnorableMark(&word)) {
+        const ControlWord *known = findControlWord(word);
+        if (!known || !known->keptIgnorable)
+            m_st.dest = DestSkip;
+        if (known && known->kind == WordKind::Wrapper)
+            m_tokens.skipWord(word);
+    }
+    return true;
+}
+
+bool Parser::closeGroup()
+{
+    if (m_stack.size() == 1) {
+        m_stack.pop_back(); // the document group closed
+        return false;
+    }
+    if (m_stack.empty())
+        return false;
+    const State closing = m_st;
+    m_st = m_stack.back();
+    m_stack.pop_back();
+    endDestination(closing);
+    return true;
+}
+
+void Parser::flushText()
+{
+    if (!m_textRun.isEmpty()) {
+        addText(m_textRun);
+        m_textRun.clear();
+    }
+}
+
+void Parser::addText(const QString &s)
+{
+    if (s.isEmpty())
+        return;
+    if (m_st.dest == DestFontTable) {
+        m_fontName += s;
+        return;
+    }
+    if (!emitsText())
+        return;
+    Para &p = story().cur;
+    if (p.runs.empty())
+        p.ps = m_st.ps;
+    if (!p.runs.empty() && p.runs.back().picture.isEmpty() && p.runs.back().cs == m_st.cs)
+        p.runs.back().text += s;
+    else
+        p.runs.push_back(Run{s, m_st.cs, QString(), 0, 0});
+}
+
+void Parser::addChar(QChar c)
+{
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    addText(QString(c));
+}
+
+void Parser::textByte(uchar c)
+{
+    if (c == '\r' || c == '\n' || c == 0)
+        return;
+    if (m_st.dest == DestPict) {
+        pictureHexDigit(c);
+        return;
+    }
+    if (m_st.dest == DestColorTable) {
+        colorTableByte(c);
+        return;
+    }
+    if (m_skipChars > 0) {
+        --m_skipChars;
+        return;
+    }
+    if (m_st.dest == DestFontTable)
+        fontTableByte(c);
+    else if (inText())
+        m_textRun += fromCp1252(c);
+}
+
+void Parser::controlWord(QByteArrayView name, Param param)
+{
+    const ControlWord *cw = findControlWord(name);
+    // Destination words count wherever they stand: they change what the group's text means.
+    if (cw && cw->kind == WordKind::Destination) {
+        destinationWord(cw->word, param);
+        return;
+    }
+    const Word w = cw ? cw->word : Word::Unknown;
+    const int value = cw ? cw->value : 0;
+    switch (m_st.dest) {
+    case DestFontTable:
+        fontTableWord(w, param);
+        return;
+    case DestColorTable:
+        colorTableWord(w, param);
+        return;
+    case DestPict:
+        pictureWord(w, param, value);
+        return;
+    case DestPn:
+        numberingWord(w, value);
+        return;
+    case DestListTable:
+        listTableWord(w, param);
+        return;
+    case DestListOverride:
+        listOverrideWord(w, param);
+        return;
+    case DestSkip:
+    case DestOwnFrame:
+        return;
+    case DestBody:
+    case DestStory:
+    case DestObject:
+        break;
+    }
+    if (!cw)
+        return; // unknown words are ignored
+    switch (cw->kind) {
+    case WordKind::Document:
+        documentWord(w, param);
+        break;
+    case WordKind::PageSetup:
+        pageSetupWord(w, param);
+        break;
+    case WordKind::SpecialCharacter:
+        specialCharacterWord(w, param, value);
+        break;
+    case WordKind::CharacterFormat:
+        characterFormatWord(w, param);
+        break;
+    case WordKind::ParagraphFormat:
+        paragraphFormatWord(w, param, value);
+        break;
+    case WordKind::Border:
+        borderWord(w, param, value);
+        break;
+    case WordKind::Table:
+        tableWord(w, param);
+        break;
+    default:
+        break; // words of other destinations mean nothing in text
+    }
+}
+
+} // namespace wp::rtf

@@ -1,0 +1,173 @@
+#pragma once
+// The RTF reader's parser: it follows the groups of a file, hands each control word to the handler
+// of its kind (see rtfcontrolwords.h) and collects the stories in the reader's own terms
+// (rtfstory.h). It touches no document but the one that collects the pictures, so a damaged file
+// changes nothing.
+#include "rtfcontrolwords.h"
+#include "rtfreader.h"
+#include "rtfstory.h"
+#include "rtftokenizer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace wp::rtf {
+
+// What a group's text means.
+enum Dest {
+    DestBody,
+    DestStory, // a header or footer; the state's story index says which
+    DestFontTable,
+    DestColorTable,
+    DestPict,
+    DestSkip,
+    DestPn,
+    DestObject,
+    DestOwnFrame,
+    DestListTable,
+    DestListOverride,
+};
+
+// Which entry of a list table a group describes.
+enum ListGroup { NoListGroup, ListEntryGroup, ListOverrideGroup };
+
+// Number formats of list levels (\levelnfc), as the file writes them.
+enum LevelNumberFormat {
+    NfcDecimal = 0,
+    NfcUpperRoman = 1,
+    NfcLowerRoman = 2,
+    NfcUpperLetter = 3,
+    NfcLowerLetter = 4,
+    NfcBullet = 23,
+    NfcNone = 255,
+};
+
+// The state a group starts with and restores when it ends.
+struct State {
+    Dest dest = DestBody;
+    int story = BodyStory;
+    CharState cs;
+    ParaState ps;
+    int uc = 1;
+    ListGroup listGroup = NoListGroup;
+};
+
+struct Picture {
+    QByteArray data;
+    int nibble = -1;
+    PictureFormat format = PictureFormat::None;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    bool overflow = false;
+};
+
+// A control word's number: 0 when the word has none.
+struct Param {
+    bool given = false;
+    int value = 0;
+    // Toggles such as \b and \b0: on without a number.
+    bool on() const { return (given ? value : 1) != 0; }
+};
+
+class Parser {
+public:
+    // Pictures are added to `pictures` under the names the stories use.
+    Parser(TextDocument &pictures, const QByteArray &in, const RtfLimits &limits)
+        : m_pictures(pictures), m_tokens(in), m_limits(limits)
+    {
+    }
+
+    LoadResult parse();
+
+    Content content;
+
+private:
+    TextDocument &m_pictures;
+    Tokenizer m_tokens;
+    RtfLimits m_limits;
+    std::vector<State> m_stack;
+    State m_st;
+    bool m_started = false;
+    QString m_textRun; // text read since the last control word or group boundary
+    int m_skipChars = 0;
+    int m_defaultFont = 0;
+    LoadResult m_error;
+    // Font and colour tables.
+    QString m_fontName;
+    int m_fontIndex = -1;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+    // Borders: the side bit of the last \brdrX, or kRowBorders after a cell or row border word.
+    static constexpr int kRowBorders = -1;
+    int m_borderTarget = 0;
+    bool m_rowBorders = false;
+    std::vector<int> m_cellx;
+    // The picture being read.
+    Picture m_pict;
+    // The list table: number formats per level of each list, and which list each override names.
+    QHash<int, std::vector<int>> m_listLevels;
+    QHash<int, int> m_overrides;
+    std::vector<int> m_curLevels;
+    int m_curListId = 0, m_ovListId = 0, m_ovLs = 0;
+
+    bool fail(int code, const QString &msg);
+    Story &story() { return content.stories[m_st.story]; }
+    bool inText() const { return m_st.dest == DestBody || m_st.dest == DestStory || m_st.dest == DestObject; }
+    bool emitsText() const { return m_st.dest == DestBody || m_st.dest == DestStory; }
+
+    // rtfparser.cpp: groups, text and dispatch.
+    bool openGroup();
+    bool closeGroup();
+    void flushText();
+    void addText(const QString &s);
+    void addChar(QChar c);
+    void textByte(uchar c);
+    void controlWord(QByteArrayView name, Param param);
+
+    // rtfdestinations.cpp
+    void destinationWord(Word w, Param param);
+    void fontTableWord(Word w, Param param);
+    void fontTableByte(uchar c);
+    void closeFontEntry();
+    void colorTableWord(Word w, Param param);
+    void colorTableByte(uchar c);
+    void numberingWord(Word w, int style);
+    void listTableWord(Word w, Param param);
+    void listOverrideWord(Word w, Param param);
+    void endDestination(const State &closing);
+
+    // rtfspecialchars.cpp
+    void documentWord(Word w, Param param);
+    void specialCharacterWord(Word w, Param param, int character);
+    void controlSymbol(uchar symbol);
+    void hexEscape(const Token &t);
+
+    // rtfpagesetup.cpp
+    void pageSetupWord(Word w, Param param);
+
+    // rtfcharformat.cpp
+    void characterFormatWord(Word w, Param param);
+
+    // rtfparaformat.cpp
+    void paragraphFormatWord(Word w, Param param, int value);
+    void borderWord(Word w, Param param, int value);
+    void resolveList(ParaState &ps) const;
+
+    // rtftables.cpp: paragraphs, cells, rows and stories.
+    void tableWord(Word w, Param param);
+    void endParagraph(bool inCell);
+    void endCell();
+    void endRow();
+    void finishStory(Story &s);
+    void pageBreak();
+
+    // rtfpictures.cpp
+    void pictureWord(Word w, Param param, int value);
+    void pictureHexDigit(uchar c);
+    void finishPicture();
+};
+
+int clampInt(int v, int lo, int hi);
+
+} // namespace wp::rtf

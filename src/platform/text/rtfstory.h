@@ -1,0 +1,88 @@
+#pragma once
+// What the RTF reader makes of a file before it touches a document: each story (the body, the
+// headers and footers) as a list of paragraphs and table rows, with the character and paragraph
+// formats in the file's own terms.
+#include "textdocument.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextOption>
+#include <vector>
+
+namespace wp::rtf {
+
+struct CharState {
+    bool bold = false, italic = false, underline = false, strike = false;
+    int halfPoints = 24;
+    int font = 0;
+    int fg = 0, bg = 0; // colour table indexes; 0 the default colour
+    QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
+    bool operator==(const CharState &) const = default;
+};
+
+struct ParaState {
+    Qt::Alignment align = Qt::AlignLeft;
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
+    bool slmult = false;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType tabType = QTextOption::LeftTab; // for the next \tx
+    int sides = 0;                                       // FrameBits of \brdrX
+    bool dbl = false;
+    int frameWidth = 0, frameDist = 0;
+    int frameStyleOwn = -1; // our own full style, when written
+    bool inTable = false;
+    bool pageBreakBefore = false;
+    int listStyle = 0;    // QTextListFormat::Style, 0 none
+    int ls = 0, ilvl = 0; // a list of the list table, by its override number
+};
+
+struct Run {
+    QString text;
+    CharState cs;
+    QString picture; // resource name; then text is U+FFFC
+    int picW = 0, picH = 0;
+};
+
+struct Para {
+    ParaState ps;
+    std::vector<Run> runs;
+    bool hasContent() const { return !runs.empty(); }
+};
+
+struct Row {
+    std::vector<std::vector<Para>> cells;
+    std::vector<int> cellx;
+    bool borders = false;
+};
+
+struct Item {
+    bool isRow = false;
+    Para para;
+    Row row;
+};
+
+struct Story {
+    std::vector<Item> items;
+    Para cur;
+    std::vector<Para> cellParas;
+    Row row;
+    bool pageBreakNext = false;
+    bool present = false;
+};
+
+// The stories by index, and the header or footer flag each one fills.
+enum StoryIndex { BodyStory, HeaderStory, FirstHeaderStory, FooterStory, FirstFooterStory, StoryCount };
+constexpr int kStoryFlags[StoryCount] = {0, Header, FirstHeader, Footer, FirstFooter};
+
+// A whole file as read: the stories with their page setup, fonts and colours.
+struct Content {
+    Story stories[StoryCount];
+    PageSetup page;
+    QHash<int, QString> fonts;
+    std::vector<QColor> colors; // by colour table index
+};
+
+} // namespace wp::rtf

@@ -1,0 +1,19 @@
+#pragma once
+// What the text control puts on the clipboard and takes from it: a selection as plain and rich
+// text, and pasting rich text, a picture or plain text at a cursor.
+#include <QString>
+
+class QMimeData;
+class QTextCursor;
+
+namespace wp {
+
+class TextDocument;
+
+// The clipboard data of a selection; `plainText` is its text as the control counts positions.
+QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText);
+// Replaces the cursor's selection with the data, in one undo step: rich text where the cursor is
+// in the body, else a picture, else plain text.
+void pasteMimeData(TextDocument &doc, QTextCursor &cursor, const QMimeData &mime);
+
+} // namespace wp
