@@ -1,6 +1,7 @@
 // File, utility and help commands of the main window that do more than open one file.
 
 #include "common/core_fixture.h"
+#include "common/linked_workbook.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/frmdialog.h"
@@ -296,17 +297,7 @@ void TstFileCommands::workbookCommands()
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
     const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
-    if (content == QLatin1String("damaged")) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"format\": \"Quorvin workbook\", \"version\": 1, \"sheets\": [");
-    } else if (content != QLatin1String("none")) {
-        sheet::Workbook book;
-        book.setTextRC(1, 1, QStringLiteral("Revenue"));
-        if (content == QLatin1String("fresh"))
-            book.setDefinedName(QStringLiteral("_firsttime"), QStringLiteral("Sheet1!$A$1"));
-        book.write(file, 12);
-    }
+    QVERIFY(writeLinkedWorkbook(file, content));
     ScriptedPrompter prompts;
     if (wizard)
         prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The chart of accounts wizard is not available yet."));
