@@ -32,5 +32,8 @@ struct Range {
     bool operator==(const Range &o) const = default;
 };
 QString rangeName(const Range &r); // "B2:D9", or "B2" for one cell
+// Parses "B2:D9", "D9:B2" or "B2" into a range with its corners in order; *first gets the corner
+// written first. trimCorners lets blanks stand around each corner.
+bool parseRange(const QString &text, Range *out, CellAddress *first = nullptr, bool trimCorners = false);
 
 } // namespace sheet

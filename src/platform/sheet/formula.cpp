@@ -763,6 +763,17 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
     return copy ? FormulaPtr(copy) : f;
 }
 
+FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId)
+{
+    auto copy = std::make_shared<Formula>(*f);
+    for (Token &t : copy->code)
+        if ((t.kind == Token::Ref || t.kind == Token::Area) && !(t.flags & Token::SheetGiven)) {
+            t.sheet = sheetId;
+            t.flags |= Token::SheetGiven;
+        }
+    return copy;
+}
+
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol)
 {
     if (!f || (dRow == 0 && dCol == 0))

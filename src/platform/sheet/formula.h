@@ -94,6 +94,9 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
 // Adjusts one area (used for defined names, merged ranges, print areas). False when deleted.
 bool adjustArea(Range &r, int areaSheet, const StructuralChange &change);
 
+// Gives every reference without a sheet the sheet sheetId, so that the formula names the same
+// cells wherever it stands.
+FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId);
 // Shifts the relative parts of every reference, as a copy from one cell to another does.
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol);
 // Redirects references that lie wholly inside src (on srcSheet) by dRow/dCol onto dstSheet,
