@@ -20,6 +20,11 @@ enum ObjectType {
     ObjListBox = 10
 };
 
+inline bool isObjectType(int type)
+{
+    return (type >= ObjLine && type <= ObjChart) || (type >= ObjButton && type <= ObjListBox);
+}
+
 enum ChartType { ChartColumn = 0, ChartBar = 1, ChartLine = 2, ChartPie = 3, ChartArea = 4, ChartScatter = 5 };
 
 struct DrawingObject {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -107,6 +108,38 @@ struct SheetData {
     bool isMerged(int r, int c) const;
     bool hasMergeIn(const Range &area) const;
     void unmerge(const Range &area); // drops every merged range that touches area
+    // Empties the cells of area of their values, their formats or both. Formats of whole rows,
+    // whole columns and the sheet go too when area spans them, and so do merged ranges.
+    void clear(const Range &area, bool values, bool formats);
+
+    // Rows and columns; ranges run from first to last in either order.
+    static constexpr int kStandardRowHeight = 255; // twips
+    static constexpr int kStandardColWidth = 2304; // 1/256 character: nine characters
+    int rowHeight(int r) const;
+    int colWidth(int c) const;
+    // standard drops the size the rows (columns) were given.
+    void setRowHeights(int first, int last, int twips, bool standard);
+    void setColWidths(int first, int last, int width, bool standard);
+    void setRowsHidden(int first, int last, bool hidden);
+    void setColsHidden(int first, int last, bool hidden);
+    static int nextBreak(const std::set<int> &breaks, int from); // 0 when there is none
+
+    // Drawing objects, by id.
+    const DrawingObject *object(int id) const;
+    DrawingObject *object(int id) { return const_cast<DrawingObject *>(std::as_const(*this).object(id)); }
+    const DrawingObject *objectNamed(const QString &name) const; // ignoring case
+    int objectAfter(int id) const;                               // in z-order; 0 after the last
+    // Moves the objects with the given ids in front of (behind) the others, keeping their order.
+    template <typename Ids> void bringToFront(const Ids &ids)
+    {
+        std::stable_partition(objects.begin(), objects.end(),
+                              [&ids](const DrawingObject &o) { return !ids.contains(o.id); });
+    }
+    template <typename Ids> void sendToBack(const Ids &ids)
+    {
+        std::stable_partition(objects.begin(), objects.end(),
+                              [&ids](const DrawingObject &o) { return ids.contains(o.id); });
+    }
 };
 
 } // namespace sheet

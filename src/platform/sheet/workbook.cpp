@@ -2,6 +2,7 @@
 
 #include "celltext.h"
 #include "functions.h"
+#include "selection.h"
 
 #include "platform/numfmt/entryparser.h"
 
@@ -94,21 +95,6 @@ void Workbook::setSheet(int n)
     m_selectedObjects.clear();
 }
 
-QString Workbook::sheetName(int n) const
-{
-    return sheetAt(n).name;
-}
-
-void Workbook::setSheetName(int n, const QString &name)
-{
-    m_structure.renameSheet(checkSheet(n), name);
-}
-
-void Workbook::insertSheets(int at, int count)
-{
-    m_structure.insertSheets(at, count);
-}
-
 void Workbook::deleteSheets(int at, int count)
 {
     m_structure.deleteSheets(at, count);
@@ -127,39 +113,12 @@ void Workbook::setSheetSelected(int n, bool selected)
 
 // ---- selection ----
 
-// -1 for both rows (columns) of a pair, or 0 for both, means every row (column).
 Range Workbook::normalisedArea(int r1, int c1, int r2, int c2) const
 {
-    Range a;
-    if (r1 == -1 || (r1 == 0 && r2 == 0 && c1 != 0)) {
-        a.row1 = 1;
-        a.row2 = cur().maxRow;
-    } else {
-        a.row1 = std::min(r1, r2);
-        a.row2 = std::max(r1, r2);
-    }
-    if (c1 == -1 || (c1 == 0 && c2 == 0 && r1 != 0)) {
-        a.col1 = 1;
-        a.col2 = cur().maxCol;
-    } else {
-        a.col1 = std::min(c1, c2);
-        a.col2 = std::max(c1, c2);
-    }
-    if (r1 == -1 && c1 == -1)
-        a = Range{1, 1, cur().maxRow, cur().maxCol};
+    const Range a = areaOfCorners(r1, c1, r2, c2, cur().maxRow, cur().maxCol);
     checkCell(a.row1, a.col1);
     checkCell(a.row2, a.col2);
     return a;
-}
-
-void Workbook::setRow(int r)
-{
-    setActiveCell(r, col());
-}
-
-void Workbook::setCol(int c)
-{
-    setActiveCell(row(), c);
 }
 
 void Workbook::selectOnCurrentSheet(const std::vector<Range> &ranges, int activeRow, int activeCol)
@@ -190,53 +149,9 @@ void Workbook::addSelection(int r1, int c1, int r2, int c2)
 
 void Workbook::setSelection(const QString &nameOrRange)
 {
-    const QString text = nameOrRange.trimmed();
-    // A defined name selects its cells on its own sheet.
-    if (const DefinedName *n = m_book.names.find(text)) {
-        if (!n->formula || n->formula->code.size() != 1)
-            throw SheetError(ErrBadName, text);
-        const Token &t = n->formula->code.front();
-        if (t.kind != Token::Ref && t.kind != Token::Area)
-            throw SheetError(ErrBadName, text);
-        const int index = m_book.sheetIndexOfId(t.sheet);
-        if (index < 0)
-            throw SheetError(ErrBadName, text);
-        m_book.current = index;
-        const Range a =
-            t.kind == Token::Ref ? Range{t.row1, t.col1, t.row1, t.col1} : Range{t.row1, t.col1, t.row2, t.col2};
-        selectOnCurrentSheet({a}, a.row1, a.col1);
-        return;
-    }
-    // A list of ranges such as "B2:D9", "B9:B1" or "Sheet2!A1:B2,D4".
-    std::vector<Range> ranges;
-    int targetSheet = m_book.current;
-    int activeRow = 0, activeCol = 0;
-    for (QString part : text.split(QLatin1Char(','))) {
-        part = part.trimmed();
-        const int bang = part.lastIndexOf(QLatin1Char('!'));
-        if (bang >= 0) {
-            QString sn = part.left(bang);
-            if (sn.startsWith(QLatin1Char('\'')) && sn.endsWith(QLatin1Char('\'')) && sn.size() >= 2)
-                sn = sn.mid(1, sn.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-            targetSheet = m_book.sheetIndexOfName(sn);
-            if (targetSheet < 0)
-                throw SheetError(ErrBadArgument, nameOrRange);
-            part = part.mid(bang + 1);
-        }
-        Range r;
-        CellAddress first;
-        if (!parseRange(part, &r, &first, true))
-            throw SheetError(ErrBadArgument, nameOrRange);
-        if (ranges.empty()) {
-            activeRow = first.row;
-            activeCol = first.col;
-        }
-        ranges.push_back(r);
-    }
-    if (ranges.empty())
-        throw SheetError(ErrBadArgument, nameOrRange);
-    m_book.current = targetSheet;
-    selectOnCurrentSheet(ranges, activeRow, activeCol);
+    const SelectionTarget target = selectionFromText(m_book, nameOrRange);
+    m_book.current = target.sheetIndex;
+    selectOnCurrentSheet(target.ranges, target.activeRow, target.activeCol);
 }
 
 QString Workbook::selection() const
@@ -353,16 +268,6 @@ QString Workbook::displayTextSRC(int s, int r, int c, bool full, quint32 *color,
     return displayText(v, m_book.formats.effective(m_book.sheets[size_t(index)], r, c), full, color, hasColor);
 }
 
-QString Workbook::textSRC(int s, int r, int c) const
-{
-    return displayTextSRC(s, r, c, false, nullptr, nullptr);
-}
-
-QString Workbook::formattedTextSRC(int s, int r, int c, quint32 *color, bool *hasColor) const
-{
-    return displayTextSRC(s, r, c, true, color, hasColor);
-}
-
 double Workbook::numberSRC(int s, int r, int c) const
 {
     const Value v = valueSRC(s, r, c);
@@ -433,11 +338,6 @@ QString Workbook::definedName(const QString &name) const
     throw SheetError(ErrNameNotDefined, name);
 }
 
-bool Workbook::hasDefinedName(const QString &name) const
-{
-    return m_book.names.contains(name);
-}
-
 void Workbook::setDefinedName(const QString &name, const QString &formula)
 {
     if (!DefinedNames::isValidName(name))
@@ -457,17 +357,7 @@ void Workbook::deleteDefinedName(const QString &name)
     m_recalc.contentChanged();
 }
 
-QStringList Workbook::definedNames() const
-{
-    return m_book.names.names();
-}
-
 // ---- recalculation ----
-
-void Workbook::recalc()
-{
-    m_recalc.recalcAll();
-}
 
 void Workbook::setAutoRecalc(bool on)
 {
@@ -518,16 +408,6 @@ void Workbook::editStructure(int shift, bool insert)
         (this->*change)(a.row1, a.col1, a.row2, a.col2, shift);
 }
 
-void Workbook::editInsert(int shift)
-{
-    editStructure(shift, true);
-}
-
-void Workbook::editDelete(int shift)
-{
-    editStructure(shift, false);
-}
-
 // The clear type to use: type 0 asks through the control's clear dialog; 0 when it was cancelled.
 int Workbook::clearTypeAsked(int clearType) const
 {
@@ -545,26 +425,7 @@ void Workbook::clearRange(int r1, int c1, int r2, int c2, int clearType)
         throw SheetError(ErrBadArgument, QStringLiteral("clear type %1").arg(clearType));
     const Range a = normalisedArea(r1, c1, r2, c2);
     checkWritable(m_book.current, a);
-    SheetData &sd = mut();
-    sd.forEachStoredCell(a, [clearType](int, int, Cell &cell) {
-        if (clearType != ClearFormats)
-            cell.assign(Value(), nullptr);
-        if (clearType != ClearValues)
-            cell.format = -1;
-    });
-    if (clearType != ClearValues) {
-        const bool allCols = a.col1 == 1 && a.col2 >= sd.maxCol;
-        const bool allRows = a.row1 == 1 && a.row2 >= sd.maxRow;
-        if (allCols)
-            for (int r = a.row1; r <= a.row2 && !sd.rowFormats.empty(); ++r)
-                sd.rowFormats.erase(r);
-        if (allRows)
-            for (int c = a.col1; c <= a.col2; ++c)
-                sd.colFormats.erase(c);
-        if (allRows && allCols)
-            sd.defaultFormat = 0;
-        sd.unmerge(a);
-    }
+    mut().clear(a, clearType != ClearFormats, clearType != ClearValues);
     if (clearType != ClearFormats)
         m_recalc.contentChanged();
 }
@@ -588,11 +449,6 @@ CellFormat Workbook::cellFormatSRC(int s, int r, int c) const
     CellFormat f = m_book.formats.effective(sd, r, c);
     f.mergeCells = sd.isMerged(r, c);
     return f;
-}
-
-CellFormat Workbook::getCellFormat() const
-{
-    return cellFormatSRC(sheet(), row(), col());
 }
 
 void Workbook::setCellFormatRange(int s, const Range &area, const CellFormat &f)
@@ -704,48 +560,6 @@ void Workbook::setProtection(bool locked, bool hidden)
 
 // ---- rows and columns ----
 
-namespace {
-
-// Sets or clears a size of every row (column) from first to last, in either order.
-void setSizes(std::map<int, int> &sizes, int first, int last, int size, bool clear)
-{
-    for (int k = std::min(first, last); k <= std::max(first, last); ++k) {
-        if (clear)
-            sizes.erase(k);
-        else
-            sizes[k] = size;
-    }
-}
-
-void setFlags(std::set<int> &flags, int first, int last, bool on)
-{
-    for (int k = std::min(first, last); k <= std::max(first, last); ++k) {
-        if (on)
-            flags.insert(k);
-        else
-            flags.erase(k);
-    }
-}
-
-int sizeOr(const std::map<int, int> &sizes, int k, int standard)
-{
-    auto it = sizes.find(k);
-    return it != sizes.end() ? it->second : standard;
-}
-
-int nextAtOrAfter(const std::set<int> &s, int k)
-{
-    auto it = s.lower_bound(k);
-    return it == s.end() ? 0 : *it;
-}
-
-} // namespace
-
-int Workbook::rowHeight(int r) const
-{
-    return sizeOr(cur().rowHeights, r, 255);
-}
-
 void Workbook::setRowHeight(int r1, int r2, int twips, bool defaultHeight)
 {
     if (r1 == -1)
@@ -754,12 +568,7 @@ void Workbook::setRowHeight(int r1, int r2, int twips, bool defaultHeight)
     checkCell(r2, 1);
     if (twips < 0 || twips > 8192)
         throw SheetError(ErrBadArgument);
-    setSizes(mut().rowHeights, r1, r2, twips, defaultHeight);
-}
-
-int Workbook::colWidth(int c) const
-{
-    return sizeOr(cur().colWidths, c, 2304); // nine characters
+    mut().setRowHeights(r1, r2, twips, defaultHeight);
 }
 
 void Workbook::setColWidth(int c1, int c2, int width, bool defaultWidth)
@@ -770,21 +579,21 @@ void Workbook::setColWidth(int c1, int c2, int width, bool defaultWidth)
     checkCell(1, c2);
     if (width < 0 || width > 65535)
         throw SheetError(ErrBadArgument);
-    setSizes(mut().colWidths, c1, c2, width, defaultWidth);
+    mut().setColWidths(c1, c2, width, defaultWidth);
 }
 
 void Workbook::setRowHidden(int r1, int r2, bool hidden)
 {
     checkCell(r1, 1);
     checkCell(r2, 1);
-    setFlags(mut().hiddenRows, r1, r2, hidden);
+    mut().setRowsHidden(r1, r2, hidden);
 }
 
 void Workbook::setColHidden(int c1, int c2, bool hidden)
 {
     checkCell(1, c1);
     checkCell(1, c2);
-    setFlags(mut().hiddenCols, c1, c2, hidden);
+    mut().setColsHidden(c1, c2, hidden);
 }
 
 // ---- page setup ----
@@ -795,30 +604,10 @@ void Workbook::addRowPageBreak(int r)
     mut().rowBreaks.insert(r);
 }
 
-void Workbook::removeRowPageBreak(int r)
-{
-    mut().rowBreaks.erase(r);
-}
-
-int Workbook::nextRowPageBreak(int r) const
-{
-    return nextAtOrAfter(cur().rowBreaks, r);
-}
-
 void Workbook::addColPageBreak(int c)
 {
     checkCell(1, c);
     mut().colBreaks.insert(c);
-}
-
-void Workbook::removeColPageBreak(int c)
-{
-    mut().colBreaks.erase(c);
-}
-
-int Workbook::nextColPageBreak(int c) const
-{
-    return nextAtOrAfter(cur().colBreaks, c);
 }
 
 void Workbook::addPageBreak()
@@ -876,11 +665,6 @@ void Workbook::setViewScale(int percent)
 
 // ---- undo and clipboard ----
 
-void Workbook::setUndoPoint()
-{
-    m_history.setUndoPoint(m_book);
-}
-
 void Workbook::undo()
 {
     if (m_history.undo(m_book))
@@ -897,11 +681,6 @@ void Workbook::editCut()
 {
     m_clipboard.copy(cur(), selectionEx(0), m_book.formats, true,
                      [this](int r, int c) { return valueAt(m_book.current, r, c); });
-}
-
-void Workbook::editPaste()
-{
-    editPasteSpecial(PasteAll, 0);
 }
 
 void Workbook::editPasteSpecial(int what, int operation)
@@ -924,9 +703,7 @@ void Workbook::editPasteSpecial(int what, int operation)
 
 int Workbook::objCreate(int type, double x1, double y1, double x2, double y2)
 {
-    static const int valid[] = {ObjLine,   ObjRectangle, ObjOval,     ObjArc,    ObjChart,
-                                ObjButton, ObjPolygon,   ObjCheckBox, ObjListBox};
-    if (std::find(std::begin(valid), std::end(valid), type) == std::end(valid))
+    if (!isObjectType(type))
         throw SheetError(ErrBadArgument, QStringLiteral("object type %1").arg(type));
     DrawingObject o;
     o.id = m_book.nextObjectId++;
@@ -941,77 +718,30 @@ int Workbook::objCreate(int type, double x1, double y1, double x2, double y2)
 
 DrawingObject &Workbook::objectRef(int id)
 {
-    for (DrawingObject &o : mut().objects)
-        if (o.id == id)
-            return o;
+    if (DrawingObject *o = mut().object(id))
+        return *o;
     throw SheetError(ErrNoObject, QString::number(id));
 }
 
 void Workbook::objDelete(int id)
 {
-    auto &objs = mut().objects;
-    auto it = std::find_if(objs.begin(), objs.end(), [id](const DrawingObject &o) { return o.id == id; });
-    if (it == objs.end())
-        throw SheetError(ErrNoObject, QString::number(id));
-    objs.erase(it);
+    objectRef(id);
+    std::erase_if(mut().objects, [id](const DrawingObject &o) { return o.id == id; });
     m_selectedObjects.removeAll(id);
-}
-
-int Workbook::objFirstID(int) const
-{
-    return cur().objects.empty() ? 0 : cur().objects.front().id;
-}
-
-int Workbook::objNextID(int id) const
-{
-    const auto &objs = cur().objects;
-    for (size_t i = 0; i < objs.size(); ++i)
-        if (objs[i].id == id)
-            return i + 1 < objs.size() ? objs[i + 1].id : 0;
-    return 0;
 }
 
 int Workbook::objNameToID(const QString &name) const
 {
-    for (const DrawingObject &o : cur().objects)
-        if (o.name.compare(name, Qt::CaseInsensitive) == 0)
-            return o.id;
+    if (const DrawingObject *o = cur().objectNamed(name))
+        return o->id;
     throw SheetError(ErrNoObject, name);
 }
 
 DrawingObject Workbook::object(int id) const
 {
-    return const_cast<Workbook *>(this)->objectRef(id);
-}
-
-void Workbook::setObject(const DrawingObject &o)
-{
-    objectRef(o.id) = o;
-}
-
-QString Workbook::objName(int id) const
-{
-    return object(id).name;
-}
-
-void Workbook::objSetName(int id, const QString &name)
-{
-    objectRef(id).name = name;
-}
-
-int Workbook::objType(int id) const
-{
-    return object(id).type;
-}
-
-int Workbook::objValue(int id) const
-{
-    return object(id).value;
-}
-
-void Workbook::objSetValue(int id, int value)
-{
-    objectRef(id).value = value;
+    if (const DrawingObject *o = cur().object(id))
+        return *o;
+    throw SheetError(ErrNoObject, QString::number(id));
 }
 
 void Workbook::objSelect(int id, bool add)
@@ -1021,20 +751,6 @@ void Workbook::objSelect(int id, bool add)
         m_selectedObjects.clear();
     if (!m_selectedObjects.contains(id))
         m_selectedObjects.append(id);
-}
-
-void Workbook::objBringToFront()
-{
-    auto &objs = mut().objects;
-    std::stable_partition(objs.begin(), objs.end(),
-                          [this](const DrawingObject &o) { return !m_selectedObjects.contains(o.id); });
-}
-
-void Workbook::objSendToBack()
-{
-    auto &objs = mut().objects;
-    std::stable_partition(objs.begin(), objs.end(),
-                          [this](const DrawingObject &o) { return m_selectedObjects.contains(o.id); });
 }
 
 QString Workbook::errorNumberToText(int number) const

@@ -44,9 +44,9 @@ public:
     int numSheets() const { return int(m_book.sheets.size()); }
     int sheet() const { return m_book.current + 1; }
     void setSheet(int n);
-    QString sheetName(int n) const;
-    void setSheetName(int n, const QString &name);
-    void insertSheets(int at, int count);
+    QString sheetName(int n) const { return sheetAt(n).name; }
+    void setSheetName(int n, const QString &name) { m_structure.renameSheet(checkSheet(n), name); }
+    void insertSheets(int at, int count) { m_structure.insertSheets(at, count); }
     void deleteSheets(int at, int count);
     bool sheetSelected(int n) const;
     void setSheetSelected(int n, bool selected);
@@ -54,8 +54,8 @@ public:
     // ---- active cell and selection ----
     int row() const { return cur().activeRow; }
     int col() const { return cur().activeCol; }
-    void setRow(int r);
-    void setCol(int c);
+    void setRow(int r) { setActiveCell(r, col()); }
+    void setCol(int c) { setActiveCell(row(), c); }
     void setActiveCell(int r, int c);
     // -1 for a row pair (col pair) selects whole columns (rows); -1,-1,0,0 the whole sheet.
     void setSelection(int r1, int c1, int r2, int c2);
@@ -71,10 +71,13 @@ public:
     void setText(const QString &t) { setTextRC(row(), col(), t); }
     QString textRC(int r, int c) const { return textSRC(sheet(), r, c); }
     void setTextRC(int r, int c, const QString &t) { setTextSRC(sheet(), r, c, t); }
-    QString textSRC(int s, int r, int c) const;
+    QString textSRC(int s, int r, int c) const { return displayTextSRC(s, r, c, false, nullptr, nullptr); }
     void setTextSRC(int s, int r, int c, const QString &t);
     // The text a grid shows: the number format fully applied.
-    QString formattedTextSRC(int s, int r, int c, quint32 *color = nullptr, bool *hasColor = nullptr) const;
+    QString formattedTextSRC(int s, int r, int c, quint32 *color = nullptr, bool *hasColor = nullptr) const
+    {
+        return displayTextSRC(s, r, c, true, color, hasColor);
+    }
 
     double number() const { return numberRC(row(), col()); }
     void setNumber(double v) { setNumberRC(row(), col(), v); }
@@ -123,30 +126,30 @@ public:
     QString definedName(const QString &name) const; // raises when not defined
     void setDefinedName(const QString &name, const QString &formula);
     void deleteDefinedName(const QString &name);
-    QStringList definedNames() const;
-    bool hasDefinedName(const QString &name) const;
+    QStringList definedNames() const { return m_book.names.names(); }
+    bool hasDefinedName(const QString &name) const { return m_book.names.contains(name); }
 
     // ---- structure ----
     void insertRange(int r1, int c1, int r2, int c2, int shift);
     void deleteRange(int r1, int c1, int r2, int c2, int shift);
-    void editInsert(int shift); // at the first selected range
-    void editDelete(int shift);
+    void editInsert(int shift) { editStructure(shift, true); } // at the first selected range
+    void editDelete(int shift) { editStructure(shift, false); }
     void clearRange(int r1, int c1, int r2, int c2, int clearType);
     void editClear(int clearType);
 
     // ---- recalculation ----
     bool autoRecalc() const { return m_settings.autoRecalc; }
     void setAutoRecalc(bool on);
-    void recalc();
+    void recalc() { m_recalc.recalcAll(); }
     bool iteration() const { return m_settings.iteration; }
     int iterationMax() const { return m_settings.iterationMax; }
     double iterationMaxChange() const { return m_settings.iterationMaxChange; }
     void setIteration(bool on, int maxIterations = 100, double maxChange = 0.001);
 
     // ---- formats ----
-    CellFormat getCellFormat() const;                    // of the active cell
-    CellFormat cellFormatSRC(int s, int r, int c) const; // merge flag included
-    void setCellFormat(const CellFormat &f);             // onto the selection
+    CellFormat getCellFormat() const { return cellFormatSRC(sheet(), row(), col()); } // of the active cell
+    CellFormat cellFormatSRC(int s, int r, int c) const;                              // merge flag included
+    void setCellFormat(const CellFormat &f);                                          // onto the selection
     void setCellFormatRange(int s, const Range &area, const CellFormat &f);
     QString fontName() const { return getCellFormat().fontName; }
     void setFontName(const QString &name);
@@ -171,9 +174,9 @@ public:
     void setPattern(int pattern, quint32 fg, quint32 bg);
     std::vector<Range> mergedRanges(int s) const { return sheetAt(s).merges; }
 
-    int rowHeight(int r) const;
+    int rowHeight(int r) const { return cur().rowHeight(r); }
     void setRowHeight(int r1, int r2, int twips, bool defaultHeight = false);
-    int colWidth(int c) const;
+    int colWidth(int c) const { return cur().colWidth(c); }
     void setColWidth(int c1, int c2, int width, bool defaultWidth = false);
     bool rowHidden(int r) const { return cur().hiddenRows.count(r) > 0; }
     void setRowHidden(int r1, int r2, bool hidden);
@@ -182,11 +185,12 @@ public:
 
     // ---- page setup ----
     void addRowPageBreak(int r);
-    void removeRowPageBreak(int r);
-    int nextRowPageBreak(int r) const; // first break at or after r; 0 when none
+    void removeRowPageBreak(int r) { mut().rowBreaks.erase(r); }
+    // The first break at or after r (c); 0 when there is none.
+    int nextRowPageBreak(int r) const { return SheetData::nextBreak(cur().rowBreaks, r); }
     void addColPageBreak(int c);
-    void removeColPageBreak(int c);
-    int nextColPageBreak(int c) const;
+    void removeColPageBreak(int c) { mut().colBreaks.erase(c); }
+    int nextColPageBreak(int c) const { return SheetData::nextBreak(cur().colBreaks, c); }
     void addPageBreak();    // both, at the active cell
     void removePageBreak(); // both, at the active cell
     QString printHeader() const { return cur().printHeader; }
@@ -208,12 +212,12 @@ public:
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected
 
     // ---- undo and clipboard ----
-    void setUndoPoint();
+    void setUndoPoint() { m_history.setUndoPoint(m_book); }
     void undo();
     bool canUndo() const { return m_history.canUndo(); }
     void editCopy();
     void editCut();
-    void editPaste();
+    void editPaste() { editPasteSpecial(PasteAll, 0); }
     void editPasteSpecial(int what, int operation = 0);
     bool clipboardEmpty() const { return m_clipboard.isEmpty(); }
 
@@ -224,22 +228,23 @@ public:
     void setPolyEditMode(bool on) { m_polyEdit = on; }
     int objCreate(int type, double x1, double y1, double x2, double y2);
     void objDelete(int id);
-    int objFirstID(int sheetNr = 0) const; // 0 when none
-    int objNextID(int id) const;
+    // Ids in z-order, back to front; 0 when there is none (more).
+    int objFirstID(int sheetNr = 0) const { return cur().objects.empty() ? 0 : cur().objects.front().id; }
+    int objNextID(int id) const { return cur().objectAfter(id); }
     int objCount() const { return int(cur().objects.size()); }
     int objNameToID(const QString &name) const; // raises when there is none
-    QString objName(int id) const;
-    void objSetName(int id, const QString &name);
-    int objType(int id) const;
-    int objValue(int id) const;
-    void objSetValue(int id, int value);
+    QString objName(int id) const { return object(id).name; }
+    void objSetName(int id, const QString &name) { objectRef(id).name = name; }
+    int objType(int id) const { return object(id).type; }
+    int objValue(int id) const { return object(id).value; }
+    void objSetValue(int id, int value) { objectRef(id).value = value; }
     DrawingObject object(int id) const;
-    void setObject(const DrawingObject &o); // replaces the object with o.id
+    void setObject(const DrawingObject &o) { objectRef(o.id) = o; } // replaces the object with o.id
     void objSelect(int id, bool add = false);
     void objDeselectAll() { m_selectedObjects.clear(); }
     QList<int> selectedObjects() const { return m_selectedObjects; }
-    void objBringToFront();
-    void objSendToBack();
+    void objBringToFront() { mut().bringToFront(m_selectedObjects); }
+    void objSendToBack() { mut().sendToBack(m_selectedObjects); }
 
     // ---- view settings kept with the book ----
     bool showFormulas() const { return m_settings.view.showFormulas; }
