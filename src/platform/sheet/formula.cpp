@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <utility>
 
 namespace sheet {
 
@@ -81,75 +83,28 @@ private:
         return false;
     }
 
+    // One level of left-associative binary operators: operands parsed by next, joined by any of
+    // ops, tried in order (so "<=" before "<").
+    void binaryLevel(void (Parser::*next)(), std::initializer_list<std::pair<const char *, Op>> ops)
+    {
+        (this->*next)();
+        for (;;) {
+            const auto op = std::find_if(ops.begin(), ops.end(), [this](const auto &o) { return accept(o.first); });
+            if (op == ops.end())
+                return;
+            (this->*next)();
+            emitOp(op->second);
+        }
+    }
     void comparison()
     {
-        concat();
-        for (;;) {
-            Op op;
-            if (accept("<>"))
-                op = Op::Ne;
-            else if (accept("<="))
-                op = Op::Le;
-            else if (accept(">="))
-                op = Op::Ge;
-            else if (accept("="))
-                op = Op::Eq;
-            else if (accept("<"))
-                op = Op::Lt;
-            else if (accept(">"))
-                op = Op::Gt;
-            else
-                return;
-            concat();
-            emitOp(op);
-        }
+        binaryLevel(&Parser::concat,
+                    {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"=", Op::Eq}, {"<", Op::Lt}, {">", Op::Gt}});
     }
-    void concat()
-    {
-        additive();
-        while (accept("&")) {
-            additive();
-            emitOp(Op::Concat);
-        }
-    }
-    void additive()
-    {
-        term();
-        for (;;) {
-            if (accept("+")) {
-                term();
-                emitOp(Op::Add);
-            } else if (accept("-")) {
-                term();
-                emitOp(Op::Sub);
-            } else {
-                return;
-            }
-        }
-    }
-    void term()
-    {
-        power();
-        for (;;) {
-            if (accept("*")) {
-                power();
-                emitOp(Op::Mul);
-            } else if (accept("/")) {
-                power();
-                emitOp(Op::Div);
-            } else {
-                return;
-            }
-        }
-    }
-    void power()
-    {
-        unary();
-        while (accept("^")) {
-            unary();
-            emitOp(Op::Pow);
-        }
-    }
+    void concat() { binaryLevel(&Parser::additive, {{"&", Op::Concat}}); }
+    void additive() { binaryLevel(&Parser::term, {{"+", Op::Add}, {"-", Op::Sub}}); }
+    void term() { binaryLevel(&Parser::power, {{"*", Op::Mul}, {"/", Op::Div}}); }
+    void power() { binaryLevel(&Parser::unary, {{"^", Op::Pow}}); }
     void unary()
     {
         if (++depth > 200)

@@ -250,17 +250,9 @@ namespace {
     throw SheetError(ErrFileFormat, why);
 }
 
-int intIn(const QJsonObject &o, const char *key, int lo, int hi, int dflt)
+QString quoted(const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return dflt;
-    if (!v.isDouble())
-        damaged(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
-    const double d = v.toDouble();
-    if (!(d >= lo && d <= hi) || d != std::floor(d))
-        damaged(QStringLiteral("\"%1\" out of range").arg(QLatin1String(key)));
-    return int(d);
+    return QStringLiteral("\"%1\"").arg(QLatin1String(key));
 }
 
 int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
@@ -273,6 +265,14 @@ int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
     return int(d);
 }
 
+int intIn(const QJsonObject &o, const char *key, int lo, int hi, int dflt)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return dflt;
+    return intValue(v, lo, hi, quoted(key));
+}
+
 quint32 colorIn(const QJsonObject &o, const char *key, quint32 dflt)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -280,28 +280,39 @@ quint32 colorIn(const QJsonObject &o, const char *key, quint32 dflt)
         return dflt;
     const double d = v.toDouble(-1);
     if (!(d >= 0 && d <= 0xFFFFFF))
-        damaged(QStringLiteral("bad colour \"%1\"").arg(QLatin1String(key)));
+        damaged(QStringLiteral("bad colour ") + quoted(key));
     return quint32(d);
+}
+
+// The value at key, undefined when it is missing; damaged when it is there with another type.
+QJsonValue valueIn(const QJsonObject &o, const char *key, QJsonValue::Type type, const char *typeName)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isUndefined() && v.type() != type)
+        damaged(quoted(key) + QStringLiteral(" is not ") + QLatin1String(typeName));
+    return v;
 }
 
 bool boolIn(const QJsonObject &o, const char *key, bool dflt)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return dflt;
-    if (!v.isBool())
-        damaged(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
-    return v.toBool();
+    const QJsonValue v = valueIn(o, key, QJsonValue::Bool, "true or false");
+    return v.isUndefined() ? dflt : v.toBool();
 }
 
 QString stringIn(const QJsonObject &o, const char *key, const QString &dflt = QString())
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return dflt;
-    if (!v.isString())
-        damaged(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    return v.toString();
+    const QJsonValue v = valueIn(o, key, QJsonValue::String, "a text");
+    return v.isUndefined() ? dflt : v.toString();
+}
+
+QJsonArray arrayIn(const QJsonObject &o, const char *key)
+{
+    return valueIn(o, key, QJsonValue::Array, "a list").toArray();
+}
+
+QJsonObject objectIn(const QJsonObject &o, const char *key)
+{
+    return valueIn(o, key, QJsonValue::Object, "a record").toObject();
 }
 
 double doubleIn(const QJsonValue &v, const QString &what)
@@ -309,26 +320,6 @@ double doubleIn(const QJsonValue &v, const QString &what)
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
         damaged(what + QStringLiteral(" is not a number"));
     return v.toDouble();
-}
-
-QJsonArray arrayIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return QJsonArray();
-    if (!v.isArray())
-        damaged(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
-    return v.toArray();
-}
-
-QJsonObject objectIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return QJsonObject();
-    if (!v.isObject())
-        damaged(QStringLiteral("\"%1\" is not a record").arg(QLatin1String(key)));
-    return v.toObject();
 }
 
 CellFormat formatFromJson(const QJsonValue &jv)

@@ -671,15 +671,9 @@ void Workbook::undo()
         afterStructureChange();
 }
 
-void Workbook::editCopy()
+void Workbook::copySelection(bool cut)
 {
-    m_clipboard.copy(cur(), selectionEx(0), m_book.formats, false,
-                     [this](int r, int c) { return valueAt(m_book.current, r, c); });
-}
-
-void Workbook::editCut()
-{
-    m_clipboard.copy(cur(), selectionEx(0), m_book.formats, true,
+    m_clipboard.copy(cur(), selectionEx(0), m_book.formats, cut,
                      [this](int r, int c) { return valueAt(m_book.current, r, c); });
 }
 

@@ -215,8 +215,8 @@ public:
     void setUndoPoint() { m_history.setUndoPoint(m_book); }
     void undo();
     bool canUndo() const { return m_history.canUndo(); }
-    void editCopy();
-    void editCut();
+    void editCopy() { copySelection(false); }
+    void editCut() { copySelection(true); }
     void editPaste() { editPasteSpecial(PasteAll, 0); }
     void editPasteSpecial(int what, int operation = 0);
     bool clipboardEmpty() const { return m_clipboard.isEmpty(); }
@@ -314,6 +314,7 @@ private:
     void formatSelection(const std::function<void(CellFormat &)> &change);
     int clearTypeAsked(int clearType) const;
     void editStructure(int shift, bool insert);
+    void copySelection(bool cut);
     DrawingObject &objectRef(int id);
 
     void setCell(int index, int r, int c, const Value &v, const FormulaPtr &f);

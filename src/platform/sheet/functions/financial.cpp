@@ -15,6 +15,25 @@ double fvOf(double r, double n, double pmt, double pv, double type)
     const double g = std::pow(1 + r, n);
     return -(pv * g + pmt * (1 + r * type) * (g - 1) / r);
 }
+// Newton's method for a rate, from guess: f(r, &y, &slope) gives the function whose root is
+// sought. #NUM! when it does not settle within 100 steps or leaves the rates above -100%.
+template <typename Fn> Operand solveRate(double guess, Fn f)
+{
+    double r = guess;
+    for (int it = 0; it < 100; ++it) {
+        double y = 0, slope = 0;
+        f(r, &y, &slope);
+        if (slope == 0)
+            break;
+        const double next = r - y / slope;
+        if (!std::isfinite(next) || next <= -1)
+            break;
+        if (std::fabs(next - r) < 1e-12)
+            return num(next);
+        r = next;
+    }
+    return err(ErrorCode::Num);
+}
 Operand fnPmt(EvalContext &ctx, std::vector<Operand> &a)
 {
     NUM(0, r);
@@ -100,24 +119,16 @@ Operand fnIrr(EvalContext &ctx, std::vector<Operand> &a)
     }
     if (!pos || !neg)
         return err(ErrorCode::Num);
-    double r = guess;
-    for (int it = 0; it < 100; ++it) {
-        double f = 0, df = 0;
+    // The net present value of the cash flows at rate r, and its slope.
+    return solveRate(guess, [&cf](double r, double *f, double *df) {
+        *f = 0;
+        *df = 0;
         for (size_t k = 0; k < cf.size(); ++k) {
             const double g = std::pow(1 + r, double(k));
-            f += cf[k] / g;
-            df -= k * cf[k] / (g * (1 + r));
+            *f += cf[k] / g;
+            *df -= k * cf[k] / (g * (1 + r));
         }
-        if (df == 0)
-            break;
-        const double next = r - f / df;
-        if (!std::isfinite(next) || next <= -1)
-            break;
-        if (std::fabs(next - r) < 1e-12)
-            return num(next);
-        r = next;
-    }
-    return err(ErrorCode::Num);
+    });
 }
 Operand fnRate(EvalContext &ctx, std::vector<Operand> &a)
 {
@@ -128,24 +139,13 @@ Operand fnRate(EvalContext &ctx, std::vector<Operand> &a)
     NUMD(4, type, 0);
     NUMD(5, guess, 0.1);
     type = type != 0 ? 1 : 0;
-    double r = guess;
-    for (int it = 0; it < 100; ++it) {
-        // Newton's method on y(r) = pv*(1+r)^n + pmt*(1+r*type)*((1+r)^n-1)/r + fv, with a
-        // numerical slope.
+    // y(r) = pv*(1+r)^n + pmt*(1+r*type)*((1+r)^n-1)/r + fv, with a numerical slope.
+    return solveRate(guess, [&](double r, double *y, double *slope) {
         const double h = 1e-7 * std::max(1.0, std::fabs(r));
-        const double y = fv - fvOf(r, n, pmt, pv, type);
+        *y = fv - fvOf(r, n, pmt, pv, type);
         const double y1 = fv - fvOf(r + h, n, pmt, pv, type);
-        const double d = (y1 - y) / h;
-        if (d == 0)
-            break;
-        const double next = r - y / d;
-        if (!std::isfinite(next) || next <= -1)
-            break;
-        if (std::fabs(next - r) < 1e-12)
-            return num(next);
-        r = next;
-    }
-    return err(ErrorCode::Num);
+        *slope = (y1 - *y) / h;
+    });
 }
 
 // clang-format off

@@ -48,23 +48,24 @@ double cleanRound(double x, int digits, Rounding mode)
         r = std::trunc(y);
     return r / f;
 }
-Operand fnRound(EvalContext &ctx, std::vector<Operand> &a)
+// ROUND, ROUNDUP and ROUNDDOWN: a number and its digits.
+Operand roundArgs(EvalContext &ctx, std::vector<Operand> &a, Rounding mode)
 {
     NUM(0, x);
     NUM(1, d);
-    return num(cleanRound(x, int(std::trunc(d)), Rounding::Nearest));
+    return num(cleanRound(x, int(std::trunc(d)), mode));
+}
+Operand fnRound(EvalContext &ctx, std::vector<Operand> &a)
+{
+    return roundArgs(ctx, a, Rounding::Nearest);
 }
 Operand fnRoundUp(EvalContext &ctx, std::vector<Operand> &a)
 {
-    NUM(0, x);
-    NUM(1, d);
-    return num(cleanRound(x, int(std::trunc(d)), Rounding::AwayFromZero));
+    return roundArgs(ctx, a, Rounding::AwayFromZero);
 }
 Operand fnRoundDown(EvalContext &ctx, std::vector<Operand> &a)
 {
-    NUM(0, x);
-    NUM(1, d);
-    return num(cleanRound(x, int(std::trunc(d)), Rounding::TowardZero));
+    return roundArgs(ctx, a, Rounding::TowardZero);
 }
 Operand fnInt(EvalContext &ctx, std::vector<Operand> &a)
 {

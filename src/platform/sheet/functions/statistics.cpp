@@ -23,23 +23,23 @@ Operand fnAverage(EvalContext &ctx, std::vector<Operand> &a)
         return e;
     return n ? num(s / n) : err(ErrorCode::Div0);
 }
-Operand fnMin(EvalContext &ctx, std::vector<Operand> &a)
+// MIN and MAX; 0 when there are no numbers.
+Operand extreme(EvalContext &ctx, std::vector<Operand> &a, bool largest)
 {
-    double m = std::numeric_limits<double>::infinity();
+    double m = largest ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     Operand e;
     if (!eachNumber(
-            ctx, a, [&](double d) { m = std::min(m, d); }, &e))
+            ctx, a, [&](double d) { m = largest ? std::max(m, d) : std::min(m, d); }, &e))
         return e;
     return num(std::isinf(m) ? 0 : m);
 }
+Operand fnMin(EvalContext &ctx, std::vector<Operand> &a)
+{
+    return extreme(ctx, a, false);
+}
 Operand fnMax(EvalContext &ctx, std::vector<Operand> &a)
 {
-    double m = -std::numeric_limits<double>::infinity();
-    Operand e;
-    if (!eachNumber(
-            ctx, a, [&](double d) { m = std::max(m, d); }, &e))
-        return e;
-    return num(std::isinf(m) ? 0 : m);
+    return extreme(ctx, a, true);
 }
 Operand fnCount(EvalContext &ctx, std::vector<Operand> &a)
 {
