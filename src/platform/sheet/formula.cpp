@@ -652,8 +652,8 @@ Fate adjustSpan(int &a, int &b, bool insert, int first, int count, int limit, bo
 
 Fate adjustBox(int &r1, int &c1, int &r2, int &c2, const StructuralChange &ch, bool single)
 {
-    const bool rows = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::DeleteRows;
-    const bool insert = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::InsertCols;
+    const bool rows = ch.movesRows();
+    const bool insert = ch.inserts();
     if (ch.bandFirst > 0) {
         // Only cells inside the band move: the area must lie within the band across, or
         // stay clear of the moving part.

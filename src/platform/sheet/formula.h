@@ -88,6 +88,8 @@ struct StructuralChange {
     // Insertion or deletion of cells in a band only: rows move in columns bandFirst..bandLast
     // (or columns move in rows bandFirst..bandLast). 0 = whole rows or columns.
     int bandFirst = 0, bandLast = 0;
+    bool inserts() const { return kind == InsertRows || kind == InsertCols; }
+    bool movesRows() const { return kind == InsertRows || kind == DeleteRows; }
 };
 // Returns f itself when nothing changes.
 FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralChange &change);

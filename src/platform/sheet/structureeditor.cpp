@@ -10,16 +10,6 @@ namespace sheet {
 
 namespace {
 
-bool isInsertion(const StructuralChange &ch)
-{
-    return ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::InsertCols;
-}
-
-bool movesRows(const StructuralChange &ch)
-{
-    return ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::DeleteRows;
-}
-
 // Renumbers what is kept by row or column number: keys at or after first move by count; keys
 // of deleted rows go, and so do keys pushed past limit.
 std::optional<int> shiftedKey(int k, bool insert, int first, int count, int limit)
@@ -63,8 +53,8 @@ QString adjustRangeText(const QString &text, int hostSheet, const StructuralChan
 // Objects keep their place over their cells: positions at or after the change move with it.
 void moveObjects(SheetData &sd, const StructuralChange &ch)
 {
-    const bool rows = movesRows(ch);
-    const bool insert = isInsertion(ch);
+    const bool rows = ch.movesRows();
+    const bool insert = ch.inserts();
     for (DrawingObject &o : sd.objects) {
         double &a = rows ? o.y1 : o.x1;
         double &b = rows ? o.y2 : o.x2;
@@ -179,8 +169,8 @@ void StructureEditor::insertOrDelete(int r1, int c1, int r2, int c2, int shift, 
 
 void StructureEditor::moveCells(SheetData &sd, const StructuralChange &ch)
 {
-    const bool insert = isInsertion(ch);
-    if (!movesRows(ch)) {
+    const bool insert = ch.inserts();
+    if (!ch.movesRows()) {
         for (auto &row : sd.rows) {
             if (int(row.size()) < ch.first)
                 continue;
