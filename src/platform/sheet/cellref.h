@@ -7,6 +7,8 @@ namespace sheet {
 
 constexpr int kMaxRows = 16384;
 constexpr int kMaxCols = 256;
+constexpr int kMaxSheets = 256;
+constexpr int kMaxSheetNameLength = 31;
 
 QString columnName(int col); // 1 -> "A", 27 -> "AA"
 QString cellName(int row, int col, bool rowAbs = false, bool colAbs = false);

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
-#include <utility>
+#include <iterator>
 
 namespace sheet {
 
@@ -83,28 +82,50 @@ private:
         return false;
     }
 
-    // One level of left-associative binary operators: operands parsed by next, joined by any of
+    struct BinaryOp {
+        const char *text;
+        Op op;
+    };
+    // One level of left-associative binary operators: operands parsed by Next, joined by any of
     // ops, tried in order (so "<=" before "<").
-    void binaryLevel(void (Parser::*next)(), std::initializer_list<std::pair<const char *, Op>> ops)
+    template <void (Parser::*Next)(), size_t N> void binaryLevel(const BinaryOp (&ops)[N])
     {
-        (this->*next)();
+        (this->*Next)();
         for (;;) {
-            const auto op = std::find_if(ops.begin(), ops.end(), [this](const auto &o) { return accept(o.first); });
-            if (op == ops.end())
+            const BinaryOp *op =
+                std::find_if(std::begin(ops), std::end(ops), [this](const BinaryOp &o) { return accept(o.text); });
+            if (op == std::end(ops))
                 return;
-            (this->*next)();
-            emitOp(op->second);
+            (this->*Next)();
+            emitOp(op->op);
         }
     }
     void comparison()
     {
-        binaryLevel(&Parser::concat,
-                    {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"=", Op::Eq}, {"<", Op::Lt}, {">", Op::Gt}});
+        static constexpr BinaryOp ops[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
+                                           {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
+        binaryLevel<&Parser::concat>(ops);
     }
-    void concat() { binaryLevel(&Parser::additive, {{"&", Op::Concat}}); }
-    void additive() { binaryLevel(&Parser::term, {{"+", Op::Add}, {"-", Op::Sub}}); }
-    void term() { binaryLevel(&Parser::power, {{"*", Op::Mul}, {"/", Op::Div}}); }
-    void power() { binaryLevel(&Parser::unary, {{"^", Op::Pow}}); }
+    void concat()
+    {
+        static constexpr BinaryOp ops[] = {{"&", Op::Concat}};
+        binaryLevel<&Parser::additive>(ops);
+    }
+    void additive()
+    {
+        static constexpr BinaryOp ops[] = {{"+", Op::Add}, {"-", Op::Sub}};
+        binaryLevel<&Parser::term>(ops);
+    }
+    void term()
+    {
+        static constexpr BinaryOp ops[] = {{"*", Op::Mul}, {"/", Op::Div}};
+        binaryLevel<&Parser::power>(ops);
+    }
+    void power()
+    {
+        static constexpr BinaryOp ops[] = {{"^", Op::Pow}};
+        binaryLevel<&Parser::unary>(ops);
+    }
     void unary()
     {
         if (++depth > 200)

@@ -108,8 +108,8 @@ struct SheetData {
     bool isMerged(int r, int c) const;
     bool hasMergeIn(const Range &area) const;
     void unmerge(const Range &area); // drops every merged range that touches area
-    // Empties the cells of area of their values, their formats or both. Formats of whole rows,
-    // whole columns and the sheet go too when area spans them, and so do merged ranges.
+    // Empties the cells of area of their values, their formats or both. With the formats go those
+    // of the whole rows, whole columns or sheet that area spans, and merged ranges touching it.
     void clear(const Range &area, bool values, bool formats);
 
     // Rows and columns; ranges run from first to last in either order.

@@ -74,7 +74,7 @@ void moveObjects(SheetData &sd, const StructuralChange &ch)
 void StructureEditor::insertSheets(int at, int count)
 {
     const int numSheets = int(m_book.sheets.size());
-    if (at < 1 || at > numSheets + 1 || count < 1 || numSheets + count > 256)
+    if (at < 1 || at > numSheets + 1 || count < 1 || numSheets + count > kMaxSheets)
         throw SheetError(ErrBadArgument);
     for (int i = 0; i < count; ++i) {
         SheetData sd;
@@ -116,7 +116,7 @@ void StructureEditor::deleteSheets(int at, int count)
 void StructureEditor::renameSheet(int index, const QString &name)
 {
     static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\']"));
-    if (name.trimmed().isEmpty() || name.size() > 31 || name.contains(bad))
+    if (name.trimmed().isEmpty() || name.size() > kMaxSheetNameLength || name.contains(bad))
         throw SheetError(ErrSheetName, name);
     const int other = m_book.sheetIndexOfName(name);
     if (other >= 0 && other != index)

@@ -335,8 +335,8 @@ CellFormat formatFromJson(const QJsonValue &jv)
     f.fontUnderline = boolIn(o, "underline", false);
     f.fontStrikeout = boolIn(o, "strikeout", false);
     f.fontColor = colorIn(o, "color", 0);
-    f.alignHorizontal = intIn(o, "hAlign", 1, 7, 1);
-    f.alignVertical = intIn(o, "vAlign", 1, 3, 3);
+    f.alignHorizontal = intIn(o, "hAlign", AlignGeneral, AlignCenterAcross, AlignGeneral);
+    f.alignVertical = intIn(o, "vAlign", VAlignTop, VAlignBottom, VAlignBottom);
     f.wordWrap = boolIn(o, "wrap", false);
     f.orientation = intIn(o, "orientation", -90, 255, 0);
     f.numberFormat = stringIn(o, "numberFormat", f.numberFormat);
@@ -349,7 +349,7 @@ CellFormat formatFromJson(const QJsonValue &jv)
         f.border[i] = intValue(b[i], 0, 13, QStringLiteral("border"));
     for (int i = 0; i < bc.size(); ++i)
         f.borderColor[i] = quint32(intValue(bc[i], 0, 0xFFFFFF, QStringLiteral("border colour")));
-    f.pattern = intIn(o, "pattern", 0, 18, 0);
+    f.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
     f.patternFG = colorIn(o, "patternFG", 0xFFFFFF);
     f.patternBG = colorIn(o, "patternBG", 0xFFFFFF);
     f.protectionLocked = boolIn(o, "locked", true);
@@ -414,14 +414,14 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
     const int formatCount = tmp.formats.size();
 
     const QJsonArray sheets = arrayIn(root, "sheets");
-    if (sheets.isEmpty() || sheets.size() > 256)
+    if (sheets.isEmpty() || sheets.size() > kMaxSheets)
         damaged(QStringLiteral("bad number of sheets"));
     // First the sheets and their names, so that formulas can name any sheet.
     for (const QJsonValue &sv : sheets) {
         if (!sv.isObject())
             damaged(QStringLiteral("sheet is not a record"));
         const QString name = stringIn(sv.toObject(), "name");
-        if (name.trimmed().isEmpty() || name.size() > 31)
+        if (name.trimmed().isEmpty() || name.size() > kMaxSheetNameLength)
             damaged(QStringLiteral("bad sheet name"));
         if (tmp.sheetIndexOfName(name) >= 0)
             damaged(QStringLiteral("two sheets named \"%1\"").arg(name));
@@ -546,7 +546,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             const QJsonObject o = ov.toObject();
             DrawingObject d;
             d.id = tmp.nextObjectId++;
-            d.type = intIn(o, "type", 1, 10, 2);
+            d.type = intIn(o, "type", ObjLine, ObjListBox, ObjRectangle);
             const QJsonArray pos = arrayIn(o, "pos");
             if (pos.size() != 4)
                 damaged(QStringLiteral("object position needs four numbers"));
@@ -569,9 +569,9 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             }
             d.lineStyle = intIn(o, "lineStyle", 0, 16, 1);
             d.lineColor = colorIn(o, "lineColor", 0);
-            d.pattern = intIn(o, "pattern", 0, 18, 0);
+            d.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
             d.fillColor = colorIn(o, "fillColor", 0xFFFFFF);
-            d.chartType = intIn(o, "chartType", 0, 16, 0);
+            d.chartType = intIn(o, "chartType", ChartColumn, 16, ChartColumn);
             for (const QJsonValue &cs : arrayIn(o, "chartSeries")) {
                 if (!cs.isString() || !parseFormula(cs.toString(), names))
                     damaged(QStringLiteral("bad chart series"));
