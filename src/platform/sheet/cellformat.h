@@ -15,6 +15,8 @@ enum HAlign {
     AlignJustify = 6,
     AlignCenterAcross = 7
 };
+enum VAlign { VAlignTop = 1, VAlignCenter = 2, VAlignBottom = 3 };
+enum FillPattern { PatternNone = 0, PatternSolid = 1 }; // further codes are hatchings
 enum BorderSide { BorderTop = 0, BorderLeft = 1, BorderBottom = 2, BorderRight = 3 };
 enum BorderStyle {
     BorderNone = 0,
@@ -36,13 +38,13 @@ struct CellFormat {
     bool fontStrikeout = false;
     quint32 fontColor = 0; // 0x00BBGGRR
     int alignHorizontal = AlignGeneral;
-    int alignVertical = 3; // 1 top, 2 centre, 3 bottom
+    int alignVertical = VAlignBottom;
     bool wordWrap = false;
     int orientation = 0;
     QString numberFormat = QStringLiteral("General");
     int border[4] = {0, 0, 0, 0}; // by BorderSide
     quint32 borderColor[4] = {0, 0, 0, 0};
-    int pattern = 0; // 0 none, 1 solid, further codes hatched
+    int pattern = PatternNone; // FillPattern
     quint32 patternFG = 0xFFFFFF;
     quint32 patternBG = 0xFFFFFF;
     bool mergeCells = false; // reported for the active cell; applying it merges the selection

@@ -7,6 +7,8 @@ namespace sheet {
 
 constexpr int kMaxRows = 16384;
 constexpr int kMaxCols = 256;
+constexpr int kMaxSheets = 256;
+constexpr int kMaxSheetNameLength = 31;
 
 QString columnName(int col); // 1 -> "A", 27 -> "AA"
 QString cellName(int row, int col, bool rowAbs = false, bool colAbs = false);
@@ -32,5 +34,8 @@ struct Range {
     bool operator==(const Range &o) const = default;
 };
 QString rangeName(const Range &r); // "B2:D9", or "B2" for one cell
+// Parses "B2:D9", "D9:B2" or "B2" into a range with its corners in order; *first gets the corner
+// written first. trimCorners lets blanks stand around each corner.
+bool parseRange(const QString &text, Range *out, CellAddress *first = nullptr, bool trimCorners = false);
 
 } // namespace sheet

@@ -20,6 +20,13 @@ enum ObjectType {
     ObjListBox = 10
 };
 
+inline bool isObjectType(int type)
+{
+    return (type >= ObjLine && type <= ObjChart) || (type >= ObjButton && type <= ObjListBox);
+}
+
+enum ChartType { ChartColumn = 0, ChartBar = 1, ChartLine = 2, ChartPie = 3, ChartArea = 4, ChartScatter = 5 };
+
 struct DrawingObject {
     int id = 0;
     int type = ObjRectangle;
@@ -35,7 +42,7 @@ struct DrawingObject {
     int pattern = 0;
     quint32 fillColor = 0xFFFFFF;
     // Charts
-    int chartType = 0;       // 0 column, 1 bar, 2 line, 3 pie, 4 area, 5 scatter
+    int chartType = ChartColumn;
     QStringList chartSeries; // source ranges as formula text, e.g. "Charts!B2:M2"
     QString chartTitle;
     QString listRange; // list box items as a range text

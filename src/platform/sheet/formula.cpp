@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace sheet {
 
@@ -81,74 +82,49 @@ private:
         return false;
     }
 
+    struct BinaryOp {
+        const char *text;
+        Op op;
+    };
+    // One level of left-associative binary operators: operands parsed by Next, joined by any of
+    // ops, tried in order (so "<=" before "<").
+    template <void (Parser::*Next)(), size_t N> void binaryLevel(const BinaryOp (&ops)[N])
+    {
+        (this->*Next)();
+        for (;;) {
+            const BinaryOp *op =
+                std::find_if(std::begin(ops), std::end(ops), [this](const BinaryOp &o) { return accept(o.text); });
+            if (op == std::end(ops))
+                return;
+            (this->*Next)();
+            emitOp(op->op);
+        }
+    }
     void comparison()
     {
-        concat();
-        for (;;) {
-            Op op;
-            if (accept("<>"))
-                op = Op::Ne;
-            else if (accept("<="))
-                op = Op::Le;
-            else if (accept(">="))
-                op = Op::Ge;
-            else if (accept("="))
-                op = Op::Eq;
-            else if (accept("<"))
-                op = Op::Lt;
-            else if (accept(">"))
-                op = Op::Gt;
-            else
-                return;
-            concat();
-            emitOp(op);
-        }
+        static constexpr BinaryOp ops[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
+                                           {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
+        binaryLevel<&Parser::concat>(ops);
     }
     void concat()
     {
-        additive();
-        while (accept("&")) {
-            additive();
-            emitOp(Op::Concat);
-        }
+        static constexpr BinaryOp ops[] = {{"&", Op::Concat}};
+        binaryLevel<&Parser::additive>(ops);
     }
     void additive()
     {
-        term();
-        for (;;) {
-            if (accept("+")) {
-                term();
-                emitOp(Op::Add);
-            } else if (accept("-")) {
-                term();
-                emitOp(Op::Sub);
-            } else {
-                return;
-            }
-        }
+        static constexpr BinaryOp ops[] = {{"+", Op::Add}, {"-", Op::Sub}};
+        binaryLevel<&Parser::term>(ops);
     }
     void term()
     {
-        power();
-        for (;;) {
-            if (accept("*")) {
-                power();
-                emitOp(Op::Mul);
-            } else if (accept("/")) {
-                power();
-                emitOp(Op::Div);
-            } else {
-                return;
-            }
-        }
+        static constexpr BinaryOp ops[] = {{"*", Op::Mul}, {"/", Op::Div}};
+        binaryLevel<&Parser::power>(ops);
     }
     void power()
     {
-        unary();
-        while (accept("^")) {
-            unary();
-            emitOp(Op::Pow);
-        }
+        static constexpr BinaryOp ops[] = {{"^", Op::Pow}};
+        binaryLevel<&Parser::unary>(ops);
     }
     void unary()
     {
@@ -697,8 +673,8 @@ Fate adjustSpan(int &a, int &b, bool insert, int first, int count, int limit, bo
 
 Fate adjustBox(int &r1, int &c1, int &r2, int &c2, const StructuralChange &ch, bool single)
 {
-    const bool rows = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::DeleteRows;
-    const bool insert = ch.kind == StructuralChange::InsertRows || ch.kind == StructuralChange::InsertCols;
+    const bool rows = ch.movesRows();
+    const bool insert = ch.inserts();
     if (ch.bandFirst > 0) {
         // Only cells inside the band move: the area must lie within the band across, or
         // stay clear of the moving part.
@@ -761,6 +737,17 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
         }
     }
     return copy ? FormulaPtr(copy) : f;
+}
+
+FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId)
+{
+    auto copy = std::make_shared<Formula>(*f);
+    for (Token &t : copy->code)
+        if ((t.kind == Token::Ref || t.kind == Token::Area) && !(t.flags & Token::SheetGiven)) {
+            t.sheet = sheetId;
+            t.flags |= Token::SheetGiven;
+        }
+    return copy;
 }
 
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol)

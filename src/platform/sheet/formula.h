@@ -88,12 +88,17 @@ struct StructuralChange {
     // Insertion or deletion of cells in a band only: rows move in columns bandFirst..bandLast
     // (or columns move in rows bandFirst..bandLast). 0 = whole rows or columns.
     int bandFirst = 0, bandLast = 0;
+    bool inserts() const { return kind == InsertRows || kind == InsertCols; }
+    bool movesRows() const { return kind == InsertRows || kind == DeleteRows; }
 };
 // Returns f itself when nothing changes.
 FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralChange &change);
 // Adjusts one area (used for defined names, merged ranges, print areas). False when deleted.
 bool adjustArea(Range &r, int areaSheet, const StructuralChange &change);
 
+// Gives every reference without a sheet the sheet sheetId, so that the formula names the same
+// cells wherever it stands.
+FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId);
 // Shifts the relative parts of every reference, as a copy from one cell to another does.
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol);
 // Redirects references that lie wholly inside src (on srcSheet) by dRow/dCol onto dstSheet,

@@ -1,4 +1,5 @@
-// The worksheet function library.
+// The worksheet function library: the one lookup over the categories under functions/, and the
+// value conversions the functions share.
 #pragma once
 
 #include "cellref.h"
@@ -54,8 +55,10 @@ struct FunctionInfo {
     FunctionImpl impl;
 };
 
+// The functions of every category under one numbering; indices run from 0 to functionCount() - 1.
 int functionIndex(const QString &upperName); // -1 when unknown
 const FunctionInfo &functionInfo(int index);
+int functionCount();
 
 // Value of a single-cell view of an operand: a one-cell reference gives that cell; a wider
 // reference gives the cell in the formula's row or column, else #VALUE!.

@@ -3,6 +3,8 @@
 #include "cellref.h"
 #include "sheeterror.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace sheet {
@@ -112,6 +114,22 @@ QString rangeName(const Range &r)
     if (r.row1 == r.row2 && r.col1 == r.col2)
         return cellName(r.row1, r.col1);
     return cellName(r.row1, r.col1) + QLatin1Char(':') + cellName(r.row2, r.col2);
+}
+
+bool parseRange(const QString &text, Range *out, CellAddress *first, bool trimCorners)
+{
+    const QStringList corners = text.split(QLatin1Char(':'));
+    auto corner = [&](int i) { return trimCorners ? corners[i].trimmed() : corners[i]; };
+    CellAddress a, b;
+    if (corners.size() > 2 || !parseCellAddress(corner(0), &a))
+        return false;
+    b = a;
+    if (corners.size() == 2 && !parseCellAddress(corner(1), &b))
+        return false;
+    *out = Range{std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row), std::max(a.col, b.col)};
+    if (first)
+        *first = a;
+    return true;
 }
 
 // ---- errors ----

@@ -114,38 +114,38 @@ static QByteArray jsonNumber(double v)
     return QByteArray(buf, res.ptr - buf);
 }
 
-QByteArray VtsFile::save(const Workbook &book)
+QByteArray VtsFile::save(const Workbook &workbook)
 {
+    const BookData &book = workbook.data();
+    const BookSettings &settings = workbook.settings();
+    const ViewSettings &view = settings.view;
     QJsonObject root;
     root[QLatin1String("format")] = QLatin1String(kFormatTag);
     root[QLatin1String("version")] = kVersion;
-    root[QLatin1String("autoRecalc")] = book.m_autoRecalc;
-    root[QLatin1String("iteration")] = QJsonObject{{QLatin1String("on"), book.m_iteration},
-                                                   {QLatin1String("max"), book.m_iterationMax},
-                                                   {QLatin1String("maxChange"), book.m_iterationMaxChange}};
-    root[QLatin1String("enableProtection")] = book.m_enableProtection;
-    root[QLatin1String("activeSheet")] = book.m_current + 1;
-    root[QLatin1String("view")] = QJsonObject{{QLatin1String("showFormulas"), book.m_showFormulas},
-                                              {QLatin1String("showGridLines"), book.m_showGridLines},
-                                              {QLatin1String("showRowHeading"), book.m_showRowHeading},
-                                              {QLatin1String("showColHeading"), book.m_showColHeading},
-                                              {QLatin1String("showSelections"), book.m_showSelections},
-                                              {QLatin1String("showHScrollBar"), book.m_showHScrollBar},
-                                              {QLatin1String("showVScrollBar"), book.m_showVScrollBar},
-                                              {QLatin1String("viewScale"), book.m_viewScale}};
+    root[QLatin1String("autoRecalc")] = settings.autoRecalc;
+    root[QLatin1String("iteration")] = QJsonObject{{QLatin1String("on"), settings.iteration},
+                                                   {QLatin1String("max"), settings.iterationMax},
+                                                   {QLatin1String("maxChange"), settings.iterationMaxChange}};
+    root[QLatin1String("enableProtection")] = settings.enableProtection;
+    root[QLatin1String("activeSheet")] = book.current + 1;
+    root[QLatin1String("view")] = QJsonObject{
+        {QLatin1String("showFormulas"), view.showFormulas},     {QLatin1String("showGridLines"), view.showGridLines},
+        {QLatin1String("showRowHeading"), view.showRowHeading}, {QLatin1String("showColHeading"), view.showColHeading},
+        {QLatin1String("showSelections"), view.showSelections}, {QLatin1String("showHScrollBar"), view.showHScrollBar},
+        {QLatin1String("showVScrollBar"), view.showVScrollBar}, {QLatin1String("viewScale"), view.viewScale}};
     QJsonArray formats;
-    for (const CellFormat &f : book.m_formats)
+    for (const CellFormat &f : book.formats.list())
         formats.append(formatToJson(f));
     root[QLatin1String("formats")] = formats;
     const SheetNames names = book.sheetNames();
     QJsonArray jnames;
-    for (const auto &n : book.m_names)
+    for (const DefinedName &n : book.names)
         jnames.append(
             QJsonObject{{QLatin1String("name"), n.name}, {QLatin1String("refersTo"), printFormula(*n.formula, names)}});
     root[QLatin1String("names")] = jnames;
     QJsonArray sheets;
     QList<std::pair<QByteArray, QByteArray>> cellTexts;
-    for (const SheetData &sd : book.m_sheets) {
+    for (const SheetData &sd : book.sheets) {
         QJsonObject s;
         s[QLatin1String("name")] = sd.name;
         s[QLatin1String("maxRow")] = sd.maxRow;
@@ -250,17 +250,9 @@ namespace {
     throw SheetError(ErrFileFormat, why);
 }
 
-int intIn(const QJsonObject &o, const char *key, int lo, int hi, int dflt)
+QString quoted(const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return dflt;
-    if (!v.isDouble())
-        damaged(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
-    const double d = v.toDouble();
-    if (!(d >= lo && d <= hi) || d != std::floor(d))
-        damaged(QStringLiteral("\"%1\" out of range").arg(QLatin1String(key)));
-    return int(d);
+    return QStringLiteral("\"%1\"").arg(QLatin1String(key));
 }
 
 int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
@@ -273,6 +265,14 @@ int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
     return int(d);
 }
 
+int intIn(const QJsonObject &o, const char *key, int lo, int hi, int dflt)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return dflt;
+    return intValue(v, lo, hi, quoted(key));
+}
+
 quint32 colorIn(const QJsonObject &o, const char *key, quint32 dflt)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -280,28 +280,39 @@ quint32 colorIn(const QJsonObject &o, const char *key, quint32 dflt)
         return dflt;
     const double d = v.toDouble(-1);
     if (!(d >= 0 && d <= 0xFFFFFF))
-        damaged(QStringLiteral("bad colour \"%1\"").arg(QLatin1String(key)));
+        damaged(QStringLiteral("bad colour ") + quoted(key));
     return quint32(d);
+}
+
+// The value at key, undefined when it is missing; damaged when it is there with another type.
+QJsonValue valueIn(const QJsonObject &o, const char *key, QJsonValue::Type type, const char *typeName)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isUndefined() && v.type() != type)
+        damaged(quoted(key) + QStringLiteral(" is not ") + QLatin1String(typeName));
+    return v;
 }
 
 bool boolIn(const QJsonObject &o, const char *key, bool dflt)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return dflt;
-    if (!v.isBool())
-        damaged(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
-    return v.toBool();
+    const QJsonValue v = valueIn(o, key, QJsonValue::Bool, "true or false");
+    return v.isUndefined() ? dflt : v.toBool();
 }
 
 QString stringIn(const QJsonObject &o, const char *key, const QString &dflt = QString())
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return dflt;
-    if (!v.isString())
-        damaged(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-    return v.toString();
+    const QJsonValue v = valueIn(o, key, QJsonValue::String, "a text");
+    return v.isUndefined() ? dflt : v.toString();
+}
+
+QJsonArray arrayIn(const QJsonObject &o, const char *key)
+{
+    return valueIn(o, key, QJsonValue::Array, "a list").toArray();
+}
+
+QJsonObject objectIn(const QJsonObject &o, const char *key)
+{
+    return valueIn(o, key, QJsonValue::Object, "a record").toObject();
 }
 
 double doubleIn(const QJsonValue &v, const QString &what)
@@ -309,26 +320,6 @@ double doubleIn(const QJsonValue &v, const QString &what)
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
         damaged(what + QStringLiteral(" is not a number"));
     return v.toDouble();
-}
-
-QJsonArray arrayIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return QJsonArray();
-    if (!v.isArray())
-        damaged(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
-    return v.toArray();
-}
-
-QJsonObject objectIn(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-        return QJsonObject();
-    if (!v.isObject())
-        damaged(QStringLiteral("\"%1\" is not a record").arg(QLatin1String(key)));
-    return v.toObject();
 }
 
 CellFormat formatFromJson(const QJsonValue &jv)
@@ -344,8 +335,8 @@ CellFormat formatFromJson(const QJsonValue &jv)
     f.fontUnderline = boolIn(o, "underline", false);
     f.fontStrikeout = boolIn(o, "strikeout", false);
     f.fontColor = colorIn(o, "color", 0);
-    f.alignHorizontal = intIn(o, "hAlign", 1, 7, 1);
-    f.alignVertical = intIn(o, "vAlign", 1, 3, 3);
+    f.alignHorizontal = intIn(o, "hAlign", AlignGeneral, AlignCenterAcross, AlignGeneral);
+    f.alignVertical = intIn(o, "vAlign", VAlignTop, VAlignBottom, VAlignBottom);
     f.wordWrap = boolIn(o, "wrap", false);
     f.orientation = intIn(o, "orientation", -90, 255, 0);
     f.numberFormat = stringIn(o, "numberFormat", f.numberFormat);
@@ -358,7 +349,7 @@ CellFormat formatFromJson(const QJsonValue &jv)
         f.border[i] = intValue(b[i], 0, 13, QStringLiteral("border"));
     for (int i = 0; i < bc.size(); ++i)
         f.borderColor[i] = quint32(intValue(bc[i], 0, 0xFFFFFF, QStringLiteral("border colour")));
-    f.pattern = intIn(o, "pattern", 0, 18, 0);
+    f.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
     f.patternFG = colorIn(o, "patternFG", 0xFFFFFF);
     f.patternBG = colorIn(o, "patternBG", 0xFFFFFF);
     f.protectionLocked = boolIn(o, "locked", true);
@@ -385,14 +376,10 @@ template <typename Set> void setFromJson(const QJsonArray &a, Set &s, int maxKey
 
 Range rangeFromText(const QString &t)
 {
-    const QStringList parts = t.split(QLatin1Char(':'));
-    CellAddress a, b;
-    if (parts.size() < 1 || parts.size() > 2 || !parseCellAddress(parts[0], &a))
+    Range r;
+    if (!parseRange(t, &r))
         damaged(QStringLiteral("bad range \"%1\"").arg(t.left(40)));
-    b = a;
-    if (parts.size() == 2 && !parseCellAddress(parts[1], &b))
-        damaged(QStringLiteral("bad range \"%1\"").arg(t.left(40)));
-    return Range{std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row), std::max(a.col, b.col)};
+    return r;
 }
 
 } // namespace
@@ -415,45 +402,35 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
     if (version > kVersion)
         damaged(QStringLiteral("written by a newer version (%1)").arg(version));
 
-    Workbook tmp;
-    tmp.m_sheets.clear();
-    tmp.m_formats.clear();
-    tmp.m_formatIndex.clear();
+    BookData tmp;
     const QJsonArray formats = arrayIn(root, "formats");
     if (formats.size() > 1000000)
         damaged(QStringLiteral("too many formats"));
     // Formats keep their file positions: cells refer to them by number.
-    for (const QJsonValue &v : formats) {
-        const CellFormat f = formatFromJson(v);
-        tmp.m_formats.push_back(f);
-        if (!tmp.m_formatIndex.contains(f))
-            tmp.m_formatIndex.insert(f, int(tmp.m_formats.size()) - 1);
-    }
-    if (tmp.m_formats.empty())
-        tmp.internFormat(CellFormat());
-    const int formatCount = int(tmp.m_formats.size());
+    for (const QJsonValue &v : formats)
+        tmp.formats.append(formatFromJson(v));
+    if (tmp.formats.size() == 0)
+        tmp.formats.intern(CellFormat());
+    const int formatCount = tmp.formats.size();
 
     const QJsonArray sheets = arrayIn(root, "sheets");
-    if (sheets.isEmpty() || sheets.size() > 256)
+    if (sheets.isEmpty() || sheets.size() > kMaxSheets)
         damaged(QStringLiteral("bad number of sheets"));
     // First the sheets and their names, so that formulas can name any sheet.
     for (const QJsonValue &sv : sheets) {
         if (!sv.isObject())
             damaged(QStringLiteral("sheet is not a record"));
-        SheetData sd;
-        sd.id = tmp.m_nextSheetId++;
-        sd.name = stringIn(sv.toObject(), "name");
-        if (sd.name.trimmed().isEmpty() || sd.name.size() > 31)
+        const QString name = stringIn(sv.toObject(), "name");
+        if (name.trimmed().isEmpty() || name.size() > kMaxSheetNameLength)
             damaged(QStringLiteral("bad sheet name"));
-        for (const SheetData &other : tmp.m_sheets)
-            if (other.name.compare(sd.name, Qt::CaseInsensitive) == 0)
-                damaged(QStringLiteral("two sheets named \"%1\"").arg(sd.name));
-        tmp.m_sheets.push_back(std::move(sd));
+        if (tmp.sheetIndexOfName(name) >= 0)
+            damaged(QStringLiteral("two sheets named \"%1\"").arg(name));
+        tmp.appendSheet(name);
     }
     const SheetNames names = tmp.sheetNames();
     for (int si = 0; si < sheets.size(); ++si) {
         const QJsonObject s = sheets[si].toObject();
-        SheetData &sd = tmp.m_sheets[size_t(si)];
+        SheetData &sd = tmp.sheets[size_t(si)];
         sd.maxRow = intIn(s, "maxRow", 1, kMaxRows, kMaxRows);
         sd.maxCol = intIn(s, "maxCol", 1, kMaxCols, kMaxCols);
         sd.defaultFormat = intIn(s, "defaultFormat", 0, formatCount - 1, 0);
@@ -560,9 +537,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             }
             const int format = a.size() == 5 ? intValue(a[4], 0, formatCount - 1, QStringLiteral("format")) : -1;
             Cell &cell = sd.ensure(r, c);
-            cell.value = v;
-            cell.formula = f;
-            cell.state = f ? 1 : 0;
+            cell.assign(v, f);
             cell.format = format;
         }
         for (const QJsonValue &ov : arrayIn(s, "objects")) {
@@ -570,8 +545,8 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
                 damaged(QStringLiteral("object is not a record"));
             const QJsonObject o = ov.toObject();
             DrawingObject d;
-            d.id = tmp.m_nextObjectId++;
-            d.type = intIn(o, "type", 1, 10, 2);
+            d.id = tmp.nextObjectId++;
+            d.type = intIn(o, "type", ObjLine, ObjListBox, ObjRectangle);
             const QJsonArray pos = arrayIn(o, "pos");
             if (pos.size() != 4)
                 damaged(QStringLiteral("object position needs four numbers"));
@@ -594,9 +569,9 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             }
             d.lineStyle = intIn(o, "lineStyle", 0, 16, 1);
             d.lineColor = colorIn(o, "lineColor", 0);
-            d.pattern = intIn(o, "pattern", 0, 18, 0);
+            d.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
             d.fillColor = colorIn(o, "fillColor", 0xFFFFFF);
-            d.chartType = intIn(o, "chartType", 0, 16, 0);
+            d.chartType = intIn(o, "chartType", ChartColumn, 16, ChartColumn);
             for (const QJsonValue &cs : arrayIn(o, "chartSeries")) {
                 if (!cs.isString() || !parseFormula(cs.toString(), names))
                     damaged(QStringLiteral("bad chart series"));
@@ -615,60 +590,35 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         QString refersTo = stringIn(o, "refersTo");
         if (refersTo.startsWith(QLatin1Char('=')))
             refersTo.remove(0, 1);
-        if (name.isEmpty() || tmp.hasDefinedName(name))
+        if (name.isEmpty() || tmp.names.contains(name))
             damaged(QStringLiteral("bad or repeated defined name"));
         QString error;
         FormulaPtr f = parseFormula(refersTo, names, &error);
         if (!f)
             damaged(QStringLiteral("bad defined name %1: %2").arg(name, error));
-        tmp.m_names.push_back(Workbook::Name{name, f});
+        tmp.names.set(name, f);
     }
-    tmp.m_current = intIn(root, "activeSheet", 1, int(tmp.m_sheets.size()), 1) - 1;
-    tmp.m_autoRecalc = boolIn(root, "autoRecalc", true);
+    tmp.current = intIn(root, "activeSheet", 1, int(tmp.sheets.size()), 1) - 1;
+    BookSettings settings;
+    settings.autoRecalc = boolIn(root, "autoRecalc", true);
     const QJsonObject it = objectIn(root, "iteration");
-    tmp.m_iteration = boolIn(it, "on", false);
-    tmp.m_iterationMax = intIn(it, "max", 1, 32767, 100);
+    settings.iteration = boolIn(it, "on", false);
+    settings.iterationMax = intIn(it, "max", 1, 32767, 100);
     if (it.contains(QLatin1String("maxChange")))
-        tmp.m_iterationMaxChange = doubleIn(it.value(QLatin1String("maxChange")), QStringLiteral("maxChange"));
-    tmp.m_enableProtection = boolIn(root, "enableProtection", false);
+        settings.iterationMaxChange = doubleIn(it.value(QLatin1String("maxChange")), QStringLiteral("maxChange"));
+    settings.enableProtection = boolIn(root, "enableProtection", false);
     const QJsonObject view = objectIn(root, "view");
-    tmp.m_showFormulas = boolIn(view, "showFormulas", false);
-    tmp.m_showGridLines = boolIn(view, "showGridLines", true);
-    tmp.m_showRowHeading = boolIn(view, "showRowHeading", true);
-    tmp.m_showColHeading = boolIn(view, "showColHeading", true);
-    tmp.m_showSelections = intIn(view, "showSelections", 0, 2, 2);
-    tmp.m_showHScrollBar = intIn(view, "showHScrollBar", 0, 2, 2);
-    tmp.m_showVScrollBar = intIn(view, "showVScrollBar", 0, 2, 2);
-    tmp.m_viewScale = intIn(view, "viewScale", 10, 400, 100);
+    settings.view.showFormulas = boolIn(view, "showFormulas", false);
+    settings.view.showGridLines = boolIn(view, "showGridLines", true);
+    settings.view.showRowHeading = boolIn(view, "showRowHeading", true);
+    settings.view.showColHeading = boolIn(view, "showColHeading", true);
+    settings.view.showSelections = intIn(view, "showSelections", ShowOff, ShowAutomatic, ShowAutomatic);
+    settings.view.showHScrollBar = intIn(view, "showHScrollBar", ShowOff, ShowAutomatic, ShowAutomatic);
+    settings.view.showVScrollBar = intIn(view, "showVScrollBar", ShowOff, ShowAutomatic, ShowAutomatic);
+    settings.view.viewScale = intIn(view, "viewScale", 10, 400, 100);
 
-    // All read: take it over in one step.
-    book.m_sheets = std::move(tmp.m_sheets);
-    book.m_sortedSheetNames.clear();
-    book.m_current = tmp.m_current;
-    book.m_nextSheetId = tmp.m_nextSheetId;
-    book.m_formats = std::move(tmp.m_formats);
-    book.m_formatIndex = std::move(tmp.m_formatIndex);
-    book.m_names = std::move(tmp.m_names);
-    book.m_autoRecalc = tmp.m_autoRecalc;
-    book.m_iteration = tmp.m_iteration;
-    book.m_iterationMax = tmp.m_iterationMax;
-    book.m_iterationMaxChange = tmp.m_iterationMaxChange;
-    book.m_enableProtection = tmp.m_enableProtection;
-    book.m_showFormulas = tmp.m_showFormulas;
-    book.m_showGridLines = tmp.m_showGridLines;
-    book.m_showRowHeading = tmp.m_showRowHeading;
-    book.m_showColHeading = tmp.m_showColHeading;
-    book.m_showSelections = tmp.m_showSelections;
-    book.m_showHScrollBar = tmp.m_showHScrollBar;
-    book.m_showVScrollBar = tmp.m_showVScrollBar;
-    book.m_viewScale = tmp.m_viewScale;
-    book.m_nextObjectId = tmp.m_nextObjectId;
-    book.m_selectedObjects.clear();
-    book.m_mode = 0;
-    book.m_undo.reset();
-    book.m_clip.reset();
-    book.m_indexValid = false;
-    book.m_stale = true;
+    // All read: the book takes it over in one step.
+    book.load(std::move(tmp), settings);
 }
 
 // ---- Workbook file members ----

@@ -1,0 +1,36 @@
+// Cell text both ways: what a cell shows for its value and format, and what typing into a cell
+// (or writing its formula text) puts there.
+#pragma once
+
+#include "cellformat.h"
+#include "formula.h"
+#include "value.h"
+
+#include <QString>
+
+namespace sheet {
+
+// The text of a value. full applies the number format entirely, as the grid shows it; otherwise
+// a percentage keeps its plain value (0.4 for 40%), so that readers of the text get back the
+// number the cell holds. A colour the format gives comes back as 0x00BBGGRR.
+QString displayText(const Value &v, const CellFormat &fmt, bool full, quint32 *color = nullptr,
+                    bool *hasColor = nullptr);
+// What the entry line shows for a constant: percentages and dates as a user would type them.
+QString constantEntryText(const Value &v, const QString &numberFormat);
+
+// What an entry puts into a cell.
+struct CellInput {
+    Value value;
+    FormulaPtr formula;
+    QString impliedFormat; // the number format the typing implies ("40%"), for cells still General
+};
+// Typed text: "=" starts a formula; error literals, numbers as displayed, truth values and text.
+CellInput inputFromEntry(const QString &entry, const SheetNames &names);
+// Formula text, with or without its "=". A value as a cell shows it ("1,250", "(1,234)",
+// "12/31/2026") is taken as that value, so that writing a cell's text back as its formula keeps
+// the value instead of failing or turning a date into a division.
+CellInput inputFromFormulaText(const QString &text, const SheetNames &names);
+// Raises ErrBadFormula with the parser's reason when text is no formula.
+FormulaPtr parseFormulaOrRaise(const QString &text, const SheetNames &names);
+
+} // namespace sheet

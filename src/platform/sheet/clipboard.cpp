@@ -1,0 +1,92 @@
+#include "clipboard.h"
+
+namespace sheet {
+
+void Clipboard::copy(const SheetData &sd, const Range &a, const CellFormats &formats, bool cut,
+                     const std::function<Value(int r, int c)> &valueOf)
+{
+    auto clip = std::make_unique<Clip>();
+    clip->sheetId = sd.id;
+    clip->source = Range{a.row1, a.col1, std::min(a.row2, std::max(a.row1, sd.lastRow())),
+                         std::min(a.col2, std::max(a.col1, sd.lastCol()))};
+    clip->cut = cut;
+    for (int r = clip->source.row1; r <= clip->source.row2; ++r)
+        for (int c = clip->source.col1; c <= clip->source.col2; ++c) {
+            const Cell *cell = sd.cell(r, c);
+            ClipCell cc{r - clip->source.row1, c - clip->source.col1, Value(), nullptr, formats.effective(sd, r, c)};
+            if (cell) {
+                cc.value = valueOf(r, c);
+                cc.formula = cell->formula;
+            }
+            clip->cells.push_back(std::move(cc));
+        }
+    m_clip = std::move(clip);
+}
+
+Range Clipboard::targetAt(const Range &selected) const
+{
+    const Range &src = m_clip->source;
+    return Range{selected.row1, selected.col1, selected.row1 + src.rows() - 1, selected.col1 + src.cols() - 1};
+}
+
+int Clipboard::moveSourceIndex(const BookData &book, int what) const
+{
+    return m_clip->cut && what == PasteAll ? book.sheetIndexOfId(m_clip->sheetId) : -1;
+}
+
+// Moving: the source is cleared first, then every reference to the moved cells is redirected.
+void Clipboard::moveReferencesToTarget(BookData &book, int dstId, int dr, int dc)
+{
+    const Range &src = m_clip->source;
+    SheetData &from = book.sheets[size_t(book.sheetIndexOfId(m_clip->sheetId))];
+    for (int r = src.row1; r <= src.row2; ++r)
+        for (int c = src.col1; c <= src.col2; ++c)
+            if (Cell *cell = from.cell(r, c))
+                *cell = Cell();
+    book.forEachFormulaCell([&](SheetData &s, int, int, Cell &c) {
+        c.formula = moveReferences(c.formula, s.id, m_clip->sheetId, src, dstId, dr, dc);
+    });
+    for (DefinedName &n : book.names)
+        n.formula = moveReferences(n.formula, 0, m_clip->sheetId, src, dstId, dr, dc);
+}
+
+void Clipboard::paste(BookData &book, const Range &target, int what)
+{
+    const Range src = m_clip->source;
+    const int dr = target.row1 - src.row1, dc = target.col1 - src.col1;
+    const bool move = moveSourceIndex(book, what) >= 0;
+    SheetData &sd = book.sheets[size_t(book.current)];
+    const int srcId = m_clip->sheetId, dstId = sd.id;
+    if (move)
+        moveReferencesToTarget(book, dstId, dr, dc);
+    for (const ClipCell &cc : m_clip->cells) {
+        const int r = target.row1 + cc.dr, c = target.col1 + cc.dc;
+        if (what != PasteValues) {
+            CellFormat f = cc.format;
+            f.mergeCells = false;
+            sd.ensure(r, c).format = book.formats.intern(f);
+        }
+        if (what == PasteFormats)
+            continue;
+        Cell &cell = sd.ensure(r, c);
+        if (what == PasteValues || !cc.formula) {
+            cell.assign(cc.value, nullptr);
+            continue;
+        }
+        if (!move) {
+            cell.formula = offsetFormula(cc.formula, dr, dc);
+        } else {
+            cell.formula = moveReferences(cc.formula, srcId, srcId, src, dstId, dr, dc);
+            // Same-sheet references of a formula moved to another sheet keep pointing at the old sheet.
+            if (dstId != srcId)
+                cell.formula = anchoredToSheet(cell.formula, srcId);
+        }
+        // The value stays until the formula is computed: iteration starts from it.
+        cell.state = CellState::Pending;
+        cell.circular = false;
+    }
+    if (move)
+        m_clip.reset();
+}
+
+} // namespace sheet

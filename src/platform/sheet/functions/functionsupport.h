@@ -1,0 +1,148 @@
+// What the worksheet functions share: result makers, argument readers, the walk over the numbers
+// of an argument list, criteria, and the tables of each category. Only the function files use it.
+#pragma once
+
+#include "platform/sheet/functions.h"
+
+#include <QString>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace sheet::fn {
+
+inline Operand num(double v)
+{
+    if (!std::isfinite(v))
+        return Operand::of(Value::fromError(ErrorCode::Num));
+    return Operand::of(Value::fromNumber(v));
+}
+inline Operand err(ErrorCode e)
+{
+    return Operand::of(Value::fromError(e));
+}
+inline Operand text(const QString &t)
+{
+    return Operand::of(Value::fromText(t));
+}
+inline Operand boolean(bool b)
+{
+    return Operand::of(Value::fromBool(b));
+}
+
+inline bool isMissing(const std::vector<Operand> &a, size_t i)
+{
+    return i >= a.size() || (!a[i].isRef && a[i].value.type == Value::Empty);
+}
+
+// Scalar number argument; returns false with the error operand in *e.
+inline bool argNumber(EvalContext &ctx, const std::vector<Operand> &a, size_t i, double *out, Operand *e,
+                      double dflt = 0)
+{
+    if (i >= a.size()) {
+        *out = dflt;
+        return true;
+    }
+    ErrorCode code = ErrorCode::None;
+    if (!toNumber(scalarOf(ctx, a[i]), out, &code)) {
+        *e = err(code);
+        return false;
+    }
+    return true;
+}
+
+inline bool argText(EvalContext &ctx, const std::vector<Operand> &a, size_t i, QString *out, Operand *e)
+{
+    const Value v = i < a.size() ? scalarOf(ctx, a[i]) : Value();
+    if (v.isError()) {
+        *e = err(v.error);
+        return false;
+    }
+    *out = toText(v);
+    return true;
+}
+
+inline bool argBool(EvalContext &ctx, const std::vector<Operand> &a, size_t i, bool *out, Operand *e)
+{
+    ErrorCode code = ErrorCode::None;
+    if (!toBool(scalarOf(ctx, a[i]), out, &code)) {
+        *e = err(code);
+        return false;
+    }
+    return true;
+}
+
+#define NUM(i, var)                                                                                                    \
+    double var = 0;                                                                                                    \
+    {                                                                                                                  \
+        Operand e_;                                                                                                    \
+        if (!argNumber(ctx, a, i, &var, &e_))                                                                          \
+            return e_;                                                                                                 \
+    }
+#define NUMD(i, var, d)                                                                                                \
+    double var = d;                                                                                                    \
+    if (!isMissing(a, i)) {                                                                                            \
+        Operand e_;                                                                                                    \
+        if (!argNumber(ctx, a, i, &var, &e_))                                                                          \
+            return e_;                                                                                                 \
+    }
+#define TXT(i, var)                                                                                                    \
+    QString var;                                                                                                       \
+    {                                                                                                                  \
+        Operand e_;                                                                                                    \
+        if (!argText(ctx, a, i, &var, &e_))                                                                            \
+            return e_;                                                                                                 \
+    }
+
+// Walks the numbers of the arguments the way SUM does: numbers in references count, texts and
+// truth values in references do not; typed values convert or fail.
+template <typename Fn> bool eachNumber(EvalContext &ctx, const std::vector<Operand> &a, Fn fn, Operand *e)
+{
+    ErrorCode bad = ErrorCode::None;
+    for (const Operand &o : a) {
+        if (o.isRef) {
+            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
+                if (bad != ErrorCode::None)
+                    return;
+                if (v.type == Value::Error)
+                    bad = v.error;
+                else if (v.type == Value::Number)
+                    fn(v.number);
+            });
+            if (bad != ErrorCode::None) {
+                *e = err(bad);
+                return false;
+            }
+        } else if (o.value.type != Value::Empty) {
+            double d = 0;
+            ErrorCode code = ErrorCode::None;
+            if (!toNumber(o.value, &d, &code)) {
+                *e = err(code);
+                return false;
+            }
+            fn(d);
+        }
+    }
+    return true;
+}
+
+// Order of value kinds in comparisons: numbers (and empty) < texts < truth values < errors.
+int typeRank(const Value &v);
+
+// Whether v meets a criterion as COUNTIF and SUMIF read it: a value, or a text with a leading
+// comparison operator; texts may hold the wildcards * and ?.
+bool matchesCriterion(const Value &v, const QString &crit, const Value &critValue);
+// COUNTIF (sum false) and SUMIF (sum true).
+Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum);
+
+// Each category's own table; the registry joins them into the one lookup.
+std::span<const FunctionInfo> dateFunctions();
+std::span<const FunctionInfo> financialFunctions();
+std::span<const FunctionInfo> informationFunctions();
+std::span<const FunctionInfo> logicFunctions();
+std::span<const FunctionInfo> lookupFunctions();
+std::span<const FunctionInfo> mathFunctions();
+std::span<const FunctionInfo> statisticsFunctions();
+std::span<const FunctionInfo> textFunctions();
+
+} // namespace sheet::fn

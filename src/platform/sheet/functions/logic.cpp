@@ -1,0 +1,91 @@
+// Logic functions: conditions and truth values.
+#include "functionsupport.h"
+
+namespace sheet::fn {
+
+namespace {
+
+Operand fnIf(EvalContext &ctx, std::vector<Operand> &a)
+{
+    bool c = false;
+    Operand e;
+    if (!argBool(ctx, a, 0, &c, &e))
+        return e;
+    const size_t pick = c ? 1 : 2;
+    if (pick >= a.size())
+        return boolean(c ? true : false);
+    if (!a[pick].isRef && a[pick].value.type == Value::Empty)
+        return num(0);
+    return a[pick];
+}
+Operand fnAndOr(EvalContext &ctx, std::vector<Operand> &a, bool isAnd)
+{
+    bool result = isAnd, any = false;
+    ErrorCode bad = ErrorCode::None;
+    for (const Operand &o : a) {
+        if (o.isRef) {
+            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
+                if (v.type == Value::Error && bad == ErrorCode::None)
+                    bad = v.error;
+                if (v.type == Value::Number || v.type == Value::Boolean) {
+                    any = true;
+                    result = isAnd ? (result && v.number != 0) : (result || v.number != 0);
+                }
+            });
+        } else {
+            bool b = false;
+            ErrorCode code = ErrorCode::None;
+            if (!toBool(o.value, &b, &code))
+                return err(code);
+            any = true;
+            result = isAnd ? (result && b) : (result || b);
+        }
+    }
+    if (bad != ErrorCode::None)
+        return err(bad);
+    if (!any)
+        return err(ErrorCode::Value);
+    return boolean(result);
+}
+Operand fnAnd(EvalContext &ctx, std::vector<Operand> &a)
+{
+    return fnAndOr(ctx, a, true);
+}
+Operand fnOr(EvalContext &ctx, std::vector<Operand> &a)
+{
+    return fnAndOr(ctx, a, false);
+}
+Operand fnNot(EvalContext &ctx, std::vector<Operand> &a)
+{
+    bool b = false;
+    Operand e;
+    if (!argBool(ctx, a, 0, &b, &e))
+        return e;
+    return boolean(!b);
+}
+Operand fnIfError(EvalContext &ctx, std::vector<Operand> &a)
+{
+    const Value v = scalarOf(ctx, a[0]);
+    if (v.isError())
+        return a[1];
+    return a[0].isRef ? Operand::of(v) : a[0];
+}
+
+// clang-format off
+const FunctionInfo kFunctions[] = {
+    {"AND", 1, -1, false, fnAnd},
+    {"IF", 2, 3, false, fnIf},
+    {"IFERROR", 2, 2, false, fnIfError},
+    {"NOT", 1, 1, false, fnNot},
+    {"OR", 1, -1, false, fnOr},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const FunctionInfo> logicFunctions()
+{
+    return kFunctions;
+}
+
+} // namespace sheet::fn

@@ -1,0 +1,213 @@
+// Structural changes: rows, columns, cell bands and sheets inserted and deleted, with every
+// reference, name, format and extent following.
+#include "platform/sheet/workbook.h"
+
+#include <QtTest>
+
+using namespace sheet;
+
+class TestSheetStructure : public QObject {
+    Q_OBJECT
+private slots:
+    void insertRowsMovesEverything();
+    void deleteRowsLeavesRefErrors();
+    void insertCellMovesOnlyItsColumn();
+    void deleteColumns();
+    void insertAndDeleteKeepExtent();
+    void sheets();
+    void blockCaptureAndRebuild();
+};
+
+// Sheet1 A1:A5 = 1..5, A10 = SUM(A1:A5); Sheet2 B1 = Sheet1!A3; name _blk = Sheet1!$A$3.
+static void fillStructureBook(Workbook &b)
+{
+    b.insertSheets(2, 1);
+    for (int r = 1; r <= 5; ++r)
+        b.setNumberSRC(1, r, 1, r);
+    b.setFormulaSRC(1, 10, 1, QStringLiteral("SUM(A1:A5)"));
+    b.setFormulaSRC(2, 1, 2, QStringLiteral("Sheet1!A3*10"));
+    b.setSheet(1);
+    b.setDefinedName(QStringLiteral("_blk"), QStringLiteral("Sheet1!$A$3"));
+}
+
+void TestSheetStructure::insertRowsMovesEverything()
+{
+    Workbook b;
+    fillStructureBook(b);
+    b.insertRange(3, -1, 4, -1, ShiftVertical);
+    QCOMPARE(b.numberRC(5, 1), 3.0);
+    QCOMPARE(b.typeRC(3, 1), int(TypeEmpty));
+    QCOMPARE(b.formulaRC(12, 1), QStringLiteral("=SUM(A1:A7)"));
+    QCOMPARE(b.numberRC(12, 1), 15.0);
+    QCOMPARE(b.formulaSRC(2, 1, 2), QStringLiteral("=Sheet1!A5*10"));
+    QCOMPARE(b.numberSRC(2, 1, 2), 30.0);
+    QCOMPARE(b.definedName(QStringLiteral("_blk")), QStringLiteral("=Sheet1!$A$5"));
+    b.setSelection(QStringLiteral("_blk"));
+    QCOMPARE(b.row(), 5);
+    // Whole rows by shift code 3 behave alike.
+    b.insertRange(1, 1, 1, 1, ShiftRows);
+    QCOMPARE(b.numberRC(6, 1), 3.0);
+    QCOMPARE(b.definedName(QStringLiteral("_blk")), QStringLiteral("=Sheet1!$A$6"));
+}
+
+void TestSheetStructure::deleteRowsLeavesRefErrors()
+{
+    Workbook b;
+    fillStructureBook(b);
+    b.deleteRange(3, -1, 3, -1, ShiftVertical);
+    QCOMPARE(b.numberRC(3, 1), 4.0);
+    QCOMPARE(b.formulaRC(9, 1), QStringLiteral("=SUM(A1:A4)"));
+    QCOMPARE(b.numberRC(9, 1), 12.0);
+    QCOMPARE(b.formulaSRC(2, 1, 2), QStringLiteral("=#REF!*10"));
+    QCOMPARE(b.textSRC(2, 1, 2), QStringLiteral("#REF!"));
+    QCOMPARE(b.definedName(QStringLiteral("_blk")), QStringLiteral("=#REF!"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setSelection(QStringLiteral("_blk")));
+}
+
+void TestSheetStructure::insertCellMovesOnlyItsColumn()
+{
+    Workbook b;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            b.setNumberRC(r, c, r * 10 + c);
+    b.setFormulaRC(1, 5, QStringLiteral("B2+A2+C2"));
+    b.setFormulaRC(2, 5, QStringLiteral("SUM(B1:B3)"));
+    b.insertRange(2, 2, 2, 2, ShiftVertical);
+    QCOMPARE(b.typeRC(2, 2), int(TypeEmpty));
+    QCOMPARE(b.numberRC(3, 2), 22.0);
+    QCOMPARE(b.numberRC(4, 2), 32.0);
+    QCOMPARE(b.numberRC(2, 1), 21.0);
+    QCOMPARE(b.numberRC(2, 3), 23.0);
+    QCOMPARE(b.formulaRC(1, 5), QStringLiteral("=B3+A2+C2"));
+    QCOMPARE(b.formulaRC(2, 5), QStringLiteral("=SUM(B1:B4)"));
+    b.deleteRange(2, 2, 2, 2, ShiftVertical);
+    QCOMPARE(b.numberRC(2, 2), 22.0);
+    QCOMPARE(b.formulaRC(1, 5), QStringLiteral("=B2+A2+C2"));
+    // Formats go with their cells, empty ones included.
+    b.setActiveCell(8, 2);
+    b.setFontBold(true);
+    b.insertRange(2, 2, 3, 2, ShiftVertical);
+    QVERIFY(b.cellFormatSRC(1, 10, 2).fontBold);
+    QVERIFY(!b.cellFormatSRC(1, 8, 2).fontBold);
+}
+
+void TestSheetStructure::deleteColumns()
+{
+    Workbook b;
+    b.setNumberRC(1, 4, 4);
+    b.setFormulaRC(2, 1, QStringLiteral("D1+B1"));
+    b.deleteRange(-1, 2, -1, 3, ShiftColumns);
+    QCOMPARE(b.numberRC(1, 2), 4.0);
+    QCOMPARE(b.formulaRC(2, 1), QStringLiteral("=B1+#REF!"));
+    // Columns 10 to 256 may go at once.
+    b.setNumberRC(1, 20, 1);
+    b.deleteRange(-1, 10, -1, 256, ShiftColumns);
+    QCOMPARE(b.lastCol(), 2);
+    b.insertRange(-1, 1, -1, 1, ShiftColumns);
+    QCOMPARE(b.numberRC(1, 3), 4.0);
+}
+
+void TestSheetStructure::insertAndDeleteKeepExtent()
+{
+    Workbook b;
+    QCOMPARE(b.maxRow(), 16384);
+    QCOMPARE(b.maxCol(), 256);
+    QCOMPARE(b.minRow(), 1);
+    QCOMPARE(b.minCol(), 1);
+    b.setMaxRow(100);
+    b.deleteRange(1, -1, 5, -1, ShiftRows);
+    QCOMPARE(b.maxRow(), 100);
+    // A cell written beyond the extent widens it.
+    b.setNumberRC(150, 1, 1);
+    QCOMPARE(b.maxRow(), 150);
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setMaxRow(16385));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setMaxCol(0));
+    // Rows pushed past the last row are gone.
+    b.setNumberRC(16384, 1, 9);
+    b.insertRange(1, -1, 1, -1, ShiftRows);
+    QCOMPARE(b.typeRC(16384, 1), int(TypeEmpty));
+}
+
+void TestSheetStructure::sheets()
+{
+    Workbook b;
+    QCOMPARE(b.numSheets(), 1);
+    b.insertSheets(2, 2);
+    QCOMPARE(b.numSheets(), 3);
+    b.setSheetName(2, QStringLiteral("Chart of Accounts"));
+    b.setFormulaSRC(3, 1, 1, QStringLiteral("Chart of Accounts!B7"));
+    b.setSheetName(2, QStringLiteral("Accounts"));
+    QCOMPARE(b.formulaSRC(3, 1, 1), QStringLiteral("=Accounts!B7"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setSheetName(3, QStringLiteral("accounts")));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setSheetName(3, QString()));
+    b.setSheet(3);
+    b.deleteSheets(2, 1);
+    QCOMPARE(b.numSheets(), 2);
+    QCOMPARE(b.sheet(), 2);
+    QCOMPARE(b.formulaSRC(2, 1, 1), QStringLiteral("=#REF!"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.deleteSheets(1, 2));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setSheet(3));
+}
+
+void TestSheetStructure::blockCaptureAndRebuild()
+{
+    // What a sheet builder does with a block below a defined name: read the rows up to an end
+    // label, delete them as whole rows, then insert fresh rows one at a time below the name
+    // with label formulas pointing at another sheet. The names must stay on their cells.
+    Workbook b;
+    b.insertSheets(1, 1);
+    b.setSheetName(1, QStringLiteral("Chart of Accounts"));
+    b.setSheetName(2, QStringLiteral("Cash Flow"));
+    b.setTextSRC(1, 6, 2, QStringLiteral("         1. Rent"));
+    b.setTextSRC(1, 7, 2, QStringLiteral("         2. Power"));
+    b.setSheet(2);
+    b.setTextRC(4, 2, QStringLiteral("Fixed Expenses"));
+    b.setFormulaRC(5, 2, QStringLiteral("Chart of Accounts!B6"));
+    b.setNumberRC(5, 5, 100);
+    b.setFormulaRC(6, 2, QStringLiteral("Chart of Accounts!B7"));
+    b.setNumberRC(6, 5, 200);
+    b.setTextRC(7, 2, QStringLiteral("Total Fixed"));
+    b.setFormulaRC(7, 5, QStringLiteral("sum(E5:E6)"));
+    b.setTextRC(9, 2, QStringLiteral("Net"));
+    b.setDefinedName(QStringLiteral("pfcf_fixedexp"), QStringLiteral("$B$4"));
+    b.setDefinedName(QStringLiteral("pfcf_net"), QStringLiteral("$B$9"));
+    QCOMPARE(b.numberRC(7, 5), 300.0);
+
+    b.setSheet(1);
+    b.setSelection(QStringLiteral("pfcf_fixedexp"));
+    QCOMPARE(b.sheet(), 2);
+    const int start = b.row() + 1;
+    QStringList captured;
+    int r = start;
+    while (r <= b.lastRow() && !b.textRC(r, b.col()).contains(QLatin1String("total fixed"), Qt::CaseInsensitive)) {
+        captured << b.textRC(r, 2) + QLatin1Char('|') + b.textRC(r, 5);
+        ++r;
+    }
+    QCOMPARE(captured, QStringList({QStringLiteral("         1. Rent|100"), QStringLiteral("         2. Power|200")}));
+    b.deleteRange(start, -1, r - 1, -1, ShiftVertical);
+    QCOMPARE(b.textRC(start, 2), QStringLiteral("Total Fixed"));
+    QCOMPARE(b.formulaRC(start, 5), QStringLiteral("=SUM(#REF!)"));
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_net")), QStringLiteral("=Cash Flow!$B$7"));
+
+    // Rebuild: three categories now.
+    b.setSelection(QStringLiteral("pfcf_fixedexp"));
+    int row = b.row() + 1;
+    for (int i = 0; i < 3; ++i, ++row) {
+        b.insertRange(row, -1, row, -1, ShiftVertical);
+        b.setFormulaRC(row, 2, QStringLiteral("%1!B%2").arg(b.sheetName(1)).arg(6 + i));
+        b.setNumberRC(row, 5, 10 * (i + 1));
+    }
+    b.setFormulaRC(row, 5,
+                   QStringLiteral("sum(%1:%2)").arg(b.formatRCNr(5, 5, false), b.formatRCNr(row - 1, 5, false)));
+    QCOMPARE(b.textRC(5, 2), QStringLiteral("         1. Rent"));
+    QCOMPARE(b.textRC(7, 2), QStringLiteral("0")); // the chart has no third row: an empty label shows 0
+    QCOMPARE(b.numberRC(8, 5), 60.0);
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_fixedexp")), QStringLiteral("=Cash Flow!$B$4"));
+    QCOMPARE(b.definedName(QStringLiteral("pfcf_net")), QStringLiteral("=Cash Flow!$B$10"));
+    // Renaming a category on the chart shows on the statement at once.
+    b.setTextSRC(1, 7, 2, QStringLiteral("         2. Electricity"));
+    QCOMPARE(b.textRC(6, 2), QStringLiteral("         2. Electricity"));
+}
+
+QTEST_GUILESS_MAIN(TestSheetStructure)
+#include "tst_sheetstructure.moc"
