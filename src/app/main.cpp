@@ -1,5 +1,5 @@
+#include "app/wiring.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/install.h"
 #include "platform/runtime/application.h"
 
 int main(int argc, char **argv)
@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     // screen and the login come and go before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
     // Every subsystem registers what the core asks of it before the main window starts.
-    mainwindow::installAll();
+    app::installAll();
     mainwindow::frmMain main;
     QObject::connect(&main, &mainwindow::frmMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!main.Form_Load())

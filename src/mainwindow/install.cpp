@@ -5,7 +5,6 @@
 
 #include "core/planevents.h"
 #include "core/services.h"
-#include "plans/install.h"
 
 namespace mainwindow {
 
@@ -19,12 +18,6 @@ void install()
     core::PlanEvents &events = core::PlanEvents::instance();
     opened = QObject::connect(&events, &core::PlanEvents::planOpened, &events, [] { frmChecklist2::instance(); });
     closed = QObject::connect(&events, &core::PlanEvents::planClosed, &events, [] { frmChecklist2::hideIfLoaded(); });
-}
-
-void installAll()
-{
-    plans::install();
-    install();
 }
 
 } // namespace mainwindow

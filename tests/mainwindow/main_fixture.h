@@ -1,11 +1,11 @@
 #pragma once
-// A started main window for the main-window tests, wired as the program wires it (installAll):
+// A started main window for the main-window tests, wired as the program wires it (app::installAll):
 // no splash wait, modal dialogs answered at once while it lives (a test installs its own hook
 // where it drives one), the start timer stopped so the test decides what runs.
 
+#include "app/wiring.h"
 #include "common/seam_guards.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/install.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -19,7 +19,7 @@ private:
 inline std::unique_ptr<mainwindow::frmMain> startMainWindow()
 {
     mainwindow::frmMain::splashMilliseconds = 0;
-    mainwindow::installAll();
+    app::installAll();
     auto main = std::make_unique<StartedMainWindow>();
     if (!main->Form_Load())
         return nullptr;

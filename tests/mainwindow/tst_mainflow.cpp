@@ -2,6 +2,7 @@
 // a new plan, a section's instructions, the checklist, Close Plan, and quitting with a changed
 // window.
 
+#include "app/wiring.h"
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
@@ -15,7 +16,6 @@
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
-#include "mainwindow/install.h"
 #include "platform/base/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/profile.h"
@@ -68,7 +68,7 @@ private slots:
 void TstMainFlow::initTestCase()
 {
     frmMain::splashMilliseconds = 0;
-    mainwindow::installAll();
+    app::installAll();
 }
 
 void TstMainFlow::cleanup()

@@ -1,4 +1,5 @@
 // The plan commands from the main window through the real plan dialogs, on real folders.
+#include "app/wiring.h"
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
@@ -8,7 +9,6 @@
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/install.h"
 #include "plans/frmimport.h"
 #include "plans/frmplanfilelist.h"
 #include "plans/frmplanlist.h"
@@ -54,7 +54,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
 {
     CoreFixture fx(true);
     frmMain::splashMilliseconds = 0;
-    mainwindow::installAll();
+    app::installAll();
     frmMain main;
     QVERIFY(main.Form_Load());
     main.tiStart->stop();
