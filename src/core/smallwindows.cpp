@@ -81,7 +81,6 @@ void frmWelcome::mousePressEvent(QMouseEvent *)
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Quorvin"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto *grid = new QGridLayout(this);
     auto *Picture1 = new QLabel(this);
     Picture1->setPixmap(aboutPicture());
@@ -125,9 +124,10 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
 void frmAbout::showModal(QWidget *parent)
 {
-    auto *about = new frmAbout(parent);
-    rt::execModal(about);
-    about->close();
+    // The box lives for its modal run only: Close and Esc end the run, and the box goes with
+    // this scope. Deleting it on close would leave nothing for the run to return to.
+    frmAbout about(parent);
+    rt::execModal(&about);
 }
 
 } // namespace core
