@@ -6,7 +6,11 @@
 
 namespace rt {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("quorvin"));
+    setApplicationDisplayName(QStringLiteral("Quorvin"));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
