@@ -1,8 +1,8 @@
 // screenshots [OUTDIR]: renders every landed window (the main window and its menus, the start
 // screen's pages, the login, the options, the checklist, the plan dialogs in their modes, the
 // notice dialog, the about box, the splash and the help viewer) to PNG files in OUTDIR, so that
-// they can be looked at. It runs on a throw-away installation with a few plans, offscreen unless
-// QT_QPA_PLATFORM says otherwise. QT_SCALE_FACTOR=1.5 draws them at 150 %; OUTDIR is then
+// they can be looked at. It runs on a throw-away installation with a few plans, offscreen on a
+// 1920 x 1080 screen unless QT_QPA_PLATFORM says otherwise. QT_SCALE_FACTOR=1.5 draws them at 150 %; OUTDIR is then
 // build/screenshots-150 by default, else build/screenshots.
 
 #include "common/core_fixture.h"
@@ -12,7 +12,9 @@
 #include "platform/runtime/application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 
@@ -31,8 +33,17 @@ QString defaultDir()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on a screen of a usual desktop's size: windows are sized against the screen,
+    // and the plugin's own small screen would cut them at 150 %.
+    const QTemporaryDir screenDir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QFile config(screenDir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+    }
     rt::Application app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
