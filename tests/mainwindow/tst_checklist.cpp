@@ -14,6 +14,8 @@
 #include "platform/runtime/paths.h"
 
 #include "main_fixture.h"
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <QtTest>
@@ -42,6 +44,7 @@ private slots:
     void clickOpens();
     void lastOfTwoClicksOpens();
     void closeOnlyHides();
+    void clickKeepsTheRowsInPlace();
 
 private:
     void clickRow(int row);
@@ -163,6 +166,25 @@ void TstChecklist::closeOnlyHides()
     // Closing the plan hides it.
     core::closePlan(0);
     QVERIFY(!cl->isVisible());
+}
+
+// The columns fit the list: a click on a title does not scroll the rows sideways.
+void TstChecklist::clickKeepsTheRowsInPlace()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(cl));
+    QTreeWidget *list = cl->lvItems;
+    const QRect cell = list->visualItemRect(list->topLevelItem(1))
+                           .intersected(QRect(list->header()->sectionViewportPosition(2), 0,
+                                              list->header()->sectionSize(2), list->height()));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(!cl->Timer1->isActive());
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TstChecklist)
