@@ -618,7 +618,7 @@ void frmMain::mnuSaveParts_Click()
                       QStringLiteral("This feature allows you to select parts of your plan to") +
                           QStringLiteral(" save into a zip file for distribution to interested parties.  The zip "
                                          "file contents cannot be reloaded") +
-                          QStringLiteral(" into Quorvin.  In order to create a copy of a plan than can be reloaded "
+                          QStringLiteral(" into Quorvin.  In order to create a copy of a plan that can be reloaded "
                                          "into") +
                           QStringLiteral(" Quorvin, use the ") + QLatin1Char('"') + QStringLiteral("export") +
                           QLatin1Char('"') + QStringLiteral(" feature."),
