@@ -72,7 +72,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorvin"));
-    setWindowIcon(programIcon());
+    // Every window of the program carries its icon, the parentless ones (notice, help) too.
+    QApplication::setWindowIcon(programIcon());
     resize(900, 600);
     theMain = this;
     core::mainShell().setWindow(this);
