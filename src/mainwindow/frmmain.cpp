@@ -35,6 +35,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -74,7 +75,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Quorvin"));
     // Every window of the program carries its icon, the parentless ones (notice, help) too.
     QApplication::setWindowIcon(programIcon());
-    resize(900, 600);
+    // Within the screen on small or strongly scaled displays.
+    resize(QSize(900, 600).boundedTo(screen()->availableGeometry().size() * 0.9));
     theMain = this;
     core::mainShell().setWindow(this);
     tiTask = new QTimer(this);
