@@ -40,21 +40,29 @@ function(quorvin_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# quorvin_add_test(<name> SOURCES ... [LIBS ...]): a QtTest executable run by ctest offscreen.
+# quorvin_add_test(<name> SOURCES ... [LIBS ...] [X_SERVER]): a QtTest executable run by ctest
+# offscreen, or with X_SERVER on a private X server (skipped where there is none).
 function(quorvin_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "X_SERVER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QUORVIN_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE quorvin_testsupport Qt6::Test ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  if(ARG_X_SERVER)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/common/on_x_server.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    set(platform xcb)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVIN_BINARY_DIR=${PROJECT_BINARY_DIR};QUORVIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};QUORVIN_BINARY_DIR=${PROJECT_BINARY_DIR};QUORVIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # quorvin_add_tool(<name> SOURCES ... [LIBS ...]): developer converters, built into build/tools/.

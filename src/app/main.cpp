@@ -5,8 +5,6 @@
 int main(int argc, char **argv)
 {
     rt::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
     // The program ends when its main window unloads, not when its last window closes: the start
     // screen and the login come and go before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);

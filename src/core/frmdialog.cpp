@@ -8,9 +8,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace core {
 
@@ -39,26 +42,55 @@ void frmDialog::unloadInstance()
 frmDialog::frmDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(5055), px(3780));
+    // The design's area for the message, 4830 twips wide; the window grows to the message's
+    // height, so a long notice is never cut off.
+    Image1 = new QLabel(this);
+    Image1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1 = new QLabel(this);
-    Label1->setGeometry(px(105), px(75), px(4830), px(2625));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setFixedWidth(px(4830));
+    Label1->setMinimumHeight(px(1200));
     QFont f = Label1->font();
     f.setPointSizeF(9.75);
     f.setBold(false);
     Label1->setFont(f);
     chkDontShow = new QCheckBox(QStringLiteral("Don't show this again"), this);
-    chkDontShow->setGeometry(px(180), px(2865), px(2505) + 40, px(225) + 4);
+    // The rule runs across the whole window, between the message and the buttons.
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::HLine);
-    Frame1->setGeometry(px(-675), px(3090), px(5955), px(120));
+    Frame1->setFrameShadow(QFrame::Sunken);
     cmdOK = new QPushButton(QStringLiteral("Yes"), this);
-    cmdOK->setGeometry(px(1545), px(3360), px(990), px(345));
     cmdOK->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("No"), this);
-    cmdCancel->setGeometry(px(2595), px(3360), px(990), px(345));
     cmdCancel->setAutoDefault(false);
+    for (QPushButton *b : {cmdOK, cmdCancel})
+        b->setMinimumWidth(px(990));
+
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    auto *message = new QHBoxLayout;
+    message->setContentsMargins(margin, margin, margin, 0);
+    message->setSpacing(margin);
+    message->addWidget(Image1, 0, Qt::AlignTop);
+    message->addWidget(Label1, 1);
+    auto *tick = new QHBoxLayout;
+    tick->setContentsMargins(margin, margin, margin, margin / 2);
+    tick->addWidget(chkDontShow);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(margin, margin / 2 + 2, margin, margin);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(message);
+    layout->addLayout(tick);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+
     setTabOrder(chkDontShow, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, &frmDialog::cmdOK_Click);
@@ -85,6 +117,12 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     cmdOK->setText(YesLabel);
     cmdCancel->setText(NoLabel);
     cmdCancel->setVisible(isYesNo);
+    // As the system's message boxes: a question asks, a notice informs.
+    const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    Image1->setPixmap(
+        style()
+            ->standardIcon(isYesNo ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation, nullptr, this)
+            .pixmap(icon, icon));
     cancelled = true; // the close box, unless a button says otherwise
     rt::execModal(this);
     if (!cancelled && !DontShowSetting.isEmpty() && chkDontShow->isChecked())

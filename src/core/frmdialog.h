@@ -24,6 +24,7 @@ public:
 
     bool cancelled = false;
 
+    QLabel *Image1; // the message's icon
     QLabel *Label1;
     QCheckBox *chkDontShow;
     QFrame *Frame1;

@@ -81,7 +81,6 @@ void frmWelcome::mousePressEvent(QMouseEvent *)
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Quorvin"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto *grid = new QGridLayout(this);
     auto *Picture1 = new QLabel(this);
     Picture1->setPixmap(aboutPicture());
@@ -112,10 +111,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
           false);
     col->addSpacing(8);
     label(QStringLiteral("System Requirements"), true, 0, true);
-    label(QStringLiteral("Windows") + QChar(0x00AE) + QStringLiteral(" 98, 2000, ME, or XP (not for NT)"), false);
-    label(QStringLiteral("200+ MHz processor"), false);
-    label(QStringLiteral("128MB RAM (minimum), 35MB hard disk space"), false);
-    label(QStringLiteral("PC compatible printer"), false);
+    // What this program needs, as its README says.
+    label(QStringLiteral("Linux desktop (X11 or Wayland session)"), false);
+    label(QStringLiteral("Debian 12 or a like system, with Qt 6"), false);
+    label(QStringLiteral("SQLite 3, libzip and Hunspell (scripts/run installs them)"), false);
+    label(QStringLiteral("A printer set up on the desktop"), false);
     grid->addWidget(Frame1, 0, 1);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setDefault(true);
@@ -125,9 +125,10 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 
 void frmAbout::showModal(QWidget *parent)
 {
-    auto *about = new frmAbout(parent);
-    rt::execModal(about);
-    about->close();
+    // The box lives for its modal run only: Close and Esc end the run, and the box goes with
+    // this scope. Deleting it on close would leave nothing for the run to return to.
+    frmAbout about(parent);
+    rt::execModal(&about);
 }
 
 } // namespace core

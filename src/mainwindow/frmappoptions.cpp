@@ -12,12 +12,14 @@
 #include "platform/runtime/settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,6 +97,9 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     Label1->setWordWrap(true);
     Label1->setGeometry(tw(360, 1695, 1995, 450));
     txtArchive = new QLineEdit(this);
+    // Only what the arrows reach: 0 to 25.
+    txtArchive->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]|1[0-9]|2[0-5]")), txtArchive));
     txtArchive->setGeometry(tw(2370, 1785, 435, 285));
     udArchive = new UpDown(this);
     udArchive->setGeometry(tw(2835, 1785, 255, 285));
@@ -246,14 +251,27 @@ void frmAppOptions::chkDefaultSpread_Click()
     cmdBrowseSpread->setEnabled(true);
 }
 
+void frmAppOptions::detect(const QString &extension, QLineEdit *target)
+{
+    const QString program = rt::getAssociatedProgram(extension);
+    // Opening fills an empty box quietly; the button says when the desktop knows no program,
+    // and leaves what the box holds.
+    if (program.isEmpty() && !m_loading) {
+        rt::msgBox(QStringLiteral("No program is registered on this computer to open ") + extension +
+                   QStringLiteral(" files."));
+        return;
+    }
+    target->setText(program);
+}
+
 void frmAppOptions::cmdDetectEditor_Click()
 {
-    txtEditorPath->setText(rt::getAssociatedProgram(QStringLiteral(".rtf")));
+    detect(QStringLiteral(".rtf"), txtEditorPath);
 }
 
 void frmAppOptions::cmdDetectSpread_Click()
 {
-    txtSpreadPath->setText(rt::getAssociatedProgram(QStringLiteral(".xls")));
+    detect(QStringLiteral(".xls"), txtSpreadPath);
 }
 
 void frmAppOptions::browse(const QString &title, QLineEdit *target)
@@ -261,7 +279,8 @@ void frmAppOptions::browse(const QString &title, QLineEdit *target)
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Open;
     request.title = title;
-    request.directory = m_lastBrowsed;
+    // The user's home first, then the name chosen last.
+    request.directory = m_lastBrowsed.isEmpty() ? QDir::homePath() : m_lastBrowsed;
     // Programs here carry no extension.
     request.filter = QStringLiteral("Programs|*");
     request.mustExist = true;

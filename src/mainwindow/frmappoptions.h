@@ -75,6 +75,7 @@ protected:
 
 private:
     void browse(const QString &title, QLineEdit *target);
+    void detect(const QString &extension, QLineEdit *target);
     bool m_loading = false;
     QString m_lastBrowsed;
 };

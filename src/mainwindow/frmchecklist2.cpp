@@ -63,13 +63,13 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
     lvItems->setUniformRowHeights(true);
     lvItems->setColumnCount(3);
     lvItems->setHeaderLabels({QStringLiteral("Complete"), QStringLiteral("Start Date"), QStringLiteral("Name")});
-    lvItems->header()->setStretchLastSection(false);
-    // Complete: 1300 twips; Start Date: its caption's width and a quarter; Name: the list's width
-    // less the Start Date column, so the rows scroll sideways as they always have.
+    // Complete: 1300 twips; Start Date: its caption's width and a quarter; Name: the rest of the
+    // list, so that the rows fit and a click never scrolls them sideways.
     const int w = qRound(lvItems->fontMetrics().horizontalAdvance(QStringLiteral("Start Date")) * 5.0 / 4.0) + 12;
     lvItems->setColumnWidth(0, 87);
     lvItems->setColumnWidth(1, w);
-    lvItems->setColumnWidth(2, lvItems->width() - w);
+    lvItems->header()->setStretchLastSection(true);
+    lvItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(215, 236, 51, 21);

@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -72,8 +73,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     initMainWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorvin"));
-    setWindowIcon(programIcon());
-    resize(900, 600);
+    // Every window of the program carries its icon, the parentless ones (notice, help) too.
+    QApplication::setWindowIcon(programIcon());
+    // Within the screen on small or strongly scaled displays.
+    resize(QSize(900, 600).boundedTo(screen()->availableGeometry().size() * 0.9));
     theMain = this;
     core::mainShell().setWindow(this);
     tiTask = new QTimer(this);
@@ -591,7 +594,7 @@ void frmMain::mnuSaveParts_Click()
                       QStringLiteral("This feature allows you to select parts of your plan to") +
                           QStringLiteral(" save into a zip file for distribution to interested parties.  The zip "
                                          "file contents cannot be reloaded") +
-                          QStringLiteral(" into Quorvin.  In order to create a copy of a plan than can be reloaded "
+                          QStringLiteral(" into Quorvin.  In order to create a copy of a plan that can be reloaded "
                                          "into") +
                           QStringLiteral(" Quorvin, use the ") + QLatin1Char('"') + QStringLiteral("export") +
                           QLatin1Char('"') + QStringLiteral(" feature."),

@@ -146,7 +146,7 @@ const MenuEntry tree[] = {
     {2, "mnuAdvMrktEx", 0, "&Example", "", ' ', 'L', "MARKET2E.RTF"},
     {2, "mnuAdvMrktBE", 0, "&Open/Edit", "", ' ', 'P', "MARKET2.RTF"},
     {2, "mnuAdvMrktSupp", 0, "&Supplemental Worksheets", "", ' ', ' ', ""},
-    {3, "mnuAdvMrktSuppTarget", 0, "&TargetMarket", "", ' ', 'P', "TARGET.RTF"},
+    {3, "mnuAdvMrktSuppTarget", 0, "&Target Market", "", ' ', 'P', "TARGET.RTF"},
     {3, "mnuAdvMrktSuppEval", 0, "&Competition Evaluation", "", ' ', 'P', "CMPEVAL.RTF"},
     {3, "mnuAdvMrktSuppMusts", 0, "&Marketing Musts", "", ' ', 'P', "MARKMUST.RTF"},
     {3, "mnuAdvMrktSuppStrat", 0, "Multi-media &Strategy", "", ' ', 'P', "STRATEGY.RTF"},

@@ -42,13 +42,13 @@ QString frmMaster::explanation()
     const QString &br = core::crlf;
     return QStringLiteral("Master files serve as templates for your plan files.") + br + br +
            QStringLiteral("For example, if you expect to create several plans") +
-           QStringLiteral(" but you know that every cover sheet needs to have your the same company name on it, you "
+           QStringLiteral(" but you know that every cover sheet needs to have the same company name on it, you "
                           "can create") +
            QStringLiteral(" a \"Master\"") +
            QStringLiteral(" Cover Sheet.  Then every time you Open/Edit a new Cover Sheet,") +
-           QStringLiteral(" it will already have you company name on it.") + br + br +
+           QStringLiteral(" it will already have your company name on it.") + br + br +
            QStringLiteral("In some ways the Master Plan is like any") +
-           QStringLiteral(" other Business Plan, but some other ways it is different.  You cannot, for example, "
+           QStringLiteral(" other Business Plan, but in some other ways it is different.  You cannot, for example, "
                           "delete the Master") +
            QStringLiteral(" Plan like you can for a regular plan.") + br + br +
            QStringLiteral("For more information on Master files, see Help.");

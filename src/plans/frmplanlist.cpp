@@ -13,12 +13,12 @@
 #include "platform/runtime/prompts.h"
 
 #include <QDateTime>
-#include <QGridLayout>
-#include <QLabel>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace plans {
 
@@ -50,35 +50,34 @@ frmPlanList *frmPlanList::loaded()
     return g_instance;
 }
 
-QString frmPlanList::listLine(const QString &name, const QDateTime &created, const QString &description)
+QStringList frmPlanList::listRow(const QString &name, const QDateTime &created, const QString &description)
 {
-    // A name longer than its field is written whole: the user's own name is never cut.
-    return name.leftJustified(15, QLatin1Char(' ')) + QLatin1Char(' ') +
-           created.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') + description;
+    return {name, created.toString(QStringLiteral("MM/dd/yyyy")), description};
 }
 
 frmPlanList::frmPlanList(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Select Plan"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    lbl[0] = new QLabel(QStringLiteral("Plan Name"), this);
-    lbl[1] = new QLabel(QStringLiteral("Date Created"), this);
-    lbl[2] = new QLabel(QStringLiteral("Description"), this);
-    List1 = new QListWidget(this);
-    List1->setFont(QFont(QStringLiteral("Courier New")));
-    List1->setMinimumWidth(560);
+    // The plans as a table: each heading stands over its own column, whatever the name's length.
+    List1 = new QTreeWidget(this);
+    List1->setHeaderLabels(
+        {QStringLiteral("Plan Name"), QStringLiteral("Date Created"), QStringLiteral("Description")});
+    List1->setRootIsDecorated(false);
+    List1->setUniformRowHeights(true);
+    List1->setAllColumnsShowFocus(true);
+    List1->setAlternatingRowColors(true);
+    List1->header()->setSectionsClickable(false); // the rows keep the database's order
+    List1->header()->setSectionsMovable(false);
+    List1->setMinimumSize(560, 240);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setAutoDefault(false);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(lbl[0], 0, 0);
-    layout->addWidget(lbl[1], 0, 1);
-    layout->addWidget(lbl[2], 0, 2);
-    layout->addWidget(List1, 1, 0, 1, 3);
-    layout->addWidget(cmdCancel, 2, 2, Qt::AlignRight);
-    layout->setColumnStretch(2, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(List1);
+    layout->addWidget(cmdCancel, 0, Qt::AlignRight);
     // A change of the selected line acts, by mouse or keyboard. The current line alone does not:
     // the list sets one without selecting it when it takes the focus.
-    connect(List1, &QListWidget::itemSelectionChanged, this, &frmPlanList::List1_Click);
+    connect(List1, &QTreeWidget::itemSelectionChanged, this, &frmPlanList::List1_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPlanList::cmdCancel_Click);
 }
 
@@ -104,11 +103,16 @@ bool frmPlanList::Form_Load()
         const QSignalBlocker block(List1);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString name = rs.text(QStringLiteral("plan_tx"));
-            List1->addItem(
-                listLine(name, rs.field(QStringLiteral("create_dt")).toDateTime(), rs.text(QStringLiteral("desc_tx"))));
+            new QTreeWidgetItem(List1, listRow(name, rs.field(QStringLiteral("create_dt")).toDateTime(),
+                                               rs.text(QStringLiteral("desc_tx"))));
             planNames << name;
         }
-        List1->setCurrentRow(-1);
+        List1->setCurrentItem(nullptr);
+        // Names and dates whole, with a gap before the next column; the description takes the rest.
+        for (int column : {0, 1}) {
+            List1->resizeColumnToContents(column);
+            List1->setColumnWidth(column, List1->columnWidth(column) + List1->fontMetrics().averageCharWidth() * 2);
+        }
     }
     if (core::commands.planMode != core::PlanMode::OpenPlan && core::commands.planMode != core::PlanMode::DeletePlan &&
         core::commands.planMode != core::PlanMode::ImportFiles) {
@@ -128,7 +132,7 @@ void frmPlanList::List1_Click()
     const auto selected = List1->selectedItems();
     if (m_busy || selected.isEmpty())
         return;
-    const int row = List1->row(selected.constFirst());
+    const int row = List1->indexOfTopLevelItem(selected.constFirst());
     if (row < 0 || row >= planNames.size())
         return;
     // The commands below ask questions; a second click meanwhile must not act again.

@@ -5,9 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
-class QLabel;
-class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 namespace plans {
 
@@ -19,11 +18,12 @@ public:
     static frmPlanList *load();
     static frmPlanList *loaded();
 
-    // One list line: the name in a field of 15, the creation date (mm/dd/yyyy), the description.
-    static QString listLine(const QString &name, const QDateTime &created, const QString &description);
+    // One row of the list, a column each: the name, the creation date (mm/dd/yyyy) and the
+    // description.
+    static QStringList listRow(const QString &name, const QDateTime &created, const QString &description);
 
-    QListWidget *List1;
-    QLabel *lbl[3];
+    // A table whose headings are "Plan Name", "Date Created" and "Description".
+    QTreeWidget *List1;
     QPushButton *cmdCancel;
     // The plan names behind the lines, in line order.
     QStringList planNames;

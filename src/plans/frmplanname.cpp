@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,20 +132,24 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     optPlanType[0]->setChecked(true);
     chkLinked = new QCheckBox(QStringLiteral("Use Workbook Instead of Separate Spreadsheets (recommended)."), this);
     chkLinked->setChecked(true);
-    Text1 = new QPlainTextEdit(this);
-    Text1->setReadOnly(true);
-    Text1->setPlainText(QStringList{QStringLiteral("(Checked) Spreadsheet Workbook: The spreadsheets "),
-                                    QStringLiteral("in the workbook are integrated (linked).  Input in one "),
-                                    QStringLiteral("spreadsheet enters the same information in related "),
-                                    QStringLiteral("spreadsheets.  This option saves time and makes it easier to "),
-                                    QStringLiteral("develop a financial plan."), QString(),
-                                    QStringLiteral("(Unchecked) Separate spreadsheets: Each of the spreadsheets is a "),
-                                    QStringLiteral("separate file.  They are not linked.   The user customizes "),
-                                    QStringLiteral("each spreadsheet and manually transfers information to any "),
-                                    QStringLiteral("related spreadsheets.  Separate spreadsheets are helpful to "),
-                                    QStringLiteral("those users who wish to develop one or two stand-alone "),
-                                    QStringLiteral("financial statements.")}
-                            .join(QLatin1Char('\n')));
+    // Two paragraphs that wrap to the window: the box shows them whole, without scrolling.
+    Text1 = new QLabel(QStringLiteral("(Checked) Spreadsheet Workbook: The spreadsheets in the workbook are integrated "
+                                      "(linked).  Input in one spreadsheet enters the same information in related "
+                                      "spreadsheets.  This option saves time and makes it easier to develop a "
+                                      "financial plan.") +
+                           QStringLiteral("\n\n") +
+                           QStringLiteral("(Unchecked) Separate spreadsheets: Each of the spreadsheets is a separate "
+                                          "file.  They are not linked.  The user customizes each spreadsheet and "
+                                          "manually transfers information to any related spreadsheets.  Separate "
+                                          "spreadsheets are helpful to those users who wish to develop one or two "
+                                          "stand-alone financial statements."),
+                       this);
+    Text1->setWordWrap(true);
+    Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Text1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Text1->setMargin(6);
+    Text1->setBackgroundRole(QPalette::Base);
+    Text1->setAutoFillBackground(true);
     cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdClear = new QPushButton(QStringLiteral("Clear"), this);

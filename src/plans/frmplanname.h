@@ -7,7 +7,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -40,7 +39,7 @@ public:
     QLabel *lblBadChars;
     QRadioButton *optPlanType[2];
     QCheckBox *chkLinked;
-    QPlainTextEdit *Text1;
+    QLabel *Text1;
     QPushButton *cmdAccept;
     QPushButton *cmdCancel;
     QPushButton *cmdClear;

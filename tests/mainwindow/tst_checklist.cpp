@@ -14,6 +14,8 @@
 #include "platform/runtime/paths.h"
 
 #include "main_fixture.h"
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <QtTest>
@@ -43,6 +45,7 @@ private slots:
     void lastOfTwoClicksOpens();
     void closeOnlyHides();
     void loadedWhenAPlanOpens();
+    void clickKeepsTheRowsInPlace();
 
 private:
     void clickRow(int row);
@@ -173,6 +176,25 @@ void TstChecklist::loadedWhenAPlanOpens()
     QVERIFY(frmChecklist2::isLoaded());
     QVERIFY(!frmChecklist2::instance()->isVisible());
     QVERIFY(frmChecklist2::instance()->lvItems->topLevelItemCount() > 0);
+}
+
+// The columns fit the list: a click on a title does not scroll the rows sideways.
+void TstChecklist::clickKeepsTheRowsInPlace()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(cl));
+    QTreeWidget *list = cl->lvItems;
+    const QRect cell = list->visualItemRect(list->topLevelItem(1))
+                           .intersected(QRect(list->header()->sectionViewportPosition(2), 0,
+                                              list->header()->sectionSize(2), list->height()));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(!cl->Timer1->isActive());
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TstChecklist)

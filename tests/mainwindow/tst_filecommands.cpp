@@ -213,7 +213,7 @@ void TstFileCommands::zipNotice()
                  QStringList{QStringLiteral(
                      "Save To ZIP Feature|This feature allows you to select parts of your plan to save into a zip file "
                      "for distribution to interested parties.  The zip file contents cannot be reloaded into Quorvin.  "
-                     "In order to create a copy of a plan than can be reloaded into Quorvin, use the \"export\" "
+                     "In order to create a copy of a plan that can be reloaded into Quorvin, use the \"export\" "
                      "feature.")});
     }
 }

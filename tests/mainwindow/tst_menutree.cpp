@@ -160,7 +160,7 @@ mnuMain|Create/Edit &Plan
   mnuAdvMrktEx|&Example
   mnuAdvMrktBE|&Open/Edit
   mnuAdvMrktSupp|&Supplemental Worksheets
-   mnuAdvMrktSuppTarget|&TargetMarket
+   mnuAdvMrktSuppTarget|&Target Market
    mnuAdvMrktSuppEval|&Competition Evaluation
    mnuAdvMrktSuppMusts|&Marketing Musts
    mnuAdvMrktSuppStrat|Multi-media &Strategy

@@ -49,6 +49,11 @@ private slots:
     void cancelStoresNothing();
     void externalSpreadsheetWarning_data();
     void externalSpreadsheetWarning();
+    void browseStartsAtHome();
+    void detect_data();
+    void detect();
+    void revisionsTakeWhatTheArrowsReach_data();
+    void revisionsTakeWhatTheArrowsReach();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -228,6 +233,109 @@ void TstOptions::externalSpreadsheetWarning()
     QCOMPARE(d.txtSpreadPath->isEnabled(), external);
     QCOMPARE(d.cmdDetectSpread->isEnabled(), external);
     QCOMPARE(d.cmdBrowseSpread->isEnabled(), external);
+}
+
+void TstOptions::browseStartsAtHome()
+{
+    const QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    QStringList startedIn;
+    std::optional<QString> answer = QStringLiteral("/opt/tools/editor");
+    guards::CommonDialogs dialogs({[&](const rt::FileDialogRequest &r) {
+                                       startedIn << r.directory;
+                                       return answer;
+                                   },
+                                   {},
+                                   {},
+                                   {}});
+    frmAppOptions d;
+    d.cmdBrowseEditor_Click();
+    QCOMPARE(d.txtEditorPath->text(), QStringLiteral("/opt/tools/editor"));
+    // Then from the name chosen last, through either button; a cancel keeps the box's text.
+    answer.reset();
+    d.txtSpreadPath->setText(QStringLiteral("/usr/bin/sheet"));
+    d.cmdBrowseSpread_Click();
+    QCOMPARE(d.txtSpreadPath->text(), QStringLiteral("/usr/bin/sheet"));
+    qputenv("HOME", oldHome);
+    QCOMPARE(startedIn, (QStringList{home.path(), QStringLiteral("/opt/tools/editor")}));
+}
+
+// Detect asks the desktop which program opens the type (xdg-mime on the PATH, then the program's
+// desktop entry); the test sets up both, or leaves xdg-mime out so that nothing is registered.
+void TstOptions::detect_data()
+{
+    QTest::addColumn<bool>("spreadsheet");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("editor registered") << false << true << "/opt/fake/program"
+                                       << "";
+    QTest::newRow("spreadsheet registered") << true << true << "/opt/fake/program"
+                                            << "";
+    QTest::newRow("no editor") << false << false << "/kept/as/typed"
+                               << "No program is registered on this computer to open .rtf files.";
+    QTest::newRow("no spreadsheet") << true << false << "/kept/as/typed"
+                                    << "No program is registered on this computer to open .xls files.";
+}
+
+void TstOptions::detect()
+{
+    QFETCH(bool, spreadsheet);
+    QFETCH(bool, registered);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QTemporaryDir bin;
+    if (registered) {
+        m_fx->writeFile(QStringLiteral("xdg/applications/fake.desktop"),
+                        "[Desktop Entry]\nType=Application\nExec=/opt/fake/program %U\n");
+        const QString script = bin.path() + QStringLiteral("/xdg-mime");
+        writeAll(script, "#!/bin/sh\necho fake.desktop\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    }
+    qputenv("PATH", bin.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_fx->root() + QStringLiteral("/xdg")).toUtf8());
+    frmAppOptions d;
+    QLineEdit *box = spreadsheet ? d.txtSpreadPath : d.txtEditorPath;
+    box->setText(QStringLiteral("/kept/as/typed"));
+    ScriptedPrompter prompts;
+    if (!message.isEmpty())
+        prompts.expect(rt::appTitle(), message);
+    spreadsheet ? d.cmdDetectSpread_Click() : d.cmdDetectEditor_Click();
+    qputenv("PATH", oldPath);
+    qputenv("XDG_DATA_HOME", oldData);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(box->text(), shown);
+}
+
+void TstOptions::revisionsTakeWhatTheArrowsReach_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << "0"
+                       << "0";
+    QTest::newRow("25") << "25"
+                        << "25";
+    QTest::newRow("26 stops at 2") << "26"
+                                   << "2";
+    QTest::newRow("99 stops at 9") << "99"
+                                   << "9";
+    QTest::newRow("no sign") << "-3"
+                             << "3";
+    QTest::newRow("no letters") << "a1b"
+                                << "1";
+}
+
+void TstOptions::revisionsTakeWhatTheArrowsReach()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    frmAppOptions d;
+    d.txtArchive->clear();
+    QTest::keyClicks(d.txtArchive, typed);
+    QCOMPARE(d.txtArchive->text(), shown);
 }
 
 QTEST_MAIN(TstOptions)

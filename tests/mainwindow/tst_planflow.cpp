@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -46,7 +47,7 @@ private:
         QVERIFY(list && list->isVisible());
         const int row = list->planNames.indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
-        list->List1->setCurrentRow(row);
+        list->List1->setCurrentItem(list->List1->topLevelItem(row));
     }
 };
 

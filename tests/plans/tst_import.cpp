@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace plans;
@@ -225,7 +226,7 @@ void TstImport::fromAnotherPlan()
     QCOMPARE(list->planNames, QStringList{"Source"});
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), "Files successfully imported");
-    list->List1->setCurrentRow(0);
+    list->List1->setCurrentItem(list->List1->topLevelItem(0));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("content of TOC.RTF"));
     QCOMPARE(readAll(m_dir + "PURPOSE.RTF"), QByteArray("content of PURPOSE.RTF"));

@@ -71,6 +71,7 @@ void TstMaster::showingSetsTheFlag()
     QVERIFY(frmMaster::explanation().startsWith("Master files serve as templates for your plan files." + core::crlf +
                                                 core::crlf + "For example,"));
     QVERIFY(frmMaster::explanation().contains(" a \"Master\" Cover Sheet.  Then every time"));
+    QVERIFY(frmMaster::explanation().contains(" it will already have your company name on it."));
     QVERIFY(frmMaster::explanation().endsWith("For more information on Master files, see Help."));
     ScriptedPrompter prompts;
     if (leave == "help") {

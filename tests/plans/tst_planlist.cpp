@@ -12,8 +12,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace plans;
@@ -32,8 +32,8 @@ class TstPlanList : public QObject {
 private slots:
     void init();
     void cleanup();
-    void listLine_data();
-    void listLine();
+    void listRow_data();
+    void listRow();
     void openThePlanClicked();
     void deleteThePlanClicked_data();
     void deleteThePlanClicked();
@@ -64,28 +64,18 @@ void TstPlanList::cleanup()
     m_fx.reset();
 }
 
-void TstPlanList::listLine_data()
+void TstPlanList::listRow_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("line");
-    const struct {
-        const char *tag;
-        QString name;
-        QString line;
-    } rows[] = {
-        {"short name padded", "Bakery", "Bakery          04/05/2026 fresh bread"},
-        {"exactly fifteen", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO 04/05/2026 fresh bread"},
-        {"long name whole", "A Rather Long Plan Name", "A Rather Long Plan Name 04/05/2026 fresh bread"},
-    };
-    for (const auto &r : rows)
-        QTest::newRow(r.tag) << r.name << r.line;
+    QTest::newRow("short name") << "Bakery";
+    QTest::newRow("long name whole") << "A Rather Long Plan Name Of Fifty Characters At Most";
 }
 
-void TstPlanList::listLine()
+void TstPlanList::listRow()
 {
     QFETCH(QString, name);
-    QFETCH(QString, line);
-    QCOMPARE(frmPlanList::listLine(name, QDateTime(QDate(2026, 4, 5), QTime(6, 7)), "fresh bread"), line);
+    QCOMPARE(frmPlanList::listRow(name, QDateTime(QDate(2026, 4, 5), QTime(6, 7)), "fresh bread"),
+             (QStringList{name, "04/05/2026", "fresh bread"}));
 }
 
 void TstPlanList::openThePlanClicked()
@@ -101,8 +91,12 @@ void TstPlanList::openThePlanClicked()
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Select Plan"));
     QCOMPARE(w->planNames, (QStringList{"alpha", "Mid", "Zeta"}));
-    QCOMPARE(w->List1->count(), 3);
-    QCOMPARE(w->List1->item(1)->text(), QStringLiteral("Mid             04/05/2026 test plan"));
+    QCOMPARE(w->List1->topLevelItemCount(), 3);
+    QCOMPARE(w->List1->headerItem()->text(0), QStringLiteral("Plan Name"));
+    QCOMPARE(w->List1->headerItem()->text(1), QStringLiteral("Date Created"));
+    QCOMPARE(w->List1->headerItem()->text(2), QStringLiteral("Description"));
+    const QTreeWidgetItem *mid = w->List1->topLevelItem(1);
+    QCOMPARE((QStringList{mid->text(0), mid->text(1), mid->text(2)}), (QStringList{"Mid", "04/05/2026", "test plan"}));
     // Taking the focus gives the list a current line; that alone chooses nothing.
     QVERIFY(QTest::qWaitForWindowActive(w));
     w->List1->setFocus(Qt::TabFocusReason);
@@ -110,7 +104,7 @@ void TstPlanList::openThePlanClicked()
     QVERIFY(core::session.currentPlan.isEmpty());
     QCOMPARE(frmPlanList::loaded(), w);
     core::mnu("mnuPrintPlan")->setEnabled(false);
-    w->List1->setCurrentRow(1);
+    w->List1->setCurrentItem(w->List1->topLevelItem(1));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::session.currentPlan, QStringLiteral("Mid"));
     QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Mid/");
@@ -144,7 +138,7 @@ void TstPlanList::deleteThePlanClicked()
                    answer);
     if (answer == rt::vbYes)
         prompts.expect(rt::appTitle(), "Business Plan P1 has been deleted.");
-    w->List1->setCurrentRow(0);
+    w->List1->setCurrentItem(w->List1->topLevelItem(0));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(QFileInfo::exists(p1), answer != rt::vbYes);
     QCOMPARE(core::session.currentPlan.isEmpty(), answer == rt::vbYes);
@@ -259,7 +253,7 @@ void TstPlanList::importFromAnotherPlan()
         prompts.expect(rt::appTitle(), "Executive Summary in Business Plan Source does not exist!");
     else
         prompts.expect(rt::appTitle(), "Files successfully imported");
-    w->List1->setCurrentRow(0);
+    w->List1->setCurrentItem(w->List1->topLevelItem(0));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(cur + "TOC.RTF"), toc);
     if (targets.contains(1))

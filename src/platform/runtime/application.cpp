@@ -6,7 +6,12 @@
 
 namespace rt {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // No display name: Qt would add it to every title the window manager shows, and each window
+    // has its own caption.
+    setApplicationName(QStringLiteral("quorvin"));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

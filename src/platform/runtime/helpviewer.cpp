@@ -1,10 +1,13 @@
 #include "helpviewer.h"
 
+#include "paths.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -75,6 +78,10 @@ bool showHelp(const QUrl &page)
     if (!theViewer) {
         theViewer = new HelpViewer;
         theViewer->setAttribute(Qt::WA_DeleteOnClose);
+        // Whole on the screen, wherever the window that asked for help stands.
+        if (const QScreen *screen = theViewer->screen())
+            theViewer->resize(theViewer->size().boundedTo(screen->availableGeometry().size() * 0.9));
+        centerForm(theViewer);
     }
     // Over a modal window a plain window would take no input.
     theViewer->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
