@@ -107,7 +107,8 @@ bool initApp()
     if (!QFileInfo(dirs.iniPath).isFile())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" was not found.  Run the installation again to create it."));
-    dirs.mainDir = readIni(ini::quorvinSection, ini::maindir);
+    // Read whole: a data directory deep in the file system is longer than the classic read's limit.
+    dirs.mainDir = rt::getPrivateProfileStringWhole(ini::quorvinSection, ini::maindir, QString(), dirs.iniPath);
     if (dirs.mainDir.trimmed().isEmpty())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));

@@ -2,6 +2,7 @@
 #include "common/scripted_prompter.h"
 #include "core/globals.h"
 #include "core/init.h"
+#include "core/install.h"
 #include "core/mainshell.h"
 #include "core/slots.h"
 #include "platform/db/database.h"
@@ -23,6 +24,7 @@ private slots:
     void scratchFolderEmptied();
     void fatalErrors_data();
     void fatalErrors();
+    void longDataDirectoryPath();
     void buildMenusTable();
 };
 
@@ -162,6 +164,25 @@ void TstInitApp::fatalErrors()
     // The message names the path it looked for.
     const QString text = prompts.seen.constLast().text;
     QVERIFY2(text.contains(fx.root()), qPrintable(text));
+}
+
+// A data directory deep in the file system is read whole, not cut where the classic settings
+// read stops.
+void TstInitApp::longDataDirectoryPath()
+{
+    CoreFixture fx;
+    QString deep = fx.root() + QStringLiteral("/data");
+    while (deep.size() <= 300)
+        deep += QStringLiteral("/a folder with a long name");
+    QString message;
+    QVERIFY2(installDataDirectory(QString(), deep, &message), qPrintable(message));
+    QFile::remove(fx.iniPath());
+    QVERIFY(writeDefaultSettingsFile(fx.iniPath(), deep, &message));
+    ScriptedPrompter prompts;
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(dirs.mainDir, deep);
+    QCOMPARE(dirs.dbPath, deep + QStringLiteral("/QUORVIN.MDB"));
 }
 
 void TstInitApp::buildMenusTable()
