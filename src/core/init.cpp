@@ -1,6 +1,7 @@
 #include "init.h"
 
 #include "globals.h"
+#include "install.h"
 #include "mainshell.h"
 #include "planstate.h"
 #include "platform/db/database.h"
@@ -69,6 +70,23 @@ bool fatal(const QString &text)
     return false;
 }
 
+// What the user can do about a database that cannot be used.
+QString databaseAdvice(DatabaseState state)
+{
+    switch (state) {
+    case DatabaseState::Missing:
+        return QStringLiteral("Run the installation to create it: ") + installCommand() + crlf +
+               QStringLiteral("It adds what is missing and changes nothing that is there.");
+    case DatabaseState::Locked:
+        return QStringLiteral("Close the program that uses it and start Quorvin again.");
+    case DatabaseState::CannotOpen:
+        return QStringLiteral("Check that you may read and write the file and its folder.");
+    default:
+        return QStringLiteral("Move the file aside and run the installation to create a new, empty database: ") +
+               installCommand();
+    }
+}
+
 QString readIni(const QString &section, const QString &key)
 {
     return rt::getPrivateProfileString(section, key, QString(), dirs.iniPath);
@@ -106,7 +124,7 @@ bool initApp()
     // 9. The data directory, as stored (without a trailing separator).
     if (!QFileInfo(dirs.iniPath).isFile())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
-                     QStringLiteral(" was not found.  Run the installation again to create it."));
+                     QStringLiteral(" was not found.  Run the installation again to create it: ") + installCommand());
     // Read whole: a data directory deep in the file system is longer than the classic read's limit.
     dirs.mainDir = rt::getPrivateProfileStringWhole(ini::quorvinSection, ini::maindir, QString(), dirs.iniPath);
     if (dirs.mainDir.trimmed().isEmpty())
@@ -114,7 +132,8 @@ bool initApp()
                      QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));
     if (!QFileInfo(dirs.mainDir).isDir())
         return fatal(QStringLiteral("The data directory ") + dirs.mainDir + QStringLiteral(" named in ") +
-                     dirs.iniPath + QStringLiteral(" does not exist."));
+                     dirs.iniPath + QStringLiteral(" does not exist.  Run the installation again to create it: ") +
+                     installCommand());
     // 10. The data directory's folders and database.
     dirs.tempDir = dirs.mainDir + QStringLiteral("/TEMP/");
     dirs.docDir = dirs.mainDir + QStringLiteral("/DOC/");
@@ -122,13 +141,11 @@ bool initApp()
     dirs.backupRoot = dirs.mainDir + QStringLiteral("/BACKUP/");
     dirs.masterPlanDir = dirs.planRoot + QStringLiteral("MASTER/");
     dirs.dbPath = dirs.mainDir + QStringLiteral("/QUORVIN.MDB");
-    // 11. The plan database.
-    try {
-        database().open(rt::resolveCase(dirs.dbPath));
-    } catch (const db::Error &e) {
-        return fatal(QStringLiteral("The database ") + dirs.dbPath + QStringLiteral(" cannot be opened.") + crlf +
-                     e.description());
-    }
+    // 11. The plan database, with the program's tables: any other file would only fail later, at
+    // the first query.
+    const DatabaseCheck check = openCheckedDatabase(database(), rt::resolveCase(dirs.dbPath));
+    if (check.state != DatabaseState::Ready)
+        return fatal(databaseProblem(check, dirs.dbPath) + crlf + crlf + databaseAdvice(check.state));
     // 12. Single-user mode logs in as USER and hides Log In.
     options.singleUserFlag = readIni(ini::quorvinSection, ini::singleUser);
     QAction *login = mnu(QStringLiteral("mnuFileLogIn"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
 
 using namespace core;
 
@@ -124,26 +125,35 @@ void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("repair"); // the message names the installation as the way out
     const struct {
         const char *tag;
         QString breakage;
         QString fragment;
+        bool repair;
     } rows[] = {
-        {"no settings file", "ini", "QUORVIN.INI was not found"},
-        {"no maindir", "maindir", "does not name the data directory"},
-        {"no data directory", "datadir", "does not exist"},
-        {"no database", "db", "cannot be opened"},
-        {"not a database", "garbage", "cannot be opened"},
+        {"no settings file", "ini", "QUORVIN.INI was not found", true},
+        {"no maindir", "maindir", "does not name the data directory", false},
+        {"no data directory", "datadir", "does not exist", true},
+        {"no database", "db", "QUORVIN.MDB was not found.", true},
+        {"not a database", "garbage", "QUORVIN.MDB is damaged or is not a database file.", true},
+        {"zero bytes", "empty", "QUORVIN.MDB is empty: it holds none of Quorvin's tables.", true},
+        {"another program's database", "foreign", "or it is damaged: the table \"user\" is missing.", true},
+        {"a column missing", "column", "or it is damaged: the table \"plan\" has no column \"newbiz\".", true},
+        {"locked by another program", "locked", "QUORVIN.MDB is locked by another program.", false},
     };
     for (const auto &r : rows)
-        QTest::newRow(r.tag) << r.breakage << r.fragment;
+        QTest::newRow(r.tag) << r.breakage << r.fragment << r.repair;
 }
 
 void TstInitApp::fatalErrors()
 {
     QFETCH(QString, breakage);
     QFETCH(QString, fragment);
+    QFETCH(bool, repair);
     CoreFixture fx;
+    const QString dbPath = fx.mainDir() + QStringLiteral("/QUORVIN.MDB");
+    std::optional<db::Database> other; // another program's hold on the file
     if (breakage == "ini")
         QFile::remove(fx.iniPath());
     else if (breakage == "maindir")
@@ -151,19 +161,36 @@ void TstInitApp::fatalErrors()
     else if (breakage == "datadir")
         QDir(fx.mainDir()).removeRecursively();
     else if (breakage == "db")
-        QFile::remove(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
-    else if (breakage == "garbage") {
-        QFile f(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(2048, 'z'));
+        QFile::remove(dbPath);
+    else if (breakage == "garbage")
+        writeAll(dbPath, QByteArray(2048, 'z'));
+    else if (breakage == "empty")
+        writeAll(dbPath, QByteArray());
+    else if (breakage == "foreign") {
+        QFile::remove(dbPath);
+        other.emplace();
+        other->create(dbPath);
+        other->exec("create table invoices (number integer, amount real)");
+        other.reset();
+    } else if (breakage == "column") {
+        other.emplace();
+        other->open(dbPath);
+        other->exec("alter table plan drop column newbiz");
+        other.reset();
+    } else if (breakage == "locked") {
+        other.emplace();
+        other->open(dbPath);
+        other->execScript("BEGIN EXCLUSIVE");
     }
     ScriptedPrompter prompts;
     prompts.expectContaining(QStringLiteral("Fatal Error"), fragment);
     QVERIFY(!fx.start());
     QVERIFY_PROMPTS(prompts);
-    // The message names the path it looked for.
+    // The message names the path it looked for, and the installation when that puts it right.
     const QString text = prompts.seen.constLast().text;
     QVERIFY2(text.contains(fx.root()), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("scripts/install")), repair);
+    QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbCritical));
 }
 
 // A data directory deep in the file system is read whole, not cut where the classic settings
