@@ -104,6 +104,37 @@ void emptyScratch()
         QFile::remove(fi.absoluteFilePath());
 }
 
+// Says once, at start-up, when nothing could be saved: a write-protected data directory or
+// database, or a full disk, would otherwise show only at the first save, as a failed file.
+void checkDataWritable()
+{
+    const QString canRead =
+        QStringLiteral("You can open and read your plans, but nothing you change can be saved until ");
+    auto warn = [&](const QString &what, const QString &until) {
+        rt::msgBox(what + crlf + crlf + canRead + until, rt::vbExclamation, QStringLiteral("Warning"));
+    };
+    for (const QString &dir : {dirs.mainDir, dirs.planRoot, dirs.backupRoot, dirs.tempDir}) {
+        if (!QFileInfo(dir).isDir())
+            continue;
+        const rt::WriteCheck check = rt::checkWritable(dir);
+        if (check.ok)
+            continue;
+        if (check.diskFull)
+            warn(QStringLiteral("The disk that holds Quorvin's data directory ") + dirs.mainDir +
+                     QStringLiteral(" is full."),
+                 QStringLiteral("there is room on it again."));
+        else
+            warn(QStringLiteral("Quorvin cannot write in the folder ") + QDir::cleanPath(dir) + QStringLiteral(" (") +
+                     check.reason + QStringLiteral(")."),
+                 QStringLiteral("you may write there again."));
+        return;
+    }
+    if (database().isReadOnly())
+        warn(QStringLiteral("Quorvin cannot write to its database ") + dirs.dbPath +
+                 QStringLiteral(": the file is write-protected."),
+             QStringLiteral("you may write to it again."));
+}
+
 } // namespace
 
 bool initApp()
@@ -171,6 +202,8 @@ bool initApp()
     initSlots();
     // 16. The scratch folder starts empty.
     emptyScratch();
+    // 17. Whether anything can be saved.
+    checkDataWritable();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QtTest>
 #include <optional>
+#include <unistd.h>
 
 using namespace core;
 
@@ -26,6 +27,10 @@ private slots:
     void fatalErrors_data();
     void fatalErrors();
     void longDataDirectoryPath();
+    void cannotSave_data();
+    void cannotSave();
+    void cannotSaveOnDisk_data();
+    void cannotSaveOnDisk();
     void buildMenusTable();
 };
 
@@ -210,6 +215,80 @@ void TstInitApp::longDataDirectoryPath()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(dirs.mainDir, deep);
     QCOMPARE(dirs.dbPath, deep + QStringLiteral("/QUORVIN.MDB"));
+}
+
+// A data directory where nothing can be saved is said once, at start-up, and the program goes
+// on: the plans can still be read.
+void TstInitApp::cannotSave_data()
+{
+    QTest::addColumn<QString>("failing"); // the folder under the data directory that fails; "*" all
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("text"); // %1 the data directory
+    const QString readOnly =
+        QStringLiteral("\r\n\r\nYou can open and read your plans, but nothing you change can be saved until you may "
+                       "write there again.");
+    QTest::newRow("read-only data directory")
+        << "" << false << "Quorvin cannot write in the folder %1 (Permission denied)." + readOnly;
+    QTest::newRow("read-only backup folder")
+        << "BACKUP" << false << "Quorvin cannot write in the folder %1/BACKUP (Permission denied)." + readOnly;
+    QTest::newRow("full disk") << "*" << true
+                               << "The disk that holds Quorvin's data directory %1 is full.\r\n\r\nYou can open and "
+                                  "read your plans, but nothing you change can be saved until there is room on it "
+                                  "again.";
+}
+
+void TstInitApp::cannotSave()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, text);
+    CoreFixture fx;
+    const QString bad = QDir::cleanPath(fx.mainDir() + QLatin1Char('/') + failing);
+    guards::WriteCheck writeCheck([&](const QString &dir) {
+        rt::WriteCheck check;
+        if (failing == QLatin1String("*") || QDir::cleanPath(dir) == bad)
+            check = {false, diskFull,
+                     diskFull ? QStringLiteral("No space left on device") : QStringLiteral("Permission denied")};
+        return check;
+    });
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Warning"), text.arg(fx.mainDir()));
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.done());
+    QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbExclamation));
+    QVERIFY(database().isOpen());
+}
+
+// The same through the file system: only where permission bits bind, which is not for root.
+void TstInitApp::cannotSaveOnDisk_data()
+{
+    QTest::addColumn<QString>("protect"); // relative to the data directory
+    QTest::addColumn<QString>("text");    // %1 the data directory
+    QTest::newRow("data directory") << ""
+                                    << "Quorvin cannot write in the folder %1 (Permission denied).";
+    QTest::newRow("database file") << "QUORVIN.MDB"
+                                   << "Quorvin cannot write to its database %1/QUORVIN.MDB: the file is "
+                                      "write-protected.";
+}
+
+void TstInitApp::cannotSaveOnDisk()
+{
+    QFETCH(QString, protect);
+    QFETCH(QString, text);
+    if (geteuid() == 0)
+        QSKIP("root writes whatever the permission bits say");
+    CoreFixture fx;
+    const QString path = QDir::cleanPath(fx.mainDir() + QLatin1Char('/') + protect);
+    const auto before = QFile::permissions(path);
+    QVERIFY(QFile::setPermissions(path, before & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Warning"), text.arg(fx.mainDir()));
+    const bool started = fx.start();
+    QFile::setPermissions(path, before);
+    QVERIFY(started);
+    QVERIFY_PROMPTS(prompts);
 }
 
 void TstInitApp::buildMenusTable()
