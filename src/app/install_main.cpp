@@ -1,17 +1,22 @@
-// quorvin-install: makes the data directory from the installation image on first use and writes
-// the settings file when it is missing. It never overwrites what a user has.
+// quorvin-install: makes the data directory from the installation image on first use, adds to it
+// what a newer image brings or what got lost (never replacing anything), and writes the settings
+// file when it is missing.
 //   quorvin-install --image DIR [--datadir DIR]
+// Without --datadir it works on the data directory the settings file names, else the default one.
 #include "core/install.h"
 #include "core/settingskeys.h"
 #include "platform/runtime/folders.h"
+#include "platform/runtime/profile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString image, dataDir = rt::defaultDataDirectory();
+    const QString iniPath = rt::windowsDirectory() + QLatin1Char('/') + core::ini::fileName;
+    QString image, dataDir;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--image") && i + 1 < args.size())
@@ -23,13 +28,16 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    if (dataDir.isEmpty() && QFileInfo(iniPath).isFile())
+        dataDir = rt::getPrivateProfileStringWhole(core::ini::quorvinSection, core::ini::maindir, QString(), iniPath);
+    if (dataDir.trimmed().isEmpty())
+        dataDir = rt::defaultDataDirectory();
     QTextStream out(stdout);
     QString message;
     const bool dataOk = core::installDataDirectory(image, dataDir, &message);
     out << message << '\n';
     if (!dataOk)
         return 1;
-    const QString iniPath = rt::windowsDirectory() + QLatin1Char('/') + core::ini::fileName;
     const bool iniOk = core::writeDefaultSettingsFile(iniPath, dataDir, &message);
     out << message << '\n';
     return iniOk ? 0 : 1;

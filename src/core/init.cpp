@@ -1,6 +1,7 @@
 #include "init.h"
 
 #include "globals.h"
+#include "install.h"
 #include "mainshell.h"
 #include "planstate.h"
 #include "platform/db/database.h"
@@ -69,6 +70,23 @@ bool fatal(const QString &text)
     return false;
 }
 
+// What the user can do about a database that cannot be used.
+QString databaseAdvice(DatabaseState state)
+{
+    switch (state) {
+    case DatabaseState::Missing:
+        return QStringLiteral("Run the installation to create it: ") + installCommand() + crlf +
+               QStringLiteral("It adds what is missing and changes nothing that is there.");
+    case DatabaseState::Locked:
+        return QStringLiteral("Close the program that uses it and start Quorvin again.");
+    case DatabaseState::CannotOpen:
+        return QStringLiteral("Check that you may read and write the file and its folder.");
+    default:
+        return QStringLiteral("Move the file aside and run the installation to create a new, empty database: ") +
+               installCommand();
+    }
+}
+
 QString readIni(const QString &section, const QString &key)
 {
     return rt::getPrivateProfileString(section, key, QString(), dirs.iniPath);
@@ -84,6 +102,37 @@ void emptyScratch()
     const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : files)
         QFile::remove(fi.absoluteFilePath());
+}
+
+// Says once, at start-up, when nothing could be saved: a write-protected data directory or
+// database, or a full disk, would otherwise show only at the first save, as a failed file.
+void checkDataWritable()
+{
+    const QString canRead =
+        QStringLiteral("You can open and read your plans, but nothing you change can be saved until ");
+    auto warn = [&](const QString &what, const QString &until) {
+        rt::msgBox(what + crlf + crlf + canRead + until, rt::vbExclamation, QStringLiteral("Warning"));
+    };
+    for (const QString &dir : {dirs.mainDir, dirs.planRoot, dirs.backupRoot, dirs.tempDir}) {
+        if (!QFileInfo(dir).isDir())
+            continue;
+        const rt::WriteCheck check = rt::checkWritable(dir);
+        if (check.ok)
+            continue;
+        if (check.diskFull)
+            warn(QStringLiteral("The disk that holds Quorvin's data directory ") + dirs.mainDir +
+                     QStringLiteral(" is full."),
+                 QStringLiteral("there is room on it again."));
+        else
+            warn(QStringLiteral("Quorvin cannot write in the folder ") + QDir::cleanPath(dir) + QStringLiteral(" (") +
+                     check.reason + QStringLiteral(")."),
+                 QStringLiteral("you may write there again."));
+        return;
+    }
+    if (database().isReadOnly())
+        warn(QStringLiteral("Quorvin cannot write to its database ") + dirs.dbPath +
+                 QStringLiteral(": the file is write-protected."),
+             QStringLiteral("you may write to it again."));
 }
 
 } // namespace
@@ -106,14 +155,16 @@ bool initApp()
     // 9. The data directory, as stored (without a trailing separator).
     if (!QFileInfo(dirs.iniPath).isFile())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
-                     QStringLiteral(" was not found.  Run the installation again to create it."));
-    dirs.mainDir = readIni(ini::quorvinSection, ini::maindir);
+                     QStringLiteral(" was not found.  Run the installation again to create it: ") + installCommand());
+    // Read whole: a data directory deep in the file system is longer than the classic read's limit.
+    dirs.mainDir = rt::getPrivateProfileStringWhole(ini::quorvinSection, ini::maindir, QString(), dirs.iniPath);
     if (dirs.mainDir.trimmed().isEmpty())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" does not name the data directory (maindir in section [quorvin])."));
     if (!QFileInfo(dirs.mainDir).isDir())
         return fatal(QStringLiteral("The data directory ") + dirs.mainDir + QStringLiteral(" named in ") +
-                     dirs.iniPath + QStringLiteral(" does not exist."));
+                     dirs.iniPath + QStringLiteral(" does not exist.  Run the installation again to create it: ") +
+                     installCommand());
     // 10. The data directory's folders and database.
     dirs.tempDir = dirs.mainDir + QStringLiteral("/TEMP/");
     dirs.docDir = dirs.mainDir + QStringLiteral("/DOC/");
@@ -121,13 +172,11 @@ bool initApp()
     dirs.backupRoot = dirs.mainDir + QStringLiteral("/BACKUP/");
     dirs.masterPlanDir = dirs.planRoot + QStringLiteral("MASTER/");
     dirs.dbPath = dirs.mainDir + QStringLiteral("/QUORVIN.MDB");
-    // 11. The plan database.
-    try {
-        database().open(rt::resolveCase(dirs.dbPath));
-    } catch (const db::Error &e) {
-        return fatal(QStringLiteral("The database ") + dirs.dbPath + QStringLiteral(" cannot be opened.") + crlf +
-                     e.description());
-    }
+    // 11. The plan database, with the program's tables: any other file would only fail later, at
+    // the first query.
+    const DatabaseCheck check = openCheckedDatabase(database(), rt::resolveCase(dirs.dbPath));
+    if (check.state != DatabaseState::Ready)
+        return fatal(databaseProblem(check, dirs.dbPath) + crlf + crlf + databaseAdvice(check.state));
     // 12. Single-user mode logs in as USER and hides Log In.
     options.singleUserFlag = readIni(ini::quorvinSection, ini::singleUser);
     QAction *login = mnu(QStringLiteral("mnuFileLogIn"));
@@ -153,6 +202,8 @@ bool initApp()
     initSlots();
     // 16. The scratch folder starts empty.
     emptyScratch();
+    // 17. Whether anything can be saved.
+    checkDataWritable();
     return true;
 }
 

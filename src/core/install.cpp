@@ -1,6 +1,8 @@
 #include "install.h"
 
 #include "platform/db/database.h"
+#include "platform/runtime/folders.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "settingskeys.h"
 
@@ -8,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 static void initCoreResources()
 {
@@ -25,13 +28,27 @@ QString readResource(const QString &name)
     return QString::fromUtf8(f.readAll());
 }
 
-bool copyTree(const QString &from, const QString &to, QString *message)
+// The folders every data directory has.
+const char *const layoutFolders[] = {
+    "DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"};
+
+// Copies each file under `from`/`sub` that `to`/`sub` lacks in any letter case (the program
+// finds files whatever their case); adds the relative path of each copy to `added`.
+bool copyMissing(const QString &from, const QString &to, const QString &sub, QStringList *added, QString *message)
 {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
+    const QString source = from + QLatin1Char('/') + sub;
+    if (from.isEmpty() || !QFileInfo(source).isDir())
+        return true;
+    QStringList files;
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &src : files) {
         const QString rel = QDir(from).relativeFilePath(src);
         const QString dst = to + QLatin1Char('/') + rel;
+        if (QFileInfo::exists(rt::resolveCase(dst)))
+            continue;
         QDir().mkpath(QFileInfo(dst).absolutePath());
         if (!QFile::copy(src, dst)) {
             if (message)
@@ -39,9 +56,54 @@ bool copyTree(const QString &from, const QString &to, QString *message)
             return false;
         }
         QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner);
+        added->append(rel);
     }
     return true;
 }
+
+// The tables of the schema, each with its columns, in the schema's order.
+QVector<QPair<QString, QStringList>> tablesOf(db::Database &database)
+{
+    QVector<QPair<QString, QStringList>> out;
+    const auto tables = database.rows(QStringLiteral("select name from sqlite_master where type = 'table' and name "
+                                                     "not like 'sqlite!_%' escape '!' order by rowid"));
+    for (const auto &t : tables) {
+        QStringList columns;
+        for (const auto &c : database.rows(QStringLiteral("select name from pragma_table_info(?)"), {t[0]}))
+            columns << c[0].toString().toLower();
+        out.append({t[0].toString().toLower(), columns});
+    }
+    return out;
+}
+
+const QVector<QPair<QString, QStringList>> &expectedTables()
+{
+    static const QVector<QPair<QString, QStringList>> tables = [] {
+        initCoreResources();
+        db::Database schema;
+        schema.create(QStringLiteral(":memory:"));
+        schema.execScript(readResource(QStringLiteral(":/db/schema.sql")));
+        return tablesOf(schema);
+    }();
+    return tables;
+}
+
+DatabaseState stateOf(const db::Error &e)
+{
+    switch (e.number()) {
+    case 3024:
+        return DatabaseState::Missing;
+    case 3044:
+        return DatabaseState::CannotOpen;
+    case 3045:
+    case 3005: // busy
+    case 3006: // locked
+        return DatabaseState::Locked;
+    default:
+        return DatabaseState::NotADatabase;
+    }
+}
+
 } // namespace
 
 void createSchema(db::Database &database)
@@ -78,12 +140,72 @@ bool createDatabaseFile(const QString &path, QString *error)
     }
 }
 
+namespace {
+// Adds to an existing data directory what the installation brings and it lacks.
+bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
+{
+    QStringList added;
+    for (const char *folder : layoutFolders) {
+        const QString sub = QString::fromLatin1(folder);
+        if (QFileInfo(dataDir + QLatin1Char('/') + sub).isDir())
+            continue;
+        if (!QDir().mkpath(dataDir + QLatin1Char('/') + sub)) {
+            if (message)
+                *message = QStringLiteral("Could not create the folder %1/%2.").arg(dataDir, sub);
+            return false;
+        }
+        added << QStringLiteral("the folder ") + sub;
+    }
+    bool ok = true;
+    QString note;
+    const QString dbPath = dataDir + QStringLiteral("/QUORVIN.MDB");
+    if (!QFileInfo::exists(rt::resolveCase(dbPath))) {
+        // Made beside and renamed into place, which never replaces a file that appeared meanwhile.
+        const QString part = dbPath + QStringLiteral(".installing");
+        QString error;
+        if (!createDatabaseFile(part, &error) || !QFile::rename(part, dbPath)) {
+            QFile::remove(part);
+            if (message)
+                *message = QStringLiteral("Could not create the database %1: %2").arg(dbPath, error);
+            return false;
+        }
+        added << QStringLiteral("the database QUORVIN.MDB");
+    } else {
+        db::Database d;
+        const DatabaseCheck check = openCheckedDatabase(d, rt::resolveCase(dbPath));
+        if (check.state == DatabaseState::Locked) {
+            note = databaseProblem(check, dbPath) + QStringLiteral("  It was not checked.");
+        } else if (check.state != DatabaseState::Ready) {
+            note = databaseProblem(check, dbPath) +
+                   QStringLiteral("  It is left as it is: move it aside and run the installation again to create "
+                                  "a new, empty one.");
+            ok = false;
+        }
+    }
+    QStringList files;
+    if (!copyMissing(imageDir, dataDir, QStringLiteral("DOC"), &files, message))
+        return false;
+    added << files;
+    QString text = added.isEmpty()
+                       ? dataDir + QStringLiteral(" has everything the installation brings; nothing was added.")
+                       : QStringLiteral("Repaired ") + dataDir + QStringLiteral(". Added:\n  ") +
+                             added.join(QStringLiteral("\n  "));
+    if (!note.isEmpty())
+        text += QLatin1Char('\n') + note;
+    if (message)
+        *message = text;
+    return ok;
+}
+} // namespace
+
 bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
 {
     if (QFileInfo::exists(dataDir)) {
+        if (QFileInfo(dataDir).isDir())
+            return repairDataDirectory(imageDir, dataDir, message);
         if (message)
-            *message = QStringLiteral("%1 exists; left as it is.").arg(dataDir);
-        return QFileInfo(dataDir).isDir();
+            *message = QStringLiteral("%1 is not a folder; left as it is.").arg(dataDir);
+        return false;
     }
     // Build next to the target and move into place, so a failed install leaves nothing half-made.
     const QString staging = dataDir + QStringLiteral(".installing");
@@ -93,11 +215,10 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
             *message = QStringLiteral("Could not create %1.").arg(staging);
         return false;
     }
-    if (!imageDir.isEmpty() && QFileInfo(imageDir + QStringLiteral("/DOC")).isDir() &&
-        !copyTree(imageDir + QStringLiteral("/DOC"), staging + QStringLiteral("/DOC"), message))
+    QStringList copied;
+    if (!copyMissing(imageDir, staging, QStringLiteral("DOC"), &copied, message))
         return false;
-    for (const char *sub :
-         {"DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"})
+    for (const char *sub : layoutFolders)
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));
     QString error;
     if (!createDatabaseFile(staging + QStringLiteral("/QUORVIN.MDB"), &error)) {
@@ -113,6 +234,69 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
     if (message)
         *message = QStringLiteral("Installed %1.").arg(dataDir);
     return true;
+}
+
+DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
+{
+    try {
+        database.open(path);
+    } catch (const db::Error &e) {
+        return {stateOf(e), e.description()};
+    }
+    try {
+        const auto have = tablesOf(database);
+        if (have.isEmpty()) {
+            database.close();
+            return {DatabaseState::Empty, QString()};
+        }
+        for (const auto &[table, columns] : expectedTables()) {
+            auto found = std::find_if(have.begin(), have.end(), [&](const auto &t) { return t.first == table; });
+            QString missing;
+            if (found == have.end())
+                missing = QStringLiteral("the table \"%1\" is missing").arg(table);
+            else
+                for (const QString &c : columns)
+                    if (missing.isEmpty() && !found->second.contains(c))
+                        missing = QStringLiteral("the table \"%1\" has no column \"%2\"").arg(table, c);
+            if (!missing.isEmpty()) {
+                database.close();
+                return {DatabaseState::WrongTables, missing};
+            }
+        }
+    } catch (const db::Error &e) {
+        database.close();
+        return {stateOf(e), e.description()};
+    }
+    return {};
+}
+
+QString databaseProblem(const DatabaseCheck &check, const QString &path)
+{
+    const QString db = QStringLiteral("The database ") + path;
+    switch (check.state) {
+    case DatabaseState::Ready:
+        break;
+    case DatabaseState::Missing:
+        return db + QStringLiteral(" was not found.");
+    case DatabaseState::CannotOpen:
+        return db + QStringLiteral(" cannot be opened: ") + check.detail;
+    case DatabaseState::Locked:
+        return db + QStringLiteral(" is locked by another program.");
+    case DatabaseState::NotADatabase:
+        return db + QStringLiteral(" is damaged or is not a database file.");
+    case DatabaseState::Empty:
+        return db + QStringLiteral(" is empty: it holds none of Quorvin's tables.");
+    case DatabaseState::WrongTables:
+        return db + QStringLiteral(" is not Quorvin's database, or it is damaged: ") + check.detail + QLatin1Char('.');
+    }
+    return QString();
+}
+
+QString installCommand()
+{
+    // The program runs from the build folder of its checkout, beside the scripts.
+    const QFileInfo script(rt::programDirectory() + QStringLiteral("/../scripts/install"));
+    return script.isFile() ? QDir::cleanPath(script.absoluteFilePath()) : QStringLiteral("scripts/install");
 }
 
 bool writeDefaultSettingsFile(const QString &iniPath, const QString &dataDir, QString *message)

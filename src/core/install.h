@@ -17,9 +17,32 @@ bool createDatabaseFile(const QString &path, QString *error);
 
 // Fills `dataDir` from `imageDir` when `dataDir` does not exist yet: the image's files, the
 // folder layout (DOC, PLAN/MASTER for single-user mode, PLAN/USER/MASTER, PLAN/USER/ZIPPED,
-// BACKUP/MASTER, BACKUP/USER/MASTER, TEMP) and the
-// database. Returns true when the directory is ready (made now or already there).
+// BACKUP/MASTER, BACKUP/USER/MASTER, TEMP) and the database. On a data directory that exists it
+// adds what of these is missing and replaces nothing; `message` says what it added. Returns true
+// when the directory is ready; false when it could not be made or its database is unusable.
 bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message);
+
+// What opening the database found.
+enum class DatabaseState {
+    Ready,
+    Missing,
+    CannotOpen,   // the file is there but cannot be opened (permissions)
+    Locked,       // another program holds it
+    NotADatabase, // damaged, or some other kind of file
+    Empty,        // a database without tables, such as a file of no bytes
+    WrongTables,  // tables or columns of the program are missing
+};
+struct DatabaseCheck {
+    DatabaseState state = DatabaseState::Ready;
+    QString detail; // the engine's description, or which table or column is missing
+};
+// Opens the database file at `path` into `database` and checks that it holds the program's tables
+// with their columns. `database` stays open only when the state is Ready.
+DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path);
+// The sentence that tells the user what is wrong with the database at `path`.
+QString databaseProblem(const DatabaseCheck &check, const QString &path);
+// How a user runs the installation: the install script of the checkout the program was built in.
+QString installCommand();
 
 // Writes QUORVIN.INI when it is missing: maindir, single-user mode off, recent lists of 4.
 bool writeDefaultSettingsFile(const QString &iniPath, const QString &dataDir, QString *message);

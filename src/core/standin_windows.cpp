@@ -62,8 +62,6 @@ void StandInWindow::loadFile(const QString &path)
             if (document) {
                 if (!rt::fileExists(path))
                     createFromTemplate(path);
-                if (isaPlanFile(path, PlanFileTest::InPlan) && rt::fileExists(path))
-                    createBackup(path);
             } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
                 const QString tmpl = templateFor(rt::getFileName(path, true));
                 if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {
@@ -76,10 +74,13 @@ void StandInWindow::loadFile(const QString &path)
                 }
                 QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
             }
-            QFile f(rt::resolveCase(path));
-            if (f.open(QIODevice::ReadOnly))
-                m_edit->setPlainText(QString::fromUtf8(f.readAll()));
-            if (!document && isaPlanFile(path, PlanFileTest::InPlan))
+            if (!showFile(rt::resolveCase(path))) {
+                m_loading = false;
+                rt::msgBox(windowName() + QStringLiteral(" is not available yet."));
+                unload(true);
+                return;
+            }
+            if (rt::fileExists(path) && isaPlanFile(path, PlanFileTest::InPlan))
                 createBackup(path);
             if (document)
                 loadMargins(slot());
@@ -95,6 +96,39 @@ void StandInWindow::loadFile(const QString &path)
     m_loading = false;
     setDirty(false);
     show();
+}
+
+bool StandInWindow::showFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return true; // a new file starts empty
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    // RTF documents and workbooks both open with a brace, and binary files hold NULs: the plain
+    // text box would show them as code and a save would turn them into text.
+    if (bytes.trimmed().startsWith('{') || bytes.contains('\0'))
+        return false;
+    m_edit->setPlainText(QString::fromUtf8(bytes));
+    // Only a file that comes back byte for byte is safe to save: no encoding or line-end changes.
+    if (m_edit->toPlainText().toUtf8() == bytes)
+        return true;
+    m_edit->clear();
+    return false;
+}
+
+QString StandInWindow::windowName() const
+{
+    switch (kind()) {
+    case Editor:
+        return QStringLiteral("The document window");
+    case Spreadsheet:
+        return QStringLiteral("The worksheet window");
+    case NewSpreadsheet:
+        return QStringLiteral("The workbook window");
+    }
+    return QString();
 }
 
 bool StandInWindow::writeTo(const QString &path)

@@ -1,7 +1,8 @@
 #pragma once
 // Plain windows that speak the window protocol, used until the real document and worksheet
-// windows are registered: they hold a file's bytes as text, save them back, and ask the save
-// question as the real windows do.
+// windows are registered: they hold a plain-text file, save it back, and ask the save question
+// as the real windows do. A file they cannot give back byte for byte (an RTF document, a
+// workbook, anything binary) they leave alone and say that its window is not available yet.
 
 #include "planwindow.h"
 
@@ -23,6 +24,11 @@ protected:
     bool Form_QueryUnload() override;
 
 private:
+    // Puts the file's text into the box; false (and the box empty) when the file cannot be read
+    // or would not come back unchanged from a save.
+    bool showFile(const QString &path);
+    // How the user knows this kind of window: "The document window"…
+    QString windowName() const;
     bool writeTo(const QString &path);
     QPlainTextEdit *m_edit;
     bool m_loading = false;

@@ -55,6 +55,10 @@ inline LaunchHook setLaunch(LaunchHook h)
 {
     return rt::setLauncherHook(std::move(h));
 }
+inline rt::WriteCheckHook setWriteCheck(rt::WriteCheckHook h)
+{
+    return rt::setWriteCheckHook(std::move(h));
+}
 } // namespace detail
 
 // The clock stands still at the given moment.
@@ -69,5 +73,7 @@ using CommonDialogs = Swap<rt::CommonDialogHandlers, detail::setDialogs>;
 using ModalHook = Swap<detail::ModalHook, detail::setModal>;
 // Programs, documents and URLs are handed to this hook instead of being started.
 using Launcher = Swap<detail::LaunchHook, detail::setLaunch>;
+// Whether a folder can be written is answered by this hook instead of the file system.
+using WriteCheck = Swap<rt::WriteCheckHook, detail::setWriteCheck>;
 
 } // namespace guards

@@ -2,6 +2,7 @@
 #include "common/scripted_prompter.h"
 #include "core/globals.h"
 #include "core/init.h"
+#include "core/install.h"
 #include "core/mainshell.h"
 #include "core/slots.h"
 #include "platform/db/database.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
+#include <unistd.h>
 
 using namespace core;
 
@@ -23,6 +26,11 @@ private slots:
     void scratchFolderEmptied();
     void fatalErrors_data();
     void fatalErrors();
+    void longDataDirectoryPath();
+    void cannotSave_data();
+    void cannotSave();
+    void cannotSaveOnDisk_data();
+    void cannotSaveOnDisk();
     void buildMenusTable();
 };
 
@@ -122,26 +130,35 @@ void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("repair"); // the message names the installation as the way out
     const struct {
         const char *tag;
         QString breakage;
         QString fragment;
+        bool repair;
     } rows[] = {
-        {"no settings file", "ini", "QUORVIN.INI was not found"},
-        {"no maindir", "maindir", "does not name the data directory"},
-        {"no data directory", "datadir", "does not exist"},
-        {"no database", "db", "cannot be opened"},
-        {"not a database", "garbage", "cannot be opened"},
+        {"no settings file", "ini", "QUORVIN.INI was not found", true},
+        {"no maindir", "maindir", "does not name the data directory", false},
+        {"no data directory", "datadir", "does not exist", true},
+        {"no database", "db", "QUORVIN.MDB was not found.", true},
+        {"not a database", "garbage", "QUORVIN.MDB is damaged or is not a database file.", true},
+        {"zero bytes", "empty", "QUORVIN.MDB is empty: it holds none of Quorvin's tables.", true},
+        {"another program's database", "foreign", "or it is damaged: the table \"user\" is missing.", true},
+        {"a column missing", "column", "or it is damaged: the table \"plan\" has no column \"newbiz\".", true},
+        {"locked by another program", "locked", "QUORVIN.MDB is locked by another program.", false},
     };
     for (const auto &r : rows)
-        QTest::newRow(r.tag) << r.breakage << r.fragment;
+        QTest::newRow(r.tag) << r.breakage << r.fragment << r.repair;
 }
 
 void TstInitApp::fatalErrors()
 {
     QFETCH(QString, breakage);
     QFETCH(QString, fragment);
+    QFETCH(bool, repair);
     CoreFixture fx;
+    const QString dbPath = fx.mainDir() + QStringLiteral("/QUORVIN.MDB");
+    std::optional<db::Database> other; // another program's hold on the file
     if (breakage == "ini")
         QFile::remove(fx.iniPath());
     else if (breakage == "maindir")
@@ -149,19 +166,129 @@ void TstInitApp::fatalErrors()
     else if (breakage == "datadir")
         QDir(fx.mainDir()).removeRecursively();
     else if (breakage == "db")
-        QFile::remove(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
-    else if (breakage == "garbage") {
-        QFile f(fx.mainDir() + QStringLiteral("/QUORVIN.MDB"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(2048, 'z'));
+        QFile::remove(dbPath);
+    else if (breakage == "garbage")
+        writeAll(dbPath, QByteArray(2048, 'z'));
+    else if (breakage == "empty")
+        writeAll(dbPath, QByteArray());
+    else if (breakage == "foreign") {
+        QFile::remove(dbPath);
+        other.emplace();
+        other->create(dbPath);
+        other->exec("create table invoices (number integer, amount real)");
+        other.reset();
+    } else if (breakage == "column") {
+        other.emplace();
+        other->open(dbPath);
+        other->exec("alter table plan drop column newbiz");
+        other.reset();
+    } else if (breakage == "locked") {
+        other.emplace();
+        other->open(dbPath);
+        other->execScript("BEGIN EXCLUSIVE");
     }
     ScriptedPrompter prompts;
     prompts.expectContaining(QStringLiteral("Fatal Error"), fragment);
     QVERIFY(!fx.start());
     QVERIFY_PROMPTS(prompts);
-    // The message names the path it looked for.
+    // The message names the path it looked for, and the installation when that puts it right.
     const QString text = prompts.seen.constLast().text;
     QVERIFY2(text.contains(fx.root()), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("scripts/install")), repair);
+    QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbCritical));
+}
+
+// A data directory deep in the file system is read whole, not cut where the classic settings
+// read stops.
+void TstInitApp::longDataDirectoryPath()
+{
+    CoreFixture fx;
+    QString deep = fx.root() + QStringLiteral("/data");
+    while (deep.size() <= 300)
+        deep += QStringLiteral("/a folder with a long name");
+    QString message;
+    QVERIFY2(installDataDirectory(QString(), deep, &message), qPrintable(message));
+    QFile::remove(fx.iniPath());
+    QVERIFY(writeDefaultSettingsFile(fx.iniPath(), deep, &message));
+    ScriptedPrompter prompts;
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(dirs.mainDir, deep);
+    QCOMPARE(dirs.dbPath, deep + QStringLiteral("/QUORVIN.MDB"));
+}
+
+// A data directory where nothing can be saved is said once, at start-up, and the program goes
+// on: the plans can still be read.
+void TstInitApp::cannotSave_data()
+{
+    QTest::addColumn<QString>("failing"); // the folder under the data directory that fails; "*" all
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("text"); // %1 the data directory
+    const QString readOnly =
+        QStringLiteral("\r\n\r\nYou can open and read your plans, but nothing you change can be saved until you may "
+                       "write there again.");
+    QTest::newRow("read-only data directory")
+        << "" << false << "Quorvin cannot write in the folder %1 (Permission denied)." + readOnly;
+    QTest::newRow("read-only backup folder")
+        << "BACKUP" << false << "Quorvin cannot write in the folder %1/BACKUP (Permission denied)." + readOnly;
+    QTest::newRow("full disk") << "*" << true
+                               << "The disk that holds Quorvin's data directory %1 is full.\r\n\r\nYou can open and "
+                                  "read your plans, but nothing you change can be saved until there is room on it "
+                                  "again.";
+}
+
+void TstInitApp::cannotSave()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, text);
+    CoreFixture fx;
+    const QString bad = QDir::cleanPath(fx.mainDir() + QLatin1Char('/') + failing);
+    guards::WriteCheck writeCheck([&](const QString &dir) {
+        rt::WriteCheck check;
+        if (failing == QLatin1String("*") || QDir::cleanPath(dir) == bad)
+            check = {false, diskFull,
+                     diskFull ? QStringLiteral("No space left on device") : QStringLiteral("Permission denied")};
+        return check;
+    });
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Warning"), text.arg(fx.mainDir()));
+    QVERIFY(fx.start());
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.done());
+    QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbExclamation));
+    QVERIFY(database().isOpen());
+}
+
+// The same through the file system: only where permission bits bind, which is not for root.
+void TstInitApp::cannotSaveOnDisk_data()
+{
+    QTest::addColumn<QString>("protect"); // relative to the data directory
+    QTest::addColumn<QString>("text");    // %1 the data directory
+    QTest::newRow("data directory") << ""
+                                    << "Quorvin cannot write in the folder %1 (Permission denied).";
+    QTest::newRow("database file") << "QUORVIN.MDB"
+                                   << "Quorvin cannot write to its database %1/QUORVIN.MDB: the file is "
+                                      "write-protected.";
+}
+
+void TstInitApp::cannotSaveOnDisk()
+{
+    QFETCH(QString, protect);
+    QFETCH(QString, text);
+    if (geteuid() == 0)
+        QSKIP("root writes whatever the permission bits say");
+    CoreFixture fx;
+    const QString path = QDir::cleanPath(fx.mainDir() + QLatin1Char('/') + protect);
+    const auto before = QFile::permissions(path);
+    QVERIFY(QFile::setPermissions(path, before & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Warning"), text.arg(fx.mainDir()));
+    const bool started = fx.start();
+    QFile::setPermissions(path, before);
+    QVERIFY(started);
+    QVERIFY_PROMPTS(prompts);
 }
 
 void TstInitApp::buildMenusTable()

@@ -12,6 +12,8 @@ class TstInstall : public QObject {
 private slots:
     void firstInstallThenLeftAlone();
     void settingsFileWrittenOnlyWhenMissing();
+    void repairAddsWhatIsMissing();
+    void repairLeavesADamagedDatabase();
 };
 
 void TstInstall::firstInstallThenLeftAlone()
@@ -60,6 +62,70 @@ void TstInstall::settingsFileWrittenOnlyWhenMissing()
     QVERIFY(core::writeDefaultSettingsFile(ini, "/elsewhere", &message));
     QCOMPARE(rt::getPrivateProfileString("quorvin", "singleUser", "", ini), QStringLiteral("Y"));
     QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", ini), env.root() + "/data/quorvin");
+}
+
+// An installation run on a data directory that exists adds what is missing (a newer image brings
+// new library documents; a lost database or folder comes back) and never replaces or removes
+// anything.
+void TstInstall::repairAddsWhatIsMissing()
+{
+    TestEnv env;
+    const QString image = env.root() + "/image";
+    const QString data = env.root() + "/data/quorvin";
+    env.writeFile("image/DOC/COVER.RTF", "{\\rtf1 cover}");
+    env.writeFile("image/DOC/LOWER.RTF", "{\\rtf1 lower}");
+    QString message;
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    // The user's own changes, a file kept in other letters, and what got lost.
+    env.writeFile("data/quorvin/PLAN/USER/Mine/COVER.RTF", "my work");
+    env.writeFile("data/quorvin/DOC/COVER.RTF", "my own cover");
+    QFile::rename(data + "/DOC/LOWER.RTF", data + "/DOC/lower.rtf");
+    QVERIFY(QFile::remove(data + "/QUORVIN.MDB"));
+    QVERIFY(QDir(data + "/TEMP").removeRecursively());
+    // A newer image.
+    env.writeFile("image/DOC/COVER.RTF", "{\\rtf1 new cover}");
+    env.writeFile("image/DOC/NEW.RTF", "{\\rtf1 new}");
+    env.writeFile("image/DOC/pictures/LOGO.BMP", "BM");
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    QCOMPARE(message, "Repaired " + data +
+                          ". Added:\n"
+                          "  the folder TEMP\n"
+                          "  the database QUORVIN.MDB\n"
+                          "  DOC/NEW.RTF\n"
+                          "  DOC/pictures/LOGO.BMP");
+    QCOMPARE(readAll(data + "/DOC/NEW.RTF"), QByteArray("{\\rtf1 new}"));
+    QCOMPARE(readAll(data + "/DOC/pictures/LOGO.BMP"), QByteArray("BM"));
+    QCOMPARE(readAll(data + "/DOC/COVER.RTF"), QByteArray("my own cover"));
+    QCOMPARE(readAll(data + "/DOC/lower.rtf"), QByteArray("{\\rtf1 lower}"));
+    QVERIFY(!QFile::exists(data + "/DOC/LOWER.RTF"));
+    QCOMPARE(readAll(data + "/PLAN/USER/Mine/COVER.RTF"), QByteArray("my work"));
+    QVERIFY(QDir(data + "/TEMP").exists());
+    db::Database d;
+    d.open(data + "/QUORVIN.MDB");
+    QVERIFY(d.scalar("select count(*) from file where index_nb > 0").toInt() >= 35);
+    d.close();
+    // Nothing left to add.
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    QCOMPARE(message, data + " has everything the installation brings; nothing was added.");
+}
+
+void TstInstall::repairLeavesADamagedDatabase()
+{
+    TestEnv env;
+    const QString data = env.root() + "/data/quorvin";
+    QString message;
+    QVERIFY(core::installDataDirectory(QString(), data, &message));
+    writeAll(data + "/QUORVIN.MDB", "not a database");
+    QVERIFY(QDir(data + "/TEMP").removeRecursively());
+    QVERIFY(!core::installDataDirectory(QString(), data, &message));
+    QCOMPARE(message, "Repaired " + data +
+                          ". Added:\n"
+                          "  the folder TEMP\n"
+                          "The database " +
+                          data +
+                          "/QUORVIN.MDB is damaged or is not a database file.  It is left as it is: move it aside "
+                          "and run the installation again to create a new, empty one.");
+    QCOMPARE(readAll(data + "/QUORVIN.MDB"), QByteArray("not a database"));
 }
 
 QTEST_GUILESS_MAIN(TstInstall)

@@ -104,13 +104,21 @@ void Database::open(const QString &path)
     if (!QFileInfo(path).isFile())
         throw Error(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     openWith(path, SQLITE_OPEN_READWRITE);
-    // A file that is not a database fails at its first read.
+    // A file that is not a database fails at its first read; one that another program holds
+    // locked fails there too, and must not be taken for a damaged file.
     try {
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const Error &) {
+    } catch (const Error &e) {
         close();
+        if (e.number() == 3000 + SQLITE_BUSY || e.number() == 3000 + SQLITE_LOCKED)
+            throw Error(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         throw Error(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path));
     }
+}
+
+bool Database::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 void Database::create(const QString &path)

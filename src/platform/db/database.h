@@ -32,8 +32,11 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens an existing database file; never creates one. Throws db::Error when the file is
-    // missing or is not a database.
+    // missing (3024), cannot be opened (3044), is locked by another program (3045) or is not a
+    // database (3343).
     void open(const QString &path);
+    // The file could be opened for reading only (it or its folder is write-protected).
+    bool isReadOnly() const;
     // Creates (or opens) a database file, for the installer and tests.
     void create(const QString &path);
     void close();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace rt {
 // The settings folder, which stands in for the Windows directory: $QUORVIN_WINDIR, else
@@ -9,6 +10,21 @@ QString windowsDirectory();
 QString defaultDataDirectory();
 // The folder that holds the running executable.
 QString programDirectory();
+// Whether files can be written in a folder.
+struct WriteCheck {
+    bool ok = true;
+    bool diskFull = false; // no room left on its disk
+    QString reason;        // the system's words when not ok
+};
+// Writes, flushes and removes a small probe file in `dir`, and looks at the room left on its disk:
+// the one way to know, since the permission bits do not bind every user and say nothing of a
+// full or read-only mounted disk.
+WriteCheck checkWritable(const QString &dir);
+// Tests answer checkWritable instead of the file system; an empty hook restores it. Returns the
+// hook set before.
+using WriteCheckHook = std::function<WriteCheck(const QString &dir)>;
+WriteCheckHook setWriteCheckHook(WriteCheckHook hook);
+
 // Tests point the settings folder elsewhere; an empty path restores the environment's. Returns the
 // folder set before.
 QString setWindowsDirectoryForTests(const QString &dir);

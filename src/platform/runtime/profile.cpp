@@ -155,9 +155,14 @@ QStringList ProfileFile::sections() const
 QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
                                 const QString &path)
 {
+    return getPrivateProfileStringWhole(section, key, defaultValue, path).left(127);
+}
+
+QString getPrivateProfileStringWhole(const QString &section, const QString &key, const QString &defaultValue,
+                                     const QString &path)
+{
     ProfileFile f(path);
-    QString v = f.load() ? f.value(section, key, defaultValue) : defaultValue;
-    return v.left(127);
+    return f.load() ? f.value(section, key, defaultValue) : defaultValue;
 }
 
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path)

@@ -33,6 +33,9 @@ private:
 // GetPrivateProfileString with a 128-character buffer: at most 127 characters come back.
 QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
                                 const QString &path);
+// The same read without the buffer's limit, for values that are paths and must come back whole.
+QString getPrivateProfileStringWhole(const QString &section, const QString &key, const QString &defaultValue,
+                                     const QString &path);
 // WritePrivateProfileString: creates the file, section or key as needed; false on failure.
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path);
 

@@ -83,6 +83,7 @@ void TstProfile::longValueIsCut()
     const QString longValue(200, QLatin1Char('x'));
     const QString path = env.writeFile(QStringLiteral("a.ini"), "[quorvin]\nmaindir=" + longValue.toUtf8() + "\n");
     QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", path).size(), 127);
+    QCOMPARE(rt::getPrivateProfileStringWhole("quorvin", "maindir", "", path), longValue);
 }
 
 void TstProfile::missingFileReadsDefaultAndWriteCreatesIt()
