@@ -16,7 +16,8 @@ public:
 
     CTask();
     ~CTask();
-    // Starts `program` with `args` (no shell). False when it could not start; the error is reported.
+    // Starts `program` with `args` (no shell). False when it could not start: nothing is shown,
+    // and errorNumber says why, for the opener to report.
     bool Run(const QString &program, const QStringList &args, int id, Type taskType);
     static constexpr int STILL_ACTIVE = 259;
     // 259 while the program runs, then its exit code.
@@ -28,6 +29,9 @@ public:
     int ID = 0;
     Type TaskType = DocumentTask;
     qint64 pid = 0;
+    // Why the last Run failed, as the platform's launcher numbers it: 2 no such program, 5 not
+    // allowed to run it.
+    int errorNumber = 0;
 
 private:
     QProcess *m_process = nullptr;

@@ -53,6 +53,8 @@ private slots:
     void openAnotherPlansFile_data();
     void openAnotherPlansFile();
     void externalEditor();
+    void externalProgramThatDoesNotStart_data();
+    void externalProgramThatDoesNotStart();
     void commandLines_data();
     void commandLines();
     void recentListRenumberAndTrim();
@@ -271,15 +273,53 @@ void TstPlanStore::externalEditor()
     QCOMPARE(externalTasks.size(), 1);
     // Read-only documents never go to the external editor.
     QVERIFY(openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), ReadOnly::Yes, true, false) > 0);
-    // A program that cannot start is reported and holds no slot.
-    rt::saveSetting("quorvin", "settings", "editorpath", "/no/such/editor --new");
-    prompts.expectContaining("Run", "Error: 2.");
-    openDocument(m_dir + "PURPOSE.RTF", ReadOnly::No, true, false);
-    QVERIFY_PROMPTS(prompts);
-    QCOMPARE(DocIndex(m_dir + "PURPOSE.RTF"), -1);
-    QCOMPARE(externalTasks.size(), 1);
     QTRY_VERIFY(!externalTasks[0]->isRunning());
     QCOMPARE(externalTasks[0]->exitCode(), 0);
+}
+
+// The opener reports a program that does not start with the launcher's number, holds no slot and
+// adds no task.
+void TstPlanStore::externalProgramThatDoesNotStart_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QString>("command"); // "<file>" a file that is not a program
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char *tag;
+        bool document;
+        QString command;
+        QString message;
+    } rows[] = {
+        {"document, no such program", true, "/no/such/editor --new",
+         "an error 2( Run failed) occurred in openDocument"},
+        {"document, none set", true, "", "an error 2( Run failed) occurred in openDocument"},
+        {"worksheet, no such program", false, "nosuchsheetprogram -x",
+         "an error 2( Run failed) occurred in openWorksheet"},
+        {"worksheet, not a program", false, "<file>", "an error 5( Run failed) occurred in openWorksheet"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.document << r.command << r.message;
+}
+
+void TstPlanStore::externalProgramThatDoesNotStart()
+{
+    QFETCH(bool, document);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (command == "<file>")
+        command = m_fx->writeFile("notaprogram", "text");
+    rt::saveSetting("quorvin", "settings", document ? "usedefaulteditor" : "usedefaultspread", "false");
+    rt::saveSetting("quorvin", "settings", document ? "editorpath" : "spreadpath", command);
+    const QString path = m_dir + (document ? "PURPOSE.RTF" : "CASHIN.XLS");
+    ScriptedPrompter prompts;
+    prompts.expect("Quorvin", message);
+    if (document)
+        QCOMPARE(openDocument(path, ReadOnly::No, true, false), 0);
+    else
+        openWorksheet(path, ReadOnly::No);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(document ? DocIndex(path) : sheetIndex(path), -1);
+    QVERIFY(externalTasks.isEmpty());
 }
 
 void TstPlanStore::commandLines_data()
