@@ -5,6 +5,7 @@
 #include "standin_windows.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 
 namespace core {
 
@@ -112,6 +113,22 @@ void PlanWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool unloadWindows(const QList<PlanWindow *> &windows)
+{
+    QList<QPointer<PlanWindow>> asked;
+    for (PlanWindow *w : windows) {
+        if (!w || !w->isLoaded())
+            continue;
+        if (!w->queryUnload())
+            return false;
+        asked << w;
+    }
+    for (const QPointer<PlanWindow> &w : std::as_const(asked))
+        if (w)
+            w->unload(true);
+    return true;
 }
 
 PlanWindow *createWindow(PlanWindow::Kind kind)

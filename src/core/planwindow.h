@@ -85,6 +85,8 @@ public:
     // Unloads the window: runs the closing question unless `force`, then the unload duties.
     // Returns false when the user kept the window open.
     bool unload(bool force = false);
+    // Asks the closing question without closing; false when the user keeps the window open.
+    bool queryUnload() { return !m_loaded || Form_QueryUnload(); }
 
 protected:
     // The window's load handler, run once per load before anything is shown.
@@ -115,5 +117,8 @@ using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
 PlanWindow *createWindow(PlanWindow::Kind kind);
 // After each successful save of a plan file: the installed archive keeps a version.
 void archiveSavedFile(const QString &path);
+// Closes the windows, in order, as the user closes them. Every closing question is asked before
+// any window closes, so the first Cancel leaves them all open; false then.
+bool unloadWindows(const QList<PlanWindow *> &windows);
 
 } // namespace core

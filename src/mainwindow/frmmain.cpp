@@ -502,22 +502,18 @@ bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
         if (answer == rt::vbNo)
             return true;
     }
-    // 2.-3. Every window closes with its own question; one that fails to close is passed over.
-    for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
-        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docWindows[s]) {
-            try {
-                core::docWindows[s]->unload(false);
-            } catch (...) {
-            }
-        }
-    }
-    for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
-        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetWindows[s]) {
-            try {
-                core::sheetWindows[s]->unload(false);
-            } catch (...) {
-            }
-        }
+    // 2.-3. Every window closes with its own question, all asked before any closes: a Cancel
+    // keeps the program running with every window.
+    QList<core::PlanWindow *> closing;
+    for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse)
+            closing << core::docWindows[s];
+    for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s)
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse)
+            closing << core::sheetWindows[s];
+    try {
+        core::unloadWindows(closing);
+    } catch (...) {
     }
     // 4. A window that stayed open keeps the program running.
     for (const auto *table : {&core::docSlots, &core::sheetSlots})
@@ -572,15 +568,15 @@ void frmMain::mnuFileLogIn_Click()
 
 void frmMain::mnuFileNew_Click()
 {
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     showNewPlanDialog(-1);
 }
 
 void frmMain::mnuFileOpen_Click()
 {
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::commands.planMode = core::PlanMode::OpenPlan;
     plans::showPlanList();
 }
@@ -621,7 +617,8 @@ void frmMain::mnuFileImportPlan_Click()
 
 void frmMain::mnuFileClose_Click()
 {
-    core::closePlan(core::CloseMode::ByUser);
+    if (!core::closePlan(core::CloseMode::ByUser))
+        return;
     tiStart->start(100);
 }
 
@@ -672,8 +669,8 @@ void frmMain::mnuFileMasterEdit_Click()
         plans::showMasterPlan();
         return;
     }
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::openPlan(core::dirs.masterPlanDir);
 }
 
@@ -687,8 +684,8 @@ void frmMain::mnuFileRecent_Click(int index)
     QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
-    if (!core::session.currentPlan.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.currentPlan.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 

@@ -273,7 +273,8 @@ void TstMainFlow::quitQuestionNoKeepsEverything()
     QVERIFY_PROMPTS(prompts);
 }
 
-// Two changed documents, the first kept open: the second is still asked about, then quitting stops.
+// Two changed documents, No to the first and Cancel to the second: quitting stops before any
+// window has closed.
 void TstMainFlow::quitStopsWhenWindowStaysOpen()
 {
     CoreFixture fx(true);
@@ -297,13 +298,16 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
     ScriptedPrompter prompts;
     prompts
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"),
-                rt::vbCancel)
+                rt::vbNo)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("TOC.RTF?"),
-                rt::vbNo);
+                rt::vbCancel);
     QVERIFY(!main.unloadFromCode());
-    // The window that stayed is still there; the other one closed.
-    QVERIFY(slotOfFile(dir + QStringLiteral("COVER.RTF")) > 0);
-    QCOMPARE(slotOfFile(dir + QStringLiteral("TOC.RTF")), -1);
+    // Both windows are still there, changes and all.
+    for (const char *f : {"COVER.RTF", "TOC.RTF"}) {
+        const int s = slotOfFile(dir + QLatin1String(f));
+        QVERIFY2(s > 0, f);
+        QCOMPARE(core::docSlots[s].isDirty, core::SlotDirty::Dirty);
+    }
     QVERIFY(!main.hasEnded());
     QCOMPARE(rt::getPrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QStringLiteral("none"),
                                          fx.iniPath()),
