@@ -66,6 +66,14 @@ int CTask::exitCode() const
     return m_process ? m_process->exitCode() : 0;
 }
 
+bool taskHoldsSlot(CTask::Type taskType, int slot)
+{
+    for (const CTask *t : std::as_const(externalTasks))
+        if (t->TaskType == taskType && t->ID == slot)
+            return true;
+    return false;
+}
+
 int cmdArgPos(const QString &commandLine)
 {
     // An existing program at the front of the line wins, however many blanks its path holds.

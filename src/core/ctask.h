@@ -2,7 +2,10 @@
 // An external editor or spreadsheet program started on a plan file. The main window polls the
 // tasks; when a program ends, its slot is freed.
 
+#include "planwindow.h"
+
 #include <QList>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,6 +31,9 @@ public:
     QStringList Args;
     int ID = 0;
     Type TaskType = DocumentTask;
+    // The hidden window the opener put into the slot for the task; the poll releases this one
+    // and no other.
+    QPointer<PlanWindow> window;
     qint64 pid = 0;
     // Why the last Run failed, as the platform's launcher numbers it: 2 no such program, 5 not
     // allowed to run it.
@@ -38,6 +44,9 @@ private:
 };
 
 extern QList<CTask *> externalTasks;
+
+// True while a task holds that slot: only the task poll gives it back, when the program ends.
+bool taskHoldsSlot(CTask::Type taskType, int slot);
 
 // The program part and the argument part of a stored command line. The program ends at the first
 // blank after its last path separator (or at the first blank when there is none), so blanks in

@@ -74,6 +74,7 @@ void runExternal(const QString &path, bool document)
     const QString command =
         userSettings::get(document ? userSettings::editorpath : userSettings::spreadpath, QString());
     auto *task = new CTask;
+    task->window = (document ? docWindows : sheetWindows)[slot];
     QStringList args = cmdArguments(command);
     args << path;
     if (!task->Run(cmdProgram(command), args, slot, document ? CTask::DocumentTask : CTask::WorksheetTask)) {

@@ -1,5 +1,6 @@
 #include "planwindow.h"
 
+#include "ctask.h"
 #include "services.h"
 #include "slots.h"
 #include "standin_windows.h"
@@ -99,7 +100,10 @@ bool PlanWindow::unload(bool force)
 
 void PlanWindow::Form_Unload()
 {
-    if (docSlot *s = slotOf(this))
+    // The hidden window of an external program's slot goes without the slot: the task poll alone
+    // frees it, when the program ends, so that no other file is put into it meanwhile.
+    docSlot *s = slotOf(this);
+    if (s && !taskHoldsSlot(m_kind == Editor ? CTask::DocumentTask : CTask::WorksheetTask, slot()))
         s->isFree = SlotUse::Free;
 }
 

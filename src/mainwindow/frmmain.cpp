@@ -443,11 +443,13 @@ void frmMain::tiTask_Timer()
                 rt::reportError(e.number(), e.description(), QStringLiteral("tiTask_Timer"));
             }
             slotTable[id].isFree = core::SlotUse::Free;
-            if (document && id < core::docWindows.size() && core::docWindows[id]) {
-                // The hidden window prepared for the file is discarded.
-                core::docWindows[id]->deleteLater();
-                core::docWindows[id] = nullptr;
-            }
+            // The hidden window the opener gave the task is discarded, a worksheet's too; the
+            // slot then holds no window.
+            auto &windows = document ? core::docWindows : core::sheetWindows;
+            if (id < windows.size() && windows[id] == task->window)
+                windows[id] = nullptr;
+            if (task->window)
+                task->window->deleteLater();
         }
         core::externalTasks.removeOne(task);
         delete task;
@@ -503,23 +505,26 @@ bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
             return true;
     }
     // 2.-3. Every window closes with its own question, all asked before any closes: a Cancel
-    // keeps the program running with every window.
+    // keeps the program running with every window. The hidden windows of external programs stay
+    // with their tasks (step 7).
     QList<core::PlanWindow *> closing;
     for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s)
-        if (core::docSlots[s].isFree == core::SlotUse::InUse)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(core::CTask::DocumentTask, s))
             closing << core::docWindows[s];
     for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s)
-        if (core::sheetSlots[s].isFree == core::SlotUse::InUse)
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(core::CTask::WorksheetTask, s))
             closing << core::sheetWindows[s];
     try {
         core::unloadWindows(closing);
     } catch (...) {
     }
     // 4. A window that stayed open keeps the program running.
-    for (const auto *table : {&core::docSlots, &core::sheetSlots})
-        for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == core::SlotUse::InUse)
+    for (const core::CTask::Type type : {core::CTask::DocumentTask, core::CTask::WorksheetTask}) {
+        const auto &table = type == core::CTask::DocumentTask ? core::docSlots : core::sheetSlots;
+        for (int s = 1; s < table.size(); ++s)
+            if (table[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(type, s))
                 return true;
+    }
     // 5. The plan count for the settings file.
     qint16 plans = 0;
     try {
