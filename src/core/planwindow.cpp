@@ -1,6 +1,10 @@
 #include "planwindow.h"
 
 #include "ctask.h"
+#include "openers.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+#include "recent.h"
 #include "services.h"
 #include "slots.h"
 #include "standin_windows.h"
@@ -72,6 +76,27 @@ void PlanWindow::setDirty(bool dirty)
 {
     if (docSlot *s = slotOf(this))
         s->isDirty = dirty ? SlotDirty::Dirty : SlotDirty::Clean;
+}
+
+void PlanWindow::mnuFileRecent_Click(int index)
+{
+    if (index <= 0 || index >= mnuFileRecent.size() || !mnuFileRecent[index])
+        return;
+    const QString path = mnuFileRecent[index]->text();
+    const bool document = m_kind == Editor;
+    if (!rt::fileExists(path)) {
+        rt::msgBox(path + QStringLiteral(" does not exist."));
+        removeRecent(document ? RecentKind::Documents : RecentKind::Worksheets, path);
+        return;
+    }
+    QPointer<PlanWindow> self(this);
+    // Workbooks too open as plain worksheets from here.
+    if (document)
+        openDocument(path, ReadOnly::No, true, true);
+    else
+        openWorksheet(path, ReadOnly::No);
+    if (self && (document ? DocIndex(path) : sheetIndex(path)) != slot())
+        unload(false);
 }
 
 bool PlanWindow::unload(bool force)

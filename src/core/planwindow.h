@@ -81,6 +81,10 @@ public:
     // The recent-file items of the File menu (index 1..6; 0 unused) and their separator.
     QAction *mnuFileSepRecent = nullptr;
     QList<QAction *> mnuFileRecent;
+    // A recent-file item chosen: the file opens through the opener of the window's kind, and this
+    // window closes (with its question) unless it is the one showing the file. A file that is gone
+    // is said so and leaves the list.
+    void mnuFileRecent_Click(int index);
 
     // Unloads the window: runs the closing question unless `force`, then the unload duties.
     // Returns false when the user kept the window open.

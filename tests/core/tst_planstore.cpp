@@ -55,6 +55,8 @@ private slots:
     void externalEditor();
     void externalProgramThatDoesNotStart_data();
     void externalProgramThatDoesNotStart();
+    void recentItemsOfWindows_data();
+    void recentItemsOfWindows();
     void commandLines_data();
     void commandLines();
     void recentListRenumberAndTrim();
@@ -320,6 +322,67 @@ void TstPlanStore::externalProgramThatDoesNotStart()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(document ? DocIndex(path) : sheetIndex(path), -1);
     QVERIFY(externalTasks.isEmpty());
+}
+
+// A window's recent-file item opens its file through the opener of the window's kind and the
+// window hands over to the file's window; asked for its own file it stays; a file that is gone is
+// said so and leaves the list.
+void TstPlanStore::recentItemsOfWindows_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QString>("item"); // a file of the plan, or "gone"
+    QTest::addColumn<bool>("windowStays");
+    QTest::newRow("document, another file") << true << "TOC.RTF" << false;
+    QTest::newRow("document, its own file") << true << "COVER.RTF" << true;
+    QTest::newRow("document, a file that is gone") << true << "gone" << true;
+    QTest::newRow("worksheet, another file") << false << "CASHOUT.XLS" << false;
+    QTest::newRow("worksheet, its own file") << false << "CASHIN.XLS" << true;
+    QTest::newRow("worksheet, a file that is gone") << false << "gone" << true;
+}
+
+void TstPlanStore::recentItemsOfWindows()
+{
+    QFETCH(bool, document);
+    QFETCH(QString, item);
+    QFETCH(bool, windowStays);
+    for (const char *f : {"TOC.RTF", "CASHIN.XLS", "CASHOUT.XLS"})
+        writeAll(m_dir + f, QByteArray("content of ") + f);
+    const RecentKind kind = document ? RecentKind::Documents : RecentKind::Worksheets;
+    const QString own = m_dir + (document ? "COVER.RTF" : "CASHIN.XLS");
+    const QString target = item == "gone" ? m_dir + "GONE" + (document ? ".RTF" : ".XLS") : m_dir + item;
+    int slot;
+    if (document) {
+        slot = openDocument(own, ReadOnly::No, true, false);
+    } else {
+        openWorksheet(own, ReadOnly::No);
+        slot = sheetIndex(own);
+    }
+    QVERIFY(slot > 0);
+    const QPointer<PlanWindow> w = (document ? docWindows : sheetWindows)[slot];
+    updateRecentList(kind, target);
+    QAction *action = nullptr;
+    for (QAction *a : w->mnuFileRecent)
+        if (a && a->isVisible() && a->text() == target)
+            action = a;
+    QVERIFY(action);
+    ScriptedPrompter prompts;
+    if (item == "gone")
+        prompts.expect("Quorvin", target + " does not exist.");
+    action->trigger();
+    QVERIFY_PROMPTS(prompts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int shown = document ? DocIndex(target) : sheetIndex(target);
+    if (item == "gone") {
+        QCOMPARE(shown, -1);
+        QVERIFY(!recentNames(document ? "recentdoc" : "recentsheet").join(' ').contains("GONE"));
+    } else {
+        QVERIFY(shown > 0);
+        PlanWindow *opened = (document ? docWindows : sheetWindows)[shown];
+        QVERIFY(opened && opened->isVisible());
+        QCOMPARE(opened->txtName->text(), target);
+    }
+    QCOMPARE(w && w->isLoaded() && w->isVisible(), windowStays);
+    QCOMPARE((document ? DocIndex(own) : sheetIndex(own)) == slot, windowStays);
 }
 
 void TstPlanStore::commandLines_data()
