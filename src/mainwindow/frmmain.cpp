@@ -35,9 +35,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -330,14 +330,22 @@ bool frmMain::Form_Load()
     core::mnu(QStringLiteral("mnuMain"))->setEnabled(false);
     core::mainShell().button(QStringLiteral("printplan"))->setEnabled(false);
     core::mainShell().button(QStringLiteral("wizard"))->setEnabled(false);
-    // 6. The splash holds the whole program for its time, as start-up always has.
+    // 6. The splash holds the program for its time. The event loop runs meanwhile, so that the
+    // window manager maps it and it gets painted; being modal, it keeps input from any other
+    // window. A click on it takes it away early.
     m_splash = new core::frmWelcome;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash->setWindowModality(Qt::ApplicationModal);
     rt::centerForm(m_splash);
     m_splash->show();
-    QCoreApplication::processEvents();
-    if (splashMilliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(splashMilliseconds));
+    if (splashMilliseconds > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(splashMilliseconds, &wait, &QEventLoop::quit);
+        connect(m_splash, &QObject::destroyed, &wait, &QEventLoop::quit);
+        wait.exec();
+    } else {
+        QCoreApplication::processEvents();
+    }
     if (m_splash)
         m_splash->hide();
     QCoreApplication::processEvents();
