@@ -1,6 +1,7 @@
-// Start-up benchmark: time from process start to the end of initApp, in ms, on a freshly
-// installed data directory. Runs the start-up in fresh child processes and prints each run and
-// the median.
+// Start-up benchmark: time from process start to the end of the main window's load, in ms, on
+// a freshly installed data directory, without the splash's deliberate wait (the splash is shown
+// and hidden, but not held for its seconds). Runs the start-up in fresh child processes and
+// prints each run and the median.
 //   bench_startup [runs]
 #include "core/install.h"
 #include "mainwindow/frmmain.h"
@@ -38,6 +39,8 @@ int child(int argc, char **argv)
     inMain.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The splash's wait is a fixed pause, not work: leave it out of the figure.
+    mainwindow::frmMain::splashMilliseconds = 0;
     mainwindow::frmMain main;
     const bool ok = main.Form_Load();
     const double sinceStart = msSinceProcessStart();
@@ -64,7 +67,8 @@ int main(int argc, char **argv)
     }
     QList<double> totals, inMain;
     QTextStream out(stdout);
-    out << "start-up to the end of initApp (ms): process start, main()\n";
+    out << "start-up to the end of the main window's load, without the splash's "
+        << mainwindow::frmMain::splashMilliseconds << " ms wait (ms): process start, main()\n";
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -2,12 +2,21 @@
 
 #include "platform/runtime/launcher.h"
 
-#include "platform/runtime/prompts.h"
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace core {
 
 QList<CTask *> externalTasks;
+
+namespace {
+// The launcher's number for a program that did not start.
+int startErrorNumber(const QString &program)
+{
+    const QString found = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    return !found.isEmpty() && QFileInfo::exists(found) ? 5 : 2;
+}
+} // namespace
 
 CTask::CTask() = default;
 
@@ -26,9 +35,9 @@ bool CTask::Run(const QString &program, const QStringList &args, int id, Type ta
     Args = args;
     ID = id;
     TaskType = taskType;
+    errorNumber = 0;
     if (program.trimmed().isEmpty()) {
-        rt::msgBox(QStringLiteral("Error: 2. No program is set for this kind of file.  Choose one in Quorvin Options."),
-                   rt::vbOKOnly, QStringLiteral("Run"));
+        errorNumber = 2;
         return false;
     }
     m_process = new QProcess;
@@ -36,10 +45,9 @@ bool CTask::Run(const QString &program, const QStringList &args, int id, Type ta
     m_process->setArguments(args);
     m_process->start();
     if (!m_process->waitForStarted(5000)) {
-        const QString error = m_process->errorString();
         delete m_process;
         m_process = nullptr;
-        rt::msgBox(QStringLiteral("Error: 2. ") + error, rt::vbOKOnly, QStringLiteral("Run"));
+        errorNumber = startErrorNumber(program);
         return false;
     }
     pid = m_process->processId();
@@ -56,6 +64,14 @@ int CTask::exitCode() const
     if (isRunning())
         return STILL_ACTIVE;
     return m_process ? m_process->exitCode() : 0;
+}
+
+bool taskHoldsSlot(CTask::Type taskType, int slot)
+{
+    for (const CTask *t : std::as_const(externalTasks))
+        if (t->TaskType == taskType && t->ID == slot)
+            return true;
+    return false;
 }
 
 int cmdArgPos(const QString &commandLine)

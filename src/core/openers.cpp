@@ -74,12 +74,16 @@ void runExternal(const QString &path, bool document)
     const QString command =
         userSettings::get(document ? userSettings::editorpath : userSettings::spreadpath, QString());
     auto *task = new CTask;
+    task->window = (document ? docWindows : sheetWindows)[slot];
     QStringList args = cmdArguments(command);
     args << path;
     if (!task->Run(cmdProgram(command), args, slot, document ? CTask::DocumentTask : CTask::WorksheetTask)) {
+        const int error = task->errorNumber;
         delete task;
         // Nothing holds the file: free the slot again so it can be opened once the program is set.
         (document ? docSlots : sheetSlots)[slot].isFree = SlotUse::Free;
+        rt::reportError(error, QStringLiteral("Run failed"),
+                        document ? QStringLiteral("openDocument") : QStringLiteral("openWorksheet"));
         return;
     }
     externalTasks.append(task);

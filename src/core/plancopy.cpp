@@ -2,6 +2,7 @@
 
 #include "backups.h"
 #include "checklist.h"
+#include "ctask.h"
 #include "globals.h"
 #include "margins.h"
 #include "planfiles.h"
@@ -122,7 +123,8 @@ void deletePlanFile(const QString &path, bool quiet)
 {
     const bool rtf = rt::getExtension(path).toUpper() == QLatin1String("RTF");
     const int slot = rtf ? DocIndex(path) : sheetIndex(path);
-    if (slot > 0) {
+    // The hidden window of an external program's slot stays with its task.
+    if (slot > 0 && !taskHoldsSlot(rtf ? CTask::DocumentTask : CTask::WorksheetTask, slot)) {
         PlanWindow *w = rtf ? docWindows[slot] : sheetWindows[slot];
         if (w) {
             commands.closingByProgram = quiet;

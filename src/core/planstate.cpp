@@ -215,19 +215,23 @@ void openPlan(const QString &dir)
     }
 }
 
-void closePlan(CloseMode mode)
+bool closePlan(CloseMode mode)
 {
     if (mode == CloseMode::ByUser) {
+        QList<PlanWindow *> closing;
         for (int s = 1; s < docWindows.size(); ++s) {
             PlanWindow *w = docWindows[s];
             if (w && w->isLoaded() && !w->text().isEmpty())
-                w->unload(false);
+                closing << w;
         }
         for (int s = 1; s < sheetWindows.size(); ++s) {
             PlanWindow *w = sheetWindows[s];
             if (w && w->isLoaded() && !w->txtName->text().isEmpty())
-                w->unload(false);
+                closing << w;
         }
+        // A Cancel keeps the plan open with every window, changed ones included.
+        if (!unloadWindows(closing))
+            return false;
     } else {
         commands.closingByProgram = true;
         for (int s = 1; s < docWindows.size(); ++s) {
@@ -251,6 +255,7 @@ void closePlan(CloseMode mode)
     }
     preloadWindows();
     resetMainWindow();
+    return true;
 }
 
 } // namespace core

@@ -33,7 +33,8 @@ enum class CloseMode : qint16 {
     ByProgram = 1,
     ForLogin = 2, // a user logged in: closes as ByProgram does
 };
-void closePlan(CloseMode mode);
+// False when the user cancelled a save question: then nothing has closed and the plan stays.
+bool closePlan(CloseMode mode);
 
 // True when `parent` holds an entry named exactly `name`.
 bool dirExists(const QString &parent, const QString &name);

@@ -1,10 +1,16 @@
 #include "planwindow.h"
 
+#include "ctask.h"
+#include "openers.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+#include "recent.h"
 #include "services.h"
 #include "slots.h"
 #include "standin_windows.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 
 namespace core {
 
@@ -72,6 +78,27 @@ void PlanWindow::setDirty(bool dirty)
         s->isDirty = dirty ? SlotDirty::Dirty : SlotDirty::Clean;
 }
 
+void PlanWindow::mnuFileRecent_Click(int index)
+{
+    if (index <= 0 || index >= mnuFileRecent.size() || !mnuFileRecent[index])
+        return;
+    const QString path = mnuFileRecent[index]->text();
+    const bool document = m_kind == Editor;
+    if (!rt::fileExists(path)) {
+        rt::msgBox(path + QStringLiteral(" does not exist."));
+        removeRecent(document ? RecentKind::Documents : RecentKind::Worksheets, path);
+        return;
+    }
+    QPointer<PlanWindow> self(this);
+    // Workbooks too open as plain worksheets from here.
+    if (document)
+        openDocument(path, ReadOnly::No, true, true);
+    else
+        openWorksheet(path, ReadOnly::No);
+    if (self && (document ? DocIndex(path) : sheetIndex(path)) != slot())
+        unload(false);
+}
+
 bool PlanWindow::unload(bool force)
 {
     if (!m_loaded)
@@ -98,7 +125,10 @@ bool PlanWindow::unload(bool force)
 
 void PlanWindow::Form_Unload()
 {
-    if (docSlot *s = slotOf(this))
+    // The hidden window of an external program's slot goes without the slot: the task poll alone
+    // frees it, when the program ends, so that no other file is put into it meanwhile.
+    docSlot *s = slotOf(this);
+    if (s && !taskHoldsSlot(m_kind == Editor ? CTask::DocumentTask : CTask::WorksheetTask, slot()))
         s->isFree = SlotUse::Free;
 }
 
@@ -112,6 +142,22 @@ void PlanWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool unloadWindows(const QList<PlanWindow *> &windows)
+{
+    QList<QPointer<PlanWindow>> asked;
+    for (PlanWindow *w : windows) {
+        if (!w || !w->isLoaded())
+            continue;
+        if (!w->queryUnload())
+            return false;
+        asked << w;
+    }
+    for (const QPointer<PlanWindow> &w : std::as_const(asked))
+        if (w)
+            w->unload(true);
+    return true;
 }
 
 PlanWindow *createWindow(PlanWindow::Kind kind)

@@ -81,10 +81,16 @@ public:
     // The recent-file items of the File menu (index 1..6; 0 unused) and their separator.
     QAction *mnuFileSepRecent = nullptr;
     QList<QAction *> mnuFileRecent;
+    // A recent-file item chosen: the file opens through the opener of the window's kind, and this
+    // window closes (with its question) unless it is the one showing the file. A file that is gone
+    // is said so and leaves the list.
+    void mnuFileRecent_Click(int index);
 
     // Unloads the window: runs the closing question unless `force`, then the unload duties.
     // Returns false when the user kept the window open.
     bool unload(bool force = false);
+    // Asks the closing question without closing; false when the user keeps the window open.
+    bool queryUnload() { return !m_loaded || Form_QueryUnload(); }
 
 protected:
     // The window's load handler, run once per load before anything is shown.
@@ -115,5 +121,8 @@ using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
 PlanWindow *createWindow(PlanWindow::Kind kind);
 // After each successful save of a plan file: the installed archive keeps a version.
 void archiveSavedFile(const QString &path);
+// Closes the windows, in order, as the user closes them. Every closing question is asked before
+// any window closes, so the first Cancel leaves them all open; false then.
+bool unloadWindows(const QList<PlanWindow *> &windows);
 
 } // namespace core

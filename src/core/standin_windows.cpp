@@ -28,14 +28,7 @@ StandInWindow::StandInWindow(Kind kind, QWidget *parent) : PlanWindow(kind, pare
     for (int i = 1; i <= 6; ++i) {
         QAction *a = file->addAction(QString());
         a->setVisible(false);
-        connect(a, &QAction::triggered, this, [a, this] {
-            // Another window of the same kind opens the file; a missing one leaves the list.
-            const QString p = a->text();
-            if (!rt::fileExists(p)) {
-                rt::msgBox(p + QStringLiteral(" does not exist."));
-                removeRecent(this->kind() == Editor ? RecentKind::Documents : RecentKind::Worksheets, p);
-            }
-        });
+        connect(a, &QAction::triggered, this, [this, i] { mnuFileRecent_Click(i); });
         mnuFileRecent.append(a);
     }
     setCentralWidget(m_edit);

@@ -110,8 +110,18 @@ void frmChecklist2::showModeless()
 
 void frmChecklist2::showModal()
 {
-    rt::centerForm(this);
-    rt::execModal(this);
+    // A row's timer hides the window, which ends the modal run; when it shows the window again
+    // (a workbook of the wrong kind), that is a run of its own, so the caller still waits until
+    // the window hides for good.
+    QPointer<frmChecklist2> self(this);
+    m_inModalRun = true;
+    do {
+        m_showAgain = false;
+        rt::centerForm(this);
+        rt::execModal(this);
+    } while (self && m_showAgain);
+    if (self)
+        m_inModalRun = false;
 }
 
 void frmChecklist2::lvItems_ItemClick(QTreeWidgetItem *item)
@@ -156,7 +166,12 @@ void frmChecklist2::Timer1_Timer()
                             QLatin1Char('"');
                 if (!wrong.isEmpty()) {
                     rt::msgBox(wrong, rt::vbExclamation, QStringLiteral("Incorrect Linked Workbook"));
-                    show();
+                    // Shown while a modal run still unwinds, the window would keep the others
+                    // blocked after it hides: the run shows it again once it has ended.
+                    if (m_inModalRun)
+                        m_showAgain = true;
+                    else
+                        show();
                     m_inTimer = false;
                     return;
                 }

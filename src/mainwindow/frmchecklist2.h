@@ -45,6 +45,8 @@ private:
     explicit frmChecklist2(QWidget *parent = nullptr);
     int m_clickedIndex = 0;
     bool m_inTimer = false;
+    bool m_inModalRun = false;
+    bool m_showAgain = false;
 };
 
 } // namespace mainwindow

@@ -35,10 +35,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -333,14 +333,22 @@ bool frmMain::Form_Load()
     core::mnu(QStringLiteral("mnuMain"))->setEnabled(false);
     core::mainShell().button(QStringLiteral("printplan"))->setEnabled(false);
     core::mainShell().button(QStringLiteral("wizard"))->setEnabled(false);
-    // 6. The splash holds the whole program for its time, as start-up always has.
+    // 6. The splash holds the program for its time. The event loop runs meanwhile, so that the
+    // window manager maps it and it gets painted; being modal, it keeps input from any other
+    // window. A click on it takes it away early.
     m_splash = new core::frmWelcome;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash->setWindowModality(Qt::ApplicationModal);
     rt::centerForm(m_splash);
     m_splash->show();
-    QCoreApplication::processEvents();
-    if (splashMilliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(splashMilliseconds));
+    if (splashMilliseconds > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(splashMilliseconds, &wait, &QEventLoop::quit);
+        connect(m_splash, &QObject::destroyed, &wait, &QEventLoop::quit);
+        wait.exec();
+    } else {
+        QCoreApplication::processEvents();
+    }
     if (m_splash)
         m_splash->hide();
     QCoreApplication::processEvents();
@@ -446,11 +454,13 @@ void frmMain::tiTask_Timer()
                 rt::reportError(e.number(), e.description(), QStringLiteral("tiTask_Timer"));
             }
             slotTable[id].isFree = core::SlotUse::Free;
-            if (document && id < core::docWindows.size() && core::docWindows[id]) {
-                // The hidden window prepared for the file is discarded.
-                core::docWindows[id]->deleteLater();
-                core::docWindows[id] = nullptr;
-            }
+            // The hidden window the opener gave the task is discarded, a worksheet's too; the
+            // slot then holds no window.
+            auto &windows = document ? core::docWindows : core::sheetWindows;
+            if (id < windows.size() && windows[id] == task->window)
+                windows[id] = nullptr;
+            if (task->window)
+                task->window->deleteLater();
         }
         core::externalTasks.removeOne(task);
         delete task;
@@ -505,28 +515,27 @@ bool frmMain::Form_QueryUnload(UnloadMode unloadMode)
         if (answer == rt::vbNo)
             return true;
     }
-    // 2.-3. Every window closes with its own question; one that fails to close is passed over.
-    for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s) {
-        if (core::docSlots[s].isFree == core::SlotUse::InUse && core::docWindows[s]) {
-            try {
-                core::docWindows[s]->unload(false);
-            } catch (...) {
-            }
-        }
-    }
-    for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s) {
-        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && core::sheetWindows[s]) {
-            try {
-                core::sheetWindows[s]->unload(false);
-            } catch (...) {
-            }
-        }
+    // 2.-3. Every window closes with its own question, all asked before any closes: a Cancel
+    // keeps the program running with every window. The hidden windows of external programs stay
+    // with their tasks (step 7).
+    QList<core::PlanWindow *> closing;
+    for (int s = 1; s < core::docSlots.size() && s < core::docWindows.size(); ++s)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(core::CTask::DocumentTask, s))
+            closing << core::docWindows[s];
+    for (int s = 1; s < core::sheetSlots.size() && s < core::sheetWindows.size(); ++s)
+        if (core::sheetSlots[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(core::CTask::WorksheetTask, s))
+            closing << core::sheetWindows[s];
+    try {
+        core::unloadWindows(closing);
+    } catch (...) {
     }
     // 4. A window that stayed open keeps the program running.
-    for (const auto *table : {&core::docSlots, &core::sheetSlots})
-        for (int s = 1; s < table->size(); ++s)
-            if ((*table)[s].isFree == core::SlotUse::InUse)
+    for (const core::CTask::Type type : {core::CTask::DocumentTask, core::CTask::WorksheetTask}) {
+        const auto &table = type == core::CTask::DocumentTask ? core::docSlots : core::sheetSlots;
+        for (int s = 1; s < table.size(); ++s)
+            if (table[s].isFree == core::SlotUse::InUse && !core::taskHoldsSlot(type, s))
                 return true;
+    }
     // 5. The plan count for the settings file.
     qint16 plans = 0;
     try {
@@ -575,15 +584,15 @@ void frmMain::mnuFileLogIn_Click()
 
 void frmMain::mnuFileNew_Click()
 {
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     showNewPlanDialog(-1);
 }
 
 void frmMain::mnuFileOpen_Click()
 {
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::commands.planMode = core::PlanMode::OpenPlan;
     plans::showPlanList();
 }
@@ -624,7 +633,8 @@ void frmMain::mnuFileImportPlan_Click()
 
 void frmMain::mnuFileClose_Click()
 {
-    core::closePlan(core::CloseMode::ByUser);
+    if (!core::closePlan(core::CloseMode::ByUser))
+        return;
     tiStart->start(100);
 }
 
@@ -675,8 +685,8 @@ void frmMain::mnuFileMasterEdit_Click()
         plans::showMasterPlan();
         return;
     }
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::openPlan(core::dirs.masterPlanDir);
 }
 
@@ -690,8 +700,8 @@ void frmMain::mnuFileRecent_Click(int index)
     QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
-    if (!core::session.currentPlan.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.currentPlan.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     core::openPlan(core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + name + QLatin1Char('/'));
 }
 

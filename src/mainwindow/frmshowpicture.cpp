@@ -215,8 +215,11 @@ void frmShowPicture::regionClick()
     if (page == QLatin1String("start1")) {
         if (region == QLatin1String("open existing") || region == QLatin1String("open new")) {
             hideMe();
-            if (!core::session.planDir.isEmpty())
-                core::closePlan(core::CloseMode::ByUser);
+            if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser)) {
+                // The plan stays open: back to this page, as after a cancelled New Plan.
+                frmMain::planNameCancelled = true;
+                return;
+            }
             frmMain::showNewPlanDialog(region == QLatin1String("open existing") ? 1 : 0);
         } else if (region == QLatin1String("open last")) {
             auto rs =

@@ -91,8 +91,8 @@ void frmMaster::Form_Load()
 
 void frmMaster::cmdOpen_Click()
 {
-    if (!core::session.planDir.isEmpty())
-        core::closePlan(core::CloseMode::ByUser);
+    if (!core::session.planDir.isEmpty() && !core::closePlan(core::CloseMode::ByUser))
+        return;
     // The master plan belongs to every user from the start; a user who never used it has no
     // folder for it yet.
     QDir().mkpath(core::dirs.masterPlanDir);

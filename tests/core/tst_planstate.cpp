@@ -27,6 +27,7 @@ private slots:
     void linkedFlagsDecideMenus();
     void updatePlanTableQuestion_data();
     void updatePlanTableQuestion();
+    void closePlanWithPrompts_data();
     void closePlanWithPrompts();
     void closePlanQuietly();
     void predicates();
@@ -200,24 +201,50 @@ void TstPlanState::updatePlanTableQuestion()
     }
 }
 
+// Two changed documents, one unchanged and one empty. `answers` answer the save questions of the
+// changed ones in order ("" once nothing more is asked); a Cancel leaves every window and the plan
+// as they were, even after an earlier No.
+void TstPlanState::closePlanWithPrompts_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("cancel on the first") << QList<int>{rt::vbCancel} << false;
+    QTest::newRow("no, then cancel") << QList<int>{rt::vbNo, rt::vbCancel} << false;
+    QTest::newRow("yes, then cancel") << QList<int>{rt::vbYes, rt::vbCancel} << false;
+    QTest::newRow("yes, then no") << QList<int>{rt::vbYes, rt::vbNo} << true;
+}
+
 void TstPlanState::closePlanWithPrompts()
 {
-    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"});
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, closed);
+    const QString dir = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF", "PURPOSE.RTF"});
     openPlan(dir);
     const int a = newDocument(dir + "COVER.RTF", ReadOnly::No, false);
     const int b = newDocument(dir + "TOC.RTF", ReadOnly::No, false);
+    const int clean = newDocument(dir + "PURPOSE.RTF", ReadOnly::No, false);
     const int empty = newDocument(m_fx->writeFile("empty.txt", ""), ReadOnly::No, false);
-    static_cast<StandInWindow *>(docWindows[a].data())->editor()->appendPlainText("changed");
+    static_cast<StandInWindow *>(docWindows[a].data())->editor()->setPlainText("changed a");
+    static_cast<StandInWindow *>(docWindows[b].data())->editor()->setPlainText("changed b");
     QCOMPARE(docSlots[a].isDirty, SlotDirty::Dirty);
     ScriptedPrompter prompts;
-    prompts.expect("Save Changes", "Save changes to " + dir + "COVER.RTF?", rt::vbCancel);
-    closePlan(CloseMode::ByUser);
+    const QStringList files{"COVER.RTF", "TOC.RTF"};
+    for (int i = 0; i < answers.size(); ++i)
+        prompts.expect("Save Changes", "Save changes to " + dir + files[i] + "?", answers[i]);
+    QCOMPARE(closePlan(CloseMode::ByUser), closed);
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(docWindows[a] && docWindows[a]->isLoaded()); // cancelled: stays open
-    QCOMPARE(docSlots[a].isFree, SlotUse::InUse);
-    QCOMPARE(docSlots[b].isFree, SlotUse::Free);                 // unchanged: closed without a question
+    // A Yes saves at once, whatever comes after.
+    QFile cover(dir + "COVER.RTF");
+    QVERIFY(cover.open(QIODevice::ReadOnly));
+    QCOMPARE(cover.readAll() == "changed a", answers.first() == rt::vbYes);
+    for (const int s : {a, b, clean})
+        QCOMPARE(docSlots[s].isFree, closed ? SlotUse::Free : SlotUse::InUse);
+    if (!closed) {
+        QCOMPARE(docSlots[b].isDirty, SlotDirty::Dirty);
+        QCOMPARE(static_cast<StandInWindow *>(docWindows[b].data())->text(), QStringLiteral("changed b"));
+    }
     QVERIFY(docWindows[empty] && docWindows[empty]->isLoaded()); // an empty document stays
-    QVERIFY(session.currentPlan.isEmpty());                      // the main window is reset all the same
+    QCOMPARE(session.currentPlan, closed ? QString() : QStringLiteral("P1"));
 }
 
 void TstPlanState::closePlanQuietly()

@@ -53,6 +53,10 @@ private slots:
     void openAnotherPlansFile_data();
     void openAnotherPlansFile();
     void externalEditor();
+    void externalProgramThatDoesNotStart_data();
+    void externalProgramThatDoesNotStart();
+    void recentItemsOfWindows_data();
+    void recentItemsOfWindows();
     void commandLines_data();
     void commandLines();
     void recentListRenumberAndTrim();
@@ -271,15 +275,114 @@ void TstPlanStore::externalEditor()
     QCOMPARE(externalTasks.size(), 1);
     // Read-only documents never go to the external editor.
     QVERIFY(openDocument(m_fx->writeFile("data/quorvin/DOC/COVERI.RTF", "i"), ReadOnly::Yes, true, false) > 0);
-    // A program that cannot start is reported and holds no slot.
-    rt::saveSetting("quorvin", "settings", "editorpath", "/no/such/editor --new");
-    prompts.expectContaining("Run", "Error: 2.");
-    openDocument(m_dir + "PURPOSE.RTF", ReadOnly::No, true, false);
-    QVERIFY_PROMPTS(prompts);
-    QCOMPARE(DocIndex(m_dir + "PURPOSE.RTF"), -1);
-    QCOMPARE(externalTasks.size(), 1);
     QTRY_VERIFY(!externalTasks[0]->isRunning());
     QCOMPARE(externalTasks[0]->exitCode(), 0);
+}
+
+// The opener reports a program that does not start with the launcher's number, holds no slot and
+// adds no task.
+void TstPlanStore::externalProgramThatDoesNotStart_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QString>("command"); // "<file>" a file that is not a program
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char *tag;
+        bool document;
+        QString command;
+        QString message;
+    } rows[] = {
+        {"document, no such program", true, "/no/such/editor --new",
+         "an error 2( Run failed) occurred in openDocument"},
+        {"document, none set", true, "", "an error 2( Run failed) occurred in openDocument"},
+        {"worksheet, no such program", false, "nosuchsheetprogram -x",
+         "an error 2( Run failed) occurred in openWorksheet"},
+        {"worksheet, not a program", false, "<file>", "an error 5( Run failed) occurred in openWorksheet"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.tag) << r.document << r.command << r.message;
+}
+
+void TstPlanStore::externalProgramThatDoesNotStart()
+{
+    QFETCH(bool, document);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (command == "<file>")
+        command = m_fx->writeFile("notaprogram", "text");
+    rt::saveSetting("quorvin", "settings", document ? "usedefaulteditor" : "usedefaultspread", "false");
+    rt::saveSetting("quorvin", "settings", document ? "editorpath" : "spreadpath", command);
+    const QString path = m_dir + (document ? "PURPOSE.RTF" : "CASHIN.XLS");
+    ScriptedPrompter prompts;
+    prompts.expect("Quorvin", message);
+    if (document)
+        QCOMPARE(openDocument(path, ReadOnly::No, true, false), 0);
+    else
+        openWorksheet(path, ReadOnly::No);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(document ? DocIndex(path) : sheetIndex(path), -1);
+    QVERIFY(externalTasks.isEmpty());
+}
+
+// A window's recent-file item opens its file through the opener of the window's kind and the
+// window hands over to the file's window; asked for its own file it stays; a file that is gone is
+// said so and leaves the list.
+void TstPlanStore::recentItemsOfWindows_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QString>("item"); // a file of the plan, or "gone"
+    QTest::addColumn<bool>("windowStays");
+    QTest::newRow("document, another file") << true << "TOC.RTF" << false;
+    QTest::newRow("document, its own file") << true << "COVER.RTF" << true;
+    QTest::newRow("document, a file that is gone") << true << "gone" << true;
+    QTest::newRow("worksheet, another file") << false << "CASHOUT.XLS" << false;
+    QTest::newRow("worksheet, its own file") << false << "CASHIN.XLS" << true;
+    QTest::newRow("worksheet, a file that is gone") << false << "gone" << true;
+}
+
+void TstPlanStore::recentItemsOfWindows()
+{
+    QFETCH(bool, document);
+    QFETCH(QString, item);
+    QFETCH(bool, windowStays);
+    for (const char *f : {"TOC.RTF", "CASHIN.XLS", "CASHOUT.XLS"})
+        writeAll(m_dir + f, QByteArray("content of ") + f);
+    const RecentKind kind = document ? RecentKind::Documents : RecentKind::Worksheets;
+    const QString own = m_dir + (document ? "COVER.RTF" : "CASHIN.XLS");
+    const QString target = item == "gone" ? m_dir + "GONE" + (document ? ".RTF" : ".XLS") : m_dir + item;
+    int slot;
+    if (document) {
+        slot = openDocument(own, ReadOnly::No, true, false);
+    } else {
+        openWorksheet(own, ReadOnly::No);
+        slot = sheetIndex(own);
+    }
+    QVERIFY(slot > 0);
+    const QPointer<PlanWindow> w = (document ? docWindows : sheetWindows)[slot];
+    updateRecentList(kind, target);
+    QAction *action = nullptr;
+    for (QAction *a : w->mnuFileRecent)
+        if (a && a->isVisible() && a->text() == target)
+            action = a;
+    QVERIFY(action);
+    ScriptedPrompter prompts;
+    if (item == "gone")
+        prompts.expect("Quorvin", target + " does not exist.");
+    action->trigger();
+    QVERIFY_PROMPTS(prompts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int shown = document ? DocIndex(target) : sheetIndex(target);
+    if (item == "gone") {
+        QCOMPARE(shown, -1);
+        QVERIFY(!recentNames(document ? "recentdoc" : "recentsheet").join(' ').contains("GONE"));
+    } else {
+        QVERIFY(shown > 0);
+        PlanWindow *opened = (document ? docWindows : sheetWindows)[shown];
+        QVERIFY(opened && opened->isVisible());
+        QCOMPARE(opened->txtName->text(), target);
+    }
+    QCOMPARE(w && w->isLoaded() && w->isVisible(), windowStays);
+    QCOMPARE((document ? DocIndex(own) : sheetIndex(own)) == slot, windowStays);
 }
 
 void TstPlanStore::commandLines_data()

@@ -14,8 +14,11 @@
 #include "platform/runtime/paths.h"
 
 #include "main_fixture.h"
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <QtTest>
@@ -46,6 +49,7 @@ private slots:
     void closeOnlyHides();
     void loadedWhenAPlanOpens();
     void clickKeepsTheRowsInPlace();
+    void wrongWorkbookWhileShownModally();
 
 private:
     void clickRow(int row);
@@ -195,6 +199,47 @@ void TstChecklist::clickKeepsTheRowsInPlace()
     QTRY_VERIFY(!cl->Timer1->isActive());
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+}
+
+// The start screen shows the window modally. A workbook of the wrong kind hides it (which ends
+// the modal run), gives its message and brings it back, still modal; once it is closed no window
+// is left blocked.
+void TstChecklist::wrongWorkbookWhileShownModally()
+{
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, false));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    QTreeWidgetItem *wrong = nullptr;
+    for (int r = 0; r < cl->lvItems->topLevelItemCount(); ++r)
+        if (cl->lvItems->topLevelItem(r)->text(2) == QLatin1String("Linked Workbook For New Business"))
+            wrong = cl->lvItems->topLevelItem(r);
+    QVERIFY(wrong);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Incorrect Linked Workbook"),
+                   QStringLiteral("This spreadsheet is not used for an existing business.  Select \"Linked Workbook "
+                                  "For Existing Business\""));
+    // The first run clicks the row, any later one Close; each run really runs modally.
+    int runs = 0;
+    guards::ModalHook modal([&](QDialog *d) {
+        const bool first = runs++ == 0;
+        QTimer::singleShot(0, d, [cl, wrong, first] {
+            if (first)
+                cl->lvItems_ItemClick(wrong);
+            else
+                cl->cmdClose->click();
+        });
+        QTimer guard; // never hangs the test
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, d, &QDialog::reject);
+        guard.start(10000);
+        return d->exec();
+    });
+    cl->showModal();
+    QVERIFY_PROMPTS(prompts);
+    if (cl->isVisible()) // shown again outside a run: the user closes it all the same
+        cl->cmdClose->click();
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QCOMPARE(runs, 2);
+    QCOMPARE(openFiles(), QStringList());
 }
 
 QTEST_MAIN(TstChecklist)

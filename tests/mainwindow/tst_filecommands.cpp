@@ -4,6 +4,7 @@
 #include "common/linked_workbook.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
+#include "common/services_guard.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -44,6 +45,8 @@ private slots:
     void recentPlanSwitchesPlans();
     void masterFiles();
     void closePlanRearmsStartTimer();
+    void cancelKeepsThePlan_data();
+    void cancelKeepsThePlan();
     void zipNotice_data();
     void zipNotice();
     void amortization_data();
@@ -179,6 +182,67 @@ void TstFileCommands::closePlanRearmsStartTimer()
     QVERIFY(m_main->tiStart->isActive());
     QCOMPARE(m_main->tiStart->interval(), 100);
     m_main->tiStart->stop();
+}
+
+// Every command that leaves the plan stops at a Cancel on a save question, with nothing closed.
+void TstFileCommands::cancelKeepsThePlan_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("close plan") << "mnuFileClose";
+    QTest::newRow("open plan") << "mnuFileOpen";
+    QTest::newRow("new plan") << "mnuFileNew";
+    QTest::newRow("recent plan") << "mnuFileRecent";
+    QTest::newRow("master plan") << "mnuFileMasterEdit";
+    QTest::newRow("exit") << "mnuFileExit";
+}
+
+void TstFileCommands::cancelKeepsThePlan()
+{
+    QFETCH(QString, item);
+    guards::Services services;
+    int newPlanDialogs = 0;
+    services->showNewPlanDialog = [&](int) {
+        ++newPlanDialogs;
+        return false;
+    };
+    core::commands.masterEditFlag = core::MasterEditFlag::Shown;
+    core::dirs.masterPlanDir = core::dirs.planRoot + QStringLiteral("USER/MASTER/");
+    QDir().mkpath(core::dirs.masterPlanDir);
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Other")));
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
+                                       {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    core::openPlan(dir);
+    core::loadRecentPlansMenu();
+    int index = 0;
+    if (item == QLatin1String("mnuFileRecent"))
+        while (core::mnu(item, index)->text() != QLatin1String("Other"))
+            QVERIFY(++index <= 10);
+    m_main->runItem(QStringLiteral("mnuCoverBuild"));
+    m_main->runItem(QStringLiteral("mnuToc"));
+    QList<QPointer<core::PlanWindow>> windows;
+    for (int s = 1; s < core::docSlots.size(); ++s)
+        if (core::docSlots[s].isFree == core::SlotUse::InUse)
+            if (auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[s].data())) {
+                w->editor()->setPlainText(QStringLiteral("changed"));
+                windows << w;
+            }
+    QCOMPARE(windows.size(), 2);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"),
+                   QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"), rt::vbCancel);
+    m_main->runItem(item, index);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P"));
+    QCOMPARE(core::session.planDir, dir);
+    for (const auto &w : windows) {
+        QVERIFY(w && w->isLoaded() && w->isVisible());
+        QCOMPARE(core::slotOf(w)->isDirty, core::SlotDirty::Dirty);
+    }
+    QVERIFY(!m_main->hasEnded());
+    QVERIFY(!m_main->tiStart->isActive());
+    QCOMPARE(newPlanDialogs, 0);
+    QCOMPARE(core::commands.planMode, core::PlanMode::None);
+    QVERIFY(!plans::frmPlanList::loaded() || !plans::frmPlanList::loaded()->isVisible());
 }
 
 void TstFileCommands::zipNotice_data()

@@ -11,6 +11,7 @@
 #include "core/mainshell.h"
 #include "core/planstate.h"
 #include "core/slots.h"
+#include "core/smallwindows.h"
 #include "core/standin_windows.h"
 #include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmlogin.h"
@@ -63,6 +64,7 @@ private slots:
     void quitQuestionNoKeepsEverything();
     void quitStopsWhenWindowStaysOpen();
     void secondInstanceEnds();
+    void splashWaitRunsTheEventLoop();
 };
 
 void TstMainFlow::initTestCase()
@@ -74,6 +76,7 @@ void TstMainFlow::initTestCase()
 void TstMainFlow::cleanup()
 {
     frmMain::planNameCancelled = false;
+    frmMain::splashMilliseconds = 0;
 }
 
 void TstMainFlow::firstStartToQuit()
@@ -273,7 +276,8 @@ void TstMainFlow::quitQuestionNoKeepsEverything()
     QVERIFY_PROMPTS(prompts);
 }
 
-// Two changed documents, the first kept open: the second is still asked about, then quitting stops.
+// Two changed documents, No to the first and Cancel to the second: quitting stops before any
+// window has closed.
 void TstMainFlow::quitStopsWhenWindowStaysOpen()
 {
     CoreFixture fx(true);
@@ -297,13 +301,16 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
     ScriptedPrompter prompts;
     prompts
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"),
-                rt::vbCancel)
+                rt::vbNo)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("TOC.RTF?"),
-                rt::vbNo);
+                rt::vbCancel);
     QVERIFY(!main.unloadFromCode());
-    // The window that stayed is still there; the other one closed.
-    QVERIFY(slotOfFile(dir + QStringLiteral("COVER.RTF")) > 0);
-    QCOMPARE(slotOfFile(dir + QStringLiteral("TOC.RTF")), -1);
+    // Both windows are still there, changes and all.
+    for (const char *f : {"COVER.RTF", "TOC.RTF"}) {
+        const int s = slotOfFile(dir + QLatin1String(f));
+        QVERIFY2(s > 0, f);
+        QCOMPARE(core::docSlots[s].isDirty, core::SlotDirty::Dirty);
+    }
     QVERIFY(!main.hasEnded());
     QCOMPARE(rt::getPrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("planCount"), QStringLiteral("none"),
                                          fx.iniPath()),
@@ -329,6 +336,32 @@ void TstMainFlow::secondInstanceEnds()
     QFile f(fx.iniPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), before);
+}
+
+// While the splash waits, the event loop runs (a window manager maps and paints it then), the
+// splash is the one window that takes input, and afterwards nothing is left blocked.
+void TstMainFlow::splashWaitRunsTheEventLoop()
+{
+    CoreFixture fx(true);
+    frmMain::splashMilliseconds = 300;
+    int ticksWhileShown = 0;
+    bool othersBlocked = true;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *splash = qobject_cast<core::frmWelcome *>(w); splash && splash->isVisible()) {
+                ++ticksWhileShown;
+                othersBlocked = othersBlocked && QApplication::activeModalWidget() == splash;
+            }
+    });
+    probe.start(10);
+    frmMain main;
+    QVERIFY(main.Form_Load());
+    main.tiStart->stop();
+    probe.stop();
+    QVERIFY(ticksWhileShown > 1); // more than the one tick a single yield gives
+    QVERIFY(othersBlocked);
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
 }
 
 QTEST_MAIN(TstMainFlow)

@@ -6,15 +6,20 @@
 #include "core/ctask.h"
 #include "core/globals.h"
 #include "core/openers.h"
+#include "core/plancopy.h"
 #include "core/planstate.h"
 #include "core/slots.h"
+#include "core/standin_windows.h"
 #include "mainwindow/frmmain.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
 
 #include "main_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QtTest>
+#include <signal.h>
 
 using namespace mainwindow;
 
@@ -49,6 +54,13 @@ void setExternal(const QString &program)
     for (const char *k : {"editorpath", "spreadpath"})
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QLatin1String(k), program);
 }
+
+void setBuiltIn()
+{
+    for (const char *k : {"usedefaulteditor", "usedefaultspread"})
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QLatin1String(k),
+                        QStringLiteral("true"));
+}
 } // namespace
 
 class TstTaskPoll : public QObject {
@@ -59,6 +71,8 @@ private slots:
     void endedTasksHandledOnce();
     void answerNoAndAlreadyComplete();
     void quitRefusedWhileTaskRuns();
+    void slotStaysWithItsTask_data();
+    void slotStaysWithItsTask();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -73,7 +87,8 @@ void TstTaskPoll::init()
     QVERIFY(m_main);
     m_main->tiTask->stop(); // ticked by hand
     m_dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
-                           {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS")});
+                           {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS"), QStringLiteral("TOC.RTF"),
+                            QStringLiteral("CASHIN.XLS")});
     core::openPlan(m_dir);
 }
 
@@ -140,6 +155,82 @@ void TstTaskPoll::quitRefusedWhileTaskRuns()
     QFile ini(m_fx->iniPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("planCount= 1"));
+}
+
+// Something tries to free the slot of a file out in an external program; a file opened next in
+// the program's own window must not get that slot, and when the program ends, the poll asks about
+// the program's file and releases only the hidden window it was given, a worksheet's too.
+void TstTaskPoll::slotStaysWithItsTask_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QString>("freeing");
+    QTest::newRow("document, refused quit") << true << "quit";
+    QTest::newRow("document, Delete Plan File") << true << "delete plan file";
+    QTest::newRow("worksheet, refused quit") << false << "quit";
+    QTest::newRow("worksheet, Delete Plan File") << false << "delete plan file";
+}
+
+void TstTaskPoll::slotStaysWithItsTask()
+{
+    QFETCH(bool, document);
+    QFETCH(QString, freeing);
+    const QString outside = m_dir + (document ? QStringLiteral("COVER.RTF") : QStringLiteral("INSUP.XLS"));
+    const QString inside = m_dir + (document ? QStringLiteral("TOC.RTF") : QStringLiteral("CASHIN.XLS"));
+    auto open = [document](const QString &path) {
+        if (document)
+            core::openDocument(path, core::ReadOnly::No, true, false);
+        else
+            core::openWorksheet(path, core::ReadOnly::No);
+    };
+    auto &slotTable = document ? core::docSlots : core::sheetSlots;
+    auto &windows = document ? core::docWindows : core::sheetWindows;
+    setExternal(QStringLiteral("sleep 30"));
+    open(outside);
+    QCOMPARE(core::externalTasks.size(), 1);
+    core::CTask *task = core::externalTasks[0];
+    const int held = task->ID;
+    if (freeing == QLatin1String("quit")) {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Quorvin"),
+                       QStringLiteral("There are still tasks running.  Please close all editors and spreadsheets."));
+        QVERIFY(!m_main->unloadFromCode());
+        QVERIFY_PROMPTS(prompts);
+    } else {
+        core::deletePlanFile(outside, true);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(slotTable[held].isFree, core::SlotUse::InUse);
+
+    setBuiltIn();
+    open(inside);
+    const int own = document ? core::DocIndex(inside) : core::sheetIndex(inside);
+    QVERIFY(own > 0);
+    QVERIFY(own != held);
+    const QPointer<core::PlanWindow> ownWindow = windows[own];
+    qobject_cast<core::StandInWindow *>(ownWindow.data())->editor()->appendPlainText(QStringLiteral("changed"));
+
+    ::kill(pid_t(task->pid), SIGTERM);
+    QTRY_VERIFY(!task->isRunning());
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"),
+                   document ? QStringLiteral("Do you wish to mark this document complete?")
+                            : QStringLiteral("Do you wish to mark this worksheet complete?"),
+                   rt::vbYes);
+    m_main->tiTask_Timer();
+    QVERIFY_PROMPTS(prompts);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(core::externalTasks.isEmpty());
+    QCOMPARE(slotTable[held].isFree, core::SlotUse::Free);
+    QVERIFY(!windows[held]);
+    // The window of the file opened meanwhile is untouched, changes and all.
+    QVERIFY(ownWindow && ownWindow->isLoaded() && ownWindow->isVisible());
+    QCOMPARE(windows[own], ownWindow);
+    QCOMPARE(slotTable[own].isFree, core::SlotUse::InUse);
+    QCOMPARE(slotTable[own].isDirty, core::SlotDirty::Dirty);
+    QCOMPARE(slotTable[own].fileName, inside);
+    QVERIFY(!core::isFileComplete(rt::getFileName(inside, true)));
+    if (freeing == QLatin1String("quit"))
+        QVERIFY(core::isFileComplete(rt::getFileName(outside, true)));
 }
 
 QTEST_MAIN(TstTaskPoll)
