@@ -33,8 +33,9 @@ void TstFolders::writeCheck()
     QCOMPARE(check.ok, ok);
     QVERIFY(!check.diskFull);
     QCOMPARE(check.reason.isEmpty(), ok);
-    // The probe leaves nothing behind.
-    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    // The probe leaves nothing behind (where one could be made: /proc's listing changes by itself).
+    if (ok)
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(TstFolders)
