@@ -29,6 +29,11 @@ bool isSafeFolderName(const QString &name)
     return true;
 }
 
+bool isSafeUserName(const QString &name)
+{
+    return isSafeFolderName(name) && name.compare(QLatin1String("MASTER"), Qt::CaseInsensitive) != 0;
+}
+
 bool deleteFolder(const QString &path)
 {
     if (path.trimmed().isEmpty())

@@ -21,5 +21,8 @@ bool deleteFolder(const QString &path);
 // The plan-name rules for names that become folder names: not empty, no separators, not "." or
 // "..", no characters a folder name cannot hold.
 bool isSafeFolderName(const QString &name);
+// The same for user names, which must also differ from the master folder's name MASTER in any
+// case: a user's folders would otherwise merge with the master plan's.
+bool isSafeUserName(const QString &name);
 
 } // namespace core
