@@ -7,6 +7,7 @@
 #include "planfiles.h"
 #include "planstate.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "recent.h"
@@ -182,15 +183,40 @@ void savePlanAs(const QString &newDir)
     for (const QString &f : files) {
         if (written.contains(f))
             continue;
-        const QString target = newDir + f;
-        QFile::remove(target);
-        if (!QFile::copy(session.planDir + f, target))
+        if (!rt::copyFileOver(session.planDir + f, newDir + f))
             failed << f;
+    }
+    // The copy carries the plan's progress: each copied file keeps its checklist dates.
+    QString newPlan = newDir;
+    newPlan.chop(1);
+    newPlan = rt::getFileName(newPlan, true);
+    try {
+        auto &d = database();
+        db::Transaction t(d);
+        for (const QVariantList &row : d.rows(QStringLiteral("select filename_tx, start_dt, comp_dt from checklist "
+                                                             "where username_tx = ? and plan_tx = ?"),
+                                              {session.currentUser, session.currentPlan})) {
+            const QString file = row.value(0).toString();
+            if (!isSafeFolderName(file) || !rt::fileExists(newDir + file))
+                continue;
+            d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ? and filename_tx = ?"),
+                   {session.currentUser, newPlan, file});
+            d.exec(QStringLiteral("insert into checklist (username_tx, plan_tx, filename_tx, start_dt, comp_dt) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {session.currentUser, newPlan, file, row.value(1), row.value(2)});
+        }
+        t.commit();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("savePlanAs"));
     }
     if (!failed.isEmpty())
         rt::msgBox(QStringLiteral("These files could not be copied to ") + newDir + QStringLiteral(":") + crlf +
                        failed.join(crlf),
                    rt::vbExclamation, QStringLiteral("Save Plan As"));
+    else
+        rt::msgBox(QStringLiteral("The files of the current plan have been saved to the new Plan.") + crlf +
+                       QStringLiteral("Remember that any changes in the CURRENT plan, however, have not been saved."),
+                   rt::vbOKOnly, QStringLiteral("Save Plan As"));
 }
 
 ImportResult importPlanFile(const QString &source, const QString &target)

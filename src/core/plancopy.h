@@ -7,6 +7,8 @@ namespace core {
 
 void deletePlan(const QString &plan, bool quiet);
 void deletePlanFile(const QString &path, bool quiet);
+// Copies the current plan, with its files' checklist dates, into the new plan's folder and tells
+// the user.
 void savePlanAs(const QString &newDir);
 // What importPlanFile did (the program's values).
 enum class ImportResult : qint16 {
