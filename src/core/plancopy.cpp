@@ -88,10 +88,18 @@ void deletePlan(const QString &plan, bool quiet)
     auto &d = database();
     try {
         db::Transaction t(d);
-        const QString pattern = planPath.toLower();
-        d.exec(QStringLiteral("delete from margin where username_tx = ? and (lower(filename_tx) = ? or "
-                              "substr(lower(filename_tx), 1, ?) = ?)"),
-               {session.currentUser, pattern, int(pattern.size() + 1), pattern + QLatin1Char('/')});
+        // Margin rows carry the path as their writer spelt it: lower-cased by the page setup, as
+        // given by an import. The comparison is made here, since the database folds the case of
+        // ASCII letters only.
+        const QString folder = planPath.toLower();
+        const auto inPlan = [&folder](QString path) {
+            path = path.toLower().replace(QLatin1Char('\\'), QLatin1Char('/'));
+            return path == folder || path.startsWith(folder + QLatin1Char('/'));
+        };
+        for (const QVariantList &row : d.rows(
+                 QStringLiteral("select rowid, filename_tx from margin where username_tx = ?"), {session.currentUser}))
+            if (inPlan(row.value(1).toString()))
+                d.exec(QStringLiteral("delete from margin where rowid = ?"), {row.value(0)});
         d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ?"),
                {session.currentUser, plan});
         d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {session.currentUser, plan});
@@ -229,17 +237,14 @@ ImportResult importPlanFile(const QString &source, const QString &target)
         if (answer != rt::vbYes)
             return ImportResult::Kept;
     }
-    // Copy beside the target, then replace it, so a failed copy leaves the old file.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part)) {
-        rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral("."),
+    // A failed copy leaves the old file as it was, and nothing of the import is recorded.
+    QString why;
+    if (!rt::copyFileOver(source, target, &why)) {
+        rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral(".") +
+                       crlf + QStringLiteral("(") + why + QStringLiteral(")"),
                    rt::vbExclamation, QStringLiteral("Import a Plan File"));
         return ImportResult::Missing;
     }
-    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
-    QFile::remove(target);
-    QFile::rename(part, target);
     copyMargins(source, target);
     // An imported section file belongs to the plan from now on, as a file made from its template
     // does; without its checklist row it would stay out of the plan's lists until the plan is

@@ -58,12 +58,14 @@ private slots:
     void recentListRenumberAndTrim();
     void recentPlansMenus();
     void deletePlanPaths();
+    void deletePlanTakesItsMarginsAlong();
     void deletePlanRefusesBadNames_data();
     void deletePlanRefusesBadNames();
     void deletePlanFileForgetsTheFile();
     void savePlanAsCopiesPlanFilesOnly();
     void importPlanFileAnswers_data();
     void importPlanFileAnswers();
+    void importPlanFileReportsAFailedCopy();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -408,6 +410,24 @@ void TstPlanStore::deletePlanPaths()
     QCOMPARE(countUserPlans(), qint16(0));
 }
 
+// Margin rows keyed however their writers spell the path (lower-cased by the page setup, as
+// given by an import) go with the plan, letters outside ASCII included.
+void TstPlanStore::deletePlanTakesItsMarginsAlong()
+{
+    const QString dir = m_fx->makePlan("USER", "ÉCOLE Été", {"COVER.RTF"});
+    const QString other = m_fx->makePlan("USER", "Other", {"COVER.RTF"});
+    for (const QString &path : {(dir + "COVER.RTF").toLower(), dir + "TOC.RTF", dir + "archive/COVER.RTF/x",
+                                other + "COVER.RTF", dirs.planRoot + "USER/ÉCOLE Été 2/COVER.RTF"})
+        database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {path});
+    ScriptedPrompter prompts;
+    deletePlan("ÉCOLE Été", true);
+    QVERIFY_PROMPTS(prompts);
+    QStringList left;
+    for (const auto &r : database().rows("select filename_tx from margin order by filename_tx"))
+        left << r[0].toString();
+    QCOMPARE(left, (QStringList{dirs.planRoot + "USER/Other/COVER.RTF", dirs.planRoot + "USER/ÉCOLE Été 2/COVER.RTF"}));
+}
+
 void TstPlanStore::deletePlanRefusesBadNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -493,6 +513,24 @@ void TstPlanStore::importPlanFileAnswers()
     // The imported section file has its checklist row, so it shows in the plan's lists at once.
     if (result == 1)
         QVERIFY(isaPlanFile(target, PlanFileTest::InPlan));
+}
+
+// A copy that cannot take the target's place is reported; the target and the plan's rows stay
+// as they were.
+void TstPlanStore::importPlanFileReportsAFailedCopy()
+{
+    const QString source = m_fx->writeFile("elsewhere/TOC.RTF", "imported");
+    const QString target = m_dir + "TOC.RTF";
+    writeAll(target + "/inside", "a folder where the file goes");
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 77)", {source});
+    ScriptedPrompter prompts;
+    prompts.expectContaining("Import a Plan File", "Could not copy " + source + " to " + target + ".");
+    QCOMPARE(int(importPlanFile(source, target)), int(ImportResult::Missing));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(target + "/inside"), QByteArray("a folder where the file goes"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"COVER.RTF"}));
+    QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(), 0);
+    QVERIFY(!isaPlanFile(target, PlanFileTest::InPlan));
 }
 
 QTEST_MAIN(TstPlanStore)
