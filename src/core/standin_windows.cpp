@@ -16,8 +16,33 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <optional>
 
 namespace core {
+
+namespace {
+// Reads the document at `path` as text, creating a missing plan file from its template first.
+// Nothing when it can be shown; otherwise the message that says why, empty when the user has been
+// told already.
+std::optional<QString> readDocument(const QString &path, QString *text)
+{
+    if (!rt::fileExists(path) && !createFromTemplate(path))
+        return QString();
+    QFile f(rt::resolveCase(path));
+    if (!rt::fileExists(f.fileName()))
+        return path + QStringLiteral(" does not exist.");
+    const QString notText = path + QStringLiteral(" cannot be loaded.  Not an RTF file?");
+    if (!f.open(QIODevice::ReadOnly))
+        return notText;
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    *text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return notText;
+    return std::nullopt;
+}
+} // namespace
 
 StandInWindow::StandInWindow(Kind kind, QWidget *parent) : PlanWindow(kind, parent)
 {
@@ -60,9 +85,17 @@ void StandInWindow::loadFile(const QString &path)
     try {
         if (named) {
             if (document) {
-                if (!rt::fileExists(path))
-                    createFromTemplate(path);
-                if (isaPlanFile(path, PlanFileTest::InPlan) && rt::fileExists(path))
+                QString text;
+                if (const std::optional<QString> problem = readDocument(path, &text)) {
+                    m_loading = false;
+                    if (!problem->isEmpty())
+                        rt::msgBox(*problem);
+                    // The window holds no file and stays hidden.
+                    txtName->setText(QStringLiteral(" "));
+                    return;
+                }
+                m_edit->setPlainText(text);
+                if (isaPlanFile(path, PlanFileTest::InPlan))
                     createBackup(path);
             } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
                 const QString tmpl = templateFor(rt::getFileName(path, true));
@@ -76,11 +109,13 @@ void StandInWindow::loadFile(const QString &path)
                 }
                 QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
             }
-            QFile f(rt::resolveCase(path));
-            if (f.open(QIODevice::ReadOnly))
-                m_edit->setPlainText(QString::fromUtf8(f.readAll()));
-            if (!document && isaPlanFile(path, PlanFileTest::InPlan))
-                createBackup(path);
+            if (!document) {
+                QFile f(rt::resolveCase(path));
+                if (f.open(QIODevice::ReadOnly))
+                    m_edit->setPlainText(QString::fromUtf8(f.readAll()));
+                if (isaPlanFile(path, PlanFileTest::InPlan))
+                    createBackup(path);
+            }
             if (document)
                 loadMargins(slot());
             updateRecentList(document ? RecentKind::Documents : RecentKind::Worksheets, path);

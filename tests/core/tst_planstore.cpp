@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QtTest>
 
 using namespace core;
@@ -50,6 +51,12 @@ private slots:
     void templates_data();
     void templates();
     void openRoadOfASectionFile();
+    void missingTemplateOpensNothing_data();
+    void missingTemplateOpensNothing();
+    void unreadableDocumentStaysHidden_data();
+    void unreadableDocumentStaysHidden();
+    void masterPlanBackupsAreFoundAgain();
+    void scratchCopiesNeverShareAName();
     void openAnotherPlansFile_data();
     void openAnotherPlansFile();
     void externalEditor();
@@ -231,6 +238,119 @@ void TstPlanStore::openRoadOfASectionFile()
     openDocument(m_dir + "ORGN.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFile::exists(m_dir + "ORGN.RTF"));
+}
+
+// A section file whose template is missing: the message, asked about the master copy at most
+// once, and no window, file, checklist row or slot left behind.
+void TstPlanStore::missingTemplateOpensNothing_data()
+{
+    QTest::addColumn<bool>("masterCopy");
+    QTest::addColumn<bool>("external");
+    QTest::newRow("library template missing") << false << false;
+    QTest::newRow("master copy refused") << true << false;
+    QTest::newRow("for the external editor") << false << true;
+}
+
+void TstPlanStore::missingTemplateOpensNothing()
+{
+    QFETCH(bool, masterCopy);
+    QFETCH(bool, external);
+    if (masterCopy)
+        writeAll(dirs.masterPlanDir + "ORGN.RTF", "master ORGN");
+    if (external) {
+        rt::saveSetting("quorvin", "settings", "usedefaulteditor", "false");
+        rt::saveSetting("quorvin", "settings", "editorpath", "/bin/sh -c true");
+    }
+    rt::saveSetting("quorvin", "settings", "lastdoc", "before");
+    const QString path = m_dir + "ORGN.RTF";
+    ScriptedPrompter prompts;
+    if (masterCopy)
+        prompts.expect("Use Master or Regular template", "Do you want to use the master?", rt::vbNo);
+    prompts.expect("Nonfatal Error",
+                   "Document was not created because its template (" + dirs.docDir + "ORGN.RTF) could not be found.");
+    QCOMPARE(openDocument(path, ReadOnly::No, true, false), 0);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(DocIndex(path), -1);
+    QVERIFY(externalTasks.isEmpty());
+    for (int s = 1; s < docWindows.size(); ++s)
+        QVERIFY(!docWindows[s] || !docWindows[s]->isVisible());
+    QCOMPARE(database().scalar("select count(*) from checklist where filename_tx = 'ORGN.RTF'").toInt(), 0);
+    QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), QStringLiteral("before"));
+}
+
+// A document that cannot be read is reported and never shown; asking again reports it again
+// rather than bringing a blank window forward.
+void TstPlanStore::unreadableDocumentStaysHidden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: the file is missing
+    QTest::addColumn<QString>("message");  // after the path
+    QTest::newRow("missing library document") << "GONE.RTF" << QByteArray() << " does not exist.";
+    QTest::newRow("damaged file") << "DAMAGED.RTF" << QByteArray("{\\rtf1\0\xff\xfe\x01", 9)
+                                  << " cannot be loaded.  Not an RTF file?";
+}
+
+void TstPlanStore::unreadableDocumentStaysHidden()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = dirs.docDir + name;
+    if (!bytes.isEmpty())
+        writeAll(path, bytes);
+    rt::saveSetting("quorvin", "settings", "lastdoc", "before");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ScriptedPrompter prompts;
+        prompts.expect("Quorvin", path + message);
+        QCOMPARE(openDocument(path, ReadOnly::Yes, true, false), 0);
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(DocIndex(path), -1);
+        for (int s = 1; s < docWindows.size(); ++s)
+            QVERIFY(!docWindows[s] || !docWindows[s]->isVisible());
+    }
+    QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), QStringLiteral("before"));
+    QCOMPARE(recentNames("recentdoc"), QStringList());
+    // The windows that are left still open a readable document.
+    QVERIFY(openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false) > 0);
+}
+
+// Single-user mode: the master plan's backups are kept where Restore looks for them.
+void TstPlanStore::masterPlanBackupsAreFoundAgain()
+{
+    closePlan(CloseMode::ByProgram);
+    openPlan(dirs.masterPlanDir);
+    QCOMPARE(session.currentPlan, QStringLiteral("MASTER"));
+    const QString cover = dirs.masterPlanDir + "COVER.RTF";
+    ScriptedPrompter prompts;
+    const int slot = openDocument(cover, ReadOnly::No, true, false); // made from the library, then loaded
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(slot > 0);
+    QCOMPARE(readAll(session.planBackupDir + "COVER.RTF"), QByteArray("template of COVER.RTF"));
+    QCOMPARE(backupDirFor(cover), session.planBackupDir);
+    // Opened again later, the plan offers its backups.
+    prompts.expect("Quorvin", cover + " is a plan file!");
+    closePlan(CloseMode::ByProgram);
+    QVERIFY_PROMPTS(prompts);
+    openPlan(dirs.masterPlanDir);
+    QVERIFY(mnu("mnuFileRestore")->isEnabled());
+}
+
+// Files of different users and plans never share a scratch copy, whatever their names hold.
+void TstPlanStore::scratchCopiesNeverShareAName()
+{
+    const QStringList paths = {dirs.planRoot + "a#b/c/COVER.RTF", dirs.planRoot + "a/b#c/COVER.RTF",
+                               dirs.planRoot + "a/b/c#COVER.RTF", dirs.planRoot + "a%23b/c/COVER.RTF",
+                               dirs.planRoot + "a/b/COVER.RTF",   dirs.docDir + "a#b#c#COVER.RTF",
+                               dirs.docDir + "COVER.RTF"};
+    QSet<QString> names;
+    for (const QString &p : paths) {
+        const QString scratch = tempCopyFor(p);
+        QVERIFY2(scratch.startsWith(dirs.tempDir) && !scratch.mid(dirs.tempDir.size()).contains('/'),
+                 qPrintable(scratch));
+        names.insert(scratch);
+    }
+    QCOMPARE(names.size(), paths.size());
 }
 
 void TstPlanStore::openAnotherPlansFile_data()
