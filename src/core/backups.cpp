@@ -6,22 +6,20 @@
 #include "planfiles.h"
 #include "platform/base/clock.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace core {
 
 namespace {
 
-// The plan folder of a file relative to the plan root ("USER/My Plan"), or empty when the file
-// does not lie in a plan folder.
-QString planKeyOf(const QString &path)
+// A folder relative to the plan root ("USER/My Plan"), or empty when it does not lie in the plan
+// tree.
+QString planKeyOfDir(QString dir)
 {
-    QString dir = rt::parentDir(path);
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString root = dirs.planRoot;
     root.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -31,28 +29,43 @@ QString planKeyOf(const QString &path)
     return cdir.mid(croot.size() + 1);
 }
 
+// The plan folder of a file, as planKeyOfDir.
+QString planKeyOf(const QString &path)
+{
+    return planKeyOfDir(rt::parentDir(path));
+}
+
 // Replaces `to` with a copy of `from`; reports and returns false on failure.
 bool copyOver(const QString &from, const QString &to)
 {
-    const QString tmp = to + QStringLiteral(".part");
-    QFile::remove(tmp);
-    if (!QFile::copy(from, tmp)) {
-        rt::msgBox(QStringLiteral("An error 53( could not copy ") + from + QStringLiteral(" to ") + to +
-                   QStringLiteral(") occurred in createBackup"));
-        return false;
-    }
-    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
-    QFile::remove(to);
-    if (!QFile::rename(tmp, to)) {
-        QFile::remove(tmp);
-        rt::msgBox(QStringLiteral("An error 75( could not replace ") + to +
-                   QStringLiteral(") occurred in createBackup"));
-        return false;
-    }
-    return true;
+    QString why;
+    if (rt::copyFileOver(from, to, &why))
+        return true;
+    rt::msgBox(QStringLiteral("An error 75( ") + why + QStringLiteral(") occurred in createBackup"));
+    return false;
+}
+
+// One part of a scratch name: "#" joins the parts, so a "#" (and the "%" that escapes it) inside
+// a name is written as its code.
+QString scratchPart(QString part)
+{
+    part.replace(QLatin1Char('%'), QLatin1String("%25"));
+    part.replace(QLatin1Char('#'), QLatin1String("%23"));
+    return part;
 }
 
 } // namespace
+
+QString planBackupDirOf(const QString &planDir)
+{
+    // The backup tree mirrors the plan tree, the master plans included.
+    const QString key = planKeyOfDir(planDir);
+    if (!key.isEmpty())
+        return dirs.backupRoot + key + QLatin1Char('/');
+    QString dir = planDir;
+    dir.chop(1);
+    return dirs.backupRoot + session.currentUser + QLatin1Char('/') + rt::getFileName(dir, true) + QLatin1Char('/');
+}
 
 QString backupDirFor(const QString &path)
 {
@@ -64,10 +77,11 @@ QString backupDirFor(const QString &path)
 
 QString tempCopyFor(const QString &path)
 {
-    QString key = planKeyOf(path);
-    key.replace(QLatin1Char('/'), QLatin1Char('#'));
-    const QString name = rt::getFileName(path, true);
-    return dirs.tempDir + (key.isEmpty() ? name : key + QLatin1Char('#') + name);
+    QStringList parts = planKeyOf(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts << rt::getFileName(path, true);
+    for (QString &part : parts)
+        part = scratchPart(part);
+    return dirs.tempDir + parts.join(QLatin1Char('#'));
 }
 
 void createBackup(const QString &path)
@@ -103,22 +117,23 @@ QString templateFor(const QString &fileName)
     return dirs.docDir + fileName;
 }
 
-void createFromTemplate(const QString &path)
+bool createFromTemplate(const QString &path)
 {
     const QString name = rt::getFileName(path, true);
     const bool sectionFile = isaPlanFile(path, PlanFileTest::Listed);
     if (sectionFile && !rt::fileExists(path)) {
-        const QString tmpl = rt::resolveCase(templateFor(name));
+        // Asked once: the choice may be a question to the user.
+        const QString chosen = templateFor(name);
+        const QString tmpl = rt::resolveCase(chosen);
         if (!rt::fileExists(tmpl)) {
-            rt::msgBox(QStringLiteral("Document was not created because its template (") + templateFor(name) +
+            rt::msgBox(QStringLiteral("Document was not created because its template (") + chosen +
                            QStringLiteral(") could not be found."),
                        rt::vbExclamation, QStringLiteral("Nonfatal Error"));
-            return;
+            return false;
         }
         QDir().mkpath(rt::parentDir(path));
-        if (!QFile::copy(tmpl, path))
+        if (!rt::copyFileOver(tmpl, path))
             throw db::Error(75, QStringLiteral("Path/File access error: ") + path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
     if (isaPlanFile(path, PlanFileTest::InPlan))
         createBackup(path);
@@ -126,6 +141,7 @@ void createFromTemplate(const QString &path)
         ensureChecklistRow(session.currentPlan, name);
         updateChecklist();
     }
+    return true;
 }
 
 } // namespace core

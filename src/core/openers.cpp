@@ -70,7 +70,11 @@ void runExternal(const QString &path, bool document)
         sheetSlots[slot].fileName = path;
     }
     updateFileDate(path, FileStatus::Opened);
-    createFromTemplate(path);
+    if (!createFromTemplate(path)) {
+        // No file to hand over: the slot is not held for a program that would show nothing.
+        (document ? docSlots : sheetSlots)[slot].isFree = SlotUse::Free;
+        return;
+    }
     const QString command =
         userSettings::get(document ? userSettings::editorpath : userSettings::spreadpath, QString());
     auto *task = new CTask;

@@ -8,6 +8,7 @@
 #include "planfiles.h"
 #include "planstate.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "recent.h"
@@ -28,6 +29,11 @@ bool isSafeFolderName(const QString &name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c.unicode() < 32)
             return false;
     return true;
+}
+
+bool isSafeUserName(const QString &name)
+{
+    return isSafeFolderName(name) && name.compare(QLatin1String("MASTER"), Qt::CaseInsensitive) != 0;
 }
 
 bool deleteFolder(const QString &path)
@@ -83,10 +89,18 @@ void deletePlan(const QString &plan, bool quiet)
     auto &d = database();
     try {
         db::Transaction t(d);
-        const QString pattern = planPath.toLower();
-        d.exec(QStringLiteral("delete from margin where username_tx = ? and (lower(filename_tx) = ? or "
-                              "substr(lower(filename_tx), 1, ?) = ?)"),
-               {session.currentUser, pattern, int(pattern.size() + 1), pattern + QLatin1Char('/')});
+        // Margin rows carry the path as their writer spelt it: lower-cased by the page setup, as
+        // given by an import. The comparison is made here, since the database folds the case of
+        // ASCII letters only.
+        const QString folder = planPath.toLower();
+        const auto inPlan = [&folder](QString path) {
+            path = path.toLower().replace(QLatin1Char('\\'), QLatin1Char('/'));
+            return path == folder || path.startsWith(folder + QLatin1Char('/'));
+        };
+        for (const QVariantList &row : d.rows(
+                 QStringLiteral("select rowid, filename_tx from margin where username_tx = ?"), {session.currentUser}))
+            if (inPlan(row.value(1).toString()))
+                d.exec(QStringLiteral("delete from margin where rowid = ?"), {row.value(0)});
         d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ?"),
                {session.currentUser, plan});
         d.exec(QStringLiteral("delete from plan where username_tx = ? and plan_tx = ?"), {session.currentUser, plan});
@@ -179,15 +193,40 @@ void savePlanAs(const QString &newDir)
     for (const QString &f : files) {
         if (written.contains(f))
             continue;
-        const QString target = newDir + f;
-        QFile::remove(target);
-        if (!QFile::copy(session.planDir + f, target))
+        if (!rt::copyFileOver(session.planDir + f, newDir + f))
             failed << f;
+    }
+    // The copy carries the plan's progress: each copied file keeps its checklist dates.
+    QString newPlan = newDir;
+    newPlan.chop(1);
+    newPlan = rt::getFileName(newPlan, true);
+    try {
+        auto &d = database();
+        db::Transaction t(d);
+        for (const QVariantList &row : d.rows(QStringLiteral("select filename_tx, start_dt, comp_dt from checklist "
+                                                             "where username_tx = ? and plan_tx = ?"),
+                                              {session.currentUser, session.currentPlan})) {
+            const QString file = row.value(0).toString();
+            if (!isSafeFolderName(file) || !rt::fileExists(newDir + file))
+                continue;
+            d.exec(QStringLiteral("delete from checklist where username_tx = ? and plan_tx = ? and filename_tx = ?"),
+                   {session.currentUser, newPlan, file});
+            d.exec(QStringLiteral("insert into checklist (username_tx, plan_tx, filename_tx, start_dt, comp_dt) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {session.currentUser, newPlan, file, row.value(1), row.value(2)});
+        }
+        t.commit();
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), QStringLiteral("savePlanAs"));
     }
     if (!failed.isEmpty())
         rt::msgBox(QStringLiteral("These files could not be copied to ") + newDir + QStringLiteral(":") + crlf +
                        failed.join(crlf),
                    rt::vbExclamation, QStringLiteral("Save Plan As"));
+    else
+        rt::msgBox(QStringLiteral("The files of the current plan have been saved to the new Plan.") + crlf +
+                       QStringLiteral("Remember that any changes in the CURRENT plan, however, have not been saved."),
+                   rt::vbOKOnly, QStringLiteral("Save Plan As"));
 }
 
 ImportResult importPlanFile(const QString &source, const QString &target)
@@ -200,17 +239,14 @@ ImportResult importPlanFile(const QString &source, const QString &target)
         if (answer != rt::vbYes)
             return ImportResult::Kept;
     }
-    // Copy beside the target, then replace it, so a failed copy leaves the old file.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part)) {
-        rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral("."),
+    // A failed copy leaves the old file as it was, and nothing of the import is recorded.
+    QString why;
+    if (!rt::copyFileOver(source, target, &why)) {
+        rt::msgBox(QStringLiteral("Could not copy ") + source + QStringLiteral(" to ") + target + QStringLiteral(".") +
+                       crlf + QStringLiteral("(") + why + QStringLiteral(")"),
                    rt::vbExclamation, QStringLiteral("Import a Plan File"));
         return ImportResult::Missing;
     }
-    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
-    QFile::remove(target);
-    QFile::rename(part, target);
     copyMargins(source, target);
     // An imported section file belongs to the plan from now on, as a file made from its template
     // does; without its checklist row it would stay out of the plan's lists until the plan is

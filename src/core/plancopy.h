@@ -7,6 +7,8 @@ namespace core {
 
 void deletePlan(const QString &plan, bool quiet);
 void deletePlanFile(const QString &path, bool quiet);
+// Copies the current plan, with its files' checklist dates, into the new plan's folder and tells
+// the user.
 void savePlanAs(const QString &newDir);
 // What importPlanFile did (the program's values).
 enum class ImportResult : qint16 {
@@ -21,5 +23,8 @@ bool deleteFolder(const QString &path);
 // The plan-name rules for names that become folder names: not empty, no separators, not "." or
 // "..", no characters a folder name cannot hold.
 bool isSafeFolderName(const QString &name);
+// The same for user names, which must also differ from the master folder's name MASTER in any
+// case: a user's folders would otherwise merge with the master plan's.
+bool isSafeUserName(const QString &name);
 
 } // namespace core

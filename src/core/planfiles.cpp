@@ -2,6 +2,7 @@
 
 #include "checklist.h"
 #include "globals.h"
+#include "plancopy.h"
 #include "platform/base/clock.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
@@ -41,14 +42,12 @@ bool isaPlanFile(const QString &path, PlanFileTest mode)
                                             QStringLiteral("filename_tx = ? and index_nb > 0"), {file.toUpper()});
             return !rs.isEmpty();
         }
-        // The master templates pass as plan files.
+        // The master templates pass as plan files: the folder two levels up is a master folder,
+        // named MASTER exactly (a user name that only ends in MASTER is no master folder).
         QString up = dir;
         if (up.endsWith(QLatin1Char('/')) || up.endsWith(QLatin1Char('\\')))
             up.chop(1);
-        up = rt::parentDir(up);
-        if (up.endsWith(QLatin1Char('/')) || up.endsWith(QLatin1Char('\\')))
-            up.chop(1);
-        if (up.endsWith(QLatin1String("MASTER"), Qt::CaseInsensitive))
+        if (folderName(rt::parentDir(up)) == QLatin1String("MASTER"))
             return true;
         auto rs = db::Recordset::select(database(), QStringLiteral("checklist"),
                                         QStringLiteral("username_tx = ? and plan_tx = ? and filename_tx = ?"),
@@ -79,9 +78,10 @@ qint16 fileIndexOf(const QString &path)
 
 QString fileNameOfIndex(qint16 index)
 {
-    return database()
-        .scalar(QStringLiteral("select filename_tx from file where index_nb = ?"), {int(index)})
-        .toString();
+    const QString name =
+        database().scalar(QStringLiteral("select filename_tx from file where index_nb = ?"), {int(index)}).toString();
+    // The name is joined to a plan folder: a row that is not one plain file name names no file.
+    return isSafeFolderName(name) ? name : QString();
 }
 
 QString fileTitleOfIndex(qint16 index)

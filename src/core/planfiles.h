@@ -11,7 +11,7 @@ enum class PlanFileTest : qint16 {
     // The installation lists the file's name as a plan section file.
     Listed = 0,
     // The checklist has a row for (user, the plan of the file's folder, the file), or the folder
-    // two levels up ends in MASTER.
+    // two levels up is named MASTER.
     InPlan = 1,
 };
 // Whether a path names a plan file by that test.
@@ -19,6 +19,7 @@ bool isaPlanFile(const QString &path, PlanFileTest mode);
 qint16 countUserPlans();
 qint16 countAllPlans();
 qint16 fileIndexOf(const QString &path);
+// The file name of a section; empty when there is none, or when the row holds no plain file name.
 QString fileNameOfIndex(qint16 index);
 QString fileTitleOfIndex(qint16 index);
 // The section title, or "Untitled (" + path + ")".

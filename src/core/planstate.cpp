@@ -1,5 +1,6 @@
 #include "planstate.h"
 
+#include "backups.h"
 #include "checklist.h"
 #include "globals.h"
 #include "mainshell.h"
@@ -169,7 +170,7 @@ void openPlan(const QString &dir)
     QString collapsed = dir;
     rt::collapseBackslashes(collapsed);
     session.planDir = collapsed;
-    session.planBackupDir = dirs.backupRoot + session.currentUser + QLatin1Char('/') + plan + QLatin1Char('/');
+    session.planBackupDir = planBackupDirOf(collapsed);
     applyOpenPlanMenus();
     for (const QString &key : mainShell().buttonKeys())
         mainShell().button(key)->setEnabled(true);

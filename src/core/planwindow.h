@@ -44,7 +44,9 @@ public:
     int slot() const { return m_tag.toInt(); }
     bool isLoaded() const { return m_loaded; }
 
-    QLineEdit *txtName;   // setting the text loads that file
+    // Setting the text loads that file. A window that cannot load it says why, stays hidden and
+    // leaves one blank here.
+    QLineEdit *txtName;
     QLineEdit *txtSaveAs; // setting the text writes a copy there
     bool allowSave = false;
     bool checklastsheet = false;

@@ -131,6 +131,13 @@ int newDocument(const QString &path, ReadOnly readOnly, bool allowSave)
     w->setEditMode(readOnly != ReadOnly::No ? 1 : 0);
     w->allowSave = allowSave;
     w->txtName->setText(path);
+    if (!path.trimmed().isEmpty() && w->txtName->text().trimmed().isEmpty()) {
+        // The window could not load the file and has said why. It gives its slot back unseen, so
+        // that nothing holds the file and a later request tries the file afresh.
+        w->unload(true);
+        preloadWindows();
+        return 0;
+    }
     docSlots[slot].fileName = path;
     updateFileDate(path, FileStatus::Opened);
     return slot;

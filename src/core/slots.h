@@ -38,6 +38,7 @@ int DocIndex(const QString &path);
 int sheetIndex(const QString &path);
 int FindFreeDocIndex();
 int FindFreeSheetIndex(bool newStyle);
+// A document window in a new slot, loaded with `path`; 0 when the window could not load it.
 int newDocument(const QString &path, ReadOnly readOnly, bool allowSave);
 int newWorksheet(const QString &path, ReadOnly readOnly, bool newStyle);
 void preloadWindows();

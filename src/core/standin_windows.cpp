@@ -16,8 +16,33 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <optional>
 
 namespace core {
+
+namespace {
+// Checks that the document at `path` can be read, creating a missing plan file from its template
+// first. Nothing when it can; otherwise the message that says why, empty when the user has been
+// told already.
+std::optional<QString> checkDocument(const QString &path)
+{
+    if (!rt::fileExists(path) && !createFromTemplate(path))
+        return QString();
+    QFile f(rt::resolveCase(path));
+    if (!rt::fileExists(f.fileName()))
+        return path + QStringLiteral(" does not exist.");
+    const QString notText = path + QStringLiteral(" cannot be loaded.  Not an RTF file?");
+    if (!f.open(QIODevice::ReadOnly))
+        return notText;
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    (void)utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return notText;
+    return std::nullopt;
+}
+} // namespace
 
 StandInWindow::StandInWindow(Kind kind, QWidget *parent) : PlanWindow(kind, parent)
 {
@@ -53,8 +78,14 @@ void StandInWindow::loadFile(const QString &path)
     try {
         if (named) {
             if (document) {
-                if (!rt::fileExists(path))
-                    createFromTemplate(path);
+                if (const std::optional<QString> problem = checkDocument(path)) {
+                    m_loading = false;
+                    if (!problem->isEmpty())
+                        rt::msgBox(*problem);
+                    // The window holds no file and stays hidden.
+                    txtName->setText(QStringLiteral(" "));
+                    return;
+                }
             } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
                 const QString tmpl = templateFor(rt::getFileName(path, true));
                 if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/openers.h"
+#include "core/plancopy.h"
 #include "core/slots.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/dialogs.h"
@@ -145,7 +146,8 @@ void frmChecklist2::Timer1_Timer()
     try {
         auto rs = db::Recordset::select(core::database(), QStringLiteral("file"), QStringLiteral("index_nb = ?"),
                                         {m_clickedIndex});
-        if (!(rs.bof() && rs.eof())) {
+        // A name that is not one plain file name would lead out of the plan's folder.
+        if (!(rs.bof() && rs.eof()) && core::isSafeFolderName(rs.text(QStringLiteral("filename_tx")))) {
             const QString fileName = rs.text(QStringLiteral("filename_tx"));
             const QString path = core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') +
                                  core::session.currentPlan + QLatin1Char('/') + fileName;

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <iterator>
 
 namespace mainwindow {
 
@@ -62,6 +63,38 @@ bool mkdirUnder(const QString &root, const QString &relative)
     if (!target.startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
         return false;
     return QDir().mkpath(target);
+}
+
+// Makes a new user's folders, letting the message loop run after the first two as the program
+// always has. Returns the first folder that could not be made, or an empty string.
+QString makeUserFolders(const QString &user)
+{
+    const struct {
+        const QString &root;
+        QString relative;
+    } folders[] = {
+        {core::dirs.planRoot, user},
+        {core::dirs.backupRoot, user},
+        {core::dirs.planRoot, user + QStringLiteral("/MASTER")},
+        {core::dirs.backupRoot, user + QStringLiteral("/MASTER")},
+        {core::dirs.planRoot, user + QStringLiteral("/ZIPPED")},
+    };
+    for (int i = 0; i < int(std::size(folders)); ++i) {
+        if (!mkdirUnder(folders[i].root, folders[i].relative))
+            return folders[i].root + folders[i].relative;
+        if (i < 2)
+            QCoreApplication::processEvents();
+    }
+    return QString();
+}
+
+void removeUser(const QString &user)
+{
+    try {
+        core::database().exec(QStringLiteral("delete from \"user\" where username_tx = ?"), {user});
+    } catch (const db::Error &) {
+        // Nothing more can be done: the failure is being reported already.
+    }
 }
 } // namespace
 
@@ -207,10 +240,14 @@ void frmLogin::cmdLogIn_Click()
     const QString user = txtUserName->text().trimmed();
     const QString password = txtPassword->text().trimmed();
     bool match = false;
+    QString stored;
     try {
         auto rs =
             db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"), {user});
         match = !user.isEmpty() && !rs.isEmpty() && verifyPassword(password, rs.text(QStringLiteral("password_tx")));
+        // The user's rows and folders go by the name as it was created, whatever case was typed.
+        if (match)
+            stored = rs.text(QStringLiteral("username_tx"));
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdLogIn_Click"));
         return;
@@ -223,8 +260,13 @@ void frmLogin::cmdLogIn_Click()
             cmdNewUser_Click();
         return;
     }
+    if (!core::isSafeUserName(stored)) {
+        rt::msgBox(QStringLiteral("The user name ") + stored +
+                   QStringLiteral(" cannot be used: it is not a valid folder name.  Please create a new user."));
+        return;
+    }
     hide();
-    core::session.currentUser = user;
+    core::session.currentUser = stored;
     try {
         afterLogin();
     } catch (const db::Error &e) {
@@ -244,6 +286,12 @@ void frmLogin::cmdNewUser_Click()
         // The name becomes folder names: it must be one safe folder name.
         if (!core::isSafeFolderName(user)) {
             rt::msgBox(QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please pick "
+                                      "another name."));
+            txtUserName->setFocus();
+            return;
+        }
+        if (!core::isSafeUserName(user)) {
+            rt::msgBox(QStringLiteral("A user cannot be named MASTER: that is the master plan's folder.  Please pick "
                                       "another name."));
             txtUserName->setFocus();
             return;
@@ -286,6 +334,9 @@ void frmLogin::cmdNewUser_Click()
             txtUserName->setFocus();
             return;
         }
+        // A user that cannot be added, or whose folders cannot be made, is not logged in: the
+        // dialog stays, and the user learns why.
+        QString failure;
         try {
             auto rs = db::Recordset::select(core::database(), QStringLiteral("user"), QStringLiteral("username_tx = ?"),
                                             {user});
@@ -293,13 +344,22 @@ void frmLogin::cmdNewUser_Click()
             rs.setField(QStringLiteral("username_tx"), user);
             rs.setField(QStringLiteral("password_tx"), hashPassword(password));
             rs.update();
-        } catch (const db::Error &) {
-            // Reported below as a failed add.
+            if (!userExists(user))
+                failure = QStringLiteral("The database did not keep the new user.");
+        } catch (const db::Error &e) {
+            failure = e.description();
         }
-        if (!userExists(user)) {
-            rt::msgBox(QStringLiteral("Quorvin failed to add you (") + user +
-                       QStringLiteral(") as a user.  Please contact Technical Support."));
-            unloadMe();
+        if (failure.isEmpty()) {
+            const QString folder = makeUserFolders(user);
+            if (!folder.isEmpty()) {
+                removeUser(user);
+                failure = QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created.");
+            }
+        }
+        if (!failure.isEmpty()) {
+            rt::msgBox(QStringLiteral("Quorvin failed to add you (") + user + QStringLiteral(") as a user.") +
+                       core::crlf + core::crlf + failure);
+            txtUserName->setFocus();
             return;
         }
     } catch (const db::Error &e) {
@@ -309,15 +369,7 @@ void frmLogin::cmdNewUser_Click()
     rt::msgBox(QStringLiteral("You are now logged in as ") + user + QStringLiteral("."));
     hide();
     core::session.currentUser = user;
-    mkdirUnder(core::dirs.planRoot, user);
-    QCoreApplication::processEvents();
-    mkdirUnder(core::dirs.backupRoot, user);
-    QCoreApplication::processEvents();
-    core::dirs.masterPlanDir = core::dirs.planRoot + user + QStringLiteral("/MASTER");
-    mkdirUnder(core::dirs.planRoot, user + QStringLiteral("/MASTER"));
-    mkdirUnder(core::dirs.backupRoot, user + QStringLiteral("/MASTER"));
-    core::dirs.masterPlanDir += QLatin1Char('/');
-    mkdirUnder(core::dirs.planRoot, user + QStringLiteral("/ZIPPED"));
+    core::dirs.masterPlanDir = core::dirs.planRoot + user + QStringLiteral("/MASTER/");
     core::mnu(QStringLiteral("mnuFileNew"))->setEnabled(true);
     core::mnu(QStringLiteral("mnuFileOpen"))->setEnabled(false);
     core::mnu(QStringLiteral("mnuFileClose"))->setEnabled(false);

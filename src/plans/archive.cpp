@@ -4,6 +4,7 @@
 #include "core/planstate.h"
 #include "core/settingskeys.h"
 #include "platform/base/clock.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/settings.h"
@@ -102,28 +103,11 @@ bool makeDir(const QString &parent, const QString &name)
     return QDir(parent).mkdir(name);
 }
 
-// Copies the file beside its final name first, so that a failed copy never counts as a version,
-// and gives the copy the file's own modification time.
+// A version appears whole or not at all, with the file's own modification time, so that a failed
+// copy never counts as a version.
 bool copyVersion(const QString &source, const QString &entryDir, const QString &stamp)
 {
-    const QString part = entryDir + QStringLiteral(".") + stamp + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part))
-        return false;
-    const QDateTime modified = QFileInfo(source).lastModified();
-    {
-        QFile f(part);
-        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-        if (f.open(QIODevice::ReadWrite))
-            f.setFileTime(modified, QFileDevice::FileModificationTime);
-    }
-    const QString target = entryDir + stamp;
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return rt::copyFileOver(source, entryDir + stamp, nullptr, rt::CopyTime::Source);
 }
 
 } // namespace
@@ -190,7 +174,7 @@ void archivePlanFile(const QString &path)
     if (!fileDiffersFromArchive(t.file()))
         return;
     // Two saves within one hundredth of a second must not share a name: the later one moves on.
-    QDateTime when = rt::now();
+    QDateTime when = rt::nowWithMilliseconds();
     QString stamp = makeArchiveStamp(when);
     for (int tries = 0; QFileInfo::exists(entryDir + stamp) && tries < 10000; ++tries) {
         when = when.addMSecs(10);

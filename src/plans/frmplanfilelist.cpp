@@ -7,6 +7,7 @@
 #include "core/planfiles.h"
 #include "core/slots.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
@@ -115,22 +116,13 @@ bool frmPlanFileList::restoreFile(const QString &name)
                    rt::vbExclamation, QStringLiteral("Restore Plan File"));
         return false;
     }
-    // Copy beside the plan file first, so that a failed copy leaves the plan file as it was.
+    // A failed copy leaves the plan file as it was.
     const QString source = core::session.planBackupDir + name;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    bool ok = QFile::copy(source, part);
-    if (ok) {
-        QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
-        QFile::remove(target);
-        ok = QFile::rename(part, target);
-    }
-    if (!ok) {
-        QFile::remove(part);
+    const bool ok = rt::copyFileOver(source, target);
+    if (!ok)
         rt::msgBox(QStringLiteral("Could not restore ") + target + QStringLiteral(" from ") + source +
                        QStringLiteral("."),
                    rt::vbExclamation, QStringLiteral("Restore Plan File"));
-    }
     return ok;
 }
 

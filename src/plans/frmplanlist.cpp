@@ -167,6 +167,13 @@ void frmPlanList::List1_Click()
 
 void frmPlanList::importFiles(const QString &name)
 {
+    // The name comes from the plan table and becomes part of a path.
+    if (!core::isSafeFolderName(name)) {
+        rt::msgBox(QStringLiteral("\"") + name + QStringLiteral("\" is not a plan name."), rt::vbExclamation,
+                   QStringLiteral("Import a Plan File"));
+        core::commands.importSource = core::ImportSource::NonPlanFile;
+        return;
+    }
     bool failed = false;
     bool imported = false;
     const QString sourceDir =

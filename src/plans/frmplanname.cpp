@@ -301,8 +301,13 @@ void frmPlanName::cmdAccept_Click()
         return;
     }
 
-    bool newBiz = false;
-    bool linked = false;
+    bool newBiz = optPlanType[0]->isChecked();
+    bool linked = chkLinked->isChecked();
+    // A copy is the same kind of plan as the plan it copies: its files are that plan's.
+    if (saveAs) {
+        newBiz = core::session.planNewBiz;
+        linked = core::session.planLinked;
+    }
     try {
         auto rs =
             db::Recordset::select(core::database(), QStringLiteral("plan"),
@@ -313,16 +318,19 @@ void frmPlanName::cmdAccept_Click()
             rs.setField(QStringLiteral("plan_tx"), name);
             rs.setField(QStringLiteral("create_dt"), rt::now());
             rs.setField(QStringLiteral("desc_tx"), txtDesc->text());
-            rs.setField(QStringLiteral("newbiz"), optPlanType[0]->isChecked());
-            rs.setField(QStringLiteral("linked"), chkLinked->isChecked());
-            newBiz = optPlanType[0]->isChecked();
-            linked = chkLinked->isChecked();
+            rs.setField(QStringLiteral("newbiz"), newBiz);
+            rs.setField(QStringLiteral("linked"), linked);
         } else {
-            // A row that outlived its folder keeps the plan's kind and workbook choice.
+            // A row that outlived its folder keeps the plan's kind and workbook choice, unless
+            // the plan copied into it brings its own.
             rs.moveFirst();
             rs.edit();
             rs.setField(QStringLiteral("create_dt"), rt::now());
             rs.setField(QStringLiteral("desc_tx"), txtDesc->text());
+            if (saveAs) {
+                rs.setField(QStringLiteral("newbiz"), newBiz);
+                rs.setField(QStringLiteral("linked"), linked);
+            }
             newBiz = rs.field(QStringLiteral("newbiz")).toBool();
             linked = rs.field(QStringLiteral("linked")).toBool();
         }

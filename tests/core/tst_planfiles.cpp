@@ -24,6 +24,7 @@ private slots:
     void fileRowsCoverThePlanOutline();
     void lookups_data();
     void lookups();
+    void fileNamesFromTheDatabaseStayInTheirFolder();
     void isaPlanFileModes();
     void countsWithQuotesAndCase();
     void rebuild();
@@ -129,6 +130,16 @@ void TstPlanFiles::lookups()
     QCOMPARE(fileNameOfIndex(999), QString());
 }
 
+// A file name read from the database becomes part of a path only when it is one plain name.
+void TstPlanFiles::fileNamesFromTheDatabaseStayInTheirFolder()
+{
+    database().exec("update file set filename_tx = '../../ESCAPE.RTF' where index_nb = 1");
+    database().exec("update file set filename_tx = 'sub/TOC.RTF' where index_nb = 2");
+    QCOMPARE(fileNameOfIndex(1), QString());
+    QCOMPARE(fileNameOfIndex(2), QString());
+    QCOMPARE(fileNameOfIndex(3), QStringLiteral("PURPOSE.RTF"));
+}
+
 void TstPlanFiles::isaPlanFileModes()
 {
     const QString dir = m_fx->makePlan("USER", "Joe's Café", {"COVER.RTF"});
@@ -137,6 +148,8 @@ void TstPlanFiles::isaPlanFileModes()
     QVERIFY(!isaPlanFile(dir + "TOC.RTF", PlanFileTest::InPlan));  // no checklist row
     QVERIFY(!isaPlanFile(dirs.docDir + "COVERI.RTF", PlanFileTest::InPlan));
     QVERIFY(isaPlanFile(dirs.planRoot + "USER/MASTER/x/COVER.RTF", PlanFileTest::InPlan)); // two levels below MASTER
+    // A user whose name only ends in MASTER has no master folder.
+    QVERIFY(!isaPlanFile(dirs.planRoot + "TASKMASTER/Plan/COVER.RTF", PlanFileTest::InPlan));
     session.currentUser = "someone else";
     QVERIFY(!isaPlanFile(dir + "COVER.RTF", PlanFileTest::InPlan));
 }

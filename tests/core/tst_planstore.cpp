@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QtTest>
 
 using namespace core;
@@ -50,6 +51,12 @@ private slots:
     void templates_data();
     void templates();
     void openRoadOfASectionFile();
+    void missingTemplateOpensNothing_data();
+    void missingTemplateOpensNothing();
+    void unreadableDocumentStaysHidden_data();
+    void unreadableDocumentStaysHidden();
+    void masterPlanBackupsAreFoundAgain();
+    void scratchCopiesNeverShareAName();
     void openAnotherPlansFile_data();
     void openAnotherPlansFile();
     void externalEditor();
@@ -62,12 +69,14 @@ private slots:
     void recentListRenumberAndTrim();
     void recentPlansMenus();
     void deletePlanPaths();
+    void deletePlanTakesItsMarginsAlong();
     void deletePlanRefusesBadNames_data();
     void deletePlanRefusesBadNames();
     void deletePlanFileForgetsTheFile();
     void savePlanAsCopiesPlanFilesOnly();
     void importPlanFileAnswers_data();
     void importPlanFileAnswers();
+    void importPlanFileReportsAFailedCopy();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -233,6 +242,119 @@ void TstPlanStore::openRoadOfASectionFile()
     openDocument(m_dir + "ORGN.RTF", ReadOnly::No, true, false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFile::exists(m_dir + "ORGN.RTF"));
+}
+
+// A section file whose template is missing: the message, asked about the master copy at most
+// once, and no window, file, checklist row or slot left behind.
+void TstPlanStore::missingTemplateOpensNothing_data()
+{
+    QTest::addColumn<bool>("masterCopy");
+    QTest::addColumn<bool>("external");
+    QTest::newRow("library template missing") << false << false;
+    QTest::newRow("master copy refused") << true << false;
+    QTest::newRow("for the external editor") << false << true;
+}
+
+void TstPlanStore::missingTemplateOpensNothing()
+{
+    QFETCH(bool, masterCopy);
+    QFETCH(bool, external);
+    if (masterCopy)
+        writeAll(dirs.masterPlanDir + "ORGN.RTF", "master ORGN");
+    if (external) {
+        rt::saveSetting("quorvin", "settings", "usedefaulteditor", "false");
+        rt::saveSetting("quorvin", "settings", "editorpath", "/bin/sh -c true");
+    }
+    rt::saveSetting("quorvin", "settings", "lastdoc", "before");
+    const QString path = m_dir + "ORGN.RTF";
+    ScriptedPrompter prompts;
+    if (masterCopy)
+        prompts.expect("Use Master or Regular template", "Do you want to use the master?", rt::vbNo);
+    prompts.expect("Nonfatal Error",
+                   "Document was not created because its template (" + dirs.docDir + "ORGN.RTF) could not be found.");
+    QCOMPARE(openDocument(path, ReadOnly::No, true, false), 0);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(DocIndex(path), -1);
+    QVERIFY(externalTasks.isEmpty());
+    for (int s = 1; s < docWindows.size(); ++s)
+        QVERIFY(!docWindows[s] || !docWindows[s]->isVisible());
+    QCOMPARE(database().scalar("select count(*) from checklist where filename_tx = 'ORGN.RTF'").toInt(), 0);
+    QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), QStringLiteral("before"));
+}
+
+// A document that cannot be read is reported and never shown; asking again reports it again
+// rather than bringing a blank window forward.
+void TstPlanStore::unreadableDocumentStaysHidden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: the file is missing
+    QTest::addColumn<QString>("message");  // after the path
+    QTest::newRow("missing library document") << "GONE.RTF" << QByteArray() << " does not exist.";
+    QTest::newRow("damaged file") << "DAMAGED.RTF" << QByteArray("{\\rtf1\0\xff\xfe\x01", 9)
+                                  << " cannot be loaded.  Not an RTF file?";
+}
+
+void TstPlanStore::unreadableDocumentStaysHidden()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = dirs.docDir + name;
+    if (!bytes.isEmpty())
+        writeAll(path, bytes);
+    rt::saveSetting("quorvin", "settings", "lastdoc", "before");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ScriptedPrompter prompts;
+        prompts.expect("Quorvin", path + message);
+        QCOMPARE(openDocument(path, ReadOnly::Yes, true, false), 0);
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(DocIndex(path), -1);
+        for (int s = 1; s < docWindows.size(); ++s)
+            QVERIFY(!docWindows[s] || !docWindows[s]->isVisible());
+    }
+    QCOMPARE(rt::getSetting("quorvin", "settings", "lastdoc"), QStringLiteral("before"));
+    QCOMPARE(recentNames("recentdoc"), QStringList());
+    // The windows that are left still open a readable document.
+    QVERIFY(openDocument(m_dir + "COVER.RTF", ReadOnly::No, true, false) > 0);
+}
+
+// Single-user mode: the master plan's backups are kept where Restore looks for them.
+void TstPlanStore::masterPlanBackupsAreFoundAgain()
+{
+    closePlan(CloseMode::ByProgram);
+    openPlan(dirs.masterPlanDir);
+    QCOMPARE(session.currentPlan, QStringLiteral("MASTER"));
+    const QString cover = dirs.masterPlanDir + "COVER.RTF";
+    ScriptedPrompter prompts;
+    const int slot = openDocument(cover, ReadOnly::No, true, false); // made from the library, then loaded
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(slot > 0);
+    QCOMPARE(readAll(session.planBackupDir + "COVER.RTF"), QByteArray("template of COVER.RTF"));
+    QCOMPARE(backupDirFor(cover), session.planBackupDir);
+    // Opened again later, the plan offers its backups.
+    prompts.expect("Quorvin", cover + " is a plan file!");
+    closePlan(CloseMode::ByProgram);
+    QVERIFY_PROMPTS(prompts);
+    openPlan(dirs.masterPlanDir);
+    QVERIFY(mnu("mnuFileRestore")->isEnabled());
+}
+
+// Files of different users and plans never share a scratch copy, whatever their names hold.
+void TstPlanStore::scratchCopiesNeverShareAName()
+{
+    const QStringList paths = {dirs.planRoot + "a#b/c/COVER.RTF", dirs.planRoot + "a/b#c/COVER.RTF",
+                               dirs.planRoot + "a/b/c#COVER.RTF", dirs.planRoot + "a%23b/c/COVER.RTF",
+                               dirs.planRoot + "a/b/COVER.RTF",   dirs.docDir + "a#b#c#COVER.RTF",
+                               dirs.docDir + "COVER.RTF"};
+    QSet<QString> names;
+    for (const QString &p : paths) {
+        const QString scratch = tempCopyFor(p);
+        QVERIFY2(scratch.startsWith(dirs.tempDir) && !scratch.mid(dirs.tempDir.size()).contains('/'),
+                 qPrintable(scratch));
+        names.insert(scratch);
+    }
+    QCOMPARE(names.size(), paths.size());
 }
 
 void TstPlanStore::openAnotherPlansFile_data()
@@ -511,6 +633,24 @@ void TstPlanStore::deletePlanPaths()
     QCOMPARE(countUserPlans(), qint16(0));
 }
 
+// Margin rows keyed however their writers spell the path (lower-cased by the page setup, as
+// given by an import) go with the plan, letters outside ASCII included.
+void TstPlanStore::deletePlanTakesItsMarginsAlong()
+{
+    const QString dir = m_fx->makePlan("USER", "ÉCOLE Été", {"COVER.RTF"});
+    const QString other = m_fx->makePlan("USER", "Other", {"COVER.RTF"});
+    for (const QString &path : {(dir + "COVER.RTF").toLower(), dir + "TOC.RTF", dir + "archive/COVER.RTF/x",
+                                other + "COVER.RTF", dirs.planRoot + "USER/ÉCOLE Été 2/COVER.RTF"})
+        database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 1)", {path});
+    ScriptedPrompter prompts;
+    deletePlan("ÉCOLE Été", true);
+    QVERIFY_PROMPTS(prompts);
+    QStringList left;
+    for (const auto &r : database().rows("select filename_tx from margin order by filename_tx"))
+        left << r[0].toString();
+    QCOMPARE(left, (QStringList{dirs.planRoot + "USER/Other/COVER.RTF", dirs.planRoot + "USER/ÉCOLE Été 2/COVER.RTF"}));
+}
+
 void TstPlanStore::deletePlanRefusesBadNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -596,6 +736,24 @@ void TstPlanStore::importPlanFileAnswers()
     // The imported section file has its checklist row, so it shows in the plan's lists at once.
     if (result == 1)
         QVERIFY(isaPlanFile(target, PlanFileTest::InPlan));
+}
+
+// A copy that cannot take the target's place is reported; the target and the plan's rows stay
+// as they were.
+void TstPlanStore::importPlanFileReportsAFailedCopy()
+{
+    const QString source = m_fx->writeFile("elsewhere/TOC.RTF", "imported");
+    const QString target = m_dir + "TOC.RTF";
+    writeAll(target + "/inside", "a folder where the file goes");
+    database().exec("insert into margin (username_tx, filename_tx, top_nb) values ('USER', ?, 77)", {source});
+    ScriptedPrompter prompts;
+    prompts.expectContaining("Import a Plan File", "Could not copy " + source + " to " + target + ".");
+    QCOMPARE(int(importPlanFile(source, target)), int(ImportResult::Missing));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(target + "/inside"), QByteArray("a folder where the file goes"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"COVER.RTF"}));
+    QCOMPARE(database().scalar("select count(*) from margin where filename_tx = ?", {target}).toInt(), 0);
+    QVERIFY(!isaPlanFile(target, PlanFileTest::InPlan));
 }
 
 QTEST_MAIN(TstPlanStore)

@@ -43,7 +43,7 @@ void TstSlots::documentSlotsReuseAndGrow()
     int n = 0;
     for (const QString &step : steps.split(' ')) {
         if (step == "o") {
-            const QString path = fx.root() + QStringLiteral("/doc%1.txt").arg(++n);
+            const QString path = fx.writeFile(QStringLiteral("doc%1.txt").arg(++n), "x");
             got << newDocument(path, ReadOnly::No, false);
         } else {
             const int s = step.mid(1).toInt();
@@ -98,9 +98,8 @@ void TstSlots::preloadOnlyWhenNothingIsOpen()
 {
     CoreFixture fx;
     QVERIFY(fx.start());
-    newDocument(fx.root() + "/1.txt", ReadOnly::No, false);
-    newDocument(fx.root() + "/2.txt", ReadOnly::No, false);
-    newDocument(fx.root() + "/3.txt", ReadOnly::No, false);
+    for (const char *name : {"1.txt", "2.txt", "3.txt"})
+        newDocument(fx.writeFile(name, "x"), ReadOnly::No, false);
     docWindows[1]->unload(true);
     docWindows[2]->unload(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

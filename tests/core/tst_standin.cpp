@@ -74,6 +74,9 @@ void TstStandIn::refusedFilesStayAsTheyAre()
         QVERIFY(!w || !w->isVisible());
     // Save Plan As copies it byte for byte.
     const QString copy = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Copy"));
+    prompts.expect(QStringLiteral("Save Plan As"),
+                   QStringLiteral("The files of the current plan have been saved to the new Plan.\r\n"
+                                  "Remember that any changes in the CURRENT plan, however, have not been saved."));
     savePlanAs(copy);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(copy + file), bytes);

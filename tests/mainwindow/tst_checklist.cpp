@@ -14,6 +14,7 @@
 #include "platform/runtime/paths.h"
 
 #include "main_fixture.h"
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
@@ -46,6 +47,7 @@ private slots:
     void clickOpens_data();
     void clickOpens();
     void lastOfTwoClicksOpens();
+    void nameThatLeavesThePlanOpensNothing();
     void closeOnlyHides();
     void loadedWhenAPlanOpens();
     void clickKeepsTheRowsInPlace();
@@ -151,6 +153,20 @@ void TstChecklist::lastOfTwoClicksOpens()
     QTRY_VERIFY(!cl->Timer1->isActive());
     QTest::qWait(20);
     QCOMPARE(openFiles(), QStringList{QStringLiteral("PURPOSE.RTF")});
+}
+
+// A section whose file name in the database would lead out of the plan's folder opens (and so
+// creates) nothing there.
+void TstChecklist::nameThatLeavesThePlanOpensNothing()
+{
+    core::database().exec("update file set filename_tx = '../../ESCAPE/COVER.RTF' where index_nb = 1");
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    ScriptedPrompter prompts;
+    clickRow(0);
+    QTest::qWait(20);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(openFiles(), QStringList());
+    QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "ESCAPE"));
 }
 
 void TstChecklist::closeOnlyHides()

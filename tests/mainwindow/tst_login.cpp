@@ -4,6 +4,7 @@
 #include "common/scripted_prompter.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
+#include "core/planstate.h"
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/passwordhash.h"
@@ -29,6 +30,16 @@ void addUser(const QString &name, const QString &password)
     rs.update();
 }
 
+// Both New User steps: the name and password, then the password again.
+void newUserTwice(frmLogin &login, const QString &name, const QString &password, const QString &reentered)
+{
+    login.txtUserName->setText(name);
+    login.txtPassword->setText(password);
+    login.cmdNewUser_Click();
+    login.txtReenter->setText(reentered);
+    login.cmdNewUser_Click();
+}
+
 int userRows()
 {
     return db::Recordset::select(core::database(), QStringLiteral("user")).recordCount();
@@ -49,6 +60,10 @@ private slots:
     void newUserRefused();
     void newUserMismatch();
     void nameTakenBetweenSteps();
+    void failedAddStaysAtTheLogin_data();
+    void failedAddStaysAtTheLogin();
+    void storedNameThatIsNoFolderName_data();
+    void storedNameThatIsNoFolderName();
     void cancel();
 
 private:
@@ -111,6 +126,7 @@ void TstLogin::logIn()
     QFETCH(QString, typedPassword);
     QFETCH(bool, accepted);
     addUser(QStringLiteral("Bob"), QStringLiteral("Secret 1"));
+    const QString plan = m_fx->makePlan(QStringLiteral("Bob"), QStringLiteral("P"));
     ScriptedPrompter prompts;
     if (!accepted)
         prompts.expect(title, QStringLiteral("Incorrect User Name/Password.\r\n\r\nDo you wish to create a new user?"),
@@ -121,10 +137,15 @@ void TstLogin::logIn()
     login.cmdLogIn_Click();
     QVERIFY_PROMPTS(prompts);
     if (accepted) {
+        // However the name was typed, the user is the one stored, with that user's folders.
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(core::session.currentUser, typedName.trimmed());
-        QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + typedName.trimmed() + QStringLiteral("/MASTER/"));
-        QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: ") + typedName.trimmed());
+        QCOMPARE(core::session.currentUser, QStringLiteral("Bob"));
+        QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("Bob/MASTER/"));
+        QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: Bob"));
+        QVERIFY(core::mnu(QStringLiteral("mnuFileOpen"))->isEnabled());
+        core::openPlan(core::dirs.planRoot + core::session.currentUser + QStringLiteral("/P/"));
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(core::session.planDir, plan);
     } else {
         QVERIFY(core::session.currentUser.isEmpty());
         QVERIFY(!login.txtReenter->isVisibleTo(&login));
@@ -181,6 +202,8 @@ void TstLogin::newUserRefused_data()
     QTest::addColumn<QString>("message");
     const QString unsafe = QStringLiteral("A user name cannot be empty, \".\" or \"..\", or contain / or \\.  Please "
                                           "pick another name.");
+    const QString master =
+        QStringLiteral("A user cannot be named MASTER: that is the master plan's folder.  Please pick another name.");
     const struct {
         const char *tag;
         QString user, password, message;
@@ -191,6 +214,8 @@ void TstLogin::newUserRefused_data()
         {"dot dot", "..", "x", unsafe},
         {"slash", "a/../../b", "x", unsafe},
         {"backslash", "a\\b", "x", unsafe},
+        {"master", "MASTER", "x", master},
+        {"master in other case", "Master", "x", master},
     };
     for (const auto &r : rows)
         QTest::newRow(r.tag) << r.user << r.password << r.message;
@@ -221,11 +246,7 @@ void TstLogin::newUserMismatch()
     prompts.expect(title, QStringLiteral("Please reenter password and then press \"New User\""))
         .expect(title, QStringLiteral("Password Mismatch"));
     frmLogin login;
-    login.txtUserName->setText(QStringLiteral("Eve"));
-    login.txtPassword->setText(QStringLiteral("abc"));
-    login.cmdNewUser_Click();
-    login.txtReenter->setText(QStringLiteral("ABC"));
-    login.cmdNewUser_Click();
+    newUserTwice(login, QStringLiteral("Eve"), QStringLiteral("abc"), QStringLiteral("ABC"));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(prompts.seen.last().style, int(rt::vbCritical));
     QCOMPARE(userRows(), 0);
@@ -248,6 +269,63 @@ void TstLogin::nameTakenBetweenSteps()
     login.cmdNewUser_Click();
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(userRows(), 1);
+}
+
+// A user that cannot be added leaves nobody logged in and the dialog open, and says why.
+void TstLogin::failedAddStaysAtTheLogin_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the database refuses the row") << "database";
+    QTest::newRow("a folder cannot be made") << "folder";
+}
+
+void TstLogin::failedAddStaysAtTheLogin()
+{
+    QFETCH(QString, cause);
+    QString why;
+    if (cause == "database") {
+        core::database().execScript(
+            "create trigger refuse before insert on \"user\" begin select raise(abort, 'disk full'); end");
+        why = "disk full";
+    } else {
+        writeAll(core::dirs.planRoot + "Gus", "a file where the user's folder goes");
+        why = "The folder " + core::dirs.planRoot + "Gus could not be created.";
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(title, QStringLiteral("Please reenter password and then press \"New User\""))
+        .expect(title, "Quorvin failed to add you (Gus) as a user.\r\n\r\n" + why);
+    frmLogin login;
+    newUserTwice(login, QStringLiteral("Gus"), QStringLiteral("pw"), QStringLiteral("pw"));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(login.result(), 0); // still at the login
+    QVERIFY(core::session.currentUser.isEmpty());
+    QCOMPARE(userRows(), 0);
+    QVERIFY(!QDir(core::dirs.backupRoot + "Gus").exists());
+}
+
+// A user name read from the database becomes folder names only when it is fit to be one.
+void TstLogin::storedNameThatIsNoFolderName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("climbs out") << "../PLAN";
+    QTest::newRow("two folders") << "a/b";
+    QTest::newRow("the master folder") << "master";
+}
+
+void TstLogin::storedNameThatIsNoFolderName()
+{
+    QFETCH(QString, stored);
+    addUser(stored, QStringLiteral("pw"));
+    ScriptedPrompter prompts;
+    prompts.expect(title, "The user name " + stored +
+                              " cannot be used: it is not a valid folder name.  Please create a new user.");
+    frmLogin login;
+    login.txtUserName->setText(stored);
+    login.txtPassword->setText(QStringLiteral("pw"));
+    login.cmdLogIn_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(login.result(), 0);
+    QVERIFY(core::session.currentUser.isEmpty());
 }
 
 void TstLogin::cancel()

@@ -88,16 +88,20 @@ void TstPlanFlow::newSaveAsOpenDelete()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(QFile::exists(core::session.planDir + "COVER.RTF"));
 
-    // Save Plan As: the modeless name dialog; the plan is copied, the current plan stays.
+    // Save Plan As: the modeless name dialog; the plan is copied, the user told, the current plan
+    // stays and the title bar says so.
     main.runItem("mnuFileSaveAs");
     plans::frmPlanName *name = plans::frmPlanName::loaded();
     QVERIFY(name && name->isVisible());
     name->txtName->setText("Shop Copy");
+    prompts.expect("Save Plan As", "The files of the current plan have been saved to the new Plan.\r\n"
+                                   "Remember that any changes in the CURRENT plan, however, have not been saved.");
     name->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(QFile::exists(core::dirs.planRoot + "USER/Shop Copy/COVER.RTF"));
     QCOMPARE(core::session.currentPlan, QStringLiteral("Joe's Shop"));
     QCOMPARE(core::session.planDir, core::dirs.planRoot + "USER/Joe's Shop/");
+    QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - Joe's Shop"));
 
     // Import Files: a document from outside the plans becomes the Table of Contents.
     const QString outside = core::dirs.mainDir + "/../outside/notes.rtf";

@@ -297,6 +297,7 @@ void TstStartScreen::helpOpensViewer()
 // The first page comes back only after the what's-new document has been closed.
 void TstStartScreen::whatsNewWaitsForTheDocument()
 {
+    writeAll(core::dirs.docDir + "Whats new interface.rtf", "what is new");
     bool closedFirst = false;
     QTimer::singleShot(50, this, [&] {
         for (int i = 1; i < core::docSlots.size(); ++i)

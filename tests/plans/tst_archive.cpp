@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QtTest>
 
 using namespace plans;
@@ -40,6 +42,7 @@ private slots:
     void saveSequence();
     void loweringTheLimitWaitsForAChange();
     void savesWithinOneHundredthKeepBoth();
+    void runningClockKeepsHundredths();
     void copyKeepsModificationTime();
     void limitThatIsNotANumberKeepsEverything();
     void bareNameMeansCurrentPlan();
@@ -199,6 +202,28 @@ void TstArchive::savesWithinOneHundredthKeepBoth()
     QCOMPARE(entryNames(),
              (QStringList{"01-Jun-2026 10-00-00.57", "01-Jun-2026 10-00-00.58", "01-Jun-2026 10-00-00.59"}));
     QCOMPARE(entryContents(), (QList<QByteArray>{"one", "two", "three"}));
+}
+
+// With the program's clock running, a version is named after the moment it was kept, to the
+// hundredth of a second.
+void TstArchive::runningClockKeepsHundredths()
+{
+    // A start at least one hundredth into its second, where a stamp cut to whole seconds shows.
+    QDateTime before = QDateTime::currentDateTime();
+    while (before.time().msec() < 10) {
+        QThread::msleep(5);
+        before = QDateTime::currentDateTime();
+    }
+    writeAll(m_file, "kept");
+    archivePlanFile(m_file);
+    const QDateTime after = QDateTime::currentDateTime();
+    const QStringList names = entryNames();
+    QCOMPARE(names.size(), 1);
+    const QDateTime stamped = QLocale::c().toDateTime(names[0] + "0", "dd-MMM-yyyy HH-mm-ss.zzz");
+    QVERIFY2(stamped.isValid(), qPrintable(names[0]));
+    QVERIFY2(stamped >= before.addMSecs(-(before.time().msec() % 10)) && stamped <= after,
+             qPrintable(names[0] + " not within " + before.toString(Qt::ISODateWithMs) + " to " +
+                        after.toString(Qt::ISODateWithMs)));
 }
 
 void TstArchive::copyKeepsModificationTime()

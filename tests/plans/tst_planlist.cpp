@@ -43,6 +43,7 @@ private slots:
     void cancel();
     void importFromAnotherPlan_data();
     void importFromAnotherPlan();
+    void importRefusesANameThatIsNoFolder();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -264,6 +265,27 @@ void TstPlanList::importFromAnotherPlan()
     QCOMPARE(core::commands.importSource, core::ImportSource::NonPlanFile);
     QCOMPARE(core::commands.planMode, core::PlanMode::None);
     QVERIFY(!frmPlanList::loaded());
+}
+
+// A plan row whose name would lead out of the user's folder copies nothing.
+void TstPlanList::importRefusesANameThatIsNoFolder()
+{
+    const QString cur = m_fx->makePlan("USER", "Current");
+    m_fx->makePlan("OTHER", "Secret", {"COVER.RTF"});
+    core::database().exec("insert into plan (username_tx, plan_tx, desc_tx) values ('USER', '../OTHER/Secret', 'x')");
+    core::openPlan(cur);
+    core::commands.importSource = core::ImportSource::AnotherPlan;
+    importTargets = {1};
+    core::commands.planMode = core::PlanMode::ImportFiles;
+    ScriptedPrompter prompts;
+    prompts.expect("Import a Plan File", "\"../OTHER/Secret\" is not a plan name.");
+    showPlanList();
+    frmPlanList *w = frmPlanList::loaded();
+    QVERIFY(w);
+    QCOMPARE(w->planNames, QStringList{"../OTHER/Secret"});
+    w->List1->setCurrentItem(w->List1->topLevelItem(0));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFile::exists(cur + "COVER.RTF"));
 }
 
 QTEST_MAIN(TstPlanList)

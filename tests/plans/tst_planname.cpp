@@ -359,12 +359,19 @@ void TstPlanName::clearEmptiesTheText()
     QVERIFY(!d->chkLinked->isChecked());
 }
 
+// The copy is the same kind of plan as the one copied, with its checklist dates, and the user
+// is told when it is made.
 void TstPlanName::saveAsKeepsTheCurrentPlan()
 {
     const QString p1 = m_fx->makePlan("USER", "P1", {"COVER.RTF", "TOC.RTF"}, true, false);
+    core::database().exec("update checklist set start_dt = '2025-03-04T05:06:07', comp_dt = "
+                          "'2025-04-05T06:07:08' where plan_tx = 'P1' and filename_tx = 'TOC.RTF'");
     core::openPlan(p1);
+    m_fx->setNow(QDateTime(QDate(2026, 9, 9), QTime(9, 9)));
     core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
+    prompts.expect("Save Plan As", "The files of the current plan have been saved to the new Plan.\r\n"
+                                   "Remember that any changes in the CURRENT plan, however, have not been saved.");
     showSavePlanAsDialog();
     frmPlanName *d = frmPlanName::loaded();
     QVERIFY(d && d->isVisible());
@@ -373,7 +380,17 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
     QVERIFY_PROMPTS(prompts);
     const QString p2 = core::dirs.planRoot + "USER/P2/";
     QCOMPARE(QDir(p2).entryList(QDir::Files), (QStringList{"COVER.RTF", "TOC.RTF"}));
-    QVERIFY(planRows().contains("P2||1|1"));
+    QVERIFY(planRows().contains("P2||0|1"));
+    const auto dates = [](const QString &plan) {
+        QStringList out;
+        for (const auto &r : core::database().rows("select filename_tx, start_dt, comp_dt from checklist where "
+                                                   "plan_tx = ? order by filename_tx",
+                                                   {plan}))
+            out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+        return out;
+    };
+    QCOMPARE(dates("P2"), dates("P1"));
+    QCOMPARE(dates("P2").size(), 2);
     // The plan in use stays the current one, with its own name, folder and flags.
     QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
     QCOMPARE(core::session.planDir, p1);

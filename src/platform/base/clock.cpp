@@ -17,6 +17,11 @@ QDateTime now()
     return t;
 }
 
+QDateTime nowWithMilliseconds()
+{
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+}
+
 QDateTime setNowForTests(const QDateTime &fixed)
 {
     return std::exchange(g_fixed, fixed);

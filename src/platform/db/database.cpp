@@ -203,8 +203,17 @@ void Database::beginTransaction()
 
 void Database::commit()
 {
-    if (m_transactionDepth > 0 && --m_transactionDepth == 0)
-        execScript(QStringLiteral("COMMIT"));
+    if (m_transactionDepth > 0 && --m_transactionDepth == 0) {
+        try {
+            execScript(QStringLiteral("COMMIT"));
+        } catch (const Error &) {
+            // A refused COMMIT leaves the transaction open, holding its lock and its changes for
+            // whatever runs next: end it here, and let the caller report the failure.
+            if (m_db && !sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
 }
 
 void Database::rollback()

@@ -53,6 +53,7 @@ public:
     qint64 lastInsertRowId() const;
 
     void beginTransaction();
+    // A COMMIT the database refuses rolls the transaction back and throws db::Error.
     void commit();
     void rollback();
 

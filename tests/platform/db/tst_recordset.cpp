@@ -13,6 +13,7 @@ private slots:
     void typedFields();
     void errors();
     void transactionRollsBack();
+    void refusedCommitRollsBack();
     void openRefusesMissingOrForeignFiles();
 
 private:
@@ -112,6 +113,29 @@ void TstRecordset::transactionRollsBack()
         m_db.exec("insert into plan (plan_tx) values (?)", {"gone"});
     }
     QCOMPARE(m_db.scalar("select count(*) from plan").toInt(), 0);
+    {
+        db::Transaction t(m_db);
+        m_db.exec("insert into plan (plan_tx) values (?)", {"kept"});
+        t.commit();
+    }
+    QCOMPARE(m_db.scalar("select count(*) from plan").toInt(), 1);
+}
+
+// A COMMIT the database refuses (here a deferred constraint) is reported and leaves no
+// transaction open behind it.
+void TstRecordset::refusedCommitRollsBack()
+{
+    m_db.execScript("pragma foreign_keys = on; drop table if exists child; drop table if exists parent;"
+                    "create table parent (id integer primary key);"
+                    "create table child (parent_id integer references parent(id) deferrable initially deferred)");
+    {
+        db::Transaction t(m_db);
+        m_db.exec("insert into plan (plan_tx) values (?)", {"half"});
+        m_db.exec("insert into child values (42)");
+        QVERIFY_THROWS_EXCEPTION(db::Error, t.commit());
+    }
+    QCOMPARE(m_db.scalar("select count(*) from plan").toInt(), 0);
+    // The next transaction starts afresh and commits.
     {
         db::Transaction t(m_db);
         m_db.exec("insert into plan (plan_tx) values (?)", {"kept"});
