@@ -46,7 +46,16 @@ struct Token {
         Paren,  // parentheses the user wrote around the operand on top
         Missing // an omitted argument
     };
-    enum Flags : quint8 { RowAbs1 = 1, ColAbs1 = 2, RowAbs2 = 4, ColAbs2 = 8, SheetGiven = 16 };
+    // WholeColumns: an Area written "A:A" (rows 1..kMaxRows); WholeRows: "3:3" (columns 1..kMaxCols).
+    enum Flags : quint8 {
+        RowAbs1 = 1,
+        ColAbs1 = 2,
+        RowAbs2 = 4,
+        ColAbs2 = 8,
+        SheetGiven = 16,
+        WholeColumns = 32,
+        WholeRows = 64,
+    };
     Kind kind = Number;
     Op op = Op::None;
     quint8 flags = 0;
