@@ -21,7 +21,7 @@ int PageRenderer::pageCount() const
 
 qreal PageRenderer::bodyTop(int page) const
 {
-    return qreal(page - 1) * m_doc.pageSetup().bodyHeight();
+    return qreal(page - 1) * m_doc.bodyPage().bodyHeight();
 }
 
 int PageRenderer::pageOfPosition(int position) const
@@ -37,7 +37,7 @@ int PageRenderer::pageOfPosition(int position) const
         if (line.isValid())
             y += line.y();
     }
-    const int page = int(y / m_doc.pageSetup().bodyHeight()) + 1;
+    const int page = int(y / m_doc.bodyPage().bodyHeight()) + 1;
     return std::clamp(page, 1, pageCount());
 }
 
@@ -206,11 +206,12 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
 
     // The body: the slice of the laid-out document that belongs to this page.
     const qreal top = bodyTop(page);
+    const PageSetup body = m_doc.bodyPage();
     p->save();
-    p->translate(ps.left, ps.top);
-    p->setClipRect(QRectF(-ps.left, 0, ps.width, ps.bodyHeight()), Qt::IntersectClip);
+    p->translate(body.left, body.top);
+    p->setClipRect(QRectF(-body.left, 0, body.width, body.bodyHeight()), Qt::IntersectClip);
     p->translate(0, -top);
-    drawStory(p, m_doc.body(), QRectF(-ps.left, top, ps.width, ps.bodyHeight()), o.editing == 0, o);
+    drawStory(p, m_doc.body(), QRectF(-body.left, top, body.width, body.bodyHeight()), o.editing == 0, o);
     p->restore();
     p->restore();
 }

@@ -6,8 +6,11 @@
 
 namespace wp::rtf {
 
+// The row border between the cells of a row (\trbrdrv): their left and right sides but the outer ones.
+constexpr int kInnerVertical = 16;
+
 // What a picture's data is, as its kind word says.
-enum class PictureFormat { None, Png, Jpeg, Dib, Other };
+enum class PictureFormat { None, Png, Jpeg, Dib, Wmf, Emf, MacPict, WBitmap, OsMetafile };
 
 enum class WordKind {
     Destination,        // starts a group of its own kind: tables, headers, pictures, skipped parts
@@ -52,6 +55,7 @@ enum class Word {
     // Document and page.
     DefaultFont,
     UnicodeSkip,
+    AnsiCodePage,
     PaperWidth,
     PaperHeight,
     MarginLeft,
@@ -99,7 +103,8 @@ enum class Word {
     // Borders.
     BorderSide,
     BorderBox,
-    CellBorder,
+    CellBorder, // a side of the cell the next \cellx ends
+    RowBorder,  // a side of every cell of the row; see kInnerVertical
     BorderDouble,
     BorderLine,
     BorderNone,
@@ -124,6 +129,9 @@ enum class Word {
     // Paragraph numbering.
     NumberingStyle,
     NumberingBody,
+    // Font table.
+    FontCharset,
+    FontCodePage,
     // Colour table.
     Red,
     Green,

@@ -3,7 +3,7 @@
 // group ends.
 #include "rtfparser.h"
 
-#include "cp1252.h"
+#include "codepages.h"
 
 #include <QTextListFormat>
 
@@ -114,12 +114,19 @@ void Parser::fontTableWord(Word w, Param param)
     if (w == Word::Font) {
         m_fontIndex = param.value;
         m_fontName.clear();
+    } else if (m_fontIndex >= 0 && m_fontCodePages.size() < kMaxListEntries) {
+        // The character set says which code page the font's text is in; \cpg says it directly.
+        const int cp = w == Word::FontCharset                                    ? codePageOfCharset(param.value)
+                       : w == Word::FontCodePage && isKnownCodePage(param.value) ? param.value
+                                                                                 : 0;
+        if (cp != 0)
+            m_fontCodePages.insert(m_fontIndex, cp);
     }
 }
 
 void Parser::fontTableByte(uchar c)
 {
-    m_fontName += fromCp1252(c);
+    m_fontName += decodeByte(c);
     if (c == ';' && m_fontIndex >= 0)
         closeFontEntry();
 }

@@ -93,17 +93,19 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         c.setBlockCharFormat(first);
     }
     if (p.ps.listStyle) {
-        if (!list.list || list.style != p.ps.listStyle) {
+        QTextList *&run = p.ps.ls > 0 ? list.byOverride[p.ps.ls * 16 + p.ps.ilvl] : list.list;
+        if (!run || run->format().style() != p.ps.listStyle) {
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(p.ps.listStyle));
             lf.setIndent(0);
-            list.list = c.createList(lf);
-            list.style = p.ps.listStyle;
+            run = c.createList(lf);
         } else {
-            list.list->add(c.block());
+            run->add(c.block());
         }
+        if (p.ps.ls > 0)
+            list.endRun();
     } else {
-        list = ListRun();
+        list.endRun();
     }
     for (const Run &r : p.runs) {
         if (!r.picture.isEmpty()) {
@@ -148,9 +150,19 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         widths.resize(std::max(cols, 1));
         tf.setColumnWidthConstraints(widths);
     }
-    tf.setProperty(TableBordersProperty, head.borders);
-    tf.setBorder(head.borders ? 1 : 0);
-    tf.setBorderStyle(head.borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    // Lines on every side of every cell are the table's borders; otherwise each cell has its own.
+    constexpr int kBox = FrameLeft | FrameRight | FrameTop | FrameBottom;
+    bool boxed = true;
+    for (size_t i = firstRow; i < end && boxed; ++i) {
+        const Row &row = items[i].row;
+        for (int col = 0; col < cols && boxed; ++col)
+            boxed = col < int(row.cellSides.size()) && (row.cellSides[col] & kBox) == kBox;
+    }
+    tf.setProperty(TableBordersProperty, boxed);
+    tf.setBorder(boxed ? 1 : 0);
+    tf.setBorderStyle(boxed ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    if (!boxed)
+        tf.setBorderCollapse(true); // Qt draws a cell's own lines in this model only
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -164,8 +176,27 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             }
         }
     }
+    // After the text: a cell's format is its first paragraph's character format too.
+    if (!boxed)
+        setCellBorders(items, firstRow, end, table);
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);
+}
+
+void Emitter::setCellBorders(const std::vector<Item> &items, size_t firstRow, size_t end, QTextTable *table)
+{
+    for (int r = 0; r < int(end - firstRow); ++r) {
+        const Row &row = items[firstRow + r].row;
+        for (int col = 0; col < int(row.cellSides.size()) && col < table->columns(); ++col) {
+            const int sides = row.cellSides[col];
+            if (!sides)
+                continue;
+            QTextTableCell cell = table->cellAt(r, col);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            setCellBorderSides(f, sides);
+            cell.setFormat(f);
+        }
+    }
 }
 
 void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
@@ -186,7 +217,7 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
         size_t end = i;
         while (end < items.size() && items[end].isRow)
             ++end;
-        list = ListRun();
+        list.endRun();
         if (afterTable) {
             // Two tables in a row need a paragraph between them in our model.
             c.insertBlock();

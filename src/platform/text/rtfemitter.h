@@ -9,6 +9,7 @@
 
 class QTextCursor;
 class QTextList;
+class QTextTable;
 
 namespace wp::rtf {
 
@@ -24,16 +25,19 @@ private:
     TextDocument &m_doc;
     const Content &m_content;
 
-    // The list the paragraphs being written belong to.
+    // The list the paragraphs being written belong to: the one just before for the old paragraph
+    // numbering, and each list-table list (by override and level) wherever it continues.
     struct ListRun {
         QTextList *list = nullptr;
-        int style = 0;
+        QHash<int, QTextList *> byOverride;
+        void endRun() { list = nullptr; }
     };
 
     QTextCharFormat charFormat(const CharState &cs) const;
     QTextBlockFormat blockFormat(const ParaState &ps) const;
     void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
     void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);
+    void setCellBorders(const std::vector<Item> &items, size_t first, size_t end, QTextTable *table);
 };
 
 } // namespace wp::rtf

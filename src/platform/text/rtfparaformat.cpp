@@ -92,21 +92,26 @@ void Parser::borderWord(Word w, Param param, int value)
         m_borderTarget = FrameLeft;
         break;
     case Word::CellBorder:
-        m_borderTarget = kRowBorders;
+    case Word::RowBorder:
+        m_borderTarget = w == Word::CellBorder ? kCellBorders : kRowBorders;
+        m_tableBorderSide = value;
         break;
     case Word::BorderDouble:
-        if (m_borderTarget > 0)
-            ps.dbl = true;
-        else if (m_borderTarget == kRowBorders)
-            m_rowBorders = true;
-        break;
     case Word::BorderLine:
-        if (m_borderTarget == kRowBorders)
-            m_rowBorders = true;
+        if (w == Word::BorderDouble && m_borderTarget > 0)
+            ps.dbl = true;
+        else if (m_borderTarget == kCellBorders)
+            m_nextCellSides |= m_tableBorderSide;
+        else if (m_borderTarget == kRowBorders)
+            m_rowSides |= m_tableBorderSide;
         break;
     case Word::BorderNone:
         if (m_borderTarget > 0)
             ps.sides &= ~m_borderTarget;
+        else if (m_borderTarget == kCellBorders)
+            m_nextCellSides &= ~m_tableBorderSide;
+        else if (m_borderTarget == kRowBorders)
+            m_rowSides &= ~m_tableBorderSide;
         break;
     case Word::BorderWidth:
         if (m_borderTarget > 0)
@@ -123,13 +128,16 @@ void Parser::borderWord(Word w, Param param, int value)
 
 void Parser::resolveList(ParaState &ps) const
 {
-    // List-table lists: the override names a list, whose level gives the number format.
-    if (ps.listStyle != 0)
+    // List-table lists: the override names a list, whose level gives the number format. The
+    // paragraph keeps the override's number: paragraphs of one list count on together.
+    if (!ps.ls) {
+        ps.ls = m_st.ps.ls;
+        ps.ilvl = m_st.ps.ilvl;
+    }
+    if (ps.listStyle != 0 || ps.ls <= 0)
         return;
-    const int ls = ps.ls ? ps.ls : m_st.ps.ls;
-    if (ls <= 0)
-        return;
-    const int ilvl = ps.ls ? ps.ilvl : m_st.ps.ilvl;
+    const int ls = ps.ls;
+    const int ilvl = ps.ilvl;
     const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
     const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : NfcBullet;
     switch (nfc) {

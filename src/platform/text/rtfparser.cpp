@@ -1,6 +1,6 @@
 #include "rtfparser.h"
 
-#include "cp1252.h"
+#include "codepages.h"
 
 namespace wp::rtf {
 
@@ -165,7 +165,13 @@ void Parser::textByte(uchar c)
     if (m_st.dest == DestFontTable)
         fontTableByte(c);
     else if (inText())
-        m_textRun += fromCp1252(c);
+        m_textRun += decodeByte(c);
+}
+
+QChar Parser::decodeByte(uchar c) const
+{
+    const int font = m_st.dest == DestFontTable ? m_fontIndex : m_st.cs.font;
+    return fromCodePage(m_fontCodePages.value(font, m_codePage), c);
 }
 
 void Parser::controlWord(QByteArrayView name, Param param)
@@ -178,6 +184,13 @@ void Parser::controlWord(QByteArrayView name, Param param)
     }
     const Word w = cw ? cw->word : Word::Unknown;
     const int value = cw ? cw->value : 0;
+    if (w == Word::Binary && m_st.dest != DestPict) {
+        // Raw bytes outside a picture mean nothing here, but they are never rich text.
+        QByteArrayView bytes;
+        if (!m_tokens.takeBytes(param.value, &bytes))
+            fail(ErrNotRichText, QStringLiteral("binary data runs past the end"));
+        return;
+    }
     switch (m_st.dest) {
     case DestFontTable:
         fontTableWord(w, param);

@@ -54,20 +54,21 @@ struct State {
     ListGroup listGroup = NoListGroup;
 };
 
-struct Picture {
-    QByteArray data;
-    int nibble = -1;
-    PictureFormat format = PictureFormat::None;
-    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    bool overflow = false;
-};
-
 // A control word's number: 0 when the word has none.
 struct Param {
     bool given = false;
     int value = 0;
     // Toggles such as \b and \b0: on without a number.
     bool on() const { return (given ? value : 1) != 0; }
+};
+
+struct Picture {
+    QByteArray data;
+    int nibble = -1;
+    PictureFormat format = PictureFormat::None;
+    Param kindParam; // the kind word's number: \wmetafile8
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    bool overflow = false;
 };
 
 class Parser {
@@ -92,17 +93,24 @@ private:
     QString m_textRun; // text read since the last control word or group boundary
     int m_skipChars = 0;
     int m_defaultFont = 0;
+    int m_codePage = 1252;           // \ansicpg: the code page of 8-bit text
+    QHash<int, int> m_fontCodePages; // fonts whose character set has a code page of its own
     LoadResult m_error;
     // Font and colour tables.
     QString m_fontName;
     int m_fontIndex = -1;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
-    // Borders: the side bit of the last \brdrX, or kRowBorders after a cell or row border word.
-    static constexpr int kRowBorders = -1;
+    // Borders: the side bit of the last \brdrX, or kCellBorders or kRowBorders after a cell or row
+    // border word, whose side is m_tableBorderSide.
+    static constexpr int kCellBorders = -1;
+    static constexpr int kRowBorders = -2;
     int m_borderTarget = 0;
-    bool m_rowBorders = false;
+    int m_tableBorderSide = 0;
+    int m_rowSides = 0;      // of \trbrdrX
+    int m_nextCellSides = 0; // of \clbrdrX before the next \cellx
     std::vector<int> m_cellx;
+    std::vector<int> m_cellSides;
     // The picture being read.
     Picture m_pict;
     // The list table: number formats per level of each list, and which list each override names.
@@ -123,6 +131,8 @@ private:
     void addText(const QString &s);
     void addChar(QChar c);
     void textByte(uchar c);
+    // The character an 8-bit byte of text stands for, in the code page of the font it is in.
+    QChar decodeByte(uchar c) const;
     void controlWord(QByteArrayView name, Param param);
 
     // rtfdestinations.cpp
@@ -159,6 +169,7 @@ private:
     void endParagraph(bool inCell);
     void endCell();
     void endRow();
+    void closeRow(Story &st);
     void finishStory(Story &s);
     void pageBreak();
 
@@ -166,6 +177,7 @@ private:
     void pictureWord(Word w, Param param, int value);
     void pictureHexDigit(uchar c);
     void finishPicture();
+    void addPictureRun(const QString &name, int w, int h);
 };
 
 int clampInt(int v, int lo, int hi);

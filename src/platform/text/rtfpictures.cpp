@@ -1,6 +1,6 @@
 // Pictures: their kind and size words, hex or \bin data within the picture size bound, and the
-// picture itself once its group ends. Pictures we cannot show are dropped; the text around them
-// stays.
+// picture itself once its group ends. Pictures we cannot show are kept as they came, to be written
+// back; only those past the size bound are dropped.
 #include "rtfparser.h"
 
 #include "units.h"
@@ -13,6 +13,10 @@ namespace {
 constexpr int kMaxSourceSize = 100000;
 constexpr int kMaxGoalSize = 32767;
 constexpr int kMaxScale = 1000;
+
+// The kind words, by PictureFormat.
+constexpr const char *kKindWords[] = {"",        "pngblip", "jpegblip", "dibitmap",  "wmetafile",
+                                      "emfblip", "macpict", "wbitmap",  "pmmetafile"};
 
 int hexValue(uchar c)
 {
@@ -60,6 +64,7 @@ void Parser::pictureWord(Word w, Param param, int value)
     switch (w) {
     case Word::PictureKind:
         p.format = PictureFormat(value);
+        p.kindParam = param;
         break;
     case Word::PictureWidth:
         p.picw = clampInt(param.value, 0, kMaxSourceSize);
@@ -119,22 +124,39 @@ void Parser::finishPicture()
     Picture &p = m_pict;
     if (p.nibble >= 0) // an odd hex digit left over
         p.nibble = -1;
-    if (p.overflow || p.data.isEmpty() || p.format == PictureFormat::None || p.format == PictureFormat::Other)
+    if (p.overflow || p.data.isEmpty() || p.format == PictureFormat::None)
         return;
-    QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
-    if (bytes.isEmpty())
-        return;
-    const QImage image = readPicture(bytes);
-    if (image.isNull())
-        return;
-    const QString name = m_pictures.addPicture(bytes, image);
-    if (name.isEmpty())
-        return;
-    // Bitmaps have no size of their own in twips but for a goal size; pixels are 96 dpi.
     const bool bitmap =
         p.format == PictureFormat::Dib || p.format == PictureFormat::Png || p.format == PictureFormat::Jpeg;
-    int w = p.goalw > 0 ? p.goalw : (p.picw > 0 && !bitmap ? p.picw : image.width() * kTwipsPer96DpiPixel);
-    int h = p.goalh > 0 ? p.goalh : image.height() * kTwipsPer96DpiPixel;
+    const QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
+    const QImage image = bitmap && !bytes.isEmpty() ? readPicture(bytes) : QImage();
+    if (image.isNull()) {
+        // Kept as it came, with the words that describe it; its source size is in pixels for
+        // bitmaps and in hundredths of a millimetre for metafiles.
+        QByteArray kind = QByteArray("\\") + kKindWords[int(p.format)];
+        if (p.kindParam.given)
+            kind += QByteArray::number(p.kindParam.value);
+        kind += "\\picw" + QByteArray::number(p.picw) + "\\pich" + QByteArray::number(p.pich);
+        auto size = [&](int goal, int source) {
+            if (goal > 0)
+                return goal;
+            if (source > 0)
+                return bitmap ? source * kTwipsPer96DpiPixel : int(qint64(source) * 1440 / 2540);
+            return 1440;
+        };
+        addPictureRun(m_pictures.addKeptPicture(p.data, kind), size(p.goalw, p.picw), size(p.goalh, p.pich));
+        return;
+    }
+    // Bitmaps have no size of their own in twips but for a goal size; pixels are 96 dpi.
+    addPictureRun(m_pictures.addPicture(bytes, image), p.goalw > 0 ? p.goalw : image.width() * kTwipsPer96DpiPixel,
+                  p.goalh > 0 ? p.goalh : image.height() * kTwipsPer96DpiPixel);
+}
+
+void Parser::addPictureRun(const QString &name, int w, int h)
+{
+    if (name.isEmpty())
+        return;
+    const Picture &p = m_pict;
     w = clampInt(int(qint64(w) * p.scalex / 100), 1, kMaxGoalSize);
     h = clampInt(int(qint64(h) * p.scaley / 100), 1, kMaxGoalSize);
     Story &st = story();

@@ -16,7 +16,7 @@ void adoptPictures(rtf::Story &story, const TextDocument &from, TextDocument &to
     auto adopt = [&](rtf::Para &para) {
         for (rtf::Run &run : para.runs)
             if (!run.picture.isEmpty())
-                run.picture = to.addPicture(from.pictureBytes(run.picture));
+                run.picture = to.copyPicture(from, run.picture);
     };
     for (rtf::Item &it : story.items) {
         if (it.isRow) {
@@ -48,32 +48,31 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     const LoadResult r = parser.parse();
     if (!r.ok())
         return r;
-    const int flagsBefore = doc.headerFooterFlags();
+    // Nothing of the document before carries over: the file's own headers and footers are all it has.
     doc.clear();
-    doc.setHeaderFooterFlags(flagsBefore);
     doc.setPageSetup(content.page);
-    // Header and footer flags set before the load stay; the file adds its own.
-    int flags = doc.headerFooterFlags();
+    int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);
         if (i != rtf::BodyStory && content.stories[i].present)
             flags |= rtf::kStoryFlags[i];
     }
-    doc.body()->blockSignals(true);
     rtf::Emitter emitter(doc, content);
-    {
-        QTextCursor c(doc.body());
-        c.beginEditBlock();
-        emitter.emitStory(content.stories[rtf::BodyStory], c, false);
-        c.endEditBlock();
-    }
+    // Headers and footers first: their heights decide the body's page, while the body is empty.
+    doc.setHeaderFooterFlags(flags);
     for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
         if (!content.stories[i].present)
             continue;
         QTextCursor c(doc.headerFooter(rtf::kStoryFlags[i]));
         emitter.emitStory(content.stories[i], c, false);
     }
-    doc.setHeaderFooterFlags(flags);
+    doc.body()->blockSignals(true);
+    {
+        QTextCursor c(doc.body());
+        c.beginEditBlock();
+        emitter.emitStory(content.stories[rtf::BodyStory], c, false);
+        c.endEditBlock();
+    }
     doc.body()->blockSignals(false);
     doc.body()->clearUndoRedoStacks();
     doc.numberTables();

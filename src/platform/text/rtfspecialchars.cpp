@@ -2,7 +2,7 @@
 // their fallbacks, control symbols and \'hh escapes; and the document words (\deff, \uc).
 #include "rtfparser.h"
 
-#include "cp1252.h"
+#include "codepages.h"
 
 namespace wp::rtf {
 
@@ -13,11 +13,14 @@ constexpr int kMaxFallbackChars = 10;
 void Parser::documentWord(Word w, Param param)
 {
     if (w == Word::DefaultFont) {
-        m_defaultFont = param.value;
-        if (m_st.cs.font < 0)
+        // Text before any \f is in the default font.
+        if (m_st.cs.font == m_defaultFont)
             m_st.cs.font = param.value;
+        m_defaultFont = param.value;
     } else if (w == Word::UnicodeSkip) {
         m_st.uc = clampInt(param.value, 0, kMaxFallbackChars);
+    } else if (w == Word::AnsiCodePage) {
+        m_codePage = isKnownCodePage(param.value) ? param.value : 1252;
     }
 }
 
@@ -89,9 +92,9 @@ void Parser::hexEscape(const Token &t)
         return;
     }
     if (m_st.dest == DestFontTable)
-        m_fontName += fromCp1252(t.byte);
+        m_fontName += decodeByte(t.byte);
     else if (inText())
-        m_textRun += fromCp1252(t.byte);
+        m_textRun += decodeByte(t.byte);
 }
 
 } // namespace wp::rtf

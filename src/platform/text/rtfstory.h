@@ -55,7 +55,7 @@ struct Para {
 struct Row {
     std::vector<std::vector<Para>> cells;
     std::vector<int> cellx;
-    bool borders = false;
+    std::vector<int> cellSides; // FrameBits of each cell's border lines
 };
 
 struct Item {

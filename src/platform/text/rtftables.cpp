@@ -38,12 +38,16 @@ void Parser::tableWord(Word w, Param param)
         break;
     case Word::RowDefault:
         m_cellx.clear();
-        m_rowBorders = false;
+        m_cellSides.clear();
+        m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
         break;
     case Word::CellRight:
-        if (int(m_cellx.size()) < m_limits.maxColumns)
+        if (int(m_cellx.size()) < m_limits.maxColumns) {
             m_cellx.push_back(clampInt(param.value, 0, kMaxCellRight));
+            m_cellSides.push_back(m_nextCellSides);
+        }
+        m_nextCellSides = 0;
         break;
     default:
         break;
@@ -92,10 +96,26 @@ void Parser::endRow()
         endCell();
     if (st.row.cells.empty())
         return;
-    st.row.cellx = m_cellx;
-    st.row.borders = m_rowBorders;
-    addRowItem(st, std::move(st.row));
-    st.row = Row();
+    closeRow(st);
+}
+
+void Parser::closeRow(Story &st)
+{
+    // Each cell's border lines: its own, and the row's on the sides of it they reach.
+    Row &row = st.row;
+    row.cellx = m_cellx;
+    const int n = int(std::max(row.cells.size(), m_cellx.size()));
+    for (int i = 0; i < n; ++i) {
+        int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
+        sides |= m_rowSides & (FrameTop | FrameBottom);
+        if (((m_rowSides & FrameLeft) && i == 0) || ((m_rowSides & kInnerVertical) && i > 0))
+            sides |= FrameLeft;
+        if (((m_rowSides & FrameRight) && i == n - 1) || ((m_rowSides & kInnerVertical) && i < n - 1))
+            sides |= FrameRight;
+        row.cellSides.push_back(sides);
+    }
+    addRowItem(st, std::move(row));
+    row = Row();
 }
 
 void Parser::finishStory(Story &s)
@@ -116,10 +136,7 @@ void Parser::finishStory(Story &s)
             s.row.cells.push_back(std::move(s.cellParas));
             s.cellParas.clear();
         }
-        Row row = std::move(s.row);
-        row.cellx = m_cellx;
-        s.row = Row();
-        addRowItem(s, std::move(row));
+        closeRow(s);
     }
 }
 

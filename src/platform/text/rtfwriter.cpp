@@ -23,6 +23,7 @@ private:
     const TextDocument &m_doc;
     QStringList m_fonts;
     QList<QColor> m_colors;
+    QList<const QTextList *> m_lists; // by list-table override number less one
     QByteArray m_out;
 
     int fontIndex(const QString &family)
@@ -44,6 +45,17 @@ private:
         return int(m_colors.size());
     }
 
+    int listIndex(const QTextList *list)
+    {
+        qsizetype i = m_lists.indexOf(list);
+        if (i < 0) {
+            m_lists.append(list);
+            i = m_lists.size() - 1;
+        }
+        return int(i) + 1;
+    }
+    QByteArray listTable() const;
+
     void word(const char *w, int n)
     {
         m_out += '\\';
@@ -62,6 +74,7 @@ private:
     void frame(QTextFrame *f, bool inTable);
     void table(QTextTable *t);
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
+    void hexLines(const QByteArray &bytes);
     void story(const QTextDocument *doc);
 };
 
@@ -209,6 +222,11 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += '}';
     }
     if (QTextList *list = b.textList()) {
+        // Each list is a list of the list table (listTable), so other word processors count as we
+        // do; the list text is what readers without lists show. The old paragraph numbering is not
+        // written: with it, other word processors join lists of one style into one.
+        word("ls", listIndex(list));
+        word("ilvl", 0);
         const QTextListFormat lf = list->format();
         const bool bullet = lf.style() == QTextListFormat::ListDisc || lf.style() == QTextListFormat::ListCircle ||
                             lf.style() == QTextListFormat::ListSquare;
@@ -216,31 +234,54 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += "{\\pntext ";
         text(bullet || item.isEmpty() ? QString(QChar(0x2022)) : item);
         m_out += "\\tab}";
-        static const struct {
-            QTextListFormat::Style style;
-            const char *word;
-        } numbered[] = {{QTextListFormat::ListDecimal, "pndec"},
-                        {QTextListFormat::ListLowerAlpha, "pnlcltr"},
-                        {QTextListFormat::ListUpperAlpha, "pnucltr"},
-                        {QTextListFormat::ListLowerRoman, "pnlcrm"},
-                        {QTextListFormat::ListUpperRoman, "pnucrm"}};
-        const auto *n = std::find_if(std::begin(numbered), std::end(numbered),
-                                     [&](const auto &e) { return e.style == lf.style(); });
-        if (n != std::end(numbered)) {
-            m_out += "{\\*\\pn\\pnlvlbody\\";
-            m_out += n->word;
-            m_out += "\\pnstart1\\pnindent0{\\pntxta .}}";
-        } else {
-            m_out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
-        }
     }
     if (!m_out.endsWith('}'))
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
+QByteArray Writer::listTable() const
+{
+    if (m_lists.isEmpty())
+        return QByteArray();
+    static const struct {
+        QTextListFormat::Style style;
+        int nfc;
+    } formats[] = {{QTextListFormat::ListDecimal, 0},
+                   {QTextListFormat::ListUpperRoman, 1},
+                   {QTextListFormat::ListLowerRoman, 2},
+                   {QTextListFormat::ListUpperAlpha, 3},
+                   {QTextListFormat::ListLowerAlpha, 4}};
+    QByteArray lists = "{\\*\\listtable";
+    QByteArray overrides = "{\\*\\listoverridetable";
+    for (qsizetype i = 0; i < m_lists.size(); ++i) {
+        const QByteArray id = QByteArray::number(i + 1);
+        const QTextListFormat::Style style = m_lists[i]->format().style();
+        const auto *f =
+            std::find_if(std::begin(formats), std::end(formats), [&](const auto &e) { return e.style == style; });
+        const bool numbered = f != std::end(formats);
+        const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
+        lists += "\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
+                 "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+        lists += numbered ? "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+                          : "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        lists += "}{\\listname ;}\\listid" + id + "}";
+        overrides += "\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    return lists + "}\n" + overrides + "}\n";
+}
+
 void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
 {
     const QString name = f.name();
+    const QByteArray kept = m_doc.pictureRtfKind(name);
+    if (!kept.isEmpty()) {
+        m_out += "{\\pict" + kept;
+        word("picwgoal", pxToTwips(f.width()));
+        word("pichgoal", pxToTwips(f.height()));
+        hexLines(m_doc.pictureBytes(name));
+        m_out += '}';
+        return;
+    }
     QByteArray bytes = m_doc.pictureBytes(name);
     QString format = m_doc.pictureFormat(name);
     const QImage image = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
@@ -258,13 +299,18 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     word("pich", image.height());
     word("picwgoal", wTw);
     word("pichgoal", hTw);
+    hexLines(bytes);
+    m_out += '}';
+}
+
+void Writer::hexLines(const QByteArray &bytes)
+{
     m_out += '\n';
     const QByteArray hex = bytes.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
         m_out += hex.mid(i, 128);
         m_out += '\n';
     }
-    m_out += '}';
 }
 
 void Writer::block(const QTextBlock &b, bool inTable, const char *end)
@@ -313,9 +359,20 @@ void Writer::table(QTextTable *t)
         word("trleft", 0);
         int x = 0;
         for (int c = 0; c < cols; ++c) {
-            if (borders)
-                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\"
-                         "brdrw10";
+            // The table's borders go round every cell; otherwise each cell has its own lines.
+            static const struct {
+                int side;
+                const char *word;
+            } cellSides[] = {
+                {FrameTop, "clbrdrt"}, {FrameLeft, "clbrdrl"}, {FrameBottom, "clbrdrb"}, {FrameRight, "clbrdrr"}};
+            const int sides = borders ? FrameLeft | FrameRight | FrameTop | FrameBottom
+                                      : cellBorderSides(t->cellAt(r, c).format().toTableCellFormat());
+            for (const auto &s : cellSides) {
+                if (sides & s.side) {
+                    word(s.word);
+                    m_out += "\\brdrs\\brdrw10";
+                }
+            }
             x += widths[c];
             word("cellx", x);
         }
@@ -356,6 +413,12 @@ void Writer::frame(QTextFrame *f, bool inTable)
             else
                 frame(child, inTable);
         } else if (it.currentBlock().isValid()) {
+            // A story that starts with a table has an empty paragraph before it in our model only.
+            auto next = it;
+            ++next;
+            const bool beforeTable = !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
+            if (it == f->begin() && !f->parentFrame() && beforeTable && it.currentBlock().length() == 1)
+                continue;
             block(it.currentBlock(), inTable, "\\par");
         }
     }
@@ -410,6 +473,7 @@ QByteArray Writer::run()
                    QByteArray::number(c.blue()) + ';';
         out += "}\n";
     }
+    out += listTable();
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <cmath>
 
 namespace wp {
 
@@ -73,6 +74,42 @@ void setSpaceBefore(QTextBlockFormat &f, int twips)
 void setSpaceAfter(QTextBlockFormat &f, int twips)
 {
     setSpace(f, SpaceAfterProperty, &QTextBlockFormat::setBottomMargin, twips);
+}
+
+namespace {
+// Half a point, the line other word processors draw for a plain cell border.
+constexpr int kCellBorderWidth = 10;
+} // namespace
+
+int cellBorderSides(const QTextTableCellFormat &f)
+{
+    int sides = 0;
+    if (f.topBorderStyle() != QTextFrameFormat::BorderStyle_None && f.topBorder() > 0)
+        sides |= FrameTop;
+    if (f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None && f.bottomBorder() > 0)
+        sides |= FrameBottom;
+    if (f.leftBorderStyle() != QTextFrameFormat::BorderStyle_None && f.leftBorder() > 0)
+        sides |= FrameLeft;
+    if (f.rightBorderStyle() != QTextFrameFormat::BorderStyle_None && f.rightBorder() > 0)
+        sides |= FrameRight;
+    return sides;
+}
+
+void setCellBorderSides(QTextTableCellFormat &f, int sides)
+{
+    auto style = [&](int side) {
+        return (sides & side) ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+    };
+    auto width = [&](int side) { return (sides & side) ? twipsToPx(kCellBorderWidth) : 0.0; };
+    f.setTopBorder(width(FrameTop));
+    f.setTopBorderStyle(style(FrameTop));
+    f.setBottomBorder(width(FrameBottom));
+    f.setBottomBorderStyle(style(FrameBottom));
+    f.setLeftBorder(width(FrameLeft));
+    f.setLeftBorderStyle(style(FrameLeft));
+    f.setRightBorder(width(FrameRight));
+    f.setRightBorderStyle(style(FrameRight));
+    f.setBorderBrush(QBrush(Qt::black));
 }
 
 int PageSetup::bodyWidth() const
@@ -196,6 +233,8 @@ QTextDocument *TextDocument::headerFooter(int flag)
         prepareLayout(m_hf[i], m_page.bodyWidth(), 0);
         m_hf[i]->setPageSize(QSizeF(m_page.bodyWidth(), -1));
         m_hf[i]->setTextWidth(m_page.bodyWidth());
+        connect(m_hf[i]->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { applyPageSize(); });
         // Pictures are shared by all stories of the document.
         for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
             m_hf[i]->addResource(QTextDocument::ImageResource, QUrl(it.key()),
@@ -213,6 +252,26 @@ QTextDocument *TextDocument::existingHeaderFooter(int flag) const
 void TextDocument::setHeaderFooterFlags(int flags)
 {
     m_hfFlags = flags & AllHeadersFooters;
+    applyPageSize();
+}
+
+PageSetup TextDocument::bodyPage() const
+{
+    auto height = [this](int kinds) {
+        qreal h = 0;
+        for (int flag : {Header, FirstHeader, Footer, FirstFooter})
+            if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
+                h = std::max(h, m_hf[hfIndex(flag)]->documentLayout()->documentSize().height());
+        return int(std::ceil(h));
+    };
+    PageSetup p = m_page;
+    const int header = height(Header | FirstHeader);
+    const int footer = height(Footer | FirstFooter);
+    if (header > 0)
+        p.top = std::max(p.top, p.headerY + header);
+    if (footer > 0)
+        p.bottom = std::max(p.bottom, p.footerY + footer);
+    return p;
 }
 
 void TextDocument::setPageSetup(const PageSetup &setup)
@@ -229,7 +288,7 @@ void TextDocument::setPageSetup(const PageSetup &setup)
 
 void TextDocument::applyPageSize()
 {
-    prepareLayout(m_body, m_page.bodyWidth(), m_page.bodyHeight());
+    prepareLayout(m_body, m_page.bodyWidth(), bodyPage().bodyHeight());
     for (QTextDocument *d : m_hf)
         if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());
@@ -242,6 +301,7 @@ void TextDocument::clear()
         delete d;
         d = nullptr;
     }
+    m_hfFlags = 0;
     m_pictures.clear();
     applyPageSize();
 }
@@ -321,9 +381,7 @@ void TextDocument::insertPlainText(QTextCursor &cursor, const QString &text)
 
 void TextDocument::setPlainText(const QString &text)
 {
-    m_body->clear();
-    m_pictures.clear();
-    applyPageSize();
+    clear();
     QTextCursor c(m_body);
     insertPlainText(c, text);
 }
@@ -349,13 +407,36 @@ QString TextDocument::addPicture(const QByteArray &bytes, QImage image)
         keep = pngBytes(image);
         format = QStringLiteral("png");
     }
+    return storePicture(Picture{keep, format, QByteArray()}, image);
+}
+
+QString TextDocument::storePicture(const Picture &picture, const QImage &image)
+{
     const QString name = QStringLiteral("picture%1").arg(++m_pictureSerial);
     m_body->addResource(QTextDocument::ImageResource, QUrl(name), image);
     for (QTextDocument *d : m_hf)
         if (d)
             d->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    m_pictures.insert(name, Picture{keep, format});
+    m_pictures.insert(name, picture);
     return name;
+}
+
+QString TextDocument::addKeptPicture(const QByteArray &bytes, const QByteArray &rtfKind)
+{
+    QImage box(8, 8, QImage::Format_RGB32);
+    box.fill(QColor(208, 208, 208));
+    return storePicture(Picture{bytes, QString(), rtfKind}, box);
+}
+
+QByteArray TextDocument::pictureRtfKind(const QString &name) const
+{
+    return m_pictures.value(name).rtfKind;
+}
+
+QString TextDocument::copyPicture(const TextDocument &from, const QString &name)
+{
+    const Picture p = from.m_pictures.value(name);
+    return p.rtfKind.isEmpty() ? addPicture(p.bytes) : addKeptPicture(p.bytes, p.rtfKind);
 }
 
 QByteArray TextDocument::pictureBytes(const QString &name) const
@@ -505,7 +586,6 @@ LoadResult TextDocument::loadAny(const QByteArray &bytes, QTextCursor *insertAt)
     } else {
         setPlainText(text);
         m_body->clearUndoRedoStacks();
-        m_hfFlags = 0;
     }
     return LoadResult();
 }

@@ -15,6 +15,7 @@ class QTextCursor;
 class QTextDocument;
 class QTextTable;
 class QTextBlock;
+class QTextTableCellFormat;
 
 namespace wp {
 
@@ -50,6 +51,11 @@ int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+
+// The border lines of a table cell that has its own, as FrameLeft | FrameRight | FrameTop |
+// FrameBottom; tables with borders all round have them on the table instead.
+int cellBorderSides(const QTextTableCellFormat &format);
+void setCellBorderSides(QTextTableCellFormat &format, int sides);
 
 enum HeaderFooterFlag {
     Header = 1,
@@ -115,8 +121,12 @@ public:
 
     const PageSetup &pageSetup() const { return m_page; }
     void setPageSetup(const PageSetup &setup);
+    // The page as the body is laid out on it: a header or footer taller than the gap its margin
+    // leaves pushes the body away, so it is never drawn over the text.
+    PageSetup bodyPage() const;
 
-    // Empties the body, the headers and footers and the pictures; keeps the page setup.
+    // Empties the body, the headers and footers (and their flags) and the pictures; keeps the page
+    // setup.
     void clear();
 
     // Plain text with one character per cursor position: paragraph ends "\n" (or "\f" before a
@@ -124,6 +134,7 @@ public:
     // U+FFFC. So positions into this text are selection positions.
     static QString plainText(const QTextDocument *doc);
     QString plainText() const { return plainText(m_body); }
+    // Replaces the whole document, headers and footers included, by the text.
     void setPlainText(const QString &text);
     // Inserts plain text at the cursor: "\n", "\r\n" and "\r" start paragraphs, "\f" starts a
     // paragraph on a new page.
@@ -133,6 +144,12 @@ public:
     QString addPicture(const QByteArray &bytes, QImage image = QImage());
     QByteArray pictureBytes(const QString &name) const;
     QString pictureFormat(const QString &name) const;
+    // A picture we cannot show is kept as its bytes with the rich-text words that describe it,
+    // drawn as a grey box, and written back as it came.
+    QString addKeptPicture(const QByteArray &bytes, const QByteArray &rtfKind);
+    QByteArray pictureRtfKind(const QString &name) const;
+    // Another document's picture added to this one, under the name returned.
+    QString copyPicture(const TextDocument &from, const QString &name);
     // Inserts a picture at the cursor, sized in twips (0: its natural size at 96 dpi).
     bool insertPicture(QTextCursor &cursor, const QByteArray &bytes, int widthTwips = 0, int heightTwips = 0);
     // Inserts a picture of `pixels` (96 dpi) at the cursor, scaled in percent of that size.
@@ -173,7 +190,9 @@ private:
     struct Picture {
         QByteArray bytes;
         QString format;
+        QByteArray rtfKind; // kept pictures only
     };
+    QString storePicture(const Picture &picture, const QImage &image);
     QHash<QString, Picture> m_pictures;
     int m_pictureSerial = 0;
     static int hfIndex(int flag);

@@ -158,8 +158,8 @@ QRectF TextControl::caretRect() const
     int page = 1;
     QPointF origin;
     if (doc == m_doc->body()) {
-        page = std::clamp(int(y / m_doc->pageSetup().bodyHeight()) + 1, 1, pageCount());
-        origin = QPointF(pageMarginLeft(), pageMarginTop() - m_renderer.bodyTop(page));
+        page = std::clamp(int(y / m_doc->bodyPage().bodyHeight()) + 1, 1, pageCount());
+        origin = QPointF(pageMarginLeft(), m_doc->bodyPage().top - m_renderer.bodyTop(page));
     } else {
         page = currentPage();
         origin = m_renderer.headerFooterRect(page, m_editing).topLeft();
@@ -201,7 +201,7 @@ int TextControl::hitTest(const QPoint &pos, int *story) const
 {
     int page = 1;
     const QPointF pt = pagePoint(pos, &page);
-    const PageSetup &ps = m_doc->pageSetup();
+    const PageSetup ps = m_doc->bodyPage();
     int where = 0; // the story under the point
     if (pt.y() < ps.top)
         where = m_renderer.headerFooterOnPage(page, Header);

@@ -62,7 +62,7 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
                  .arg(f.intProperty(wp::FrameLineWidthProperty))
                  .arg(f.intProperty(wp::FrameDistanceProperty));
     if (b.textList())
-        s += QStringLiteral(" list%1").arg(int(b.textList()->format().style()));
+        s += QStringLiteral(" list%1 %2").arg(int(b.textList()->format().style())).arg(b.textList()->itemText(b));
     s += QStringLiteral("] ");
     for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
@@ -99,6 +99,8 @@ inline void describeFrame(const wp::TextDocument &d, QTextFrame *frame, QStringL
                 for (int r = 0; r < t->rows(); ++r)
                     for (int c = 0; c < t->columns(); ++c) {
                         const QTextTableCell cell = t->cellAt(r, c);
+                        if (const int sides = wp::cellBorderSides(cell.format().toTableCellFormat()))
+                            out << QStringLiteral("  C%1,%2 sides%3").arg(r).arg(c).arg(sides);
                         for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
                             if (ci.currentBlock().isValid())
                                 out << QStringLiteral("  C%1,%2 ").arg(r).arg(c) + describeBlock(d, ci.currentBlock());

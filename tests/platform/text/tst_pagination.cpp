@@ -27,6 +27,7 @@ private slots:
     void agreesWithPdf();
     void pageBreakStartsPage();
     void renderedPagesHaveInk();
+    void tallHeaderPushesBody();
     void textconvRefusesBadFiles();
 };
 
@@ -157,6 +158,31 @@ void TestPagination::pageBreakStartsPage()
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("two")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("still")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("three")))), 3);
+}
+
+void TestPagination::tallHeaderPushesBody()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\margt1440\\margb1440\\headery720\\footery720{\\header h1\\par h2\\par h3\\par h4\\par "
+                      "h5\\par}{\\footer f\\par} body\\par}")
+                .ok());
+    wp::PageRenderer r(d);
+    // Five lines do not fit in the header's 720-twip gap: the body starts below them.
+    const QRectF head = r.headerFooterRect(1, wp::Header);
+    QVERIFY(head.bottom() > 1440);
+    QCOMPARE(d.bodyPage().top, qCeil(head.bottom()));
+    // One footer line fits in its gap: the bottom margin stays.
+    QCOMPARE(d.bodyPage().bottom, 1440);
+    QCOMPARE(d.body()->pageSize().height(), qreal(d.bodyPage().bodyHeight()));
+    // The body follows when the header grows later.
+    const int before = d.bodyPage().top;
+    QTextCursor c(d.headerFooter(wp::Header));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("\nh6\nh7"));
+    QVERIFY(d.bodyPage().top > before);
+    QCOMPARE(d.body()->pageSize().height(), qreal(d.bodyPage().bodyHeight()));
+    // The stored margins are the user's; only the laid-out page moves.
+    QCOMPARE(d.pageSetup().top, 1440);
 }
 
 void TestPagination::renderedPagesHaveInk()

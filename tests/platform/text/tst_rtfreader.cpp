@@ -4,6 +4,7 @@
 #include "testdocs.h"
 
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 class TestRtfReader : public QObject {
@@ -20,10 +21,19 @@ private slots:
     void colourIndexPastTableHasNoColour();
     void readsPictureKinds();
     void readsWordLists();
+    void listContinuesAfterInterruption();
+    void defaultFontBeforeAnyFont();
+    void bordersPerCell_data();
+    void bordersPerCell();
+    void keepsPicturesQtCannotShow();
     void formatNineRecognisesContent_data();
     void formatNineRecognisesContent();
     void insertsAtCaret();
+    void readsSectionPage_data();
+    void readsSectionPage();
     void keepsPageSetupNotInFile();
+    void loadStartsClean_data();
+    void loadStartsClean();
     void plainTextCountsPositions();
 };
 
@@ -145,8 +155,35 @@ void TestRtfReader::readsText_data()
                                         << QStringLiteral("body");
     QTest::newRow("text after the end ignored") << QByteArray("{\\rtf1 x}garbage{") << QStringLiteral("x");
     QTest::newRow("page break") << QByteArray("{\\rtf1 one\\page two\\par}") << QStringLiteral("one\ftwo");
-    QTest::newRow("unsupported picture dropped")
-        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("ab");
+    QTest::newRow("unsupported picture kept")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("a\uFFFCb");
+    QTest::newRow("binary data outside a picture")
+        << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }{x}b\\bin2 {}\\par c}") << QStringLiteral("ab\nc");
+    QTest::newRow("footnote not in body")
+        << QByteArray("{\\rtf1 text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} note\\par}\\par after}")
+        << QStringLiteral("text\nafter");
+    QTest::newRow("index and contents entries not in body")
+        << QByteArray("{\\rtf1 word{\\xe {entry}}s {\\tc heading}{\\tcn plain}\\par}") << QStringLiteral("words ");
+    QTest::newRow("default font's code page")
+        << QByteArray("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\'cf}")
+        << QString::fromUtf8("П");
+    QTest::newRow("document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
+                                        << QString::fromUtf8("Привет");
+    QTest::newRow("central european code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8\\'b3}") << QString::fromUtf8("ščł");
+    QTest::newRow("font character sets") << QByteArray(
+                                                "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset161 "
+                                                "Arial Greek;}{\\f2\\fcharset204 Arial Cyr;}}\\f1 \\'e1\\'e2\\'e3"
+                                                "\\f0  \\'e9 {\\f2\\'c4\\'e0}\\'e9}")
+                                         << QString::fromUtf8("αβγ é Даé");
+    QTest::newRow("ansi font over document code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Arial;}}\\f0\\'e9\\f1\\'e9}")
+        << QString::fromUtf8("éй");
+    QTest::newRow("font code page") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\cpg1253 Arial;}}\\f0\\'e1}")
+                                    << QString::fromUtf8("α");
+    QTest::newRow("unknown code page reads as windows-1252")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg437{\\fonttbl{\\f0\\fcharset255 Terminal;}}\\f0\\'e9}")
+        << QString::fromUtf8("é");
     QTest::newRow("table cells") << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 \\intbl a\\cell "
                                                "b\\cell\\row\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row"
                                                "\\pard after\\par}")
@@ -251,6 +288,108 @@ void TestRtfReader::readsWordLists()
     QVERIFY(!b.textList());
 }
 
+void TestRtfReader::listContinuesAfterInterruption()
+{
+    // One list override is one list: it counts on past the paragraph between; another restarts.
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid7\\ls2}}"
+        "\\pard\\ls1 one\\par\\pard\\ls1 two\\par\\pard between\\par\\pard\\ls1 three\\par\\pard\\ls2 again\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QStringList numbers;
+    for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+        numbers << (b.textList() ? b.textList()->itemText(b) : QString()) + b.text();
+    QCOMPARE(numbers, QStringList({QStringLiteral("1.one"), QStringLiteral("2.two"), QStringLiteral("between"),
+                                   QStringLiteral("3.three"), QStringLiteral("1.again")}));
+}
+
+void TestRtfReader::defaultFontBeforeAnyFont()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}first {\\f0 arial} last\\par}").ok());
+    QTextBlock::iterator it = d.body()->begin().begin();
+    const QStringList want = {QStringLiteral("Courier New"), QStringLiteral("Arial"), QStringLiteral("Courier New")};
+    for (const QString &family : want) {
+        QVERIFY(!it.atEnd());
+        QCOMPARE(it.fragment().charFormat().fontFamilies().toStringList().value(0), family);
+        ++it;
+    }
+}
+
+void TestRtfReader::bordersPerCell_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QList<int>>("sides"); // of each cell; -1 for borders on the table
+    const int t = wp::FrameTop, b = wp::FrameBottom, l = wp::FrameLeft, r = wp::FrameRight;
+    QTest::newRow("cells of their own")
+        << QByteArray("\\trowd\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx1000\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\cellx2000"
+                      "\\cellx3000")
+        << QList<int>({t | b, l | r, 0});
+    QTest::newRow("a border switched off")
+        << QByteArray("\\trowd\\clbrdrt\\brdrs\\clbrdrt\\brdrnone\\cellx1000\\cellx2000\\cellx3000")
+        << QList<int>({0, 0, 0});
+    QTest::newRow("row outline") << QByteArray("\\trowd\\trbrdrt\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrb\\brdrs"
+                                               "\\cellx1000\\cellx2000\\cellx3000")
+                                 << QList<int>({t | b | l, t | b, t | b | r});
+    QTest::newRow("inner lines") << QByteArray("\\trowd\\trbrdrv\\brdrs\\cellx1000\\cellx2000\\cellx3000")
+                                 << QList<int>({r, l | r, l});
+    QTest::newRow("every cell boxed")
+        << QByteArray("\\trowd\\trbrdrt\\brdrs\\trbrdrb\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrv\\brdrs"
+                      "\\cellx1000\\cellx2000\\cellx3000")
+        << QList<int>({-1, -1, -1});
+}
+
+void TestRtfReader::bordersPerCell()
+{
+    // Borders belong to each row and cell: a boxed first row does not box the rows after it.
+    QFETCH(QByteArray, row);
+    QFETCH(QList<int>, sides);
+    const QByteArray boxed =
+        "\\trowd\\trbrdrt\\brdrs\\trbrdrb\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrv\\brdrs\\cellx1000\\cellx2000"
+        "\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1 " + boxed + row + "\\intbl x\\cell y\\cell z\\cell\\row\\pard after\\par}").ok());
+    auto *table = qobject_cast<QTextTable *>(d.body()->rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    const bool tableBorders = sides.value(0) == -1;
+    QCOMPARE(table->format().boolProperty(wp::TableBordersProperty), tableBorders);
+    const QByteArray written = d.toRtf();
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(written).ok());
+    auto *again = qobject_cast<QTextTable *>(back.body()->rootFrame()->childFrames().value(0));
+    QVERIFY(again);
+    for (wp::TextDocument *doc : {&d, &back}) {
+        QTextTable *t = doc == &d ? table : again;
+        const int all = wp::FrameLeft | wp::FrameRight | wp::FrameTop | wp::FrameBottom;
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(tableBorders ? -1 : wp::cellBorderSides(t->cellAt(0, c).format().toTableCellFormat()),
+                     tableBorders ? -1 : all);
+            QCOMPARE(tableBorders ? -1 : wp::cellBorderSides(t->cellAt(1, c).format().toTableCellFormat()), sides[c]);
+        }
+    }
+}
+
+void TestRtfReader::keepsPicturesQtCannotShow()
+{
+    // A metafile and a damaged PNG: shown as boxes of their size, written back byte for byte.
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0102030405}"
+                           "b{\\pict\\pngblip\\picw4\\pich2 89504e47ff}c}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(d.plainText(), QStringLiteral("a\uFFFCb\uFFFCc"));
+    QList<QSize> sizes;
+    for (auto it = d.body()->begin().begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.isImageFormat())
+            sizes << QSize(wp::pxToTwips(f.toImageFormat().width()), wp::pxToTwips(f.toImageFormat().height()));
+    }
+    QCOMPARE(sizes, QList<QSize>({QSize(1440, 720), QSize(60, 30)}));
+    const QByteArray written = d.toRtf();
+    QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0102030405\n}"));
+    QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\n89504e47ff\n}"));
+}
+
 void TestRtfReader::formatNineRecognisesContent_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -290,6 +429,30 @@ void TestRtfReader::insertsAtCaret()
     QCOMPARE(d.headerFooterFlags(), 0);
 }
 
+void TestRtfReader::readsSectionPage_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<int>("index");
+    QTest::newRow("width") << QByteArray("pgwsxn") << int(wp::LayoutWidth);
+    QTest::newRow("height") << QByteArray("pghsxn") << int(wp::LayoutHeight);
+    QTest::newRow("left") << QByteArray("marglsxn") << int(wp::LayoutLeft);
+    QTest::newRow("right") << QByteArray("margrsxn") << int(wp::LayoutRight);
+    QTest::newRow("top") << QByteArray("margtsxn") << int(wp::LayoutTop);
+    QTest::newRow("bottom") << QByteArray("margbsxn") << int(wp::LayoutBottom);
+}
+
+void TestRtfReader::readsSectionPage()
+{
+    // The section's page, written after the document's, is the one that counts.
+    QFETCH(QByteArray, word);
+    QFETCH(int, index);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\sectd\\" + word +
+                      "1987 x\\par}")
+                .ok());
+    QCOMPARE(d.pageSetup().layoutValue(index), 1987);
+}
+
 void TestRtfReader::keepsPageSetupNotInFile()
 {
     wp::TextDocument d;
@@ -301,8 +464,39 @@ void TestRtfReader::keepsPageSetupNotInFile()
     QVERIFY(d.loadRtf("{\\rtf1\\margl720{\\headerf first\\par} x}").ok());
     QCOMPARE(d.pageSetup().top, 1080);
     QCOMPARE(d.pageSetup().left, 720);
-    // Flags set before the load stay, and the file adds its own.
-    QCOMPARE(d.headerFooterFlags(), wp::Header | wp::Footer | wp::FirstHeader);
+    // Headers and footers are the file's own: flags set before the load go.
+    QCOMPARE(d.headerFooterFlags(), int(wp::FirstHeader));
+}
+
+void TestRtfReader::loadStartsClean_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("rich text with a header")
+        << QByteArray("{\\rtf1{\\header new head\\par} body\\par}") << int(wp::Header) << QStringLiteral("new head");
+    QTest::newRow("rich text without headers") << QByteArray("{\\rtf1 body\\par}") << 0 << QString();
+    QTest::newRow("plain text") << QByteArray("body\n") << 0 << QString();
+}
+
+void TestRtfReader::loadStartsClean()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, flags);
+    QFETCH(QString, header);
+    wp::TextDocument d;
+    QVERIFY(d.loadAny("{\\rtf1\\titlepg{\\headerf old first\\par}{\\header old head\\par}{\\footer old foot\\par}"
+                      " old body\\par}")
+                .ok());
+    QCOMPARE(d.headerFooterFlags(), wp::Header | wp::FirstHeader | wp::Footer);
+    QVERIFY(d.loadAny(second).ok());
+    QCOMPARE(d.headerFooterFlags(), flags);
+    // A header switched on after the load starts empty, and nothing of the first file is saved.
+    d.setHeaderFooterFlags(wp::AllHeadersFooters);
+    QCOMPARE(wp::TextDocument::plainText(d.headerFooter(wp::Header)), header);
+    for (int f : {wp::FirstHeader, wp::Footer, wp::FirstFooter})
+        QCOMPARE(wp::TextDocument::plainText(d.headerFooter(f)), QString());
+    QVERIFY(!d.toRtf().contains("old"));
 }
 
 void TestRtfReader::plainTextCountsPositions()

@@ -18,6 +18,7 @@ private slots:
     void roundTrip();
     void writesSevenBitText();
     void ownFormatsAreRichText();
+    void tableFirstStaysFirst();
 };
 
 static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
@@ -136,6 +137,47 @@ void TestRtfRoundTrip::roundTrip_data()
             c.insertBlock(QTextBlockFormat());
             c.insertText(QStringLiteral("between"));
         }
+    });
+    QTest::newRow("lists continued and restarted") << Builder([](wp::TextDocument &d) {
+        // One list goes on past a plain paragraph; a second list of the same style counts anew.
+        QTextCursor c(d.body());
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDecimal);
+        lf.setIndent(0);
+        c.insertText(QStringLiteral("one"));
+        QTextList *first = c.createList(lf);
+        c.insertBlock();
+        c.insertText(QStringLiteral("two"));
+        c.insertBlock(QTextBlockFormat());
+        first->remove(c.block());
+        c.insertText(QStringLiteral("between"));
+        c.insertBlock();
+        first->add(c.block());
+        c.insertText(QStringLiteral("three"));
+        c.insertBlock(QTextBlockFormat());
+        first->remove(c.block());
+        c.createList(lf);
+        c.insertText(QStringLiteral("again"));
+    });
+    QTest::newRow("cell borders") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("before"));
+        QTextTable *t = d.insertTable(c, 2, 2);
+        const int sides[] = {wp::FrameTop, wp::FrameLeft | wp::FrameRight, 0, wp::FrameBottom};
+        for (int i = 0; i < 4; ++i) {
+            QTextTableCell cell = t->cellAt(i / 2, i % 2);
+            cell.firstCursorPosition().insertText(QStringLiteral("cell %1").arg(i));
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            wp::setCellBorderSides(f, sides[i]);
+            cell.setFormat(f);
+        }
+    });
+    QTest::newRow("table first") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextTable *t = d.insertTable(c, 1, 2);
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("first cell"));
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("after"));
     });
     QTest::newRow("table") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
@@ -268,6 +310,16 @@ void TestRtfRoundTrip::ownFormatsAreRichText()
     wp::TextDocument back;
     QVERIFY(back.loadAny(d.toRtf()).ok());
     QCOMPARE(describe(back), describe(d));
+}
+
+void TestRtfRoundTrip::tableFirstStaysFirst()
+{
+    // Our model has an empty paragraph before a leading table; the file does not.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row\\pard after\\par}").ok());
+    const QByteArray rtf = d.toRtf();
+    const QByteArray head = rtf.left(rtf.indexOf("\\trowd"));
+    QVERIFY2(!QString::fromLatin1(head).contains(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), head);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

@@ -547,7 +547,8 @@ void TestTextControl::bulletsDialogApplies()
     QVERIFY(c.bulletsDialog());
     QCOMPARE(c.listStyle(), int(QTextListFormat::ListDecimal));
     const QByteArray rtf = c.saveToMemory();
-    QVERIFY(rtf.contains("\\pndec"));
+    QVERIFY(rtf.contains("\\levelnfc0"));
+    QVERIFY(rtf.contains("\\ls1\\ilvl0"));
     QVERIFY(rtf.contains("{\\pntext 2.\\tab}"));
 }
 
