@@ -164,6 +164,16 @@ public:
         m_pos += n;
         return b;
     }
+    // First and last row, then first and last column (a byte each with byteCols), 1-based.
+    Range range(bool byteCols)
+    {
+        Range r;
+        r.row1 = u16() + 1;
+        r.row2 = u16() + 1;
+        r.col1 = (byteCols ? u8() : u16()) + 1;
+        r.col2 = (byteCols ? u8() : u16()) + 1;
+        return r;
+    }
     void skip(qsizetype n)
     {
         need(n);
@@ -603,7 +613,7 @@ private:
         const int si = m_tmp.sheetIndexOfId(b.sheetId);
         SheetData &sd = m_tmp.sheets[size_t(si)];
         sd.selection.clear();
-        std::map<AnchorKey, QByteArray> anchored; // shared and array formulas by anchor
+        std::map<AnchorKey, QByteArray> anchored;                      // shared and array formulas by anchor
         std::map<AnchorKey, std::vector<std::pair<int, int>>> pending; // cells waiting for their anchor's formula
         Cell *lastFormula = nullptr;
         bool windowRead = false;
@@ -749,11 +759,7 @@ private:
             case RecMergedCells: {
                 const int n = f.u16();
                 for (int i = 0; i < n; ++i) {
-                    Range m;
-                    m.row1 = f.u16() + 1;
-                    m.row2 = f.u16() + 1;
-                    m.col1 = f.u16() + 1;
-                    m.col2 = f.u16() + 1;
+                    const Range m = f.range(false);
                     if (sd.merges.size() >= kMaxMerges)
                         damaged(QStringLiteral("too many merged ranges"));
                     if (m.row1 <= m.row2 && m.col1 <= m.col2 && m.row2 <= kMaxRows && m.col2 <= kMaxCols &&
@@ -864,11 +870,7 @@ private:
                 const int n = f.u16();
                 std::vector<Range> sel;
                 for (int i = 0; i < n; ++i) {
-                    Range s;
-                    s.row1 = f.u16() + 1;
-                    s.row2 = f.u16() + 1;
-                    s.col1 = f.u8() + 1;
-                    s.col2 = f.u8() + 1;
+                    const Range s = f.range(true);
                     if (s.row1 <= s.row2 && s.col1 <= s.col2 && s.row2 <= kMaxRows)
                         sel.push_back(s);
                 }

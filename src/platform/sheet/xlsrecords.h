@@ -2,6 +2,8 @@
 // standard palette and number formats, and little-endian byte helpers.
 #pragma once
 
+#include "cellref.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
@@ -123,6 +125,19 @@ public:
         data.append(c, 8);
     }
     void bytes(const QByteArray &b) { data.append(b); }
+    // First and last row, then first and last column (a byte each with byteCols), 0-based.
+    void range(const Range &r, bool byteCols)
+    {
+        u16(r.row1 - 1);
+        u16(r.row2 - 1);
+        if (byteCols) {
+            u8(r.col1 - 1);
+            u8(r.col2 - 1);
+        } else {
+            u16(r.col1 - 1);
+            u16(r.col2 - 1);
+        }
+    }
     // Characters of a text, one byte each when all fit, with the flag byte in front.
     void flaggedChars(const QString &s)
     {

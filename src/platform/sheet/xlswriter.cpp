@@ -784,13 +784,8 @@ private:
         sel.u16(activeRef);
         const size_t refs = std::min<size_t>(sd.selection.size(), 1000);
         sel.u16(int(refs));
-        for (size_t i = 0; i < refs; ++i) {
-            const Range &r = sd.selection[i];
-            sel.u16(r.row1 - 1);
-            sel.u16(r.row2 - 1);
-            sel.u8(r.col1 - 1);
-            sel.u8(r.col2 - 1);
-        }
+        for (size_t i = 0; i < refs; ++i)
+            sel.range(sd.selection[i], true);
         out.record(RecSelection, sel);
     }
 
@@ -801,13 +796,8 @@ private:
             const size_t n = std::min(kPerRecord, sd.merges.size() - at);
             ByteWriter w;
             w.u16(int(n));
-            for (size_t i = at; i < at + n; ++i) {
-                const Range &m = sd.merges[i];
-                w.u16(m.row1 - 1);
-                w.u16(m.row2 - 1);
-                w.u16(m.col1 - 1);
-                w.u16(m.col2 - 1);
-            }
+            for (size_t i = at; i < at + n; ++i)
+                w.range(sd.merges[i], false);
             out.record(RecMergedCells, w);
         }
     }
