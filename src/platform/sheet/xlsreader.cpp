@@ -400,7 +400,7 @@ private:
                 x.border1 = f.u32();
                 x.border2 = f.u32();
                 x.pattern = f.u16();
-                if (m_xfs.size() >= 4050)
+                if (m_xfs.size() >= 0x10000) // cells name their format in 16 bits
                     damaged(QStringLiteral("too many cell formats"));
                 m_xfs.push_back(x);
                 break;

@@ -649,7 +649,7 @@ private:
                 const bool formatted = f != sd.rowFormats.end();
                 w.u16(0x0100 | (sd.hiddenRows.count(r) ? 0x20 : 0) | (sd.rowHeights.count(r) ? 0x40 : 0) |
                       (formatted ? 0x80 : 0));
-                w.u16(formatted ? xfOf(f->second) : kFirstCellXf);
+                w.u16((formatted ? xfOf(f->second) : kFirstCellXf) & 0x0FFF); // 12 bits there
                 out.record(RecRow, w);
             }
             for (int r : inBlock)

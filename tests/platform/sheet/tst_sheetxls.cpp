@@ -502,8 +502,9 @@ print('ok')
                                   {path});
     QCOMPARE(out.trimmed(), QStringLiteral("ok"));
     Workbook b;
-    QStringList warnings;
-    b.read(path);
+    int type = 0;
+    b.read(path, &type);
+    QCOMPARE(type, int(FileExcel97));
     QCOMPARE(b.numSheets(), 2);
     QCOMPARE(b.sheetName(1), QStringLiteral("Data"));
     QCOMPARE(b.sheetName(2), QStringLiteral("Calc"));
