@@ -1,6 +1,7 @@
 // Builds a workbook of 12 sheets x 2,000 rows x 14 columns, nearly all formulas chaining down,
 // across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
-// changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts.
+// changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts;
+// then the times of writing and reading a book of 100,000 cells as .xls.
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,55 @@ static void report(const char *what, QElapsedTimer &t)
     t.restart();
 }
 
+// Fills sheets x rows of a new book with manual recalculation: "Item n" in column A, the rest
+// of each row by fillRow(sheet, row).
+template <typename FillRow> static void fillBook(Workbook &b, int sheets, int rows, FillRow fillRow)
+{
+    b.setAutoRecalc(false);
+    b.insertSheets(2, sheets - 1);
+    for (int s = 1; s <= sheets; ++s) {
+        b.setSheet(s);
+        for (int r = 1; r <= rows; ++r) {
+            b.setTextRC(r, 1, QStringLiteral("Item %1").arg(r));
+            fillRow(s, r);
+        }
+    }
+}
+
+// Writes and reads an Excel 97 workbook of 100,000 cells, half of them formulas.
+static void benchXls()
+{
+    const int sheets = 10, rows = 1000;
+    QElapsedTimer t;
+    t.start();
+    Workbook b;
+    fillBook(b, sheets, rows, [&b](int s, int r) {
+        for (int c = 2; c <= 5; ++c)
+            b.setNumberRC(r, c, r * c + 0.25);
+        b.setFormulaRC(r, 6, QStringLiteral("SUM(B%1:E%1)").arg(r));
+        b.setFormulaRC(r, 7, QStringLiteral("F%1*1.1").arg(r));
+        b.setFormulaRC(r, 8, r > 1 ? QStringLiteral("H%1+G%2").arg(r - 1).arg(r) : QStringLiteral("G1"));
+        b.setFormulaRC(r, 9, QStringLiteral("IF(G%1>100,\"high\",\"low\")").arg(r));
+        b.setFormulaRC(r, 10,
+                       s > 1 ? QStringLiteral("Sheet%1!J%2+B%2").arg(s - 1).arg(r) : QStringLiteral("B%1").arg(r));
+    });
+    b.recalc();
+    std::printf("Excel 97: %d sheets x %d rows x 10 columns, half formulas\n", sheets, rows);
+    report("build and recalc", t);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.xls"));
+    b.write(path, FileExcel97);
+    report("save .xls", t);
+    std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    Workbook c;
+    c.read(path);
+    report("load .xls", t);
+    c.recalc();
+    report("full recalc of the loaded book", t);
+    std::printf("  check: %.10g = %.10g\n", b.numberSRC(sheets, rows, 10), c.numberSRC(sheets, rows, 10));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -24,24 +74,18 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     Workbook b;
-    b.setAutoRecalc(false);
-    b.insertSheets(2, sheets - 1);
-    for (int s = 1; s <= sheets; ++s) {
-        b.setSheet(s);
-        for (int r = 1; r <= rows; ++r) {
-            b.setTextRC(r, 1, QStringLiteral("Item %1").arg(r));
-            b.setNumberRC(r, 2, r);
-            b.setFormulaRC(
-                r, 3, s > 1 ? QStringLiteral("B%1*2+Sheet%2!N%1").arg(r).arg(s - 1) : QStringLiteral("B%1*2").arg(r));
-            for (int c = 4; c <= 13; ++c) {
-                const QString prev = cellName(r, c - 1);
-                b.setFormulaRC(r, c,
-                               r > 1 ? QStringLiteral("%1+%2*0.5").arg(prev, cellName(r - 1, c))
-                                     : QStringLiteral("%1+1").arg(prev));
-            }
-            b.setFormulaRC(r, 14, QStringLiteral("SUM(C%1:M%1)").arg(r));
+    fillBook(b, sheets, rows, [&b](int s, int r) {
+        b.setNumberRC(r, 2, r);
+        b.setFormulaRC(r, 3,
+                       s > 1 ? QStringLiteral("B%1*2+Sheet%2!N%1").arg(r).arg(s - 1) : QStringLiteral("B%1*2").arg(r));
+        for (int c = 4; c <= 13; ++c) {
+            const QString prev = cellName(r, c - 1);
+            b.setFormulaRC(r, c,
+                           r > 1 ? QStringLiteral("%1+%2*0.5").arg(prev, cellName(r - 1, c))
+                                 : QStringLiteral("%1+1").arg(prev));
         }
-    }
+        b.setFormulaRC(r, 14, QStringLiteral("SUM(C%1:M%1)").arg(r));
+    });
     std::printf("cells: %d sheets x %d rows x 14 columns\n", sheets, rows);
     report("build (entering every cell)", t);
 
@@ -83,5 +127,7 @@ int main(int argc, char **argv)
     c.recalc();
     report("full recalc of the loaded book", t);
     std::printf("  check: %.6g\n", c.numberSRC(sheets, rows, 14));
+
+    benchXls();
     return 0;
 }

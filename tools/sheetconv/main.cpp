@@ -1,4 +1,4 @@
-// sheetconv IN OUT [--sheet N] [--raw]: converts workbooks between .vts and .csv for tests and
+// sheetconv IN OUT [--sheet N] [--raw]: converts workbooks between .vts, .xls and .csv for tests and
 // benchmarks. CSV fields are entered as typed ("=..." becomes a formula); the book is
 // recalculated before it is written. CSV output shows values as the cells display them, or the
 // plain values with --raw.
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     Workbook book;
     try {
         const QString ext = extensionOf(in);
-        if (ext == QLatin1String("vts")) {
+        if (ext == QLatin1String("vts") || ext == QLatin1String("xls")) {
             book.read(in);
         } else if (ext == QLatin1String("csv")) {
             QFile f(in);
@@ -149,15 +149,13 @@ int main(int argc, char **argv)
                         }
                     }
             book.setAutoRecalc(true);
-        } else if (ext == QLatin1String("xls")) {
-            return fail(QStringLiteral("reading .xls is not available yet"));
         } else {
             return fail(QStringLiteral("unknown input type: %1").arg(in));
         }
         book.recalc();
         const QString outExt = extensionOf(out);
-        if (outExt == QLatin1String("vts")) {
-            book.write(out, FileVts);
+        if (outExt == QLatin1String("vts") || outExt == QLatin1String("xls")) {
+            book.write(out, outExt == QLatin1String("vts") ? FileVts : FileExcel97);
         } else if (outExt == QLatin1String("csv")) {
             const int s = sheetNr ? sheetNr : book.sheet();
             if (s > book.numSheets())

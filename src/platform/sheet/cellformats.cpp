@@ -29,6 +29,11 @@ qint32 CellFormats::effectiveIndex(const SheetData &sd, int r, int c)
 {
     if (const Cell *cell = sd.cell(r, c); cell && cell->format >= 0)
         return cell->format;
+    return inheritedIndex(sd, r, c);
+}
+
+qint32 CellFormats::inheritedIndex(const SheetData &sd, int r, int c)
+{
     if (auto it = sd.rowFormats.find(r); it != sd.rowFormats.end())
         return it->second;
     if (auto it = sd.colFormats.find(c); it != sd.colFormats.end())

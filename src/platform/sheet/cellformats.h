@@ -30,6 +30,8 @@ public:
     void clear();
 
     static qint32 effectiveIndex(const SheetData &sd, int r, int c);
+    // The format a cell without its own takes: its row's, its column's or the sheet's.
+    static qint32 inheritedIndex(const SheetData &sd, int r, int c);
     const CellFormat &effective(const SheetData &sd, int r, int c) const { return at(effectiveIndex(sd, r, c)); }
     // Whether any cell of area is locked against changes under protection.
     bool anyLocked(const SheetData &sd, const Range &area) const;

@@ -1,6 +1,7 @@
 #include "vtsfile.h"
 
 #include "workbook.h"
+#include "xlsfile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -632,18 +633,20 @@ void Workbook::read(const QString &path, int *fileType)
     if (file.size() > kLimit)
         throw SheetError(ErrFileFormat, QStringLiteral("file too large"));
     const QByteArray data = file.readAll();
-    if (data.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
-        throw SheetError(ErrFileType, QStringLiteral("Excel 97 files are not supported yet"));
-    VtsFile::load(*this, data);
+    const bool xls = XlsFile::looksLikeXls(data);
+    if (xls)
+        XlsFile::load(*this, data);
+    else
+        VtsFile::load(*this, data);
     if (fileType)
-        *fileType = FileVts;
+        *fileType = xls ? FileExcel97 : FileVts;
 }
 
 void Workbook::write(const QString &path, int fileType)
 {
-    if (fileType != FileVts)
+    if (fileType != FileVts && fileType != FileExcel97)
         throw SheetError(ErrFileType, QString::number(fileType));
-    const QByteArray data = VtsFile::save(*this);
+    const QByteArray data = fileType == FileVts ? VtsFile::save(*this) : XlsFile::save(*this);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw SheetError(ErrFileWrite, path);

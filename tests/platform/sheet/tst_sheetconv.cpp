@@ -1,4 +1,4 @@
-// The sheetconv developer tool: CSV and .vts in and out, failures with a message.
+// The sheetconv developer tool: CSV, .vts and .xls in and out, failures with a message.
 #include "platform/sheet/workbook.h"
 
 #include <QProcess>
@@ -9,6 +9,7 @@ class TestSheetConv : public QObject {
     Q_OBJECT
 private slots:
     void csvToVtsToCsv();
+    void csvToXlsToCsv();
     void badInput_data();
     void badInput();
 
@@ -59,11 +60,23 @@ void TestSheetConv::csvToVtsToCsv()
     QVERIFY(readFile(shown).contains("Power,40%"));
 }
 
+void TestSheetConv::csvToXlsToCsv()
+{
+    const QString csv = dir.filePath(QStringLiteral("x.csv"));
+    writeFile(csv, "Item,Amount\nRent,1250\nPower,40%\nTotal,=SUM(B2:B3)\n");
+    const QString xls = dir.filePath(QStringLiteral("x.xls"));
+    QCOMPARE(run({csv, xls}), 0);
+    const QString raw = dir.filePath(QStringLiteral("x-raw.csv"));
+    QCOMPARE(run({xls, raw, QStringLiteral("--raw")}), 0);
+    QCOMPARE(readFile(raw), QByteArray("Item,Amount\nRent,1250\nPower,0.4\nTotal,1250.4\n"));
+}
+
 void TestSheetConv::badInput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("damaged vts") << "bad.vts" << QByteArray("{\"format\": 1");
+    QTest::newRow("damaged xls") << "bad.xls" << QByteArray::fromHex("D0CF11E0A1B11AE1").append(600, '\0');
     QTest::newRow("open quote") << "bad.csv" << QByteArray("a,\"b\n");
     QTest::newRow("bad formula") << "formula.csv" << QByteArray("=SUM(\n");
     QTest::newRow("unknown type") << "bad.txt" << QByteArray("x");

@@ -20,7 +20,7 @@ private slots:
     void truncated();
     void missingFile();
     void failedWriteKeepsOldFile();
-    void excelNotYet();
+    void damagedExcelRefused();
 };
 
 static void buildBook(Workbook &b)
@@ -278,13 +278,13 @@ void TestSheetVts::failedWriteKeepsOldFile()
     b.write(path, FileVts);
     QVERIFY_THROWS_EXCEPTION(SheetError, b.write(dir.filePath(QStringLiteral("no/such/dir/a.vts")), FileVts));
     b.setNumberRC(1, 1, 2);
-    QVERIFY_THROWS_EXCEPTION(SheetError, b.write(path, FileExcel97));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.write(path, 99));
     Workbook c;
     c.read(path);
     QCOMPARE(c.numberRC(1, 1), 1.0);
 }
 
-void TestSheetVts::excelNotYet()
+void TestSheetVts::damagedExcelRefused()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.xls"));
@@ -297,7 +297,7 @@ void TestSheetVts::excelNotYet()
         b.read(path);
         QFAIL("xls read");
     } catch (const SheetError &e) {
-        QCOMPARE(e.number(), int(ErrFileType));
+        QCOMPARE(e.number(), int(ErrFileFormat));
     }
 }
 

@@ -1,0 +1,826 @@
+// Writing the binary workbook format.
+#include "compoundfile.h"
+#include "xlsfile.h"
+#include "xlsformula.h"
+#include "xlsrecords.h"
+
+#include "workbook.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <cmath>
+#include <map>
+
+namespace sheet {
+
+using namespace xls;
+
+namespace {
+
+// The stream under construction: records, CONTINUE records for long ones.
+class Stream {
+public:
+    QByteArray data;
+
+    void record(quint16 id, const QByteArray &body)
+    {
+        qsizetype at = 0;
+        quint16 rid = id;
+        do {
+            const qsizetype n = std::min<qsizetype>(body.size() - at, kMaxRecordData);
+            header(rid, int(n));
+            data.append(body.constData() + at, n);
+            at += n;
+            rid = RecContinue;
+        } while (at < body.size());
+    }
+    void record(quint16 id, const ByteWriter &w) { record(id, w.data); }
+    void u16Record(quint16 id, int v)
+    {
+        ByteWriter w;
+        w.u16(v);
+        record(id, w);
+    }
+    void f64Record(quint16 id, double v)
+    {
+        ByteWriter w;
+        w.f64(v);
+        record(id, w);
+    }
+    void header(quint16 id, int size)
+    {
+        char c[4];
+        qToLittleEndian(id, c);
+        qToLittleEndian(quint16(size), c + 2);
+        data.append(c, 4);
+    }
+};
+
+// The shared string table. Its record splits into CONTINUE records where a string's characters
+// go on with a fresh flag byte.
+class StringTable {
+public:
+    int index(const QString &s)
+    {
+        ++m_total;
+        auto it = m_index.constFind(s);
+        if (it != m_index.constEnd())
+            return *it;
+        const int n = int(m_strings.size());
+        m_index.insert(s, n);
+        m_strings.append(s);
+        return n;
+    }
+
+    void write(Stream &out) const
+    {
+        QList<QByteArray> parts;
+        QByteArray cur;
+        ByteWriter head;
+        head.u32(quint32(m_total));
+        head.u32(quint32(m_strings.size()));
+        cur = head.data;
+        for (const QString &s : m_strings) {
+            const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
+            const int width = wide ? 2 : 1;
+            if (cur.size() + 3 + width > kMaxRecordData) { // the length and flag stay with a character
+                parts.append(cur);
+                cur.clear();
+            }
+            ByteWriter w;
+            w.u16(int(s.size()));
+            w.u8(wide ? 1 : 0);
+            cur += w.data;
+            for (qsizetype i = 0; i < s.size(); ++i) {
+                if (cur.size() + width > kMaxRecordData) {
+                    parts.append(cur);
+                    cur = QByteArray(1, char(wide ? 1 : 0));
+                }
+                const char16_t c = s.at(i).unicode();
+                cur.append(char(c & 0xFF));
+                if (wide)
+                    cur.append(char(c >> 8));
+            }
+        }
+        parts.append(cur);
+        for (int i = 0; i < parts.size(); ++i) {
+            out.header(i == 0 ? RecSst : RecContinue, int(parts[i].size()));
+            out.data.append(parts[i]);
+        }
+        // The lookup table is optional; an empty one with its bucket size keeps readers content.
+        ByteWriter ext;
+        ext.u16(8);
+        out.record(RecExtSst, ext);
+    }
+
+private:
+    QHash<QString, int> m_index;
+    QStringList m_strings;
+    qint64 m_total = 0;
+};
+
+// Colours go through a palette of 56; colours outside the standard one take over slots from the
+// end whose standard colour is unused, and the nearest colour stands in when none is left.
+class Palette {
+public:
+    explicit Palette(const std::vector<quint32> &used)
+    {
+        std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_rgb);
+        QSet<quint32> usedRgb;
+        for (quint32 c : used)
+            usedRgb.insert(swapRgb(c));
+        int slot = kPaletteSize - 1;
+        for (quint32 c : used) {
+            const quint32 rgb = swapRgb(c);
+            if (find(rgb) >= 0)
+                continue;
+            while (slot >= 0 && usedRgb.contains(m_rgb[slot]))
+                --slot;
+            if (slot < 0)
+                break;
+            m_rgb[slot--] = rgb;
+        }
+    }
+    int index(quint32 bgr) const
+    {
+        const quint32 rgb = swapRgb(bgr);
+        const int i = find(rgb);
+        if (i >= 0)
+            return i + kFirstPaletteIndex;
+        int best = 0;
+        long bestDist = -1;
+        for (int k = 0; k < kPaletteSize; ++k) {
+            long d = 0;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const long x = long((rgb >> sh) & 0xFF) - long((m_rgb[k] >> sh) & 0xFF);
+                d += x * x;
+            }
+            if (bestDist < 0 || d < bestDist) {
+                bestDist = d;
+                best = k;
+            }
+        }
+        return best + kFirstPaletteIndex;
+    }
+    void write(Stream &out) const
+    {
+        ByteWriter w;
+        w.u16(kPaletteSize);
+        for (quint32 rgb : m_rgb) {
+            w.u8(int(rgb >> 16) & 0xFF);
+            w.u8(int(rgb >> 8) & 0xFF);
+            w.u8(int(rgb) & 0xFF);
+            w.u8(0);
+        }
+        out.record(RecPalette, w);
+    }
+
+private:
+    quint32 m_rgb[kPaletteSize];
+    int find(quint32 rgb) const
+    {
+        for (int k = 0; k < kPaletteSize; ++k)
+            if (m_rgb[k] == rgb)
+                return k;
+        return -1;
+    }
+};
+
+struct FontKey {
+    QString name;
+    int size;
+    bool bold, italic, underline, strikeout;
+    quint32 color;
+    bool operator==(const FontKey &) const = default;
+};
+size_t qHash(const FontKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size, k.bold, k.italic, k.underline, k.strikeout, k.color);
+}
+FontKey fontOf(const CellFormat &f)
+{
+    return {f.fontName, f.fontSize, f.fontBold, f.fontItalic, f.fontUnderline, f.fontStrikeout, f.fontColor};
+}
+
+class Writer {
+public:
+    Writer(const Workbook &book, QStringList *warnings)
+        : m_wb(book), m_book(book.data()), m_settings(book.settings()), m_warnings(warnings)
+    {
+    }
+
+    QByteArray run()
+    {
+        prepareNames();
+        prepareFormats();
+        // Sheets first, into their own streams: they fill the string table the globals hold.
+        std::vector<QByteArray> sheets;
+        for (size_t i = 0; i < m_book.sheets.size(); ++i)
+            sheets.push_back(sheetStream(int(i)));
+        Stream globals;
+        QList<qsizetype> offsetAt;
+        writeGlobals(globals, &offsetAt);
+        QByteArray all = globals.data;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            qToLittleEndian(quint32(all.size()), all.data() + offsetAt[qsizetype(i)]);
+            all += sheets[i];
+        }
+        return CompoundFile::writeStream(QStringLiteral("Workbook"), all);
+    }
+
+private:
+    const Workbook &m_wb;
+    const BookData &m_book;
+    const BookSettings &m_settings;
+    QStringList *m_warnings;
+    StringTable m_sst;
+    XlsFormulaContext m_ctx;
+    QStringList m_nameList;          // file name numbers - 1 -> name; print areas have empty entries
+    QHash<QString, int> m_nameIndex; // upper-case name -> file number
+    std::vector<QByteArray> m_nameRecords;
+    std::vector<FontKey> m_fonts;
+    QHash<FontKey, int> m_fontIndex;
+    QMap<QString, int> m_formatCodes;
+    std::unique_ptr<Palette> m_palette;
+
+    void warn(const QString &w)
+    {
+        if (m_warnings)
+            m_warnings->append(w);
+    }
+
+    QString where(int sheet, int r, int c) const
+    {
+        return QStringLiteral("%1!%2").arg(m_book.sheets[size_t(sheet)].name, cellName(r, c));
+    }
+
+    // ---- names ----
+    void prepareNames()
+    {
+        m_ctx.sheetIndexOf = [this](int id) { return m_book.sheetIndexOfId(id); };
+        m_ctx.nameIndexOf = [this](const QString &n) { return m_nameIndex.value(n.toUpper(), 0); };
+        for (const DefinedName &n : m_book.names)
+            addName(n.name);
+        // Names formulas use without their being defined still need a number.
+        auto collect = [this](const Formula &f) {
+            for (const Token &t : f.code)
+                if (t.kind == Token::Name)
+                    addName(f.strings.value(t.index));
+        };
+        m_book.forEachFormulaCell([&](const SheetData &, int, int, const Cell &cell) { collect(*cell.formula); });
+        for (const DefinedName &n : m_book.names)
+            collect(*n.formula);
+
+        for (const QString &name : std::as_const(m_nameList)) {
+            const Formula *f = m_book.names.formulaOf(name);
+            QByteArray code;
+            if (f && !encodeXlsFormula(*f, m_ctx, true, &code)) {
+                warn(QStringLiteral("name %1 left without its formula").arg(name));
+                code.clear();
+            }
+            m_nameRecords.push_back(nameRecord(0, name, 0, code));
+        }
+        // Print areas are built-in names local to their sheet.
+        const SheetNames names = m_book.sheetNames();
+        for (size_t i = 0; i < m_book.sheets.size(); ++i) {
+            const SheetData &sd = m_book.sheets[i];
+            if (sd.printArea.isEmpty())
+                continue;
+            const FormulaPtr f = parseFormula(sd.printArea, names);
+            QByteArray code;
+            if (!f || !encodeXlsFormula(*anchoredToSheet(f, sd.id), m_ctx, true, &code)) {
+                warn(QStringLiteral("print area of %1 left out").arg(sd.name));
+                continue;
+            }
+            m_nameRecords.push_back(nameRecord(0x0020, QString(QChar(kBuiltinPrintArea)), int(i) + 1, code));
+        }
+    }
+
+    void addName(const QString &name)
+    {
+        const QString key = name.toUpper();
+        if (m_nameIndex.contains(key) || name.size() > 255) // longer names do not fit the record
+            return;
+        m_nameList.append(name);
+        m_nameIndex.insert(key, int(m_nameList.size()));
+    }
+
+    static QByteArray nameRecord(int flags, const QString &name, int itab, const QByteArray &code)
+    {
+        ByteWriter w;
+        w.u16(flags);
+        w.u8(0);
+        w.u8(int(name.size()));
+        w.u16(int(code.size()));
+        w.u16(0);
+        w.u16(itab);
+        w.u32(0);
+        w.flaggedChars(name);
+        w.bytes(code);
+        return w.data;
+    }
+
+    // ---- formats ----
+    void prepareFormats()
+    {
+        std::vector<quint32> colors;
+        for (const CellFormat &f : m_book.formats.list()) {
+            colors.push_back(f.fontColor);
+            colors.push_back(f.patternFG);
+            colors.push_back(f.patternBG);
+            for (quint32 c : f.borderColor)
+                colors.push_back(c);
+        }
+        std::vector<quint32> distinct;
+        QSet<quint32> seen;
+        for (quint32 c : colors)
+            if (!seen.contains(c)) {
+                seen.insert(c);
+                distinct.push_back(c);
+            }
+        m_palette = std::make_unique<Palette>(distinct);
+        for (const CellFormat &f : m_book.formats.list()) {
+            const FontKey k = fontOf(f);
+            if (!m_fontIndex.contains(k)) {
+                m_fontIndex.insert(k, int(m_fonts.size()));
+                m_fonts.push_back(k);
+            }
+            if (f.numberFormat != QLatin1String("General") && !m_formatCodes.contains(f.numberFormat))
+                m_formatCodes.insert(f.numberFormat, kFirstCustomFormat + int(m_formatCodes.size()));
+        }
+    }
+
+    // The file's font number: number 4 does not exist, so fonts after the fourth move up one.
+    int fontNumber(const CellFormat &f) const
+    {
+        const int i = m_fontIndex.value(fontOf(f));
+        return i >= 4 ? i + 1 : i;
+    }
+
+    void writeFont(Stream &out, const FontKey &k) const
+    {
+        ByteWriter w;
+        w.u16(k.size);
+        w.u16((k.bold ? 0x01 : 0) | (k.italic ? 0x02 : 0) |
+              (k.strikeout ? 0x08 : 0)); // some readers take bold from here
+        w.u16(m_palette->index(k.color));
+        w.u16(k.bold ? 700 : 400);
+        w.u16(0);
+        w.u8(k.underline ? 1 : 0);
+        w.u8(0);
+        w.u8(0);
+        w.u8(0);
+        w.text(k.name.left(255), true);
+        out.record(RecFont, w);
+    }
+
+    void writeXf(Stream &out, const CellFormat &f, bool style) const
+    {
+        ByteWriter w;
+        w.u16(fontNumber(f));
+        w.u16(f.numberFormat == QLatin1String("General") ? 0 : m_formatCodes.value(f.numberFormat));
+        if (style)
+            w.u16(0xFFF5); // locked, a style, no parent
+        else
+            w.u16((f.protectionLocked ? 1 : 0) | (f.protectionHidden ? 2 : 0));
+        const int alc = std::clamp(f.alignHorizontal, 1, 7) - 1;
+        const int alcV = std::clamp(f.alignVertical, 1, 3) - 1;
+        w.u8(alc | (f.wordWrap ? 0x08 : 0) | (alcV << 4));
+        int rot = f.orientation;
+        if (rot < 0)
+            rot = std::min(90 - rot, 180);
+        else if (rot > 90 && rot != 255)
+            rot = 90;
+        w.u8(rot);
+        w.u8(0);
+        w.u8(style ? 0 : 0xFC);
+        const auto icv = [this](quint32 c) { return quint32(m_palette->index(c)); };
+        const auto dg = [&f](int side) { return quint32(std::clamp(f.border[side], 0, 13)); };
+        w.u32(dg(BorderLeft) | dg(BorderRight) << 4 | dg(BorderTop) << 8 | dg(BorderBottom) << 12 |
+              icv(f.borderColor[BorderLeft]) << 16 | icv(f.borderColor[BorderRight]) << 23);
+        w.u32(icv(f.borderColor[BorderTop]) | icv(f.borderColor[BorderBottom]) << 7 |
+              quint32(std::clamp(f.pattern, 0, 18)) << 26);
+        w.u16(int(icv(f.patternFG) | icv(f.patternBG) << 7));
+        out.record(RecXf, w);
+    }
+
+    int xfOf(int formatIndex) const { return kFirstCellXf + std::clamp(formatIndex, 0, m_book.formats.size() - 1); }
+
+    // ---- globals ----
+    static void bof(Stream &out, int type)
+    {
+        ByteWriter w;
+        w.u16(0x0600);
+        w.u16(type);
+        w.u16(0x0DBB);
+        w.u16(0x07CC);
+        w.u32(0);
+        w.u32(0x06);
+        out.record(RecBof, w);
+    }
+
+    void writeGlobals(Stream &out, QList<qsizetype> *offsetAt)
+    {
+        bof(out, 0x0005);
+        out.u16Record(RecCodePage, 1200);
+        ByteWriter w1;
+        w1.u16(0);
+        w1.u16(0);
+        w1.u16(0x3A5C);
+        w1.u16(0x23BE);
+        const bool hScroll = m_settings.view.showHScrollBar != ShowOff;
+        const bool vScroll = m_settings.view.showVScrollBar != ShowOff;
+        w1.u16((hScroll ? 0x08 : 0) | (vScroll ? 0x10 : 0) | 0x20);
+        w1.u16(m_book.current);
+        w1.u16(0);
+        int selected = 0;
+        for (const SheetData &sd : m_book.sheets)
+            selected += sd.selected ? 1 : 0;
+        w1.u16(std::max(selected, 1));
+        w1.u16(600);
+        out.record(RecWindow1, w1);
+        out.u16Record(RecDateMode, 0);
+        out.u16Record(RecPrecision, 1);
+
+        // Fonts 0 to 3 are the first font over again, so that number 4, which does not exist,
+        // is never needed by the first four.
+        for (int i = 0; i < 4 && i < int(m_fonts.size()); ++i)
+            writeFont(out, m_fonts[size_t(i)]);
+        for (int i = int(m_fonts.size()); i < 4; ++i)
+            writeFont(out, m_fonts.front());
+        for (size_t i = 4; i < m_fonts.size(); ++i)
+            writeFont(out, m_fonts[i]);
+        for (auto it = m_formatCodes.cbegin(); it != m_formatCodes.cend(); ++it) {
+            ByteWriter w;
+            w.u16(it.value());
+            w.text(it.key().left(255));
+            out.record(RecFormat, w);
+        }
+        const CellFormat &normal = m_book.formats.at(0);
+        for (int i = 0; i < kFirstCellXf; ++i)
+            writeXf(out, normal, true);
+        for (const CellFormat &f : m_book.formats.list())
+            writeXf(out, f, false);
+        ByteWriter style;
+        style.u16(0x8000);
+        style.u8(0);
+        style.u8(0xFF);
+        out.record(RecStyle, style);
+        m_palette->write(out);
+
+        for (const SheetData &sd : m_book.sheets) {
+            ByteWriter w;
+            w.u32(0); // the sheet's offset, filled in when known
+            w.u8(0);
+            w.u8(0);
+            w.text(sd.name, true);
+            offsetAt->append(out.data.size() + 4);
+            out.record(RecBoundSheet, w);
+        }
+        // Every sheet of this book in the table 3-D references index.
+        ByteWriter sup;
+        sup.u16(int(m_book.sheets.size()));
+        sup.u16(0x0401);
+        out.record(RecSupBook, sup);
+        ByteWriter ext;
+        ext.u16(int(m_book.sheets.size()));
+        for (size_t i = 0; i < m_book.sheets.size(); ++i) {
+            ext.u16(0);
+            ext.u16(int(i));
+            ext.u16(int(i));
+        }
+        out.record(RecExternSheet, ext);
+        for (const QByteArray &n : m_nameRecords)
+            out.record(RecName, n);
+        m_sst.write(out);
+        out.record(RecEof, QByteArray());
+    }
+
+    // ---- sheets ----
+    QByteArray sheetStream(int si)
+    {
+        const SheetData &sd = m_book.sheets[size_t(si)];
+        const PageSetup &ps = sd.pageSetup;
+        Stream out;
+        bof(out, 0x0010);
+        out.u16Record(RecCalcMode, m_settings.autoRecalc ? 1 : 0);
+        out.u16Record(RecCalcCount, m_settings.iterationMax);
+        out.u16Record(RecRefMode, 1);
+        out.u16Record(RecIteration, m_settings.iteration ? 1 : 0);
+        out.f64Record(RecDelta, m_settings.iterationMaxChange);
+        out.u16Record(RecPrintHeaders, ps.printRowColHeadings ? 1 : 0);
+        out.u16Record(RecPrintGridLines, sd.printGridLines ? 1 : 0);
+        out.u16Record(RecGridSet, 1);
+        out.record(RecGuts, QByteArray(8, '\0'));
+        ByteWriter drh;
+        drh.u16(0);
+        drh.u16(SheetData::kStandardRowHeight);
+        out.record(RecDefaultRowHeight, drh);
+        out.u16Record(RecWsBool, 0x04C1 | (ps.fitToPage ? 0x0100 : 0));
+        ByteWriter hb, vb;
+        hb.u16(int(sd.rowBreaks.size()));
+        for (int r : sd.rowBreaks) {
+            hb.u16(r - 1);
+            hb.u16(0);
+            hb.u16(255);
+        }
+        vb.u16(int(sd.colBreaks.size()));
+        for (int c : sd.colBreaks) {
+            vb.u16(c - 1);
+            vb.u16(0);
+            vb.u16(65535);
+        }
+        if (!sd.rowBreaks.empty())
+            out.record(RecHorizontalBreaks, hb);
+        if (!sd.colBreaks.empty())
+            out.record(RecVerticalBreaks, vb);
+        for (const auto &[id, text] : {std::pair{RecHeader, sd.printHeader}, std::pair{RecFooter, sd.printFooter}}) {
+            ByteWriter w;
+            if (!text.isEmpty())
+                w.text(text.left(255));
+            out.record(id, w);
+        }
+        out.u16Record(RecHCenter, ps.centerHorizontally ? 1 : 0);
+        out.u16Record(RecVCenter, ps.centerVertically ? 1 : 0);
+        out.f64Record(RecLeftMargin, ps.marginLeft);
+        out.f64Record(RecRightMargin, ps.marginRight);
+        out.f64Record(RecTopMargin, ps.marginTop);
+        out.f64Record(RecBottomMargin, ps.marginBottom);
+        ByteWriter setup;
+        setup.u16(9);
+        setup.u16(ps.scale);
+        setup.u16(1);
+        setup.u16(ps.fitPagesWide);
+        setup.u16(ps.fitPagesTall);
+        setup.u16(ps.landscape ? 0 : 0x02);
+        setup.u16(600);
+        setup.u16(600);
+        setup.f64(0.5);
+        setup.f64(0.5);
+        setup.u16(1);
+        out.record(RecSetup, setup);
+        if (m_settings.enableProtection)
+            out.u16Record(RecProtect, 1);
+        out.u16Record(RecDefColWidth, 8);
+        writeColumns(out, sd);
+
+        const int lastRow = sd.lastRow(), lastCol = sd.lastCol();
+        ByteWriter dim;
+        dim.u32(0);
+        dim.u32(quint32(lastRow));
+        dim.u16(0);
+        dim.u16(lastCol);
+        dim.u16(0);
+        out.record(RecDimensions, dim);
+        writeRows(out, si);
+        writeWindow(out, si);
+        writeMerges(out, sd);
+        out.record(RecEof, QByteArray());
+        return out.data;
+    }
+
+    void writeColumns(Stream &out, const SheetData &sd) const
+    {
+        std::set<int> cols;
+        for (const auto &[c, w] : sd.colWidths)
+            cols.insert(c);
+        for (const auto &[c, f] : sd.colFormats)
+            cols.insert(c);
+        cols.insert(sd.hiddenCols.begin(), sd.hiddenCols.end());
+        struct Info {
+            int width, xf, hidden;
+            bool operator==(const Info &) const = default;
+        };
+        auto info = [&](int c) {
+            auto f = sd.colFormats.find(c);
+            return Info{sd.colWidth(c), xfOf(f == sd.colFormats.end() ? 0 : f->second), sd.hiddenCols.count(c) ? 1 : 0};
+        };
+        for (auto it = cols.begin(); it != cols.end();) {
+            const int first = *it;
+            const Info i = info(first);
+            int last = first;
+            for (++it; it != cols.end() && *it == last + 1 && info(*it) == i; ++it)
+                last = *it;
+            ByteWriter w;
+            w.u16(first - 1);
+            w.u16(last - 1);
+            w.u16(i.width);
+            w.u16(i.xf);
+            w.u16(i.hidden);
+            w.u16(0);
+            out.record(RecColInfo, w);
+        }
+    }
+
+    void writeRows(Stream &out, int si)
+    {
+        const SheetData &sd = m_book.sheets[size_t(si)];
+        // Each row's last column with a cell to write; 0 for none.
+        std::vector<int> lastCol(sd.rows.size(), 0);
+        std::set<int> rows;
+        for (size_t r = 0; r < sd.rows.size(); ++r)
+            for (size_t c = 0; c < sd.rows[r].size(); ++c)
+                if (written(sd, int(r + 1), int(c + 1), sd.rows[r][c])) {
+                    lastCol[r] = int(c + 1);
+                    rows.insert(int(r + 1));
+                }
+        for (const auto &[r, h] : sd.rowHeights)
+            rows.insert(r);
+        for (const auto &[r, f] : sd.rowFormats)
+            rows.insert(r);
+        rows.insert(sd.hiddenRows.begin(), sd.hiddenRows.end());
+        // Blocks of 32 rows: their ROW records, then their cells.
+        for (auto it = rows.begin(); it != rows.end();) {
+            const int block = (*it - 1) / 32;
+            std::vector<int> inBlock;
+            for (; it != rows.end() && (*it - 1) / 32 == block; ++it)
+                inBlock.push_back(*it);
+            for (int r : inBlock) {
+                const int cols = r <= int(sd.rows.size()) ? lastCol[size_t(r - 1)] : 0;
+                ByteWriter w;
+                w.u16(r - 1);
+                w.u16(0);
+                w.u16(cols);
+                w.u16(sd.rowHeight(r) & 0x7FFF);
+                w.u16(0);
+                w.u16(0);
+                auto f = sd.rowFormats.find(r);
+                const bool formatted = f != sd.rowFormats.end();
+                w.u16(0x0100 | (sd.hiddenRows.count(r) ? 0x20 : 0) | (sd.rowHeights.count(r) ? 0x40 : 0) |
+                      (formatted ? 0x80 : 0));
+                w.u16((formatted ? xfOf(f->second) : kFirstCellXf) & 0x0FFF); // 12 bits there
+                out.record(RecRow, w);
+            }
+            for (int r : inBlock)
+                if (r <= int(sd.rows.size()))
+                    for (size_t c = 0; c < sd.rows[size_t(r - 1)].size(); ++c)
+                        writeCell(out, si, r, int(c + 1), sd.rows[size_t(r - 1)][c]);
+        }
+    }
+
+    // Blank cells that take their row's, column's or sheet's format need no record.
+    static bool written(const SheetData &sd, int r, int c, const Cell &cell)
+    {
+        return !cell.isBlank() || (cell.format >= 0 && cell.format != CellFormats::inheritedIndex(sd, r, c));
+    }
+
+    void cellHead(ByteWriter &w, int r, int c, int xf) const
+    {
+        w.u16(r - 1);
+        w.u16(c - 1);
+        w.u16(xf);
+    }
+
+    void writeCell(Stream &out, int si, int r, int c, const Cell &cell)
+    {
+        const SheetData &sd = m_book.sheets[size_t(si)];
+        if (!written(sd, r, c, cell))
+            return;
+        const int xf = xfOf(CellFormats::effectiveIndex(sd, r, c));
+        if (cell.formula) {
+            const Value v = m_wb.valueSRC(si + 1, r, c);
+            QByteArray code;
+            if (encodeXlsFormula(*cell.formula, m_ctx, false, &code)) {
+                ByteWriter w;
+                cellHead(w, r, c, xf);
+                switch (v.type) {
+                case Value::Number:
+                    w.f64(v.number);
+                    break;
+                case Value::Text:
+                    w.u16(v.text.isEmpty() ? 3 : 0);
+                    w.u32(0);
+                    w.u16(0xFFFF);
+                    break;
+                case Value::Boolean:
+                case Value::Error:
+                    w.u16(v.type == Value::Boolean ? 1 : 2);
+                    w.u8(v.type == Value::Boolean ? int(v.number != 0) : xlsErrorCode(v.error));
+                    w.u8(0);
+                    w.u16(0);
+                    w.u16(0xFFFF);
+                    break;
+                case Value::Empty:
+                    w.u16(3);
+                    w.u32(0);
+                    w.u16(0xFFFF);
+                    break;
+                }
+                w.u16(cell.formula->isVolatile ? 0x01 : 0);
+                w.u32(0);
+                w.u16(int(code.size()));
+                w.bytes(code);
+                out.record(RecFormula, w);
+                if (v.type == Value::Text && !v.text.isEmpty()) {
+                    ByteWriter s;
+                    s.text(v.text.left(kMaxStringLength));
+                    out.record(RecString, s);
+                }
+                return;
+            }
+            warn(QStringLiteral("%1: formula left as its value").arg(where(si, r, c)));
+            writeValue(out, r, c, xf, v);
+            return;
+        }
+        writeValue(out, r, c, xf, cell.value);
+    }
+
+    void writeValue(Stream &out, int r, int c, int xf, const Value &v)
+    {
+        ByteWriter w;
+        cellHead(w, r, c, xf);
+        switch (v.type) {
+        case Value::Empty:
+            out.record(RecBlank, w);
+            break;
+        case Value::Number:
+            w.f64(v.number);
+            out.record(RecNumber, w);
+            break;
+        case Value::Text:
+            w.u32(quint32(m_sst.index(v.text.left(kMaxStringLength))));
+            out.record(RecLabelSst, w);
+            break;
+        case Value::Boolean:
+        case Value::Error:
+            w.u8(v.type == Value::Boolean ? int(v.number != 0) : xlsErrorCode(v.error));
+            w.u8(v.type == Value::Error ? 1 : 0);
+            out.record(RecBoolErr, w);
+            break;
+        }
+    }
+
+    void writeWindow(Stream &out, int si) const
+    {
+        const SheetData &sd = m_book.sheets[size_t(si)];
+        const ViewSettings &view = m_settings.view;
+        const bool active = si == m_book.current;
+        ByteWriter w;
+        w.u16((view.showFormulas ? 0x01 : 0) | (view.showGridLines ? 0x02 : 0) |
+              (view.showRowHeading || view.showColHeading ? 0x04 : 0) | 0x10 | 0x20 | 0x80 | (sd.selected ? 0x200 : 0) |
+              (active ? 0x400 : 0));
+        w.u16(sd.topRow - 1);
+        w.u16(sd.leftCol - 1);
+        w.u32(64);
+        w.u16(0);
+        w.u16(0);
+        w.u32(0);
+        out.record(RecWindow2, w);
+        if (view.viewScale != 100) {
+            ByteWriter scl;
+            scl.u16(view.viewScale);
+            scl.u16(100);
+            out.record(RecScl, scl);
+        }
+        ByteWriter sel;
+        sel.u8(3);
+        sel.u16(sd.activeRow - 1);
+        sel.u16(sd.activeCol - 1);
+        int activeRef = 0;
+        for (size_t i = 0; i < sd.selection.size(); ++i)
+            if (sd.selection[i].contains(sd.activeRow, sd.activeCol))
+                activeRef = int(i);
+        sel.u16(activeRef);
+        const size_t refs = std::min<size_t>(sd.selection.size(), 1000);
+        sel.u16(int(refs));
+        for (size_t i = 0; i < refs; ++i)
+            sel.range(sd.selection[i], true);
+        out.record(RecSelection, sel);
+    }
+
+    static void writeMerges(Stream &out, const SheetData &sd)
+    {
+        constexpr size_t kPerRecord = 1026;
+        for (size_t at = 0; at < sd.merges.size(); at += kPerRecord) {
+            const size_t n = std::min(kPerRecord, sd.merges.size() - at);
+            ByteWriter w;
+            w.u16(int(n));
+            for (size_t i = at; i < at + n; ++i)
+                w.range(sd.merges[i], false);
+            out.record(RecMergedCells, w);
+        }
+    }
+};
+
+} // namespace
+
+QByteArray XlsFile::save(const Workbook &book, QStringList *warnings)
+{
+    if (leavesOutObjects(book) && warnings)
+        warnings->append(QStringLiteral("charts and drawing objects left out"));
+    return Writer(book, warnings).run();
+}
+
+bool XlsFile::leavesOutObjects(const Workbook &book)
+{
+    const auto &sheets = book.data().sheets;
+    return std::any_of(sheets.begin(), sheets.end(), [](const SheetData &sd) { return !sd.objects.empty(); });
+}
+
+bool XlsFile::looksLikeXls(const QByteArray &head)
+{
+    return CompoundFile::looksLikeCompoundFile(head);
+}
+
+} // namespace sheet

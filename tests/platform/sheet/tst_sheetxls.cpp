@@ -1,0 +1,781 @@
+// The Excel 97 workbook file: what we write other programs read (xlrd, Gnumeric), what xlwt
+// writes we read, everything the format holds survives a round trip, and damaged files are
+// refused with an error that leaves the open book untouched.
+#include "platform/sheet/compoundfile.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
+#include "platform/sheet/xlsformula.h"
+#include "platform/sheet/xlsrecords.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace sheet;
+
+using BookBuilder = std::function<void(Workbook &)>;
+Q_DECLARE_METATYPE(BookBuilder)
+
+class TestSheetXls : public QObject {
+    Q_OBJECT
+private slots:
+    void xlrdReadsOurFile();
+    void gnumericReadsOurValues();
+    void roundTrip_data();
+    void roundTrip();
+    void wholeRowsAndColumns();
+    void chartsLeftOut();
+    void xlwtFileLoads();
+    void otherWritersRecords();
+    void unsupportedTokenBecomesError();
+    void cellBeyondLastRowRefused();
+    void damaged_data();
+    void damaged();
+};
+
+static const char kPython[] = "/usr/bin/python3";
+
+static bool hasPythonModule(const char *module)
+{
+    QProcess p;
+    p.start(QLatin1String(kPython), {QStringLiteral("-c"), QStringLiteral("import %1").arg(QLatin1String(module))});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+static QString runPython(const QString &script, const QStringList &args)
+{
+    QProcess p;
+    p.start(QLatin1String(kPython), QStringList{QStringLiteral("-c"), script} + args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Everything the file keeps of a book, one line each, so that two books compare as lists.
+static QString formatText(const CellFormat &f)
+{
+    QStringList p;
+    p << f.fontName << QString::number(f.fontSize) << QString::number(f.fontBold) << QString::number(f.fontItalic)
+      << QString::number(f.fontUnderline) << QString::number(f.fontStrikeout) << QString::number(f.fontColor, 16)
+      << QString::number(f.alignHorizontal) << QString::number(f.alignVertical) << QString::number(f.wordWrap)
+      << QString::number(f.orientation) << f.numberFormat;
+    for (int i = 0; i < 4; ++i)
+        p << QStringLiteral("%1/%2").arg(f.border[i]).arg(f.borderColor[i], 0, 16);
+    p << QString::number(f.pattern) << QString::number(f.patternFG, 16) << QString::number(f.patternBG, 16)
+      << QString::number(f.mergeCells) << QString::number(f.protectionLocked) << QString::number(f.protectionHidden);
+    return p.join(QLatin1Char(' '));
+}
+
+static QStringList describe(const Workbook &b)
+{
+    QStringList out;
+    const BookSettings &s = b.settings();
+    out << QStringLiteral("calc %1 %2 %3 %4 protect %5")
+               .arg(s.autoRecalc)
+               .arg(s.iteration)
+               .arg(s.iterationMax)
+               .arg(s.iterationMaxChange)
+               .arg(s.enableProtection);
+    out << QStringLiteral("view %1 %2 %3 %4 %5 active %6")
+               .arg(s.view.showFormulas)
+               .arg(s.view.showGridLines)
+               .arg(s.view.showRowHeading)
+               .arg(s.view.showColHeading)
+               .arg(s.view.viewScale)
+               .arg(b.sheet());
+    for (const QString &n : b.definedNames())
+        out << QStringLiteral("name %1 = %2").arg(n, b.definedName(n));
+    for (int si = 1; si <= b.numSheets(); ++si) {
+        const SheetData &sd = b.sheetAt(si);
+        out << QStringLiteral("sheet %1 selected %2 active %3,%4 top %5,%6")
+                   .arg(sd.name)
+                   .arg(sd.selected)
+                   .arg(sd.activeRow)
+                   .arg(sd.activeCol)
+                   .arg(sd.topRow)
+                   .arg(sd.leftCol);
+        for (const Range &r : sd.selection)
+            out << QStringLiteral("  selection ") + rangeName(r);
+        for (int i = 1; i <= 40; ++i)
+            out << QStringLiteral("  row %1 height %2 hidden %3 break %4 format %5 | col width %6 hidden %7 break %8 "
+                                  "format %9")
+                       .arg(i)
+                       .arg(sd.rowHeight(i))
+                       .arg(sd.hiddenRows.count(i))
+                       .arg(sd.rowBreaks.count(i))
+                       .arg(sd.rowFormats.count(i) ? formatText(b.formats()[size_t(sd.rowFormats.at(i))]) : QString())
+                       .arg(sd.colWidth(i))
+                       .arg(sd.hiddenCols.count(i))
+                       .arg(sd.colBreaks.count(i))
+                       .arg(sd.colFormats.count(i) ? formatText(b.formats()[size_t(sd.colFormats.at(i))]) : QString());
+        for (const Range &m : sd.merges)
+            out << QStringLiteral("  merge ") + rangeName(m);
+        const PageSetup &p = sd.pageSetup;
+        out << QStringLiteral("  page %1 %2 %3 %4 %5 margins %6 %7 %8 %9")
+                   .arg(p.landscape)
+                   .arg(p.fitToPage)
+                   .arg(p.scale)
+                   .arg(p.fitPagesWide)
+                   .arg(p.fitPagesTall)
+                   .arg(p.marginLeft)
+                   .arg(p.marginRight)
+                   .arg(p.marginTop)
+                   .arg(p.marginBottom);
+        out << QStringLiteral("  print %1 %2 %3 %4 header [%5] footer [%6] area [%7]")
+                   .arg(p.centerHorizontally)
+                   .arg(p.centerVertically)
+                   .arg(p.printRowColHeadings)
+                   .arg(sd.printGridLines)
+                   .arg(sd.printHeader, sd.printFooter, sd.printArea);
+        for (int r = 1; r <= sd.lastRow(); ++r)
+            for (int c = 1; c <= sd.lastCol(); ++c) {
+                const QString at = cellName(r, c);
+                const QString f = formatText(b.cellFormatSRC(si, r, c));
+                if (b.isFormulaSRC(si, r, c))
+                    out << QStringLiteral("  %1 =%2 -> %3 | %4")
+                               .arg(at, b.formulaSRC(si, r, c), b.textSRC(si, r, c), f);
+                else if (b.typeSRC(si, r, c) != TypeEmpty || f != formatText(b.formats()[0]))
+                    out << QStringLiteral("  %1 %2 [%3] | %4")
+                               .arg(at)
+                               .arg(b.typeSRC(si, r, c))
+                               .arg(b.textSRC(si, r, c), f);
+            }
+    }
+    return out;
+}
+
+static void compareLists(const QStringList &got, const QStringList &want)
+{
+    for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+        QCOMPARE(got[i], want[i]);
+    QCOMPARE(got.size(), want.size());
+}
+
+static QString saveTo(const QTemporaryDir &dir, const Workbook &b, const QString &name = QStringLiteral("a.xls"))
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(XlsFile::save(b));
+    return path;
+}
+
+// A book with a bit of everything the reading programs check.
+static void buildSample(Workbook &b)
+{
+    b.insertSheets(2, 1);
+    b.setSheetName(1, QStringLiteral("Sales"));
+    b.setSheetName(2, QStringLiteral("Costs & more"));
+    b.setSheet(1);
+    b.setNumberRC(1, 1, 1250);
+    b.setNumberRC(2, 1, -0.125);
+    b.setTextRC(3, 1, QStringLiteral("Rent ä €"));
+    b.setEntryRC(4, 1, QStringLiteral("TRUE"));
+    b.setFormulaRC(5, 1, QStringLiteral("1/0"));
+    b.setFormulaRC(6, 1, QStringLiteral("SUM(A1:A2)*2"));
+    b.setFormulaRC(7, 1, QStringLiteral("IF(A1>100,\"big\",\"small\")"));
+    b.setFormulaRC(8, 1, QStringLiteral("'Costs & more'!B2+1"));
+    b.setActiveCell(1, 1);
+    b.setFontBold(true);
+    b.setNumberFormat(QStringLiteral("#,##0.00"));
+    b.setDefinedName(QStringLiteral("Total"), QStringLiteral("Sales!$A$1:$A$2"));
+    b.setSheet(2);
+    b.setNumberRC(2, 2, 41);
+    b.setSheet(1);
+}
+
+void TestSheetXls::xlrdReadsOurFile()
+{
+    if (!hasPythonModule("xlrd"))
+        QSKIP("python3-xlrd is not installed");
+    Workbook b;
+    buildSample(b);
+    QTemporaryDir dir;
+    const QString path = saveTo(dir, b);
+    const QString out = runPython(QStringLiteral(R"(
+import sys, xlrd
+bk = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for sh in bk.sheets():
+    print('sheet', sh.name)
+    for r in range(sh.nrows):
+        for c in range(sh.ncols):
+            cell = sh.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY: continue
+            xf = bk.xf_list[cell.xf_index]
+            font = bk.font_list[xf.font_index]
+            fmt = bk.format_map[xf.format_key].format_str
+            v = cell.value
+            if cell.ctype == xlrd.XL_CELL_ERROR: v = xlrd.error_text_from_code[v]
+            print(r, c, cell.ctype, repr(v), int(font.bold), fmt)
+for n in bk.name_obj_list:
+    print('name', n.name, n.area2d())
+)"),
+                                  {path});
+    const QStringList want = {
+        QStringLiteral("sheet Sales"),
+        QStringLiteral("0 0 2 1250.0 1 #,##0.00"),
+        QStringLiteral("1 0 2 -0.125 0 General"),
+        QStringLiteral("2 0 1 'Rent ä €' 0 General"),
+        QStringLiteral("3 0 4 1 0 General"),
+        QStringLiteral("4 0 5 '#DIV/0!' 0 General"),
+        QStringLiteral("5 0 2 2499.75 0 General"),
+        QStringLiteral("6 0 1 'big' 0 General"),
+        QStringLiteral("7 0 2 42.0 0 General"),
+        QStringLiteral("sheet Costs & more"),
+        QStringLiteral("1 1 2 41.0 0 General"),
+        QStringLiteral("name Total (<xlrd.sheet.Sheet object at"),
+    };
+    const QStringList got = out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i)
+        QVERIFY2(got[i].startsWith(want[i]), qPrintable(got[i]));
+    QVERIFY2(got.last().endsWith(QLatin1String(", 0, 2, 0, 1)")), qPrintable(got.last()));
+}
+
+void TestSheetXls::gnumericReadsOurValues()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+        QSKIP("ssconvert is not installed");
+    Workbook b;
+    buildSample(b);
+    QTemporaryDir dir;
+    const QString path = saveTo(dir, b);
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    QProcess p;
+    p.start(QStringLiteral("ssconvert"), {QStringLiteral("--recalc"), path, csv});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString got = QString::fromUtf8(f.readAll()).trimmed().replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QCOMPARE(got, QStringLiteral("1250\n-0.125\n\"Rent ä €\"\nTRUE\n#DIV/0!\n2499.75\nbig\n42"));
+}
+
+void TestSheetXls::roundTrip_data()
+{
+    QTest::addColumn<BookBuilder>("build");
+    QTest::newRow("values") << BookBuilder([](Workbook &b) {
+        b.setNumberRC(1, 1, 1e300);
+        b.setNumberRC(1, 2, -3.25e-300);
+        b.setNumberRC(1, 3, 123456789);
+        b.setTextRC(2, 1, QStringLiteral("Ωmega ☃ text"));
+        b.setEntryRC(3, 1, QStringLiteral("FALSE"));
+        b.setEntryRC(3, 2, QStringLiteral("#N/A"));
+        b.setTextRC(40, 200, QStringLiteral("far"));
+    });
+    QTest::newRow("long strings") << BookBuilder([](Workbook &b) {
+        for (int i = 1; i <= 12; ++i)
+            b.setTextRC(i, 1, QString(3000 + i * 500, QChar(i % 2 ? u'x' : u'€')) + QString::number(i));
+        for (int i = 1; i <= 3000; ++i)
+            b.setTextRC(i, 2, QStringLiteral("item %1").arg(i));
+    });
+    QTest::newRow("formulas") << BookBuilder([](Workbook &b) {
+        b.insertSheets(2, 1);
+        b.setSheetName(2, QStringLiteral("Two words"));
+        b.setNumberSRC(2, 1, 1, 7);
+        b.setNumberRC(1, 1, 3);
+        b.setDefinedName(QStringLiteral("Rate"), QStringLiteral("Sheet1!$A$1"));
+        const QStringList formulas = {
+            QStringLiteral("A1+2*3-4/5^2&\"x\""),
+            QStringLiteral("-A1%+(+A1)"),
+            QStringLiteral("IF(A1<>3,TRUE,FALSE)"),
+            QStringLiteral("SUM($A$1:A$1,'Two words'!A1:$B2)"),
+            QStringLiteral("ROUND(A1/7,2)>=0.4"),
+            QStringLiteral("Rate*2"),
+            QStringLiteral("Undefined+1"),
+            QStringLiteral("#DIV/0!"),
+            QStringLiteral("CONCATENATE(\"a\",LEFT(\"bcd\"),MID(\"xyz\",2,1))"),
+            QStringLiteral("PMT(0.05/12,60,-20000)"),
+            QStringLiteral("VLOOKUP(3,A1:B2,2,FALSE)"),
+            QStringLiteral("NOW()-NOW()+TODAY()-TODAY()"),
+            QStringLiteral("A1<=3"),
+            QStringLiteral("COUNTIF(A1:A9,\">1\")"),
+            QStringLiteral("65536+0.5"),
+        };
+        for (int i = 0; i < formulas.size(); ++i)
+            b.setFormulaRC(i + 2, 3, formulas[i]);
+    });
+    QTest::newRow("formats") << BookBuilder([](Workbook &b) {
+        CellFormat f;
+        f.fontName = QStringLiteral("Courier New");
+        f.fontSize = 280;
+        f.fontBold = f.fontItalic = f.fontUnderline = f.fontStrikeout = true;
+        f.fontColor = 0x123456;
+        f.alignHorizontal = AlignCenterAcross;
+        f.alignVertical = VAlignTop;
+        f.wordWrap = true;
+        f.orientation = 45;
+        f.numberFormat = QStringLiteral("0.000%");
+        f.border[BorderTop] = BorderDouble;
+        f.borderColor[BorderTop] = 0x0000FF;
+        f.border[BorderLeft] = BorderHair;
+        f.borderColor[BorderLeft] = 0xABCDEF;
+        f.border[BorderBottom] = BorderThick;
+        f.border[BorderRight] = BorderDotted;
+        f.pattern = 3;
+        f.patternFG = 0x00FF00;
+        f.patternBG = 0x654321;
+        f.protectionLocked = false;
+        f.protectionHidden = true;
+        b.setCellFormatRange(1, Range{2, 2, 3, 3}, f);
+        f.orientation = -30;
+        f.pattern = PatternSolid;
+        b.setCellFormatRange(1, Range{5, 1, 5, 1}, f);
+        f.orientation = 255;
+        b.setCellFormatRange(1, Range{6, 1, 6, kMaxCols}, f);
+        f.fontColor = 0xFF0000;
+        b.setCellFormatRange(1, Range{1, 7, kMaxRows, 7}, f);
+        b.setNumberRC(6, 3, 2);
+        b.setNumberRC(7, 7, 3);
+    });
+    QTest::newRow("rows and columns") << BookBuilder([](Workbook &b) {
+        b.setRowHeight(2, 3, 600);
+        b.setColWidth(2, 4, 5000);
+        b.setColWidth(6, 6, 100);
+        b.setRowHidden(5, 6, true);
+        b.setColHidden(8, 8, true);
+        b.setNumberRC(2, 2, 1);
+        b.setSelection(10, 1, 12, 3);
+        CellFormat f = b.getCellFormat();
+        f.mergeCells = true;
+        b.setCellFormat(f);
+        b.setSelection(14, 4, 14, 9);
+        b.setCellFormat(f);
+    });
+    QTest::newRow("page setup") << BookBuilder([](Workbook &b) {
+        PageSetup p;
+        p.landscape = true;
+        p.fitToPage = true;
+        p.scale = 85;
+        p.fitPagesWide = 2;
+        p.fitPagesTall = 3;
+        p.marginLeft = 0.5;
+        p.marginRight = 0.25;
+        p.marginTop = 1.5;
+        p.marginBottom = 2;
+        p.centerHorizontally = p.centerVertically = p.printRowColHeadings = true;
+        b.setPageSetup(p);
+        b.setPrintGridLines(true);
+        b.setPrintHeader(QStringLiteral("&LBusiness plan&RPage &P"));
+        b.setPrintFooter(QStringLiteral("Footer ü"));
+        b.setPrintArea(QStringLiteral("$A$1:$F$30"));
+        b.addRowPageBreak(20);
+        b.addRowPageBreak(35);
+        b.addColPageBreak(5);
+        b.insertSheets(2, 1);
+        b.setSheet(2);
+        b.setPrintArea(QStringLiteral("B2:C3"));
+    });
+    QTest::newRow("window and calculation") << BookBuilder([](Workbook &b) {
+        b.insertSheets(2, 2);
+        b.setSheet(2);
+        b.setSheetSelected(1, false);
+        b.setActiveCell(5, 6);
+        b.setSelection(QStringLiteral("C3:E9"));
+        b.setShowGridLines(false);
+        b.setShowRowHeading(false);
+        b.setShowColHeading(false);
+        b.setShowFormulas(true);
+        b.setViewScale(150);
+        b.setAutoRecalc(false);
+        b.setIteration(true, 50, 0.01);
+        b.setEnableProtection(true);
+    });
+}
+
+void TestSheetXls::roundTrip()
+{
+    QFETCH(BookBuilder, build);
+    Workbook a;
+    build(a);
+    QStringList warnings;
+    const QByteArray data = XlsFile::save(a, &warnings);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    Workbook b;
+    XlsFile::load(b, data, &warnings);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    compareLists(describe(b), describe(a));
+    // What we read we write the same again.
+    QCOMPARE(XlsFile::save(b), data);
+}
+
+static Token areaToken(int r1, int c1, int r2, int c2, quint8 flags)
+{
+    Token t;
+    t.kind = Token::Area;
+    t.row1 = r1;
+    t.col1 = c1;
+    t.row2 = r2;
+    t.col2 = c2;
+    t.flags = flags;
+    return t;
+}
+
+void TestSheetXls::wholeRowsAndColumns()
+{
+    const XlsFormulaContext ctx{[](int) { return 0; }, [](const QString &) { return 0; }, [](int) { return 0; },
+                                [](int) { return QString(); }};
+    const Token cases[] = {
+        areaToken(1, 1, kMaxRows, 2, Token::WholeColumns),
+        areaToken(1, 3, kMaxRows, 3, Token::WholeColumns | Token::ColAbs1 | Token::ColAbs2),
+        areaToken(3, 1, 4, kMaxCols, Token::WholeRows | Token::RowAbs1),
+        areaToken(2, 2, 9, 5, Token::RowAbs2),
+    };
+    for (const Token &t : cases) {
+        Formula f;
+        f.code.push_back(t);
+        QByteArray code;
+        QVERIFY(encodeXlsFormula(f, ctx, false, &code));
+        // The file's own bounds: rows 0..65535 and columns 0..255.
+        if (t.flags & Token::WholeColumns)
+            QCOMPARE(qFromLittleEndian<quint16>(code.constData() + 3), quint16(65535));
+        if (t.flags & Token::WholeRows)
+            QCOMPARE(quint8(code[7]), quint8(255));
+        QString why;
+        const FormulaPtr back = decodeXlsFormula(code, ctx, 1, 1, &why);
+        QVERIFY2(back, qPrintable(why));
+        QCOMPARE(back->code.size(), size_t(1));
+        const Token &u = back->code[0];
+        QCOMPARE(u.kind, Token::Area);
+        QCOMPARE(u.flags, t.flags);
+        QCOMPARE(Range({u.row1, u.col1, u.row2, u.col2}), Range({t.row1, t.col1, t.row2, t.col2}));
+    }
+}
+
+void TestSheetXls::chartsLeftOut()
+{
+    Workbook b;
+    b.setNumberRC(1, 1, 5);
+    QVERIFY(!XlsFile::leavesOutObjects(b));
+    b.objCreate(ObjChart, 10, 10, 200, 100);
+    QVERIFY(XlsFile::leavesOutObjects(b));
+    QStringList warnings;
+    Workbook c;
+    XlsFile::load(c, XlsFile::save(b, &warnings));
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(c.objCount(), 0);
+    QCOMPARE(c.numberRC(1, 1), 5.0);
+}
+
+void TestSheetXls::xlwtFileLoads()
+{
+    if (!hasPythonModule("xlwt"))
+        QSKIP("python3-xlwt is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.xls"));
+    // xlwt has no call for defined names: the name record is put in by hand.
+    const QString out = runPython(QStringLiteral(R"(
+import sys, struct, xlwt
+from xlwt import BIFFRecords, ExcelFormula
+wb = xlwt.Workbook()
+d = wb.add_sheet('Data')
+c = wb.add_sheet('Calc')
+bold = xlwt.easyxf('font: bold on; align: horiz center', num_format_str='0.00')
+d.write(0, 0, 10)
+d.write(1, 0, 20.5, bold)
+d.write(2, 0, 'text \u00fc')
+d.write(0, 1, xlwt.Formula('A1*2'))
+d.write(1, 1, xlwt.Formula('SUM(A1:A2)'))
+d.write(2, 1, True)
+d.write_merge(4, 5, 0, 2, 'merged')
+d.col(0).width = 5000
+d.row(3).height_mismatch = True
+d.row(3).height = 600
+c.write(0, 0, xlwt.Formula('Data!A1+Data!A2'))
+c.write(1, 0, xlwt.Formula('IF(Data!A1>5,"big","small")'))
+c.write(2, 0, xlwt.Formula('ROUND(Data!B2/3,1)'))
+c.write(3, 0, 123456789)
+c.write(4, 0, -4)
+f = ExcelFormula.Formula('Data!$A$1:$A$2')
+wb.add_sheet_reference(f)
+class Name(BIFFRecords.BiffRecord):
+    _REC_ID = 0x0018
+    def __init__(self, name, rpn):
+        self._rec_data = struct.pack('<HBBHHHBBBBB', 0, 0, len(name), len(rpn), 0, 0, 0, 0, 0, 0, 0) + name.encode('latin-1') + rpn
+orig = wb._Workbook__all_links_rec
+wb._Workbook__all_links_rec = lambda: orig() + Name('Inputs', f.rpn()[2:]).get()
+wb.save(sys.argv[1])
+print('ok')
+)"),
+                                  {path});
+    QCOMPARE(out.trimmed(), QStringLiteral("ok"));
+    Workbook b;
+    int type = 0;
+    b.read(path, &type);
+    QCOMPARE(type, int(FileExcel97));
+    QCOMPARE(b.numSheets(), 2);
+    QCOMPARE(b.sheetName(1), QStringLiteral("Data"));
+    QCOMPARE(b.sheetName(2), QStringLiteral("Calc"));
+    b.recalc();
+    QCOMPARE(b.numberSRC(1, 1, 1), 10.0);
+    QCOMPARE(b.numberSRC(1, 2, 1), 20.5);
+    QCOMPARE(b.textSRC(1, 3, 1), QStringLiteral("text ü"));
+    QCOMPARE(b.formulaSRC(1, 1, 2), QStringLiteral("=A1*2"));
+    QCOMPARE(b.numberSRC(1, 1, 2), 20.0);
+    QCOMPARE(b.numberSRC(1, 2, 2), 30.5);
+    QCOMPARE(b.typeSRC(1, 3, 2), int(TypeBool));
+    QCOMPARE(b.formulaSRC(2, 1, 1), QStringLiteral("=Data!A1+Data!A2"));
+    QCOMPARE(b.numberSRC(2, 1, 1), 30.5);
+    QCOMPARE(b.textSRC(2, 2, 1), QStringLiteral("big"));
+    QCOMPARE(b.numberSRC(2, 3, 1), 10.2);
+    QCOMPARE(b.numberSRC(2, 4, 1), 123456789.0);
+    QCOMPARE(b.numberSRC(2, 5, 1), -4.0);
+    QCOMPARE(b.definedNames(), QStringList{QStringLiteral("Inputs")});
+    QCOMPARE(b.definedName(QStringLiteral("Inputs")), QStringLiteral("=Data!$A$1:$A$2"));
+    const CellFormat f = b.cellFormatSRC(1, 2, 1);
+    QVERIFY(f.fontBold);
+    QCOMPARE(f.alignHorizontal, int(AlignCenter));
+    QCOMPARE(f.numberFormat, QStringLiteral("0.00"));
+    QCOMPARE(b.formattedTextSRC(1, 2, 1), QStringLiteral("20.50"));
+    QVERIFY(!b.cellFormatSRC(1, 1, 1).fontBold);
+    QCOMPARE(b.mergedRanges(1).size(), size_t(1));
+    QCOMPARE(b.mergedRanges(1)[0], Range({5, 1, 6, 3}));
+    QCOMPARE(b.sheetAt(1).colWidth(1), 5000);
+    QCOMPARE(b.sheetAt(1).rowHeight(4), 600);
+}
+
+// A little record writer for files as other programs write them.
+static QByteArray rec(int id, const QByteArray &body)
+{
+    xls::ByteWriter w;
+    w.u16(id);
+    w.u16(int(body.size()));
+    w.bytes(body);
+    return w.data;
+}
+
+static QByteArray bof(int type)
+{
+    xls::ByteWriter w;
+    w.u16(0x0600);
+    w.u16(type);
+    w.u32(0);
+    w.u32(0);
+    w.u32(0);
+    return rec(xls::RecBof, w.data);
+}
+
+// A workbook stream of one sheet "S" whose records are given.
+static QByteArray bookOf(const QByteArray &sheetRecords, const QByteArray &globals = QByteArray())
+{
+    QByteArray g = bof(5) + globals;
+    xls::ByteWriter bs;
+    bs.u32(0);
+    bs.u8(0);
+    bs.u8(0);
+    bs.text(QStringLiteral("S"), true);
+    const qsizetype offsetAt = g.size() + 4;
+    g += rec(xls::RecBoundSheet, bs.data) + rec(xls::RecEof, {});
+    qToLittleEndian(quint32(g.size()), g.data() + offsetAt);
+    return g + bof(0x10) + sheetRecords + rec(xls::RecEof, {});
+}
+
+static QByteArray cellHead(int r, int c, int xf = 0)
+{
+    xls::ByteWriter w;
+    w.u16(r);
+    w.u16(c);
+    w.u16(xf);
+    return w.data;
+}
+
+static QByteArray formulaRec(int r, int c, const QByteArray &code)
+{
+    xls::ByteWriter w;
+    w.bytes(cellHead(r, c));
+    w.f64(0);
+    w.u16(0);
+    w.u32(0);
+    w.u16(int(code.size()));
+    w.bytes(code);
+    return rec(xls::RecFormula, w.data);
+}
+
+void TestSheetXls::otherWritersRecords()
+{
+    xls::ByteWriter rk;
+    rk.bytes(cellHead(0, 0));
+    rk.u32((quint32(-7) << 2) | 0x02); // integer -7
+    xls::ByteWriter mulrk;
+    mulrk.u16(4);
+    mulrk.u16(0);
+    mulrk.u16(0);
+    mulrk.u32((1234u << 2) | 0x03); // 12.34
+    mulrk.u16(0);
+    mulrk.u32(0x3FF00000); // 1.0 as the top of a double
+    mulrk.u16(2);
+    // B1:B3 share "A1*2" relative to B1; the formula cells point to their anchor.
+    const QByteArray exp = QByteArray::fromHex("010000"
+                                               "0100");
+    xls::ByteWriter shr;
+    shr.u16(0);
+    shr.u16(2);
+    shr.u8(1);
+    shr.u8(1);
+    shr.u8(0);
+    shr.u8(3);
+    const QByteArray shared = QByteArray::fromHex("2C0000FFC0"
+                                                  "1E0200"
+                                                  "05"); // tRefN(0,-1) * 2
+    shr.u16(int(shared.size()));
+    shr.bytes(shared);
+    xls::ByteWriter label;
+    label.bytes(cellHead(3, 0));
+    label.text(QStringLiteral("old label"));
+    const QByteArray sheet = rec(xls::RecRk, rk.data) + rec(xls::RecMulRk, mulrk.data) + formulaRec(0, 1, exp) +
+                             rec(xls::RecSharedFormula, shr.data) + formulaRec(1, 1, exp) + formulaRec(2, 1, exp) +
+                             rec(0x1234, QByteArray(10, 'x')) + rec(xls::RecLabel, label.data);
+    Workbook b;
+    QStringList warnings;
+    XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(sheet)), &warnings);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(b.numberRC(1, 1), -7.0);
+    QCOMPARE(b.numberRC(5, 1), 12.34);
+    QCOMPARE(b.numberRC(5, 2), 1.0);
+    QCOMPARE(b.formulaRC(1, 2), QStringLiteral("=A1*2"));
+    QCOMPARE(b.formulaRC(3, 2), QStringLiteral("=A3*2"));
+    QCOMPARE(b.numberRC(1, 2), -14.0);
+    QCOMPARE(b.textRC(4, 1), QStringLiteral("old label"));
+}
+
+void TestSheetXls::unsupportedTokenBecomesError()
+{
+    // A function the library does not have (number 150 is a macro call) and an array constant.
+    const QByteArray sheet = formulaRec(0, 0,
+                                        QByteArray::fromHex("41"
+                                                            "9600")) +
+                             formulaRec(1, 0,
+                                        QByteArray::fromHex("1E0100"
+                                                            "1E0200"
+                                                            "10")) +
+                             formulaRec(2, 0, QByteArray::fromHex("1E0300"));
+    Workbook b;
+    QStringList warnings;
+    XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(sheet)), &warnings);
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
+    QCOMPARE(b.textRC(2, 1), QStringLiteral("#NAME?"));
+    QCOMPARE(b.formulaRC(3, 1), QStringLiteral("=3"));
+}
+
+void TestSheetXls::cellBeyondLastRowRefused()
+{
+    xls::ByteWriter n;
+    n.bytes(cellHead(kMaxRows, 0));
+    n.f64(1);
+    // A formatted blank there is dropped; a number is refused, naming the cell.
+    const QByteArray blank = rec(xls::RecBlank, cellHead(kMaxRows + 5, 1));
+    Workbook b;
+    XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(blank)));
+    QCOMPARE(b.lastRow(), 0);
+    try {
+        XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(rec(xls::RecNumber, n.data))));
+        QFAIL("loaded");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileFormat));
+        QVERIFY2(e.text().contains(QLatin1String("A16385")), qPrintable(e.text()));
+    }
+}
+
+using Damage = std::function<QByteArray(const QByteArray &)>;
+Q_DECLARE_METATYPE(Damage)
+
+static QByteArray sampleFile()
+{
+    Workbook b;
+    buildSample(b);
+    for (int i = 1; i <= 300; ++i)
+        b.setTextRC(i, 5, QStringLiteral("text %1 ").arg(i).repeated(10));
+    return XlsFile::save(b);
+}
+
+static void putU32(QByteArray &b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+
+void TestSheetXls::damaged_data()
+{
+    QTest::addColumn<Damage>("damage");
+    // The sample's layout: header, stream sectors from 0, then the directory, then the FAT.
+    QTest::newRow("truncated header") << Damage([](const QByteArray &f) { return f.left(300); });
+    QTest::newRow("truncated stream") << Damage([](const QByteArray &f) { return f.left(f.size() / 2); });
+    QTest::newRow("FAT loop") << Damage([](const QByteArray &f) {
+        QByteArray d = f;
+        const quint32 fatSector = qFromLittleEndian<quint32>(f.constData() + 76);
+        putU32(d, 512 + qsizetype(fatSector) * 512 + 4 * 3, 1); // sector 3 goes back to 1
+        return d;
+    });
+    QTest::newRow("chain leaves the file") << Damage([](const QByteArray &f) {
+        QByteArray d = f;
+        const quint32 fatSector = qFromLittleEndian<quint32>(f.constData() + 76);
+        putU32(d, 512 + qsizetype(fatSector) * 512 + 4 * 2, 0x00FFFFFF);
+        return d;
+    });
+    QTest::newRow("directory beyond the file") << Damage([](const QByteArray &f) {
+        QByteArray d = f;
+        putU32(d, 48, 0x7FFFFFF0);
+        return d;
+    });
+    QTest::newRow("huge FAT count") << Damage([](const QByteArray &f) {
+        QByteArray d = f;
+        putU32(d, 44, 0xFFFFFFF0);
+        return d;
+    });
+    QTest::newRow("huge stream size") << Damage([](const QByteArray &f) {
+        QByteArray d = f;
+        const quint32 dirSector = qFromLittleEndian<quint32>(f.constData() + 48);
+        putU32(d, 512 + qsizetype(dirSector) * 512 + 128 + 120, 0xFFFFFFF0);
+        return d;
+    });
+    QTest::newRow("not a compound file") << Damage([](const QByteArray &f) { return QByteArray(f.size(), 'x'); });
+    QTest::newRow("no workbook stream") << Damage(
+        [](const QByteArray &) { return CompoundFile::writeStream(QStringLiteral("Other"), QByteArray(100, '\0')); });
+    QTest::newRow("record past the end") << Damage([](const QByteArray &) {
+        return CompoundFile::writeStream(QStringLiteral("Workbook"), bof(5) + QByteArray::fromHex("FC00FF7F0000"));
+    });
+    QTest::newRow("huge string count") << Damage([](const QByteArray &) {
+        xls::ByteWriter sst;
+        sst.u32(0xFFFFFFFF);
+        sst.u32(0xFFFFFFFF);
+        sst.text(QStringLiteral("only one"));
+        return CompoundFile::writeStream(
+            QStringLiteral("Workbook"),
+            bookOf(rec(xls::RecLabelSst, cellHead(0, 0) + QByteArray(4, '\x05')), rec(xls::RecSst, sst.data)));
+    });
+    QTest::newRow("sheet offset beyond the stream") << Damage([](const QByteArray &) {
+        QByteArray s = bookOf(QByteArray());
+        putU32(s, 20 + 4, 0x7FFFFFFF);
+        return CompoundFile::writeStream(QStringLiteral("Workbook"), s);
+    });
+    QTest::newRow("short record") << Damage([](const QByteArray &) {
+        return CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(rec(xls::RecNumber, cellHead(0, 0))));
+    });
+    QTest::newRow("malformed formula") << Damage([](const QByteArray &) {
+        return CompoundFile::writeStream(QStringLiteral("Workbook"),
+                                         bookOf(formulaRec(0, 0, QByteArray("\x1F\x01", 2))));
+    });
+}
+
+void TestSheetXls::damaged()
+{
+    QFETCH(Damage, damage);
+    Workbook b;
+    b.setNumberRC(1, 1, 99);
+    const QByteArray file = damage(sampleFile());
+    try {
+        XlsFile::load(b, file);
+        // A formula that cannot be read is an error value in its cell, not a failed load.
+        QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
+        return;
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileFormat));
+    }
+    QCOMPARE(b.numberRC(1, 1), 99.0);
+    QCOMPARE(b.numSheets(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSheetXls)
+#include "tst_sheetxls.moc"
