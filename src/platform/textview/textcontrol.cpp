@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextList>
@@ -215,8 +216,14 @@ bool TextControl::printPage(int page)
 {
     if (!m_printDevice || page < 1 || page > pageCount())
         return false;
-    m_renderer.printPage(m_printDevice, page, m_printZoom);
-    return true;
+    // A printer whose job is open is painted by the job's painter: the page goes there, as onto
+    // the device context of the page being printed.
+    if (m_printDevice->paintingActive()) {
+        QPaintEngine *engine = m_printDevice->paintEngine();
+        return engine && printPage(engine->painter(), page);
+    }
+    QPainter painter(m_printDevice);
+    return printPage(&painter, page);
 }
 
 bool TextControl::printPage(QPainter *painter, int page)

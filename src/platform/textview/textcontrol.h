@@ -107,9 +107,10 @@ public:
     int printZoom() const { return m_printZoom; }
     void setPrintZoom(int percent) { m_printZoom = std::clamp(percent, 1, 1000); }
 
-    // Printing: page n (1-based) is drawn on the print device at the print zoom. The device form
-    // opens a painter for the one page; a printer job of several pages keeps one painter and uses
-    // the painter form between its newPage() calls.
+    // Printing: page n (1-based) is drawn on the print device at the print zoom. On a printer
+    // whose job is open the device form draws through the job's painter, so a job of several
+    // pages sets the device and prints page by page between its newPage() calls; otherwise it
+    // opens a painter for the one page. False when nothing could be drawn.
     void setPrintDevice(QPaintDevice *device) { m_printDevice = device; }
     QPaintDevice *printDevice() const { return m_printDevice; }
     bool printPage(int page);

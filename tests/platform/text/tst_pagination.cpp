@@ -27,6 +27,10 @@ private slots:
     void agreesWithPdf();
     void pageBreakStartsPage();
     void renderedPagesHaveInk();
+    void linesOnOnePage_data();
+    void linesOnOnePage();
+    void picturesKeepTheirPixels_data();
+    void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
 };
 
@@ -181,6 +185,89 @@ void TestPagination::renderedPagesHaveInk()
         images << img;
     }
     QVERIFY(images[0] != images[1]);
+}
+
+void TestPagination::linesOnOnePage_data()
+{
+    // Words that each stand once in the document, in lines that fall on both sides of page breaks.
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("one-line paragraphs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        for (int i = 0; i < 160; ++i) {
+            if (i > 0)
+                c.insertBlock();
+            c.insertText(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')));
+        }
+    });
+    QTest::newRow("long paragraphs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        for (int i = 0; i < 3000; ++i)
+            c.insertText(QStringLiteral("w%1 ").arg(i, 4, 10, QLatin1Char('0')));
+    });
+    QTest::newRow("table rows") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextTable *t = d.insertTable(c, 150, 2);
+        for (int r = 0; r < 150; ++r)
+            t->cellAt(r, 1).firstCursorPosition().insertText(QStringLiteral("w%1").arg(r, 4, 10, QLatin1Char('0')));
+    });
+}
+
+void TestPagination::linesOnOnePage()
+{
+    QFETCH(Builder, build);
+    wp::TextDocument d;
+    build(d);
+    QVERIFY(wp::PageRenderer(d).pageCount() >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    const QRegularExpression word(QStringLiteral("\\bw\\d{4}\\b"));
+    QHash<QString, int> seen;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        ++seen[it.next().captured()];
+    const QStringList expected = d.plainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QCOMPARE(seen.size(), expected.size());
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+}
+
+void TestPagination::picturesKeepTheirPixels_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("png") << QByteArray("png") << QStringLiteral("image");
+    QTest::newRow("bmp") << QByteArray("bmp") << QStringLiteral("image");
+}
+
+void TestPagination::picturesKeepTheirPixels()
+{
+    // Pictures without loss go into the PDF without loss: no JPEG re-encoding of drawings and charts.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages is not installed");
+    QFETCH(QByteArray, format);
+    QFETCH(QString, encoding);
+    QImage picture(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, format.constData()));
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    QVERIFY(d.insertPicture(c, bytes));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    // pdfimages -list: page num type width height color comp bpc enc ...
+    const QStringList rows = QString::fromUtf8(runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+                                 .split(QLatin1Char('\n'));
+    QVERIFY2(rows.size() > 2, qPrintable(rows.join(QLatin1Char('\n'))));
+    const QStringList columns = rows[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(columns.size() > 8, qPrintable(rows[2]));
+    QCOMPARE(columns[8], encoding);
 }
 
 void TestPagination::textconvRefusesBadFiles()
