@@ -1,9 +1,9 @@
 #include "pagerenderer.h"
 
+#include "documentfile.h"
 #include "textdocument.h"
 #include "units.h"
 
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -272,39 +272,30 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
     const PageSetup &ps = m_doc.pageSetup();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QPdfWriter writer(&file);
-    writer.setResolution(1440);
-    writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QStringLiteral("Quorvin"));
-    QPainter p(&writer);
-    if (!p.isActive()) {
-        if (error)
-            *error = QStringLiteral("cannot start the PDF");
-        return false;
-    }
-    const int n = pageCount();
-    RenderOptions o;
-    o.background = false;
-    for (int i = 1; i <= n; ++i) {
-        if (i > 1)
-            writer.newPage();
-        renderPage(&p, i, 1.0, o);
-    }
-    p.end();
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(
+        path,
+        [&](QIODevice *device, QString *reason) {
+            QPdfWriter writer(device);
+            writer.setResolution(1440);
+            writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setCreator(QStringLiteral("Quorvin"));
+            QPainter p(&writer);
+            if (!p.isActive()) {
+                *reason = QStringLiteral("cannot start the PDF");
+                return false;
+            }
+            const int n = pageCount();
+            RenderOptions o;
+            o.background = false;
+            for (int i = 1; i <= n; ++i) {
+                if (i > 1)
+                    writer.newPage();
+                renderPage(&p, i, 1.0, o);
+            }
+            return p.end();
+        },
+        error);
 }
 
 } // namespace wp

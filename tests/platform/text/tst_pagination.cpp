@@ -32,6 +32,7 @@ private slots:
     void picturesKeepTheirPixels_data();
     void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
+    void interruptedPdfKeepsOldFile();
 };
 
 void TestPagination::initTestCase()
@@ -286,6 +287,31 @@ void TestPagination::textconvRefusesBadFiles()
     runProgram(textconvPath(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))},
                &code);
     QCOMPARE(code, 1);
+}
+
+void TestPagination::interruptedPdfKeepsOldFile()
+{
+    // A write cut short (here by a file-size limit, as a full disk or a kill would) leaves the PDF
+    // that was there before as it was.
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("bash is not installed");
+    wp::TextDocument d;
+    markedParagraphs(d, 60);
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("doc.rtf"));
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    for (const auto &[path, bytes] : {std::pair{rtf, d.toRtf()}, std::pair{pdf, QByteArray("%PDF-1.4 the old one")}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString script = QStringLiteral("ulimit -f 4; exec \"$0\" \"$1\" \"$2\"");
+    int code = 0;
+    runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), script, textconvPath(), rtf, pdf}, &code);
+    QVERIFY(code != 0);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 the old one"));
 }
 
 QTEST_MAIN(TestPagination)
