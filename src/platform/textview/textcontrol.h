@@ -32,7 +32,7 @@ enum ClipAction { ClipCut = 1, ClipCopy = 2, ClipPaste = 3 };
 // An object inserted from a file: embedded is the one kind the control takes.
 enum ObjectKind { ObjectEmbedded = 3 };
 // Key codes and shift bits of keyDown, and the buttons of mouseDown, as the document window
-// tests them.
+// tests them. Letters and digits have their upper-case character's code, F1 to F12 follow KeyF1.
 enum KeyCode {
     KeyBack = 8,
     KeyTab = 9,
@@ -241,8 +241,10 @@ public:
 signals:
     void changed();
     void posChanged();
-    // KeyCode and ShiftBits; MouseButtonCode.
+    // The key pressed, by KeyCode (0 for a key without one), and ShiftBits; then the character
+    // it types, by its code, for a key that types one. MouseButtonCode.
     void keyDown(int keyCode, int shift);
+    void keyPress(int character);
     void mouseDown(int button, int shift, int x, int y);
     void objectGetData(int object);
     void headerFooterActivated(int which);

@@ -50,6 +50,8 @@ private slots:
     void overwriteMode();
     void ctrlEnterBreaksPage();
     void insertKeyIsReported();
+    void keyCodesAndCharacters_data();
+    void keyCodesAndCharacters();
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void rulerSetsTabsAndIndents();
@@ -425,6 +427,45 @@ void TestTextControl::insertKeyIsReported()
     QCOMPARE(inserts.at(0).at(1).toInt(), 0);
     QCOMPARE(inserts.at(1).at(1).toInt(), 1);
     QVERIFY(c.insertMode()); // the window decides, not the control
+}
+
+void TestTextControl::keyCodesAndCharacters_data()
+{
+    // The key code names the key, whatever character it types; the character comes apart, as the
+    // typed character code (0 for a key that types none).
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("character");
+    QTest::newRow("minus") << int(Qt::Key_Minus) << QStringLiteral("-") << 0 << int('-');
+    QTest::newRow("full stop") << int(Qt::Key_Period) << QStringLiteral(".") << 0 << int('.');
+    QTest::newRow("percent") << int(Qt::Key_Percent) << QStringLiteral("%") << 0 << int('%');
+    QTest::newRow("parenthesis") << int(Qt::Key_ParenLeft) << QStringLiteral("(") << 0 << int('(');
+    QTest::newRow("letter") << int(Qt::Key_A) << QStringLiteral("a") << 65 << int('a');
+    QTest::newRow("digit") << int(Qt::Key_7) << QStringLiteral("7") << 55 << int('7');
+    QTest::newRow("insert") << int(Qt::Key_Insert) << QString() << 45 << 0;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << QString() << 46 << 0;
+    QTest::newRow("left") << int(Qt::Key_Left) << QString() << 37 << 0;
+    QTest::newRow("F1") << int(Qt::Key_F1) << QString() << 112 << 0;
+}
+
+void TestTextControl::keyCodesAndCharacters()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(int, character);
+    wp::TextControl c;
+    QSignalSpy keys(&c, &wp::TextControl::keyDown);
+    QSignalSpy typed(&c, &wp::TextControl::keyPress);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&c, &press);
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.at(0).at(0).toInt(), code);
+    QCOMPARE(typed.size(), character ? 1 : 0);
+    if (character)
+        QCOMPARE(typed.at(0).at(0).toInt(), character);
+    QCOMPARE(c.text(), text);
 }
 
 void TestTextControl::zoomKeepsLayout()
