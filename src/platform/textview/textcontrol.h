@@ -31,6 +31,8 @@ enum FindDialogKind { FindDialogFind = 1, FindDialogReplace = 2 };
 enum ClipAction { ClipCut = 1, ClipCopy = 2, ClipPaste = 3 };
 // An object inserted from a file: embedded is the one kind the control takes.
 enum ObjectKind { ObjectEmbedded = 3 };
+// On the picture of an embedded object: the object's number, which objectGetData reports.
+constexpr int ObjectNumberProperty = QTextFormat::UserProperty + 64;
 // Key codes and shift bits of keyDown, and the buttons of mouseDown, as the document window
 // tests them. Letters and digits have their upper-case character's code, F1 to F12 follow KeyF1.
 enum KeyCode {
@@ -187,6 +189,9 @@ public:
     void setAlignment(int align);
 
     // Character format of the selection.
+    // The font of text that carries none of its own: what setText and typing bring in.
+    QFont textFont() const { return m_doc->defaultFont(); }
+    void setTextFont(const QFont &font);
     QColor foreColor() const;
     void setForeColor(const QColor &color);
     QTextCharFormat selectionFormat() const;
@@ -246,6 +251,7 @@ signals:
     void keyDown(int keyCode, int shift);
     void keyPress(int character);
     void mouseDown(int button, int shift, int x, int y);
+    // A save asks each embedded object for its data, by its number.
     void objectGetData(int object);
     void headerFooterActivated(int which);
     void headerFooterDeactivated(int which);
@@ -277,6 +283,7 @@ private:
     int m_viewZoom = 100;
     int m_printZoom = 100;
     int m_tabCurrent = 1;
+    int m_objectSerial = 0;
     QPaintDevice *m_printDevice = nullptr;
     QPointer<TextStatusBar> m_status;
     QPointer<TextRuler> m_ruler;
@@ -310,6 +317,7 @@ private:
     int commonBlockInt(const std::function<int(const QTextBlockFormat &)> &get, int mixed) const;
     bool insertPictureAt(int position, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY);
     void tableEdited(int kind);
+    void requestObjectData();
     void insertTextAtCursor(const QString &text);
     void deleteAtCursor(bool backwards, bool word);
     void moveCursor(QTextCursor::MoveOperation op, bool select, int count = 1);
