@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -160,8 +161,32 @@ QFont TextDocument::defaultFont() const
     return m_body->defaultFont();
 }
 
+void installFontSubstitutes()
+{
+    // Documents name the fonts of the system they were written on. Where this one lacks them, the
+    // metric-compatible Liberation fonts keep every line and page break where it was.
+    static const struct {
+        const char *family;
+        const char *substitute;
+    } substitutes[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    static const bool installed = [] {
+        for (const auto &s : substitutes) {
+            const QString family = QString::fromLatin1(s.family);
+            if (!QFontDatabase::hasFamily(family))
+                QFont::insertSubstitution(family, QString::fromLatin1(s.substitute));
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
 TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
 {
+    installFontSubstitutes();
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     applyPageSize();

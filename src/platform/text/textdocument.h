@@ -100,6 +100,11 @@ QImage readPicture(const QByteArray &bytes);
 // An image as PNG file bytes.
 QByteArray pngBytes(const QImage &image);
 
+// Maps the font names documents use (Arial, Times New Roman, Courier New) to their
+// metric-compatible stand-ins where the system has no such font. Once per process; every
+// TextDocument calls it.
+void installFontSubstitutes();
+
 class TextDocument : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -26,6 +28,8 @@ private slots:
     void agreesWithPdf_data();
     void agreesWithPdf();
     void pageBreakStartsPage();
+    void lineHeights_data();
+    void lineHeights();
     void renderedPagesHaveInk();
     void linesOnOnePage_data();
     void linesOnOnePage();
@@ -162,6 +166,47 @@ void TestPagination::pageBreakStartsPage()
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("two")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("still")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("three")))), 3);
+}
+
+void TestPagination::lineHeights_data()
+{
+    // As word processors lay out: a line is the font's ascent, descent and line gap, so 12-pt
+    // Liberation Serif takes 13.8 pt (276 twips). The names documents use lay out as their
+    // metric-compatible stand-ins.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("standIn");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("Liberation Serif") << QStringLiteral("Liberation Serif") << QString() << 276;
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif") << 276;
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << 276;
+    QTest::newRow("Courier New") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono") << 272;
+}
+
+void TestPagination::lineHeights()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, standIn);
+    QFETCH(int, twips);
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Serif")))
+        QSKIP("fonts-liberation2 is not installed");
+    auto lineHeight = [](const QString &name) {
+        wp::TextDocument d;
+        QTextCursor c(d.body());
+        for (int i = 0; i < 20; ++i) {
+            if (i > 0)
+                c.insertBlock();
+            c.insertText(QStringLiteral("Line %1").arg(i), charFmt(false, false, false, 12, name));
+        }
+        wp::PageRenderer(d).pageCount();
+        QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+        const qreal first = layout->blockBoundingRect(d.body()->findBlockByNumber(0)).top();
+        const qreal last = layout->blockBoundingRect(d.body()->findBlockByNumber(19)).top();
+        return (last - first) / 19;
+    };
+    const qreal height = lineHeight(family);
+    QVERIFY2(std::abs(height - twips) <= 4, qPrintable(QString::number(height)));
+    if (!standIn.isEmpty())
+        QCOMPARE(height, lineHeight(standIn));
 }
 
 void TestPagination::renderedPagesHaveInk()
