@@ -164,6 +164,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             }
         }
     }
+    TextDocument::fitRowsToText(table);
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);
 }

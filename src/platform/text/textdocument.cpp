@@ -440,7 +440,28 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
         number = maxNumber + 1;
     }
     tf.setProperty(TableNumberProperty, number);
-    return cursor.insertTable(rows, columns, tf);
+    cursor.beginEditBlock();
+    QTextTable *table = cursor.insertTable(rows, columns, tf);
+    fitRowsToText(table);
+    cursor.endEditBlock();
+    return table;
+}
+
+void TextDocument::fitRowsToText(QTextTable *table)
+{
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (f.hasProperty(QTextFormat::TableCellTopPadding) && f.hasProperty(QTextFormat::TableCellBottomPadding))
+                continue;
+            f.setTopPadding(0);
+            f.setBottomPadding(0);
+            cell.setFormat(f);
+        }
+    }
 }
 
 int TextDocument::tableNumber(const QTextTable *table) const

@@ -146,6 +146,9 @@ public:
     // Tables carry a number, unique in the document, given when they are made or loaded.
     QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0);
     int tableNumber(const QTextTable *table) const;
+    // The gap between cells is horizontal only: a row is as tall as its text, as word processors
+    // lay rows out. Kept in each cell's format, which formatting a cell's first paragraph replaces.
+    static void fitRowsToText(QTextTable *table);
     QTextTable *tableByNumber(int number) const;
     void numberTables();
 

@@ -30,6 +30,8 @@ private slots:
     void pageBreakStartsPage();
     void lineHeights_data();
     void lineHeights();
+    void tableRowsAsTallAsText_data();
+    void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void linesOnOnePage_data();
     void linesOnOnePage();
@@ -207,6 +209,39 @@ void TestPagination::lineHeights()
     QVERIFY2(std::abs(height - twips) <= 4, qPrintable(QString::number(height)));
     if (!standIn.isEmpty())
         QCOMPARE(height, lineHeight(standIn));
+}
+
+void TestPagination::tableRowsAsTallAsText_data()
+{
+    // The gap between cells is horizontal only, as word processors lay rows out: a table of
+    // one-line rows takes as many pages as the same lines as paragraphs.
+    QTest::addColumn<bool>("fromRtf");
+    QTest::newRow("inserted") << false;
+    QTest::newRow("read") << true;
+}
+
+void TestPagination::tableRowsAsTallAsText()
+{
+    QFETCH(bool, fromRtf);
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    QTextTable *t = d.insertTable(c, 40, 2);
+    for (int r = 0; r < 40; ++r)
+        t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("Row %1").arg(r));
+    wp::TextDocument read;
+    if (fromRtf)
+        QVERIFY(read.loadRtf(d.toRtf()).ok());
+    wp::TextDocument &doc = fromRtf ? read : d;
+    t = doc.tableByNumber(1);
+    QVERIFY(t);
+    wp::PageRenderer(doc).pageCount();
+    QAbstractTextDocumentLayout *layout = doc.body()->documentLayout();
+    auto top = [&](int row) {
+        return layout->blockBoundingRect(t->cellAt(row, 0).firstCursorPosition().block()).top();
+    };
+    const qreal pitch = (top(39) - top(0)) / 39;
+    const qreal line = t->cellAt(0, 0).firstCursorPosition().block().layout()->lineAt(0).height();
+    QVERIFY2(std::abs(pitch - line) <= 2, qPrintable(QStringLiteral("row %1, line %2").arg(pitch).arg(line)));
 }
 
 void TestPagination::renderedPagesHaveInk()
