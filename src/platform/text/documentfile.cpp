@@ -25,14 +25,29 @@ LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes)
     return r;
 }
 
-bool writeDocumentFile(const QString &path, const QByteArray &data, QString *error)
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else if (!write(&file, &reason)) {
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+    } else if (!file.commit()) {
+        reason = file.errorString();
+    } else {
+        return true;
     }
-    return true;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool writeDocumentFile(const QString &path, const QByteArray &data, QString *error)
+{
+    return writeFileAtomically(
+        path, [&](QIODevice *device, QString *) { return device->write(data) == data.size(); }, error);
 }
 
 } // namespace wp

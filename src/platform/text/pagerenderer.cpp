@@ -1,9 +1,9 @@
 #include "pagerenderer.h"
 
+#include "documentfile.h"
 #include "textdocument.h"
 #include "units.h"
 
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,6 +13,11 @@
 #include <QTextTable>
 
 namespace wp {
+
+namespace {
+// Half a twip: far below what shows, far above the layout's rounding.
+constexpr qreal kEdge = 0.5;
+} // namespace
 
 int PageRenderer::pageCount() const
 {
@@ -187,6 +192,8 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     const PageSetup &ps = m_doc.pageSetup();
     p->save();
     p->scale(scale, scale);
+    // Pictures go to PDF and print files as they are, not re-encoded as JPEG.
+    p->setRenderHint(QPainter::LosslessImageRendering);
     const QRectF pageRect(0, 0, ps.width, ps.height);
     if (o.background)
         p->fillRect(pageRect, Qt::white);
@@ -216,70 +223,80 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->restore();
 }
 
+// The paragraph of the main flow that runs over the edge at `y`: it starts above and goes on below.
+static QTextBlock blockAcross(QTextDocument *doc, qreal y)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const int position = layout->hitTest(QPointF(0, y), Qt::FuzzyHit);
+    const QTextBlock b = doc->findBlock(std::max(0, position));
+    if (!b.isValid() || doc->frameAt(b.position()) != doc->rootFrame())
+        return {};
+    const QRectF r = layout->blockBoundingRect(b);
+    return r.top() < y && r.bottom() > y ? b : QTextBlock();
+}
+
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
                              const RenderOptions &o) const
 {
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = clip;
+    // The layout draws every line that touches the clip, and with it the last line above the
+    // clip: hidden by the painter's clip, a PDF would still carry their text on two pages. Lines
+    // starting exactly at the bottom edge belong to the next page.
+    ctx.clip = clip.adjusted(0, 0, 0, -kEdge);
+    const bool decorated = editing && (o.cursorPosition >= 0 || !o.selections.isEmpty());
+    const QTextBlock across = decorated ? QTextBlock() : blockAcross(doc, clip.top());
+    if (across.isValid()) {
+        // The paragraph that comes over from the page before: its lines of this page drawn here,
+        // the layout drawing from below it on.
+        const QRectF r = doc->documentLayout()->blockBoundingRect(across);
+        QTextLayout *layout = across.layout();
+        p->setPen(Qt::black);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal y = r.top() + line.y();
+            if (y >= clip.top() - kEdge && y < ctx.clip.bottom())
+                line.draw(p, r.topLeft());
+        }
+        ctx.clip.setTop(r.bottom() + kEdge);
+    }
     if (editing) {
         ctx.cursorPosition = o.cursorPosition;
         ctx.selections = o.selections;
     }
-    doc->documentLayout()->draw(p, ctx);
-    drawFrames(p, doc, ctx.clip);
-    drawGuides(p, doc, ctx.clip, o);
-}
-
-void PageRenderer::printPage(QPaintDevice *device, int page, int zoomPercent) const
-{
-    if (!device || page < 1 || page > pageCount())
-        return;
-    QPainter p(device);
-    if (!p.isActive())
-        return;
-    const qreal scale = device->logicalDpiX() / 1440.0 * std::clamp(zoomPercent, 1, 1000) / 100.0;
-    RenderOptions o;
-    o.background = false;
-    renderPage(&p, page, scale, o);
+    if (ctx.clip.height() > 0)
+        doc->documentLayout()->draw(p, ctx);
+    drawFrames(p, doc, clip);
+    drawGuides(p, doc, clip, o);
 }
 
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
     const PageSetup &ps = m_doc.pageSetup();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QPdfWriter writer(&file);
-    writer.setResolution(1440);
-    writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QStringLiteral("Quorvin"));
-    QPainter p(&writer);
-    if (!p.isActive()) {
-        if (error)
-            *error = QStringLiteral("cannot start the PDF");
-        return false;
-    }
-    const int n = pageCount();
-    RenderOptions o;
-    o.background = false;
-    for (int i = 1; i <= n; ++i) {
-        if (i > 1)
-            writer.newPage();
-        renderPage(&p, i, 1.0, o);
-    }
-    p.end();
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(
+        path,
+        [&](QIODevice *device, QString *reason) {
+            QPdfWriter writer(device);
+            writer.setResolution(1440);
+            writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setCreator(QStringLiteral("Quorvin"));
+            QPainter p(&writer);
+            if (!p.isActive()) {
+                *reason = QStringLiteral("cannot start the PDF");
+                return false;
+            }
+            const int n = pageCount();
+            RenderOptions o;
+            o.background = false;
+            for (int i = 1; i <= n; ++i) {
+                if (i > 1)
+                    writer.newPage();
+                renderPage(&p, i, 1.0, o);
+            }
+            return p.end();
+        },
+        error);
 }
 
 } // namespace wp

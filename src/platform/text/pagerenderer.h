@@ -6,7 +6,6 @@
 #include <QString>
 
 class QPainter;
-class QPaintDevice;
 class QTextDocument;
 
 namespace wp {
@@ -39,9 +38,8 @@ public:
     // Draws page n (1-based) with the page's top-left corner at the painter's origin, `scale` device
     // units per twip.
     void renderPage(QPainter *painter, int page, qreal scale, const RenderOptions &options = {}) const;
-    // Draws page n onto a device at a zoom in percent of its natural size.
-    void printPage(QPaintDevice *device, int page, int zoomPercent) const;
-    // Writes all pages to a PDF file; false with a message when the file cannot be written.
+    // Writes all pages to a PDF file through a temporary file renamed into place; false with a
+    // message when the file cannot be written, the old file then left as it was.
     bool writePdf(const QString &path, QString *error = nullptr) const;
 
 private:

@@ -179,6 +179,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // After the text: a cell's format is its first paragraph's character format too.
     if (!boxed)
         setCellBorders(items, firstRow, end, table);
+    TextDocument::fitRowsToText(table);
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -197,8 +198,32 @@ QFont TextDocument::defaultFont() const
     return m_body->defaultFont();
 }
 
+void installFontSubstitutes()
+{
+    // Documents name the fonts of the system they were written on. Where this one lacks them, the
+    // metric-compatible Liberation fonts keep every line and page break where it was.
+    static const struct {
+        const char *family;
+        const char *substitute;
+    } substitutes[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    static const bool installed = [] {
+        for (const auto &s : substitutes) {
+            const QString family = QString::fromLatin1(s.family);
+            if (!QFontDatabase::hasFamily(family))
+                QFont::insertSubstitution(family, QString::fromLatin1(s.substitute));
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
 TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
 {
+    installFontSubstitutes();
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     applyPageSize();
@@ -496,7 +521,28 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
         number = maxNumber + 1;
     }
     tf.setProperty(TableNumberProperty, number);
-    return cursor.insertTable(rows, columns, tf);
+    cursor.beginEditBlock();
+    QTextTable *table = cursor.insertTable(rows, columns, tf);
+    fitRowsToText(table);
+    cursor.endEditBlock();
+    return table;
+}
+
+void TextDocument::fitRowsToText(QTextTable *table)
+{
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (f.hasProperty(QTextFormat::TableCellTopPadding) && f.hasProperty(QTextFormat::TableCellBottomPadding))
+                continue;
+            f.setTopPadding(0);
+            f.setBottomPadding(0);
+            cell.setFormat(f);
+        }
+    }
 }
 
 int TextDocument::tableNumber(const QTextTable *table) const

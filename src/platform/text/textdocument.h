@@ -106,6 +106,11 @@ QImage readPicture(const QByteArray &bytes);
 // An image as PNG file bytes.
 QByteArray pngBytes(const QImage &image);
 
+// Maps the font names documents use (Arial, Times New Roman, Courier New) to their
+// metric-compatible stand-ins where the system has no such font. Once per process; every
+// TextDocument calls it.
+void installFontSubstitutes();
+
 class TextDocument : public QObject {
     Q_OBJECT
 public:
@@ -158,6 +163,9 @@ public:
     // Tables carry a number, unique in the document, given when they are made or loaded.
     QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0);
     int tableNumber(const QTextTable *table) const;
+    // The gap between cells is horizontal only: a row is as tall as its text, as word processors
+    // lay rows out. Kept in each cell's format, which formatting a cell's first paragraph replaces.
+    static void fitRowsToText(QTextTable *table);
     QTextTable *tableByNumber(int number) const;
     void numberTables();
 

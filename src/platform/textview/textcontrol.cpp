@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextList>
@@ -215,8 +216,14 @@ bool TextControl::printPage(int page)
 {
     if (!m_printDevice || page < 1 || page > pageCount())
         return false;
-    m_renderer.printPage(m_printDevice, page, m_printZoom);
-    return true;
+    // A printer whose job is open is painted by the job's painter: the page goes there, as onto
+    // the device context of the page being printed.
+    if (m_printDevice->paintingActive()) {
+        QPaintEngine *engine = m_printDevice->paintEngine();
+        return engine && printPage(engine->painter(), page);
+    }
+    QPainter painter(m_printDevice);
+    return printPage(&painter, page);
 }
 
 bool TextControl::printPage(QPainter *painter, int page)
@@ -430,6 +437,7 @@ int TextControl::saveCopy(const QString &path, int offset, int format)
 {
     (void)offset;
     m_lastError.clear();
+    requestObjectData();
     return writeDocumentFile(path, saveToMemory(format), &m_lastError) ? 0 : ErrFile;
 }
 
@@ -447,6 +455,8 @@ int TextControl::headerFooter() const
 
 void TextControl::setHeaderFooter(int flags)
 {
+    if ((flags & AllHeadersFooters) == m_doc->headerFooterFlags())
+        return;
     if (m_editing && !(flags & m_editing))
         headerFooterSelect(0);
     m_doc->setHeaderFooterFlags(flags);
@@ -540,6 +550,7 @@ void TextControl::setFrameDistance(int twips)
     });
 }
 
+// Indents may be negative: a hanging first line, or text reaching into a margin.
 static int clamp16(int v)
 {
     return std::clamp(v, -32767, 32767);
@@ -551,7 +562,7 @@ int TextControl::indentLeft() const
 }
 void TextControl::setIndentLeft(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setLeftMargin(std::clamp(twips, 0, 31680)); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setLeftMargin(clamp16(twips)); });
 }
 int TextControl::indentRight() const
 {
@@ -559,7 +570,7 @@ int TextControl::indentRight() const
 }
 void TextControl::setIndentRight(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setRightMargin(std::clamp(twips, 0, 31680)); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setRightMargin(clamp16(twips)); });
 }
 int TextControl::indentFirstLine() const
 {
@@ -616,6 +627,16 @@ void TextControl::mergeSelectionFormat(const QTextCharFormat &format)
     refreshBars();
 }
 
+void TextControl::setTextFont(const QFont &font)
+{
+    m_doc->body()->setDefaultFont(font);
+    for (int f : {Header, FirstHeader, Footer, FirstFooter})
+        if (QTextDocument *d = m_doc->existingHeaderFooter(f))
+            d->setDefaultFont(font);
+    updateScrollBars();
+    viewport()->update();
+}
+
 QColor TextControl::foreColor() const
 {
     const QTextCharFormat f = selectionFormat();
@@ -664,7 +685,7 @@ bool TextControl::bulletsDialog()
 
 bool TextControl::tableAttrDialog()
 {
-    if (!tableAtInputPos())
+    if (!tableAtInputPos() || !editable())
         return false;
     TableAttributesDialog dialog(this);
     return dialog.run();
@@ -712,7 +733,25 @@ bool TextControl::objectInsertFile(int kind, const QString &path, int position, 
     if (img.isNull())
         return false;
     // The hook's picture is at 96 dpi, as picture files are taken.
-    return insertPictureAt(position, pngBytes(img), img.size(), scaleX, scaleY);
+    if (!insertPictureAt(position, pngBytes(img), img.size(), scaleX, scaleY))
+        return false;
+    // The picture stands for an object of its own, numbered for the save that asks for its data.
+    QTextCursor object = m_cursor;
+    object.clearSelection();
+    object.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setProperty(ObjectNumberProperty, ++m_objectSerial);
+    object.mergeCharFormat(f);
+    return true;
+}
+
+void TextControl::requestObjectData()
+{
+    for (QTextBlock b = m_doc->body()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const int n = it.fragment().charFormat().intProperty(ObjectNumberProperty))
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    emit objectGetData(n);
 }
 
 bool TextControl::insertPictureAt(int position, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY)

@@ -31,8 +31,10 @@ enum FindDialogKind { FindDialogFind = 1, FindDialogReplace = 2 };
 enum ClipAction { ClipCut = 1, ClipCopy = 2, ClipPaste = 3 };
 // An object inserted from a file: embedded is the one kind the control takes.
 enum ObjectKind { ObjectEmbedded = 3 };
+// On the picture of an embedded object: the object's number, which objectGetData reports.
+constexpr int ObjectNumberProperty = QTextFormat::UserProperty + 64;
 // Key codes and shift bits of keyDown, and the buttons of mouseDown, as the document window
-// tests them.
+// tests them. Letters and digits have their upper-case character's code, F1 to F12 follow KeyF1.
 enum KeyCode {
     KeyBack = 8,
     KeyTab = 9,
@@ -107,9 +109,10 @@ public:
     int printZoom() const { return m_printZoom; }
     void setPrintZoom(int percent) { m_printZoom = std::clamp(percent, 1, 1000); }
 
-    // Printing: page n (1-based) is drawn on the print device at the print zoom. The device form
-    // opens a painter for the one page; a printer job of several pages keeps one painter and uses
-    // the painter form between its newPage() calls.
+    // Printing: page n (1-based) is drawn on the print device at the print zoom. On a printer
+    // whose job is open the device form draws through the job's painter, so a job of several
+    // pages sets the device and prints page by page between its newPage() calls; otherwise it
+    // opens a painter for the one page. False when nothing could be drawn.
     void setPrintDevice(QPaintDevice *device) { m_printDevice = device; }
     QPaintDevice *printDevice() const { return m_printDevice; }
     bool printPage(int page);
@@ -186,6 +189,9 @@ public:
     void setAlignment(int align);
 
     // Character format of the selection.
+    // The font of text that carries none of its own: what setText and typing bring in.
+    QFont textFont() const { return m_doc->defaultFont(); }
+    void setTextFont(const QFont &font);
     QColor foreColor() const;
     void setForeColor(const QColor &color);
     QTextCharFormat selectionFormat() const;
@@ -240,9 +246,12 @@ public:
 signals:
     void changed();
     void posChanged();
-    // KeyCode and ShiftBits; MouseButtonCode.
+    // The key pressed, by KeyCode (0 for a key without one), and ShiftBits; then the character
+    // it types, by its code, for a key that types one. MouseButtonCode.
     void keyDown(int keyCode, int shift);
+    void keyPress(int character);
     void mouseDown(int button, int shift, int x, int y);
+    // A save asks each embedded object for its data, by its number.
     void objectGetData(int object);
     void headerFooterActivated(int which);
     void headerFooterDeactivated(int which);
@@ -274,6 +283,7 @@ private:
     int m_viewZoom = 100;
     int m_printZoom = 100;
     int m_tabCurrent = 1;
+    int m_objectSerial = 0;
     QPaintDevice *m_printDevice = nullptr;
     QPointer<TextStatusBar> m_status;
     QPointer<TextRuler> m_ruler;
@@ -307,6 +317,7 @@ private:
     int commonBlockInt(const std::function<int(const QTextBlockFormat &)> &get, int mixed) const;
     bool insertPictureAt(int position, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY);
     void tableEdited(int kind);
+    void requestObjectData();
     void insertTextAtCursor(const QString &text);
     void deleteAtCursor(bool backwards, bool word);
     void moveCursor(QTextCursor::MoveOperation op, bool select, int count = 1);

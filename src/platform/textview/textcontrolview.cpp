@@ -35,7 +35,9 @@ int vkOf(const QKeyEvent *e)
     for (const auto &k : keys)
         if (k.qt == key)
             return k.code;
-    return key & 0xffff;
+    // Other keys have no code: Qt's codes of punctuation coincide with named keys' (minus with
+    // Insert, full stop with Delete). What they type comes with keyPress.
+    return 0;
 }
 
 int shiftOf(Qt::KeyboardModifiers m)
@@ -351,6 +353,8 @@ void TextControl::deleteAtCursor(bool backwards, bool word)
 void TextControl::keyPressEvent(QKeyEvent *e)
 {
     emit keyDown(vkOf(e), shiftOf(e->modifiers()));
+    if (!e->text().isEmpty())
+        emit keyPress(e->text().at(0).unicode());
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {

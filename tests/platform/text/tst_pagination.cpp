@@ -5,6 +5,8 @@
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -26,9 +28,18 @@ private slots:
     void agreesWithPdf_data();
     void agreesWithPdf();
     void pageBreakStartsPage();
+    void lineHeights_data();
+    void lineHeights();
+    void tableRowsAsTallAsText_data();
+    void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void tallHeaderPushesBody();
+    void linesOnOnePage_data();
+    void linesOnOnePage();
+    void picturesKeepTheirPixels_data();
+    void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
+    void interruptedPdfKeepsOldFile();
 };
 
 void TestPagination::initTestCase()
@@ -185,6 +196,80 @@ void TestPagination::tallHeaderPushesBody()
     QCOMPARE(d.pageSetup().top, 1440);
 }
 
+void TestPagination::lineHeights_data()
+{
+    // As word processors lay out: a line is the font's ascent, descent and line gap, so 12-pt
+    // Liberation Serif takes 13.8 pt (276 twips). The names documents use lay out as their
+    // metric-compatible stand-ins.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("standIn");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("Liberation Serif") << QStringLiteral("Liberation Serif") << QString() << 276;
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif") << 276;
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << 276;
+    QTest::newRow("Courier New") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono") << 272;
+}
+
+void TestPagination::lineHeights()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, standIn);
+    QFETCH(int, twips);
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Serif")))
+        QSKIP("fonts-liberation2 is not installed");
+    auto lineHeight = [](const QString &name) {
+        wp::TextDocument d;
+        QTextCursor c(d.body());
+        for (int i = 0; i < 20; ++i) {
+            if (i > 0)
+                c.insertBlock();
+            c.insertText(QStringLiteral("Line %1").arg(i), charFmt(false, false, false, 12, name));
+        }
+        wp::PageRenderer(d).pageCount();
+        QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+        const qreal first = layout->blockBoundingRect(d.body()->findBlockByNumber(0)).top();
+        const qreal last = layout->blockBoundingRect(d.body()->findBlockByNumber(19)).top();
+        return (last - first) / 19;
+    };
+    const qreal height = lineHeight(family);
+    QVERIFY2(std::abs(height - twips) <= 4, qPrintable(QString::number(height)));
+    if (!standIn.isEmpty())
+        QCOMPARE(height, lineHeight(standIn));
+}
+
+void TestPagination::tableRowsAsTallAsText_data()
+{
+    // The gap between cells is horizontal only, as word processors lay rows out: a table of
+    // one-line rows takes as many pages as the same lines as paragraphs.
+    QTest::addColumn<bool>("fromRtf");
+    QTest::newRow("inserted") << false;
+    QTest::newRow("read") << true;
+}
+
+void TestPagination::tableRowsAsTallAsText()
+{
+    QFETCH(bool, fromRtf);
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    QTextTable *t = d.insertTable(c, 40, 2);
+    for (int r = 0; r < 40; ++r)
+        t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("Row %1").arg(r));
+    wp::TextDocument read;
+    if (fromRtf)
+        QVERIFY(read.loadRtf(d.toRtf()).ok());
+    wp::TextDocument &doc = fromRtf ? read : d;
+    t = doc.tableByNumber(1);
+    QVERIFY(t);
+    wp::PageRenderer(doc).pageCount();
+    QAbstractTextDocumentLayout *layout = doc.body()->documentLayout();
+    auto top = [&](int row) {
+        return layout->blockBoundingRect(t->cellAt(row, 0).firstCursorPosition().block()).top();
+    };
+    const qreal pitch = (top(39) - top(0)) / 39;
+    const qreal line = t->cellAt(0, 0).firstCursorPosition().block().layout()->lineAt(0).height();
+    QVERIFY2(std::abs(pitch - line) <= 2, qPrintable(QStringLiteral("row %1, line %2").arg(pitch).arg(line)));
+}
+
 void TestPagination::renderedPagesHaveInk()
 {
     // Each page drawn at screen scale shows its own slice: pages differ and none is blank.
@@ -209,6 +294,89 @@ void TestPagination::renderedPagesHaveInk()
     QVERIFY(images[0] != images[1]);
 }
 
+void TestPagination::linesOnOnePage_data()
+{
+    // Words that each stand once in the document, in lines that fall on both sides of page breaks.
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("one-line paragraphs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        for (int i = 0; i < 160; ++i) {
+            if (i > 0)
+                c.insertBlock();
+            c.insertText(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')));
+        }
+    });
+    QTest::newRow("long paragraphs") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        for (int i = 0; i < 3000; ++i)
+            c.insertText(QStringLiteral("w%1 ").arg(i, 4, 10, QLatin1Char('0')));
+    });
+    QTest::newRow("table rows") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        QTextTable *t = d.insertTable(c, 150, 2);
+        for (int r = 0; r < 150; ++r)
+            t->cellAt(r, 1).firstCursorPosition().insertText(QStringLiteral("w%1").arg(r, 4, 10, QLatin1Char('0')));
+    });
+}
+
+void TestPagination::linesOnOnePage()
+{
+    QFETCH(Builder, build);
+    wp::TextDocument d;
+    build(d);
+    QVERIFY(wp::PageRenderer(d).pageCount() >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    const QRegularExpression word(QStringLiteral("\\bw\\d{4}\\b"));
+    QHash<QString, int> seen;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        ++seen[it.next().captured()];
+    const QStringList expected = d.plainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QCOMPARE(seen.size(), expected.size());
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+}
+
+void TestPagination::picturesKeepTheirPixels_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("png") << QByteArray("png") << QStringLiteral("image");
+    QTest::newRow("bmp") << QByteArray("bmp") << QStringLiteral("image");
+}
+
+void TestPagination::picturesKeepTheirPixels()
+{
+    // Pictures without loss go into the PDF without loss: no JPEG re-encoding of drawings and charts.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages is not installed");
+    QFETCH(QByteArray, format);
+    QFETCH(QString, encoding);
+    QImage picture(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, format.constData()));
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    QVERIFY(d.insertPicture(c, bytes));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    // pdfimages -list: page num type width height color comp bpc enc ...
+    const QStringList rows = QString::fromUtf8(runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}))
+                                 .split(QLatin1Char('\n'));
+    QVERIFY2(rows.size() > 2, qPrintable(rows.join(QLatin1Char('\n'))));
+    const QStringList columns = rows[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(columns.size() > 8, qPrintable(rows[2]));
+    QCOMPARE(columns[8], encoding);
+}
+
 void TestPagination::textconvRefusesBadFiles()
 {
     QTemporaryDir dir;
@@ -225,6 +393,31 @@ void TestPagination::textconvRefusesBadFiles()
     runProgram(textconvPath(), {dir.filePath(QStringLiteral("missing.rtf")), dir.filePath(QStringLiteral("out.txt"))},
                &code);
     QCOMPARE(code, 1);
+}
+
+void TestPagination::interruptedPdfKeepsOldFile()
+{
+    // A write cut short (here by a file-size limit, as a full disk or a kill would) leaves the PDF
+    // that was there before as it was.
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("bash is not installed");
+    wp::TextDocument d;
+    markedParagraphs(d, 60);
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("doc.rtf"));
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    for (const auto &[path, bytes] : {std::pair{rtf, d.toRtf()}, std::pair{pdf, QByteArray("%PDF-1.4 the old one")}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString script = QStringLiteral("ulimit -f 4; exec \"$0\" \"$1\" \"$2\"");
+    int code = 0;
+    runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), script, textconvPath(), rtf, pdf}, &code);
+    QVERIFY(code != 0);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 the old one"));
 }
 
 QTEST_MAIN(TestPagination)

@@ -50,6 +50,8 @@ private slots:
     void overwriteMode();
     void ctrlEnterBreaksPage();
     void insertKeyIsReported();
+    void keyCodesAndCharacters_data();
+    void keyCodesAndCharacters();
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void rulerSetsTabsAndIndents();
@@ -57,6 +59,11 @@ private slots:
     void paragraphDialogApplies();
     void bulletsDialogApplies();
     void tableAttributesDialogApplies();
+    void negativeIndents_data();
+    void negativeIndents();
+    void sameHeaderFooterIsNoChange();
+    void objectDataAskedOnSave();
+    void textFontForNewText();
     void findAndReplace();
     void objectFromWorksheetUsesHook();
     void copyAndPasteKeepFormats();
@@ -427,6 +434,45 @@ void TestTextControl::insertKeyIsReported()
     QVERIFY(c.insertMode()); // the window decides, not the control
 }
 
+void TestTextControl::keyCodesAndCharacters_data()
+{
+    // The key code names the key, whatever character it types; the character comes apart, as the
+    // typed character code (0 for a key that types none).
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("character");
+    QTest::newRow("minus") << int(Qt::Key_Minus) << QStringLiteral("-") << 0 << int('-');
+    QTest::newRow("full stop") << int(Qt::Key_Period) << QStringLiteral(".") << 0 << int('.');
+    QTest::newRow("percent") << int(Qt::Key_Percent) << QStringLiteral("%") << 0 << int('%');
+    QTest::newRow("parenthesis") << int(Qt::Key_ParenLeft) << QStringLiteral("(") << 0 << int('(');
+    QTest::newRow("letter") << int(Qt::Key_A) << QStringLiteral("a") << 65 << int('a');
+    QTest::newRow("digit") << int(Qt::Key_7) << QStringLiteral("7") << 55 << int('7');
+    QTest::newRow("insert") << int(Qt::Key_Insert) << QString() << 45 << 0;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << QString() << 46 << 0;
+    QTest::newRow("left") << int(Qt::Key_Left) << QString() << 37 << 0;
+    QTest::newRow("F1") << int(Qt::Key_F1) << QString() << 112 << 0;
+}
+
+void TestTextControl::keyCodesAndCharacters()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(int, character);
+    wp::TextControl c;
+    QSignalSpy keys(&c, &wp::TextControl::keyDown);
+    QSignalSpy typed(&c, &wp::TextControl::keyPress);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&c, &press);
+    QCOMPARE(keys.size(), 1);
+    QCOMPARE(keys.at(0).at(0).toInt(), code);
+    QCOMPARE(typed.size(), character ? 1 : 0);
+    if (character)
+        QCOMPARE(typed.at(0).at(0).toInt(), character);
+    QCOMPARE(c.text(), text);
+}
+
 void TestTextControl::zoomKeepsLayout()
 {
     wp::TextControl c;
@@ -567,6 +613,98 @@ void TestTextControl::tableAttributesDialogApplies()
     QTextTable *t = c.textCursor().currentTable();
     QVERIFY(t->format().boolProperty(wp::TableBordersProperty));
     QCOMPARE(wp::pxToTwips(t->format().columnWidthConstraints().at(0).rawValue()), 2880);
+    // A read-only document keeps its table as it is.
+    c.setEditMode(wp::EditReadOnly);
+    rt::setModalHook([](QDialog *d) {
+        auto *t = qobject_cast<wp::TableAttributesDialog *>(d);
+        t->borders->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(!c.tableAttrDialog());
+    QVERIFY(t->format().boolProperty(wp::TableBordersProperty));
+}
+
+void TestTextControl::negativeIndents_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("firstLine");
+    QTest::newRow("hanging first line") << 1440 << 0 << -720;
+    QTest::newRow("into the left margin") << -360 << 0 << 0;
+    QTest::newRow("into the right margin") << 0 << -720 << 0;
+    QTest::newRow("hanging into the margin") << -360 << -360 << -360;
+}
+
+void TestTextControl::negativeIndents()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, firstLine);
+    wp::TextControl c;
+    c.setText(QStringLiteral("An indented paragraph"));
+    c.setIndentLeft(left);
+    c.setIndentRight(right);
+    c.setIndentFirstLine(firstLine);
+    QCOMPARE(c.indentLeft(), left);
+    QCOMPARE(c.indentRight(), right);
+    QCOMPARE(c.indentFirstLine(), firstLine);
+    wp::TextControl back;
+    back.document()->loadRtf(c.saveToMemory());
+    QCOMPARE(back.indentLeft(), left);
+    QCOMPARE(back.indentRight(), right);
+    QCOMPARE(back.indentFirstLine(), firstLine);
+}
+
+void TestTextControl::sameHeaderFooterIsNoChange()
+{
+    wp::TextControl c;
+    QSignalSpy changed(&c, &wp::TextControl::changed);
+    c.setHeaderFooter(wp::Header | wp::Footer);
+    QCOMPARE(changed.size(), 1);
+    c.setHeaderFooter(wp::Header | wp::Footer);
+    QCOMPARE(changed.size(), 1);
+    c.setHeaderFooter(wp::Footer);
+    QCOMPARE(changed.size(), 2);
+}
+
+void TestTextControl::objectDataAskedOnSave()
+{
+    QTemporaryDir dir;
+    const QString xls = writeFile(dir, QStringLiteral("sheet.xls"), "not read by the text layer");
+    wp::TextControl::setObjectPictureHook([](const QString &) {
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        return img;
+    });
+    wp::TextControl c;
+    c.setText(QStringLiteral("ab"));
+    const QString png = writeFile(dir, QStringLiteral("p.png"), pictureBytes("png", 10, 10));
+    QVERIFY(c.pictureInsert(0, png, 0)); // a picture is no object
+    QVERIFY(c.objectInsertFile(3, xls, 1));
+    QVERIFY(c.objectInsertFile(3, xls, 4));
+    QSignalSpy asked(&c, &wp::TextControl::objectGetData);
+    QCOMPARE(c.save(dir.filePath(QStringLiteral("doc.tx"))), 0);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).at(0).toInt(), 1);
+    QCOMPARE(asked.at(1).at(0).toInt(), 2);
+}
+
+void TestTextControl::textFontForNewText()
+{
+    // As page numbers are printed: a hidden control given a font, then its text.
+    wp::TextControl c;
+    c.setTextFont(QFont(QStringLiteral("Courier New"), 20));
+    c.setText(QStringLiteral("17"));
+    QTextCursor at(c.document()->body());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(at.charFormat().font().pointSize(), 20);
+    const QByteArray rtf = c.saveToMemory();
+    QVERIFY2(rtf.contains("Courier New") && rtf.contains("\\fs40"), rtf.constData());
+    // Typed text takes it too.
+    c.setSelStart(2);
+    QTest::keyClicks(&c, QStringLiteral("x"));
+    QCOMPARE(c.textCursor().charFormat().font().family(), QStringLiteral("Courier New"));
 }
 
 void TestTextControl::findAndReplace()

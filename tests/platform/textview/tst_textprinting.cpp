@@ -18,6 +18,7 @@ class TestTextPrinting : public QObject {
 private slots:
     void printPageDrawsOnDevice();
     void pageNumberBand();
+    void printerGetsEveryPage_data();
     void printerGetsEveryPage();
 };
 
@@ -82,9 +83,19 @@ void TestTextPrinting::pageNumberBand()
     QVERIFY(std::abs(ink.center().x() - 425) < 10);
 }
 
+void TestTextPrinting::printerGetsEveryPage_data()
+{
+    // Through the painter of the open job, or through the printer set as the print device while
+    // its job is open, as the print commands set it before each page.
+    QTest::addColumn<bool>("throughDevice");
+    QTest::newRow("painter") << false;
+    QTest::newRow("print device") << true;
+}
+
 void TestTextPrinting::printerGetsEveryPage()
 {
     // Printing page by page through the control, as the document window does, on a PDF printer.
+    QFETCH(bool, throughDevice);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
@@ -105,7 +116,12 @@ void TestTextPrinting::printerGetsEveryPage()
     for (int p = 1; p <= pages; ++p) {
         if (p > 1)
             printer.newPage();
-        QVERIFY(control.printPage(&painter, p));
+        if (throughDevice) {
+            control.setPrintDevice(&printer);
+            QVERIFY(control.printPage(p));
+        } else {
+            QVERIFY(control.printPage(&painter, p));
+        }
     }
     painter.end();
     const QString info = QString::fromUtf8(runProgram(QStringLiteral("pdfinfo"), {pdf}));
