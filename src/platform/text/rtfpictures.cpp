@@ -124,6 +124,15 @@ void Parser::finishPicture()
     QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
     if (bytes.isEmpty())
         return;
+    // Decoded pictures of a file share one budget, counted from their headers before decoding.
+    const QSize size = pictureSize(bytes);
+    if (size.isValid()) {
+        m_pictureMemory += qint64(size.width()) * size.height() * 4;
+        if (m_pictureMemory > m_limits.maxPictureMemory) {
+            fail(ErrUnsupportedData, QStringLiteral("pictures too large"));
+            return;
+        }
+    }
     const QImage image = readPicture(bytes);
     if (image.isNull())
         return;

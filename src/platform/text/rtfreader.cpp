@@ -10,13 +10,13 @@ namespace wp {
 namespace {
 
 // Pictures were collected in a scratch document while the input was read; they move to the real
-// one under new names.
+// one under new names, decoded once.
 void adoptPictures(rtf::Story &story, const TextDocument &from, TextDocument &to)
 {
     auto adopt = [&](rtf::Para &para) {
         for (rtf::Run &run : para.runs)
             if (!run.picture.isEmpty())
-                run.picture = to.addPicture(from.pictureBytes(run.picture));
+                run.picture = to.addPicture(from.pictureBytes(run.picture), from.pictureImage(run.picture));
     };
     for (rtf::Item &it : story.items) {
         if (it.isRow) {

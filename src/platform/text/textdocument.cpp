@@ -103,6 +103,14 @@ bool PageSetup::setLayoutValue(int index, int twips)
     return true;
 }
 
+QSize pictureSize(const QByteArray &bytes)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return QImageReader(&buf).size();
+}
+
 QImage readPicture(const QByteArray &bytes)
 {
     QBuffer buf;
@@ -361,6 +369,11 @@ QString TextDocument::addPicture(const QByteArray &bytes, QImage image)
 QByteArray TextDocument::pictureBytes(const QString &name) const
 {
     return m_pictures.value(name).bytes;
+}
+
+QImage TextDocument::pictureImage(const QString &name) const
+{
+    return m_body->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
 }
 
 QString TextDocument::pictureFormat(const QString &name) const

@@ -97,6 +97,8 @@ struct PageSetup {
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 // The picture in a file's bytes; a null image when it cannot be read or is too large.
 QImage readPicture(const QByteArray &bytes);
+// Its size in pixels as the file's header gives it, without decoding; invalid when unreadable.
+QSize pictureSize(const QByteArray &bytes);
 // An image as PNG file bytes.
 QByteArray pngBytes(const QImage &image);
 
@@ -132,6 +134,7 @@ public:
     // Pictures: stored as document resources, with the original file bytes kept for writing.
     QString addPicture(const QByteArray &bytes, QImage image = QImage());
     QByteArray pictureBytes(const QString &name) const;
+    QImage pictureImage(const QString &name) const;
     QString pictureFormat(const QString &name) const;
     // Inserts a picture at the cursor, sized in twips (0: its natural size at 96 dpi).
     bool insertPicture(QTextCursor &cursor, const QByteArray &bytes, int widthTwips = 0, int heightTwips = 0);
