@@ -165,6 +165,7 @@ private:
     void endRow();
     bool countParagraph();
     bool checkRow(const Row &row);
+    void addRow(Story &st, Row &&row);
     void finishStory(Story &s);
     void pageBreak();
 

@@ -2,6 +2,7 @@
 // limited in width: cells past the last column keep their text in the last cell. A row is limited
 // in what it holds, so that its layout ends in good time.
 #include "rtfparser.h"
+#include "tableediting.h"
 
 namespace wp::rtf {
 namespace {
@@ -38,6 +39,7 @@ qint64 estimatedHeight(const Para &p, int width)
 
 void addParagraphItem(Story &st, Para &&p)
 {
+    st.tableRows = 0;
     Item item;
     item.para = std::move(p);
     st.items.push_back(std::move(item));
@@ -45,10 +47,24 @@ void addParagraphItem(Story &st, Para &&p)
 
 void addRowItem(Story &st, Row &&row)
 {
+    ++st.tableRows;
     Item item;
     item.isRow = true;
     item.row = std::move(row);
     st.items.push_back(std::move(item));
+}
+
+// Too many cells for one row: the text past the last column is kept in the last cell instead of
+// widening the row.
+void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
+{
+    if (int(row.cells.size()) >= maxColumns) {
+        auto &last = row.cells.back();
+        for (auto &p : paras)
+            last.push_back(std::move(p));
+    } else {
+        row.cells.push_back(std::move(paras));
+    }
 }
 
 } // namespace
@@ -84,6 +100,17 @@ bool Parser::countParagraph()
     if (++m_paragraphs > m_limits.maxParagraphs)
         return fail(ErrUnsupportedData, QStringLiteral("too many paragraphs"));
     return true;
+}
+
+void Parser::addRow(Story &st, Row &&row)
+{
+    if (!checkRow(row))
+        return;
+    if (st.tableRows >= kMaxTableRows) {
+        fail(ErrUnsupportedData, QStringLiteral("table too long"));
+        return;
+    }
+    addRowItem(st, std::move(row));
 }
 
 bool Parser::checkRow(const Row &row)
@@ -138,14 +165,7 @@ void Parser::endCell()
         fail(ErrUnsupportedData, QStringLiteral("too many table cells"));
         return;
     }
-    if (int(st.row.cells.size()) >= m_limits.maxColumns) {
-        // Too many cells for one row: keep the text in the last cell instead of widening.
-        auto &last = st.row.cells.back();
-        for (auto &p : st.cellParas)
-            last.push_back(std::move(p));
-    } else {
-        st.row.cells.push_back(std::move(st.cellParas));
-    }
+    addCell(st.row, std::move(st.cellParas), m_limits.maxColumns);
     st.cellParas.clear();
 }
 
@@ -158,9 +178,7 @@ void Parser::endRow()
         return;
     st.row.cellx = m_cellx;
     st.row.borders = m_rowBorders;
-    if (!checkRow(st.row))
-        return;
-    addRowItem(st, std::move(st.row));
+    addRow(st, std::move(st.row));
     st.row = Row();
 }
 
@@ -181,15 +199,13 @@ void Parser::finishStory(Story &s)
     }
     if (!s.cellParas.empty() || !s.row.cells.empty()) {
         if (!s.cellParas.empty()) {
-            s.row.cells.push_back(std::move(s.cellParas));
+            addCell(s.row, std::move(s.cellParas), m_limits.maxColumns);
             s.cellParas.clear();
         }
         Row row = std::move(s.row);
         row.cellx = m_cellx;
         s.row = Row();
-        if (!checkRow(row))
-            return;
-        addRowItem(s, std::move(row));
+        addRow(s, std::move(row));
     }
 }
 

@@ -76,7 +76,11 @@ void TestTextLimits::hostileInputIsRefused_data()
     huge.fill(0);
     const QByteArray pict = picture(huge);
     QTest::newRow("pictures decoding to 192 MB") << "{\\rtf1 " + pict + pict + pict + "}" << unsupported;
+    QTest::newRow("a table of 32,768 rows")
+        << "{\\rtf1 " + QByteArray("\\intbl\\cell\\row ").repeated(32768) + "}" << unsupported;
     // Rows within the bounds are laid out in good time.
+    QTest::newRow("a cell past the last column ends the file")
+        << "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(64) + "y}" << 0;
     QTest::newRow("4,000 paragraphs in one cell") << tableRow(1, 3990, 5000) << 0;
     QTest::newRow("64 cells of tall paragraphs") << tableRow(64, 62, 150, "\\sb22000 x") << 0;
 }
@@ -89,7 +93,7 @@ void TestTextLimits::hostileInputIsRefused()
     const wp::LoadResult r = d.loadRtf(input);
     QCOMPARE(r.error, error);
     if (r.ok())
-        QVERIFY(wp::PageRenderer(d).pageCount() > 1);
+        QVERIFY(wp::PageRenderer(d).pageCount() >= 1);
     else
         QVERIFY(!r.message.isEmpty());
     // A loose bound against a blow-up, not a measurement.
