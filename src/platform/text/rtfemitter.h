@@ -14,7 +14,11 @@ namespace wp::rtf {
 
 class Emitter {
 public:
-    Emitter(TextDocument &doc, const Content &content) : m_doc(doc), m_content(content) {}
+    // Tables are numbered from the first number the document does not use yet.
+    Emitter(TextDocument &doc, const Content &content)
+        : m_doc(doc), m_content(content), m_nextTable(doc.nextTableNumber())
+    {
+    }
 
     // Writes a story at the cursor. With keepFirstBreak, a page break before the cursor's
     // paragraph stays when the story's first paragraph takes it over.
@@ -23,6 +27,7 @@ public:
 private:
     TextDocument &m_doc;
     const Content &m_content;
+    int m_nextTable;
 
     // The list the paragraphs being written belong to.
     struct ListRun {

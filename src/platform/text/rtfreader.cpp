@@ -60,6 +60,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
             flags |= rtf::kStoryFlags[i];
     }
     doc.body()->blockSignals(true);
+    // Nothing is laid out while the document is built: the layout starts when a page is needed.
+    doc.body()->setPageSize(QSizeF(0, 0));
     rtf::Emitter emitter(doc, content);
     {
         QTextCursor c(doc.body());

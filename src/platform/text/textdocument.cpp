@@ -420,15 +420,19 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
     for (int i = 0; i < columns; ++i)
         widths.append(QTextLength(QTextLength::FixedLength, w));
     tf.setColumnWidthConstraints(widths);
-    if (number <= 0) {
-        int maxNumber = 0;
-        for (QTextFrame *f : m_body->rootFrame()->childFrames())
-            if (auto *t = qobject_cast<QTextTable *>(f))
-                maxNumber = std::max(maxNumber, t->format().intProperty(TableNumberProperty));
-        number = maxNumber + 1;
-    }
+    if (number <= 0)
+        number = nextTableNumber();
     tf.setProperty(TableNumberProperty, number);
     return cursor.insertTable(rows, columns, tf);
+}
+
+int TextDocument::nextTableNumber() const
+{
+    int maxNumber = 0;
+    for (QTextFrame *f : m_body->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            maxNumber = std::max(maxNumber, t->format().intProperty(TableNumberProperty));
+    return maxNumber + 1;
 }
 
 int TextDocument::tableNumber(const QTextTable *table) const
@@ -463,6 +467,9 @@ void TextDocument::numberTables()
             next = std::max(next, n + 1);
         }
     }
+    // The changes are one edit, so the layout follows them once rather than once a table.
+    QTextCursor edit(m_body);
+    edit.beginEditBlock();
     QSet<int> seen;
     for (QTextTable *t : tables) {
         const int n = t->format().intProperty(TableNumberProperty);
@@ -475,6 +482,7 @@ void TextDocument::numberTables()
         seen.insert(next++);
         t->setFormat(tf);
     }
+    edit.endEditBlock();
 }
 
 LoadResult TextDocument::loadRtf(const QByteArray &bytes)

@@ -146,6 +146,8 @@ public:
     int tableNumber(const QTextTable *table) const;
     QTextTable *tableByNumber(int number) const;
     void numberTables();
+    // One more than the largest table number in use.
+    int nextTableNumber() const;
 
     // The layout device: every document of ours is laid out at 1440 dpi.
     static QPaintDevice *twipDevice();
