@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     const QString file = dir.filePath(QStringLiteral("plan.rtf"));
     {
         QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(generate(77)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(generate(92)) < 0)
             return 1;
     }
     const QString textconv = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/textconv");

@@ -20,8 +20,8 @@ struct RtfLimits {
     int maxRowParagraphs = 4000;
     qint64 maxRowHeight = 1440000;
     // Paragraphs and table cells of all stories, and decoded picture memory (4 bytes a pixel).
-    int maxParagraphs = 250000;
-    int maxCells = 250000;
+    int maxParagraphs = 100000;
+    int maxCells = 100000;
     qint64 maxPictureMemory = 128LL * 1024 * 1024;
 };
 

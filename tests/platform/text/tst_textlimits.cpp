@@ -57,6 +57,7 @@ private slots:
     void secondTripKeepsParagraphs_data();
     void secondTripKeepsParagraphs();
     void converterRefusesOversizedFile();
+    void readLeavesLayoutToPagination();
 };
 
 void TestTextLimits::hostileInputIsRefused_data()
@@ -186,6 +187,33 @@ void TestTextLimits::converterRefusesOversizedFile()
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(p.readAllStandardError().contains("error 20033"), "not refused as too large");
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.rtf"))));
+}
+
+void TestTextLimits::readLeavesLayoutToPagination()
+{
+    // Paragraphs with small tables between them: a read builds the document without laying it out
+    // and numbers the tables in order; the first page count lays it all out once.
+    QByteArray rtf = "{\\rtf1 ";
+    for (int t = 0; t < 40; ++t) {
+        rtf += "Paragraph " + QByteArray::number(t) + " of some length to be laid out\\par ";
+        for (int r = 0; r < 4; ++r)
+            rtf += "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row ";
+        rtf += "\\pard ";
+    }
+    rtf += "end\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QTextBlock last = d.body()->lastBlock();
+    QCOMPARE(last.text(), QStringLiteral("end"));
+    QVERIFY(!last.layout() || last.layout()->lineCount() == 0);
+    QList<int> numbers;
+    for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+        numbers.append(d.tableNumber(qobject_cast<QTextTable *>(f)));
+    QCOMPARE(numbers.size(), 40);
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(numbers[i], i + 1);
+    QVERIFY(d.pageCount() >= 2);
+    QVERIFY(last.layout()->lineCount() > 0);
 }
 
 QTEST_MAIN(TestTextLimits)
