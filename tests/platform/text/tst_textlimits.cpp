@@ -6,7 +6,6 @@
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/resource.h>
@@ -181,11 +180,11 @@ void TestTextLimits::converterRefusesOversizedFile()
     f.write("{\\rtf1 ");
     QVERIFY(f.resize(wp::kMaxDocumentFileSize + 1));
     f.close();
-    QProcess p;
-    p.start(QStringLiteral(QUORVIN_BINARY_DIR "/tools/textconv"), {in, dir.filePath(QStringLiteral("out.rtf"))});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
-    QVERIFY2(p.readAllStandardError().contains("error 20033"), "not refused as too large");
+    int code = 0;
+    const QByteArray out =
+        testing::runProgram(testing::textconvPath(), {in, dir.filePath(QStringLiteral("out.rtf"))}, &code);
+    QCOMPARE(code, 1);
+    QVERIFY2(out.contains("error 20033"), out.constData());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.rtf"))));
 }
 
