@@ -1,6 +1,7 @@
 // textconv IN OUT: converts a document by the files' extensions. Input .rtf (rich text), .tx or
 // .doc (recognised by content); output .rtf, .tx or .doc (rich text), .txt (plain text) or .pdf
 // (the pages as the editor and printing lay them out). Exits 1 with a message on failure.
+#include "platform/text/documentfile.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 
@@ -26,13 +27,13 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("usage: textconv IN OUT"));
     const QString in = args[1];
     const QString out = args[2];
-    QFile file(in);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(in, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Read within the same size bound as the editor.
+    QByteArray bytes;
+    wp::LoadResult r = wp::readDocumentFile(in, 0, &bytes);
     wp::TextDocument doc;
     const QString inExt = QFileInfo(in).suffix().toLower();
-    wp::LoadResult r = inExt == QLatin1String("rtf") ? doc.loadRtf(bytes) : doc.loadAny(bytes);
+    if (r.ok())
+        r = inExt == QLatin1String("rtf") ? doc.loadRtf(bytes) : doc.loadAny(bytes);
     if (!r.ok())
         return fail(QStringLiteral("%1: error %2 (%3)").arg(in).arg(r.error).arg(r.message));
     const QString outExt = QFileInfo(out).suffix().toLower();

@@ -12,7 +12,7 @@ class QIODevice;
 namespace wp {
 
 // Far larger than any document; a bound so that a wrong file cannot exhaust memory.
-constexpr qint64 kMaxDocumentFileSize = 256LL * 1024 * 1024;
+constexpr qint64 kMaxDocumentFileSize = 64LL * 1024 * 1024;
 
 // The bytes from `offset` on; ErrFile or ErrUnsupportedData with a message when they cannot be had.
 LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes);

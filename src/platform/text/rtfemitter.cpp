@@ -135,7 +135,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     for (size_t i = firstRow; i < end; ++i)
         cols = std::max(cols, int(items[i].row.cells.size()));
     const int rows = int(end - firstRow);
-    QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1));
+    QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1), m_nextTable++);
     QTextTableFormat tf = table->format();
     const Row &head = items[firstRow].row;
     if (!head.cellx.empty()) {

@@ -15,7 +15,11 @@ namespace wp::rtf {
 
 class Emitter {
 public:
-    Emitter(TextDocument &doc, const Content &content) : m_doc(doc), m_content(content) {}
+    // Tables are numbered from the first number the document does not use yet.
+    Emitter(TextDocument &doc, const Content &content)
+        : m_doc(doc), m_content(content), m_nextTable(doc.nextTableNumber())
+    {
+    }
 
     // Writes a story at the cursor. With keepFirstBreak, a page break before the cursor's
     // paragraph stays when the story's first paragraph takes it over.
@@ -24,6 +28,7 @@ public:
 private:
     TextDocument &m_doc;
     const Content &m_content;
+    int m_nextTable;
 
     // The list the paragraphs being written belong to: the one just before for the old paragraph
     // numbering, and each list-table list (by override and level) wherever it continues.

@@ -118,6 +118,10 @@ private:
     QHash<int, int> m_overrides;
     std::vector<int> m_curLevels;
     int m_curListId = 0, m_ovListId = 0, m_ovLs = 0;
+    // What the file has made so far, against the limits of a whole file.
+    int m_paragraphs = 0;
+    int m_cells = 0;
+    qint64 m_pictureMemory = 0;
 
     bool fail(int code, const QString &msg);
     Story &story() { return content.stories[m_st.story]; }
@@ -170,6 +174,9 @@ private:
     void endCell();
     void endRow();
     void closeRow(Story &st);
+    bool countParagraph();
+    bool checkRow(const Row &row);
+    void addRow(Story &st, Row &&row);
     void finishStory(Story &s);
     void pageBreak();
 

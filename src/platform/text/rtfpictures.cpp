@@ -129,7 +129,19 @@ void Parser::finishPicture()
     const bool bitmap =
         p.format == PictureFormat::Dib || p.format == PictureFormat::Png || p.format == PictureFormat::Jpeg;
     const QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
-    const QImage image = bitmap && !bytes.isEmpty() ? readPicture(bytes) : QImage();
+    QImage image;
+    if (bitmap && !bytes.isEmpty()) {
+        // Decoded pictures of a file share one budget, counted from their headers before decoding.
+        const QSize size = pictureSize(bytes);
+        if (size.isValid()) {
+            m_pictureMemory += qint64(size.width()) * size.height() * 4;
+            if (m_pictureMemory > m_limits.maxPictureMemory) {
+                fail(ErrUnsupportedData, QStringLiteral("pictures too large"));
+                return;
+            }
+        }
+        image = readPicture(bytes);
+    }
     if (image.isNull()) {
         // Kept as it came, with the words that describe it; its source size is in pixels for
         // bitmaps and in hundredths of a millimetre for metafiles.

@@ -10,7 +10,7 @@ namespace wp {
 namespace {
 
 // Pictures were collected in a scratch document while the input was read; they move to the real
-// one under new names.
+// one under new names, decoded once.
 void adoptPictures(rtf::Story &story, const TextDocument &from, TextDocument &to)
 {
     auto adopt = [&](rtf::Para &para) {
@@ -67,6 +67,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         emitter.emitStory(content.stories[i], c, false);
     }
     doc.body()->blockSignals(true);
+    // Nothing is laid out while the body is built: the layout starts when a page is needed.
+    doc.body()->setPageSize(QSizeF(0, 0));
     {
         QTextCursor c(doc.body());
         c.beginEditBlock();

@@ -1,7 +1,8 @@
 #pragma once
 // Reader of Rich Text Format. It parses the whole input into an intermediate story list first and
 // touches the document only when the input was sound, so a damaged file changes nothing.
-// Bounded against hostile input: group depth, number sizes, picture sizes and table widths.
+// Bounded against hostile input: group depth, number sizes, picture sizes, table widths, what a
+// table row holds, and the paragraphs, cells and decoded pictures of a whole file.
 #include "textdocument.h"
 
 #include <QByteArray>
@@ -14,6 +15,14 @@ struct RtfLimits {
     int maxDepth = 200;
     qint64 maxPictureBytes = 48 * 1024 * 1024;
     int maxColumns = 64;
+    // A row is laid out whole on every page it crosses, so a row of hundreds of pages takes a time
+    // that grows with its square: its paragraphs and its estimated height (twips) are bounded.
+    int maxRowParagraphs = 4000;
+    qint64 maxRowHeight = 1440000;
+    // Paragraphs and table cells of all stories, and decoded picture memory (4 bytes a pixel).
+    int maxParagraphs = 100000;
+    int maxCells = 100000;
+    qint64 maxPictureMemory = 128LL * 1024 * 1024;
 };
 
 class RtfReader {

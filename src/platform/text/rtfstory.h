@@ -69,6 +69,7 @@ struct Story {
     Para cur;
     std::vector<Para> cellParas;
     Row row;
+    int tableRows = 0; // rows since the last paragraph: the table being read
     bool pageBreakNext = false;
     bool present = false;
 };

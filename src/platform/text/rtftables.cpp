@@ -1,14 +1,45 @@
 // Paragraphs, table cells and rows as they end, and the stories they are collected in. Tables are
-// limited in width: cells past the last column keep their text in the last cell.
+// limited in width: cells past the last column keep their text in the last cell. A row is limited
+// in what it holds, so that its layout ends in good time.
 #include "rtfparser.h"
+#include "tableediting.h"
 
 namespace wp::rtf {
 namespace {
 
 constexpr int kMaxCellRight = 63360; // 44 inches
+constexpr int kCellPadding = 2 * 108;
+constexpr int kMinColumnWidth = 15;
+
+// The most a paragraph can take in a column `width` twips wide: every line as high as its largest
+// font, and at least a character an em wide on each line (in a column narrower than an em, every
+// character on a line of its own).
+qint64 estimatedHeight(const Para &p, int width)
+{
+    qint64 chars = 0, pictures = 0;
+    int halfPoints = CharState().halfPoints;
+    for (const Run &r : p.runs) {
+        if (!r.picture.isEmpty()) {
+            pictures += r.picH;
+            continue;
+        }
+        chars += r.text.size();
+        halfPoints = std::max(halfPoints, r.cs.halfPoints);
+    }
+    const qint64 em = halfPoints * 10;
+    qint64 line = em * 6 / 5;
+    if (p.ps.slmult && p.ps.sl > 0)
+        line = line * p.ps.sl / 240;
+    else
+        line = std::max<qint64>(line, std::abs(p.ps.sl));
+    const qint64 text = width - kCellPadding - p.ps.li - p.ps.ri;
+    const qint64 lines = chars == 0 ? 1 : (text <= em ? chars : std::min(chars, 1 + chars * em / text));
+    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + p.ps.frameWidth) + lines * line + pictures;
+}
 
 void addParagraphItem(Story &st, Para &&p)
 {
+    st.tableRows = 0;
     Item item;
     item.para = std::move(p);
     st.items.push_back(std::move(item));
@@ -16,10 +47,24 @@ void addParagraphItem(Story &st, Para &&p)
 
 void addRowItem(Story &st, Row &&row)
 {
+    ++st.tableRows;
     Item item;
     item.isRow = true;
     item.row = std::move(row);
     st.items.push_back(std::move(item));
+}
+
+// Too many cells for one row: the text past the last column is kept in the last cell instead of
+// widening the row.
+void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
+{
+    if (int(row.cells.size()) >= maxColumns) {
+        auto &last = row.cells.back();
+        for (auto &p : paras)
+            last.push_back(std::move(p));
+    } else {
+        row.cells.push_back(std::move(paras));
+    }
 }
 
 } // namespace
@@ -54,8 +99,50 @@ void Parser::tableWord(Word w, Param param)
     }
 }
 
+bool Parser::countParagraph()
+{
+    if (++m_paragraphs > m_limits.maxParagraphs)
+        return fail(ErrUnsupportedData, QStringLiteral("too many paragraphs"));
+    return true;
+}
+
+void Parser::addRow(Story &st, Row &&row)
+{
+    if (!checkRow(row))
+        return;
+    if (st.tableRows >= kMaxTableRows) {
+        fail(ErrUnsupportedData, QStringLiteral("table too long"));
+        return;
+    }
+    addRowItem(st, std::move(row));
+}
+
+bool Parser::checkRow(const Row &row)
+{
+    // Widths as the emitter gives them: from the row's cell edges, else shared out of the page.
+    const int cols = int(row.cells.size());
+    int paragraphs = 0;
+    qint64 height = 0;
+    for (int i = 0; i < cols; ++i) {
+        int width = content.page.bodyWidth() / std::max(cols, 1);
+        if (!row.cellx.empty())
+            width = i < int(row.cellx.size()) ? row.cellx[i] - (i > 0 ? row.cellx[i - 1] : 0) : 1440;
+        width = std::max(width, kMinColumnWidth);
+        qint64 cell = 0;
+        for (const Para &p : row.cells[i])
+            cell += estimatedHeight(p, width);
+        height = std::max(height, cell);
+        paragraphs += int(row.cells[i].size());
+    }
+    if (paragraphs > m_limits.maxRowParagraphs || height > m_limits.maxRowHeight)
+        return fail(ErrUnsupportedData, QStringLiteral("table row too large"));
+    return true;
+}
+
 void Parser::endParagraph(bool inCell)
 {
+    if (!countParagraph())
+        return;
     Story &st = story();
     Para p = std::move(st.cur);
     st.cur = Para();
@@ -78,14 +165,11 @@ void Parser::endCell()
     // "text\par\cell" is common: the \par already ended the cell's last paragraph.
     if (st.cur.hasContent() || st.cellParas.empty())
         endParagraph(true);
-    if (int(st.row.cells.size()) >= m_limits.maxColumns) {
-        // Too many cells for one row: keep the text in the last cell instead of widening.
-        auto &last = st.row.cells.back();
-        for (auto &p : st.cellParas)
-            last.push_back(std::move(p));
-    } else {
-        st.row.cells.push_back(std::move(st.cellParas));
+    if (++m_cells > m_limits.maxCells) {
+        fail(ErrUnsupportedData, QStringLiteral("too many table cells"));
+        return;
     }
+    addCell(st.row, std::move(st.cellParas), m_limits.maxColumns);
     st.cellParas.clear();
 }
 
@@ -114,7 +198,7 @@ void Parser::closeRow(Story &st)
             sides |= FrameRight;
         row.cellSides.push_back(sides);
     }
-    addRowItem(st, std::move(row));
+    addRow(st, std::move(row));
     row = Row();
 }
 
@@ -122,6 +206,8 @@ void Parser::finishStory(Story &s)
 {
     // A paragraph without its final \par still counts; an empty one does not.
     if (s.cur.hasContent()) {
+        if (!countParagraph())
+            return;
         Para p = std::move(s.cur);
         s.cur = Para();
         if (s.pageBreakNext)
@@ -133,7 +219,7 @@ void Parser::finishStory(Story &s)
     }
     if (!s.cellParas.empty() || !s.row.cells.empty()) {
         if (!s.cellParas.empty()) {
-            s.row.cells.push_back(std::move(s.cellParas));
+            addCell(s.row, std::move(s.cellParas), m_limits.maxColumns);
             s.cellParas.clear();
         }
         closeRow(s);

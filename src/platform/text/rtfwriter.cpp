@@ -397,8 +397,10 @@ void Writer::table(QTextTable *t)
                 m_out += "\\pard\\intbl \\cell\n";
                 continue;
             }
+            // "text\\par\\cell" reads as one paragraph, so an empty last paragraph is ended twice.
+            const bool emptyLast = blocks.size() > 1 && blocks.last().length() <= 1;
             for (int i = 0; i < blocks.size(); ++i)
-                block(blocks[i], true, i + 1 == blocks.size() ? "\\cell" : "\\par");
+                block(blocks[i], true, i + 1 < blocks.size() ? "\\par" : (emptyLast ? "\\par\\cell" : "\\cell"));
         }
         m_out += "\\row\n";
     }

@@ -141,6 +141,14 @@ bool PageSetup::setLayoutValue(int index, int twips)
     return true;
 }
 
+QSize pictureSize(const QByteArray &bytes)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return QImageReader(&buf).size();
+}
+
 QImage readPicture(const QByteArray &bytes)
 {
     QBuffer buf;
@@ -461,12 +469,18 @@ QByteArray TextDocument::pictureRtfKind(const QString &name) const
 QString TextDocument::copyPicture(const TextDocument &from, const QString &name)
 {
     const Picture p = from.m_pictures.value(name);
-    return p.rtfKind.isEmpty() ? addPicture(p.bytes) : addKeptPicture(p.bytes, p.rtfKind);
+    // Already decoded once by the reader: not again.
+    return p.rtfKind.isEmpty() ? addPicture(p.bytes, from.pictureImage(name)) : addKeptPicture(p.bytes, p.rtfKind);
 }
 
 QByteArray TextDocument::pictureBytes(const QString &name) const
 {
     return m_pictures.value(name).bytes;
+}
+
+QImage TextDocument::pictureImage(const QString &name) const
+{
+    return m_body->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
 }
 
 QString TextDocument::pictureFormat(const QString &name) const
@@ -513,13 +527,8 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
     for (int i = 0; i < columns; ++i)
         widths.append(QTextLength(QTextLength::FixedLength, w));
     tf.setColumnWidthConstraints(widths);
-    if (number <= 0) {
-        int maxNumber = 0;
-        for (QTextFrame *f : m_body->rootFrame()->childFrames())
-            if (auto *t = qobject_cast<QTextTable *>(f))
-                maxNumber = std::max(maxNumber, t->format().intProperty(TableNumberProperty));
-        number = maxNumber + 1;
-    }
+    if (number <= 0)
+        number = nextTableNumber();
     tf.setProperty(TableNumberProperty, number);
     cursor.beginEditBlock();
     QTextTable *table = cursor.insertTable(rows, columns, tf);
@@ -543,6 +552,15 @@ void TextDocument::fitRowsToText(QTextTable *table)
             cell.setFormat(f);
         }
     }
+}
+
+int TextDocument::nextTableNumber() const
+{
+    int maxNumber = 0;
+    for (QTextFrame *f : m_body->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            maxNumber = std::max(maxNumber, t->format().intProperty(TableNumberProperty));
+    return maxNumber + 1;
 }
 
 int TextDocument::tableNumber(const QTextTable *table) const
@@ -577,6 +595,9 @@ void TextDocument::numberTables()
             next = std::max(next, n + 1);
         }
     }
+    // The changes are one edit, so the layout follows them once rather than once a table.
+    QTextCursor edit(m_body);
+    edit.beginEditBlock();
     QSet<int> seen;
     for (QTextTable *t : tables) {
         const int n = t->format().intProperty(TableNumberProperty);
@@ -589,6 +610,7 @@ void TextDocument::numberTables()
         seen.insert(next++);
         t->setFormat(tf);
     }
+    edit.endEditBlock();
 }
 
 LoadResult TextDocument::loadRtf(const QByteArray &bytes)

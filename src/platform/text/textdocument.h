@@ -103,6 +103,8 @@ struct PageSetup {
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 // The picture in a file's bytes; a null image when it cannot be read or is too large.
 QImage readPicture(const QByteArray &bytes);
+// Its size in pixels as the file's header gives it, without decoding; invalid when unreadable.
+QSize pictureSize(const QByteArray &bytes);
 // An image as PNG file bytes.
 QByteArray pngBytes(const QImage &image);
 
@@ -148,6 +150,7 @@ public:
     // Pictures: stored as document resources, with the original file bytes kept for writing.
     QString addPicture(const QByteArray &bytes, QImage image = QImage());
     QByteArray pictureBytes(const QString &name) const;
+    QImage pictureImage(const QString &name) const;
     QString pictureFormat(const QString &name) const;
     // A picture we cannot show is kept as its bytes with the rich-text words that describe it,
     // drawn as a grey box, and written back as it came.
@@ -168,6 +171,8 @@ public:
     static void fitRowsToText(QTextTable *table);
     QTextTable *tableByNumber(int number) const;
     void numberTables();
+    // One more than the largest table number in use.
+    int nextTableNumber() const;
 
     // The layout device: every document of ours is laid out at 1440 dpi.
     static QPaintDevice *twipDevice();

@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Fontconfig keeps its caches until the process ends, which the leak checker takes for a leak of
+// the first input that loads a font.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QGuiApplication *app = [] {

@@ -1,0 +1,219 @@
+// Hostile and oversized input: a read ends in good time with a document or a clear refusal, within
+// bounded memory, and what it accepts can be laid out and written back the same.
+#include "platform/text/documentfile.h"
+#include "platform/text/pagerenderer.h"
+#include "platform/text/rtfreader.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+
+namespace {
+
+// One row of `cells` cells (at most 64 edges, `width` twips apart), each holding `paragraphs`
+// copies of `para`.
+QByteArray tableRow(int cells, int paragraphs, int width, const QByteArray &para = "x")
+{
+    QByteArray s = "{\\rtf1\\ansi\\trowd";
+    for (int i = 0; i < std::min(cells, 64); ++i)
+        s += "\\cellx" + QByteArray::number(width * (i + 1));
+    QByteArray cell = "\\intbl ";
+    for (int p = 1; p < paragraphs; ++p)
+        cell += para + "\\par ";
+    cell += para + "\\cell ";
+    for (int c = 0; c < cells; ++c)
+        s += cell;
+    return s + "\\row}";
+}
+
+QByteArray picture(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+long peakRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+class TestTextLimits : public QObject {
+    Q_OBJECT
+private slots:
+    void hostileInputIsRefused_data();
+    void hostileInputIsRefused();
+    void limitsOfAFile_data();
+    void limitsOfAFile();
+    void secondTripKeepsParagraphs_data();
+    void secondTripKeepsParagraphs();
+    void converterRefusesOversizedFile();
+    void readLeavesLayoutToPagination();
+};
+
+void TestTextLimits::hostileInputIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("error");
+    const int unsupported = wp::ErrUnsupportedData;
+    QTest::newRow("28,000 cells in one row") << tableRow(28000, 1, 100) << unsupported;
+    QTest::newRow("13,000 paragraphs in one cell") << tableRow(1, 13000, 5000) << unsupported;
+    QTest::newRow("a row of large type") << tableRow(2, 60, 5000, "\\fs3000 x") << unsupported;
+    QTest::newRow("long text in a narrow column") << tableRow(1, 1, 100, QByteArray(20000, 'x')) << unsupported;
+    QTest::newRow("10 MB of \\par") << "{\\rtf1 " + QByteArray(10 * 1024 * 1024 / 4, 'x').replace("x", "\\par") + "}"
+                                    << unsupported;
+    QTest::newRow("nested groups") << "{\\rtf1 " + QByteArray(1000000, '{') + QByteArray(1000000, '}') + "}"
+                                   << unsupported;
+    QImage huge(4000, 4000, QImage::Format_Mono);
+    huge.fill(0);
+    const QByteArray pict = picture(huge);
+    QTest::newRow("pictures decoding to 192 MB") << "{\\rtf1 " + pict + pict + pict + "}" << unsupported;
+    QTest::newRow("a table of 32,768 rows")
+        << "{\\rtf1 " + QByteArray("\\intbl\\cell\\row ").repeated(32768) + "}" << unsupported;
+    // Rows within the bounds are laid out in good time.
+    QTest::newRow("a cell past the last column ends the file")
+        << "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(64) + "y}" << 0;
+    QTest::newRow("4,000 paragraphs in one cell") << tableRow(1, 3990, 5000) << 0;
+    QTest::newRow("64 cells of tall paragraphs") << tableRow(64, 62, 150, "\\sb22000 x") << 0;
+}
+
+void TestTextLimits::hostileInputIsRefused()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, error);
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadRtf(input);
+    QCOMPARE(r.error, error);
+    if (r.ok())
+        QVERIFY(wp::PageRenderer(d).pageCount() >= 1);
+    else
+        QVERIFY(!r.message.isEmpty());
+    // A loose bound against a blow-up, not a measurement.
+    QVERIFY2(peakRssKb() < 1024 * 1024, qPrintable(QString::number(peakRssKb())));
+}
+
+void TestTextLimits::limitsOfAFile_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("error");
+    const int unsupported = wp::ErrUnsupportedData;
+    const QByteArray row = "{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl a\\par b\\cell c\\cell\\row}";
+    const QByteArray story = "{\\rtf1{\\header h\\par}a\\par b\\par}";
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QByteArray pictures = "{\\rtf1 " + picture(small) + picture(small) + "}";
+    QTest::newRow("row paragraphs at the bound") << row << "maxRowParagraphs" << 3 << 0;
+    QTest::newRow("row paragraphs past the bound") << row << "maxRowParagraphs" << 2 << unsupported;
+    // Each paragraph of 12 points in a column of 1000 twips: one line of 288 twips.
+    QTest::newRow("row height at the bound") << row << "maxRowHeight" << 576 << 0;
+    QTest::newRow("row height past the bound") << row << "maxRowHeight" << 575 << unsupported;
+    QTest::newRow("paragraphs at the bound") << story << "maxParagraphs" << 3 << 0;
+    QTest::newRow("paragraphs past the bound, headers counted") << story << "maxParagraphs" << 2 << unsupported;
+    QTest::newRow("cells at the bound") << row << "maxCells" << 2 << 0;
+    QTest::newRow("cells past the bound") << row << "maxCells" << 1 << unsupported;
+    QTest::newRow("picture memory at the bound") << pictures << "maxPictureMemory" << 800 << 0;
+    QTest::newRow("picture memory past the bound") << pictures << "maxPictureMemory" << 799 << unsupported;
+}
+
+void TestTextLimits::limitsOfAFile()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, limit);
+    QFETCH(int, value);
+    QFETCH(int, error);
+    wp::RtfLimits limits;
+    if (limit == QLatin1String("maxRowParagraphs"))
+        limits.maxRowParagraphs = value;
+    else if (limit == QLatin1String("maxRowHeight"))
+        limits.maxRowHeight = value;
+    else if (limit == QLatin1String("maxParagraphs"))
+        limits.maxParagraphs = value;
+    else if (limit == QLatin1String("maxCells"))
+        limits.maxCells = value;
+    else if (limit == QLatin1String("maxPictureMemory"))
+        limits.maxPictureMemory = value;
+    wp::TextDocument d;
+    const wp::LoadResult r = wp::RtfReader::read(d, input, limits);
+    QCOMPARE(r.error, error);
+}
+
+void TestTextLimits::secondTripKeepsParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("empty paragraph ending a cell, text after the row")
+        << QByteArray("{\\rtf1 x\\par\\trowd\\cellx1000\\intbl a\\par\\par\\cell\\row\\par y}") << 6;
+    QTest::newRow("cell ending in two empty paragraphs")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl a\\par\\par\\par\\cell\\row\\pard b\\par}") << 5;
+}
+
+void TestTextLimits::secondTripKeepsParagraphs()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, blocks);
+    wp::TextDocument first;
+    QVERIFY(first.loadRtf(input).ok());
+    QCOMPARE(first.body()->blockCount(), blocks);
+    wp::TextDocument second;
+    QVERIFY(second.loadRtf(first.toRtf()).ok());
+    QCOMPARE(second.body()->blockCount(), blocks);
+    QCOMPARE(second.plainText(), first.plainText());
+}
+
+void TestTextLimits::converterRefusesOversizedFile()
+{
+    // A sparse file just past the bound: the converter refuses it before reading it.
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("big.rtf"));
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 ");
+    QVERIFY(f.resize(wp::kMaxDocumentFileSize + 1));
+    f.close();
+    int code = 0;
+    const QByteArray out =
+        testing::runProgram(testing::textconvPath(), {in, dir.filePath(QStringLiteral("out.rtf"))}, &code);
+    QCOMPARE(code, 1);
+    QVERIFY2(out.contains("error 20033"), out.constData());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.rtf"))));
+}
+
+void TestTextLimits::readLeavesLayoutToPagination()
+{
+    // Paragraphs with small tables between them: a read builds the document without laying it out
+    // and numbers the tables in order; the first page count lays it all out once.
+    QByteArray rtf = "{\\rtf1 ";
+    for (int t = 0; t < 40; ++t) {
+        rtf += "Paragraph " + QByteArray::number(t) + " of some length to be laid out\\par ";
+        for (int r = 0; r < 4; ++r)
+            rtf += "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row ";
+        rtf += "\\pard ";
+    }
+    rtf += "end\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QTextBlock last = d.body()->lastBlock();
+    QCOMPARE(last.text(), QStringLiteral("end"));
+    QVERIFY(!last.layout() || last.layout()->lineCount() == 0);
+    QList<int> numbers;
+    for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+        numbers.append(d.tableNumber(qobject_cast<QTextTable *>(f)));
+    QCOMPARE(numbers.size(), 40);
+    for (int i = 0; i < numbers.size(); ++i)
+        QCOMPARE(numbers[i], i + 1);
+    QVERIFY(d.pageCount() >= 2);
+    QVERIFY(last.layout()->lineCount() > 0);
+}
+
+QTEST_MAIN(TestTextLimits)
+#include "tst_textlimits.moc"
