@@ -2,6 +2,8 @@
 // benchmarks. CSV fields are entered as typed ("=..." becomes a formula); the book is
 // recalculated before it is written. CSV output shows values as the cells display them, or the
 // plain values with --raw.
+#include "platform/sheet/celltext.h"
+#include "platform/sheet/formulashapes.h"
 #include "platform/sheet/functions.h"
 #include "platform/sheet/workbook.h"
 
@@ -32,7 +34,7 @@ bool parseCsv(const QString &text, QList<QStringList> *rows, QString *error)
 {
     QStringList row;
     QString field;
-    bool quoted = false, fieldStarted = false;
+    bool fieldStarted = false;
     auto endField = [&]() {
         row << field;
         field.clear();
@@ -52,43 +54,88 @@ bool parseCsv(const QString &text, QList<QStringList> *rows, QString *error)
         }
         return true;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const QStringView all(text);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
         const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
         if (c == QLatin1Char('"') && !fieldStarted && field.isEmpty()) {
-            quoted = true;
+            // A quoted field runs to its closing quote; a doubled quote stands for one.
             fieldStarted = true;
+            for (++i;;) {
+                const qsizetype q = text.indexOf(QLatin1Char('"'), i);
+                if (q < 0) {
+                    *error = QStringLiteral("a quoted field is not closed");
+                    return false;
+                }
+                field += all.sliced(i, q - i);
+                i = q + 1;
+                if (i < n && text.at(i) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
         } else if (c == QLatin1Char(',')) {
             endField();
+            ++i;
         } else if (c == QLatin1Char('\r')) {
-            continue;
+            ++i;
         } else if (c == QLatin1Char('\n')) {
             if (!endRow())
                 return false;
+            ++i;
         } else {
-            field += c;
+            qsizetype j = i + 1;
+            while (j < n && text.at(j) != QLatin1Char(',') && text.at(j) != QLatin1Char('\r') &&
+                   text.at(j) != QLatin1Char('\n'))
+                ++j;
+            field += all.sliced(i, j - i);
             fieldStarted = true;
+            i = j;
         }
-    }
-    if (quoted) {
-        *error = QStringLiteral("a quoted field is not closed");
-        return false;
     }
     if (!field.isEmpty() || !row.isEmpty())
         return endRow();
     return true;
+}
+
+// Enters the rows' fields as typed into a new book. The book is built in one piece, and formulas
+// that only differ in their relative references are parsed once. Gives the first field that
+// cannot be entered, with its cell, or an empty text.
+QString enterRows(Workbook &book, const QList<QStringList> &rows)
+{
+    BookData data = BookData::blank();
+    SheetData &sd = data.sheets[0];
+    const SheetNames names = data.sheetNames();
+    FormulaShapes shapes(names);
+    sd.rows.resize(size_t(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        sd.rows[size_t(r)].resize(size_t(rows[r].size()));
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString &e = rows[r][c];
+            if (e.isEmpty())
+                continue;
+            try {
+                CellInput in;
+                if (e.size() > 1 && e.startsWith(QLatin1Char('='))) {
+                    QString error;
+                    in.formula = shapes.parse(e.mid(1), r + 1, c + 1, &error);
+                    if (!in.formula)
+                        throw SheetError(ErrBadFormula, error);
+                } else {
+                    in = inputFromEntry(e, names);
+                }
+                sd.rows[size_t(r)][size_t(c)].assign(in.value, in.formula);
+                data.applyImpliedFormat(sd, r + 1, c + 1, in.impliedFormat);
+            } catch (const SheetError &err) {
+                return QStringLiteral("%1: %2").arg(cellName(r + 1, c + 1), err.text());
+            }
+        }
+    }
+    book.load(std::move(data), BookSettings());
+    return QString();
 }
 
 QString csvField(const QString &f)
@@ -138,17 +185,8 @@ int main(int argc, char **argv)
             QString error;
             if (!parseCsv(QString::fromUtf8(f.readAll()), &rows, &error))
                 return fail(QStringLiteral("%1: %2").arg(in, error));
-            book.setAutoRecalc(false);
-            for (int r = 0; r < rows.size(); ++r)
-                for (int c = 0; c < rows[r].size(); ++c)
-                    if (!rows[r][c].isEmpty()) {
-                        try {
-                            book.setEntryRC(r + 1, c + 1, rows[r][c]);
-                        } catch (const SheetError &e) {
-                            return fail(QStringLiteral("%1, %2: %3").arg(in, cellName(r + 1, c + 1), e.text()));
-                        }
-                    }
-            book.setAutoRecalc(true);
+            if (const QString bad = enterRows(book, rows); !bad.isEmpty())
+                return fail(QStringLiteral("%1, %2").arg(in, bad));
         } else if (ext == QLatin1String("xls")) {
             return fail(QStringLiteral("reading .xls is not available yet"));
         } else {
