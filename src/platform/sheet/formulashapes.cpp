@@ -7,16 +7,6 @@ namespace sheet {
 
 namespace {
 
-// The parser's classes of characters.
-bool isNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('\\');
-}
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('\\');
-}
-
 // Marks a reference in a shape key; written twice where the formula text holds it.
 constexpr QChar kMark = QChar(1);
 

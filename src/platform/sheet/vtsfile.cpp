@@ -618,34 +618,18 @@ private:
         }
     }
 
-    void enter()
+    // Reads the items of a record or list up to close, calling item for each.
+    template <typename Fn> void items(char close, Fn &&item)
     {
         if (++m_depth > kMaxDepth)
             fail("nested too deeply");
-        ++m_p;
-    }
-
-    QJsonValue object(Place place)
-    {
-        enter();
-        QJsonObject o;
-        if (peek() == '}') {
+        ++m_p; // the opening bracket
+        if (peek() == close) {
             ++m_p;
         } else {
             for (;;) {
-                if (peek() != '"')
-                    fail("key expected");
-                const QString key = string();
-                expect(':');
-                if (place == Place::Sheet && key == QLatin1String("cells") && peek() == '[') {
-                    sheetCells();
-                    o.insert(key, QJsonArray());
-                } else {
-                    const Place inner =
-                        place == Place::Root && key == QLatin1String("sheets") ? Place::Sheets : Place::Other;
-                    o.insert(key, value(inner));
-                }
-                if (peek() == '}') {
+                item();
+                if (peek() == close) {
                     ++m_p;
                     break;
                 }
@@ -653,94 +637,80 @@ private:
             }
         }
         --m_depth;
+    }
+
+    QJsonValue object(Place place)
+    {
+        QJsonObject o;
+        items('}', [&]() {
+            if (peek() != '"')
+                fail("key expected");
+            const QString key = string();
+            expect(':');
+            if (place == Place::Sheet && key == QLatin1String("cells") && peek() == '[') {
+                sheetCells();
+                o.insert(key, QJsonArray());
+            } else {
+                const Place inner =
+                    place == Place::Root && key == QLatin1String("sheets") ? Place::Sheets : Place::Other;
+                o.insert(key, value(inner));
+            }
+        });
         return o;
     }
 
     QJsonValue array(Place place)
     {
-        enter();
         if (place == Place::Sheets) // a later list of sheets replaces an earlier one
             m_cells.clear();
         QJsonArray a;
-        if (peek() == ']') {
-            ++m_p;
-        } else {
-            for (;;) {
-                if (place == Place::Sheets)
-                    m_sheet = a.size();
-                a.append(value(place == Place::Sheets ? Place::Sheet : Place::Other));
-                if (peek() == ']') {
-                    ++m_p;
-                    break;
-                }
-                expect(',');
-            }
-        }
-        --m_depth;
+        items(']', [&]() {
+            if (place == Place::Sheets)
+                m_sheet = a.size();
+            a.append(value(place == Place::Sheets ? Place::Sheet : Place::Other));
+        });
         return a;
     }
 
     void sheetCells()
     {
-        enter();
         if (m_cells.size() <= size_t(m_sheet))
             m_cells.resize(size_t(m_sheet) + 1);
         std::deque<RawCell> &cells = m_cells[size_t(m_sheet)];
         cells.clear();
-        if (peek() == ']') {
-            ++m_p;
-        } else {
-            for (;;) {
-                if (cells.size() >= size_t(kMaxRows) * 64)
-                    damaged(QStringLiteral("too many cells"));
-                if (peek() != '[')
-                    damaged(QStringLiteral("cell is not a list"));
-                cells.push_back(cell());
-                if (peek() == ']') {
-                    ++m_p;
-                    break;
-                }
-                expect(',');
-            }
-        }
-        --m_depth;
+        items(']', [&]() {
+            if (cells.size() >= size_t(kMaxRows) * 64)
+                damaged(QStringLiteral("too many cells"));
+            if (peek() != '[')
+                damaged(QStringLiteral("cell is not a list"));
+            cells.push_back(cell());
+        });
     }
 
     RawCell cell()
     {
-        enter();
         RawCell c;
-        if (peek() == ']') {
-            ++m_p;
-        } else {
-            for (;;) {
-                if (c.count == 5)
-                    damaged(QStringLiteral("cell has a wrong length"));
-                const int i = c.count++;
-                const char ch = peek();
-                if (ch == '"' && (i == 2 || i == 3)) {
-                    QString text = string();
-                    c.type[i] = quint8(QJsonValue::String);
-                    if (i == 3)
-                        c.text = std::move(text);
-                    else
-                        c.kind = kindOf(text);
-                } else if (ch == '"' || ch == '{' || ch == '[') {
-                    // Wrong here, unless it is the value of an empty cell, which is not read.
-                    c.type[i] = quint8(value(Place::Other).type());
-                } else {
-                    const QJsonValue v = value(Place::Other);
-                    c.type[i] = quint8(v.type());
-                    c.number[i] = v.toDouble(v.toBool());
-                }
-                if (peek() == ']') {
-                    ++m_p;
-                    break;
-                }
-                expect(',');
+        items(']', [&]() {
+            if (c.count == 5)
+                damaged(QStringLiteral("cell has a wrong length"));
+            const int i = c.count++;
+            const char ch = peek();
+            if (ch == '"' && (i == 2 || i == 3)) {
+                QString text = string();
+                c.type[i] = quint8(QJsonValue::String);
+                if (i == 3)
+                    c.text = std::move(text);
+                else
+                    c.kind = kindOf(text);
+            } else if (ch == '"' || ch == '{' || ch == '[') {
+                // Wrong here, unless it is the value of an empty cell, which is not read.
+                c.type[i] = quint8(value(Place::Other).type());
+            } else {
+                const QJsonValue v = value(Place::Other);
+                c.type[i] = quint8(v.type());
+                c.number[i] = v.toDouble(v.toBool());
             }
-        }
-        --m_depth;
+        });
         return c;
     }
 
@@ -806,51 +776,30 @@ private:
             flushBytes();
             if (m_p == m_end)
                 fail("text not closed");
-            switch (*m_p++) {
-            case '"':
-                out += QLatin1Char('"');
-                break;
-            case '\\':
-                out += QLatin1Char('\\');
-                break;
-            case '/':
-                out += QLatin1Char('/');
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'u': {
-                if (m_end - m_p < 4)
-                    fail("bad escape");
-                char16_t u = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const char h = *m_p++;
-                    const int digit = h >= '0' && h <= '9'   ? h - '0'
-                                      : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                                      : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                             : -1;
-                    if (digit < 0)
-                        fail("bad escape");
-                    u = char16_t(u * 16 + digit);
-                }
-                out += QChar(u); // halves of a pair join up as they follow each other
-                break;
+            // Each escape letter followed by the character it stands for.
+            static const char kEscapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            const char letter = *m_p++;
+            const char *e = kEscapes;
+            while (*e && *e != letter)
+                e += 2;
+            if (*e) {
+                out += QLatin1Char(e[1]);
+                continue;
             }
-            default:
+            if (letter != 'u' || m_end - m_p < 4)
                 fail("bad escape");
+            char16_t u = 0;
+            for (int k = 0; k < 4; ++k) {
+                const char h = *m_p++;
+                const int digit = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
+                if (digit < 0)
+                    fail("bad escape");
+                u = char16_t(u * 16 + digit);
             }
+            out += QChar(u); // halves of a pair join up as they follow each other
         }
         flushBytes();
         return out;
