@@ -2,6 +2,8 @@
 // benchmarks. CSV fields are entered as typed ("=..." becomes a formula); the book is
 // recalculated before it is written. CSV output shows values as the cells display them, or the
 // plain values with --raw.
+#include "platform/sheet/celltext.h"
+#include "platform/sheet/formulashapes.h"
 #include "platform/sheet/functions.h"
 #include "platform/sheet/workbook.h"
 
@@ -27,69 +29,128 @@ QString extensionOf(const QString &path)
     return QFileInfo(path).suffix().toLower();
 }
 
-// Reads RFC 4180 CSV; false when the text is not well formed or too large for a sheet.
-bool parseCsv(const QString &text, QList<QStringList> *rows, QString *error)
+// Reads RFC 4180 CSV, handing each field to enter(row, col, text) as it is read (rows and
+// columns from 0), which gives false to stop. False when enter stopped, or with *error set when
+// the text is not well formed or too large for a sheet.
+template <typename Enter> bool parseCsv(const QString &text, Enter &&enter, QString *error)
 {
-    QStringList row;
+    int row = 0, col = 0;
     QString field;
-    bool quoted = false, fieldStarted = false;
-    auto endField = [&]() {
-        row << field;
-        field.clear();
-        fieldStarted = false;
-    };
-    auto endRow = [&]() -> bool {
-        endField();
-        if (row.size() > kMaxCols) {
-            *error = QStringLiteral("line %1 has more than %2 fields").arg(rows->size() + 1).arg(kMaxCols);
+    bool fieldStarted = false;
+    auto endField = [&]() -> bool {
+        if (col >= kMaxCols) {
+            *error = QStringLiteral("line %1 has more than %2 fields").arg(row + 1).arg(kMaxCols);
             return false;
         }
-        rows->append(row);
-        row.clear();
-        if (rows->size() > kMaxRows) {
+        if (!field.isEmpty() && !enter(row, col, field))
+            return false;
+        ++col;
+        field.truncate(0); // keeps its room for the next field
+        fieldStarted = false;
+        return true;
+    };
+    auto endRow = [&]() -> bool {
+        if (row >= kMaxRows) {
             *error = QStringLiteral("more than %1 lines").arg(kMaxRows);
             return false;
         }
+        if (!endField())
+            return false;
+        ++row;
+        col = 0;
         return true;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const QStringView all(text);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
         const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
         if (c == QLatin1Char('"') && !fieldStarted && field.isEmpty()) {
-            quoted = true;
+            // A quoted field runs to its closing quote; a doubled quote stands for one.
             fieldStarted = true;
+            for (++i;;) {
+                const qsizetype q = text.indexOf(QLatin1Char('"'), i);
+                if (q < 0) {
+                    *error = QStringLiteral("a quoted field is not closed");
+                    return false;
+                }
+                field += all.sliced(i, q - i);
+                i = q + 1;
+                if (i < n && text.at(i) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
         } else if (c == QLatin1Char(',')) {
-            endField();
+            if (!endField())
+                return false;
+            ++i;
         } else if (c == QLatin1Char('\r')) {
-            continue;
+            ++i;
         } else if (c == QLatin1Char('\n')) {
             if (!endRow())
                 return false;
+            ++i;
         } else {
-            field += c;
+            qsizetype j = i + 1;
+            while (j < n && text.at(j) != QLatin1Char(',') && text.at(j) != QLatin1Char('\r') &&
+                   text.at(j) != QLatin1Char('\n'))
+                ++j;
+            field += all.sliced(i, j - i);
             fieldStarted = true;
+            i = j;
         }
     }
-    if (quoted) {
-        *error = QStringLiteral("a quoted field is not closed");
-        return false;
-    }
-    if (!field.isEmpty() || !row.isEmpty())
+    if (!field.isEmpty() || col > 0)
         return endRow();
     return true;
 }
+
+// Enters CSV fields as typed into a new book. The book is built in one piece, and formulas that
+// only differ in their relative references are parsed once.
+class CsvEntry {
+public:
+    CsvEntry() : m_data(BookData::blank()), m_sd(m_data.sheets[0]), m_names(m_data.sheetNames()), m_shapes(m_names) {}
+
+    // False when the field cannot be entered; error() then tells why.
+    bool enter(int r, int c, const QString &e)
+    {
+        if (size_t(r) >= m_sd.rows.size()) {
+            // Each row gets the room the one before it took.
+            const size_t width = m_sd.rows.empty() ? 0 : m_sd.rows.back().size();
+            m_sd.rows.resize(size_t(r) + 1);
+            m_sd.rows.back().reserve(width);
+        }
+        try {
+            CellInput in;
+            if (e.size() > 1 && e.startsWith(QLatin1Char('='))) {
+                QString error;
+                in.formula = m_shapes.parse(e.mid(1), r + 1, c + 1, &error);
+                if (!in.formula)
+                    throw SheetError(ErrBadFormula, error);
+            } else {
+                in = inputFromEntry(e, m_names);
+            }
+            m_sd.ensure(r + 1, c + 1).assign(in.value, in.formula);
+            m_data.applyImpliedFormat(m_sd, r + 1, c + 1, in.impliedFormat);
+        } catch (const SheetError &err) {
+            m_error = QStringLiteral("%1: %2").arg(cellName(r + 1, c + 1), err.text());
+            return false;
+        }
+        return true;
+    }
+    QString error() const { return m_error; }
+    void finish(Workbook &book) { book.load(std::move(m_data), BookSettings()); }
+
+private:
+    BookData m_data;
+    SheetData &m_sd;
+    const SheetNames m_names;
+    FormulaShapes m_shapes;
+    QString m_error;
+};
 
 QString csvField(const QString &f)
 {
@@ -134,21 +195,13 @@ int main(int argc, char **argv)
                 return fail(QStringLiteral("cannot open %1").arg(in));
             if (f.size() > 256ll * 1024 * 1024)
                 return fail(QStringLiteral("%1 is too large").arg(in));
-            QList<QStringList> rows;
+            CsvEntry entry;
             QString error;
-            if (!parseCsv(QString::fromUtf8(f.readAll()), &rows, &error))
-                return fail(QStringLiteral("%1: %2").arg(in, error));
-            book.setAutoRecalc(false);
-            for (int r = 0; r < rows.size(); ++r)
-                for (int c = 0; c < rows[r].size(); ++c)
-                    if (!rows[r][c].isEmpty()) {
-                        try {
-                            book.setEntryRC(r + 1, c + 1, rows[r][c]);
-                        } catch (const SheetError &e) {
-                            return fail(QStringLiteral("%1, %2: %3").arg(in, cellName(r + 1, c + 1), e.text()));
-                        }
-                    }
-            book.setAutoRecalc(true);
+            const auto enter = [&entry](int r, int c, const QString &e) { return entry.enter(r, c, e); };
+            if (!parseCsv(QString::fromUtf8(f.readAll()), enter, &error))
+                return fail(entry.error().isEmpty() ? QStringLiteral("%1: %2").arg(in, error)
+                                                    : QStringLiteral("%1, %2").arg(in, entry.error()));
+            entry.finish(book);
         } else {
             return fail(QStringLiteral("unknown input type: %1").arg(in));
         }
@@ -160,16 +213,17 @@ int main(int argc, char **argv)
             const int s = sheetNr ? sheetNr : book.sheet();
             if (s > book.numSheets())
                 return fail(QStringLiteral("the book has %1 sheets").arg(book.numSheets()));
-            QString text;
+            QByteArray bytes;
             const int lastRow = book.lastRowOf(s), lastCol = book.lastColOf(s);
             for (int r = 1; r <= lastRow; ++r) {
-                QStringList fields;
-                for (int c = 1; c <= lastCol; ++c)
-                    fields << csvField(raw ? toText(book.valueSRC(s, r, c)) : book.formattedTextSRC(s, r, c));
-                text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+                for (int c = 1; c <= lastCol; ++c) {
+                    if (c > 1)
+                        bytes += ',';
+                    bytes += csvField(raw ? toText(book.valueSRC(s, r, c)) : book.formattedTextSRC(s, r, c)).toUtf8();
+                }
+                bytes += '\n';
             }
             QSaveFile f(out);
-            const QByteArray bytes = text.toUtf8();
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
                 return fail(QStringLiteral("cannot write %1").arg(out));
         } else {

@@ -61,4 +61,15 @@ SheetNames BookData::sheetNames() const
     return n;
 }
 
+void BookData::applyImpliedFormat(SheetData &sd, int r, int c, const QString &numberFormat)
+{
+    if (numberFormat.isEmpty())
+        return;
+    CellFormat f = formats.effective(sd, r, c);
+    if (f.numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
+        return;
+    f.numberFormat = numberFormat;
+    sd.ensure(r, c).format = formats.intern(f);
+}
+
 } // namespace sheet

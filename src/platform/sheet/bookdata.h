@@ -52,6 +52,9 @@ public:
     int sheetIndexOfName(const QString &name) const; // ignoring case; -1 when there is none
     // The names the formula parser and printer use; they follow the book as it changes.
     SheetNames sheetNames() const;
+    // Gives cell r/c of sd the number format its entry implied ("40%" gives "0%") while its
+    // format is General.
+    void applyImpliedFormat(SheetData &sd, int r, int c, const QString &numberFormat);
     // After sheets were added, removed or renamed.
     void sheetNamesChanged() const { m_sortedSheetNames.clear(); }
 

@@ -8,8 +8,6 @@
 
 namespace sheet {
 
-namespace {
-
 bool isNameStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('\\');
@@ -18,6 +16,8 @@ bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('\\');
 }
+
+namespace {
 
 class Parser {
 public:

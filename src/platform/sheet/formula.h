@@ -85,6 +85,9 @@ struct SheetNames {
 FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr);
 // Prints without the leading "=".
 QString printFormula(const Formula &f, const SheetNames &names);
+// The characters that start and continue names, sheet names and addresses in formula text.
+bool isNameStart(QChar c);
+bool isNameChar(QChar c);
 // Whether a sheet name can stand unquoted in front of "!".
 bool sheetNameNeedsQuotes(const QString &name);
 

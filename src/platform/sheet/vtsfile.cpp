@@ -1,5 +1,6 @@
 #include "vtsfile.h"
 
+#include "formulashapes.h"
 #include "workbook.h"
 #include "xlsfile.h"
 
@@ -8,8 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
 
 namespace sheet {
 
@@ -87,32 +92,203 @@ static QJsonObject objectToJson(const DrawingObject &d)
     return o;
 }
 
-static QByteArray jsonString(const QString &text)
+// Appends text as a JSON string. Characters beyond the BMP are written as their four UTF-8 bytes
+// and a lone surrogate half as an escape, so that every text reads back as it was.
+// Room for extra bytes at the end of out, which grows by doubling; endTail sets the size used.
+static char *reserveTail(QByteArray &out, qsizetype extra)
 {
-    QByteArray out = "\"";
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == u'"')
-            out += "\\\"";
-        else if (u == u'\\')
-            out += "\\\\";
-        else if (u == u'\n')
-            out += "\\n";
-        else if (u < 0x20)
-            out += "\\u" + QByteArray::number(int(u), 16).rightJustified(4, '0');
-        else if (u < 0x80)
-            out += char(u);
-        else
-            out += QString(ch).toUtf8();
-    }
-    return out + '"';
+    const qsizetype at = out.size();
+    if (out.capacity() < at + extra)
+        out.reserve(std::max(at + extra, 2 * out.capacity()));
+    out.resize(at + extra);
+    return out.data() + at;
 }
 
-static QByteArray jsonNumber(double v)
+static void endTail(QByteArray &out, const char *end)
 {
+    out.resize(end - out.constData());
+}
+
+static void appendJsonString(QByteArray &out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    char *p = reserveTail(out, 6 * text.size() + 2);
+    *p++ = '"';
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t u = d[i];
+        if (u >= 0x20 && u < 0x80) {
+            if (u == u'"' || u == u'\\')
+                *p++ = '\\';
+            *p++ = char(u);
+        } else if (u == u'\n') {
+            *p++ = '\\';
+            *p++ = 'n';
+        } else if (u < 0x20 || (QChar::isSurrogate(u) &&
+                                !(QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])))) {
+            *p++ = '\\';
+            *p++ = 'u';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                *p++ = hex[(u >> shift) & 0xF];
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else {
+            u = QChar::surrogateToUcs4(char16_t(u), d[++i]);
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    *p++ = '"';
+    endTail(out, p);
+}
+
+static void appendJsonNumber(QByteArray &out, double v)
+{
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return QByteArray(buf, res.ptr - buf);
+    out.append(buf, res.ptr - buf);
+}
+
+static void appendNewLine(QByteArray &out, int level)
+{
+    out += '\n';
+    out.append(QByteArray(4 * level, ' '));
+}
+
+// Writes the value of key in place of the one a record holds.
+struct Splice {
+    QLatin1String key;
+    std::function<void(QByteArray &)> write;
+};
+
+// Writes v indented as the general JSON writer does; splice, when given, replaces a value of the
+// record v itself. Splicing by the place in the structure, not by searching the written text,
+// keeps any value written from being taken for another.
+static void appendJsonValue(QByteArray &out, const QJsonValue &v, int indent, const Splice *splice = nullptr)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        break;
+    case QJsonValue::Bool:
+        out += v.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::Double:
+        appendJsonNumber(out, v.toDouble());
+        break;
+    case QJsonValue::String:
+        appendJsonString(out, v.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray a = v.toArray();
+        out += '[';
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            appendNewLine(out, indent + 1);
+            appendJsonValue(out, a[i], indent + 1);
+            if (i + 1 < a.size())
+                out += ',';
+        }
+        if (!a.isEmpty())
+            appendNewLine(out, indent);
+        out += ']';
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        out += '{';
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            appendNewLine(out, indent + 1);
+            appendJsonString(out, it.key());
+            out += ": ";
+            if (splice && it.key() == splice->key)
+                splice->write(out);
+            else
+                appendJsonValue(out, it.value(), indent + 1);
+            if (std::next(it) != o.end())
+                out += ',';
+        }
+        if (!o.isEmpty())
+            appendNewLine(out, indent);
+        out += '}';
+        break;
+    }
+    }
+}
+
+static char *appendInt(char *p, int v)
+{
+    return std::to_chars(p, p + 12, v).ptr;
+}
+
+// The sheet's cells, written by hand one per line: the general JSON writer is slow and spreads
+// every cell over six lines.
+static void appendCells(QByteArray &out, const SheetData &sd, FormulaShapes &shapes)
+{
+    static const char indent[] = "\n            [";
+    out += '[';
+    bool first = true;
+    for (size_t r = 0; r < sd.rows.size(); ++r)
+        for (size_t c = 0; c < sd.rows[r].size(); ++c) {
+            const Cell &cell = sd.rows[r][c];
+            if (cell.isBlank() && cell.format < 0)
+                continue;
+            char *p = reserveTail(out, 64);
+            if (!first)
+                *p++ = ',';
+            first = false;
+            p = std::copy(indent, indent + sizeof indent - 1, p);
+            p = appendInt(p, int(r + 1));
+            *p++ = ',';
+            p = appendInt(p, int(c + 1));
+            *p++ = ',';
+            endTail(out, p);
+            if (cell.formula) {
+                out += "\"f\",";
+                appendJsonString(out, shapes.print(*cell.formula, int(r + 1), int(c + 1)));
+            } else {
+                switch (cell.value.type) {
+                case Value::Empty:
+                    out += "\"\",null";
+                    break;
+                case Value::Number:
+                    out += "\"n\",";
+                    appendJsonNumber(out, cell.value.number);
+                    break;
+                case Value::Text:
+                    out += "\"s\",";
+                    appendJsonString(out, cell.value.text);
+                    break;
+                case Value::Boolean:
+                    out += cell.value.number != 0 ? "\"b\",true" : "\"b\",false";
+                    break;
+                case Value::Error:
+                    out += "\"e\",";
+                    appendJsonString(out, errorCodeText(cell.value.error));
+                    break;
+                }
+            }
+            p = reserveTail(out, 16);
+            if (cell.format >= 0) {
+                *p++ = ',';
+                p = appendInt(p, cell.format);
+            }
+            *p++ = ']';
+            endTail(out, p);
+        }
+    out += first ? "]" : "\n        ]";
 }
 
 QByteArray VtsFile::save(const Workbook &workbook)
@@ -145,7 +321,6 @@ QByteArray VtsFile::save(const Workbook &workbook)
             QJsonObject{{QLatin1String("name"), n.name}, {QLatin1String("refersTo"), printFormula(*n.formula, names)}});
     root[QLatin1String("names")] = jnames;
     QJsonArray sheets;
-    QList<std::pair<QByteArray, QByteArray>> cellTexts;
     for (const SheetData &sd : book.sheets) {
         QJsonObject s;
         s[QLatin1String("name")] = sd.name;
@@ -185,60 +360,32 @@ QByteArray VtsFile::save(const Workbook &workbook)
         for (const Range &r : sd.selection)
             sel << rangeName(r);
         s[QLatin1String("selection")] = sel.join(QLatin1Char(','));
-        // Cells are written by hand, one per line: the general JSON writer is slow and
-        // spreads every cell over six lines.
-        QByteArray cells = "[";
-        bool first = true;
-        for (size_t r = 0; r < sd.rows.size(); ++r)
-            for (size_t c = 0; c < sd.rows[r].size(); ++c) {
-                const Cell &cell = sd.rows[r][c];
-                if (cell.isBlank() && cell.format < 0)
-                    continue;
-                cells += first ? "\n            [" : ",\n            [";
-                first = false;
-                cells += QByteArray::number(int(r + 1)) + ',' + QByteArray::number(int(c + 1)) + ',';
-                if (cell.formula) {
-                    cells += "\"f\"," + jsonString(printFormula(*cell.formula, names));
-                } else {
-                    switch (cell.value.type) {
-                    case Value::Empty:
-                        cells += "\"\",null";
-                        break;
-                    case Value::Number:
-                        cells += "\"n\"," + jsonNumber(cell.value.number);
-                        break;
-                    case Value::Text:
-                        cells += "\"s\"," + jsonString(cell.value.text);
-                        break;
-                    case Value::Boolean:
-                        cells += cell.value.number != 0 ? "\"b\",true" : "\"b\",false";
-                        break;
-                    case Value::Error:
-                        cells += "\"e\"," + jsonString(errorCodeText(cell.value.error));
-                        break;
-                    }
-                }
-                if (cell.format >= 0)
-                    cells += ',' + QByteArray::number(cell.format);
-                cells += ']';
-            }
-        cells += first ? "]" : "\n        ]";
-        const QString placeholder = QStringLiteral("@cells%1@").arg(cellTexts.size());
-        s[QLatin1String("cells")] = placeholder;
-        cellTexts.append({placeholder.toUtf8(), cells});
+        s[QLatin1String("cells")] = QJsonValue(); // written by appendCells
         QJsonArray objects;
         for (const DrawingObject &d : sd.objects)
             objects.append(objectToJson(d));
         s[QLatin1String("objects")] = objects;
         sheets.append(s);
     }
-    root[QLatin1String("sheets")] = sheets;
-    QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    for (const auto &[placeholder, cells] : cellTexts) {
-        const qsizetype at = out.indexOf('"' + placeholder + '"');
-        if (at >= 0)
-            out.replace(at, placeholder.size() + 2, cells);
-    }
+    root[QLatin1String("sheets")] = QJsonValue();
+    FormulaShapes shapes(names);
+    const Splice sheetsSplice{QLatin1String("sheets"), [&](QByteArray &out) {
+                                  out += '[';
+                                  for (qsizetype i = 0; i < sheets.size(); ++i) {
+                                      appendNewLine(out, 2);
+                                      const Splice cells{QLatin1String("cells"), [&](QByteArray &out) {
+                                                             appendCells(out, book.sheets[size_t(i)], shapes);
+                                                         }};
+                                      appendJsonValue(out, sheets[i], 2, &cells);
+                                      if (i + 1 < sheets.size())
+                                          out += ',';
+                                  }
+                                  appendNewLine(out, 1);
+                                  out += ']';
+                              }};
+    QByteArray out;
+    appendJsonValue(out, root, 0, &sheetsSplice);
+    out += '\n';
     return out;
 }
 
@@ -256,14 +403,18 @@ QString quoted(const char *key)
     return QStringLiteral("\"%1\"").arg(QLatin1String(key));
 }
 
-int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
+int wholeNumber(bool isNumber, double d, int lo, int hi, const QString &what)
 {
-    if (!v.isDouble())
+    if (!isNumber)
         damaged(what + QStringLiteral(" is not a number"));
-    const double d = v.toDouble();
     if (!(d >= lo && d <= hi) || d != std::floor(d))
         damaged(what + QStringLiteral(" out of range"));
     return int(d);
+}
+
+int intValue(const QJsonValue &v, int lo, int hi, const QString &what)
+{
+    return wholeNumber(v.isDouble(), v.toDouble(), lo, hi, what);
 }
 
 int intIn(const QJsonObject &o, const char *key, int lo, int hi, int dflt)
@@ -375,6 +526,327 @@ template <typename Set> void setFromJson(const QJsonArray &a, Set &s, int maxKey
         s.insert(intValue(v, 1, maxKey, QLatin1String(what)));
 }
 
+// One cell as the file lists it, checked for its JSON only: [row, column, kind, value, format].
+struct RawCell {
+    enum Kind : quint8 { NoKind, Empty, Number, Text, Bool, Error, Formula, Other };
+    quint8 count = 0;
+    quint8 type[5] = {};   // QJsonValue::Type
+    double number[5] = {}; // of numbers, and 1/0 of truth values
+    Kind kind = NoKind;    // of a text in place 2
+    QString text;          // of a text in place 3
+};
+
+// Reads a JSON document. The cells of the workbook's sheets, nearly all of a large file, are
+// read into RawCells rather than JSON values, which would cost several times as much.
+class JsonReader {
+public:
+    explicit JsonReader(const QByteArray &data) : m_begin(data.constData()), m_p(m_begin), m_end(m_p + data.size()) {}
+
+    QJsonValue document()
+    {
+        QJsonValue v = value(Place::Root);
+        blanks();
+        if (m_p != m_end)
+            fail("text after the end");
+        return v;
+    }
+    // Takes the cells of sheets[index], when they are a list; the memory given back serves the
+    // next sheet's cells.
+    std::deque<RawCell> takeCells(qsizetype index)
+    {
+        return size_t(index) < m_cells.size() ? std::move(m_cells[size_t(index)]) : std::deque<RawCell>();
+    }
+
+private:
+    enum class Place { Other, Root, Sheets, Sheet };
+    static constexpr int kMaxDepth = 64;
+    const char *const m_begin;
+    const char *m_p;
+    const char *const m_end;
+    int m_depth = 0;
+    qsizetype m_sheet = -1;
+    std::vector<std::deque<RawCell>> m_cells;
+
+    [[noreturn]] void fail(const char *why)
+    {
+        damaged(QStringLiteral("not a workbook file (%1 at byte %2)").arg(QLatin1String(why)).arg(m_p - m_begin));
+    }
+    void blanks()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    char peek()
+    {
+        blanks();
+        if (m_p == m_end)
+            fail("unexpected end");
+        return *m_p;
+    }
+    void expect(char c)
+    {
+        if (peek() != c)
+            fail("unexpected character");
+        ++m_p;
+    }
+    bool literal(const char *word)
+    {
+        const size_t n = strlen(word);
+        if (size_t(m_end - m_p) < n || memcmp(m_p, word, n) != 0)
+            fail("unexpected character");
+        m_p += n;
+        return true;
+    }
+
+    QJsonValue value(Place place)
+    {
+        switch (peek()) {
+        case '{':
+            return object(place);
+        case '[':
+            return array(place);
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return !literal("false");
+        case 'n':
+            literal("null");
+            return QJsonValue();
+        default:
+            return number();
+        }
+    }
+
+    // Reads the items of a record or list up to close, calling item for each.
+    template <typename Fn> void items(char close, Fn &&item)
+    {
+        if (++m_depth > kMaxDepth)
+            fail("nested too deeply");
+        ++m_p; // the opening bracket
+        if (peek() == close) {
+            ++m_p;
+        } else {
+            for (;;) {
+                item();
+                if (peek() == close) {
+                    ++m_p;
+                    break;
+                }
+                expect(',');
+            }
+        }
+        --m_depth;
+    }
+
+    QJsonValue object(Place place)
+    {
+        QJsonObject o;
+        items('}', [&]() {
+            if (peek() != '"')
+                fail("key expected");
+            const QString key = string();
+            expect(':');
+            if (place == Place::Sheet && key == QLatin1String("cells") && peek() == '[') {
+                sheetCells();
+                o.insert(key, QJsonArray());
+            } else {
+                const Place inner =
+                    place == Place::Root && key == QLatin1String("sheets") ? Place::Sheets : Place::Other;
+                o.insert(key, value(inner));
+            }
+        });
+        return o;
+    }
+
+    QJsonValue array(Place place)
+    {
+        if (place == Place::Sheets) // a later list of sheets replaces an earlier one
+            m_cells.clear();
+        QJsonArray a;
+        items(']', [&]() {
+            if (place == Place::Sheets)
+                m_sheet = a.size();
+            a.append(value(place == Place::Sheets ? Place::Sheet : Place::Other));
+        });
+        return a;
+    }
+
+    void sheetCells()
+    {
+        if (m_cells.size() <= size_t(m_sheet))
+            m_cells.resize(size_t(m_sheet) + 1);
+        std::deque<RawCell> &cells = m_cells[size_t(m_sheet)];
+        cells.clear();
+        items(']', [&]() {
+            if (cells.size() >= size_t(kMaxRows) * 64)
+                damaged(QStringLiteral("too many cells"));
+            if (peek() != '[')
+                damaged(QStringLiteral("cell is not a list"));
+            cells.push_back(cell());
+        });
+    }
+
+    RawCell cell()
+    {
+        RawCell c;
+        items(']', [&]() {
+            if (c.count == 5)
+                damaged(QStringLiteral("cell has a wrong length"));
+            const int i = c.count++;
+            const char ch = peek();
+            if (ch == '"' && (i == 2 || i == 3)) {
+                QString text = string();
+                c.type[i] = quint8(QJsonValue::String);
+                if (i == 3)
+                    c.text = std::move(text);
+                else
+                    c.kind = kindOf(text);
+            } else if (ch == '"' || ch == '{' || ch == '[') {
+                // Wrong here, unless it is the value of an empty cell, which is not read.
+                c.type[i] = quint8(value(Place::Other).type());
+            } else {
+                const QJsonValue v = value(Place::Other);
+                c.type[i] = quint8(v.type());
+                c.number[i] = v.toDouble(v.toBool());
+            }
+        });
+        return c;
+    }
+
+    static RawCell::Kind kindOf(const QString &text)
+    {
+        if (text.isEmpty())
+            return RawCell::Empty;
+        if (text.size() > 1)
+            return RawCell::Other;
+        switch (text.at(0).unicode()) {
+        case 'n':
+            return RawCell::Number;
+        case 's':
+            return RawCell::Text;
+        case 'b':
+            return RawCell::Bool;
+        case 'e':
+            return RawCell::Error;
+        case 'f':
+            return RawCell::Formula;
+        default:
+            return RawCell::Other;
+        }
+    }
+
+    QString string()
+    {
+        ++m_p; // the opening quote
+        const char *start = m_p;
+        while (m_p != m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20 && uchar(*m_p) < 0x80)
+            ++m_p;
+        if (m_p != m_end && *m_p == '"')
+            return QString::fromLatin1(start, m_p++ - start);
+        // Escapes or characters beyond ASCII: decoded piece by piece.
+        QString out = QString::fromLatin1(start, m_p - start);
+        QByteArray bytes;
+        const auto flushBytes = [&]() {
+            if (bytes.isEmpty())
+                return;
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            out += decoder(bytes);
+            if (decoder.hasError())
+                fail("text that is not UTF-8");
+            bytes.clear();
+        };
+        for (;;) {
+            if (m_p == m_end)
+                fail("text not closed");
+            const uchar ch = uchar(*m_p++);
+            if (ch == '"')
+                break;
+            if (ch < 0x20)
+                fail("control character in text");
+            if (ch != '\\') {
+                if (ch < 0x80) {
+                    flushBytes();
+                    out += QLatin1Char(char(ch));
+                } else {
+                    bytes += char(ch);
+                }
+                continue;
+            }
+            flushBytes();
+            if (m_p == m_end)
+                fail("text not closed");
+            // Each escape letter followed by the character it stands for.
+            static const char kEscapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            const char letter = *m_p++;
+            const char *e = kEscapes;
+            while (*e && *e != letter)
+                e += 2;
+            if (*e) {
+                out += QLatin1Char(e[1]);
+                continue;
+            }
+            if (letter != 'u' || m_end - m_p < 4)
+                fail("bad escape");
+            char16_t u = 0;
+            for (int k = 0; k < 4; ++k) {
+                const char h = *m_p++;
+                const int digit = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
+                if (digit < 0)
+                    fail("bad escape");
+                u = char16_t(u * 16 + digit);
+            }
+            out += QChar(u); // halves of a pair join up as they follow each other
+        }
+        flushBytes();
+        return out;
+    }
+
+    QJsonValue number()
+    {
+        const char *start = m_p;
+        const auto digits = [this]() {
+            const char *from = m_p;
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
+                ++m_p;
+            return m_p != from;
+        };
+        if (m_p != m_end && *m_p == '-')
+            ++m_p;
+        if (m_p != m_end && *m_p == '0')
+            ++m_p;
+        else if (!digits())
+            fail("unexpected character");
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            if (!digits())
+                fail("bad number");
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (!digits())
+                fail("bad number");
+        }
+        double v = 0;
+        const auto res = std::from_chars(start, m_p, v);
+        if (res.ec == std::errc::result_out_of_range) // too small to hold is zero, too large is no number
+            v = std::strtod(QByteArray(start, m_p - start).constData(), nullptr);
+        return v;
+    }
+};
+
+// The whole number in place i of a cell, lo..hi.
+int rawInt(const RawCell &a, int i, int hi, const QString &what, int lo = 1)
+{
+    return wholeNumber(a.type[i] == QJsonValue::Double, a.number[i], lo, hi, what);
+}
+
 Range rangeFromText(const QString &t)
 {
     Range r;
@@ -392,11 +864,11 @@ bool VtsFile::looksLikeVts(const QByteArray &head)
 
 void VtsFile::load(Workbook &book, const QByteArray &data)
 {
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
-    if (pe.error != QJsonParseError::NoError || !doc.isObject())
-        damaged(QStringLiteral("not a workbook file (%1)").arg(pe.errorString()));
-    const QJsonObject root = doc.object();
+    JsonReader reader(data);
+    const QJsonValue doc = reader.document();
+    if (!doc.isObject())
+        damaged(QStringLiteral("not a workbook file"));
+    const QJsonObject root = doc.toObject();
     if (root.value(QLatin1String("format")).toString() != QLatin1String(kFormatTag))
         damaged(QStringLiteral("not a workbook file"));
     const int version = intIn(root, "version", 1, 1000000, 0);
@@ -429,6 +901,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         tmp.appendSheet(name);
     }
     const SheetNames names = tmp.sheetNames();
+    FormulaShapes shapes(names);
     for (int si = 0; si < sheets.size(); ++si) {
         const QJsonObject s = sheets[si].toObject();
         SheetData &sd = tmp.sheets[size_t(si)];
@@ -492,51 +965,69 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         if (sd.selection.empty())
             sd.selection.push_back(Range{sd.activeRow, sd.activeCol, sd.activeRow, sd.activeCol});
 
-        const QJsonArray cells = arrayIn(s, "cells");
-        if (cells.size() > kMaxRows * 64)
-            damaged(QStringLiteral("too many cells"));
-        for (const QJsonValue &cv : cells) {
-            if (!cv.isArray())
-                damaged(QStringLiteral("cell is not a list"));
-            const QJsonArray a = cv.toArray();
-            if (a.size() < 4 || a.size() > 5)
+        arrayIn(s, "cells");
+        const std::deque<RawCell> rawCells = reader.takeCells(si);
+        // Each row gets its room once.
+        std::vector<int> widths;
+        for (const RawCell &a : rawCells)
+            if (a.count >= 2 && a.type[0] == QJsonValue::Double && a.type[1] == QJsonValue::Double &&
+                a.number[0] >= 1 && a.number[0] <= kMaxRows && a.number[1] >= 1 && a.number[1] <= kMaxCols) {
+                const size_t r = size_t(a.number[0]);
+                if (widths.size() < r)
+                    widths.resize(r);
+                widths[r - 1] = std::max(widths[r - 1], int(a.number[1]));
+            }
+        sd.rows.resize(widths.size());
+        for (size_t r = 0; r < widths.size(); ++r)
+            sd.rows[r].reserve(size_t(widths[r]));
+        for (const RawCell &a : rawCells) {
+            if (a.count < 4)
                 damaged(QStringLiteral("cell has a wrong length"));
-            const int r = intValue(a[0], 1, kMaxRows, QStringLiteral("row"));
-            const int c = intValue(a[1], 1, kMaxCols, QStringLiteral("column"));
+            const int r = rawInt(a, 0, kMaxRows, QStringLiteral("row"));
+            const int c = rawInt(a, 1, kMaxCols, QStringLiteral("column"));
             const auto where = [&]() { return QStringLiteral("%1!%2").arg(sd.name, cellName(r, c)); };
-            if (!a[2].isString())
+            if (a.type[2] != QJsonValue::String)
                 damaged(QStringLiteral("bad cell kind at ") + where());
-            const QString kind = a[2].toString();
             Value v;
             FormulaPtr f;
-            if (kind == QLatin1String("n")) {
-                if (!a[3].isDouble() || !std::isfinite(a[3].toDouble()))
+            switch (a.kind) {
+            case RawCell::Number:
+                if (a.type[3] != QJsonValue::Double || !std::isfinite(a.number[3]))
                     damaged(QStringLiteral("bad number at ") + where());
-                v = Value::fromNumber(a[3].toDouble());
-            } else if (kind == QLatin1String("s")) {
-                if (!a[3].isString())
+                v = Value::fromNumber(a.number[3]);
+                break;
+            case RawCell::Text:
+                if (a.type[3] != QJsonValue::String)
                     damaged(QStringLiteral("bad text at ") + where());
-                v = Value::fromText(a[3].toString());
-            } else if (kind == QLatin1String("b")) {
-                if (!a[3].isBool())
+                v = Value::fromText(a.text);
+                break;
+            case RawCell::Bool:
+                if (a.type[3] != QJsonValue::Bool)
                     damaged(QStringLiteral("bad truth value at ") + where());
-                v = Value::fromBool(a[3].toBool());
-            } else if (kind == QLatin1String("e")) {
-                const ErrorCode e = errorCodeFromText(a[3].toString());
+                v = Value::fromBool(a.number[3] != 0);
+                break;
+            case RawCell::Error: {
+                const ErrorCode e = a.type[3] == QJsonValue::String ? errorCodeFromText(a.text) : ErrorCode::None;
                 if (e == ErrorCode::None)
                     damaged(QStringLiteral("bad error value at ") + where());
                 v = Value::fromError(e);
-            } else if (kind == QLatin1String("f")) {
-                if (!a[3].isString())
+                break;
+            }
+            case RawCell::Formula: {
+                if (a.type[3] != QJsonValue::String)
                     damaged(QStringLiteral("bad formula at ") + where());
                 QString error;
-                f = parseFormula(a[3].toString(), names, &error);
+                f = shapes.parse(a.text, r, c, &error);
                 if (!f)
                     damaged(QStringLiteral("bad formula at %1: %2").arg(where(), error));
-            } else if (!kind.isEmpty()) {
+                break;
+            }
+            case RawCell::Empty:
+                break;
+            default:
                 damaged(QStringLiteral("bad cell kind at ") + where());
             }
-            const int format = a.size() == 5 ? intValue(a[4], 0, formatCount - 1, QStringLiteral("format")) : -1;
+            const int format = a.count == 5 ? rawInt(a, 4, formatCount - 1, QStringLiteral("format"), 0) : -1;
             Cell &cell = sd.ensure(r, c);
             cell.assign(v, f);
             cell.format = format;

@@ -231,13 +231,7 @@ void Workbook::setEntrySRC(int s, int r, int c, const QString &e)
     const CellInput in = inputFromEntry(e, sheetNames());
     setCell(index, r, c, in.value, in.formula);
     // A number typed as "40%" or "$1,250.00" gives a General cell the format it was typed in.
-    SheetData &sd = m_book.sheets[size_t(index)];
-    if (!in.impliedFormat.isEmpty() &&
-        m_book.formats.effective(sd, r, c).numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-        CellFormat f = m_book.formats.effective(sd, r, c);
-        f.numberFormat = in.impliedFormat;
-        sd.ensure(r, c).format = m_book.formats.intern(f);
-    }
+    m_book.applyImpliedFormat(m_book.sheets[size_t(index)], r, c, in.impliedFormat);
 }
 
 const Value &Workbook::valueAt(int index, int r, int c) const

@@ -8,9 +8,10 @@
 #include <cstdlib>
 
 // load(Workbook &, const QByteArray &) raises SheetError on damaged data; save(const Workbook &)
-// gives the bytes load must read again.
-template <typename Load, typename Save>
-int fuzzWorkbookReader(const uint8_t *data, size_t size, size_t maxSize, Load load, Save save)
+// gives the bytes load must read again; same(const Workbook &, const Workbook &) says whether the
+// second reading holds what the first did, for formats that keep everything.
+template <typename Load, typename Save, typename Same>
+int fuzzWorkbookReader(const uint8_t *data, size_t size, size_t maxSize, Load load, Save save, Same same)
 {
     using namespace sheet;
     if (size > maxSize)
@@ -41,5 +42,7 @@ int fuzzWorkbookReader(const uint8_t *data, size_t size, size_t maxSize, Load lo
     } catch (const SheetError &) {
         std::abort(); // what we write we must read
     }
+    if (!same(b, c))
+        std::abort(); // and read it as it was
     return 0;
 }

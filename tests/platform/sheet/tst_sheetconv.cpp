@@ -10,6 +10,7 @@ class TestSheetConv : public QObject {
 private slots:
     void csvToVtsToCsv();
     void csvToXlsToCsv();
+    void filledFormulas();
     void badInput_data();
     void badInput();
 
@@ -69,6 +70,22 @@ void TestSheetConv::csvToXlsToCsv()
     const QString raw = dir.filePath(QStringLiteral("x-raw.csv"));
     QCOMPARE(run({xls, raw, QStringLiteral("--raw")}), 0);
     QCOMPARE(readFile(raw), QByteArray("Item,Amount\nRent,1250\nPower,0.4\nTotal,1250.4\n"));
+}
+
+// Formulas filled down and across, with absolute parts, texts and quoted fields among them.
+void TestSheetConv::filledFormulas()
+{
+    const QString csv = dir.filePath(QStringLiteral("filled.csv"));
+    writeFile(csv, "1,=A1*2,\"=\"\"x\"\"&A1\"\n2,=A2*2,\"=\"\"x\"\"&A2\"\n3,=A3*2,=$A$1+A3\n"
+                   "=A1+A2+A3,=SUM(B1:B3),=A4\n");
+    const QString raw = dir.filePath(QStringLiteral("filled.out.csv"));
+    QCOMPARE(run({csv, raw, QStringLiteral("--raw")}), 0);
+    QCOMPARE(readFile(raw), QByteArray("1,2,x1\n2,4,x2\n3,6,4\n6,12,6\n"));
+    const QString bad = dir.filePath(QStringLiteral("filledbad.csv"));
+    writeFile(bad, "1,=A1*2\n2,=A2*\n");
+    QString err;
+    QCOMPARE(run({bad, raw}, &err), 1);
+    QVERIFY2(err.startsWith(QStringLiteral("sheetconv: %1, B2: ").arg(bad)), qPrintable(err));
 }
 
 void TestSheetConv::badInput_data()

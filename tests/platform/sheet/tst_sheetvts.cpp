@@ -1,5 +1,6 @@
 // The native workbook file: everything the model holds survives a write and a read; damaged
 // files are refused with an error and leave the open book untouched.
+#include "platform/sheet/formulashapes.h"
 #include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
 
@@ -15,6 +16,11 @@ class TestSheetVts : public QObject {
     Q_OBJECT
 private slots:
     void roundTrip();
+    void lossless_data();
+    void lossless();
+    void readsOtherWriters();
+    void formulaShapes_data();
+    void formulaShapes();
     void damaged_data();
     void damaged();
     void truncated();
@@ -151,6 +157,159 @@ void TestSheetVts::roundTrip()
     QCOMPARE(f2.readAll(), f1.readAll());
 }
 
+void TestSheetVts::lossless_data()
+{
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("header");
+    const QString emoji = QString::fromUtf8("Plan \xF0\x9F\x98\x80");
+    const QString rareCjk = QString::fromUtf8("\xF0\xA0\x80\x80\xF0\xA0\xAE\xB7");
+    QTest::newRow("emoji in a text") << QStringLiteral("Sheet1") << emoji << QString();
+    QTest::newRow("CJK beyond the BMP in a text") << QStringLiteral("Sheet1") << rareCjk << QString();
+    QTest::newRow("formula naming an emoji sheet") << emoji << QStringLiteral("x") << QString();
+    QTest::newRow("formula naming a CJK sheet") << rareCjk << QStringLiteral("x") << rareCjk;
+    QTest::newRow("lone surrogate half") << QStringLiteral("Sheet1") << QString(QChar(0xD83D)) + QLatin1String("x")
+                                         << QString(QChar(0xDE00));
+    QTest::newRow("header like the writer's cells")
+        << QStringLiteral("Sheet1") << QStringLiteral("@cells0@") << QStringLiteral("@cells1@");
+    QTest::newRow("header like JSON") << QStringLiteral("Sheet1") << QStringLiteral("\"cells\": [")
+                                      << QStringLiteral("\"cells\": [1, 1, \"n\", 5]]");
+}
+
+void TestSheetVts::lossless()
+{
+    QFETCH(QString, sheetName);
+    QFETCH(QString, text);
+    QFETCH(QString, header);
+    Workbook a;
+    a.insertSheets(2, 1);
+    a.setSheetName(1, sheetName);
+    a.setSheet(1);
+    a.setTextRC(1, 1, text);
+    a.setPrintHeader(header);
+    a.setSheet(2);
+    const QString ref =
+        QLatin1Char('\'') + QString(sheetName).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1String("'!A1");
+    a.setFormulaRC(1, 1, ref + QLatin1String("&\"!\""));
+    a.setPrintHeader(text);
+
+    Workbook b;
+    VtsFile::load(b, VtsFile::save(a));
+    QCOMPARE(b.sheetName(1), sheetName);
+    QCOMPARE(b.textSRC(1, 1, 1), text);
+    QCOMPARE(b.formulaRC(1, 1), a.formulaRC(1, 1));
+    b.recalc();
+    QCOMPARE(b.textRC(1, 1), text + QLatin1Char('!'));
+    QCOMPARE(b.printHeader(), text);
+    b.setSheet(1);
+    QCOMPARE(b.printHeader(), header);
+}
+
+// Files written by other JSON writers, or by the general writer this one replaced, read alike.
+void TestSheetVts::readsOtherWriters()
+{
+    const QStringList texts{QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"), QStringLiteral("tab\tquote\"slash/"),
+                            QString(QChar(0xDFFF)), QString()};
+    const QList<double> numbers{0, -0.5, 1e300, 123456789012345678.0, 1e-320};
+    QJsonArray cells;
+    int row = 0;
+    for (const QString &t : texts)
+        cells.append(QJsonArray{++row, 1, "s", t});
+    for (double n : numbers)
+        cells.append(QJsonArray{++row, 1, "n", n});
+    const QJsonObject root{{QStringLiteral("format"), QStringLiteral("Quorvin workbook")},
+                           {QStringLiteral("version"), 1},
+                           {QStringLiteral("sheets"), QJsonArray{QJsonObject{{QStringLiteral("name"), texts[0]},
+                                                                             {QStringLiteral("cells"), cells}}}}};
+    for (const auto layout : {QJsonDocument::Indented, QJsonDocument::Compact}) {
+        Workbook b;
+        VtsFile::load(b, QJsonDocument(root).toJson(layout));
+        QCOMPARE(b.sheetName(1), texts[0]);
+        row = 0;
+        for (const QString &t : texts)
+            QCOMPARE(b.textRC(++row, 1), t);
+        for (double n : numbers)
+            QCOMPARE(b.numberRC(++row, 1), n);
+    }
+    // Escaped pairs join into one character.
+    Workbook c;
+    VtsFile::load(c, R"({"format": "Quorvin workbook", "sheets": [{"name": "S\ud83d\ude00", "cells": []}]})");
+    QCOMPARE(c.sheetName(1), QString::fromUtf8("S\xF0\x9F\x98\x80"));
+}
+
+// Cells of one shape are parsed and printed once; every cell must still read and print exactly
+// as the parser and printer make it. Each row enters first at (1, 2), then second at (row, col).
+void TestSheetVts::formulaShapes_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("filled down") << "A1+C1*0.5"
+                                 << "A7+C7*0.5" << 7 << 2;
+    QTest::newRow("filled across") << "A1+C1*0.5"
+                                   << "E1+G1*0.5" << 1 << 6;
+    QTest::newRow("absolute parts") << "$A$1+A$1+$A1+A1"
+                                    << "$A$1+B$1+$A5+B5" << 5 << 3;
+    QTest::newRow("area") << "SUM(A1:C1)"
+                          << "SUM(A9:C9)" << 9 << 2;
+    QTest::newRow("area written backwards") << "SUM(C2:A1)"
+                                            << "SUM(C3:A2)" << 2 << 2;
+    QTest::newRow("mixed area") << "SUM(A$1:A1)"
+                                << "SUM(A$1:A40)" << 40 << 2;
+    QTest::newRow("other sheet") << "Other!A1*2"
+                                 << "Other!A3*2" << 3 << 2;
+    QTest::newRow("sheet named like an address") << "'A1 B'!A1+1"
+                                                 << "A1 B!A2+1" << 2 << 2;
+    QTest::newRow("address in a text") << "\"A1\"&A1"
+                                       << "\"A1\"&A2" << 2 << 2;
+    QTest::newRow("function named like an address") << "LOG10(A1)"
+                                                    << "LOG10(A2)" << 2 << 2;
+    QTest::newRow("name like an address") << "A1B+A1"
+                                          << "A1B+A2" << 2 << 2;
+    QTest::newRow("same text, other cell") << "A1"
+                                           << "A1" << 3 << 2;
+    QTest::newRow("off the sheet") << "A1"
+                                   << "A16384" << 16384 << 2;
+    QTest::newRow("bad after good") << "A1+1"
+                                    << "A2+" << 2 << 2;
+    QTest::newRow("good after bad") << "A1+"
+                                    << "A2+1" << 2 << 2;
+}
+
+void TestSheetVts::formulaShapes()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    BookData book = BookData::blank();
+    book.appendSheet(QStringLiteral("Other"));
+    book.appendSheet(QStringLiteral("A1 B"));
+    const SheetNames names = book.sheetNames();
+    FormulaShapes shapes(names);
+    QString error1, error2;
+    const FormulaPtr a = shapes.parse(first, 1, 2, &error1);
+    QCOMPARE(bool(a), bool(parseFormula(first, names)));
+    const FormulaPtr b = shapes.parse(second, row, col, &error2);
+    const FormulaPtr expected = parseFormula(second, names, &error1);
+    QCOMPARE(bool(b), bool(expected));
+    if (!b) {
+        QCOMPARE(error2, error1);
+        return;
+    }
+    QCOMPARE(printFormula(*b, names), printFormula(*expected, names));
+    QCOMPARE(b->code.size(), expected->code.size());
+    for (size_t i = 0; i < b->code.size(); ++i) {
+        const Token &x = b->code[i], &y = expected->code[i];
+        QVERIFY(x.kind == y.kind && x.flags == y.flags && x.sheet == y.sheet && x.row1 == y.row1 && x.col1 == y.col1 &&
+                x.row2 == y.row2 && x.col2 == y.col2 && x.index == y.index);
+    }
+    if (a)
+        QCOMPARE(shapes.print(*a, 1, 2), printFormula(*a, names));
+    QCOMPARE(shapes.print(*expected, row, col), printFormula(*expected, names));
+}
+
 static QByteArray minimal(const std::function<void(QJsonObject &)> &spoil)
 {
     QJsonObject root{{QStringLiteral("format"), QStringLiteral("Quorvin workbook")},
@@ -173,7 +332,7 @@ static void putSheet(QJsonObject &root, const QJsonObject &sheet)
     root[QStringLiteral("sheets")] = QJsonArray{sheet};
 }
 
-static QByteArray withCell(const QJsonArray &cell)
+static QByteArray withCell(const QJsonValue &cell)
 {
     return minimal([&](QJsonObject &root) {
         QJsonObject s;
@@ -223,6 +382,12 @@ void TestSheetVts::damaged_data()
         firstSheet(r, s)[QStringLiteral("objects")] = QJsonArray{QJsonObject{{QStringLiteral("pos"), QJsonArray{1}}}};
         putSheet(r, s);
     });
+    QTest::newRow("text not UTF-8") << withCell(QJsonArray{1, 1, "s", "x"}).replace("\"x\"", "\"\xC3\x28\"");
+    QTest::newRow("raw control character") << withCell(QJsonArray{1, 1, "s", "x"}).replace("\"x\"", "\"\x01\"");
+    QTest::newRow("bad escape") << withCell(QJsonArray{1, 1, "s", "x"}).replace("\"x\"", "\"\\q\"");
+    QTest::newRow("cell too long") << withCell(QJsonArray{1, 1, "n", 5, 0, 0});
+    QTest::newRow("cell not a list") << withCell(QJsonObject{{QStringLiteral("row"), 1}});
+    QTest::newRow("nested too deeply") << QByteArray(100000, '[');
     QTest::newRow("bad format record") << minimal([](QJsonObject &r) {
         r[QStringLiteral("formats")] = QJsonArray{QJsonObject{{QStringLiteral("fontSize"), -5}}};
     });
