@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace sheet {
@@ -46,6 +47,32 @@ QString numberToText(double v)
         t.replace(QLatin1String("E-0"), QLatin1String("E-"));
     }
     return t;
+}
+
+double roundToFifteenDigits(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    char buf[40];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+    double r = v;
+    std::from_chars(buf, end, r);
+    return r;
+}
+
+bool equalToFifteenDigits(double a, double b)
+{
+    if (a == b)
+        return true;
+    // Numbers that differ by a part in 10^14 or more cannot share fifteen digits.
+    if (!(std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b))))
+        return false;
+    return roundToFifteenDigits(a) == roundToFifteenDigits(b);
+}
+
+double addToFifteenDigits(double a, double b)
+{
+    return roundToFifteenDigits(roundToFifteenDigits(a) + roundToFifteenDigits(b));
 }
 
 QString columnName(int col)

@@ -221,7 +221,7 @@ void Workbook::setNumber(const QString &numericText)
 void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
 {
     const int index = checkSheet(s);
-    const CellInput in = inputFromFormulaText(f, sheetNames());
+    const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names);
     setCell(index, r, c, in.value, in.formula);
 }
 
@@ -282,7 +282,7 @@ QString Workbook::formulaSRC(int s, int r, int c) const
         return QString();
     if (cell->formula)
         return QLatin1Char('=') + printFormula(*cell->formula, sheetNames());
-    return toText(cell->value);
+    return constantFormulaText(cell->value);
 }
 
 QString Workbook::entrySRC(int s, int r, int c) const
