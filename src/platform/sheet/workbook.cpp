@@ -601,13 +601,15 @@ void Workbook::setColHidden(int c1, int c2, bool hidden)
 void Workbook::addRowPageBreak(int r)
 {
     checkCell(r, 1);
-    mut().rowBreaks.insert(r);
+    if (r > 1)
+        mut().rowBreaks.insert(r);
 }
 
 void Workbook::addColPageBreak(int c)
 {
     checkCell(1, c);
-    mut().colBreaks.insert(c);
+    if (c > 1)
+        mut().colBreaks.insert(c);
 }
 
 void Workbook::addPageBreak()
