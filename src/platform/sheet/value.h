@@ -64,8 +64,9 @@ QString numberToText(double v);
 double roundToFifteenDigits(double v);
 // Whether two numbers agree in their fifteen significant digits, as spreadsheets compare.
 bool equalToFifteenDigits(double a, double b);
-// Sum as the + and - operators give it: on the fifteen-digit values, rounded again, so that
-// (0.1+0.2)-0.3 is 0 and decimal sums stay decimal.
+// Sum as the + and - operators give it: rounded to fifteen digits, so that decimal sums stay
+// decimal; operands that cancel give the difference of their fifteen-digit values ((0.1+0.2)-0.3
+// is 0).
 double addToFifteenDigits(double a, double b);
 
 } // namespace sheet

@@ -23,11 +23,9 @@ private slots:
     void unknownFunctionAndName();
     void todayFollowsTheClock();
     void extremeNumbers();
-    void decimalArithmetic_data();
-    void decimalArithmetic();
+    void exactResults_data();
+    void exactResults();
     void textAndFormulaBounds();
-    void outOfRangeArguments_data();
-    void outOfRangeArguments();
 };
 
 // The input block every case of the table sees.
@@ -351,7 +349,43 @@ void TestSheetEvaluator::extremeNumbers()
     QCOMPARE(b.textRC(1, 4), QStringLiteral("#NUM!"));
 }
 
-void TestSheetEvaluator::decimalArithmetic_data()
+// Arguments far outside what a function takes end in an error value. Errors as Gnumeric gives
+// them (LibreOffice: Err:502, invalid argument, for all), except INDEX, where Gnumeric gives
+// #REF!.
+static const char *const kOutOfRange[][2] = {
+    {"VLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
+    {"VLOOKUP(2,A1:B2,-1E+70)", "#VALUE!"},
+    {"HLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
+    {"INDEX(A1:B2,1E+70,1)", "#VALUE!"},
+    {"INDEX(A1:B2,1,-1E+70)", "#VALUE!"},
+    {"ROUND(1.5,1E+70)", "#NUM!"},
+    {"ROUNDUP(1.5,-1E+70)", "#NUM!"},
+    {"ROUNDDOWN(1.5,2^31)", "#NUM!"},
+    {"DATE(1E+70,1,1)", "#NUM!"},
+    {"DATE(2020,1E+70,1)", "#NUM!"},
+    {"DATE(2020,1,-1E+70)", "#NUM!"},
+    {"DATE(2020,1,2^31)", "#NUM!"},
+    {"YEAR(1E+70)", "#NUM!"},
+    {"MONTH(-1E+70)", "#NUM!"},
+    {"DAY(1E+70)", "#NUM!"},
+    {"YEAR(2958466)", "#NUM!"},
+    // Within range: what the digits mean.
+    {"ROUND(1.5,400)", "1.5"},
+    {"ROUND(123.456,-400)", "0"},
+    {"DATE(2020,14,1)", "44228"},
+    {"MONTH(60)", "2"},
+    {"DAY(0)", "0"},
+    {"YEAR(2958465)", "9999"},
+};
+
+// Rows of a formula and the text its result shows, for exactResults.
+template <size_t N> static void addFormulaRows(const char *const (&table)[N][2])
+{
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestSheetEvaluator::exactResults_data()
 {
     // Near-equal comparisons, cancelling sums and rounding ties work on fifteen significant
     // digits. Expected texts from LibreOffice 7 (CSV export), which Gnumeric agrees with except
@@ -386,19 +420,8 @@ void TestSheetEvaluator::decimalArithmetic_data()
         // Gnumeric; LibreOffice's TEXT gives 64.38 where its ROUND gives 64.39.
         {"TEXT(((402.06+688.53-637.46-92.1+478.67)*1.05-688.53)/3,\"0.00\")", "64.39"},
     };
-    for (const auto &row : table)
-        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
-}
-
-void TestSheetEvaluator::decimalArithmetic()
-{
-    QFETCH(QString, formula);
-    QFETCH(QString, expected);
-    Workbook b;
-    b.setFormulaRC(1, 1, formula);
-    QCOMPARE(b.textRC(1, 1), expected);
-    if (b.typeRC(1, 1) == -int(TypeNumber))
-        QCOMPARE(b.numberRC(1, 1), expected.toDouble());
+    addFormulaRows(table);
+    addFormulaRows(kOutOfRange);
 }
 
 void TestSheetEvaluator::textAndFormulaBounds()
@@ -445,43 +468,7 @@ void TestSheetEvaluator::textAndFormulaBounds()
     QCOMPARE(b.textRC(3, 3), label);
 }
 
-void TestSheetEvaluator::outOfRangeArguments_data()
-{
-    // Arguments far outside what a function takes end in an error value. Errors as Gnumeric gives
-    // them (LibreOffice: Err:502, invalid argument, for all), except INDEX, where Gnumeric gives
-    // #REF!.
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<QString>("expected");
-    const char *const table[][2] = {
-        {"VLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
-        {"VLOOKUP(2,A1:B2,-1E+70)", "#VALUE!"},
-        {"HLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
-        {"INDEX(A1:B2,1E+70,1)", "#VALUE!"},
-        {"INDEX(A1:B2,1,-1E+70)", "#VALUE!"},
-        {"ROUND(1.5,1E+70)", "#NUM!"},
-        {"ROUNDUP(1.5,-1E+70)", "#NUM!"},
-        {"ROUNDDOWN(1.5,2^31)", "#NUM!"},
-        {"DATE(1E+70,1,1)", "#NUM!"},
-        {"DATE(2020,1E+70,1)", "#NUM!"},
-        {"DATE(2020,1,-1E+70)", "#NUM!"},
-        {"DATE(2020,1,2^31)", "#NUM!"},
-        {"YEAR(1E+70)", "#NUM!"},
-        {"MONTH(-1E+70)", "#NUM!"},
-        {"DAY(1E+70)", "#NUM!"},
-        {"YEAR(2958466)", "#NUM!"},
-        // Within range: what the digits mean.
-        {"ROUND(1.5,400)", "1.5"},
-        {"ROUND(123.456,-400)", "0"},
-        {"DATE(2020,14,1)", "44228"},
-        {"MONTH(60)", "2"},
-        {"DAY(0)", "0"},
-        {"YEAR(2958465)", "9999"},
-    };
-    for (const auto &row : table)
-        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
-}
-
-void TestSheetEvaluator::outOfRangeArguments()
+void TestSheetEvaluator::exactResults()
 {
     QFETCH(QString, formula);
     QFETCH(QString, expected);
@@ -492,6 +479,8 @@ void TestSheetEvaluator::outOfRangeArguments()
     b.setNumberRC(2, 2, 3);
     b.setFormulaRC(5, 5, formula);
     QCOMPARE(b.textRC(5, 5), expected);
+    if (b.typeRC(5, 5) == -int(TypeNumber))
+        QCOMPARE(b.numberRC(5, 5), expected.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TestSheetEvaluator)
