@@ -5,8 +5,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 set(QUORVIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QUORVIN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of GCC's "undefined": doubles converted to int out of range.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds every immediate sub-folder of the current source folder that has a CMakeLists.txt.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cellformat.h"
+#include "definednames.h"
 #include "formula.h"
 #include "value.h"
 
@@ -11,12 +12,15 @@
 namespace sheet {
 
 // The text of a value. full applies the number format entirely, as the grid shows it; otherwise
-// a percentage keeps its plain value (0.4 for 40%), so that readers of the text get back the
-// number the cell holds. A colour the format gives comes back as 0x00BBGGRR.
+// a percentage keeps its plain value (0.4 for 40%) and General gives fifteen significant digits
+// ("1234567890123", not "1.23457E+12"), so that readers of the text get back the number the cell
+// holds. A colour the format gives comes back as 0x00BBGGRR.
 QString displayText(const Value &v, const CellFormat &fmt, bool full, quint32 *color = nullptr,
                     bool *hasColor = nullptr);
 // What the entry line shows for a constant: percentages and dates as a user would type them.
 QString constantEntryText(const Value &v, const QString &numberFormat);
+// A constant as a cell's formula reads it; a text that starts with "=" or "'" gets a leading "'".
+QString constantFormulaText(const Value &v);
 
 // What an entry puts into a cell.
 struct CellInput {
@@ -24,12 +28,16 @@ struct CellInput {
     FormulaPtr formula;
     QString impliedFormat; // the number format the typing implies ("40%"), for cells still General
 };
-// Typed text: "=" starts a formula; error literals, numbers as displayed, truth values and text.
+// Typed text: "=" starts a formula, "'" a text; error literals, numbers as displayed, truth
+// values and text.
 CellInput inputFromEntry(const QString &entry, const SheetNames &names);
 // Formula text, with or without its "=". A value as a cell shows it ("1,250", "(1,234)",
-// "12/31/2026") is taken as that value, so that writing a cell's text back as its formula keeps
-// the value instead of failing or turning a date into a division.
-CellInput inputFromFormulaText(const QString &text, const SheetNames &names);
+// "12/31/2026", "#N/A") is taken as that value, so that writing a cell's text back as its formula
+// keeps the value instead of failing or turning a date into a division. A text that is no formula
+// ("         1. Sales", "=== Totals"), or without "=" names a name that does not exist ("Total"),
+// is taken as text; "'" in front makes any text a text. Raises ErrBadFormula only for
+// a broken call of a known function ("SUM(").
+CellInput inputFromFormulaText(const QString &text, const SheetNames &names, const DefinedNames &definedNames);
 // Raises ErrBadFormula with the parser's reason when text is no formula.
 FormulaPtr parseFormulaOrRaise(const QString &text, const SheetNames &names);
 

@@ -40,6 +40,12 @@ public:
         });
     }
 
+    int lastStoredRow(int sheetId) override
+    {
+        const int index = m_book.sheetIndexOfId(sheetId);
+        return index < 0 ? 0 : int(m_book.sheets[size_t(index)].rows.size());
+    }
+
 private:
     BookData &m_book;
     Recalculator &m_recalc;
@@ -52,8 +58,12 @@ Value binaryOp(Op op, const Value &a, const Value &b)
     if (b.isError())
         return b;
     switch (op) {
-    case Op::Concat:
-        return Value::fromText(toText(a) + toText(b));
+    case Op::Concat: {
+        const QString x = toText(a), y = toText(b);
+        if (x.size() + y.size() > kMaxTextLength)
+            return Value::fromError(ErrorCode::Value);
+        return Value::fromText(x + y);
+    }
     case Op::Eq:
         return Value::fromBool(compareValues(a, b) == 0);
     case Op::Ne:
@@ -76,10 +86,10 @@ Value binaryOp(Op op, const Value &a, const Value &b)
     double r = 0;
     switch (op) {
     case Op::Add:
-        r = x + y;
+        r = addToFifteenDigits(x, y);
         break;
     case Op::Sub:
-        r = x - y;
+        r = addToFifteenDigits(x, -y);
         break;
     case Op::Mul:
         r = x * y;
@@ -183,7 +193,10 @@ Operand run(const Formula &f, BookContext &ctx, const DefinedNames &names, int d
                 break;
             }
             // Errors in plain arguments propagate, except where a function looks at errors.
-            st.push_back(functionInfo(t.index).impl(ctx, args));
+            Operand result = functionInfo(t.index).impl(ctx, args);
+            if (!result.isRef && result.value.type == Value::Text && result.value.text.size() > kMaxTextLength)
+                result = Operand::of(Value::fromError(ErrorCode::Value));
+            st.push_back(std::move(result));
             break;
         }
         }

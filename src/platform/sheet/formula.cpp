@@ -150,6 +150,8 @@ private:
         if (pos >= s.size())
             fail(QStringLiteral("operand missing"));
         const QChar c = s.at(pos);
+        if (wholeLines(0, false))
+            return;
         if (c.isDigit() || (c == QLatin1Char('.') && peek(1).isDigit())) {
             number();
             return;
@@ -174,7 +176,8 @@ private:
         }
         int sheetId = 0;
         if (sheetPrefix(&sheetId)) {
-            reference(sheetId, true);
+            if (!wholeLines(sheetId, true))
+                reference(sheetId, true);
             return;
         }
         if (c == QLatin1Char('$')) {
@@ -381,6 +384,56 @@ private:
         return parseCellAddress(s.mid(pos, p - pos), &a);
     }
 
+    // Whole columns ("A:C", "$B:$B") or whole rows ("3:5") starting here: the area of every row
+    // (column) of the sheet.
+    bool wholeLines(int sheetId, bool given)
+    {
+        for (const bool columns : {true, false}) {
+            qsizetype p = pos;
+            auto part = [&](int *n, bool *abs) {
+                *abs = p < s.size() && s.at(p) == QLatin1Char('$');
+                if (*abs)
+                    ++p;
+                const qsizetype start = p;
+                *n = 0;
+                for (; p < s.size() && s.at(p).unicode() < 128 && p - start < 6; ++p) {
+                    const QChar ch = s.at(p);
+                    if (columns && ch.isLetter())
+                        *n = *n * 26 + (ch.toUpper().unicode() - u'A' + 1);
+                    else if (!columns && ch.isDigit())
+                        *n = *n * 10 + (ch.unicode() - u'0');
+                    else
+                        break;
+                }
+                return p > start && *n >= 1 && *n <= (columns ? kMaxCols : kMaxRows);
+            };
+            int a = 0, b = 0;
+            bool absA = false, absB = false;
+            if (!part(&a, &absA) || p >= s.size() || s.at(p) != QLatin1Char(':'))
+                continue;
+            ++p;
+            if (!part(&b, &absB) ||
+                (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char('(') || s.at(p) == QLatin1Char('$'))))
+                continue;
+            Token t;
+            t.kind = Token::Area;
+            t.sheet = sheetId;
+            t.flags = given ? Token::SheetGiven : 0;
+            if (columns) {
+                t.flags |= Token::WholeColumns | (absA ? Token::ColAbs1 : 0) | (absB ? Token::ColAbs2 : 0);
+                t.row1 = 1, t.row2 = kMaxRows, t.col1 = a, t.col2 = b;
+            } else {
+                t.flags |= Token::WholeRows | (absA ? Token::RowAbs1 : 0) | (absB ? Token::RowAbs2 : 0);
+                t.row1 = a, t.row2 = b, t.col1 = 1, t.col2 = kMaxCols;
+            }
+            normalise(t);
+            out->code.push_back(t);
+            pos = p;
+            return true;
+        }
+        return false;
+    }
+
     CellAddress address()
     {
         skipBlanks();
@@ -529,10 +582,20 @@ QString opText(Op op)
 
 } // namespace
 
-FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error)
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error, bool *tooLong)
 {
+    if (tooLong)
+        *tooLong = false;
     Parser p(text, names);
-    return p.run(error);
+    FormulaPtr f = p.run(error);
+    if (f && text.size() > kMaxFormulaLength) {
+        if (error)
+            *error = QStringLiteral("formula longer than %1 characters").arg(kMaxFormulaLength);
+        if (tooLong)
+            *tooLong = true;
+        return nullptr;
+    }
+    return f;
 }
 
 bool sheetNameNeedsQuotes(const QString &name)
@@ -557,6 +620,25 @@ static QString sheetPrefixText(const Token &t, const SheetNames &names)
     if (sheetNameNeedsQuotes(name))
         name = QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     return name + QLatin1Char('!');
+}
+
+static QString areaText(const Token &t)
+{
+    const auto dollar = [&t](int flag) { return t.flags & flag ? QStringLiteral("$") : QString(); };
+    if (t.flags & Token::WholeColumns)
+        return dollar(Token::ColAbs1) + columnName(t.col1) + QLatin1Char(':') + dollar(Token::ColAbs2) +
+               columnName(t.col2);
+    if (t.flags & Token::WholeRows)
+        return dollar(Token::RowAbs1) + QString::number(t.row1) + QLatin1Char(':') + dollar(Token::RowAbs2) +
+               QString::number(t.row2);
+    return cellName(t.row1, t.col1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1) + QLatin1Char(':') +
+           cellName(t.row2, t.col2, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2);
+}
+
+// Whole columns keep every row whatever rows come or go, and whole rows every column.
+static bool spansMovingAxis(const Token &t, bool rowsMove)
+{
+    return (t.flags & (rowsMove ? Token::WholeColumns : Token::WholeRows)) != 0;
 }
 
 QString printFormula(const Formula &f, const SheetNames &names)
@@ -592,10 +674,7 @@ QString printFormula(const Formula &f, const SheetNames &names)
                          cellName(t.row1, t.col1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1));
             break;
         case Token::Area:
-            st.push_back(sheetPrefixText(t, names) +
-                         cellName(t.row1, t.col1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1) +
-                         QLatin1Char(':') +
-                         cellName(t.row2, t.col2, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2));
+            st.push_back(sheetPrefixText(t, names) + areaText(t));
             break;
         case Token::Name:
             st.push_back(f.strings.value(t.index));
@@ -715,7 +794,7 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
         if (change.kind == StructuralChange::DeleteSheet) {
             if (sheetId == change.sheet)
                 fate = Fate::Deleted;
-        } else if (sheetId == change.sheet) {
+        } else if (sheetId == change.sheet && !spansMovingAxis(t, change.movesRows())) {
             if (t.kind == Token::Ref) {
                 n.row2 = n.row1;
                 n.col2 = n.col1;
@@ -758,15 +837,16 @@ FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol)
     for (Token &t : copy->code) {
         if (t.kind != Token::Ref && t.kind != Token::Area)
             continue;
+        const int dr = spansMovingAxis(t, true) ? 0 : dRow, dc = spansMovingAxis(t, false) ? 0 : dCol;
         if (!(t.flags & Token::RowAbs1))
-            t.row1 += dRow;
+            t.row1 += dr;
         if (!(t.flags & Token::ColAbs1))
-            t.col1 += dCol;
+            t.col1 += dc;
         if (t.kind == Token::Area) {
             if (!(t.flags & Token::RowAbs2))
-                t.row2 += dRow;
+                t.row2 += dr;
             if (!(t.flags & Token::ColAbs2))
-                t.col2 += dCol;
+                t.col2 += dc;
         }
         const bool bad =
             t.row1 < 1 || t.row1 > kMaxRows || t.col1 < 1 || t.col1 > kMaxCols ||

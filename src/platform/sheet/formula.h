@@ -81,8 +81,13 @@ struct SheetNames {
     std::function<QStringList()> all;
 };
 
+// The longest formula text (without its "=") a workbook file can hold.
+constexpr int kMaxFormulaLength = 1024;
+
 // Parses a formula without its leading "="; null with *error set when the text is no formula.
-FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr);
+// A text longer than kMaxFormulaLength is refused, with *tooLong set when it would parse.
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr,
+                        bool *tooLong = nullptr);
 // Prints without the leading "=".
 QString printFormula(const Formula &f, const SheetNames &names);
 // The characters that start and continue names, sheet names and addresses in formula text.

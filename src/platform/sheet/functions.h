@@ -42,6 +42,8 @@ public:
     // Calls fn for every non-empty cell of the area, row by row.
     virtual void forEachCell(int sheetId, const Range &area,
                              const std::function<void(int row, int col, const Value &)> &fn) = 0;
+    // Rows below this one hold nothing, so walks over whole columns stop there.
+    virtual int lastStoredRow(int sheetId) = 0;
     int hostSheet = 0, hostRow = 0, hostCol = 0;
 };
 
@@ -67,7 +69,8 @@ Value scalarOf(EvalContext &ctx, const Operand &o);
 bool toNumber(const Value &v, double *out, ErrorCode *err);
 QString toText(const Value &v);
 bool toBool(const Value &v, bool *out, ErrorCode *err);
-// Spreadsheet comparison: <0, 0, >0 (numbers < texts < truth values; text ignores case).
+// Spreadsheet comparison: <0, 0, >0 (numbers < texts < truth values; text ignores case; numbers
+// that agree in fifteen significant digits are equal).
 int compareValues(const Value &a, const Value &b);
 
 } // namespace sheet

@@ -133,7 +133,7 @@ void SheetData::setColsHidden(int first, int last, bool hidden)
 
 int SheetData::nextBreak(const std::set<int> &breaks, int from)
 {
-    auto it = breaks.lower_bound(from);
+    auto it = breaks.upper_bound(from);
     return it == breaks.end() ? 0 : *it;
 }
 

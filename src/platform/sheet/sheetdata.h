@@ -122,7 +122,7 @@ struct SheetData {
     void setColWidths(int first, int last, int width, bool standard);
     void setRowsHidden(int first, int last, bool hidden);
     void setColsHidden(int first, int last, bool hidden);
-    static int nextBreak(const std::set<int> &breaks, int from); // 0 when there is none
+    static int nextBreak(const std::set<int> &breaks, int from); // the first after from; 0 when none
 
     // Drawing objects, by id.
     const DrawingObject *object(int id) const;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace sheet {
@@ -46,6 +47,69 @@ QString numberToText(double v)
         t.replace(QLatin1String("E-0"), QLatin1String("E-"));
     }
     return t;
+}
+
+namespace {
+
+double roundThroughDecimalText(double v)
+{
+    char buf[40];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+    double r = v;
+    std::from_chars(buf, end, r);
+    return r;
+}
+
+} // namespace
+
+double roundToFifteenDigits(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    // Scaling by an exact power of ten puts the fifteen digits before the point; the product is
+    // off by at most 1/16, so rounding it decides the digits unless it lies near a half, where
+    // the decimal text does. Arithmetic calls this for every + and -, so the text is the rare way.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double a = std::fabs(v);
+    int k = 14 - int(std::floor(std::log10(a)));
+    auto scaled = [&]() { return k >= 0 ? a * kPow10[k] : a / kPow10[-k]; };
+    if (k < -22 || k > 22)
+        return roundThroughDecimalText(v);
+    double m = scaled();
+    if (m >= 1e15 && k > -22) {
+        --k;
+        m = scaled();
+    } else if (m < 1e14 && k < 22) {
+        ++k;
+        m = scaled();
+    }
+    const double whole = std::floor(m);
+    if (m < 1e14 || m >= 1e15 || std::fabs(m - whole - 0.5) < 0.1)
+        return roundThroughDecimalText(v);
+    const double r = m - whole >= 0.5 ? whole + 1 : whole;
+    const double out = k >= 0 ? r / kPow10[k] : r * kPow10[-k];
+    return v < 0 ? -out : out;
+}
+
+bool equalToFifteenDigits(double a, double b)
+{
+    if (a == b)
+        return true;
+    // Numbers that differ by a part in 10^14 or more cannot share fifteen digits.
+    if (!(std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b))))
+        return false;
+    return roundToFifteenDigits(a) == roundToFifteenDigits(b);
+}
+
+double addToFifteenDigits(double a, double b)
+{
+    const double r = a + b;
+    // When the operands (nearly) cancel, what is left is their binary noise: take the difference
+    // of their fifteen-digit values instead.
+    if (std::fabs(r) < 1e-10 * std::max(std::fabs(a), std::fabs(b)))
+        return roundToFifteenDigits(roundToFifteenDigits(a) + roundToFifteenDigits(b));
+    return roundToFifteenDigits(r);
 }
 
 QString columnName(int col)

@@ -5,6 +5,9 @@
 
 namespace sheet {
 
+// The longest text a cell or a formula's result holds; longer results are #VALUE!.
+constexpr int kMaxTextLength = 32767;
+
 enum class ErrorCode : quint8 { None, Null, Div0, Value, Ref, Name, Num, NA, Circ };
 
 QString errorCodeText(ErrorCode e);
@@ -55,5 +58,15 @@ struct Value {
 
 // Number as the evaluator writes it into text ("0.3", "1250", "1E+20").
 QString numberToText(double v);
+
+// The number rounded to fifteen significant digits, all a double reliably holds: 0.1+0.2 gives
+// 0.3, and 64.38499999999995 (binary noise on 64.385) gives 64.385.
+double roundToFifteenDigits(double v);
+// Whether two numbers agree in their fifteen significant digits, as spreadsheets compare.
+bool equalToFifteenDigits(double a, double b);
+// Sum as the + and - operators give it: rounded to fifteen digits, so that decimal sums stay
+// decimal; operands that cancel give the difference of their fifteen-digit values ((0.1+0.2)-0.3
+// is 0).
+double addToFifteenDigits(double a, double b);
 
 } // namespace sheet

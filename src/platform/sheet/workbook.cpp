@@ -221,7 +221,7 @@ void Workbook::setNumber(const QString &numericText)
 void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
 {
     const int index = checkSheet(s);
-    const CellInput in = inputFromFormulaText(f, sheetNames());
+    const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names);
     setCell(index, r, c, in.value, in.formula);
 }
 
@@ -276,7 +276,7 @@ QString Workbook::formulaSRC(int s, int r, int c) const
         return QString();
     if (cell->formula)
         return QLatin1Char('=') + printFormula(*cell->formula, sheetNames());
-    return toText(cell->value);
+    return constantFormulaText(cell->value);
 }
 
 QString Workbook::entrySRC(int s, int r, int c) const
@@ -595,13 +595,15 @@ void Workbook::setColHidden(int c1, int c2, bool hidden)
 void Workbook::addRowPageBreak(int r)
 {
     checkCell(r, 1);
-    mut().rowBreaks.insert(r);
+    if (r > 1)
+        mut().rowBreaks.insert(r);
 }
 
 void Workbook::addColPageBreak(int c)
 {
     checkCell(1, c);
-    mut().colBreaks.insert(c);
+    if (c > 1)
+        mut().colBreaks.insert(c);
 }
 
 void Workbook::addPageBreak()

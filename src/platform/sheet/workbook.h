@@ -186,7 +186,9 @@ public:
     // ---- page setup ----
     void addRowPageBreak(int r);
     void removeRowPageBreak(int r) { mut().rowBreaks.erase(r); }
-    // The first break at or after r (c); 0 when there is none.
+    // A break at row r (column c) starts a new page there; one at row (column) 1 would end no page
+    // and is not kept. next*PageBreak gives the first break after r (c), 0 when there is none, so
+    // that asking again from each answer walks every break.
     int nextRowPageBreak(int r) const { return SheetData::nextBreak(cur().rowBreaks, r); }
     void addColPageBreak(int c);
     void removeColPageBreak(int c) { mut().colBreaks.erase(c); }

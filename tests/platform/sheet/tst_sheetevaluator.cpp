@@ -23,6 +23,9 @@ private slots:
     void unknownFunctionAndName();
     void todayFollowsTheClock();
     void extremeNumbers();
+    void exactResults_data();
+    void exactResults();
+    void textAndFormulaBounds();
 };
 
 // The input block every case of the table sees.
@@ -313,7 +316,7 @@ void TestSheetEvaluator::unknownFunctionAndName()
     Workbook b;
     b.setFormulaRC(1, 1, QStringLiteral("NOSUCH(1)"));
     QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
-    b.setFormulaRC(1, 2, QStringLiteral("Sum"));
+    b.setFormulaRC(1, 2, QStringLiteral("=Sum"));
     QCOMPARE(b.textRC(1, 2), QStringLiteral("#NAME?"));
     QCOMPARE(b.formulaRC(1, 2), QStringLiteral("=Sum"));
 }
@@ -344,6 +347,140 @@ void TestSheetEvaluator::extremeNumbers()
     QCOMPARE(b.textRC(1, 2), QStringLiteral("#NUM!"));
     QCOMPARE(b.numberRC(1, 3), 1e300);
     QCOMPARE(b.textRC(1, 4), QStringLiteral("#NUM!"));
+}
+
+// Arguments far outside what a function takes end in an error value. Errors as Gnumeric gives
+// them (LibreOffice: Err:502, invalid argument, for all), except INDEX, where Gnumeric gives
+// #REF!.
+static const char *const kOutOfRange[][2] = {
+    {"VLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
+    {"VLOOKUP(2,A1:B2,-1E+70)", "#VALUE!"},
+    {"HLOOKUP(2,A1:B2,1E+70)", "#VALUE!"},
+    {"INDEX(A1:B2,1E+70,1)", "#VALUE!"},
+    {"INDEX(A1:B2,1,-1E+70)", "#VALUE!"},
+    {"ROUND(1.5,1E+70)", "#NUM!"},
+    {"ROUNDUP(1.5,-1E+70)", "#NUM!"},
+    {"ROUNDDOWN(1.5,2^31)", "#NUM!"},
+    {"DATE(1E+70,1,1)", "#NUM!"},
+    {"DATE(2020,1E+70,1)", "#NUM!"},
+    {"DATE(2020,1,-1E+70)", "#NUM!"},
+    {"DATE(2020,1,2^31)", "#NUM!"},
+    {"YEAR(1E+70)", "#NUM!"},
+    {"MONTH(-1E+70)", "#NUM!"},
+    {"DAY(1E+70)", "#NUM!"},
+    {"YEAR(2958466)", "#NUM!"},
+    // Within range: what the digits mean.
+    {"ROUND(1.5,400)", "1.5"},
+    {"ROUND(123.456,-400)", "0"},
+    {"DATE(2020,14,1)", "44228"},
+    {"MONTH(60)", "2"},
+    {"DAY(0)", "0"},
+    {"YEAR(2958465)", "9999"},
+};
+
+// Rows of a formula and the text its result shows, for exactResults.
+template <size_t N> static void addFormulaRows(const char *const (&table)[N][2])
+{
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestSheetEvaluator::exactResults_data()
+{
+    // Near-equal comparisons, cancelling sums and rounding ties work on fifteen significant
+    // digits. Expected texts from LibreOffice 7 (CSV export), which Gnumeric agrees with except
+    // where noted.
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    const char *const table[][2] = {
+        {"0.1+0.2=0.3", "TRUE"},
+        {"1.1*1.1=1.21", "TRUE"},
+        {"1.1*1.1<>1.21", "FALSE"},
+        {"0.1+0.2<0.3", "FALSE"},
+        {"0.1+0.2>0.3", "FALSE"},
+        {"IF(0.7+0.1=0.8,1,0)", "1"},
+        {"1-0.9=0.1", "TRUE"},    // Gnumeric: FALSE
+        {"2.03-2=0.03", "FALSE"}, // 0.0299999999999998: wrong in the fifteenth digit already
+        {"(0.1+0.2)-0.3", "0"},
+        {"0.3-0.1-0.2", "0"},
+        {"1.1*1.1-1.21", "0"},
+        {"SUM(1E+15,0.1)-1E+15", "0"}, // Gnumeric: 0.0999755859375
+        {"ROUND(((402.06+688.53-637.46-92.1+478.67)*1.05-688.53)/3,2)", "64.39"},
+        {"ROUNDUP(0.1+0.2,1)", "0.3"},
+        {"ROUNDUP((0.1+0.2)*10,0)", "3"},
+        {"ROUNDUP(1.1*1.1,2)", "1.21"},
+        {"ROUNDDOWN(0.7+0.1,1)", "0.8"},
+        {"ROUNDDOWN(1-0.9,1)", "0.1"},
+        {"ROUNDDOWN(4.35*100,0)", "435"},
+        {"ROUND(1.005,2)", "1.01"},
+        {"ROUND(1.15*3,1)", "3.5"},
+        {"ROUND(5.015*10,1)", "50.2"},
+        {"ROUND((10.1-10)*1000,0)", "100"},
+        {"ROUND(0.1+0.2-0.3+0.285,2)", "0.29"},
+        // Gnumeric; LibreOffice's TEXT gives 64.38 where its ROUND gives 64.39.
+        {"TEXT(((402.06+688.53-637.46-92.1+478.67)*1.05-688.53)/3,\"0.00\")", "64.39"},
+    };
+    addFormulaRows(table);
+    addFormulaRows(kOutOfRange);
+}
+
+void TestSheetEvaluator::textAndFormulaBounds()
+{
+    // A text doubled by formulas stops at #VALUE! past 32,767 characters instead of exhausting
+    // memory.
+    Workbook b;
+    b.setTextRC(1, 1, QStringLiteral("a"));
+    for (int r = 2; r <= 45; ++r)
+        b.setFormulaRC(r, 1, QStringLiteral("A%1&A%1").arg(r - 1));
+    QCOMPARE(b.textRC(15, 1).size(), 16384);
+    QCOMPARE(b.textRC(16, 1), QStringLiteral("#VALUE!"));
+    QCOMPARE(b.textRC(45, 1), QStringLiteral("#VALUE!"));
+    b.setFormulaRC(1, 2, QStringLiteral("LEN(CONCATENATE(A15,A15))"));
+    b.setFormulaRC(2, 2, QStringLiteral("LEN(CONCATENATE(A15,LEFT(A15,16383)))"));
+    b.setFormulaRC(3, 2, QStringLiteral("LEN(TEXT(A15,\"@@\"))"));
+    b.setFormulaRC(4, 2, QStringLiteral("LEN(TEXT(A15,\"@\"))"));
+    b.setFormulaRC(5, 2, QStringLiteral("LEN(A15&LEFT(A15,16383))"));
+    QCOMPARE(b.textRC(1, 2), QStringLiteral("#VALUE!"));
+    QCOMPARE(b.numberRC(2, 2), 32767.0);
+    QCOMPARE(b.textRC(3, 2), QStringLiteral("#VALUE!"));
+    QCOMPARE(b.numberRC(4, 2), 16384.0);
+    QCOMPARE(b.numberRC(5, 2), 32767.0);
+
+    // Formula texts past 1,024 characters are refused, as a workbook file could not hold them;
+    // a long label is still a text.
+    const QString longest = QStringLiteral("+1").repeated(512);
+    QCOMPARE(longest.size(), 1024);
+    b.setFormulaRC(1, 3, longest);
+    QCOMPARE(b.numberRC(1, 3), 512.0);
+    for (const QString &tooLong :
+         {longest + QStringLiteral("1"), QStringLiteral("=") + longest + QStringLiteral("1")}) {
+        try {
+            b.setFormulaRC(2, 3, tooLong);
+            QFAIL("no error");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), int(ErrBadFormula));
+        }
+        QVERIFY_THROWS_EXCEPTION(SheetError, b.setEntryRC(2, 3, QStringLiteral("=") + tooLong));
+    }
+    QCOMPARE(b.typeRC(2, 3), int(TypeEmpty));
+    const QString label = QStringLiteral("Notes on the plan. ").repeated(60);
+    b.setFormulaRC(3, 3, label);
+    QCOMPARE(b.textRC(3, 3), label);
+}
+
+void TestSheetEvaluator::exactResults()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    Workbook b;
+    b.setNumberRC(1, 1, 1);
+    b.setNumberRC(2, 1, 2);
+    b.setNumberRC(1, 2, 2);
+    b.setNumberRC(2, 2, 3);
+    b.setFormulaRC(5, 5, formula);
+    QCOMPARE(b.textRC(5, 5), expected);
+    if (b.typeRC(5, 5) == -int(TypeNumber))
+        QCOMPARE(b.numberRC(5, 5), expected.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TestSheetEvaluator)

@@ -70,6 +70,16 @@ void TestSheetFormula::roundTrip_data()
         {"TODAY()", "TODAY()"},
         {"2^-1", "2^-1"},
         {"IV16384", "IV16384"},
+        {"sum(b:b)", "SUM(B:B)"},
+        {"SUM($B:$B)", "SUM($B:$B)"},
+        {"SUM(C:A)", "SUM(A:C)"},
+        {"SUM(3:3)", "SUM(3:3)"},
+        {"SUM($3:5)", "SUM($3:5)"},
+        {"Sheet2!A:A", "Sheet2!A:A"},
+        {"'Chart of Accounts'!$D:$F", "Chart of Accounts!$D:$F"},
+        {"SUM(Sheet2!12:12)*2", "SUM(Sheet2!12:12)*2"},
+        {"IV:IV", "IV:IV"},
+        {"A1:B2", "A1:B2"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -93,7 +103,7 @@ void TestSheetFormula::rejects_data()
 {
     QTest::addColumn<QString>("input");
     for (const char *bad : {"SUM(A1", "1+", "Nowhere!A1", "A1:", "\"abc", "IF(1,2,3,4)", "(1", "1)", "*2", "",
-                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2", "1E+400"})
+                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2", "1E+400", "IW:IW", "0:3", "3:16385", "A:A1", "A:"})
         QTest::newRow(bad) << QString::fromLatin1(bad);
 }
 
@@ -148,6 +158,19 @@ void TestSheetFormula::adjust_data()
         {"Chart of Accounts!B7+B7", 1, "insrows 3 2 3", "Chart of Accounts!B10+B7"},
         {"Sheet2!A1+1", 1, "delsheet 2", "#REF!+1"},
         {"A1+1", 2, "delsheet 1", "A1+1"},
+        {"SUM(B:B)", 1, "insrows 1 1 5", "SUM(B:B)"},
+        {"SUM(B:B)", 1, "delrows 1 1 5", "SUM(B:B)"},
+        {"SUM(B:B)", 1, "insrows 1 3 1 2 2", "SUM(B:B)"},
+        {"SUM(B:B)", 1, "inscols 1 1 2", "SUM(D:D)"},
+        {"SUM($B:C)", 1, "inscols 1 3 1", "SUM($B:D)"},
+        {"SUM(B:D)", 1, "delcols 1 3 1", "SUM(B:C)"},
+        {"SUM(B:B)", 1, "delcols 1 2 1", "SUM(#REF!)"},
+        {"SUM(IV:IV)", 1, "inscols 1 1 1", "SUM(#REF!)"},
+        {"Sheet2!B:B", 1, "inscols 1 1 1", "Sheet2!B:B"},
+        {"SUM(3:3)", 1, "inscols 1 1 5", "SUM(3:3)"},
+        {"SUM(3:3)", 1, "insrows 1 2 2", "SUM(5:5)"},
+        {"SUM(3:6)", 1, "delrows 1 4 1", "SUM(3:5)"},
+        {"SUM(3:3)", 1, "delrows 1 3 1", "SUM(#REF!)"},
     };
     for (const auto &row : table)
         QTest::newRow(QStringLiteral("%1 %2").arg(QLatin1String(row.formula), QLatin1String(row.op)).toLatin1())
@@ -193,6 +216,9 @@ void TestSheetFormula::offsetForCopy()
     FormulaPtr f = parseFormula(QStringLiteral("A1+$B$2+C$3+$D4+SUM(A1:B2)"), names);
     QCOMPARE(printFormula(*offsetFormula(f, 2, 1), names), QStringLiteral("B3+$B$2+D$3+$D6+SUM(B3:C4)"));
     QCOMPARE(printFormula(*offsetFormula(f, -1, 0), names), QStringLiteral("#REF!+$B$2+C$3+$D3+SUM(#REF!)"));
+    // Whole columns keep all rows, whole rows all columns.
+    FormulaPtr whole = parseFormula(QStringLiteral("SUM(B:B)+SUM($C:$C)+SUM(3:3)"), names);
+    QCOMPARE(printFormula(*offsetFormula(whole, 4, 1), names), QStringLiteral("SUM(C:C)+SUM($C:$C)+SUM(7:7)"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetFormula)

@@ -16,6 +16,7 @@ private slots:
     void insertAndDeleteKeepExtent();
     void sheets();
     void blockCaptureAndRebuild();
+    void wholeColumnsAndRows();
 };
 
 // Sheet1 A1:A5 = 1..5, A10 = SUM(A1:A5); Sheet2 B1 = Sheet1!A3; name _blk = Sheet1!$A$3.
@@ -207,6 +208,67 @@ void TestSheetStructure::blockCaptureAndRebuild()
     // Renaming a category on the chart shows on the statement at once.
     b.setTextSRC(1, 7, 2, QStringLiteral("         2. Electricity"));
     QCOMPARE(b.textRC(6, 2), QStringLiteral("         2. Electricity"));
+}
+
+void TestSheetStructure::wholeColumnsAndRows()
+{
+    // Whole columns and rows keep naming every row (column) as rows (columns) come and go.
+    // Values as LibreOffice gives them for the same cells, blank counts taken over this book's
+    // 16,384 rows.
+    Workbook b;
+    b.setEntryRC(1, 1, QStringLiteral("1"));
+    b.setEntryRC(2, 1, QStringLiteral("2"));
+    b.setEntryRC(3, 1, QStringLiteral("3"));
+    b.setEntryRC(1, 2, QStringLiteral("10"));
+    b.setEntryRC(2, 2, QStringLiteral("20"));
+    b.setEntryRC(3, 2, QStringLiteral("30"));
+    b.setEntryRC(9, 2, QStringLiteral("x"));
+    b.setFormulaRC(5, 4, QStringLiteral("SUM(B:B)"));
+    b.setFormulaRC(6, 4, QStringLiteral("VLOOKUP(2,A:B,2,FALSE)"));
+    b.setFormulaRC(7, 4, QStringLiteral("COUNTIF(B:B,\"\")"));
+    b.setFormulaRC(8, 4, QStringLiteral("SUMIF($A:$A,\">1\",B:B)"));
+    b.setFormulaRC(9, 4, QStringLiteral("SUM(2:2)"));
+    b.setFormulaRC(10, 4, QStringLiteral("MATCH(30,B:B,0)"));
+    const struct {
+        int row;
+        const char *formula;
+        double value;
+    } before[] = {{5, "=SUM(B:B)", 60},
+                  {6, "=VLOOKUP(2,A:B,2,FALSE)", 20},
+                  {7, "=COUNTIF(B:B,\"\")", 16380},
+                  {8, "=SUMIF($A:$A,\">1\",B:B)", 50},
+                  {9, "=SUM(2:2)", 22},
+                  {10, "=MATCH(30,B:B,0)", 3}};
+    for (const auto &e : before) {
+        QCOMPARE(b.formulaRC(e.row, 4), QString::fromLatin1(e.formula));
+        QCOMPARE(b.numberRC(e.row, 4), e.value);
+    }
+    // Rows inserted above: the columns stay whole, row 2 moves down.
+    b.insertRange(1, -1, 2, -1, ShiftRows);
+    QCOMPARE(b.formulaRC(7, 4), QStringLiteral("=SUM(B:B)"));
+    QCOMPARE(b.numberRC(7, 4), 60.0);
+    QCOMPARE(b.formulaRC(9, 4), QStringLiteral("=COUNTIF(B:B,\"\")"));
+    QCOMPARE(b.numberRC(9, 4), 16380.0);
+    QCOMPARE(b.formulaRC(11, 4), QStringLiteral("=SUM(4:4)"));
+    QCOMPARE(b.numberRC(11, 4), 22.0);
+    QCOMPARE(b.formulaRC(12, 4), QStringLiteral("=MATCH(30,B:B,0)"));
+    QCOMPARE(b.numberRC(12, 4), 5.0);
+    // A column inserted in front of B moves it to C; the row stays whole.
+    b.insertRange(-1, 2, -1, 2, ShiftColumns);
+    QCOMPARE(b.formulaRC(7, 5), QStringLiteral("=SUM(C:C)"));
+    QCOMPARE(b.numberRC(7, 5), 60.0);
+    QCOMPARE(b.formulaRC(8, 5), QStringLiteral("=VLOOKUP(2,A:C,2,FALSE)"));
+    QCOMPARE(b.formulaRC(10, 5), QStringLiteral("=SUMIF($A:$A,\">1\",C:C)"));
+    QCOMPARE(b.numberRC(10, 5), 50.0);
+    QCOMPARE(b.formulaRC(11, 5), QStringLiteral("=SUM(4:4)"));
+    QCOMPARE(b.numberRC(11, 5), 22.0);
+    // Deleting the column leaves #REF!; deleting rows leaves whole columns whole.
+    b.deleteRange(1, -1, 2, -1, ShiftRows);
+    QCOMPARE(b.formulaRC(5, 5), QStringLiteral("=SUM(C:C)"));
+    QCOMPARE(b.numberRC(5, 5), 60.0);
+    b.deleteRange(-1, 3, -1, 3, ShiftColumns);
+    QCOMPARE(b.formulaRC(5, 4), QStringLiteral("=SUM(#REF!)"));
+    QCOMPARE(b.textRC(5, 4), QStringLiteral("#REF!"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetStructure)

@@ -207,6 +207,18 @@ void TestSheetWorkbook::pageBreaks()
     b.addRowPageBreak(20);
     b.insertRange(1, -1, 2, -1, ShiftRows);
     QCOMPARE(b.nextRowPageBreak(1), 22);
+    // The next break lies after the row asked about: asking from each answer walks them all.
+    b.addRowPageBreak(30);
+    QCOMPARE(b.nextRowPageBreak(21), 22);
+    QCOMPARE(b.nextRowPageBreak(22), 30);
+    QCOMPARE(b.nextRowPageBreak(30), 0);
+    QCOMPARE(b.nextColPageBreak(5), 0);
+    QCOMPARE(b.nextColPageBreak(4), 5);
+    // Row and column 1 start the first page already.
+    b.addRowPageBreak(1);
+    b.addColPageBreak(1);
+    QCOMPARE(b.nextRowPageBreak(0), 22);
+    QCOMPARE(b.nextColPageBreak(0), 5);
 }
 
 void TestSheetWorkbook::drawingObjects()

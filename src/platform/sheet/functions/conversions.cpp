@@ -107,7 +107,9 @@ int compareValues(const Value &a, const Value &b)
         return ra < rb ? -1 : 1;
     if (x.type == Value::Text)
         return x.text.compare(y.text, Qt::CaseInsensitive);
-    return x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+    if (equalToFifteenDigits(x.number, y.number))
+        return 0;
+    return x.number < y.number ? -1 : 1;
 }
 
 Value scalarOf(EvalContext &ctx, const Operand &o)

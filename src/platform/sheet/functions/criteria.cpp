@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sheet::fn {
 
 bool matchesCriterion(const Value &v, const QString &crit, const Value &critValue)
@@ -82,10 +84,16 @@ Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum)
     }
     double total = 0;
     const bool emptyCrit = crit.isEmpty() || crit == QLatin1String("=");
-    for (int row = r.row1; row <= r.row2; ++row) {
+    const bool emptyCounts = (emptyCrit || crit.startsWith(QLatin1String("<>"))) && matchesCriterion(Value(), crit, cv);
+    // Rows below the last stored one are empty (on both sheets, when a sum range is given):
+    // they are counted, not walked.
+    int lastRow = std::max(r.row1 - 1, std::min(r.row2, ctx.lastStoredRow(a[0].sheet)));
+    if (sum)
+        lastRow = std::max(lastRow, std::min(r.row2, ctx.lastStoredRow(sumSheet) - sr.row1 + r.row1));
+    for (int row = r.row1; row <= lastRow; ++row) {
         for (int col = r.col1; col <= r.col2; ++col) {
             const Value v = ctx.cellValue(a[0].sheet, row, col);
-            if (v.type == Value::Empty && !emptyCrit && !crit.startsWith(QLatin1String("<>")))
+            if (v.type == Value::Empty && !emptyCounts)
                 continue;
             if (!matchesCriterion(v, crit, cv))
                 continue;
@@ -100,6 +108,8 @@ Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum)
         if (r.row2 - r.row1 > 20000)
             break;
     }
+    if (!sum && emptyCounts)
+        total += double(r.row2 - lastRow) * r.cols();
     return num(total);
 }
 

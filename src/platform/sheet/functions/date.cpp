@@ -1,10 +1,9 @@
 // Date functions: serial dates in the 1900 date system, and the clock.
 #include "functionsupport.h"
 
-#include "platform/numfmt/numberformat.h"
 #include "platform/base/clock.h"
+#include "platform/numfmt/numberformat.h"
 
-#include <QDate>
 #include <cmath>
 
 namespace sheet::fn {
@@ -16,56 +15,35 @@ Operand fnDate(EvalContext &ctx, std::vector<Operand> &a)
     NUM(0, y);
     NUM(1, m);
     NUM(2, d);
-    int year = int(std::trunc(y));
+    int year = 0, month = 0, day = 0;
+    if (!truncToInt(y, &year) || !truncToInt(m, &month) || !truncToInt(d, &day))
+        return err(ErrorCode::Num);
     if (year >= 0 && year < 1900)
         year += 1900;
     if (year < 1900 || year > 9999)
         return err(ErrorCode::Num);
-    const QDate base = QDate(year, 1, 1).addMonths(int(std::trunc(m)) - 1);
-    const double serial = numfmt::dateToSerial(base) + std::trunc(d) - 1;
-    if (serial < 0)
-        return err(ErrorCode::Num);
-    return num(serial);
+    return num(numfmt::ymdToSerial(year, month, day));
 }
-bool serialDate(EvalContext &ctx, std::vector<Operand> &a, QDate *out, Operand *e)
+// YEAR, MONTH and DAY: one part of the day a serial names, as the 1900 date system counts.
+Operand datePart(EvalContext &ctx, std::vector<Operand> &a, int part)
 {
-    double s = 0;
-    if (!argNumber(ctx, a, 0, &s, e))
-        return false;
-    if (s < 0) {
-        *e = err(ErrorCode::Num);
-        return false;
-    }
-    *out = numfmt::serialToDate(s);
-    return true;
+    NUM(0, s);
+    int ymd[3] = {};
+    if (!numfmt::serialToYmd(s, &ymd[0], &ymd[1], &ymd[2]))
+        return err(ErrorCode::Num);
+    return num(ymd[part]);
 }
 Operand fnYear(EvalContext &ctx, std::vector<Operand> &a)
 {
-    QDate d;
-    Operand e;
-    if (!serialDate(ctx, a, &d, &e))
-        return e;
-    return num(d.year());
+    return datePart(ctx, a, 0);
 }
 Operand fnMonth(EvalContext &ctx, std::vector<Operand> &a)
 {
-    NUM(0, s);
-    if (s < 0)
-        return err(ErrorCode::Num);
-    if (std::floor(s) == 60) // the leap day the 1900 date system counts
-        return num(2);
-    return num(numfmt::serialToDate(s).month());
+    return datePart(ctx, a, 1);
 }
 Operand fnDay(EvalContext &ctx, std::vector<Operand> &a)
 {
-    NUM(0, s);
-    if (s < 0)
-        return err(ErrorCode::Num);
-    if (std::floor(s) == 60)
-        return num(29);
-    if (std::floor(s) == 0)
-        return num(0);
-    return num(numfmt::serialToDate(s).day());
+    return datePart(ctx, a, 2);
 }
 Operand fnToday(EvalContext &, std::vector<Operand> &)
 {

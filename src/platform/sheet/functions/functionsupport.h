@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,17 @@ inline Operand text(const QString &t)
 inline Operand boolean(bool b)
 {
     return Operand::of(Value::fromBool(b));
+}
+
+// A number argument cut to its whole part; false when that lies outside int (or is NaN), where
+// the caller answers with an error value.
+inline bool truncToInt(double d, int *out)
+{
+    const double t = std::trunc(d);
+    if (!(t >= double(std::numeric_limits<int>::min()) && t <= double(std::numeric_limits<int>::max())))
+        return false;
+    *out = int(t);
+    return true;
 }
 
 inline bool isMissing(const std::vector<Operand> &a, size_t i)

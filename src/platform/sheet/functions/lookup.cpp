@@ -15,7 +15,8 @@ enum MatchType { MatchNotAbove = 1, MatchExact = 0, MatchNotBelow = -1 };
 // Position (0-based) of key in the first column (vertical) or row of r; -1 when not found.
 int lookupIn(EvalContext &ctx, const Value &key, int sheetId, const Range &r, bool vertical, MatchType type)
 {
-    const int count = std::min(vertical ? r.rows() : r.cols(), kMaxRows);
+    // Cells below the last stored row are empty: they never match.
+    const int count = vertical ? std::min(r.rows(), std::max(0, ctx.lastStoredRow(sheetId) - r.row1 + 1)) : r.cols();
     auto at = [&](int i) {
         return vertical ? ctx.cellValue(sheetId, r.row1 + i, r.col1) : ctx.cellValue(sheetId, r.row1, r.col1 + i);
     };
@@ -61,8 +62,8 @@ Operand fnVHLookup(EvalContext &ctx, std::vector<Operand> &a, bool vertical)
     }
     const Range &r = a[1].area;
     const int sheetId = a[1].sheet;
-    const int index = int(std::trunc(idx));
-    if (index < 1)
+    int index = 0;
+    if (!truncToInt(idx, &index) || index < 1)
         return err(ErrorCode::Value);
     if (index > (vertical ? r.cols() : r.rows()))
         return err(ErrorCode::Ref);
@@ -106,7 +107,9 @@ Operand fnIndex(EvalContext &ctx, std::vector<Operand> &a)
     const Range &r = a[0].area;
     NUMD(1, rowArg, 0);
     NUMD(2, colArg, 0);
-    int row = int(std::trunc(rowArg)), col = int(std::trunc(colArg));
+    int row = 0, col = 0;
+    if (!truncToInt(rowArg, &row) || !truncToInt(colArg, &col))
+        return err(ErrorCode::Value);
     if (a.size() < 3 && r.rows() == 1 && r.cols() > 1) {
         col = row;
         row = 0;

@@ -36,6 +36,11 @@ enum class Rounding { Nearest, AwayFromZero, TowardZero };
 // Rounds at 15 significant digits first so that 2.675 rounds like the value it shows.
 double cleanRound(double x, int digits, Rounding mode)
 {
+    // Beyond the places a double has, rounding keeps the number, or leaves nothing of it.
+    if (digits > 330)
+        return x;
+    if (digits < -330)
+        return 0;
     const double f = std::pow(10.0, digits);
     double y = x * f;
     y = QString::number(y, 'g', 15).toDouble();
@@ -53,7 +58,10 @@ Operand roundArgs(EvalContext &ctx, std::vector<Operand> &a, Rounding mode)
 {
     NUM(0, x);
     NUM(1, d);
-    return num(cleanRound(x, int(std::trunc(d)), mode));
+    int digits = 0;
+    if (!truncToInt(d, &digits))
+        return err(ErrorCode::Num);
+    return num(cleanRound(x, digits, mode));
 }
 Operand fnRound(EvalContext &ctx, std::vector<Operand> &a)
 {

@@ -14,6 +14,8 @@ Operand fnConcatenate(EvalContext &ctx, std::vector<Operand> &a)
     QString out;
     for (size_t i = 0; i < a.size(); ++i) {
         TXT(i, t);
+        if (out.size() + t.size() > kMaxTextLength)
+            return err(ErrorCode::Value);
         out += t;
     }
     return text(out);
@@ -85,8 +87,12 @@ Operand fnText(EvalContext &ctx, std::vector<Operand> &a)
         return err(v.error);
     double d = 0;
     ErrorCode c;
-    if (v.type == Value::Text && !toNumber(v, &d, &c))
+    if (v.type == Value::Text && !toNumber(v, &d, &c)) {
+        // Every "@" of the code repeats the text: bound the result before building it.
+        if (double(code.count(QLatin1Char('@'))) * double(v.text.size()) + code.size() > kMaxTextLength)
+            return err(ErrorCode::Value);
         return text(numfmt::formatText(v.text, code).text);
+    }
     if (!toNumber(v, &d, &c))
         return err(c);
     return text(numfmt::formatNumber(d, code).text);
