@@ -33,6 +33,21 @@ template <typename FillRow> static void fillBook(Workbook &b, int sheets, int ro
     }
 }
 
+// Saves b as type, reads it back into a new book and recalculates that, timing each step; gives
+// the book read.
+static void saveAndLoad(Workbook &b, FileType type, const char *ext, QElapsedTimer &t, Workbook &c)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.") + QLatin1String(ext));
+    b.write(path, type);
+    report(qPrintable(QStringLiteral("save .%1").arg(QLatin1String(ext))), t);
+    std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    c.read(path);
+    report(qPrintable(QStringLiteral("load .%1").arg(QLatin1String(ext))), t);
+    c.recalc();
+    report("full recalc of the loaded book", t);
+}
+
 // Writes and reads an Excel 97 workbook of 100,000 cells, half of them formulas.
 static void benchXls()
 {
@@ -54,16 +69,8 @@ static void benchXls()
     std::printf("Excel 97: %d sheets x %d rows x 10 columns, half formulas\n", sheets, rows);
     report("build and recalc", t);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.xls"));
-    b.write(path, FileExcel97);
-    report("save .xls", t);
-    std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
     Workbook c;
-    c.read(path);
-    report("load .xls", t);
-    c.recalc();
-    report("full recalc of the loaded book", t);
+    saveAndLoad(b, FileExcel97, "xls", t, c);
     std::printf("  check: %.10g = %.10g\n", b.numberSRC(sheets, rows, 10), c.numberSRC(sheets, rows, 10));
 }
 
@@ -116,16 +123,8 @@ int main(int argc, char **argv)
     b.recalc();
     report("full recalc after the insertion", t);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.vts"));
-    b.write(path, FileVts);
-    report("save .vts", t);
-    std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
     Workbook c;
-    c.read(path);
-    report("load .vts", t);
-    c.recalc();
-    report("full recalc of the loaded book", t);
+    saveAndLoad(b, FileVts, "vts", t, c);
     std::printf("  check: %.6g\n", c.numberSRC(sheets, rows, 14));
 
     benchXls();
