@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace numfmt {
@@ -28,10 +29,41 @@ ParsedEntry numberEntry(double v, const QString &format)
     return e;
 }
 
+// The common case, a plain decimal number ("1250", "-2.5", ".5"), without the general pattern's
+// cost; anything else is left to it.
+bool parsePlainNumber(const QString &s, double *v)
+{
+    char buf[72];
+    if (s.size() >= qsizetype(sizeof buf))
+        return false;
+    int n = 0;
+    bool digit = false, point = false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            digit = true;
+        else if (u == '.' && !point)
+            point = true;
+        else if ((u != '-' && u != '+') || n > 0)
+            return false;
+        buf[n++] = char(u);
+    }
+    if (!digit)
+        return false;
+    const char *begin = buf[0] == '+' ? buf + 1 : buf;
+    const std::from_chars_result r = std::from_chars(begin, buf + n, *v);
+    return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(*v);
+}
+
 // A number as typed or as a number format shows it: sign or parentheses, a dollar sign before or after
 // the sign, thousands separators in groups of three, decimals, an exponent, a percent sign.
 bool parseNumber(const QString &s, ParsedEntry *out)
 {
+    double plainValue = 0;
+    if (parsePlainNumber(s, &plainValue)) {
+        *out = numberEntry(plainValue, QString());
+        return true;
+    }
     static const QRegularExpression re(
         QStringLiteral(R"(^(?<open>\()?(?<s1>[+-])?(?<cur>\$)?(?<s2>[+-])?)"
                        R"((?<int>\d{1,3}(?:,\d{3})+|\d*)(?:\.(?<dec>\d*))?(?:[eE](?<exp>[+-]?\d{1,4}))?)"

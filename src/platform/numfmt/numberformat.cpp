@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,9 @@ struct Digits {
 
 Digits decompose(double a)
 {
+    // Correctly rounded as printf's "%.14e" is, without its cost (printf works in multi-precision).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", a);
+    *std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14).ptr = '\0';
     Digits r;
     r.d.append(buf[0]);
     r.d.append(buf + 2, 14);

@@ -78,6 +78,10 @@ void TstEntryParser::entries_data()
     QTest::newRow("sign and parentheses") << "-(5)" << T << 0.0 << "";
     QTest::newRow("two signs") << "-$-5" << T << 0.0 << "";
     QTest::newRow("dollar alone") << "$" << T << 0.0 << "";
+    QTest::newRow("plus and minus") << "+-5" << T << 0.0 << "";
+    QTest::newRow("two points") << "1.2.3" << T << 0.0 << "";
+    QTest::newRow("sign alone") << "-" << T << 0.0 << "";
+    QTest::newRow("beyond a double") << "1" + QString(400, QLatin1Char('0')) << T << 0.0 << "";
     QTest::newRow("minus alone") << "-" << T << 0.0 << "";
     QTest::newRow("point alone") << "." << T << 0.0 << "";
     QTest::newRow("percent alone") << "%" << T << 0.0 << "";
