@@ -96,7 +96,7 @@ QString constantEntryText(const Value &v, const QString &code)
 FormulaPtr parseFormulaOrRaise(const QString &text, const SheetNames &names)
 {
     QString error;
-    FormulaPtr f = parseFormula(text, names, &error);
+    FormulaPtr f = parseEnteredFormula(text, names, &error);
     if (!f)
         throw SheetError(ErrBadFormula, error);
     return f;
@@ -180,7 +180,7 @@ CellInput inputFromFormulaText(const QString &f, const SheetNames &names, const 
 {
     CellInput in;
     // A quote opens a text, or a formula whose first reference names its sheet in quotes.
-    if (f.startsWith(QLatin1Char('\'')) && (in.formula = parseFormula(f, names)))
+    if (f.startsWith(QLatin1Char('\'')) && (in.formula = parseEnteredFormula(f, names)))
         return in;
     if (quotedText(f, &in))
         return in;
@@ -199,7 +199,7 @@ CellInput inputFromFormulaText(const QString &f, const SheetNames &names, const 
     }
     QString error;
     bool tooLong = false;
-    in.formula = parseFormula(text, names, &error, &tooLong);
+    in.formula = parseEnteredFormula(text, names, &error, &tooLong);
     if (!in.formula && (tooLong || opensWithFunctionCall(f)))
         throw SheetError(ErrBadFormula, error);
     // Labels written as formulas ("         1. Sales", "Total", "=== Totals") are texts.

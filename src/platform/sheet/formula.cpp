@@ -582,12 +582,17 @@ QString opText(Op op)
 
 } // namespace
 
-FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error, bool *tooLong)
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error)
+{
+    Parser p(text, names);
+    return p.run(error);
+}
+
+FormulaPtr parseEnteredFormula(const QString &text, const SheetNames &names, QString *error, bool *tooLong)
 {
     if (tooLong)
         *tooLong = false;
-    Parser p(text, names);
-    FormulaPtr f = p.run(error);
+    FormulaPtr f = parseFormula(text, names, error);
     if (f && text.size() > kMaxFormulaLength) {
         if (error)
             *error = QStringLiteral("formula longer than %1 characters").arg(kMaxFormulaLength);

@@ -85,9 +85,12 @@ struct SheetNames {
 constexpr int kMaxFormulaLength = 1024;
 
 // Parses a formula without its leading "="; null with *error set when the text is no formula.
-// A text longer than kMaxFormulaLength is refused, with *tooLong set when it would parse.
-FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr,
-                        bool *tooLong = nullptr);
+FormulaPtr parseFormula(const QString &text, const SheetNames &names, QString *error = nullptr);
+// As parseFormula, for text being entered: longer than kMaxFormulaLength is refused, with *tooLong
+// set when it would parse. What a file holds is read whatever its length, since a formula's text
+// can outgrow what was entered (a sheet it names renamed longer) and must not lock its book.
+FormulaPtr parseEnteredFormula(const QString &text, const SheetNames &names, QString *error = nullptr,
+                               bool *tooLong = nullptr);
 // Prints without the leading "=".
 QString printFormula(const Formula &f, const SheetNames &names);
 // The characters that start and continue names, sheet names and addresses in formula text.

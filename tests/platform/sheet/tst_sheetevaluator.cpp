@@ -1,5 +1,6 @@
 // Formula results against an independent spreadsheet program, and recalculation order.
 #include "platform/base/clock.h"
+#include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
 
 #include <QtTest>
@@ -466,6 +467,21 @@ void TestSheetEvaluator::textAndFormulaBounds()
     const QString label = QStringLiteral("Notes on the plan. ").repeated(60);
     b.setFormulaRC(3, 3, label);
     QCOMPARE(b.textRC(3, 3), label);
+
+    // A formula entered within the bound outgrows it when a sheet it names is renamed longer: the
+    // saved book still opens, formula and all.
+    b.insertSheets(2, 1);
+    b.setSheetName(2, QStringLiteral("S"));
+    b.setSheet(1);
+    const QString refs = QStringLiteral("+S!A1").repeated(200);
+    QCOMPARE(refs.size(), 1000);
+    b.setFormulaRC(4, 3, refs);
+    b.setSheetName(2, QStringLiteral("Operating Expenses"));
+    QVERIFY(b.formulaRC(4, 3).size() > kMaxFormulaLength);
+    Workbook c;
+    VtsFile::load(c, VtsFile::save(b));
+    c.setSheet(1);
+    QCOMPARE(c.formulaRC(4, 3), b.formulaRC(4, 3));
 }
 
 void TestSheetEvaluator::exactResults()
