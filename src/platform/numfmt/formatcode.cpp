@@ -1,4 +1,5 @@
 #include "formatcode.h"
+#include "numberformat.h"
 
 #include <QHash>
 #include <QLocale>
@@ -6,16 +7,6 @@
 namespace numfmt::detail {
 
 namespace {
-
-// The 56 colours [Color1] … [Color56] name: the default palette of Excel 97 workbooks.
-constexpr unsigned kPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
-    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
-    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
-    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
-    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
-};
 
 bool namedColor(const QString &name, QColor *color)
 {
@@ -35,7 +26,7 @@ bool namedColor(const QString &name, QColor *color)
         bool ok = false;
         const int n = lower.mid(5).toInt(&ok);
         if (ok && n >= 1 && n <= 56) {
-            *color = QColor::fromRgb(kPalette[n - 1]);
+            *color = QColor::fromRgb(kWorkbookPalette[n - 1]);
             return true;
         }
     }

@@ -42,6 +42,17 @@ bool serialToYmd(double serial, int *year, int *month, int *day);
 // Years 0–1899 count from 1900. NaN when the result lies before serial 0 or after 9999-12-31.
 double ymdToSerial(int year, int month, int day);
 
+// The 56 colours of a workbook's default palette, as 0xRRGGBB: what [Color1] … [Color56] name, and
+// colour numbers 8 to 63 of Excel 97 workbooks.
+inline constexpr unsigned kWorkbookPalette[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
 // Excel 97 built-in number formats by their index (0 General, 1 "0", 2 "0.00", 3 "#,##0", …, 14
 // "m/d/yyyy", …, 49 "@"). builtinFormatCode gives an empty text for an index without a built-in format;
 // builtinFormatIndex gives -1 for a code that is not built in.

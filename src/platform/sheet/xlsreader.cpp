@@ -16,50 +16,6 @@ namespace sheet {
 
 using namespace xls;
 
-QString xls::builtinNumberFormat(int index)
-{
-    static const QHash<int, QString> formats = {
-        {0, QStringLiteral("General")},
-        {1, QStringLiteral("0")},
-        {2, QStringLiteral("0.00")},
-        {3, QStringLiteral("#,##0")},
-        {4, QStringLiteral("#,##0.00")},
-        {5, QStringLiteral("$#,##0_);($#,##0)")},
-        {6, QStringLiteral("$#,##0_);[Red]($#,##0)")},
-        {7, QStringLiteral("$#,##0.00_);($#,##0.00)")},
-        {8, QStringLiteral("$#,##0.00_);[Red]($#,##0.00)")},
-        {9, QStringLiteral("0%")},
-        {10, QStringLiteral("0.00%")},
-        {11, QStringLiteral("0.00E+00")},
-        {12, QStringLiteral("# ?/?")},
-        {13, QStringLiteral("# ?"
-                            "?/??")},
-        {14, QStringLiteral("m/d/yy")},
-        {15, QStringLiteral("d-mmm-yy")},
-        {16, QStringLiteral("d-mmm")},
-        {17, QStringLiteral("mmm-yy")},
-        {18, QStringLiteral("h:mm AM/PM")},
-        {19, QStringLiteral("h:mm:ss AM/PM")},
-        {20, QStringLiteral("h:mm")},
-        {21, QStringLiteral("h:mm:ss")},
-        {22, QStringLiteral("m/d/yy h:mm")},
-        {37, QStringLiteral("#,##0_);(#,##0)")},
-        {38, QStringLiteral("#,##0_);[Red](#,##0)")},
-        {39, QStringLiteral("#,##0.00_);(#,##0.00)")},
-        {40, QStringLiteral("#,##0.00_);[Red](#,##0.00)")},
-        {41, QStringLiteral("_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)")},
-        {42, QStringLiteral("_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)")},
-        {43, QStringLiteral("_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)")},
-        {44, QStringLiteral("_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)")},
-        {45, QStringLiteral("mm:ss")},
-        {46, QStringLiteral("[h]:mm:ss")},
-        {47, QStringLiteral("mm:ss.0")},
-        {48, QStringLiteral("##0.0E+0")},
-        {49, QStringLiteral("@")},
-    };
-    return formats.value(index);
-}
-
 namespace {
 
 [[noreturn]] void damaged(const QString &why)
@@ -264,7 +220,7 @@ class Reader {
 public:
     Reader(const QByteArray &stream, QStringList *warnings) : m_records(stream), m_warnings(warnings)
     {
-        std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_palette);
+        std::copy(std::begin(kWorkbookPalette), std::end(kWorkbookPalette), m_palette);
     }
 
     void run(Workbook &book)
@@ -487,7 +443,7 @@ private:
 
     QString numberFormatOf(int index) const
     {
-        const QString builtin = builtinNumberFormat(index);
+        const QString builtin = numfmt::builtinFormatCode(index);
         return m_formats.value(index, builtin.isEmpty() ? QStringLiteral("General") : builtin);
     }
 
@@ -496,7 +452,7 @@ private:
         if (icv >= kFirstPaletteIndex && icv < kFirstPaletteIndex + kPaletteSize)
             return swapRgb(m_palette[icv - kFirstPaletteIndex]);
         if (icv >= 0 && icv < kFirstPaletteIndex)
-            return swapRgb(kDefaultPalette[icv]);
+            return swapRgb(kWorkbookPalette[icv]);
         return automatic;
     }
 

@@ -126,7 +126,7 @@ class Palette {
 public:
     explicit Palette(const std::vector<quint32> &used)
     {
-        std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_rgb);
+        std::copy(std::begin(kWorkbookPalette), std::end(kWorkbookPalette), m_rgb);
         QSet<quint32> usedRgb;
         for (quint32 c : used)
             usedRgb.insert(swapRgb(c));
