@@ -1,6 +1,7 @@
 #include "xlsformula.h"
 
 #include "functions.h"
+#include "xlsrecords.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -125,17 +126,10 @@ constexpr ErrorPair kErrors[] = {{ErrorCode::Null, 0x00}, {ErrorCode::Div0, 0x07
 constexpr int kFileRows = 65536;
 constexpr int kFileCols = 256;
 
-void put16(QByteArray &b, int v)
-{
-    char c[2];
-    qToLittleEndian(quint16(v), c);
-    b.append(c, 2);
-}
-
 // Row and column fields: the row, and the column with its relative flags in the top bits.
-void putCol(QByteArray &b, int col0, bool rowAbs, bool colAbs)
+void putCol(xls::ByteWriter &w, int col0, bool rowAbs, bool colAbs)
 {
-    put16(b, col0 | (colAbs ? 0 : 0x4000) | (rowAbs ? 0 : 0x8000));
+    w.u16(col0 | (colAbs ? 0 : 0x4000) | (rowAbs ? 0 : 0x8000));
 }
 
 } // namespace
@@ -158,44 +152,42 @@ ErrorCode errorCodeFromXls(quint8 code)
 
 bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out)
 {
-    QByteArray &b = *out;
-    b.clear();
+    out->clear();
+    xls::ByteWriter w;
     const quint8 refClass = inName ? 0 : kValueClass;
     for (const Token &t : f.code) {
         switch (t.kind) {
         case Token::Number:
             if (t.number >= 0 && t.number <= 65535 && t.number == std::floor(t.number) && !std::signbit(t.number)) {
-                b.append(char(tInt));
-                put16(b, int(t.number));
+                w.u8(tInt);
+                w.u16(int(t.number));
             } else {
-                char c[8];
-                qToLittleEndian(t.number, c);
-                b.append(char(tNum));
-                b.append(c, 8);
+                w.u8(tNum);
+                w.f64(t.number);
             }
             break;
         case Token::String: {
             const QString s = f.strings.value(t.index);
             if (s.size() > 255)
                 return false;
-            b.append(char(tStr));
-            b.append(char(s.size()));
-            b.append(char(1)); // two bytes a character
+            w.u8(tStr);
+            w.u8(int(s.size()));
+            w.u8(1); // two bytes a character
             for (QChar ch : s)
-                put16(b, ch.unicode());
+                w.u16(ch.unicode());
             break;
         }
         case Token::Bool:
-            b.append(char(tBool));
-            b.append(char(t.number != 0 ? 1 : 0));
+            w.u8(tBool);
+            w.u8(t.number != 0 ? 1 : 0);
             break;
         case Token::Error:
-            b.append(char(tErr));
-            b.append(char(xlsErrorCode(ErrorCode(t.index))));
+            w.u8(tErr);
+            w.u8(xlsErrorCode(ErrorCode(t.index)));
             break;
         case Token::RefErr:
-            b.append(char(tRefErr + refClass));
-            b.append(QByteArray(4, '\0'));
+            w.u8(tRefErr + refClass);
+            w.bytes(QByteArray(4, '\0'));
             break;
         case Token::Ref:
         case Token::Area: {
@@ -208,19 +200,19 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
                     return false;
             }
             const quint8 code = area ? (threeD ? tArea3d : tArea) : (threeD ? tRef3d + refClass : tRef + refClass);
-            b.append(char(code));
+            w.u8(code);
             if (threeD)
-                put16(b, xti);
+                w.u16(xti);
             if (area) {
                 const bool wholeCols = t.flags & Token::WholeColumns;
                 const bool wholeRows = t.flags & Token::WholeRows;
-                put16(b, wholeCols ? 0 : t.row1 - 1);
-                put16(b, wholeCols ? kFileRows - 1 : t.row2 - 1);
-                putCol(b, wholeRows ? 0 : t.col1 - 1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1);
-                putCol(b, wholeRows ? kFileCols - 1 : t.col2 - 1, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2);
+                w.u16(wholeCols ? 0 : t.row1 - 1);
+                w.u16(wholeCols ? kFileRows - 1 : t.row2 - 1);
+                putCol(w, wholeRows ? 0 : t.col1 - 1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1);
+                putCol(w, wholeRows ? kFileCols - 1 : t.col2 - 1, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2);
             } else {
-                put16(b, t.row1 - 1);
-                putCol(b, t.col1 - 1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1);
+                w.u16(t.row1 - 1);
+                putCol(w, t.col1 - 1, t.flags & Token::RowAbs1, t.flags & Token::ColAbs1);
             }
             break;
         }
@@ -228,9 +220,9 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             const int n = ctx.nameIndexOf(f.strings.value(t.index));
             if (n <= 0)
                 return false;
-            b.append(char(tName + refClass));
-            put16(b, n);
-            put16(b, 0);
+            w.u8(tName + refClass);
+            w.u16(n);
+            w.u16(0);
             break;
         }
         case Token::Func: {
@@ -238,12 +230,12 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             if (!fn || t.argc < fn->minArgs || t.argc > fn->maxArgs)
                 return false;
             if (fn->minArgs == fn->maxArgs) {
-                b.append(char(tFunc + kValueClass));
-                put16(b, fn->index);
+                w.u8(tFunc + kValueClass);
+                w.u16(fn->index);
             } else {
-                b.append(char(tFuncVar + kValueClass));
-                b.append(char(t.argc));
-                put16(b, fn->index);
+                w.u8(tFuncVar + kValueClass);
+                w.u8(t.argc);
+                w.u16(fn->index);
             }
             break;
         }
@@ -251,7 +243,7 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             bool found = false;
             for (const OpCode &o : kOps)
                 if (o.op == t.op) {
-                    b.append(char(o.code));
+                    w.u8(o.code);
                     found = true;
                 }
             if (!found)
@@ -259,14 +251,15 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             break;
         }
         case Token::Paren:
-            b.append(char(tParen));
+            w.u8(tParen);
             break;
         case Token::Missing:
-            b.append(char(tMissArg));
+            w.u8(tMissArg);
             break;
         }
     }
-    return b.size() <= 0xFFFF;
+    *out = w.data;
+    return out->size() <= 0xFFFF;
 }
 
 namespace {

@@ -94,8 +94,6 @@ inline quint32 swapRgb(quint32 c)
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-// The built-in number formats a file may use without declaring them.
-
 class ByteWriter {
 public:
     QByteArray data;
