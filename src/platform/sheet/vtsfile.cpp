@@ -92,8 +92,6 @@ static QJsonObject objectToJson(const DrawingObject &d)
     return o;
 }
 
-// Appends text as a JSON string. Characters beyond the BMP are written as their four UTF-8 bytes
-// and a lone surrogate half as an escape, so that every text reads back as it was.
 // Room for extra bytes at the end of out, which grows by doubling; endTail sets the size used.
 static char *reserveTail(QByteArray &out, qsizetype extra)
 {
@@ -109,6 +107,8 @@ static void endTail(QByteArray &out, const char *end)
     out.resize(end - out.constData());
 }
 
+// Appends text as a JSON string. Characters beyond the BMP are written as their four UTF-8 bytes
+// and a lone surrogate half as an escape, so that every text reads back as it was.
 static void appendJsonString(QByteArray &out, QStringView text)
 {
     static const char hex[] = "0123456789abcdef";

@@ -43,7 +43,7 @@ double cleanRound(double x, int digits, Rounding mode)
         return 0;
     const double f = std::pow(10.0, digits);
     double y = x * f;
-    y = QString::number(y, 'g', 15).toDouble();
+    y = roundToFifteenDigits(y);
     double r;
     if (mode == Rounding::Nearest)
         r = std::round(y);
