@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "margins.h"
 #include "planfiles.h"
+#include "platform/base/savefile.h"
 #include "platform/db/database.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <optional>
 
@@ -157,13 +157,7 @@ QString StandInWindow::windowName() const
 
 bool StandInWindow::writeTo(const QString &path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = m_edit->toPlainText().toUtf8();
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return rt::writeFileAtomically(path, m_edit->toPlainText().toUtf8());
 }
 
 void StandInWindow::saveCopy(const QString &path)

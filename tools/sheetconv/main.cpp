@@ -7,10 +7,10 @@
 #include "platform/sheet/functions.h"
 #include "platform/sheet/workbook.h"
 
+#include "platform/base/savefile.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
 
@@ -223,8 +223,7 @@ int main(int argc, char **argv)
                 }
                 bytes += '\n';
             }
-            QSaveFile f(out);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            if (!rt::writeFileAtomically(out, bytes))
                 return fail(QStringLiteral("cannot write %1").arg(out));
         } else {
             return fail(QStringLiteral("unknown output type: %1").arg(out));

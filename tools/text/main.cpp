@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <cstdio>
 
 static int fail(const QString &message)
@@ -50,8 +49,8 @@ int main(int argc, char **argv)
         data = doc.plainText().toUtf8();
     else
         return fail(QStringLiteral("%1: unknown output kind").arg(out));
-    QSaveFile save(out);
-    if (!save.open(QIODevice::WriteOnly) || save.write(data) != data.size() || !save.commit())
-        return fail(QStringLiteral("%1: %2").arg(out, save.errorString()));
+    QString error;
+    if (!wp::writeDocumentFile(out, data, &error))
+        return fail(QStringLiteral("%1: %2").arg(out, error));
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "profile.h"
 
+#include "platform/base/savefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 
@@ -64,15 +65,10 @@ bool ProfileFile::load()
 
 bool ProfileFile::save()
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const QString &line : m_lines)
         out += line.toUtf8() + '\n';
-    if (f.write(out) != out.size())
-        return false;
-    return f.commit();
+    return writeFileAtomically(m_path, out);
 }
 
 int ProfileFile::findSection(const QString &section) const

@@ -1,6 +1,7 @@
 #include "vtsfile.h"
 
 #include "formulashapes.h"
+#include "platform/base/savefile.h"
 #include "workbook.h"
 #include "xlsfile.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <charconv>
 #include <cmath>
@@ -1138,8 +1138,7 @@ void Workbook::write(const QString &path, int fileType)
     if (fileType != FileVts && fileType != FileExcel97)
         throw SheetError(ErrFileType, QString::number(fileType));
     const QByteArray data = fileType == FileVts ? VtsFile::save(*this) : XlsFile::save(*this);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!rt::writeFileAtomically(path, data))
         throw SheetError(ErrFileWrite, path);
 }
 

@@ -1,7 +1,8 @@
 #include "documentfile.h"
 
+#include "platform/base/savefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace wp {
 
@@ -25,29 +26,9 @@ LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes)
     return r;
 }
 
-bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
-{
-    QSaveFile file(path);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else if (!write(&file, &reason)) {
-        if (file.error() != QFileDevice::NoError)
-            reason = file.errorString();
-    } else if (!file.commit()) {
-        reason = file.errorString();
-    } else {
-        return true;
-    }
-    if (error)
-        *error = reason;
-    return false;
-}
-
 bool writeDocumentFile(const QString &path, const QByteArray &data, QString *error)
 {
-    return writeFileAtomically(
-        path, [&](QIODevice *device, QString *) { return device->write(data) == data.size(); }, error);
+    return rt::writeFileAtomically(path, data, error);
 }
 
 } // namespace wp

@@ -16,10 +16,7 @@ constexpr qint64 kMaxDocumentFileSize = 64LL * 1024 * 1024;
 
 // The bytes from `offset` on; ErrFile or ErrUnsupportedData with a message when they cannot be had.
 LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes);
-// Writes through a temporary file renamed into place, so that a failure or a kill on the way
-// leaves the old file as it was: `write` fills the temporary file and returns false, with the
-// reason, when it cannot. False with the reason on failure.
-bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error);
+// Writes through a temporary file renamed into place (a failed save leaves the old file as it was).
 bool writeDocumentFile(const QString &path, const QByteArray &data, QString *error);
 
 } // namespace wp

@@ -1,6 +1,6 @@
 #include "pagerenderer.h"
 
-#include "documentfile.h"
+#include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -273,7 +273,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
     const PageSetup &ps = m_doc.pageSetup();
-    return writeFileAtomically(
+    return rt::writeFileAtomically(
         path,
         [&](QIODevice *device, QString *reason) {
             QPdfWriter writer(device);

@@ -1,0 +1,16 @@
+#pragma once
+// Saving a file so that a failure or a kill on the way leaves the old file as it was.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace rt {
+// Writes through a temporary file renamed into place: `write` fills the temporary file and returns
+// false, with the reason, when it cannot. False with the reason in *error on failure.
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
+                         QString *error = nullptr);
+// The same for bytes in hand.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+} // namespace rt
