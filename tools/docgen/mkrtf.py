@@ -71,7 +71,7 @@ def escape(text):
             if b is not None:
                 out.append("\\'%02x" % b)
             elif o <= 0xFFFF:
-                out.append("\\u%d?" % (o - 0x10000 if o > 0x7FFF else o))
+                out.append("\\u%d ?" % (o - 0x10000 if o > 0x7FFF else o))
             else:
                 raise MarkupError("character U+%X is outside the basic plane" % o)
     return "".join(out)
@@ -216,7 +216,7 @@ class Document:
             words = "\\ql\\ls%d\\ilvl0\\li%d\\fi-360\\sa60\\sl276\\slmult1\\tx%d" % (ids[key], indent, indent)
             self.body.append(
                 self.pard(words)
-                + "{\\pntext\\f%d\\fs%d %s\\tab}" % (F_BODY, BODY_HS, mark)
+                + "{\\listtext\\f%d\\fs%d %s\\tab}" % (F_BODY, BODY_HS, mark)
                 + inline(text, Style(), self.prompts)
                 + "\\par"
             )
