@@ -213,7 +213,9 @@ class Document:
             counts[key] = counts.get(key, 0) + 1
             indent = 360 + 360 * level
             mark = ("%d." % counts[key]) if numbered else "\\'95"
-            words = "\\ql\\ls%d\\ilvl0\\li%d\\fi-360\\sa60\\sl276\\slmult1\\tx%d" % (ids[key], indent, indent)
+            # No hanging first line: the text control draws the marker to the left of the text, so
+            # a negative first-line indent would put it in the page margin.
+            words = "\\ql\\ls%d\\ilvl0\\li%d\\sa60\\sl276\\slmult1" % (ids[key], indent)
             self.body.append(
                 self.pard(words)
                 + "{\\listtext\\f%d\\fs%d %s\\tab}" % (F_BODY, BODY_HS, mark)
