@@ -1,12 +1,16 @@
 // The section documents of the library: the templates a new plan starts from, and each section's
 // instructions and example. Each must load in the text control without error, say something, sit on
 // a US Letter page with one-inch margins, and carry the title the file table and the menus give it;
-// each template must hold its section's headings, laid out as the finished section is.
+// each template must hold its section's headings, laid out as the finished section is. Every
+// document written from data/docsrc is also read by two independent RTF readers.
+#include "platform/text/testdocs.h"
 #include "platform/text/textdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -70,6 +74,8 @@ private slots:
     void templates();
     void libraryDocuments_data();
     void libraryDocuments();
+    void generatedDocuments_data();
+    void generatedDocuments();
 };
 
 void tst_sectiondocs::templates_data()
@@ -232,6 +238,44 @@ void tst_sectiondocs::libraryDocuments()
         QVERIFY(doc.plainText().contains(QLatin1String("Tamsel Bike Works")));
     for (const QString &figure : cites)
         QVERIFY2(doc.plainText().contains(figure), qPrintable(figure + QStringLiteral(" is not in ") + name));
+}
+
+void tst_sectiondocs::generatedDocuments_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList sources = QDir(QStringLiteral(QUORVIN_SOURCE_DIR "/data/docsrc"))
+                                    .entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    QVERIFY(!sources.isEmpty());
+    for (const QString &source : sources) {
+        const QString name = source.chopped(4);
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void tst_sectiondocs::generatedDocuments()
+{
+    QFETCH(QString, name);
+    wp::TextDocument doc;
+    QVERIFY(load(name, &doc));
+    const QStringList lines = linesOf(doc);
+    QVERIFY(!lines.isEmpty());
+    const QString title = lines.first();
+    // The title as plain text readers give it: words joined by single blanks.
+    const auto words = [](const QByteArray &text) { return QString::fromUtf8(text).simplified(); };
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (pandoc.isEmpty() || unrtf.isEmpty())
+        QSKIP("pandoc or unrtf is not installed");
+    int code = -1;
+    const QByteArray byPandoc = testing::runProgram(
+        pandoc,
+        {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("plain"), docPath(name)},
+        &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(words(byPandoc).contains(title), byPandoc.left(400).constData());
+    const QByteArray byUnrtf = testing::runProgram(unrtf, {QStringLiteral("--text"), docPath(name)}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(words(byUnrtf).contains(title), byUnrtf.left(400).constData());
 }
 
 QTEST_MAIN(tst_sectiondocs)
