@@ -223,7 +223,21 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->restore();
 }
 
-// The paragraph of the main flow that runs over the edge at `y`: it starts above and goes on below.
+// Where a paragraph's lines lie. The layout's block rectangle is its position and size only; the
+// paginator moves lines that would cross a page edge down inside it, so the last line can end
+// below that rectangle.
+static QRectF linesRect(QTextDocument *doc, const QTextBlock &b)
+{
+    const QRectF r = doc->documentLayout()->blockBoundingRect(b);
+    const QTextLayout *layout = b.layout();
+    if (layout->lineCount() == 0)
+        return r;
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return QRectF(r.left(), r.top() + first.y(), r.width(), last.y() + last.height() - first.y());
+}
+
+// The paragraph of the main flow whose lines run over the edge at `y`: some start above, some below.
 static QTextBlock blockAcross(QTextDocument *doc, qreal y)
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -231,7 +245,7 @@ static QTextBlock blockAcross(QTextDocument *doc, qreal y)
     const QTextBlock b = doc->findBlock(std::max(0, position));
     if (!b.isValid() || doc->frameAt(b.position()) != doc->rootFrame())
         return {};
-    const QRectF r = layout->blockBoundingRect(b);
+    const QRectF r = linesRect(doc, b);
     return r.top() < y && r.bottom() > y ? b : QTextBlock();
 }
 
@@ -258,7 +272,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
             if (y >= clip.top() - kEdge && y < ctx.clip.bottom())
                 line.draw(p, r.topLeft());
         }
-        ctx.clip.setTop(r.bottom() + kEdge);
+        ctx.clip.setTop(linesRect(doc, across).bottom() + kEdge);
     }
     if (editing) {
         ctx.cursorPosition = o.cursorPosition;

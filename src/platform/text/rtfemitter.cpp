@@ -43,8 +43,14 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setLeftMargin(ps.li);
     if (ps.ri)
         b.setRightMargin(ps.ri);
-    if (ps.fi)
+    if (ps.listStyle && ps.fi < 0) {
+        // A list item's marker stands in its hanging first indent, its text at the left indent; the
+        // layout draws the marker left of where the first line starts, so that line starts at
+        // the left indent.
+        b.setProperty(ListHangProperty, -ps.fi);
+    } else if (ps.fi) {
         b.setTextIndent(ps.fi);
+    }
     if (ps.sb)
         b.setTopMargin(twipsToPx(ps.sb));
     if (ps.sa)

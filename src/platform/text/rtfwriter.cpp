@@ -166,7 +166,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("li", v);
     if (int v = qRound(f.rightMargin()))
         word("ri", v);
-    if (int v = qRound(f.textIndent()))
+    if (int v = firstIndent(f))
         word("fi", v);
     if (int v = spaceBefore(f))
         word("sb", v);

@@ -47,6 +47,24 @@ int spaceAfter(const QTextBlockFormat &f)
     return space(f, SpaceAfterProperty, f.bottomMargin());
 }
 
+int firstIndent(const QTextBlockFormat &f)
+{
+    if (f.hasProperty(ListHangProperty))
+        return -f.intProperty(ListHangProperty);
+    return qRound(f.textIndent());
+}
+
+void setFirstIndent(QTextBlockFormat &f, int twips)
+{
+    if (f.hasProperty(ListHangProperty) && twips < 0) {
+        f.setProperty(ListHangProperty, -twips);
+        f.setTextIndent(0);
+    } else {
+        f.clearProperty(ListHangProperty);
+        f.setTextIndent(twips);
+    }
+}
+
 void applyFrameSpacing(QTextBlockFormat &f)
 {
     const int before = spaceBefore(f);

@@ -28,6 +28,7 @@ enum Property {
     TableBordersProperty,                               // bool, on QTextTableFormat
     SpaceBeforeProperty,                                // twips, kept while a frame adds to the margin
     SpaceAfterProperty,
+    ListHangProperty, // twips the list marker hangs left of the text (a list item's negative first indent)
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -51,6 +52,10 @@ int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+// The first-line indent in twips as word processors count it: a list item's marker hangs left of
+// its text by this much (negative), kept apart from the layout's own first-line indent.
+int firstIndent(const QTextBlockFormat &format);
+void setFirstIndent(QTextBlockFormat &format, int twips);
 
 // The border lines of a table cell that has its own, as FrameLeft | FrameRight | FrameTop |
 // FrameBottom; tables with borders all round have them on the table instead.

@@ -574,11 +574,11 @@ void TextControl::setIndentRight(int twips)
 }
 int TextControl::indentFirstLine() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.textIndent()); }, kMixedLength);
+    return commonBlockInt([](const QTextBlockFormat &f) { return firstIndent(f); }, kMixedLength);
 }
 void TextControl::setIndentFirstLine(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setTextIndent(clamp16(twips)); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { setFirstIndent(f, clamp16(twips)); });
 }
 int TextControl::indentTop() const
 {

@@ -1,5 +1,6 @@
 #include "textruler.h"
 
+#include "platform/text/textdocument.h"
 #include "platform/text/units.h"
 #include "textcontrol.h"
 
@@ -78,7 +79,7 @@ void TextRuler::paintEvent(QPaintEvent *)
     // Indents and tabs of the caret's paragraph.
     const QTextBlockFormat bf = m_control->textCursor().blockFormat();
     const qreal li = twipsToX(qRound(bf.leftMargin()));
-    const qreal fi = twipsToX(qRound(bf.leftMargin() + bf.textIndent()));
+    const qreal fi = twipsToX(qRound(bf.leftMargin() + firstIndent(bf)));
     const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
     p.setBrush(QColor(80, 80, 80));
     p.setPen(Qt::NoPen);
@@ -113,7 +114,7 @@ void TextRuler::mousePressEvent(QMouseEvent *event)
     const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
     // The indent markers are dragged; the first-line marker sits above, the others below.
     const qreal li = twipsToX(qRound(bf.leftMargin()));
-    const qreal fi = twipsToX(qRound(bf.leftMargin() + bf.textIndent()));
+    const qreal fi = twipsToX(qRound(bf.leftMargin() + firstIndent(bf)));
     const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
     if (upper && std::abs(x - fi) <= 5)
         m_drag = DragFirst;
@@ -155,7 +156,7 @@ void TextRuler::mouseReleaseEvent(QMouseEvent *event)
     const int bodyWidth = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
     const int at = std::clamp(xToTwips(event->position().x()), 0, bodyWidth - 144);
     const QTextBlockFormat bf = m_control->textCursor().blockFormat();
-    const int first = qRound(bf.leftMargin() + bf.textIndent());
+    const int first = qRound(bf.leftMargin() + firstIndent(bf));
     if (drag == DragLeft) {
         // The first line stays where it is; the others follow the marker.
         m_control->setIndentLeft(at);

@@ -47,7 +47,7 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
                     .arg(int(f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute))
                     .arg(qRound(f.leftMargin()))
                     .arg(qRound(f.rightMargin()))
-                    .arg(qRound(f.textIndent()))
+                    .arg(wp::firstIndent(f))
                     .arg(wp::spaceBefore(f))
                     .arg(wp::spaceAfter(f));
     if (f.lineHeightType() != QTextBlockFormat::SingleHeight)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 #include <functional>
 
@@ -36,6 +37,8 @@ private slots:
     void tallHeaderPushesBody();
     void linesOnOnePage_data();
     void linesOnOnePage();
+    void headingAtPageTopDrawnOnce();
+    void listMarkersInsideBody();
     void picturesKeepTheirPixels_data();
     void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
@@ -337,6 +340,54 @@ void TestPagination::linesOnOnePage()
     QCOMPARE(seen.size(), expected.size());
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+}
+
+// A heading whose space above ends one page and whose line starts the next: the layout's block
+// rectangle ends before the line the paginator moved down, and the line was drawn twice.
+void TestPagination::headingAtPageTopDrawnOnce()
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/heading-at-page-top.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(f.readAll()).ok());
+    QCOMPARE(wp::PageRenderer(d).pageCount(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString page2 =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"),
+                                                                   QStringLiteral("2"), pdf, QStringLiteral("-")}));
+    QCOMPARE(page2.count(QStringLiteral("Common Mistakes")), 1);
+}
+
+// Lists as word processors write them: the marker in the hanging first indent, the text at the
+// left indent. The markers stood in the page's left margin, left of the first indent.
+void TestPagination::listMarkersInsideBody()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list\\listtemplateid1\\listsimple"
+                      "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li360}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                      "\\margl1440\\margr1440\\fs48"
+                      "\\pard\\ls1\\fi-360\\li360{\\listtext\\'95\\tab}One\\par"
+                      "\\pard\\ls1\\fi-360\\li360{\\listtext\\'95\\tab}Two\\par}")
+                .ok());
+    const qreal scale = 612.0 / 12240;
+    QImage img(612, 792, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    wp::PageRenderer(d).renderPage(&painter, 1, scale);
+    painter.end();
+    const int bodyLeft = qFloor(1440 * scale) - 1;
+    int marginInk = 0, bodyInk = 0;
+    for (int y = 0; y < img.height() / 4; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            (x < bodyLeft ? marginInk : bodyInk) += qGray(img.pixel(x, y)) < 128;
+    QCOMPARE(marginInk, 0);
+    QVERIFY(bodyInk > 0);
+    // Saved again, the item keeps its hanging indent.
+    const QByteArray rtf = d.toRtf();
+    QVERIFY2(rtf.contains("\\fi-360") && rtf.contains("\\li360"), rtf.constData());
 }
 
 void TestPagination::picturesKeepTheirPixels_data()
