@@ -399,6 +399,18 @@ void TstWorkbookTemplates::layoutTheRebuildsAssume()
     QCOMPARE(endOf("pfcf_varexp", "Total Variable"), rowOf("pfcf_fixedexp") - 1);
     QCOMPARE(endOf("pfcf_fixedexp", "Total Fixed"), rowOf("pfcf_interest") - 1);
     QVERIFY(rowOf("pfcf_endingcash") < rowOf("pfcf_bottomright"));
+    // The year's cash total (two rows above the cost of goods) takes the same receipts as its
+    // months: beginning cash, sales and the two receipt rows below the sales block.
+    {
+        const int cf = off + 4, total = rowOf("pfcf_cogs") - 2, receipts = endOf("pfcf_salesrev", "Interest Income");
+        w.recalc();
+        QCOMPARE(w.numberSRC(cf, total, 20), w.numberSRC(cf, 7, 20) + w.numberSRC(cf, 9, 20) +
+                                                 w.numberSRC(cf, receipts, 20) + w.numberSRC(cf, receipts + 1, 20));
+        double months = 0;
+        for (int c : {4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 17, 18})
+            months += w.numberSRC(cf, receipts, c) + w.numberSRC(cf, receipts + 1, c) + w.numberSRC(cf, 9, c);
+        QCOMPARE(w.numberSRC(cf, total, 20) - w.numberSRC(cf, 7, 20), months);
+    }
     QCOMPARE(w.cellFormatSRC(off + 4, 7, 4).protectionLocked, false);
     // Quarterly budgets: cost of goods right after the revenue rows, gross profit after the cost of
     // goods rows, net income one row after the fixed expense block's empty row; headers end in a year.

@@ -59,10 +59,8 @@ bool hasXlrd()
 class TstWorksheetLibrary : public QObject {
     Q_OBJECT
 private slots:
-    void templatesCompute_data();
-    void templatesCompute();
-    void examplesShowNoError_data();
-    void examplesShowNoError();
+    void opensAndComputes_data();
+    void opensAndComputes();
     void xlrdReadsOurValues_data();
     void xlrdReadsOurValues();
     void balanceSheetsBalance_data();
@@ -74,52 +72,41 @@ private slots:
     void keyFiguresOfTheExampleBusiness();
 };
 
-void TstWorksheetLibrary::templatesCompute_data()
+void TstWorksheetLibrary::opensAndComputes_data()
 {
     QTest::addColumn<QString>("name");
-    for (const auto &s : kSections)
-        QTest::newRow(s[0]) << QString::fromLatin1(s[0]);
+    QTest::addColumn<bool>("example");
+    for (const auto &s : kSections) {
+        QTest::newRow(s[0]) << QString::fromLatin1(s[0]) << false;
+        QTest::newRow(s[1]) << QString::fromLatin1(s[1]) << true;
+    }
 }
 
-// A template opens, holds entry cells and computes without an error value.
-void TstWorksheetLibrary::templatesCompute()
+// A file opens and computes without an error value; a template holds entry cells, an example
+// holds the example business's name where the template asks for the user's.
+void TstWorksheetLibrary::opensAndComputes()
 {
     QFETCH(QString, name);
+    QFETCH(bool, example);
     auto book = load(name);
     int entries = 0;
     for (int s = 1; s <= book->numSheets(); ++s)
         for (int r = 1; r <= book->lastRowOf(s); ++r)
             for (int c = 1; c <= book->lastColOf(s); ++c) {
-                QVERIFY2(!book->valueSRC(s, r, c).isError(), qPrintable(cellName(r, c) + book->textSRC(s, r, c)));
+                const QString text = book->textSRC(s, r, c);
+                QVERIFY2(!book->valueSRC(s, r, c).isError(), qPrintable(cellName(r, c) + QLatin1Char(' ') + text));
+                QVERIFY2(!example || !text.contains(QLatin1String("Your Company")), qPrintable(cellName(r, c)));
                 if (!book->isFormulaSRC(s, r, c) && !book->cellFormatSRC(s, r, c).protectionLocked)
                     ++entries;
             }
     QVERIFY(entries > 0);
 }
 
-void TstWorksheetLibrary::examplesShowNoError_data()
+void TstWorksheetLibrary::xlrdReadsOurValues_data()
 {
     QTest::addColumn<QString>("name");
     for (const auto &s : kSections)
-        QTest::newRow(s[1]) << QString::fromLatin1(s[1]);
-}
-
-void TstWorksheetLibrary::examplesShowNoError()
-{
-    QFETCH(QString, name);
-    auto book = load(name);
-    for (int s = 1; s <= book->numSheets(); ++s)
-        for (int r = 1; r <= book->lastRowOf(s); ++r)
-            for (int c = 1; c <= book->lastColOf(s); ++c) {
-                const QString text = book->textSRC(s, r, c);
-                QVERIFY2(!book->valueSRC(s, r, c).isError(), qPrintable(cellName(r, c) + QLatin1Char(' ') + text));
-                QVERIFY2(!text.contains(QLatin1String("Your Company")), qPrintable(cellName(r, c)));
-            }
-}
-
-void TstWorksheetLibrary::xlrdReadsOurValues_data()
-{
-    templatesCompute_data();
+        QTest::newRow(s[0]) << QString::fromLatin1(s[0]);
 }
 
 // An independent reader sees in each template the texts and numbers we compute.
@@ -209,7 +196,8 @@ void TstWorksheetLibrary::monthsAddUpToTheYear()
     QFETCH(int, lastRow);
     auto book = load(name);
     for (int r = firstRow; r <= lastRow; ++r) {
-        if (book->textSRC(1, r, 15).isEmpty() || r == 15 && name.startsWith(QLatin1String("PROFORM")))
+        // Total cash available adds the beginning cash to the year's receipts: no sum of months.
+        if (book->textSRC(1, r, 15).isEmpty() || (r == 15 && name.startsWith(QLatin1String("PROFORM"))))
             continue;
         double sum = 0;
         for (int c = 3; c <= 14; ++c)

@@ -453,6 +453,16 @@ private:
         }
     }
 
+    // A new object named w[2] over the cells w[4] (top left) to w[5] (bottom right).
+    DrawingObject placed(int type, const QStringList &w)
+    {
+        const Range a = range(w[4]);
+        const Range b = range(w[5]);
+        DrawingObject o = m_book.object(m_book.objCreate(type, a.col1, a.row1, b.col1 + 1, b.row1 + 1));
+        o.name = w[2];
+        return o;
+    }
+
     void object(const QStringList &w)
     {
         needSheet();
@@ -464,11 +474,7 @@ private:
                                                            : 0;
         if (type == 0)
             fail(QStringLiteral("unknown object kind %1").arg(w[1]));
-        const Range a = range(w[4]);
-        const Range b = range(w[5]);
-        const int id = m_book.objCreate(type, a.col1, a.row1, b.col1 + 1, b.row1 + 1);
-        DrawingObject o = m_book.object(id);
-        o.name = w[2];
+        DrawingObject o = placed(type, w);
         o.text = textOf(w[3]);
         for (int i = 6; i < w.size(); ++i)
             if (w[i].startsWith(QLatin1String("value=")))
@@ -487,11 +493,7 @@ private:
                                                {QStringLiteral("area"), ChartArea}};
         if (w.size() < 7 || !types.contains(w[1]))
             fail(QStringLiteral("chart column|bar|line|pie|area NAME \"TITLE\" FROM TO SERIES..."));
-        const Range a = range(w[4]);
-        const Range b = range(w[5]);
-        const int id = m_book.objCreate(ObjChart, a.col1, a.row1, b.col1 + 1, b.row1 + 1);
-        DrawingObject o = m_book.object(id);
-        o.name = w[2];
+        DrawingObject o = placed(ObjChart, w);
         o.chartTitle = textOf(w[3]);
         o.chartType = types.value(w[1]);
         for (int i = 6; i < w.size(); ++i)
