@@ -473,21 +473,26 @@ void TstWorkbookTemplates::entryCellsAndLabels_data()
     QTest::addColumn<int>("index");
     for (const QString &file : files())
         for (int i = 0; i < int(std::size(kBlocks)); ++i)
-            if (hasBlock(file, kBlocks[i]) && kBlocks[i].k > 3)
+            if (hasBlock(file, kBlocks[i]) && kBlocks[i].k != 2)
                 QTest::addRow("%s %s", qPrintable(file), kBlocks[i].name) << file << i;
 }
 
 // In the statements' category rows the label is a formula into the chart of accounts, and every
-// constant is an entry: blue, unlocked and shown as whole dollars.
+// constant is an entry: blue, unlocked and shown as whole dollars. Prices and growth factors on the
+// assumptions sheet show their cents, since the wizard restores an entry from the text it showed.
 void TstWorkbookTemplates::entryCellsAndLabels()
 {
     QFETCH(QString, file);
     QFETCH(int, index);
     const Block &b = kBlocks[index];
+    const QStringList formats =
+        b.k == 3 ? QStringList{kInputFormat, QStringLiteral("#,##0.00;[Red](#,##0.00)"), QStringLiteral("0.00")}
+                 : QStringList{kInputFormat};
     auto book = load(file);
     const Place p = placeOf(*book, QString::fromLatin1(b.name));
-    const int end = endRowOf(*book, p.sheet, p.row + 1, p.col, QString::fromLatin1(b.endLabel));
-    for (int r = p.row + 1; r < end; ++r) {
+    const int first = p.row + b.offset;
+    const int end = endRowOf(*book, p.sheet, first, p.col, QString::fromLatin1(b.endLabel));
+    for (int r = first; r < end; ++r) {
         QVERIFY(book->formulaSRC(p.sheet, r, p.col).startsWith(QLatin1String("=Accounts!B")));
         for (int c = p.col + 1; c <= book->lastColOf(p.sheet); ++c) {
             if (book->isFormulaSRC(p.sheet, r, c) || book->typeSRC(p.sheet, r, c) != TypeNumber)
@@ -498,7 +503,7 @@ void TstWorkbookTemplates::entryCellsAndLabels()
             const QString where = QStringLiteral("%1 %2").arg(b.name, cellName(r, c));
             QVERIFY2(f.fontColor == kBlue, qPrintable(where));
             QVERIFY2(!f.protectionLocked, qPrintable(where));
-            QVERIFY2(f.numberFormat == kInputFormat, qPrintable(where));
+            QVERIFY2(formats.contains(f.numberFormat), qPrintable(where + QLatin1Char(' ') + f.numberFormat));
         }
     }
 }
