@@ -1,7 +1,7 @@
 // quorvin-install: makes the data directory from the installation image on first use, adds to it
 // what a newer image brings or what got lost (never replacing anything), and writes the settings
 // file when it is missing.
-//   quorvin-install --image DIR [--datadir DIR]
+//   quorvin-install --image DIR [--image DIR...] [--datadir DIR]
 // Without --datadir it works on the data directory the settings file names, else the default one.
 #include "core/install.h"
 #include "core/settingskeys.h"
@@ -16,15 +16,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString iniPath = rt::windowsDirectory() + QLatin1Char('/') + core::ini::fileName;
-    QString image, dataDir;
+    QStringList images;
+    QString dataDir;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--image") && i + 1 < args.size())
-            image = args[++i];
+            images << args[++i];
         else if (args[i] == QLatin1String("--datadir") && i + 1 < args.size())
             dataDir = args[++i];
         else {
-            QTextStream(stderr) << "usage: quorvin-install --image DIR [--datadir DIR]\n";
+            QTextStream(stderr) << "usage: quorvin-install --image DIR [--image DIR...] [--datadir DIR]\n";
             return 2;
         }
     }
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
         dataDir = rt::defaultDataDirectory();
     QTextStream out(stdout);
     QString message;
-    const bool dataOk = core::installDataDirectory(image, dataDir, &message);
+    const bool dataOk = core::installDataDirectory(images, dataDir, &message);
     out << message << '\n';
     if (!dataOk)
         return 1;

@@ -141,8 +141,17 @@ bool createDatabaseFile(const QString &path, QString *error)
 }
 
 namespace {
+// Copies the DOC folder of every image that `to` lacks; the first image wins a name two share.
+bool copyMissingDocs(const QStringList &imageDirs, const QString &to, QStringList *added, QString *message)
+{
+    for (const QString &image : imageDirs)
+        if (!copyMissing(image, to, QStringLiteral("DOC"), added, message))
+            return false;
+    return true;
+}
+
 // Adds to an existing data directory what the installation brings and it lacks.
-bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
+bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message)
 {
     QStringList added;
     for (const char *folder : layoutFolders) {
@@ -183,7 +192,7 @@ bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QStrin
         }
     }
     QStringList files;
-    if (!copyMissing(imageDir, dataDir, QStringLiteral("DOC"), &files, message))
+    if (!copyMissingDocs(imageDirs, dataDir, &files, message))
         return false;
     added << files;
     QString text = added.isEmpty()
@@ -200,9 +209,14 @@ bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QStrin
 
 bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
 {
+    return installDataDirectory(QStringList{imageDir}, dataDir, message);
+}
+
+bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message)
+{
     if (QFileInfo::exists(dataDir)) {
         if (QFileInfo(dataDir).isDir())
-            return repairDataDirectory(imageDir, dataDir, message);
+            return repairDataDirectory(imageDirs, dataDir, message);
         if (message)
             *message = QStringLiteral("%1 is not a folder; left as it is.").arg(dataDir);
         return false;
@@ -216,7 +230,7 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
         return false;
     }
     QStringList copied;
-    if (!copyMissing(imageDir, staging, QStringLiteral("DOC"), &copied, message))
+    if (!copyMissingDocs(imageDirs, staging, &copied, message))
         return false;
     for (const char *sub : layoutFolders)
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));

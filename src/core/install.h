@@ -21,6 +21,9 @@ bool createDatabaseFile(const QString &path, QString *error);
 // adds what of these is missing and replaces nothing; `message` says what it added. Returns true
 // when the directory is ready; false when it could not be made or its database is unusable.
 bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message);
+// The same with several images (the sources under data/ and the files the build makes), whose
+// DOC folders are laid over each other.
+bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message);
 
 // What opening the database found.
 enum class DatabaseState {

@@ -14,6 +14,7 @@ private slots:
     void settingsFileWrittenOnlyWhenMissing();
     void repairAddsWhatIsMissing();
     void repairLeavesADamagedDatabase();
+    void generatedImageLaidOver();
 };
 
 void TstInstall::firstInstallThenLeftAlone()
@@ -126,6 +127,26 @@ void TstInstall::repairLeavesADamagedDatabase()
                           "/QUORVIN.MDB is damaged or is not a database file.  It is left as it is: move it aside "
                           "and run the installation again to create a new, empty one.");
     QCOMPARE(readAll(data + "/QUORVIN.MDB"), QByteArray("not a database"));
+}
+
+// The workbooks the build makes come from a second image: a first install takes both images, a
+// repair adds a generated file that went missing, and a name both images hold comes from the first.
+void TstInstall::generatedImageLaidOver()
+{
+    TestEnv env;
+    const QStringList images{env.root() + "/image", env.root() + "/built"};
+    const QString data = env.root() + "/data/quorvin";
+    env.writeFile("image/DOC/COVER.RTF", "{\\rtf1 cover}");
+    env.writeFile("built/DOC/LINKED.VTS", "linked");
+    env.writeFile("built/DOC/COVER.RTF", "not this one");
+    QString message;
+    QVERIFY(core::installDataDirectory(images, data, &message));
+    QCOMPARE(readAll(data + "/DOC/LINKED.VTS"), QByteArray("linked"));
+    QCOMPARE(readAll(data + "/DOC/COVER.RTF"), QByteArray("{\\rtf1 cover}"));
+    QVERIFY(QFile::remove(data + "/DOC/LINKED.VTS"));
+    env.writeFile("built/DOC/PROFORM.XLS", "proform");
+    QVERIFY(core::installDataDirectory(images, data, &message));
+    QCOMPARE(message, "Repaired " + data + ". Added:\n  DOC/LINKED.VTS\n  DOC/PROFORM.XLS");
 }
 
 QTEST_GUILESS_MAIN(TstInstall)
