@@ -185,7 +185,7 @@ public:
     void setAlignment(int horizontal, bool wrap, int vertical, int orientation);
     QString numberFormat() const { return getCellFormat().numberFormat; }
     void setNumberFormat(const QString &code);
-    // Styles > 0 are drawn; 0 or less leave that side as it is.
+    // Styles > 0 are drawn; 0 leaves that side as it is; BorderRemove takes its border away.
     void setBorder(int outline, int left, int right, int top, int bottom, int shade = 0, quint32 crOutline = 0,
                    quint32 crLeft = 0, quint32 crRight = 0, quint32 crTop = 0, quint32 crBottom = 0);
     void setPattern(int pattern, quint32 fg, quint32 bg);
