@@ -893,11 +893,12 @@ void SheetGrid::closeEditor()
     m_editor = nullptr;
     editor->removeEventFilter(this);
     const bool hadFocus = editor->hasFocus();
+    const QRect covered = editor->geometry().adjusted(-2, -2, 2, 2);
     editor->hide();
     editor->deleteLater();
     if (hadFocus)
         setFocus();
-    invalidateAll();
+    invalidate(covered);
 }
 
 bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
