@@ -2,6 +2,8 @@
 
 #include "mainwindow/install.h"
 #include "plans/install.h"
+#include "platform/sheetview/sheetprint.h"
+#include "platform/textview/textcontrol.h"
 
 namespace app {
 
@@ -9,6 +11,8 @@ void installAll()
 {
     plans::install();
     mainwindow::install();
+    // A document shows an embedded worksheet as the picture of its printed cells.
+    wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);
 }
 
 } // namespace app

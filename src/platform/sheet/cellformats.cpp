@@ -150,6 +150,9 @@ void CellFormats::setBorders(SheetData &sd, const Range &a, const BorderSpec &sp
                 if (style > 0) {
                     f.border[side] = style;
                     f.borderColor[side] = color;
+                } else if (style < 0) {
+                    f.border[side] = BorderNone;
+                    f.borderColor[side] = 0;
                 }
             };
             set(BorderLeft, spec.left, spec.leftColor);

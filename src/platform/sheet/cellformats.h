@@ -11,7 +11,9 @@
 
 namespace sheet {
 
-// Borders to draw around and inside an area; a style of 0 or less leaves that side as it is.
+// Borders to draw around and inside an area; a style of 0 leaves that side as it is and a
+// negative one (BorderRemove) takes its border away.
+constexpr int BorderRemove = -1;
 struct BorderSpec {
     int outline = 0, left = 0, right = 0, top = 0, bottom = 0;
     quint32 outlineColor = 0, leftColor = 0, rightColor = 0, topColor = 0, bottomColor = 0;
