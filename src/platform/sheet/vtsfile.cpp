@@ -257,7 +257,7 @@ static void appendCells(QByteArray &out, const SheetData &sd, FormulaShapes &sha
             endTail(out, p);
             if (cell.formula) {
                 out += "\"f\",";
-                appendJsonString(out, shapes.print(*cell.formula, int(r + 1), int(c + 1)));
+                appendJsonString(out, shapes.print(cell.formula, int(r + 1), int(c + 1)));
             } else {
                 switch (cell.value.type) {
                 case Value::Empty:
@@ -989,7 +989,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             if (a.type[2] != QJsonValue::String)
                 damaged(QStringLiteral("bad cell kind at ") + where());
             Value v;
-            FormulaPtr f;
+            CellFormula f;
             switch (a.kind) {
             case RawCell::Number:
                 if (a.type[3] != QJsonValue::Double || !std::isfinite(a.number[3]))
