@@ -239,6 +239,17 @@ void TestSheetVts::readsOtherWriters()
     Workbook c;
     VtsFile::load(c, R"({"format": "Quorvin workbook", "sheets": [{"name": "S\ud83d\ude00", "cells": []}]})");
     QCOMPARE(c.sheetName(1), QString::fromUtf8("S\xF0\x9F\x98\x80"));
+    // Kinds, formulas and values written with escapes read as written plainly.
+    Workbook d;
+    VtsFile::load(d, R"({"format": "Quorvin workbook", "sheets": [{"name": "S", "cells": [
+        [1, 1, "\u006e", 4], [1, 2, "\u0066", "A1*2&\"\u00e9\""], [1, 3, "f", "A1\u002b1"],
+        [1, 4, "\u0065", "#N\/A"]]}]})");
+    d.recalc();
+    QCOMPARE(d.numberRC(1, 1), 4.0);
+    QCOMPARE(d.formulaRC(1, 2), QString::fromUtf8("=A1*2&\"\xC3\xA9\""));
+    QCOMPARE(d.textRC(1, 2), QString::fromUtf8("8\xC3\xA9"));
+    QCOMPARE(d.formulaRC(1, 3), QStringLiteral("=A1+1"));
+    QCOMPARE(d.textRC(1, 4), QStringLiteral("#N/A"));
 }
 
 // Cells of one shape are parsed and printed once; every cell must still read and print exactly
@@ -447,6 +458,9 @@ void TestSheetVts::damaged_data()
     QTest::newRow("column too large") << withCell(QJsonArray{1, 257, "n", 5});
     QTest::newRow("fractional row") << withCell(QJsonArray{1.5, 1, "n", 5});
     QTest::newRow("bad kind") << withCell(QJsonArray{1, 1, "q", 5});
+    QTest::newRow("kind not a text") << withCell(QJsonArray{1, 1, 5, 5});
+    QTest::newRow("format not a number") << withCell(QJsonArray{1, 1, "n", 5, "0"});
+    QTest::newRow("negative format") << withCell(QJsonArray{1, 1, "n", 5, -1});
     QTest::newRow("number as text") << withCell(QJsonArray{1, 1, "n", "5"});
     QTest::newRow("bad formula") << withCell(QJsonArray{1, 1, "f", "SUM("});
     QTest::newRow("formula on missing sheet") << withCell(QJsonArray{1, 1, "f", "Nowhere!A1"});
