@@ -140,7 +140,6 @@ public:
     const Formula &shape() const { return *m_shape; }
     int dRow() const { return m_dRow; }
     int dCol() const { return m_dCol; }
-    bool isShifted() const { return m_dRow != 0 || m_dCol != 0; }
     FormulaPtr get() const { return offsetFormula(m_shape, m_dRow, m_dCol); }
     operator FormulaPtr() const { return get(); }
 
