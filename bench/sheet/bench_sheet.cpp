@@ -1,7 +1,8 @@
 // Builds a workbook of 12 sheets x 2,000 rows x 14 columns, nearly all formulas chaining down,
 // across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
 // changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts;
-// then the times of writing and reading a book of 100,000 cells as .xls.
+// then the times of writing and reading a book of 100,000 cells as .xls. Loading also prints the
+// page faults it took and the peak resident size.
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace sheet;
 
@@ -16,6 +18,15 @@ static void report(const char *what, QElapsedTimer &t)
 {
     std::printf("%-44s %9.1f ms\n", what, t.nsecsElapsed() / 1e6);
     t.restart();
+}
+
+// Page faults so far and the peak resident size: on a busy machine these vary less than times.
+static void memoryFigures(long &faults, long &peakKb)
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    faults = u.ru_minflt + u.ru_majflt;
+    peakKb = u.ru_maxrss;
 }
 
 // Fills sheets x rows of a new book with manual recalculation: "Item n" in column A, the rest
@@ -42,8 +53,13 @@ static void saveAndLoad(Workbook &b, FileType type, const char *ext, QElapsedTim
     b.write(path, type);
     report(qPrintable(QStringLiteral("save .%1").arg(QLatin1String(ext))), t);
     std::printf("  file size: %.1f MB\n", QFileInfo(path).size() / 1048576.0);
+    long faults0 = 0, peak0 = 0, faults1 = 0, peak1 = 0;
+    memoryFigures(faults0, peak0);
     c.read(path);
+    memoryFigures(faults1, peak1);
     report(qPrintable(QStringLiteral("load .%1").arg(QLatin1String(ext))), t);
+    std::printf("  page faults: %ld; peak resident size: %.1f MB (%.1f MB before)\n", faults1 - faults0, peak1 / 1024.0,
+                peak0 / 1024.0);
     c.recalc();
     report("full recalc of the loaded book", t);
 }

@@ -72,18 +72,24 @@ public:
         const_cast<BookData *>(this)->forEachFormulaCell(
             [&fn](const SheetData &sd, int r, int c, const Cell &cell) { fn(sd, r, c, cell); });
     }
-    // Calls fn(sheetId, area) for every reference of f, following defined names; references
-    // without a sheet are on hostId.
-    template <typename Fn> void forEachReference(const Formula &f, int hostId, Fn &&fn, int depth = 0) const
+    // Calls fn(sheetId, area) for every reference of the cell formula f, following defined
+    // names; references without a sheet are on hostId.
+    template <typename Fn> void forEachReference(const CellFormula &f, int hostId, Fn &&fn) const
     {
-        for (const Token &t : f.code) {
+        forEachReference(f.shape(), f.dRow(), f.dCol(), hostId, fn, 0);
+    }
+    template <typename Fn>
+    void forEachReference(const Formula &f, int dRow, int dCol, int hostId, Fn &&fn, int depth) const
+    {
+        for (const Token &code : f.code) {
+            const Token t = offsetToken(code, dRow, dCol);
             if (t.kind == Token::Ref)
                 fn(t.sheet ? t.sheet : hostId, Range{t.row1, t.col1, t.row1, t.col1});
             else if (t.kind == Token::Area)
                 fn(t.sheet ? t.sheet : hostId, Range{t.row1, t.col1, t.row2, t.col2});
             else if (t.kind == Token::Name && depth < kMaxNameDepth)
                 if (const Formula *named = names.formulaOf(f.strings.at(t.index)))
-                    forEachReference(*named, hostId, fn, depth + 1);
+                    forEachReference(*named, 0, 0, hostId, fn, depth + 1);
         }
     }
     // How deep names that name names are followed, so that a name naming itself ends.

@@ -2,9 +2,9 @@
 
 namespace sheet {
 
-void DependencyIndex::add(CellKey dep, const Formula &f)
+void DependencyIndex::add(CellKey dep, const CellFormula &f)
 {
-    if (f.isVolatile)
+    if (f.shape().isVolatile)
         m_volatile.push_back(dep);
     m_book.forEachReference(f, dep.sheetId(), [&](int sheetId, const Range &a) {
         if (a.row1 == a.row2 && a.col1 == a.col2) {
@@ -29,7 +29,7 @@ void DependencyIndex::rebuild()
     m_wideDeps.clear();
     m_volatile.clear();
     m_book.forEachFormulaCell(
-        [this](const SheetData &sd, int r, int c, const Cell &cell) { add(CellKey(sd.id, r, c), *cell.formula); });
+        [this](const SheetData &sd, int r, int c, const Cell &cell) { add(CellKey(sd.id, r, c), cell.formula); });
     m_valid = true;
 }
 

@@ -22,7 +22,7 @@ public:
     // Indexes every formula of the book afresh.
     void rebuild();
     // Adds the references of the formula f that the cell at key holds.
-    void add(CellKey key, const Formula &f);
+    void add(CellKey key, const CellFormula &f);
 
     // Calls fn(dependent) for every cell listed as referring to the cell at key, single
     // references first, then areas.

@@ -125,8 +125,9 @@ Value unaryOp(Op op, const Value &a)
     return Value::fromNumber(op == Op::Neg ? -x : x / 100);
 }
 
-// Runs the postfix code of f; a defined name runs its own formula in place.
-Operand run(const Formula &f, BookContext &ctx, const DefinedNames &names, int depth)
+// Runs the postfix code of f with its references shifted by dRow/dCol; a defined name runs its
+// own formula in place.
+Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth)
 {
     std::vector<Operand> st;
     st.reserve(f.code.size());
@@ -137,7 +138,8 @@ Operand run(const Formula &f, BookContext &ctx, const DefinedNames &names, int d
         st.pop_back();
         return o;
     };
-    for (const Token &t : f.code) {
+    for (const Token &code : f.code) {
+        const Token t = offsetToken(code, dRow, dCol);
         switch (t.kind) {
         case Token::Number:
             st.push_back(Operand::of(Value::fromNumber(t.number)));
@@ -165,7 +167,7 @@ Operand run(const Formula &f, BookContext &ctx, const DefinedNames &names, int d
             if (!nf)
                 st.push_back(Operand::of(Value::fromError(ErrorCode::Name)));
             else
-                st.push_back(run(*nf, ctx, names, depth + 1));
+                st.push_back(run(*nf, 0, 0, ctx, names, depth + 1));
             break;
         }
         case Token::Missing:
@@ -210,12 +212,12 @@ Value Evaluator::evaluate(int index, int r, int c)
 {
     const SheetData &sd = m_book.sheets[size_t(index)];
     // Held for the run, whatever computing other cells does to the book meanwhile.
-    const FormulaPtr formula = sd.cell(r, c)->formula;
+    const CellFormula formula = sd.cell(r, c)->formula;
     BookContext ctx(m_book, m_recalc);
     ctx.hostSheet = sd.id;
     ctx.hostRow = r;
     ctx.hostCol = c;
-    const Operand result = run(*formula, ctx, m_book.names, 0);
+    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0);
     Value v;
     if (!result.isRef) {
         v = result.value;

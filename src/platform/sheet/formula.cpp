@@ -834,36 +834,41 @@ FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId)
     return copy;
 }
 
+Token offsetToken(const Token &t, int dRow, int dCol)
+{
+    if ((t.kind != Token::Ref && t.kind != Token::Area) || (dRow == 0 && dCol == 0))
+        return t;
+    Token n = t;
+    const int dr = spansMovingAxis(t, true) ? 0 : dRow, dc = spansMovingAxis(t, false) ? 0 : dCol;
+    if (!(n.flags & Token::RowAbs1))
+        n.row1 += dr;
+    if (!(n.flags & Token::ColAbs1))
+        n.col1 += dc;
+    if (n.kind == Token::Area) {
+        if (!(n.flags & Token::RowAbs2))
+            n.row2 += dr;
+        if (!(n.flags & Token::ColAbs2))
+            n.col2 += dc;
+    }
+    const bool bad = n.row1 < 1 || n.row1 > kMaxRows || n.col1 < 1 || n.col1 > kMaxCols ||
+                     (n.kind == Token::Area && (n.row2 < 1 || n.row2 > kMaxRows || n.col2 < 1 || n.col2 > kMaxCols));
+    if (bad) {
+        Token e;
+        e.kind = Token::RefErr;
+        return e;
+    }
+    if (n.kind == Token::Area)
+        Parser::normalise(n);
+    return n;
+}
+
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol)
 {
     if (!f || (dRow == 0 && dCol == 0))
         return f;
     auto copy = std::make_shared<Formula>(*f);
-    for (Token &t : copy->code) {
-        if (t.kind != Token::Ref && t.kind != Token::Area)
-            continue;
-        const int dr = spansMovingAxis(t, true) ? 0 : dRow, dc = spansMovingAxis(t, false) ? 0 : dCol;
-        if (!(t.flags & Token::RowAbs1))
-            t.row1 += dr;
-        if (!(t.flags & Token::ColAbs1))
-            t.col1 += dc;
-        if (t.kind == Token::Area) {
-            if (!(t.flags & Token::RowAbs2))
-                t.row2 += dr;
-            if (!(t.flags & Token::ColAbs2))
-                t.col2 += dc;
-        }
-        const bool bad =
-            t.row1 < 1 || t.row1 > kMaxRows || t.col1 < 1 || t.col1 > kMaxCols ||
-            (t.kind == Token::Area && (t.row2 < 1 || t.row2 > kMaxRows || t.col2 < 1 || t.col2 > kMaxCols));
-        if (bad) {
-            Token e;
-            e.kind = Token::RefErr;
-            t = e;
-        } else if (t.kind == Token::Area) {
-            Parser::normalise(t);
-        }
-    }
+    for (Token &t : copy->code)
+        t = offsetToken(t, dRow, dCol);
     return copy;
 }
 

@@ -121,6 +121,32 @@ bool adjustArea(Range &r, int areaSheet, const StructuralChange &change);
 FormulaPtr anchoredToSheet(const FormulaPtr &f, int sheetId);
 // Shifts the relative parts of every reference, as a copy from one cell to another does.
 FormulaPtr offsetFormula(const FormulaPtr &f, int dRow, int dCol);
+// One token as offsetFormula shifts it: a reference shifted off the sheet becomes RefErr.
+Token offsetToken(const Token &t, int dRow, int dCol);
+
+// The formula a cell holds: shape with its relative references shifted by dRow rows and dCol
+// columns, as offsetFormula(shape, dRow, dCol) gives it. Cells filled down or across can share
+// one shape, so that a large book read from a file needs no copy of the formula for each cell.
+// Code that reads the references applies the shift token by token (offsetToken); get() makes
+// the shifted formula itself.
+class CellFormula {
+public:
+    CellFormula() = default;
+    CellFormula(std::nullptr_t) {}
+    CellFormula(FormulaPtr f) : m_shape(std::move(f)) {}
+    CellFormula(FormulaPtr shape, int dRow, int dCol) : m_shape(std::move(shape)), m_dRow(dRow), m_dCol(dCol) {}
+
+    explicit operator bool() const { return bool(m_shape); }
+    const Formula &shape() const { return *m_shape; }
+    int dRow() const { return m_dRow; }
+    int dCol() const { return m_dCol; }
+    FormulaPtr get() const { return offsetFormula(m_shape, m_dRow, m_dCol); }
+    operator FormulaPtr() const { return get(); }
+
+private:
+    FormulaPtr m_shape;
+    qint32 m_dRow = 0, m_dCol = 0;
+};
 // Redirects references that lie wholly inside src (on srcSheet) by dRow/dCol onto dstSheet,
 // as moving cells does; returns f itself when nothing changes.
 FormulaPtr moveReferences(const FormulaPtr &f, int hostSheet, int srcSheet, const Range &src, int dstSheet, int dRow,

@@ -114,10 +114,10 @@ bool shapeOf(const QString &s, int row, int col, QString &key, std::vector<Formu
 }
 
 // The corners of every reference of f in the order written; false when one is no plain address.
-bool cornersOf(const Formula &f, std::vector<CellAddress> &out)
+bool cornersOf(const std::vector<Token> &code, std::vector<CellAddress> &out)
 {
     out.clear();
-    for (const Token &t : f.code) {
+    for (const Token &t : code) {
         if (t.kind != Token::Ref && t.kind != Token::Area)
             continue;
         if (t.flags & (Token::WholeColumns | Token::WholeRows))
@@ -153,28 +153,32 @@ constexpr qsizetype kTokenKeySize = 4 + 6 * sizeof(qint32) + sizeof(double);
 
 } // namespace
 
-FormulaPtr FormulaShapes::parse(const QString &text, int row, int col, QString *error)
+CellFormula FormulaShapes::parse(const QString &text, int row, int col, QString *error)
 {
     if (!shapeOf(text, row, col, m_key, m_refs))
         return parseFormula(text, m_names, error);
     const auto it = m_parsed.constFind(m_key);
     if (it != m_parsed.constEnd()) {
         if (it->formula)
-            return offsetFormula(it->formula, row - it->row, col - it->col);
+            return CellFormula(it->formula, row - it->row, col - it->col);
         return parseFormula(text, m_names, error);
     }
     FormulaPtr f = parseFormula(text, m_names, error);
     Parsed p;
     p.row = row;
     p.col = col;
-    if (f && cornersOf(*f, m_corners) && sameCorners(m_refs, m_corners))
+    if (f && cornersOf(f->code, m_corners) && sameCorners(m_refs, m_corners))
         p.formula = f;
     m_parsed.insert(m_key, p);
     return f;
 }
 
-QString FormulaShapes::print(const Formula &f, int row, int col)
+QString FormulaShapes::print(const CellFormula &cf, int row, int col)
 {
+    const Formula &f = cf.shape();
+    m_code.clear();
+    for (const Token &t : f.code)
+        m_code.push_back(offsetToken(t, cf.dRow(), cf.dCol()));
     // Every field of a token is part of the key: a field added to Token must be added here.
     static_assert(sizeof(Token) == 40, "Token changed: key every field that printing reads");
     qsizetype size = qsizetype(f.code.size()) * kTokenKeySize;
@@ -182,7 +186,7 @@ QString FormulaShapes::print(const Formula &f, int row, int col)
         size += qsizetype(sizeof(qint32)) + s.size() * qsizetype(sizeof(QChar));
     QByteArray key(size, Qt::Uninitialized);
     char *p = key.data();
-    for (Token t : f.code) {
+    for (Token t : m_code) {
         if (t.kind == Token::Ref || t.kind == Token::Area) {
             if (!(t.flags & Token::RowAbs1))
                 t.row1 -= row;
@@ -208,9 +212,9 @@ QString FormulaShapes::print(const Formula &f, int row, int col)
     }
     const auto it = m_printed.constFind(key);
     if (it == m_printed.constEnd()) {
-        const QString text = printFormula(f, m_names);
+        const QString text = printFormula(*cf.get(), m_names);
         Printed p;
-        if (cornersOf(f, m_corners) && shapeOf(text, row, col, m_key, m_refs) && sameCorners(m_refs, m_corners)) {
+        if (cornersOf(m_code, m_corners) && shapeOf(text, row, col, m_key, m_refs) && sameCorners(m_refs, m_corners)) {
             bool same = true;
             for (const Written &w : m_refs)
                 same = same && QStringView(text).sliced(w.start, w.end - w.start) ==
@@ -224,8 +228,8 @@ QString FormulaShapes::print(const Formula &f, int row, int col)
         return text;
     }
     if (it->text.isNull())
-        return printFormula(f, m_names);
-    cornersOf(f, m_corners);
+        return printFormula(*cf.get(), m_names);
+    cornersOf(m_code, m_corners);
     const QStringView text(it->text);
     QString out;
     out.reserve(text.size() + 8);

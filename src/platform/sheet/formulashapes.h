@@ -15,10 +15,10 @@ class FormulaShapes {
 public:
     explicit FormulaShapes(const SheetNames &names) : m_names(names) {}
 
-    // As parseFormula for the formula standing in row/col.
-    FormulaPtr parse(const QString &text, int row, int col, QString *error = nullptr);
+    // As parseFormula for the formula standing in row/col; the cells of one shape share it.
+    CellFormula parse(const QString &text, int row, int col, QString *error = nullptr);
     // As printFormula for the formula standing in row/col.
-    QString print(const Formula &f, int row, int col);
+    QString print(const CellFormula &f, int row, int col);
 
     // A reference written in formula text: its corner as parsed and where it stands.
     struct Written {
@@ -41,6 +41,7 @@ private:
     QString m_key;
     std::vector<Written> m_refs;
     std::vector<CellAddress> m_corners;
+    std::vector<Token> m_code; // of the formula being printed, shifted
 };
 
 } // namespace sheet

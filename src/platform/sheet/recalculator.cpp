@@ -50,7 +50,7 @@ void Recalculator::cellChanged(int index, int r, int c)
     if (!m_index.isValid())
         m_index.rebuild();
     else if (const Cell *cell = sd.cell(r, c); cell && cell->formula)
-        m_index.add(CellKey(sd.id, r, c), *cell->formula);
+        m_index.add(CellKey(sd.id, r, c), cell->formula);
     markDependents(index, r, c);
 }
 
@@ -81,7 +81,7 @@ void Recalculator::collectPrecedents(int index, int r, int c, std::vector<CellKe
     const Cell *cell = m_book.sheets[size_t(index)].cell(r, c);
     if (!cell || !cell->formula)
         return;
-    m_book.forEachReference(*cell->formula, m_book.sheets[size_t(index)].id, [&](int sheetId, const Range &a) {
+    m_book.forEachReference(cell->formula, m_book.sheets[size_t(index)].id, [&](int sheetId, const Range &a) {
         const int si = m_book.sheetIndexOfId(sheetId);
         if (si < 0)
             return;

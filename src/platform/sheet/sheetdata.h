@@ -38,13 +38,13 @@ struct PageSetup {
 
 struct Cell {
     Value value; // the constant, or the formula's last result
-    FormulaPtr formula;
+    CellFormula formula;
     qint32 format = -1;                   // -1: the row's, column's or sheet's format
     CellState state = CellState::Current; // of formula cells
     bool circular = false;
     bool isBlank() const { return !formula && value.type == Value::Empty; }
     // A constant, or a formula that waits to be computed.
-    void assign(const Value &v, const FormulaPtr &f)
+    void assign(const Value &v, const CellFormula &f)
     {
         value = v;
         formula = f;

@@ -248,8 +248,12 @@ void StructureEditor::adjustReferences(const StructuralChange &ch)
     for (SheetData &sd : m_book.sheets) {
         for (auto &row : sd.rows)
             for (Cell &c : row)
-                if (c.formula)
-                    c.formula = adjustFormula(c.formula, sd.id, ch);
+                if (c.formula) {
+                    // A cell keeps a shape it shares while its references stay as they are.
+                    const FormulaPtr f = c.formula;
+                    if (FormulaPtr adjusted = adjustFormula(f, sd.id, ch); adjusted != f)
+                        c.formula = std::move(adjusted);
+                }
         for (DrawingObject &o : sd.objects) {
             for (QString &s : o.chartSeries)
                 s = adjustRangeText(s, sd.id, ch, names);

@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -257,7 +260,7 @@ static void appendCells(QByteArray &out, const SheetData &sd, FormulaShapes &sha
             endTail(out, p);
             if (cell.formula) {
                 out += "\"f\",";
-                appendJsonString(out, shapes.print(*cell.formula, int(r + 1), int(c + 1)));
+                appendJsonString(out, shapes.print(cell.formula, int(r + 1), int(c + 1)));
             } else {
                 switch (cell.value.type) {
                 case Value::Empty:
@@ -393,6 +396,8 @@ QByteArray VtsFile::save(const Workbook &workbook)
 
 namespace {
 
+constexpr int kMaxFormats = 1000000;
+
 [[noreturn]] void damaged(const QString &why)
 {
     throw SheetError(ErrFileFormat, why);
@@ -526,21 +531,29 @@ template <typename Set> void setFromJson(const QJsonArray &a, Set &s, int maxKey
         s.insert(intValue(v, 1, maxKey, QLatin1String(what)));
 }
 
-// One cell as the file lists it, checked for its JSON only: [row, column, kind, value, format].
+// One cell as the file lists it: [row, column, kind, value, format]. Its length, row, column and
+// format number are checked as it is read; its kind and value when its sheet's name is known.
+// Small and without texts of its own, since a large file holds hundreds of thousands.
 struct RawCell {
     enum Kind : quint8 { NoKind, Empty, Number, Text, Bool, Error, Formula, Other };
-    quint8 count = 0;
-    quint8 type[5] = {};   // QJsonValue::Type
-    double number[5] = {}; // of numbers, and 1/0 of truth values
-    Kind kind = NoKind;    // of a text in place 2
-    QString text;          // of a text in place 3
+    qint32 row = 0, col = 0;
+    qint32 format = -1;   // -1: none given; checked against the formats later
+    Kind kind = NoKind;   // of a text in place 2; NoKind when place 2 holds no text
+    quint8 valueType = 0; // QJsonValue::Type of place 3
+    double number = 0;    // of a number in place 3, and 1/0 of a truth value
+    qint32 textStart = 0; // a text in place 3: textSize bytes of the file from textStart,
+    qint32 textSize = -1; // or, with textSize -1, the reader's decoded text number textStart
 };
 
 // Reads a JSON document. The cells of the workbook's sheets, nearly all of a large file, are
 // read into RawCells rather than JSON values, which would cost several times as much.
 class JsonReader {
 public:
-    explicit JsonReader(const QByteArray &data) : m_begin(data.constData()), m_p(m_begin), m_end(m_p + data.size()) {}
+    explicit JsonReader(const QByteArray &data) : m_begin(data.constData()), m_p(m_begin), m_end(m_p + data.size())
+    {
+        if (data.size() > std::numeric_limits<qint32>::max())
+            damaged(QStringLiteral("file too large"));
+    }
 
     QJsonValue document()
     {
@@ -556,6 +569,19 @@ public:
     {
         return size_t(index) < m_cells.size() ? std::move(m_cells[size_t(index)]) : std::deque<RawCell>();
     }
+    // The text in place 3 of a cell, in out, whose room serves the next text.
+    void textOf(const RawCell &c, QString &out) const
+    {
+        if (c.textSize < 0) {
+            out = m_texts[size_t(c.textStart)];
+            return;
+        }
+        out.resize(c.textSize);
+        QChar *d = out.data();
+        const char *from = m_begin + c.textStart;
+        for (qint32 i = 0; i < c.textSize; ++i)
+            d[i] = QLatin1Char(from[i]);
+    }
 
 private:
     enum class Place { Other, Root, Sheets, Sheet };
@@ -566,6 +592,7 @@ private:
     int m_depth = 0;
     qsizetype m_sheet = -1;
     std::vector<std::deque<RawCell>> m_cells;
+    std::vector<QString> m_texts; // texts of cells that needed decoding
 
     [[noreturn]] void fail(const char *why)
     {
@@ -691,37 +718,77 @@ private:
     RawCell cell()
     {
         RawCell c;
+        int count = 0;
         items(']', [&]() {
-            if (c.count == 5)
+            if (count == 5)
                 damaged(QStringLiteral("cell has a wrong length"));
-            const int i = c.count++;
+            const int i = count++;
             const char ch = peek();
-            if (ch == '"' && (i == 2 || i == 3)) {
-                QString text = string();
-                c.type[i] = quint8(QJsonValue::String);
-                if (i == 3)
-                    c.text = std::move(text);
-                else
-                    c.kind = kindOf(text);
-            } else if (ch == '"' || ch == '{' || ch == '[') {
-                // Wrong here, unless it is the value of an empty cell, which is not read.
-                c.type[i] = quint8(value(Place::Other).type());
+            if (i == 2) {
+                if (ch != '"') {
+                    value(Place::Other);
+                    return;
+                }
+                const QLatin1StringView t = textSpan();
+                if (t.data()) {
+                    c.kind = kindOf(t.size(), t.isEmpty() ? 0 : t.front().unicode());
+                } else {
+                    const QString &decoded = m_texts.back();
+                    c.kind = kindOf(decoded.size(), decoded.isEmpty() ? 0 : decoded.front().unicode());
+                    m_texts.pop_back();
+                }
+            } else if (i == 3) {
+                if (ch == '"') {
+                    c.valueType = quint8(QJsonValue::String);
+                    const QLatin1StringView t = textSpan();
+                    c.textStart = qint32(t.data() ? t.data() - m_begin : qsizetype(m_texts.size()) - 1);
+                    c.textSize = t.data() ? qint32(t.size()) : -1;
+                } else {
+                    // Anything else than a text or number is wrong, unless it is the value of an
+                    // empty cell, which is not read.
+                    const QJsonValue v = value(Place::Other);
+                    c.valueType = quint8(v.type());
+                    c.number = v.toDouble(v.toBool());
+                }
             } else {
+                static const char *const what[] = {"row", "column", "", "", "format"};
                 const QJsonValue v = value(Place::Other);
-                c.type[i] = quint8(v.type());
-                c.number[i] = v.toDouble(v.toBool());
+                const int n = wholeNumber(v.isDouble(), v.toDouble(), i == 4 ? 0 : 1,
+                                          i == 0   ? kMaxRows
+                                          : i == 1 ? kMaxCols
+                                                   : kMaxFormats,
+                                          QLatin1String(what[i]));
+                (i == 0 ? c.row : i == 1 ? c.col : c.format) = n;
             }
         });
+        if (count < 4)
+            damaged(QStringLiteral("cell has a wrong length"));
         return c;
     }
 
-    static RawCell::Kind kindOf(const QString &text)
+    // A text as it stands in the file when it is plain ASCII; otherwise decoded and kept, with a
+    // null view.
+    QLatin1StringView textSpan()
     {
-        if (text.isEmpty())
+        const char *start = m_p + 1, *p = start;
+        while (p != m_end && *p != '"' && *p != '\\' && uchar(*p) >= 0x20 && uchar(*p) < 0x80)
+            ++p;
+        if (p != m_end && *p == '"') {
+            m_p = p + 1;
+            return QLatin1StringView(start, p);
+        }
+        m_texts.push_back(string());
+        return QLatin1StringView();
+    }
+
+    // The kind a text of size characters that starts with first names.
+    static RawCell::Kind kindOf(qsizetype size, char16_t first)
+    {
+        if (size == 0)
             return RawCell::Empty;
-        if (text.size() > 1)
+        if (size > 1)
             return RawCell::Other;
-        switch (text.at(0).unicode()) {
+        switch (first) {
         case 'n':
             return RawCell::Number;
         case 's':
@@ -841,12 +908,6 @@ private:
     }
 };
 
-// The whole number in place i of a cell, lo..hi.
-int rawInt(const RawCell &a, int i, int hi, const QString &what, int lo = 1)
-{
-    return wholeNumber(a.type[i] == QJsonValue::Double, a.number[i], lo, hi, what);
-}
-
 Range rangeFromText(const QString &t)
 {
     Range r;
@@ -877,7 +938,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
 
     BookData tmp;
     const QJsonArray formats = arrayIn(root, "formats");
-    if (formats.size() > 1000000)
+    if (formats.size() > kMaxFormats)
         damaged(QStringLiteral("too many formats"));
     // Formats keep their file positions: cells refer to them by number.
     for (const QJsonValue &v : formats)
@@ -969,55 +1030,54 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         const std::deque<RawCell> rawCells = reader.takeCells(si);
         // Each row gets its room once.
         std::vector<int> widths;
-        for (const RawCell &a : rawCells)
-            if (a.count >= 2 && a.type[0] == QJsonValue::Double && a.type[1] == QJsonValue::Double &&
-                a.number[0] >= 1 && a.number[0] <= kMaxRows && a.number[1] >= 1 && a.number[1] <= kMaxCols) {
-                const size_t r = size_t(a.number[0]);
-                if (widths.size() < r)
-                    widths.resize(r);
-                widths[r - 1] = std::max(widths[r - 1], int(a.number[1]));
-            }
+        for (const RawCell &a : rawCells) {
+            if (widths.size() < size_t(a.row))
+                widths.resize(size_t(a.row));
+            widths[size_t(a.row - 1)] = std::max(widths[size_t(a.row - 1)], a.col);
+        }
         sd.rows.resize(widths.size());
         for (size_t r = 0; r < widths.size(); ++r)
             sd.rows[r].reserve(size_t(widths[r]));
+        QString text;
         for (const RawCell &a : rawCells) {
-            if (a.count < 4)
-                damaged(QStringLiteral("cell has a wrong length"));
-            const int r = rawInt(a, 0, kMaxRows, QStringLiteral("row"));
-            const int c = rawInt(a, 1, kMaxCols, QStringLiteral("column"));
+            const int r = a.row, c = a.col;
             const auto where = [&]() { return QStringLiteral("%1!%2").arg(sd.name, cellName(r, c)); };
-            if (a.type[2] != QJsonValue::String)
-                damaged(QStringLiteral("bad cell kind at ") + where());
+            const auto isText = [&]() {
+                if (a.valueType != QJsonValue::String)
+                    return false;
+                reader.textOf(a, text);
+                return true;
+            };
             Value v;
-            FormulaPtr f;
+            CellFormula f;
             switch (a.kind) {
             case RawCell::Number:
-                if (a.type[3] != QJsonValue::Double || !std::isfinite(a.number[3]))
+                if (a.valueType != QJsonValue::Double || !std::isfinite(a.number))
                     damaged(QStringLiteral("bad number at ") + where());
-                v = Value::fromNumber(a.number[3]);
+                v = Value::fromNumber(a.number);
                 break;
             case RawCell::Text:
-                if (a.type[3] != QJsonValue::String)
+                if (!isText())
                     damaged(QStringLiteral("bad text at ") + where());
-                v = Value::fromText(a.text);
+                v = Value::fromText(text);
                 break;
             case RawCell::Bool:
-                if (a.type[3] != QJsonValue::Bool)
+                if (a.valueType != QJsonValue::Bool)
                     damaged(QStringLiteral("bad truth value at ") + where());
-                v = Value::fromBool(a.number[3] != 0);
+                v = Value::fromBool(a.number != 0);
                 break;
             case RawCell::Error: {
-                const ErrorCode e = a.type[3] == QJsonValue::String ? errorCodeFromText(a.text) : ErrorCode::None;
+                const ErrorCode e = isText() ? errorCodeFromText(text) : ErrorCode::None;
                 if (e == ErrorCode::None)
                     damaged(QStringLiteral("bad error value at ") + where());
                 v = Value::fromError(e);
                 break;
             }
             case RawCell::Formula: {
-                if (a.type[3] != QJsonValue::String)
+                if (!isText())
                     damaged(QStringLiteral("bad formula at ") + where());
                 QString error;
-                f = shapes.parse(a.text, r, c, &error);
+                f = shapes.parse(text, r, c, &error);
                 if (!f)
                     damaged(QStringLiteral("bad formula at %1: %2").arg(where(), error));
                 break;
@@ -1027,7 +1087,9 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             default:
                 damaged(QStringLiteral("bad cell kind at ") + where());
             }
-            const int format = a.count == 5 ? rawInt(a, 4, formatCount - 1, QStringLiteral("format"), 0) : -1;
+            if (a.format >= formatCount)
+                damaged(QStringLiteral("format out of range"));
+            const int format = a.format;
             Cell &cell = sd.ensure(r, c);
             cell.assign(v, f);
             cell.format = format;
@@ -1115,6 +1177,32 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
 
 // ---- Workbook file members ----
 
+// The whole of file. The buffer of a large file asks for huge pages: written once and read once,
+// it would otherwise cost a page fault for every 4 KiB.
+static QByteArray readWhole(QFile &file)
+{
+    if (file.isSequential())
+        return file.readAll();
+    const qint64 size = file.size();
+    QByteArray data(size, Qt::Uninitialized);
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    const quintptr begin = quintptr(data.data()), end = begin + quintptr(size);
+    const quintptr from = (begin + kHugePage - 1) & ~(kHugePage - 1), to = end & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    data.truncate(got);
+    return data;
+}
+
 void Workbook::read(const QString &path, int *fileType)
 {
     QFile file(path);
@@ -1123,7 +1211,7 @@ void Workbook::read(const QString &path, int *fileType)
     constexpr qint64 kLimit = 512ll * 1024 * 1024;
     if (file.size() > kLimit)
         throw SheetError(ErrFileFormat, QStringLiteral("file too large"));
-    const QByteArray data = file.readAll();
+    const QByteArray data = readWhole(file);
     const bool xls = XlsFile::looksLikeXls(data);
     if (xls)
         XlsFile::load(*this, data);

@@ -300,7 +300,7 @@ QString Workbook::formulaSRC(int s, int r, int c) const
     if (!cell)
         return QString();
     if (cell->formula)
-        return QLatin1Char('=') + printFormula(*cell->formula, sheetNames());
+        return QLatin1Char('=') + printFormula(*cell->formula.get(), sheetNames());
     return constantFormulaText(cell->value);
 }
 
@@ -312,7 +312,7 @@ QString Workbook::entrySRC(int s, int r, int c) const
     if (!cell)
         return QString();
     if (cell->formula)
-        return QLatin1Char('=') + printFormula(*cell->formula, sheetNames());
+        return QLatin1Char('=') + printFormula(*cell->formula.get(), sheetNames());
     return constantEntryText(cell->value, m_book.formats.effective(sd, r, c).numberFormat);
 }
 

@@ -268,7 +268,8 @@ private:
                 if (t.kind == Token::Name)
                     addName(f.strings.value(t.index));
         };
-        m_book.forEachFormulaCell([&](const SheetData &, int, int, const Cell &cell) { collect(*cell.formula); });
+        m_book.forEachFormulaCell(
+            [&](const SheetData &, int, int, const Cell &cell) { collect(cell.formula.shape()); });
         for (const DefinedName &n : m_book.names)
             collect(*n.formula);
 
@@ -681,7 +682,7 @@ private:
         if (cell.formula) {
             const Value v = m_wb.valueSRC(si + 1, r, c);
             QByteArray code;
-            if (encodeXlsFormula(*cell.formula, m_ctx, false, &code)) {
+            if (encodeXlsFormula(*cell.formula.get(), m_ctx, false, &code)) {
                 ByteWriter w;
                 cellHead(w, r, c, xf);
                 switch (v.type) {
@@ -707,7 +708,7 @@ private:
                     w.u16(0xFFFF);
                     break;
                 }
-                w.u16(cell.formula->isVolatile ? 0x01 : 0);
+                w.u16(cell.formula.shape().isVolatile ? 0x01 : 0);
                 w.u32(0);
                 w.u16(int(code.size()));
                 w.bytes(code);

@@ -50,7 +50,8 @@ bool sameContent(const BookData &a, const BookData &b)
                 const Cell &x = ca ? *ca : blank, &y = cb ? *cb : blank;
                 if (x.format != y.format || bool(x.formula) != bool(y.formula))
                     return false;
-                if (x.formula ? printFormula(*x.formula, na) != printFormula(*y.formula, nb) : !(x.value == y.value))
+                if (x.formula ? printFormula(*x.formula.get(), na) != printFormula(*y.formula.get(), nb)
+                              : !(x.value == y.value))
                     return false;
             }
     }

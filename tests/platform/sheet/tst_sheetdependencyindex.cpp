@@ -100,7 +100,7 @@ void TestSheetDependencyIndex::dependents()
 
     // Built one formula at a time, as cells are entered.
     DependencyIndex incremental(b.data());
-    incremental.add(host, *b.sheetAt(1).cell(kHostRow, kHostCol)->formula);
+    incremental.add(host, b.sheetAt(1).cell(kHostRow, kHostCol)->formula);
     QCOMPARE(dependentsOf(incremental, probed), want);
 }
 
@@ -128,7 +128,7 @@ void TestSheetDependencyIndex::staleEntriesStay()
     DependencyIndex index(b.data());
     index.rebuild();
     b.setFormulaRC(1, 2, QStringLiteral("C1*2"));
-    index.add(CellKey(id, 1, 2), *b.sheetAt(1).cell(1, 2)->formula);
+    index.add(CellKey(id, 1, 2), b.sheetAt(1).cell(1, 2)->formula);
     QCOMPARE(dependentsOf(index, CellKey(id, 1, 1)), QList<CellKey>{CellKey(id, 1, 2)});
     QCOMPARE(dependentsOf(index, CellKey(id, 1, 3)), QList<CellKey>{CellKey(id, 1, 2)});
     index.rebuild();

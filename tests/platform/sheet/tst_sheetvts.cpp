@@ -12,6 +12,8 @@
 
 using namespace sheet;
 
+Q_DECLARE_METATYPE(std::function<void(sheet::Workbook &)>)
+
 class TestSheetVts : public QObject {
     Q_OBJECT
 private slots:
@@ -21,6 +23,8 @@ private slots:
     void readsOtherWriters();
     void formulaShapes_data();
     void formulaShapes();
+    void sharedShapes_data();
+    void sharedShapes();
     void damaged_data();
     void damaged();
     void truncated();
@@ -235,6 +239,17 @@ void TestSheetVts::readsOtherWriters()
     Workbook c;
     VtsFile::load(c, R"({"format": "Quorvin workbook", "sheets": [{"name": "S\ud83d\ude00", "cells": []}]})");
     QCOMPARE(c.sheetName(1), QString::fromUtf8("S\xF0\x9F\x98\x80"));
+    // Kinds, formulas and values written with escapes read as written plainly.
+    Workbook d;
+    VtsFile::load(d, R"({"format": "Quorvin workbook", "sheets": [{"name": "S", "cells": [
+        [1, 1, "\u006e", 4], [1, 2, "\u0066", "A1*2&\"\u00e9\""], [1, 3, "f", "A1\u002b1"],
+        [1, 4, "\u0065", "#N\/A"]]}]})");
+    d.recalc();
+    QCOMPARE(d.numberRC(1, 1), 4.0);
+    QCOMPARE(d.formulaRC(1, 2), QString::fromUtf8("=A1*2&\"\xC3\xA9\""));
+    QCOMPARE(d.textRC(1, 2), QString::fromUtf8("8\xC3\xA9"));
+    QCOMPARE(d.formulaRC(1, 3), QStringLiteral("=A1+1"));
+    QCOMPARE(d.textRC(1, 4), QStringLiteral("#N/A"));
 }
 
 // Cells of one shape are parsed and printed once; every cell must still read and print exactly
@@ -306,8 +321,95 @@ void TestSheetVts::formulaShapes()
                 x.row2 == y.row2 && x.col2 == y.col2 && x.index == y.index);
     }
     if (a)
-        QCOMPARE(shapes.print(*a, 1, 2), printFormula(*a, names));
-    QCOMPARE(shapes.print(*expected, row, col), printFormula(*expected, names));
+        QCOMPARE(shapes.print(a, 1, 2), printFormula(*a, names));
+    QCOMPARE(shapes.print(expected, row, col), printFormula(*expected, names));
+    // The cell formula as parsed, shared with the first when of one shape, prints alike.
+    QCOMPARE(shapes.print(shapes.parse(second, row, col), row, col), printFormula(*expected, names));
+}
+
+using BookChange = std::function<void(Workbook &)>;
+
+void TestSheetVts::sharedShapes_data()
+{
+    QTest::addColumn<BookChange>("change");
+    const auto select = [](Workbook &b, int s, const QString &range) {
+        b.setSheet(s);
+        b.setSelection(range);
+    };
+    QTest::newRow("as read") << BookChange([](Workbook &) {});
+    QTest::newRow("one cell of a group entered") << BookChange([](Workbook &b) {
+        b.setFormulaSRC(2, 5, 4, QStringLiteral("B5*100"));
+        b.setFormulaSRC(2, 6, 3, QStringLiteral("B6*2+Data!A9"));
+    });
+    QTest::newRow("a precedent changed") << BookChange([](Workbook &b) { b.setNumberSRC(1, 4, 1, 1000); });
+    QTest::newRow("rows inserted inside the groups") << BookChange([](Workbook &b) {
+        b.setSheet(2);
+        b.insertRange(4, -1, 5, -1, ShiftRows);
+    });
+    QTest::newRow("rows deleted inside the groups") << BookChange([](Workbook &b) {
+        b.setSheet(2);
+        b.deleteRange(3, -1, 4, -1, ShiftRows);
+    });
+    QTest::newRow("column inserted between the groups") << BookChange([](Workbook &b) {
+        b.setSheet(2);
+        b.insertRange(-1, 3, -1, 3, ShiftColumns);
+    });
+    QTest::newRow("referenced rows deleted on the other sheet") << BookChange([](Workbook &b) {
+        b.setSheet(1);
+        b.deleteRange(2, -1, 3, -1, ShiftRows);
+    });
+    QTest::newRow("referenced sheet deleted") << BookChange([](Workbook &b) { b.deleteSheets(1, 1); });
+    QTest::newRow("group cells copied and pasted") << BookChange([select](Workbook &b) {
+        select(b, 2, QStringLiteral("C2:E4"));
+        b.editCopy();
+        select(b, 2, QStringLiteral("H6"));
+        b.editPaste();
+    });
+    QTest::newRow("referenced cells moved") << BookChange([select](Workbook &b) {
+        select(b, 2, QStringLiteral("B1:B10"));
+        b.editCut();
+        select(b, 2, QStringLiteral("J3"));
+        b.editPaste();
+    });
+}
+
+// Formulas filled down share one shape once read; every cell must behave as if entered one by
+// one, whatever is done to the book afterwards.
+void TestSheetVts::sharedShapes()
+{
+    QFETCH(BookChange, change);
+    Workbook entered;
+    entered.insertSheets(2, 1);
+    entered.setSheetName(1, QStringLiteral("Data"));
+    for (int r = 1; r <= 10; ++r) {
+        entered.setNumberSRC(1, r, 1, r * 10);
+        entered.setNumberSRC(2, r, 2, r);
+        entered.setFormulaSRC(2, r, 3, QStringLiteral("B%1*2+Data!A%1").arg(r));
+        entered.setFormulaSRC(2, r, 4, r == 1 ? QStringLiteral("C1") : QStringLiteral("C%1+D%2*0.5").arg(r).arg(r - 1));
+        entered.setFormulaSRC(2, r, 5, QStringLiteral("SUM($B$1:B%1)").arg(r));
+        entered.setFormulaSRC(2, r, 6, QStringLiteral("SUM(B:B)-B%1").arg(r));
+    }
+    Workbook read;
+    VtsFile::load(read, VtsFile::save(entered));
+    read.recalc();
+    const auto formulaAt = [&read](int r, int c) -> const CellFormula & {
+        return read.data().sheets[1].cell(r, c)->formula;
+    };
+    for (int c = 3; c <= 5; ++c)
+        QVERIFY(&formulaAt(3, c).shape() == &formulaAt(10, c).shape());
+
+    change(entered);
+    change(read);
+    for (int s = 1; s <= entered.numSheets(); ++s) {
+        QCOMPARE(read.lastRowOf(s), entered.lastRowOf(s));
+        QCOMPARE(read.lastColOf(s), entered.lastColOf(s));
+        for (int r = 1; r <= entered.lastRowOf(s); ++r)
+            for (int c = 1; c <= entered.lastColOf(s); ++c) {
+                QCOMPARE(read.formulaSRC(s, r, c), entered.formulaSRC(s, r, c));
+                QCOMPARE(read.textSRC(s, r, c), entered.textSRC(s, r, c));
+            }
+    }
+    QCOMPARE(VtsFile::save(read), VtsFile::save(entered));
 }
 
 static QByteArray minimal(const std::function<void(QJsonObject &)> &spoil)
@@ -356,6 +458,9 @@ void TestSheetVts::damaged_data()
     QTest::newRow("column too large") << withCell(QJsonArray{1, 257, "n", 5});
     QTest::newRow("fractional row") << withCell(QJsonArray{1.5, 1, "n", 5});
     QTest::newRow("bad kind") << withCell(QJsonArray{1, 1, "q", 5});
+    QTest::newRow("kind not a text") << withCell(QJsonArray{1, 1, 5, 5});
+    QTest::newRow("format not a number") << withCell(QJsonArray{1, 1, "n", 5, "0"});
+    QTest::newRow("negative format") << withCell(QJsonArray{1, 1, "n", 5, -1});
     QTest::newRow("number as text") << withCell(QJsonArray{1, 1, "n", "5"});
     QTest::newRow("bad formula") << withCell(QJsonArray{1, 1, "f", "SUM("});
     QTest::newRow("formula on missing sheet") << withCell(QJsonArray{1, 1, "f", "Nowhere!A1"});
