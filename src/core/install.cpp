@@ -61,6 +61,66 @@ bool copyMissing(const QString &from, const QString &to, const QString &sub, QSt
     return true;
 }
 
+// Copies the files at the top of `from` (not its folders) that `to` lacks in any letter case.
+bool copyMissingTopFiles(const QString &from, const QString &to, QStringList *added, QString *message)
+{
+    if (from.isEmpty() || !QFileInfo(from).isDir())
+        return true;
+    const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &src : files) {
+        const QString dst = to + QLatin1Char('/') + src.fileName();
+        if (QFileInfo::exists(rt::resolveCase(dst)))
+            continue;
+        if (!QFile::copy(src.filePath(), dst)) {
+            if (message)
+                *message = QStringLiteral("Could not copy %1 to %2.").arg(src.filePath(), dst);
+            return false;
+        }
+        QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner);
+        added->append(src.fileName());
+    }
+    return true;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    return true;
+}
+
+// Puts each program beside the database. A program is the installation's, not the user's: one
+// that differs (an older build) is replaced, through a copy renamed into place.
+bool installPrograms(const QStringList &programs, const QString &to, QStringList *added, QString *message)
+{
+    for (const QString &program : programs) {
+        const QFileInfo src(program);
+        if (!src.isFile()) {
+            if (message)
+                *message = QStringLiteral("The program %1 was not found; build it first.").arg(program);
+            return false;
+        }
+        const QString dst = to + QLatin1Char('/') + src.fileName();
+        const bool present = QFileInfo::exists(dst);
+        if (present && sameContent(program, dst))
+            continue;
+        const QString part = dst + QStringLiteral(".installing");
+        QFile::remove(part);
+        if (!QFile::copy(program, part) || (present && !QFile::remove(dst)) || !QFile::rename(part, dst)) {
+            QFile::remove(part);
+            if (message)
+                *message = QStringLiteral("Could not copy %1 to %2.").arg(program, dst);
+            return false;
+        }
+        added->append(present ? src.fileName() + QStringLiteral(" (a newer build)") : src.fileName());
+    }
+    return true;
+}
+
 // The tables of the schema, each with its columns, in the schema's order.
 QVector<QPair<QString, QStringList>> tablesOf(db::Database &database)
 {
@@ -142,7 +202,7 @@ bool createDatabaseFile(const QString &path, QString *error)
 
 namespace {
 // Adds to an existing data directory what the installation brings and it lacks.
-bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
+bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QString *message, const QStringList &programs)
 {
     QStringList added;
     for (const char *folder : layoutFolders) {
@@ -183,7 +243,9 @@ bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QStrin
         }
     }
     QStringList files;
-    if (!copyMissing(imageDir, dataDir, QStringLiteral("DOC"), &files, message))
+    if (!copyMissing(imageDir, dataDir, QStringLiteral("DOC"), &files, message) ||
+        !copyMissingTopFiles(imageDir, dataDir, &files, message) ||
+        !installPrograms(programs, dataDir, &files, message))
         return false;
     added << files;
     QString text = added.isEmpty()
@@ -198,11 +260,12 @@ bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QStrin
 }
 } // namespace
 
-bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
+bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message,
+                          const QStringList &programs)
 {
     if (QFileInfo::exists(dataDir)) {
         if (QFileInfo(dataDir).isDir())
-            return repairDataDirectory(imageDir, dataDir, message);
+            return repairDataDirectory(imageDir, dataDir, message, programs);
         if (message)
             *message = QStringLiteral("%1 is not a folder; left as it is.").arg(dataDir);
         return false;
@@ -216,7 +279,9 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
         return false;
     }
     QStringList copied;
-    if (!copyMissing(imageDir, staging, QStringLiteral("DOC"), &copied, message))
+    if (!copyMissing(imageDir, staging, QStringLiteral("DOC"), &copied, message) ||
+        !copyMissingTopFiles(imageDir, staging, &copied, message) ||
+        !installPrograms(programs, staging, &copied, message))
         return false;
     for (const char *sub : layoutFolders)
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));
