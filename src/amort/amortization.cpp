@@ -90,11 +90,11 @@ QString Schedule::toTabText() const
     lines << QString();
     lines << QStringLiteral("No.\tDate\tPayment\tInterest\tPrincipal\tBalance");
     int year = 0;
-    for (const Payment &p : m_payments) {
+    for (int i = 0; i < m_payments.size(); ++i) {
+        const Payment &p = m_payments[i];
         lines << QString::number(p.number) + tab + p.date.toString(dateFormat) + tab + plainMoney(p.payment) + tab +
                      plainMoney(p.interest) + tab + plainMoney(p.principal) + tab + plainMoney(p.balance);
-        const bool lastOfYear = &p == &m_payments.last() || (&p + 1)->date.year() != p.date.year();
-        if (lastOfYear) {
+        if (endsYear(i)) {
             const YearTotal &y = m_years.at(year++);
             lines << QStringLiteral("Total ") + QString::number(y.year) + tab + tab + plainMoney(y.payment) + tab +
                          plainMoney(y.interest) + tab + plainMoney(y.principal) + tab + plainMoney(y.balance);

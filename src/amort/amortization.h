@@ -50,6 +50,11 @@ public:
     qint64 monthlyPayment() const { return m_monthly; }
     const QVector<Payment> &payments() const { return m_payments; }
     const QVector<YearTotal> &years() const { return m_years; }
+    // Whether payment i (0-based) is the last of its calendar year, where a year's total follows.
+    bool endsYear(int i) const
+    {
+        return i + 1 == m_payments.size() || m_payments[i + 1].date.year() != m_payments[i].date.year();
+    }
     qint64 totalInterest() const;
     qint64 totalPaid() const;
 

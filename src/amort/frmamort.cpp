@@ -66,7 +66,10 @@ frmAmort::frmAmort(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Loan &amount ($):"), txtAmount);
     form->addRow(QStringLiteral("Annual interest &rate (%):"), txtRate);
-    form->addRow(QStringLiteral("&Term:"), term);
+    // A row of two fields takes its access key through a label of its own.
+    auto *lblTerm = new QLabel(QStringLiteral("&Term:"), this);
+    lblTerm->setBuddy(txtTerm);
+    form->addRow(lblTerm, term);
     form->addRow(QStringLiteral("&First payment date:"), dtpFirst);
 
     cmdCalculate = new QPushButton(QStringLiteral("&Calculate"), this);
@@ -94,6 +97,7 @@ frmAmort::frmAmort(QWidget *parent) : QWidget(parent)
                                             QStringLiteral("Interest"), QStringLiteral("Principal"),
                                             QStringLiteral("Balance")});
     grdSchedule->verticalHeader()->hide();
+    grdSchedule->verticalHeader()->setDefaultSectionSize(grdSchedule->fontMetrics().height() + 6);
     grdSchedule->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdSchedule->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSchedule->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -139,22 +143,20 @@ void frmAmort::clearSchedule()
 
 bool frmAmort::cmdCalculate_Click()
 {
+    // A field that is not a number is named, and gets the focus for correcting.
+    const auto read = [](QLineEdit *field, const QString &what, double *value) {
+        if (parseNumber(field->text(), value))
+            return true;
+        rt::msgBox(QStringLiteral("The ") + what + QStringLiteral(" \"") + field->text() +
+                       QStringLiteral("\" is not a number."),
+                   rt::vbExclamation, title);
+        field->setFocus();
+        return false;
+    };
     LoanTerms terms;
-    double value = 0;
-    if (!parseNumber(txtAmount->text(), &value)) {
-        rt::msgBox(QStringLiteral("The loan amount \"") + txtAmount->text() + QStringLiteral("\" is not a number."),
-                   rt::vbExclamation, title);
-        txtAmount->setFocus();
+    if (!read(txtAmount, QStringLiteral("loan amount"), &terms.amount) ||
+        !read(txtRate, QStringLiteral("interest rate"), &terms.annualRate))
         return false;
-    }
-    terms.amount = value;
-    if (!parseNumber(txtRate->text(), &value)) {
-        rt::msgBox(QStringLiteral("The interest rate \"") + txtRate->text() + QStringLiteral("\" is not a number."),
-                   rt::vbExclamation, title);
-        txtRate->setFocus();
-        return false;
-    }
-    terms.annualRate = value;
     terms.months = txtTerm->value() * (cboTermUnit->currentIndex() == 1 ? 12 : 1);
     terms.firstPayment = dtpFirst->date();
     const QString problem = checkTerms(terms);
@@ -180,7 +182,7 @@ bool frmAmort::cmdCalculate_Click()
         grdSchedule->setItem(row, 3, cell(money(p.interest)));
         grdSchedule->setItem(row, 4, cell(money(p.principal)));
         grdSchedule->setItem(row, 5, cell(money(p.balance)));
-        if (i + 1 == payments.size() || payments[i + 1].date.year() != p.date.year()) {
+        if (s.endsYear(i)) {
             const YearTotal &y = s.years().at(year++);
             const int t = grdSchedule->rowCount();
             grdSchedule->insertRow(t);
@@ -234,7 +236,7 @@ QString frmAmort::printHtml() const
                  .arg(p.number)
                  .arg(p.date.toString(dateFormat), money(p.payment), money(p.interest), money(p.principal),
                       money(p.balance));
-        if (i + 1 == payments.size() || payments[i + 1].date.year() != p.date.year()) {
+        if (s.endsYear(i)) {
             const YearTotal &y = s.years().at(year++);
             h += QStringLiteral("<tr style=\"background-color:#eef2f8\"><td></td><td align=\"center\"><b>%1 "
                                 "total</b></td><td align=\"right\"><b>%2</b></td><td align=\"right\"><b>%3</b></td>"
