@@ -33,14 +33,17 @@ const char *const layoutFolders[] = {
     "DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"};
 
 // Copies each file under `from`/`sub` that `to`/`sub` lacks in any letter case (the program
-// finds files whatever their case); adds the relative path of each copy to `added`.
-bool copyMissing(const QString &from, const QString &to, const QString &sub, QStringList *added, QString *message)
+// finds files whatever their case); adds the relative path of each copy to `added`. Only the files
+// at the top of the folder unless `deep`.
+bool copyMissing(const QString &from, const QString &to, const QString &sub, QStringList *added, QString *message,
+                 bool deep = true)
 {
     const QString source = from + QLatin1Char('/') + sub;
     if (from.isEmpty() || !QFileInfo(source).isDir())
         return true;
     QStringList files;
-    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -57,27 +60,6 @@ bool copyMissing(const QString &from, const QString &to, const QString &sub, QSt
         }
         QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner);
         added->append(rel);
-    }
-    return true;
-}
-
-// Copies the files at the top of `from` (not its folders) that `to` lacks in any letter case.
-bool copyMissingTopFiles(const QString &from, const QString &to, QStringList *added, QString *message)
-{
-    if (from.isEmpty() || !QFileInfo(from).isDir())
-        return true;
-    const QFileInfoList files = QDir(from).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &src : files) {
-        const QString dst = to + QLatin1Char('/') + src.fileName();
-        if (QFileInfo::exists(rt::resolveCase(dst)))
-            continue;
-        if (!QFile::copy(src.filePath(), dst)) {
-            if (message)
-                *message = QStringLiteral("Could not copy %1 to %2.").arg(src.filePath(), dst);
-            return false;
-        }
-        QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner);
-        added->append(src.fileName());
     }
     return true;
 }
@@ -244,7 +226,7 @@ bool repairDataDirectory(const QString &imageDir, const QString &dataDir, QStrin
     }
     QStringList files;
     if (!copyMissing(imageDir, dataDir, QStringLiteral("DOC"), &files, message) ||
-        !copyMissingTopFiles(imageDir, dataDir, &files, message) ||
+        !copyMissing(imageDir, dataDir, QString(), &files, message, false) ||
         !installPrograms(programs, dataDir, &files, message))
         return false;
     added << files;
@@ -280,7 +262,7 @@ bool installDataDirectory(const QString &imageDir, const QString &dataDir, QStri
     }
     QStringList copied;
     if (!copyMissing(imageDir, staging, QStringLiteral("DOC"), &copied, message) ||
-        !copyMissingTopFiles(imageDir, staging, &copied, message) ||
+        !copyMissing(imageDir, staging, QString(), &copied, message, false) ||
         !installPrograms(programs, staging, &copied, message))
         return false;
     for (const char *sub : layoutFolders)
