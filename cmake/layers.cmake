@@ -78,6 +78,8 @@ quorvin_layer(plans                        USES core)
 quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)
 quorvin_layer(mainwindow                   USES core plans editor worksheets wizard statements output)
 quorvin_layer(app                          USES mainwindow)
+# The amortization utility: a program of its own that the main window starts.
+quorvin_layer(amort                        USES platform/runtime)
 # ---------------------------------------------------------------------------------------------------
 
 # Sets <out> to the layer folder whose target is <target>, or to "" for a target not in the table.

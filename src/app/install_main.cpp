@@ -35,7 +35,14 @@ int main(int argc, char **argv)
         dataDir = rt::defaultDataDirectory();
     QTextStream out(stdout);
     QString message;
-    const bool dataOk = core::installDataDirectory(images, dataDir, &message);
+    // The installation's programs are built beside this one.
+    QStringList programs;
+    const QString amort = QCoreApplication::applicationDirPath() + QStringLiteral("/amort");
+    if (QFileInfo(amort).isFile())
+        programs << amort;
+    else
+        QTextStream(stderr) << "quorvin-install: " << amort << " is not built; the amortization utility is left out\n";
+    const bool dataOk = core::installDataDirectory(images, dataDir, &message, programs);
     out << message << '\n';
     if (!dataOk)
         return 1;

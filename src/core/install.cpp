@@ -33,14 +33,17 @@ const char *const layoutFolders[] = {
     "DOC", "PLAN/MASTER", "PLAN/USER/MASTER", "PLAN/USER/ZIPPED", "BACKUP/MASTER", "BACKUP/USER/MASTER", "TEMP"};
 
 // Copies each file under `from`/`sub` that `to`/`sub` lacks in any letter case (the program
-// finds files whatever their case); adds the relative path of each copy to `added`.
-bool copyMissing(const QString &from, const QString &to, const QString &sub, QStringList *added, QString *message)
+// finds files whatever their case); adds the relative path of each copy to `added`. Only the files
+// at the top of the folder unless `deep`.
+bool copyMissing(const QString &from, const QString &to, const QString &sub, QStringList *added, QString *message,
+                 bool deep = true)
 {
     const QString source = from + QLatin1Char('/') + sub;
     if (from.isEmpty() || !QFileInfo(source).isDir())
         return true;
     QStringList files;
-    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -57,6 +60,45 @@ bool copyMissing(const QString &from, const QString &to, const QString &sub, QSt
         }
         QFile::setPermissions(dst, QFile::permissions(dst) | QFileDevice::WriteOwner);
         added->append(rel);
+    }
+    return true;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    return true;
+}
+
+// Puts each program beside the database. A program is the installation's, not the user's: one
+// that differs (an older build) is replaced, through a copy renamed into place.
+bool installPrograms(const QStringList &programs, const QString &to, QStringList *added, QString *message)
+{
+    for (const QString &program : programs) {
+        const QFileInfo src(program);
+        if (!src.isFile()) {
+            if (message)
+                *message = QStringLiteral("The program %1 was not found; build it first.").arg(program);
+            return false;
+        }
+        const QString dst = to + QLatin1Char('/') + src.fileName();
+        const bool present = QFileInfo::exists(dst);
+        if (present && sameContent(program, dst))
+            continue;
+        const QString part = dst + QStringLiteral(".installing");
+        QFile::remove(part);
+        if (!QFile::copy(program, part) || (present && !QFile::remove(dst)) || !QFile::rename(part, dst)) {
+            QFile::remove(part);
+            if (message)
+                *message = QStringLiteral("Could not copy %1 to %2.").arg(program, dst);
+            return false;
+        }
+        added->append(present ? src.fileName() + QStringLiteral(" (a newer build)") : src.fileName());
     }
     return true;
 }
@@ -141,17 +183,20 @@ bool createDatabaseFile(const QString &path, QString *error)
 }
 
 namespace {
-// Copies the DOC folder of every image that `to` lacks; the first image wins a name two share.
-bool copyMissingDocs(const QStringList &imageDirs, const QString &to, QStringList *added, QString *message)
+// Copies what `to` lacks of every image's DOC folder and top files; the first image wins a name
+// two share.
+bool copyImages(const QStringList &imageDirs, const QString &to, QStringList *added, QString *message)
 {
     for (const QString &image : imageDirs)
-        if (!copyMissing(image, to, QStringLiteral("DOC"), added, message))
+        if (!copyMissing(image, to, QStringLiteral("DOC"), added, message) ||
+            !copyMissing(image, to, QString(), added, message, false))
             return false;
     return true;
 }
 
 // Adds to an existing data directory what the installation brings and it lacks.
-bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message)
+bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message,
+                         const QStringList &programs)
 {
     QStringList added;
     for (const char *folder : layoutFolders) {
@@ -192,7 +237,7 @@ bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, Q
         }
     }
     QStringList files;
-    if (!copyMissingDocs(imageDirs, dataDir, &files, message))
+    if (!copyImages(imageDirs, dataDir, &files, message) || !installPrograms(programs, dataDir, &files, message))
         return false;
     added << files;
     QString text = added.isEmpty()
@@ -207,16 +252,18 @@ bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, Q
 }
 } // namespace
 
-bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message)
+bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message,
+                          const QStringList &programs)
 {
-    return installDataDirectory(QStringList{imageDir}, dataDir, message);
+    return installDataDirectory(QStringList{imageDir}, dataDir, message, programs);
 }
 
-bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message)
+bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message,
+                          const QStringList &programs)
 {
     if (QFileInfo::exists(dataDir)) {
         if (QFileInfo(dataDir).isDir())
-            return repairDataDirectory(imageDirs, dataDir, message);
+            return repairDataDirectory(imageDirs, dataDir, message, programs);
         if (message)
             *message = QStringLiteral("%1 is not a folder; left as it is.").arg(dataDir);
         return false;
@@ -230,7 +277,7 @@ bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, 
         return false;
     }
     QStringList copied;
-    if (!copyMissingDocs(imageDirs, staging, &copied, message))
+    if (!copyImages(imageDirs, staging, &copied, message) || !installPrograms(programs, staging, &copied, message))
         return false;
     for (const char *sub : layoutFolders)
         QDir().mkpath(staging + QLatin1Char('/') + QString::fromLatin1(sub));

@@ -3,6 +3,7 @@
 // the settings file. Nothing a user already has is overwritten.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Database;
@@ -15,15 +16,19 @@ void createSchema(db::Database &database);
 // Creates a fresh database file with the schema and reference rows.
 bool createDatabaseFile(const QString &path, QString *error);
 
-// Fills `dataDir` from `imageDir` when `dataDir` does not exist yet: the image's files, the
-// folder layout (DOC, PLAN/MASTER for single-user mode, PLAN/USER/MASTER, PLAN/USER/ZIPPED,
-// BACKUP/MASTER, BACKUP/USER/MASTER, TEMP) and the database. On a data directory that exists it
-// adds what of these is missing and replaces nothing; `message` says what it added. Returns true
-// when the directory is ready; false when it could not be made or its database is unusable.
-bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message);
-// The same with several images (the sources under data/ and the files the build makes), whose
-// DOC folders are laid over each other.
-bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message);
+// Fills `dataDir` from the images when `dataDir` does not exist yet: each image's DOC library and
+// the files at its top (the wizard's help page), laid over each other (the sources under data/ and
+// the files the build makes; the first image wins a name two share), the folder layout (DOC,
+// PLAN/MASTER for single-user mode, PLAN/USER/MASTER, PLAN/USER/ZIPPED, BACKUP/MASTER,
+// BACKUP/USER/MASTER, TEMP), the database, and the `programs` (full paths of the installation's own
+// programs, such as the amortization utility) beside the database. On a data directory that exists
+// it adds what of these is missing and replaces nothing but a program that differs from the
+// installation's; `message` says what it added. Returns true when the directory is ready; false
+// when it could not be made or its database is unusable.
+bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message,
+                          const QStringList &programs = {});
+bool installDataDirectory(const QString &imageDir, const QString &dataDir, QString *message,
+                          const QStringList &programs = {});
 
 // What opening the database found.
 enum class DatabaseState {

@@ -15,6 +15,7 @@ private slots:
     void repairAddsWhatIsMissing();
     void repairLeavesADamagedDatabase();
     void generatedImageLaidOver();
+    void programsAndTopFiles();
 };
 
 void TstInstall::firstInstallThenLeftAlone()
@@ -108,6 +109,46 @@ void TstInstall::repairAddsWhatIsMissing()
     // Nothing left to add.
     QVERIFY(core::installDataDirectory(image, data, &message));
     QCOMPARE(message, data + " has everything the installation brings; nothing was added.");
+}
+
+void TstInstall::programsAndTopFiles()
+{
+    TestEnv env;
+    const QString image = env.root() + "/image";
+    const QString data = env.root() + "/data/quorvin";
+    env.writeFile("image/DOC/COVER.RTF", "{\\rtf1 cover}");
+    env.writeFile("image/COAInstructions.htm", "<html>help</html>");
+    env.writeFile("image/db/schema.sql", "not for the data directory");
+    env.writeFile("build/amort", "program 1");
+    QFile::setPermissions(env.root() + "/build/amort",
+                          QFile::permissions(env.root() + "/build/amort") | QFileDevice::ExeOwner);
+    const QStringList programs{env.root() + "/build/amort"};
+    QString message;
+    QVERIFY(core::installDataDirectory(image, data, &message, programs));
+    QCOMPARE(readAll(data + "/COAInstructions.htm"), QByteArray("<html>help</html>"));
+    QCOMPARE(readAll(data + "/amort"), QByteArray("program 1"));
+    QVERIFY(QFileInfo(data + "/amort").isExecutable());
+    QVERIFY(!QFileInfo::exists(data + "/db") && !QFileInfo::exists(data + "/schema.sql"));
+
+    // A data directory from before: the page and the program are added; a user's edit of the
+    // page stays; a newer build of the program replaces the old one.
+    QVERIFY(QFile::remove(data + "/COAInstructions.htm"));
+    QVERIFY(QFile::remove(data + "/amort"));
+    QVERIFY(core::installDataDirectory(image, data, &message, programs));
+    QCOMPARE(message, "Repaired " + data + ". Added:\n  COAInstructions.htm\n  amort");
+    env.writeFile("data/quorvin/COAInstructions.htm", "edited");
+    env.writeFile("build/amort", "program 2");
+    QVERIFY(core::installDataDirectory(image, data, &message, programs));
+    QCOMPARE(message, "Repaired " + data + ". Added:\n  amort (a newer build)");
+    QCOMPARE(readAll(data + "/amort"), QByteArray("program 2"));
+    QVERIFY(QFileInfo(data + "/amort").isExecutable());
+    QCOMPARE(readAll(data + "/COAInstructions.htm"), QByteArray("edited"));
+    QVERIFY(core::installDataDirectory(image, data, &message, programs));
+    QCOMPARE(message, data + " has everything the installation brings; nothing was added.");
+
+    // A program that was never built is said so, and nothing is half-copied.
+    QVERIFY(!core::installDataDirectory(image, data, &message, {env.root() + "/build/missing"}));
+    QVERIFY(message.contains("was not found"));
 }
 
 void TstInstall::repairLeavesADamagedDatabase()

@@ -258,8 +258,9 @@ void tst_sectiondocs::generatedDocuments()
     wp::TextDocument doc;
     QVERIFY(load(name, &doc));
     const QStringList lines = linesOf(doc);
-    QVERIFY(!lines.isEmpty());
-    const QString title = lines.first();
+    // Only the compile template has no text of its own: the plan's sections are added to it.
+    QVERIFY(!lines.isEmpty() || name == QLatin1String("ALLTEXT.RTF"));
+    const QString title = lines.isEmpty() ? QString() : lines.first();
     // The title as plain text readers give it: words joined by single blanks.
     const auto words = [](const QByteArray &text) { return QString::fromUtf8(text).simplified(); };
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));

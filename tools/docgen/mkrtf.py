@@ -384,6 +384,12 @@ def convert(name, source):
                     doc.add_title(rest)
                 elif word == "subtitle":
                     doc.add_subtitle(rest)
+                elif word == "doctitle":
+                    # A document with no text of its own (a template that text is added to)
+                    # still names itself in its info.
+                    if doc.title is not None:
+                        raise MarkupError("a second @title")
+                    doc.title = rest
                 elif word == "header":
                     doc.header = rest
                 elif word == "footer":

@@ -60,6 +60,7 @@ class Faults(unittest.TestCase):
         ("@anchor A\n@anchor A\ntext", "anchor A twice"),
         ("text\n@page", "at the end of the document"),
         ("@title again", "a second @title"),
+        ("@doctitle again", "a second @title"),
     ]
 
     def test_cases(self):
@@ -68,6 +69,11 @@ class Faults(unittest.TestCase):
                 with self.assertRaises(mkrtf.MarkupError) as e:
                     rtf(source)
                 self.assertIn(message, str(e.exception))
+
+    def test_info_title_alone(self):
+        out = mkrtf.convert("T.RTF", "@doctitle Compiled\n@header A | B")
+        self.assertIn("{\\info{\\title Compiled}}", out)
+        self.assertNotIn("Compiled\\par", out)
 
     def test_no_title(self):
         with self.assertRaisesRegex(mkrtf.MarkupError, "no @title"):

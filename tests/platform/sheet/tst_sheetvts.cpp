@@ -327,45 +327,45 @@ void TestSheetVts::formulaShapes()
     QCOMPARE(shapes.print(shapes.parse(second, row, col), row, col), printFormula(*expected, names));
 }
 
-using BookChange = std::function<void(Workbook &)>;
+using BookEdit = std::function<void(Workbook &)>;
 
 void TestSheetVts::sharedShapes_data()
 {
-    QTest::addColumn<BookChange>("change");
+    QTest::addColumn<BookEdit>("change");
     const auto select = [](Workbook &b, int s, const QString &range) {
         b.setSheet(s);
         b.setSelection(range);
     };
-    QTest::newRow("as read") << BookChange([](Workbook &) {});
-    QTest::newRow("one cell of a group entered") << BookChange([](Workbook &b) {
+    QTest::newRow("as read") << BookEdit([](Workbook &) {});
+    QTest::newRow("one cell of a group entered") << BookEdit([](Workbook &b) {
         b.setFormulaSRC(2, 5, 4, QStringLiteral("B5*100"));
         b.setFormulaSRC(2, 6, 3, QStringLiteral("B6*2+Data!A9"));
     });
-    QTest::newRow("a precedent changed") << BookChange([](Workbook &b) { b.setNumberSRC(1, 4, 1, 1000); });
-    QTest::newRow("rows inserted inside the groups") << BookChange([](Workbook &b) {
+    QTest::newRow("a precedent changed") << BookEdit([](Workbook &b) { b.setNumberSRC(1, 4, 1, 1000); });
+    QTest::newRow("rows inserted inside the groups") << BookEdit([](Workbook &b) {
         b.setSheet(2);
         b.insertRange(4, -1, 5, -1, ShiftRows);
     });
-    QTest::newRow("rows deleted inside the groups") << BookChange([](Workbook &b) {
+    QTest::newRow("rows deleted inside the groups") << BookEdit([](Workbook &b) {
         b.setSheet(2);
         b.deleteRange(3, -1, 4, -1, ShiftRows);
     });
-    QTest::newRow("column inserted between the groups") << BookChange([](Workbook &b) {
+    QTest::newRow("column inserted between the groups") << BookEdit([](Workbook &b) {
         b.setSheet(2);
         b.insertRange(-1, 3, -1, 3, ShiftColumns);
     });
-    QTest::newRow("referenced rows deleted on the other sheet") << BookChange([](Workbook &b) {
+    QTest::newRow("referenced rows deleted on the other sheet") << BookEdit([](Workbook &b) {
         b.setSheet(1);
         b.deleteRange(2, -1, 3, -1, ShiftRows);
     });
-    QTest::newRow("referenced sheet deleted") << BookChange([](Workbook &b) { b.deleteSheets(1, 1); });
-    QTest::newRow("group cells copied and pasted") << BookChange([select](Workbook &b) {
+    QTest::newRow("referenced sheet deleted") << BookEdit([](Workbook &b) { b.deleteSheets(1, 1); });
+    QTest::newRow("group cells copied and pasted") << BookEdit([select](Workbook &b) {
         select(b, 2, QStringLiteral("C2:E4"));
         b.editCopy();
         select(b, 2, QStringLiteral("H6"));
         b.editPaste();
     });
-    QTest::newRow("referenced cells moved") << BookChange([select](Workbook &b) {
+    QTest::newRow("referenced cells moved") << BookEdit([select](Workbook &b) {
         select(b, 2, QStringLiteral("B1:B10"));
         b.editCut();
         select(b, 2, QStringLiteral("J3"));
@@ -377,7 +377,7 @@ void TestSheetVts::sharedShapes_data()
 // one, whatever is done to the book afterwards.
 void TestSheetVts::sharedShapes()
 {
-    QFETCH(BookChange, change);
+    QFETCH(BookEdit, change);
     Workbook entered;
     entered.insertSheets(2, 1);
     entered.setSheetName(1, QStringLiteral("Data"));
