@@ -223,7 +223,7 @@ void ObjectLayer::paintObject(QPainter &p, const Workbook &book, const DrawingOb
             return range ? textsOf(book, *range) : QStringList();
         }();
         const qreal line = listLine(scale);
-        p.setClipRect(r.adjusted(1, 1, -1, -1));
+        p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
         for (int i = 0; i < items.size() && r.top() + i * line < r.bottom(); ++i) {
             const QRectF row(r.left() + 1, r.top() + 1 + i * line, r.width() - 2, line);
             if (o.value == i + 1) {

@@ -387,6 +387,7 @@ void printPreview(QWidget *parent, const Workbook &book, bool wholeBook, const Q
     prepareJob(job);
     QPrintPreviewDialog dialog(&job, parent);
     dialog.setWindowTitle(QObject::tr("Print Preview"));
+    dialog.resize(900, 760);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
         SheetPrinter printer(book, fileName.isEmpty() ? fileName : QFileInfo(fileName).fileName());
         printer.layout(wholeBook, portraitInches(*target));
