@@ -20,6 +20,7 @@ Workbook::~Workbook() = default;
 
 void Workbook::initTable()
 {
+    Notice notice(this, BookChangeKind::Book, 0);
     m_book = BookData::blank();
     // The control keeps its display settings, except these two, across InitTable.
     BookSettings fresh;
@@ -37,6 +38,7 @@ void Workbook::initTable()
 
 void Workbook::load(BookData &&book, const BookSettings &settings)
 {
+    Notice notice(this, BookChangeKind::Book, 0);
     if (book.sheets.empty() || book.formats.size() == 0 || book.current < 0 || book.current >= int(book.sheets.size()))
         throw SheetError(ErrFileFormat, QStringLiteral("no sheet or no format"));
     m_book = std::move(book);
@@ -91,12 +93,14 @@ void Workbook::afterStructureChange()
 
 void Workbook::setSheet(int n)
 {
+    Notice notice(this, BookChangeKind::CurrentSheet);
     m_book.current = checkSheet(n);
     m_selectedObjects.clear();
 }
 
 void Workbook::deleteSheets(int at, int count)
 {
+    Notice notice(this, BookChangeKind::Sheets, 0);
     m_structure.deleteSheets(at, count);
     afterStructureChange();
 }
@@ -108,6 +112,7 @@ bool Workbook::sheetSelected(int n) const
 
 void Workbook::setSheetSelected(int n, bool selected)
 {
+    Notice notice(this, BookChangeKind::Selection, n);
     m_book.sheets[size_t(checkSheet(n))].selected = selected;
 }
 
@@ -131,24 +136,40 @@ void Workbook::selectOnCurrentSheet(const std::vector<Range> &ranges, int active
 
 void Workbook::setActiveCell(int r, int c)
 {
+    Notice notice(this, BookChangeKind::Selection);
     checkCell(r, c);
     selectOnCurrentSheet({Range{r, c, r, c}}, r, c);
 }
 
 void Workbook::setSelection(int r1, int c1, int r2, int c2)
 {
+    Notice notice(this, BookChangeKind::Selection);
     const Range a = normalisedArea(r1, c1, r2, c2);
     selectOnCurrentSheet({a}, a.row1, a.col1);
 }
 
 void Workbook::addSelection(int r1, int c1, int r2, int c2)
 {
+    Notice notice(this, BookChangeKind::Selection);
     const Range a = normalisedArea(r1, c1, r2, c2);
     mut().selection.push_back(a);
 }
 
+void Workbook::selectRanges(const std::vector<Range> &ranges, int activeRow, int activeCol)
+{
+    Notice notice(this, BookChangeKind::Selection);
+    checkCell(activeRow, activeCol);
+    std::vector<Range> areas;
+    for (const Range &r : ranges)
+        areas.push_back(normalisedArea(r.row1, r.col1, r.row2, r.col2));
+    if (std::none_of(areas.begin(), areas.end(), [&](const Range &a) { return a.contains(activeRow, activeCol); }))
+        throw SheetError(ErrBadArgument, cellName(activeRow, activeCol));
+    selectOnCurrentSheet(areas, activeRow, activeCol);
+}
+
 void Workbook::setSelection(const QString &nameOrRange)
 {
+    Notice notice(this, BookChangeKind::Selection);
     const SelectionTarget target = selectionFromText(m_book, nameOrRange);
     m_book.current = target.sheetIndex;
     selectOnCurrentSheet(target.ranges, target.activeRow, target.activeCol);
@@ -200,11 +221,13 @@ void Workbook::setCell(int index, int r, int c, const Value &v, const FormulaPtr
 
 void Workbook::setTextSRC(int s, int r, int c, const QString &t)
 {
+    Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     setCell(checkSheet(s), r, c, t.isEmpty() ? Value() : Value::fromText(t), nullptr);
 }
 
 void Workbook::setNumberSRC(int s, int r, int c, double v)
 {
+    Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     if (!std::isfinite(v))
         throw SheetError(ErrBadArgument);
     setCell(checkSheet(s), r, c, Value::fromNumber(v), nullptr);
@@ -220,6 +243,7 @@ void Workbook::setNumber(const QString &numericText)
 
 void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
 {
+    Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     const int index = checkSheet(s);
     const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names);
     setCell(index, r, c, in.value, in.formula);
@@ -227,6 +251,7 @@ void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
 
 void Workbook::setEntrySRC(int s, int r, int c, const QString &e)
 {
+    Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     const int index = checkSheet(s);
     const CellInput in = inputFromEntry(e, sheetNames());
     setCell(index, r, c, in.value, in.formula);
@@ -311,6 +336,7 @@ QString Workbook::formatRCNr(int r, int c, bool absolute) const
 
 void Workbook::setMaxRow(int n)
 {
+    Notice notice(this, BookChangeKind::Structure);
     if (n < 1 || n > kMaxRows)
         throw SheetError(ErrBadArgument, QString::number(n));
     mut().maxRow = n;
@@ -318,6 +344,7 @@ void Workbook::setMaxRow(int n)
 
 void Workbook::setMaxCol(int n)
 {
+    Notice notice(this, BookChangeKind::Structure);
     if (n < 1 || n > kMaxCols)
         throw SheetError(ErrBadArgument, QString::number(n));
     mut().maxCol = n;
@@ -334,6 +361,7 @@ QString Workbook::definedName(const QString &name) const
 
 void Workbook::setDefinedName(const QString &name, const QString &formula)
 {
+    Notice notice(this, BookChangeKind::Values, 0);
     if (!DefinedNames::isValidName(name))
         throw SheetError(ErrBadName, name);
     QString text = formula;
@@ -346,6 +374,7 @@ void Workbook::setDefinedName(const QString &name, const QString &formula)
 
 void Workbook::deleteDefinedName(const QString &name)
 {
+    Notice notice(this, BookChangeKind::Values, 0);
     if (!m_book.names.remove(name))
         throw SheetError(ErrNameNotDefined, name);
     m_recalc.contentChanged();
@@ -355,6 +384,7 @@ void Workbook::deleteDefinedName(const QString &name)
 
 void Workbook::setAutoRecalc(bool on)
 {
+    Notice notice(this, BookChangeKind::Values, 0);
     const bool was = m_settings.autoRecalc;
     m_settings.autoRecalc = on;
     if (on && !was)
@@ -363,6 +393,7 @@ void Workbook::setAutoRecalc(bool on)
 
 void Workbook::setIteration(bool on, int maxIterations, double maxChange)
 {
+    Notice notice(this, BookChangeKind::Values, 0);
     if (maxIterations < 1 || maxIterations > 32767 || maxChange < 0)
         throw SheetError(ErrBadArgument);
     m_settings.iteration = on;
@@ -375,6 +406,7 @@ void Workbook::setIteration(bool on, int maxIterations, double maxChange)
 
 void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
 {
+    Notice notice(this, BookChangeKind::Structure);
     if (m_settings.enableProtection)
         throw SheetError(ErrLocked);
     m_structure.insertOrDelete(r1, c1, r2, c2, shift, true);
@@ -383,6 +415,7 @@ void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
 
 void Workbook::deleteRange(int r1, int c1, int r2, int c2, int shift)
 {
+    Notice notice(this, BookChangeKind::Structure);
     if (m_settings.enableProtection)
         throw SheetError(ErrLocked);
     m_structure.insertOrDelete(r1, c1, r2, c2, shift, false);
@@ -418,6 +451,7 @@ void Workbook::clearRange(int r1, int c1, int r2, int c2, int clearType)
     if (clearType != ClearAll && clearType != ClearFormats && clearType != ClearValues)
         throw SheetError(ErrBadArgument, QStringLiteral("clear type %1").arg(clearType));
     const Range a = normalisedArea(r1, c1, r2, c2);
+    Notice notice(this, BookChangeKind::Cells, -1, a);
     checkWritable(m_book.current, a);
     mut().clear(a, clearType != ClearFormats, clearType != ClearValues);
     if (clearType != ClearFormats)
@@ -426,6 +460,7 @@ void Workbook::clearRange(int r1, int c1, int r2, int c2, int clearType)
 
 void Workbook::editClear(int clearType)
 {
+    Notice notice(this, BookChangeKind::Cells, -1, selectionBounds());
     clearType = clearTypeAsked(clearType);
     if (clearType == ClearDialog)
         return;
@@ -447,6 +482,7 @@ CellFormat Workbook::cellFormatSRC(int s, int r, int c) const
 
 void Workbook::setCellFormatRange(int s, const Range &area, const CellFormat &f)
 {
+    Notice notice(this, BookChangeKind::Formats, s, area);
     const int index = checkSheet(s);
     checkWritable(index, area);
     m_book.formats.assign(m_book.sheets[size_t(index)], area, f);
@@ -454,6 +490,7 @@ void Workbook::setCellFormatRange(int s, const Range &area, const CellFormat &f)
 
 void Workbook::setCellFormat(const CellFormat &f)
 {
+    Notice notice(this, BookChangeKind::Formats, -1, selectionBounds());
     checkSelectionWritable();
     for (const Range &a : selectionAreas())
         setCellFormatRange(sheet(), a, f);
@@ -461,6 +498,7 @@ void Workbook::setCellFormat(const CellFormat &f)
 
 void Workbook::formatSelection(const std::function<void(CellFormat &)> &change)
 {
+    Notice notice(this, BookChangeKind::Formats, -1, selectionBounds());
     checkSelectionWritable();
     for (const Range &a : selectionAreas())
         m_book.formats.apply(mut(), a, change);
@@ -535,6 +573,7 @@ void Workbook::setPattern(int pattern, quint32 fg, quint32 bg)
 void Workbook::setBorder(int outline, int left, int right, int top, int bottom, int shade, quint32 crOutline,
                          quint32 crLeft, quint32 crRight, quint32 crTop, quint32 crBottom)
 {
+    Notice notice(this, BookChangeKind::Formats, -1, selectionBounds());
     Q_UNUSED(shade)
     checkSelectionWritable();
     const BorderSpec spec{outline, left, right, top, bottom, crOutline, crLeft, crRight, crTop, crBottom};
@@ -544,6 +583,7 @@ void Workbook::setBorder(int outline, int left, int right, int top, int bottom, 
 
 void Workbook::setProtection(bool locked, bool hidden)
 {
+    Notice notice(this, BookChangeKind::Formats, -1, selectionBounds());
     // Allowed while protection is on: it is how cells are unlocked.
     for (const Range &a : selectionAreas())
         m_book.formats.apply(mut(), a, [&](CellFormat &f) {
@@ -556,6 +596,7 @@ void Workbook::setProtection(bool locked, bool hidden)
 
 void Workbook::setRowHeight(int r1, int r2, int twips, bool defaultHeight)
 {
+    Notice notice(this, BookChangeKind::Sizes);
     if (r1 == -1)
         r1 = 1, r2 = cur().maxRow;
     checkCell(r1, 1);
@@ -567,6 +608,7 @@ void Workbook::setRowHeight(int r1, int r2, int twips, bool defaultHeight)
 
 void Workbook::setColWidth(int c1, int c2, int width, bool defaultWidth)
 {
+    Notice notice(this, BookChangeKind::Sizes);
     if (c1 == -1)
         c1 = 1, c2 = cur().maxCol;
     checkCell(1, c1);
@@ -578,6 +620,7 @@ void Workbook::setColWidth(int c1, int c2, int width, bool defaultWidth)
 
 void Workbook::setRowHidden(int r1, int r2, bool hidden)
 {
+    Notice notice(this, BookChangeKind::Sizes);
     checkCell(r1, 1);
     checkCell(r2, 1);
     mut().setRowsHidden(r1, r2, hidden);
@@ -585,6 +628,7 @@ void Workbook::setRowHidden(int r1, int r2, bool hidden)
 
 void Workbook::setColHidden(int c1, int c2, bool hidden)
 {
+    Notice notice(this, BookChangeKind::Sizes);
     checkCell(1, c1);
     checkCell(1, c2);
     mut().setColsHidden(c1, c2, hidden);
@@ -594,6 +638,7 @@ void Workbook::setColHidden(int c1, int c2, bool hidden)
 
 void Workbook::addRowPageBreak(int r)
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     checkCell(r, 1);
     if (r > 1)
         mut().rowBreaks.insert(r);
@@ -601,6 +646,7 @@ void Workbook::addRowPageBreak(int r)
 
 void Workbook::addColPageBreak(int c)
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     checkCell(1, c);
     if (c > 1)
         mut().colBreaks.insert(c);
@@ -608,18 +654,21 @@ void Workbook::addColPageBreak(int c)
 
 void Workbook::addPageBreak()
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     addRowPageBreak(row());
     addColPageBreak(col());
 }
 
 void Workbook::removePageBreak()
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     removeRowPageBreak(row());
     removeColPageBreak(col());
 }
 
 void Workbook::setPrintArea(const QString &a)
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     if (!a.isEmpty() && !parseFormula(a, sheetNames()))
         throw SheetError(ErrBadArgument, a);
     mut().printArea = a;
@@ -627,6 +676,7 @@ void Workbook::setPrintArea(const QString &a)
 
 void Workbook::setPageSetup(const PageSetup &p)
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     if (p.scale < 10 || p.scale > 400 || p.fitPagesWide < 0 || p.fitPagesTall < 0 || p.marginLeft < 0 ||
         p.marginRight < 0 || p.marginTop < 0 || p.marginBottom < 0)
         throw SheetError(ErrBadArgument);
@@ -644,6 +694,7 @@ void Workbook::getPrintScale(int *scale, bool *fitToPage, int *pagesWide, int *p
 
 void Workbook::setPrintScale(int scale, bool fitToPage, int pagesWide, int pagesTall)
 {
+    Notice notice(this, BookChangeKind::PageSetup);
     PageSetup p = cur().pageSetup;
     p.scale = scale;
     p.fitToPage = fitToPage;
@@ -654,6 +705,7 @@ void Workbook::setPrintScale(int scale, bool fitToPage, int pagesWide, int pages
 
 void Workbook::setViewScale(int percent)
 {
+    Notice notice(this, BookChangeKind::View, 0);
     if (percent < 10 || percent > 400)
         throw SheetError(ErrBadArgument, QString::number(percent));
     m_settings.view.viewScale = percent;
@@ -663,12 +715,14 @@ void Workbook::setViewScale(int percent)
 
 void Workbook::undo()
 {
+    Notice notice(this, BookChangeKind::Book, 0);
     if (m_history.undo(m_book))
         afterStructureChange();
 }
 
 void Workbook::copySelection(bool cut)
 {
+    Notice notice(this, BookChangeKind::Clipboard, -1, selectionEx(0));
     m_clipboard.copy(cur(), selectionEx(0), m_book.formats, cut,
                      [this](int r, int c) { return valueAt(m_book.current, r, c); });
 }
@@ -683,8 +737,11 @@ void Workbook::editPasteSpecial(int what, int operation)
     const Range target = m_clipboard.targetAt(selectionEx(0));
     checkCell(target.row2, target.col2);
     checkWritable(m_book.current, target);
-    if (const int from = m_clipboard.moveSourceIndex(m_book, what); from >= 0)
+    const int from = m_clipboard.moveSourceIndex(m_book, what);
+    if (from >= 0)
         checkWritable(from, m_clipboard.source());
+    // Cells moved by a cut, and every reference to them, may be anywhere in the book.
+    Notice notice(this, BookChangeKind::Cells, from >= 0 ? 0 : -1, from >= 0 ? Range() : target);
     m_clipboard.paste(m_book, target, what);
     m_recalc.contentChanged();
 }
@@ -693,6 +750,7 @@ void Workbook::editPasteSpecial(int what, int operation)
 
 int Workbook::objCreate(int type, double x1, double y1, double x2, double y2)
 {
+    Notice notice(this, BookChangeKind::Objects);
     if (!isObjectType(type))
         throw SheetError(ErrBadArgument, QStringLiteral("object type %1").arg(type));
     DrawingObject o;
@@ -715,6 +773,7 @@ DrawingObject &Workbook::objectRef(int id)
 
 void Workbook::objDelete(int id)
 {
+    Notice notice(this, BookChangeKind::Objects);
     objectRef(id);
     std::erase_if(mut().objects, [id](const DrawingObject &o) { return o.id == id; });
     m_selectedObjects.removeAll(id);
@@ -736,11 +795,63 @@ DrawingObject Workbook::object(int id) const
 
 void Workbook::objSelect(int id, bool add)
 {
+    Notice notice(this, BookChangeKind::Selection);
     object(id);
     if (!add)
         m_selectedObjects.clear();
     if (!m_selectedObjects.contains(id))
         m_selectedObjects.append(id);
+}
+
+// ---- change notification ----
+
+int Workbook::addChangeListener(ChangeListener listener)
+{
+    m_listeners.emplace_back(m_nextListenerId, std::move(listener));
+    return m_nextListenerId++;
+}
+
+void Workbook::removeChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto &entry) { return entry.first == id; });
+}
+
+Range Workbook::selectionBounds() const
+{
+    if (cur().selection.empty())
+        return Range{row(), col(), row(), col()};
+    Range bounds = cur().selection.front();
+    for (const Range &a : cur().selection) {
+        bounds.row1 = std::min(bounds.row1, a.row1);
+        bounds.col1 = std::min(bounds.col1, a.col1);
+        bounds.row2 = std::max(bounds.row2, a.row2);
+        bounds.col2 = std::max(bounds.col2, a.col2);
+    }
+    return bounds;
+}
+
+Workbook::Notice::Notice(Workbook *book, BookChangeKind kind, int sheet, const Range &area)
+    : m_book(book), m_change{kind, sheet, area}, m_exceptions(std::uncaught_exceptions()),
+      m_outer(book->m_noticeDepth++ == 0)
+{
+}
+
+Workbook::Notice::~Notice()
+{
+    --m_book->m_noticeDepth;
+    if (!m_outer || std::uncaught_exceptions() > m_exceptions || m_book->m_listeners.empty())
+        return;
+    if (m_change.sheet < 0)
+        m_change.sheet = m_book->sheet();
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = m_book->m_listeners;
+    for (const auto &entry : listeners) {
+        try {
+            entry.second(m_change);
+        } catch (...) {
+            // A listener's failure is its own; the change has been made and the others hear of it.
+        }
+    }
 }
 
 QString Workbook::errorNumberToText(int number) const

@@ -7,6 +7,7 @@
 // arguments and hand over.
 #pragma once
 
+#include "bookchange.h"
 #include "bookdata.h"
 #include "cellformat.h"
 #include "cellref.h"
@@ -23,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -45,8 +47,16 @@ public:
     int sheet() const { return m_book.current + 1; }
     void setSheet(int n);
     QString sheetName(int n) const { return sheetAt(n).name; }
-    void setSheetName(int n, const QString &name) { m_structure.renameSheet(checkSheet(n), name); }
-    void insertSheets(int at, int count) { m_structure.insertSheets(at, count); }
+    void setSheetName(int n, const QString &name)
+    {
+        Notice notice(this, BookChangeKind::Sheets, n);
+        m_structure.renameSheet(checkSheet(n), name);
+    }
+    void insertSheets(int at, int count)
+    {
+        Notice notice(this, BookChangeKind::Sheets, 0);
+        m_structure.insertSheets(at, count);
+    }
     void deleteSheets(int at, int count);
     bool sheetSelected(int n) const;
     void setSheetSelected(int n, bool selected);
@@ -65,6 +75,9 @@ public:
     void getSelection(int index, int *r1, int *c1, int *r2, int *c2) const;
     Range selectionEx(int index) const;
     void addSelection(int r1, int c1, int r2, int c2);
+    // Selects ranges (in order) with the active cell given, as a grid selects by mouse and keys;
+    // the active cell must lie in one of them.
+    void selectRanges(const std::vector<Range> &ranges, int activeRow, int activeCol);
 
     // ---- cells ----
     QString text() const { return textRC(row(), col()); }
@@ -140,7 +153,11 @@ public:
     // ---- recalculation ----
     bool autoRecalc() const { return m_settings.autoRecalc; }
     void setAutoRecalc(bool on);
-    void recalc() { m_recalc.recalcAll(); }
+    void recalc()
+    {
+        Notice notice(this, BookChangeKind::Values, 0);
+        m_recalc.recalcAll();
+    }
     bool iteration() const { return m_settings.iteration; }
     int iterationMax() const { return m_settings.iterationMax; }
     double iterationMaxChange() const { return m_settings.iterationMaxChange; }
@@ -185,20 +202,36 @@ public:
 
     // ---- page setup ----
     void addRowPageBreak(int r);
-    void removeRowPageBreak(int r) { mut().rowBreaks.erase(r); }
+    void removeRowPageBreak(int r)
+    {
+        Notice notice(this, BookChangeKind::PageSetup);
+        mut().rowBreaks.erase(r);
+    }
     // A break at row r (column c) starts a new page there; one at row (column) 1 would end no page
     // and is not kept. next*PageBreak gives the first break after r (c), 0 when there is none, so
     // that asking again from each answer walks every break.
     int nextRowPageBreak(int r) const { return SheetData::nextBreak(cur().rowBreaks, r); }
     void addColPageBreak(int c);
-    void removeColPageBreak(int c) { mut().colBreaks.erase(c); }
+    void removeColPageBreak(int c)
+    {
+        Notice notice(this, BookChangeKind::PageSetup);
+        mut().colBreaks.erase(c);
+    }
     int nextColPageBreak(int c) const { return SheetData::nextBreak(cur().colBreaks, c); }
     void addPageBreak();    // both, at the active cell
     void removePageBreak(); // both, at the active cell
     QString printHeader() const { return cur().printHeader; }
-    void setPrintHeader(const QString &t) { mut().printHeader = t; }
+    void setPrintHeader(const QString &t)
+    {
+        Notice notice(this, BookChangeKind::PageSetup);
+        mut().printHeader = t;
+    }
     QString printFooter() const { return cur().printFooter; }
-    void setPrintFooter(const QString &t) { mut().printFooter = t; }
+    void setPrintFooter(const QString &t)
+    {
+        Notice notice(this, BookChangeKind::PageSetup);
+        mut().printFooter = t;
+    }
     QString printArea() const { return cur().printArea; }
     void setPrintArea(const QString &a);
     PageSetup pageSetup() const { return cur().pageSetup; }
@@ -206,11 +239,19 @@ public:
     void getPrintScale(int *scale, bool *fitToPage, int *pagesWide, int *pagesTall) const;
     void setPrintScale(int scale, bool fitToPage = false, int pagesWide = 1, int pagesTall = 1);
     bool printGridLines() const { return cur().printGridLines; }
-    void setPrintGridLines(bool on) { mut().printGridLines = on; }
+    void setPrintGridLines(bool on)
+    {
+        Notice notice(this, BookChangeKind::PageSetup);
+        mut().printGridLines = on;
+    }
 
     // ---- protection ----
     bool enableProtection() const { return m_settings.enableProtection; }
-    void setEnableProtection(bool on) { m_settings.enableProtection = on; }
+    void setEnableProtection(bool on)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.enableProtection = on;
+    }
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected
 
     // ---- undo and clipboard ----
@@ -225,9 +266,17 @@ public:
 
     // ---- drawing objects of the current sheet ----
     int mode() const { return m_mode; }
-    void setMode(int m) { m_mode = m; }
+    void setMode(int m)
+    {
+        Notice notice(this, BookChangeKind::View);
+        m_mode = m;
+    }
     bool polyEditMode() const { return m_polyEdit; }
-    void setPolyEditMode(bool on) { m_polyEdit = on; }
+    void setPolyEditMode(bool on)
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        m_polyEdit = on;
+    }
     int objCreate(int type, double x1, double y1, double x2, double y2);
     void objDelete(int id);
     // Ids in z-order, back to front; 0 when there is none (more).
@@ -236,33 +285,85 @@ public:
     int objCount() const { return int(cur().objects.size()); }
     int objNameToID(const QString &name) const; // raises when there is none
     QString objName(int id) const { return object(id).name; }
-    void objSetName(int id, const QString &name) { objectRef(id).name = name; }
+    void objSetName(int id, const QString &name)
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        objectRef(id).name = name;
+    }
     int objType(int id) const { return object(id).type; }
     int objValue(int id) const { return object(id).value; }
-    void objSetValue(int id, int value) { objectRef(id).value = value; }
+    void objSetValue(int id, int value)
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        objectRef(id).value = value;
+    }
     DrawingObject object(int id) const;
-    void setObject(const DrawingObject &o) { objectRef(o.id) = o; } // replaces the object with o.id
+    void setObject(const DrawingObject &o) // replaces the object with o.id
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        objectRef(o.id) = o;
+    }
     void objSelect(int id, bool add = false);
-    void objDeselectAll() { m_selectedObjects.clear(); }
+    void objDeselectAll()
+    {
+        Notice notice(this, BookChangeKind::Selection);
+        m_selectedObjects.clear();
+    }
     QList<int> selectedObjects() const { return m_selectedObjects; }
-    void objBringToFront() { mut().bringToFront(m_selectedObjects); }
-    void objSendToBack() { mut().sendToBack(m_selectedObjects); }
+    void objBringToFront()
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        mut().bringToFront(m_selectedObjects);
+    }
+    void objSendToBack()
+    {
+        Notice notice(this, BookChangeKind::Objects);
+        mut().sendToBack(m_selectedObjects);
+    }
 
     // ---- view settings kept with the book ----
     bool showFormulas() const { return m_settings.view.showFormulas; }
-    void setShowFormulas(bool on) { m_settings.view.showFormulas = on; }
+    void setShowFormulas(bool on)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showFormulas = on;
+    }
     bool showGridLines() const { return m_settings.view.showGridLines; }
-    void setShowGridLines(bool on) { m_settings.view.showGridLines = on; }
+    void setShowGridLines(bool on)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showGridLines = on;
+    }
     bool showRowHeading() const { return m_settings.view.showRowHeading; }
-    void setShowRowHeading(bool on) { m_settings.view.showRowHeading = on; }
+    void setShowRowHeading(bool on)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showRowHeading = on;
+    }
     bool showColHeading() const { return m_settings.view.showColHeading; }
-    void setShowColHeading(bool on) { m_settings.view.showColHeading = on; }
+    void setShowColHeading(bool on)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showColHeading = on;
+    }
     int showSelections() const { return m_settings.view.showSelections; } // ShowSetting
-    void setShowSelections(int v) { m_settings.view.showSelections = v; }
+    void setShowSelections(int v)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showSelections = v;
+    }
     int showHScrollBar() const { return m_settings.view.showHScrollBar; } // ShowSetting
-    void setShowHScrollBar(int v) { m_settings.view.showHScrollBar = v; }
+    void setShowHScrollBar(int v)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showHScrollBar = v;
+    }
     int showVScrollBar() const { return m_settings.view.showVScrollBar; } // ShowSetting
-    void setShowVScrollBar(int v) { m_settings.view.showVScrollBar = v; }
+    void setShowVScrollBar(int v)
+    {
+        Notice notice(this, BookChangeKind::View, 0);
+        m_settings.view.showVScrollBar = v;
+    }
     int viewScale() const { return m_settings.view.viewScale; }
     void setViewScale(int percent);
     QString appName() const { return m_appName; }
@@ -283,6 +384,13 @@ public:
     // Hook for the control's clear dialog (clear type 0); returns the chosen type or 0.
     std::function<int()> clearDialog;
 
+    // ---- change notification ----
+    // A listener hears of every change once the call that made it returns; a call that raises
+    // tells nothing. Calls made inside another call are told as part of the outer one.
+    using ChangeListener = std::function<void(const BookChange &)>;
+    int addChangeListener(ChangeListener listener);
+    void removeChangeListener(int id);
+
     // ---- for the file code, the grid and tests ----
     const SheetData &sheetAt(int n) const;
     int sheetIndexOfId(int id) const { return m_book.sheetIndexOfId(id); }
@@ -291,6 +399,22 @@ public:
     SheetNames sheetNames() const { return m_book.sheetNames(); }
 
 private:
+    // Tells the listeners of one change when the outermost changing call ends without raising.
+    // A sheet of -1 is the current sheet at that moment.
+    class Notice {
+    public:
+        Notice(Workbook *book, BookChangeKind kind, int sheet = -1, const Range &area = Range());
+        ~Notice();
+        Notice(const Notice &) = delete;
+        Notice &operator=(const Notice &) = delete;
+
+    private:
+        Workbook *m_book;
+        BookChange m_change;
+        int m_exceptions;
+        bool m_outer;
+    };
+
     BookData m_book;
     BookSettings m_settings;
     // Values are computed when first read, so reading a value may compute.
@@ -303,6 +427,10 @@ private:
     int m_mode = 0;
     bool m_polyEdit = false;
     QList<int> m_selectedObjects;
+    std::vector<std::pair<int, ChangeListener>> m_listeners;
+    int m_nextListenerId = 1;
+    int m_noticeDepth = 0;
+    Range selectionBounds() const;
 
     const SheetData &cur() const { return m_book.sheets[size_t(m_book.current)]; }
     SheetData &mut() { return m_book.sheets[size_t(m_book.current)]; }

@@ -270,6 +270,8 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
         return *entry;
     };
     const int pad = std::max(1, int(std::lround(2 * g.scale())));
+    const FontEntry *lastFont = nullptr;
+    QColor lastColor;
     const auto drawCellText = [&](int r, int c, const Range *merge) {
         const qint32 index = CellFormats::effectiveIndex(sd, r, c);
         const CellFormat &f = formats.at(index);
@@ -292,8 +294,11 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
 
         QRect cell = merge ? g.rangeRect(*merge) : g.cellRect(r, c);
         const qreal avail = cell.width() - 1 - 2 * pad;
-        if (v.type == Value::Number && !formulaText)
+        qreal width = fe.metrics.horizontalAdvance(text);
+        if (v.type == Value::Number && !formulaText && width > avail) {
             text = fittedNumberText(v.number, text, f.numberFormat, fe.metrics, avail);
+            width = fe.metrics.horizontalAdvance(text);
+        }
         int align = f.alignHorizontal;
         if (align == AlignGeneral) {
             if (formulaText || v.type == Value::Text)
@@ -303,10 +308,10 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
             else
                 align = AlignCenter;
         }
-        const qreal width = fe.metrics.horizontalAdvance(text);
         if (align == AlignFill && width > 0) {
             const int times = std::max(1, int(avail / width));
             text = text.repeated(times);
+            width *= times;
             align = AlignLeft;
         }
         // Room beyond the cell for a text that runs on.
@@ -375,12 +380,44 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
                 box.setRight(int(mid + width / 2 + 1));
             }
         }
-        p.save();
-        p.setClipRect(span.adjusted(0, 0, -1, -1), Qt::IntersectClip);
-        p.setFont(fe.font);
-        p.setPen(color);
-        p.drawText(box, flags | Qt::TextDontClip, text);
-        p.restore();
+        if (&fe != lastFont) {
+            p.setFont(fe.font);
+            lastFont = &fe;
+        }
+        if (color != lastColor) {
+            p.setPen(color);
+            lastColor = color;
+        }
+        const QRect clip = span.adjusted(0, 0, -1, -1);
+        if (flags & Qt::TextWordWrap) {
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.drawText(box, flags | Qt::TextDontClip, text);
+            p.restore();
+            return;
+        }
+        // One line: placed by hand, which spares the text layout drawText(rect) would make.
+        const qreal ascent = fe.metrics.ascent(), height = fe.metrics.height();
+        qreal x = box.left();
+        if (flags & Qt::AlignRight)
+            x = box.right() + 1 - width;
+        else if (flags & Qt::AlignHCenter)
+            x = box.left() + (box.width() - width) / 2;
+        qreal y = box.bottom() + 1 - (height - ascent) - 1;
+        if (flags & Qt::AlignTop)
+            y = box.top() + ascent + 1;
+        else if (flags & Qt::AlignVCenter)
+            y = box.top() + (box.height() - height) / 2 + ascent;
+        const bool fits = x >= clip.left() && x + width <= clip.right() + 1 && y - ascent >= clip.top() &&
+                          y + height - ascent <= clip.bottom() + 1;
+        if (fits) {
+            p.drawText(QPointF(x, y), text);
+        } else {
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.drawText(QPointF(x, y), text);
+            p.restore();
+        }
     };
     for (int r = area.row1; r <= area.row2; ++r) {
         if (!g.rowShown(r) || r > int(sd.rows.size()))

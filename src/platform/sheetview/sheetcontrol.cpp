@@ -1,0 +1,414 @@
+#include "sheetcontrol.h"
+
+#include "sheetclipboard.h"
+#include "sheetgrid.h"
+
+#include "platform/runtime/prompts.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <algorithm>
+
+namespace sheet {
+
+SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_unique<Workbook>())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_editBar = new QWidget(this);
+    auto *bar = new QHBoxLayout(m_editBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(4);
+    m_cellRef = new QLineEdit(m_editBar);
+    m_cellRef->setObjectName(QStringLiteral("cellRef"));
+    m_cellRef->setFixedWidth(m_cellRef->fontMetrics().horizontalAdvance(QStringLiteral("$AAA$99999")) + 12);
+    m_entryLine = new QLineEdit(m_editBar);
+    m_entryLine->setObjectName(QStringLiteral("entryLine"));
+    bar->addWidget(m_cellRef);
+    bar->addWidget(m_entryLine, 1);
+    m_editBar->hide();
+    m_cellRef->hide();
+
+    m_grid = new SheetGrid(this);
+    setFocusProxy(m_grid);
+    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_vScroll = new QScrollBar(Qt::Vertical, this);
+    m_tabs = new QTabBar(this);
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+
+    connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollTo(v, m_grid->leftCol()); });
+    connect(m_hScroll, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollTo(m_grid->topRow(), v); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index + 1 == m_book->sheet() || index >= m_book->numSheets())
+            return;
+        if (editing() && !endEdit()) {
+            m_tabs->setCurrentIndex(m_book->sheet() - 1);
+            return;
+        }
+        m_book->setSheet(index + 1);
+        userSelectionChanged();
+    });
+    connect(m_cellRef, &QLineEdit::returnPressed, this, &SheetControl::cellRefEntered);
+    connect(m_entryLine, &QLineEdit::textEdited, this, [this] {
+        if (!editing() && !startEdit(true, false, false)) {
+            refreshEditBar();
+            return;
+        }
+        if (m_grid->editor() && !m_syncingEntry)
+            m_grid->editor()->setText(m_entryLine->text());
+    });
+    connect(m_entryLine, &QLineEdit::returnPressed, this, &SheetControl::entryLineEdited);
+
+    m_listener = m_book->addChangeListener([this](const BookChange &change) { bookChanged(change); });
+    refreshTabs();
+    refreshEditBar();
+}
+
+SheetControl::~SheetControl()
+{
+    m_book->removeChangeListener(m_listener);
+    SheetClipboard::forget(m_book.get());
+}
+
+void SheetControl::initTable()
+{
+    cancelEdit();
+    m_book->initTable();
+}
+
+void SheetControl::setLoading(bool on)
+{
+    m_loading = on;
+    if (!on && m_missedChange)
+        bookChanged(BookChange{BookChangeKind::Book, 0, Range()});
+}
+
+void SheetControl::setRepaint(bool on)
+{
+    m_repaint = on;
+    if (on && m_missedChange)
+        bookChanged(BookChange{BookChangeKind::Book, 0, Range()});
+}
+
+void SheetControl::setShowEditBar(bool on)
+{
+    m_showEditBar = on;
+    layoutChildren();
+}
+
+void SheetControl::setShowEditBarCellRef(bool on)
+{
+    m_showCellRef = on;
+    m_cellRef->setVisible(on);
+    layoutChildren();
+}
+
+void SheetControl::setShowTabs(bool on)
+{
+    m_showTabs = on;
+    layoutChildren();
+}
+
+// ---- changes of the book ----
+
+void SheetControl::bookChanged(const BookChange &change)
+{
+    emit changed(change);
+    if (m_loading || !m_repaint) {
+        m_missedChange = true;
+        return;
+    }
+    const bool thisSheet = change.sheet == 0 || change.sheet == m_book->sheet();
+    switch (change.kind) {
+    case BookChangeKind::Cells:
+    case BookChangeKind::Formats:
+        if (!thisSheet)
+            break;
+        if (change.area.row1 < 1)
+            m_grid->invalidateAll();
+        else
+            m_grid->invalidateCells(change.area);
+        refreshEditBar();
+        break;
+    case BookChangeKind::Selection:
+        if (!m_grid->m_selecting) {
+            // Selected by a call, not by hand: Shift-extension starts from the new active cell.
+            m_grid->m_anchorRow = m_grid->m_extentRow = m_book->row();
+            m_grid->m_anchorCol = m_grid->m_extentCol = m_book->col();
+        }
+        m_grid->invalidateSelection();
+        refreshEditBar();
+        break;
+    case BookChangeKind::Clipboard:
+        m_grid->setMarquee(change.area, change.sheet);
+        m_grid->invalidateAll();
+        break;
+    case BookChangeKind::Values:
+    case BookChangeKind::PageSetup:
+    case BookChangeKind::Objects:
+        m_grid->invalidateAll();
+        refreshEditBar();
+        break;
+    case BookChangeKind::Book:
+        m_grid->closeEditor();
+        m_grid->m_marquee = Range{0, 0, -1, -1};
+        m_grid->m_scrollOfSheet.clear();
+        [[fallthrough]];
+    case BookChangeKind::View:
+    case BookChangeKind::Sizes:
+    case BookChangeKind::Structure:
+    case BookChangeKind::Sheets:
+    case BookChangeKind::CurrentSheet:
+        m_missedChange = false;
+        m_grid->resetGeometry();
+        refreshTabs();
+        layoutChildren();
+        m_grid->invalidateAll();
+        m_grid->invalidateSelection();
+        refreshEditBar();
+        break;
+    }
+}
+
+// ---- layout ----
+
+void SheetControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void SheetControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_grid->setFocus(event->reason());
+}
+
+void SheetControl::layoutChildren()
+{
+    const QRect all = rect();
+    int top = 0;
+    m_editBar->setVisible(m_showEditBar);
+    if (m_showEditBar) {
+        const int h = m_editBar->sizeHint().height();
+        m_editBar->setGeometry(0, 0, all.width(), h);
+        top = h;
+    }
+    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int vMode = m_book->showVScrollBar(), hMode = m_book->showHScrollBar();
+    // Automatic: shown when the sheet goes on beyond the view.
+    const auto needed = [this](bool rows) {
+        const SheetGeometry &g = m_grid->geometry();
+        return rows ? g.rowTop(g.maxRow() + 1) > m_grid->height() || g.topRow() > 1
+                    : g.colLeft(g.maxCol() + 1) > m_grid->width() || g.leftCol() > 1;
+    };
+    const bool showV = vMode == ShowOn || (vMode == ShowAutomatic && needed(true));
+    const bool showTabsRow = m_showTabs;
+    const bool showH = hMode == ShowOn || (hMode == ShowAutomatic && needed(false));
+    const int bottomH = (showH || showTabsRow) ? std::max(sb, showTabsRow ? m_tabs->sizeHint().height() : 0) : 0;
+    const int gridW = all.width() - (showV ? sb : 0);
+    const int gridH = std::max(0, all.height() - top - bottomH);
+    m_grid->setGeometry(0, top, gridW, gridH);
+    m_vScroll->setVisible(showV);
+    if (showV)
+        m_vScroll->setGeometry(gridW, top, sb, gridH);
+    int tabsW = 0;
+    m_tabs->setVisible(showTabsRow);
+    if (showTabsRow) {
+        tabsW = std::min(m_tabs->sizeHint().width(), showH ? gridW * 2 / 5 : gridW);
+        m_tabs->setGeometry(0, top + gridH, tabsW, bottomH);
+    }
+    m_hScroll->setVisible(showH);
+    if (showH)
+        m_hScroll->setGeometry(tabsW, top + gridH + (bottomH - sb), gridW - tabsW, sb);
+    refreshScrollBars();
+}
+
+void SheetControl::refreshScrollBars()
+{
+    const SheetGeometry &g = m_grid->geometry();
+    const QSignalBlocker blockV(m_vScroll), blockH(m_hScroll);
+    m_vScroll->setRange(1, g.maxRow());
+    m_vScroll->setPageStep(m_grid->visibleRows());
+    m_vScroll->setValue(g.topRow());
+    m_hScroll->setRange(1, g.maxCol());
+    m_hScroll->setPageStep(m_grid->visibleCols());
+    m_hScroll->setValue(g.leftCol());
+}
+
+void SheetControl::refreshTabs()
+{
+    const QSignalBlocker block(m_tabs);
+    while (m_tabs->count() > m_book->numSheets())
+        m_tabs->removeTab(m_tabs->count() - 1);
+    for (int i = 0; i < m_book->numSheets(); ++i) {
+        if (i < m_tabs->count())
+            m_tabs->setTabText(i, m_book->sheetName(i + 1));
+        else
+            m_tabs->addTab(m_book->sheetName(i + 1));
+    }
+    m_tabs->setCurrentIndex(m_book->sheet() - 1);
+}
+
+void SheetControl::refreshEditBar()
+{
+    if (!m_showEditBar && !m_cellRef->isVisible())
+        return;
+    if (!m_cellRef->hasFocus())
+        m_cellRef->setText(cellName(m_book->row(), m_book->col()));
+    if (editing())
+        return;
+    // A hidden cell's formula stays hidden while the sheet is protected.
+    const CellFormat f = m_book->getCellFormat();
+    const bool hidden = m_book->enableProtection() && f.protectionHidden;
+    m_syncingEntry = true;
+    m_entryLine->setText(hidden ? QString() : m_book->entry());
+    m_entryLine->setCursorPosition(0);
+    m_syncingEntry = false;
+}
+
+// ---- events ----
+
+void SheetControl::raiseError(const SheetError &e)
+{
+    QString text = errorNumberText(e.number());
+    if (text.isEmpty())
+        text = e.text();
+    if (isSignalConnected(QMetaMethod::fromSignal(&SheetControl::Error)))
+        emit Error(e.number(), text);
+    else
+        rt::msgBox(text, rt::vbExclamation);
+}
+
+void SheetControl::userSelectionChanged()
+{
+    if (!m_loading)
+        emit SelChange();
+}
+
+void SheetControl::cellRefEntered()
+{
+    if (editing() && !endEdit())
+        return;
+    try {
+        m_book->setSelection(m_cellRef->text().trimmed());
+    } catch (const SheetError &e) {
+        refreshEditBar();
+        raiseError(e);
+        return;
+    }
+    m_grid->ensureVisible(m_book->row(), m_book->col());
+    userSelectionChanged();
+    m_grid->setFocus();
+    refreshEditBar();
+}
+
+void SheetControl::entryLineEdited()
+{
+    if (!editing())
+        return;
+    m_grid->editor()->setText(m_entryLine->text());
+    if (endEdit())
+        m_grid->setFocus();
+}
+
+// ---- editing ----
+
+bool SheetControl::editing() const
+{
+    return m_grid->editing();
+}
+
+bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)
+{
+    if (editing())
+        return true;
+    if (m_book->enableProtection() && m_book->getCellFormat().protectionLocked) {
+        raiseError(SheetError(ErrLocked));
+        return false;
+    }
+    m_grid->openEditor(clear ? QString() : m_book->entry(), arrowsExit);
+    if (!inCellFocus)
+        m_entryLine->setFocus();
+    return true;
+}
+
+bool SheetControl::endEdit()
+{
+    QLineEdit *editor = m_grid->editor();
+    if (!editor)
+        return true;
+    QString text = editor->text();
+    bool cancel = false;
+    emit EndEdit(&text, &cancel);
+    if (cancel)
+        return false;
+    try {
+        m_book->setEntry(text);
+    } catch (const SheetError &e) {
+        raiseError(e);
+        if (m_grid->editor())
+            m_grid->editor()->setFocus();
+        return false;
+    }
+    m_grid->closeEditor();
+    refreshEditBar();
+    return true;
+}
+
+void SheetControl::cancelEdit()
+{
+    m_grid->closeEditor();
+    refreshEditBar();
+}
+
+// ---- clipboard ----
+
+void SheetControl::editCopy()
+{
+    if (editing() && !endEdit())
+        return;
+    try {
+        SheetClipboard::copy(*m_book, false);
+    } catch (const SheetError &e) {
+        raiseError(e);
+    }
+}
+
+void SheetControl::editCut()
+{
+    if (editing() && !endEdit())
+        return;
+    try {
+        SheetClipboard::copy(*m_book, true);
+    } catch (const SheetError &e) {
+        raiseError(e);
+    }
+}
+
+void SheetControl::editPaste()
+{
+    editPasteSpecial(PasteAll);
+}
+
+void SheetControl::editPasteSpecial(int what)
+{
+    if (editing() && !endEdit())
+        return;
+    try {
+        SheetClipboard::paste(*m_book, what);
+        m_grid->clearMarquee();
+    } catch (const SheetError &e) {
+        raiseError(e);
+    }
+}
+
+} // namespace sheet

@@ -1,0 +1,928 @@
+#include "sheetgrid.h"
+
+#include "cellpainter.h"
+#include "sheetcontrol.h"
+
+#include "platform/sheet/workbook.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace sheet {
+
+namespace {
+
+const QColor kHeadingFill(0xF3, 0xF3, 0xF3);
+const QColor kHeadingSelected(0xDD, 0xE6, 0xF1);
+const QColor kHeadingWhole(0xB8, 0xCC, 0xE4);
+const QColor kHeadingLine(0xC6, 0xC6, 0xC6);
+const QColor kHeadingText(0x33, 0x33, 0x33);
+const QColor kSelectionFill(0x33, 0x99, 0xFF, 46);
+const QColor kSelectionEdge(0x21, 0x5C, 0x98);
+const QColor kPageBreak(0x3B, 0x59, 0x98);
+const QColor kBeyondSheet(0xE6, 0xE6, 0xE6);
+
+Range ordered(int r1, int c1, int r2, int c2)
+{
+    return Range{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+std::vector<Range> selectionOf(const Workbook &b)
+{
+    std::vector<Range> out;
+    for (int i = 0; i < b.selectionCount(); ++i)
+        out.push_back(b.selectionEx(i));
+    return out;
+}
+
+} // namespace
+
+SheetGrid::SheetGrid(SheetControl *control) : QWidget(control), m_control(control)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(false);
+    resetGeometry();
+}
+
+Workbook &SheetGrid::book() const
+{
+    return *m_control->book();
+}
+
+QFont SheetGrid::headingFont() const
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(std::max(1.0, 9.0 * m_geo.scale() * 96.0 / std::max(1, logicalDpiY())));
+    return f;
+}
+
+int SheetGrid::rowHeadingWidth() const
+{
+    const QFontMetrics fm(headingFont(), const_cast<SheetGrid *>(this));
+    const int digits = int(QString::number(m_geo.maxRow()).size());
+    return fm.horizontalAdvance(QString(std::max(3, digits), QLatin1Char('9'))) + int(std::lround(10 * m_geo.scale()));
+}
+
+int SheetGrid::colHeadingHeight() const
+{
+    const QFontMetrics fm(headingFont(), const_cast<SheetGrid *>(this));
+    return std::max(fm.height() + 4, int(std::lround(18 * m_geo.scale())));
+}
+
+void SheetGrid::resetGeometry()
+{
+    const Workbook &b = book();
+    const SheetData &sd = b.sheetAt(b.sheet());
+    m_geo.reset(sd);
+    m_geo.setScale(b.viewScale() / 100.0);
+    m_geo.setOrigin(QPoint(b.showRowHeading() ? rowHeadingWidth() : 0, b.showColHeading() ? colHeadingHeight() : 0));
+    const QPoint topLeft = m_scrollOfSheet.value(sd.id, QPoint(1, 1));
+    m_geo.setTopLeft(topLeft.y(), topLeft.x());
+    if (m_editor)
+        placeEditor();
+}
+
+QRect SheetGrid::cellArea() const
+{
+    return QRect(m_geo.origin(), QPoint(width() - 1, height() - 1));
+}
+
+int SheetGrid::visibleRows() const
+{
+    const int last = m_geo.rowAt(height() - 1);
+    return std::max(1, last - m_geo.topRow());
+}
+
+int SheetGrid::visibleCols() const
+{
+    const int last = m_geo.colAt(width() - 1);
+    return std::max(1, last - m_geo.leftCol());
+}
+
+void SheetGrid::scrollTo(int topRow, int leftCol)
+{
+    topRow = std::clamp(topRow, 1, m_geo.maxRow());
+    leftCol = std::clamp(leftCol, 1, m_geo.maxCol());
+    if (topRow == m_geo.topRow() && leftCol == m_geo.leftCol())
+        return;
+    // How far the cells move: where the new first row and column stood before.
+    const QPoint o = m_geo.origin();
+    const int dy = o.y() - m_geo.rowTop(topRow), dx = o.x() - m_geo.colLeft(leftCol);
+    m_geo.setTopLeft(topRow, leftCol);
+    m_scrollOfSheet[book().sheetAt(book().sheet()).id] = QPoint(m_geo.leftCol(), m_geo.topRow());
+    if (m_editor)
+        placeEditor();
+    // A short move shifts the pixels already painted and paints only the strip it uncovers.
+    const QRect cells = cellArea();
+    if (!m_editor && (dx == 0 || dy == 0) && std::abs(dy) < cells.height() / 2 && std::abs(dx) < cells.width() / 2 &&
+        isVisible()) {
+        const QRect moved =
+            dy ? QRect(0, o.y(), width(), height() - o.y()) : QRect(o.x(), 0, width() - o.x(), height());
+        scroll(dx, dy, moved);
+        QRect strip = moved;
+        if (dy < 0)
+            strip.setTop(moved.bottom() + dy + 1);
+        else if (dy > 0)
+            strip.setBottom(moved.top() + dy - 1);
+        else if (dx < 0)
+            strip.setLeft(moved.right() + dx + 1);
+        else
+            strip.setRight(moved.left() + dx - 1);
+        // The selection's outline and a run-on text may cross into the strip from its neighbours.
+        invalidate(strip.adjusted(dx ? -4 : 0, dy ? -4 : 0, dx ? 4 : 0, dy ? 4 : 0) & moved);
+    } else {
+        invalidateAll();
+    }
+    m_control->refreshScrollBars();
+}
+
+void SheetGrid::ensureVisible(int r, int c)
+{
+    int top = m_geo.topRow(), left = m_geo.leftCol();
+    if (r < top)
+        top = r;
+    else if (m_geo.rowTop(r + 1) > height()) {
+        // The first top row that shows all of row r.
+        while (top < r && m_geo.rowTop(r + 1) - m_geo.rowTop(top) + m_geo.origin().y() > height())
+            ++top;
+    }
+    if (c < left)
+        left = c;
+    else if (m_geo.colLeft(c + 1) > width()) {
+        while (left < c && m_geo.colLeft(c + 1) - m_geo.colLeft(left) + m_geo.origin().x() > width())
+            ++left;
+    }
+    scrollTo(top, left);
+}
+
+// ---- repainting ----
+
+void SheetGrid::invalidate(const QRect &rect)
+{
+    const QRect r = rect & this->rect();
+    if (r.isEmpty())
+        return;
+    m_invalidated += r;
+    update(r);
+}
+
+void SheetGrid::invalidateAll()
+{
+    invalidate(rect());
+}
+
+void SheetGrid::invalidateCells(const Range &area)
+{
+    const QRect cells = cellArea();
+    const Range visible = m_geo.rangeIn(cells);
+    if (visible.row1 > visible.row2)
+        return;
+    const int r1 = std::max(area.row1, visible.row1), r2 = std::min(area.row2, visible.row2);
+    if (r1 <= r2)
+        invalidate(QRect(QPoint(cells.left(), m_geo.rowTop(r1)), QPoint(cells.right(), m_geo.rowTop(r2 + 1) - 1)));
+    // Formulas in view may follow the change.
+    const SheetData &sd = book().sheetAt(book().sheet());
+    for (int r = visible.row1; r <= visible.row2; ++r) {
+        if (r >= r1 && r <= r2)
+            continue;
+        bool formula = false;
+        sd.forEachStoredCell(Range{r, visible.col1, r, visible.col2},
+                             [&formula](int, int, const Cell &cell) { formula = formula || cell.formula; });
+        if (formula)
+            invalidate(QRect(QPoint(cells.left(), m_geo.rowTop(r)), QPoint(cells.right(), m_geo.rowTop(r + 1) - 1)));
+    }
+}
+
+void SheetGrid::invalidateSelection()
+{
+    // The selection as last painted and as it is now, with the headings that show it.
+    QRegion now;
+    const int edge = int(std::ceil(3 * std::max(1.0, m_geo.scale())));
+    for (const Range &r : selectionOf(book())) {
+        const QRect rr = m_geo.rangeRect(r).adjusted(-edge, -edge, edge, edge);
+        now += rr & cellArea().adjusted(-edge, -edge, 0, 0);
+        now += QRect(0, rr.top(), m_geo.origin().x(), rr.height());
+        now += QRect(rr.left(), 0, rr.width(), m_geo.origin().y());
+    }
+    const QRegion all = (m_selectionShown + now) & rect();
+    m_selectionShown = now;
+    for (const QRect &r : all)
+        invalidate(r);
+}
+
+void SheetGrid::clearMarquee()
+{
+    if (m_marquee.row1 <= m_marquee.row2) {
+        m_marquee = Range{0, 0, -1, -1};
+        invalidateAll();
+    }
+}
+
+// ---- painting ----
+
+void SheetGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const Workbook &b = book();
+    const QRect cells = cellArea();
+    p.fillRect(event->rect(), Qt::white);
+    const Range visible = m_geo.rangeIn(cells);
+    if (visible.row1 <= visible.row2) {
+        // Beyond the last row and column of a sheet made smaller.
+        const int right = m_geo.colLeft(visible.col2 + 1), bottom = m_geo.rowTop(visible.row2 + 1);
+        if (visible.col2 == m_geo.maxCol() && right < width())
+            p.fillRect(QRect(right, 0, width() - right, height()), kBeyondSheet);
+        if (visible.row2 == m_geo.maxRow() && bottom < height())
+            p.fillRect(QRect(0, bottom, width(), height() - bottom), kBeyondSheet);
+
+        p.save();
+        p.setClipRect(cells & event->rect());
+        CellPaintOptions o;
+        o.gridLines = b.showGridLines();
+        o.showFormulas = b.showFormulas();
+        o.fillBackground = true;
+        CellPainter(b, b.sheet()).paint(p, m_geo, visible, o);
+        paintPageBreaks(p, visible);
+        paintSelection(p, visible);
+        p.restore();
+    }
+    paintHeadings(p, visible);
+}
+
+void SheetGrid::paintHeadings(QPainter &p, const Range &visible)
+{
+    const Workbook &b = book();
+    const QPoint o = m_geo.origin();
+    if (o.x() == 0 && o.y() == 0)
+        return;
+    const std::vector<Range> sel = selectionOf(b);
+    const bool showSel = b.showSelections() != ShowOff;
+    p.save();
+    p.setFont(headingFont());
+    const auto shade = [&](bool rows, int i) {
+        if (!showSel)
+            return kHeadingFill;
+        bool any = false, whole = false;
+        for (const Range &r : sel) {
+            if (rows ? (i >= r.row1 && i <= r.row2) : (i >= r.col1 && i <= r.col2)) {
+                any = true;
+                whole = whole ||
+                        (rows ? (r.col1 <= 1 && r.col2 >= m_geo.maxCol()) : (r.row1 <= 1 && r.row2 >= m_geo.maxRow()));
+            }
+        }
+        return whole ? kHeadingWhole : any ? kHeadingSelected : kHeadingFill;
+    };
+    if (o.y() > 0) {
+        p.fillRect(QRect(0, 0, width(), o.y()), kHeadingFill);
+        if (visible.row1 <= visible.row2)
+            for (int c = visible.col1; c <= visible.col2; ++c) {
+                if (!m_geo.colShown(c))
+                    continue;
+                const QRect r(QPoint(m_geo.colLeft(c), 0), QPoint(m_geo.colLeft(c + 1) - 1, o.y() - 1));
+                p.fillRect(r, shade(false, c));
+                p.setPen(kHeadingLine);
+                p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+                p.setPen(kHeadingText);
+                p.drawText(r, Qt::AlignCenter, columnName(c));
+            }
+        p.setPen(kHeadingLine);
+        p.drawLine(0, o.y() - 1, width(), o.y() - 1);
+    }
+    if (o.x() > 0) {
+        p.fillRect(QRect(0, o.y(), o.x(), height() - o.y()), kHeadingFill);
+        if (visible.row1 <= visible.row2)
+            for (int r = visible.row1; r <= visible.row2; ++r) {
+                if (!m_geo.rowShown(r))
+                    continue;
+                const QRect rr(QPoint(0, m_geo.rowTop(r)), QPoint(o.x() - 1, m_geo.rowTop(r + 1) - 1));
+                p.fillRect(rr, shade(true, r));
+                p.setPen(kHeadingLine);
+                p.drawLine(rr.left(), rr.bottom(), rr.right(), rr.bottom());
+                p.setPen(kHeadingText);
+                p.drawText(rr, Qt::AlignCenter, QString::number(r));
+            }
+        p.setPen(kHeadingLine);
+        p.drawLine(o.x() - 1, 0, o.x() - 1, height());
+    }
+    if (o.x() > 0 && o.y() > 0) {
+        // The corner that selects the whole sheet.
+        const QRect corner(0, 0, o.x() - 1, o.y() - 1);
+        p.fillRect(corner, kHeadingFill);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xB4, 0xB4, 0xB4));
+        const int s = std::max(4, o.y() / 2);
+        const QPoint br = corner.bottomRight() - QPoint(3, 3);
+        p.drawPolygon(QPolygon({br, br - QPoint(s, 0), br - QPoint(0, s)}));
+    }
+    p.restore();
+}
+
+void SheetGrid::paintSelection(QPainter &p, const Range &visible)
+{
+    Q_UNUSED(visible)
+    const Workbook &b = book();
+    const int mode = b.showSelections();
+    if (mode != ShowOff && (mode != ShowAutomatic || hasFocus() || isActiveWindow() || m_editor)) {
+        const std::vector<Range> sel = selectionOf(b);
+        const SheetData &sd = b.sheetAt(b.sheet());
+        Range active{b.row(), b.col(), b.row(), b.col()};
+        for (const Range &m : sd.merges)
+            if (m.contains(b.row(), b.col()))
+                active = m;
+        const QRect activeRect = m_geo.rangeRect(active);
+        QRegion fill;
+        for (const Range &r : sel)
+            if (r.rows() > 1 || r.cols() > 1)
+                fill += m_geo.rangeRect(r) & cellArea();
+        fill -= activeRect;
+        for (const QRect &r : fill)
+            p.fillRect(r, kSelectionFill);
+        const int w = std::max(2, int(std::lround(2 * m_geo.scale())));
+        QPen pen(kSelectionEdge, w);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (sel.size() == 1) {
+            // One range: its outline and the handle at its corner.
+            const QRect r = m_geo.rangeRect(sel.front()).adjusted(-1, -1, 0, 0);
+            p.drawRect(r.adjusted(0, 0, -w / 2, -w / 2));
+            const QRect handle(r.bottomRight() - QPoint(w + 1, w + 1), QSize(2 * w + 2, 2 * w + 2));
+            p.fillRect(handle.adjusted(-1, -1, 1, 1), Qt::white);
+            p.fillRect(handle, kSelectionEdge);
+        } else {
+            p.drawRect(activeRect.adjusted(-1, -1, -w / 2, -w / 2));
+        }
+    }
+    if (m_marqueeSheet == b.sheet() && m_marquee.row1 >= 1 && m_marquee.row1 <= m_marquee.row2) {
+        const QRect r = m_geo.rangeRect(m_marquee).adjusted(-1, -1, -1, -1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawRect(r);
+        QPen dash(kSelectionEdge, 2, Qt::DashLine);
+        p.setPen(dash);
+        p.drawRect(r);
+    }
+}
+
+void SheetGrid::paintPageBreaks(QPainter &p, const Range &visible)
+{
+    const SheetData &sd = book().sheetAt(book().sheet());
+    if (sd.rowBreaks.empty() && sd.colBreaks.empty())
+        return;
+    p.save();
+    p.setPen(QPen(kPageBreak, 1, Qt::DashLine));
+    const QRect cells = cellArea();
+    for (int r : sd.rowBreaks)
+        if (r >= visible.row1 && r <= visible.row2 + 1) {
+            const int y = m_geo.rowTop(r) - 1;
+            p.drawLine(cells.left(), y, cells.right(), y);
+        }
+    for (int c : sd.colBreaks)
+        if (c >= visible.col1 && c <= visible.col2 + 1) {
+            const int x = m_geo.colLeft(c) - 1;
+            p.drawLine(x, cells.top(), x, cells.bottom());
+        }
+    p.restore();
+}
+
+// ---- selection ----
+
+void SheetGrid::applySelection(std::vector<Range> ranges, int activeRow, int activeCol)
+{
+    m_selecting = true;
+    try {
+        book().selectRanges(ranges, activeRow, activeCol);
+    } catch (const SheetError &) {
+        m_selecting = false;
+        return;
+    }
+    m_selecting = false;
+    m_control->userSelectionChanged();
+}
+
+void SheetGrid::selectCell(int r, int c, bool extend, bool add)
+{
+    Workbook &b = book();
+    r = std::clamp(r, 1, m_geo.maxRow());
+    c = std::clamp(c, 1, m_geo.maxCol());
+    if (extend) {
+        m_extentRow = r;
+        m_extentCol = c;
+        std::vector<Range> sel = selectionOf(b);
+        sel.back() = ordered(m_anchorRow, m_anchorCol, r, c);
+        applySelection(sel, m_anchorRow, m_anchorCol);
+        return;
+    }
+    Range cell{r, c, r, c};
+    for (const Range &m : b.sheetAt(b.sheet()).merges)
+        if (m.contains(r, c)) {
+            cell = m;
+            r = m.row1;
+            c = m.col1;
+        }
+    m_anchorRow = m_extentRow = r;
+    m_anchorCol = m_extentCol = c;
+    std::vector<Range> sel;
+    if (add)
+        sel = selectionOf(b);
+    sel.push_back(cell);
+    applySelection(sel, r, c);
+}
+
+void SheetGrid::selectExtent(int r, int c)
+{
+    r = std::clamp(r, 1, m_geo.maxRow());
+    c = std::clamp(c, 1, m_geo.maxCol());
+    if (r == m_extentRow && c == m_extentCol)
+        return;
+    selectCell(r, c, true, false);
+}
+
+void SheetGrid::selectRows(int r1, int r2, bool add)
+{
+    std::vector<Range> sel;
+    if (add || m_drag == Drag::Rows)
+        sel = selectionOf(book());
+    if (m_drag == Drag::Rows && !sel.empty())
+        sel.pop_back();
+    sel.push_back(ordered(r1, 1, r2, m_geo.maxCol()));
+    m_extentRow = r2;
+    const int top = std::min(r1, r2);
+    applySelection(sel, m_drag == Drag::Rows ? m_anchorRow : top, m_geo.leftCol());
+}
+
+void SheetGrid::selectCols(int c1, int c2, bool add)
+{
+    std::vector<Range> sel;
+    if (add || m_drag == Drag::Cols)
+        sel = selectionOf(book());
+    if (m_drag == Drag::Cols && !sel.empty())
+        sel.pop_back();
+    sel.push_back(ordered(1, c1, m_geo.maxRow(), c2));
+    m_extentCol = c2;
+    applySelection(sel, m_geo.topRow(), m_drag == Drag::Cols ? m_anchorCol : std::min(c1, c2));
+}
+
+void SheetGrid::selectAll()
+{
+    m_anchorRow = m_extentRow = 1;
+    m_anchorCol = m_extentCol = 1;
+    applySelection({Range{1, 1, m_geo.maxRow(), m_geo.maxCol()}}, book().row(), book().col());
+}
+
+void SheetGrid::moveActive(int dr, int dc, bool extend)
+{
+    const int fromRow = extend ? m_extentRow : book().row();
+    const int fromCol = extend ? m_extentCol : book().col();
+    int r = std::clamp(fromRow + dr, 1, m_geo.maxRow());
+    int c = std::clamp(fromCol + dc, 1, m_geo.maxCol());
+    // Hidden rows and columns are passed over.
+    while (!m_geo.rowShown(r) && r + (dr < 0 ? -1 : 1) >= 1 && r + (dr < 0 ? -1 : 1) <= m_geo.maxRow())
+        r += dr < 0 ? -1 : 1;
+    while (!m_geo.colShown(c) && c + (dc < 0 ? -1 : 1) >= 1 && c + (dc < 0 ? -1 : 1) <= m_geo.maxCol())
+        c += dc < 0 ? -1 : 1;
+    // Leaving a merged range moves past its far edge.
+    if (!extend)
+        for (const Range &m : book().sheetAt(book().sheet()).merges)
+            if (m.contains(fromRow, fromCol) && m.contains(r, c) && (dr || dc)) {
+                r = std::clamp(dr > 0 ? m.row2 + 1 : dr < 0 ? m.row1 - 1 : fromRow, 1, m_geo.maxRow());
+                c = std::clamp(dc > 0 ? m.col2 + 1 : dc < 0 ? m.col1 - 1 : fromCol, 1, m_geo.maxCol());
+            }
+    selectCell(r, c, extend, false);
+    ensureVisible(r, c);
+}
+
+void SheetGrid::moveWithinSelection(int dr, int dc)
+{
+    Workbook &b = book();
+    const std::vector<Range> sel = selectionOf(b);
+    const Range &r = sel.front();
+    int row = b.row(), col = b.col();
+    if (dr) {
+        row += dr;
+        if (row > r.row2)
+            row = r.row1, col = col < r.col2 ? col + 1 : r.col1;
+        else if (row < r.row1)
+            row = r.row2, col = col > r.col1 ? col - 1 : r.col2;
+    } else {
+        col += dc;
+        if (col > r.col2)
+            col = r.col1, row = row < r.row2 ? row + 1 : r.row1;
+        else if (col < r.col1)
+            col = r.col2, row = row > r.row1 ? row - 1 : r.row2;
+    }
+    applySelection(sel, row, col);
+    ensureVisible(row, col);
+}
+
+QPoint SheetGrid::dataEdge(int r, int c, int dr, int dc) const
+{
+    const SheetData &sd = book().sheetAt(book().sheet());
+    const auto filled = [&sd](int row, int col) {
+        const Cell *cell = sd.cell(row, col);
+        return cell && !cell->isBlank();
+    };
+    const auto inside = [this](int row, int col) {
+        return row >= 1 && row <= m_geo.maxRow() && col >= 1 && col <= m_geo.maxCol();
+    };
+    int nr = r + dr, nc = c + dc;
+    if (!inside(nr, nc))
+        return QPoint(c, r);
+    if (filled(r, c) && filled(nr, nc)) {
+        while (inside(nr + dr, nc + dc) && filled(nr + dr, nc + dc))
+            nr += dr, nc += dc;
+        return QPoint(nc, nr);
+    }
+    // From an empty cell, or the end of a run: on to the next used cell, else to the edge.
+    const int lastUsedRow = sd.lastRow(), lastUsedCol = sd.lastCol();
+    while (inside(nr + dr, nc + dc) && !filled(nr, nc)) {
+        if ((dr > 0 && nr > lastUsedRow) || (dc > 0 && nc > lastUsedCol)) {
+            nr = dr > 0 ? m_geo.maxRow() : nr;
+            nc = dc > 0 ? m_geo.maxCol() : nc;
+            break;
+        }
+        nr += dr, nc += dc;
+    }
+    return QPoint(nc, nr);
+}
+
+bool SheetGrid::handleNavigationKey(QKeyEvent *e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    Workbook &b = book();
+    const int fromRow = shift ? m_extentRow : b.row();
+    const int fromCol = shift ? m_extentCol : b.col();
+    const auto jump = [&](int r, int c) {
+        selectCell(r, c, shift, false);
+        ensureVisible(r, c);
+    };
+    const auto arrow = [&](int dr, int dc) {
+        if (ctrl) {
+            const QPoint to = dataEdge(fromRow, fromCol, dr, dc);
+            jump(to.y(), to.x());
+        } else {
+            moveActive(dr, dc, shift);
+        }
+    };
+    const bool oneRangeOfMany = b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1);
+    switch (e->key()) {
+    case Qt::Key_Up:
+        arrow(-1, 0);
+        return true;
+    case Qt::Key_Down:
+        arrow(1, 0);
+        return true;
+    case Qt::Key_Left:
+        arrow(0, -1);
+        return true;
+    case Qt::Key_Right:
+        arrow(0, 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (oneRangeOfMany)
+            moveWithinSelection(shift ? -1 : 1, 0);
+        else
+            moveActive(shift ? -1 : 1, 0, false);
+        return true;
+    case Qt::Key_Tab:
+        if (oneRangeOfMany)
+            moveWithinSelection(0, 1);
+        else
+            moveActive(0, 1, false);
+        return true;
+    case Qt::Key_Backtab:
+        if (oneRangeOfMany)
+            moveWithinSelection(0, -1);
+        else
+            moveActive(0, -1, false);
+        return true;
+    case Qt::Key_Home:
+        jump(ctrl ? 1 : fromRow, 1);
+        return true;
+    case Qt::Key_End:
+        if (ctrl)
+            jump(std::max(1, b.lastRow()), std::max(1, b.lastCol()));
+        else
+            jump(fromRow, std::max(1, b.sheetAt(b.sheet()).rows.size() >= size_t(fromRow) && fromRow >= 1
+                                          ? int(b.sheetAt(b.sheet()).rows[size_t(fromRow - 1)].size())
+                                          : 1));
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const int page = visibleRows() * (e->key() == Qt::Key_PageDown ? 1 : -1);
+        const int r = std::clamp(fromRow + page, 1, m_geo.maxRow());
+        scrollTo(m_geo.topRow() + page, m_geo.leftCol());
+        selectCell(r, fromCol, shift, false);
+        ensureVisible(r, fromCol);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- mouse ----
+
+void SheetGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (m_editor && !m_control->endEdit())
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const QPoint o = m_geo.origin();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int r = std::clamp(m_geo.rowAt(pos.y()), 1, m_geo.maxRow());
+    const int c = std::clamp(m_geo.colAt(pos.x()), 1, m_geo.maxCol());
+    if (pos.x() < o.x() && pos.y() < o.y()) {
+        selectAll();
+    } else if (pos.y() < o.y()) {
+        if (!shift)
+            m_anchorCol = c;
+        m_drag = Drag::None;
+        selectCols(shift ? m_anchorCol : c, c, ctrl);
+        m_drag = Drag::Cols;
+    } else if (pos.x() < o.x()) {
+        if (!shift)
+            m_anchorRow = r;
+        m_drag = Drag::None;
+        selectRows(shift ? m_anchorRow : r, r, ctrl);
+        m_drag = Drag::Rows;
+    } else {
+        selectCell(r, c, shift, ctrl && !shift);
+        m_drag = Drag::Cells;
+    }
+}
+
+void SheetGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_drag == Drag::None)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const int r = std::clamp(m_geo.rowAt(std::max(pos.y(), m_geo.origin().y())), 1, m_geo.maxRow());
+    const int c = std::clamp(m_geo.colAt(std::max(pos.x(), m_geo.origin().x())), 1, m_geo.maxCol());
+    if (m_drag == Drag::Cells)
+        selectExtent(r, c);
+    else if (m_drag == Drag::Rows && r != m_extentRow)
+        selectRows(m_anchorRow, r, false);
+    else if (m_drag == Drag::Cols && c != m_extentCol)
+        selectCols(m_anchorCol, c, false);
+    else
+        return;
+    ensureVisible(m_drag == Drag::Cols ? m_geo.topRow() : r, m_drag == Drag::Rows ? m_geo.leftCol() : c);
+}
+
+void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag = Drag::None;
+    int button = 0;
+    switch (event->button()) {
+    case Qt::LeftButton:
+        button = ButtonLeft;
+        break;
+    case Qt::RightButton:
+        button = ButtonRight;
+        break;
+    case Qt::MiddleButton:
+        button = ButtonMiddle;
+        break;
+    default:
+        break;
+    }
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= ShiftKeyMask;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= CtrlKeyMask;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= AltKeyMask;
+    const QPoint pos = event->position().toPoint();
+    if (!m_control->m_loading)
+        emit m_control->MouseUp(button, shift, pos.x(), pos.y());
+}
+
+void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pos.x() >= m_geo.origin().x() && pos.y() >= m_geo.origin().y())
+        m_control->startEdit(false, true, false);
+}
+
+void SheetGrid::wheelEvent(QWheelEvent *event)
+{
+    const int steps = -event->angleDelta().y() / 40; // three rows a notch
+    if (event->modifiers() & Qt::ShiftModifier)
+        scrollTo(m_geo.topRow(), m_geo.leftCol() + steps / 3);
+    else
+        scrollTo(m_geo.topRow() + steps, m_geo.leftCol());
+    event->accept();
+}
+
+// ---- keyboard ----
+
+void SheetGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (m_editor) {
+        // Keys meant for the entry that reached the grid.
+        QCoreApplication::sendEvent(m_editor, event);
+        return;
+    }
+    Workbook &b = book();
+    if (event->matches(QKeySequence::Copy)) {
+        m_control->editCopy();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        m_control->editCut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        m_control->editPaste();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (handleNavigationKey(event))
+        return;
+    switch (event->key()) {
+    case Qt::Key_F2:
+        m_control->startEdit(false, true, false);
+        return;
+    case Qt::Key_Escape:
+        clearMarquee();
+        return;
+    case Qt::Key_Delete:
+        try {
+            b.editClear(ClearValues);
+        } catch (const SheetError &e) {
+            m_control->raiseError(e);
+        }
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (m_control->startEdit(true, true, true))
+            m_editor->insert(text);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SheetGrid::event(QEvent *event)
+{
+    // Tab and Shift+Tab move the active cell, not the focus.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void SheetGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_control->refreshScrollBars();
+}
+
+void SheetGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (book().showSelections() == ShowAutomatic)
+        invalidateSelection();
+}
+
+void SheetGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (book().showSelections() == ShowAutomatic)
+        invalidateSelection();
+}
+
+// ---- in-cell editor ----
+
+void SheetGrid::openEditor(const QString &text, bool arrowsExit)
+{
+    Workbook &b = book();
+    ensureVisible(b.row(), b.col());
+    m_arrowsExit = arrowsExit;
+    m_editor = new QLineEdit(this);
+    m_editor->setFrame(false);
+    m_editor->setFont(CellPainter::fontOf(b.getCellFormat(), m_geo.scale(), this));
+    m_editor->setTextMargins(1, 0, 1, 0);
+    m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 2px solid #215C98; }"));
+    m_editor->setText(text);
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QLineEdit::textChanged, this, [this] {
+        placeEditor();
+        m_control->m_syncingEntry = true;
+        m_control->m_entryLine->setText(m_editor->text());
+        m_control->m_syncingEntry = false;
+    });
+    placeEditor();
+    m_editor->show();
+    m_editor->setFocus();
+}
+
+void SheetGrid::placeEditor()
+{
+    if (!m_editor)
+        return;
+    Workbook &b = book();
+    Range cell{b.row(), b.col(), b.row(), b.col()};
+    for (const Range &m : b.sheetAt(b.sheet()).merges)
+        if (m.contains(b.row(), b.col()))
+            cell = m;
+    QRect r = m_geo.rangeRect(cell).adjusted(-2, -2, 1, 1);
+    // Grows to the right as the entry grows, as far as the grid goes.
+    const int wanted = m_editor->fontMetrics().horizontalAdvance(m_editor->text()) + 12;
+    r.setWidth(std::min(std::max(r.width(), wanted), std::max(r.width(), width() - r.left())));
+    r.setHeight(std::max(r.height(), m_editor->fontMetrics().height() + 6));
+    m_editor->setGeometry(r);
+}
+
+void SheetGrid::closeEditor()
+{
+    if (!m_editor)
+        return;
+    QLineEdit *editor = m_editor;
+    m_editor = nullptr;
+    editor->removeEventFilter(this);
+    const bool hadFocus = editor->hasFocus();
+    editor->hide();
+    editor->deleteLater();
+    if (hadFocus)
+        setFocus();
+    invalidateAll();
+}
+
+bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_editor || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    int dr = 0, dc = 0;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        m_control->cancelEdit();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        dr = shift ? -1 : 1;
+        break;
+    case Qt::Key_Tab:
+        dc = 1;
+        break;
+    case Qt::Key_Backtab:
+        dc = -1;
+        break;
+    case Qt::Key_Up:
+        dr = m_arrowsExit ? -1 : 0;
+        break;
+    case Qt::Key_Down:
+        dr = m_arrowsExit ? 1 : 0;
+        break;
+    case Qt::Key_Left:
+        dc = m_arrowsExit ? -1 : 0;
+        break;
+    case Qt::Key_Right:
+        dc = m_arrowsExit ? 1 : 0;
+        break;
+    default:
+        return false;
+    }
+    if (!dr && !dc)
+        return false;
+    if (m_control->endEdit()) {
+        Workbook &b = book();
+        const bool oneRangeOfMany =
+            b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1);
+        if (oneRangeOfMany && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            moveWithinSelection(dr, dc);
+        else
+            moveActive(dr, dc, false);
+    }
+    return true;
+}
+
+} // namespace sheet

@@ -1,0 +1,113 @@
+// The grid of the spreadsheet control: headings, cells, selection, page breaks and the copy
+// marquee; the mouse and keyboard of a spreadsheet program, and the in-cell editor.
+#pragma once
+
+#include "sheetgeometry.h"
+
+#include "platform/sheet/cellref.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+#include <vector>
+
+class QLineEdit;
+
+namespace sheet {
+
+class SheetControl;
+class Workbook;
+
+class SheetGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetGrid(SheetControl *control);
+
+    const SheetGeometry &geometry() const { return m_geo; }
+    // Takes sizes, scale, headings and scroll position from the book again.
+    void resetGeometry();
+    int visibleRows() const;
+    int visibleCols() const;
+    void scrollTo(int topRow, int leftCol);
+    int topRow() const { return m_geo.topRow(); }
+    int leftCol() const { return m_geo.leftCol(); }
+    // Scrolls as little as needed to show the cell.
+    void ensureVisible(int r, int c);
+
+    // Repaints what a change of the cells of area may alter: the rows of area (text runs on
+    // sideways) and every formula cell in view.
+    void invalidateCells(const Range &area);
+    void invalidateSelection();
+    void invalidateAll();
+    // What has been asked to repaint since the last clearInvalidated(), for tests and benches.
+    QRegion invalidatedRegion() const { return m_invalidated; }
+    void clearInvalidated() { m_invalidated = QRegion(); }
+
+    void setMarquee(const Range &area, int sheet) { m_marquee = area, m_marqueeSheet = sheet; }
+    void clearMarquee();
+
+    QLineEdit *editor() const { return m_editor; }
+    bool editing() const { return m_editor != nullptr; }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class SheetControl;
+    enum class Drag { None, Cells, Rows, Cols };
+
+    SheetControl *m_control;
+    SheetGeometry m_geo;
+    QRegion m_invalidated;
+    QRegion m_selectionShown;
+    Drag m_drag = Drag::None;
+    int m_anchorRow = 1, m_anchorCol = 1; // the corner a Shift-extension keeps
+    int m_extentRow = 1, m_extentCol = 1; // the corner it moves
+    bool m_selecting = false;             // the user is selecting: the change is not a call's
+    Range m_marquee{0, 0, -1, -1};
+    int m_marqueeSheet = 0;
+    QLineEdit *m_editor = nullptr;
+    bool m_arrowsExit = false;
+    QHash<int, QPoint> m_scrollOfSheet; // sheet id -> top row, left column
+
+    Workbook &book() const;
+    QRect cellArea() const;
+    int rowHeadingWidth() const;
+    int colHeadingHeight() const;
+    QFont headingFont() const;
+    void invalidate(const QRect &rect);
+
+    void paintHeadings(QPainter &p, const Range &visible);
+    void paintSelection(QPainter &p, const Range &visible);
+    void paintPageBreaks(QPainter &p, const Range &visible);
+
+    // Selection by mouse and keys; each tells the control's SelChange.
+    void selectCell(int r, int c, bool extend, bool add);
+    void selectExtent(int r, int c);
+    void selectRows(int r1, int r2, bool add);
+    void selectCols(int c1, int c2, bool add);
+    void selectAll();
+    void applySelection(std::vector<Range> ranges, int activeRow, int activeCol);
+    void moveActive(int dr, int dc, bool extend);
+    void moveWithinSelection(int dr, int dc);
+    QPoint dataEdge(int r, int c, int dr, int dc) const;
+    bool handleNavigationKey(QKeyEvent *event);
+
+    void openEditor(const QString &text, bool arrowsExit);
+    void closeEditor();
+    void placeEditor();
+};
+
+} // namespace sheet

@@ -1,0 +1,482 @@
+// The spreadsheet control on screen: typing, navigation, selection by keys and mouse, events,
+// protection refusals, the edit bar, display switches, and what each change of the book repaints.
+#include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QtTest>
+
+using namespace sheet;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TestSheetControl : public QObject {
+    Q_OBJECT
+private slots:
+    void typingStoresAndMovesDown();
+    void endEditCanCancel();
+    void escapeCancelsAndF2EditsInPlace();
+    void navigation_data();
+    void navigation();
+    void mouseSelection_data();
+    void mouseSelection();
+    void selChangeOnlyForTheUser();
+    void mouseUpEvent();
+    void protectionRefusesTyping();
+    void editBar();
+    void repaintedArea_data();
+    void repaintedArea();
+    void redrawSwitchAndLoading();
+    void scrollBarSettings();
+    void viewScaleAndSheets();
+
+private:
+    static void prepare(SheetControl &c)
+    {
+        c.resize(900, 520);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.grid()->setFocus();
+    }
+};
+
+void TestSheetControl::typingStoresAndMovesDown()
+{
+    SheetControl c;
+    prepare(c);
+    QSignalSpy endEdit(&c, &SheetControl::EndEdit);
+    QTest::keyClicks(c.grid(), "1250");
+    QVERIFY(c.editing());
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QVERIFY(!c.editing());
+    QCOMPARE(endEdit.count(), 1);
+    QCOMPARE(c.book()->typeRC(1, 1), int(TypeNumber));
+    QCOMPARE(c.book()->numberRC(1, 1), 1250.0);
+    QCOMPARE(c.book()->row(), 2);
+    // A formula typed, ended by Tab: stored and the next cell to the right.
+    QTest::keyClicks(c.grid(), "=A1*2");
+    QTest::keyClick(c.grid(), Qt::Key_Tab);
+    QCOMPARE(c.book()->numberRC(2, 1), 2500.0);
+    QCOMPARE(c.book()->col(), 2);
+    // Arrow keys end an edit begun by typing.
+    QTest::keyClicks(c.grid(), "abc");
+    QTest::keyClick(c.grid(), Qt::Key_Right);
+    QCOMPARE(c.book()->textRC(2, 2), QStringLiteral("abc"));
+    QCOMPARE(c.book()->col(), 3);
+}
+
+void TestSheetControl::endEditCanCancel()
+{
+    SheetControl c;
+    prepare(c);
+    QString seen;
+    bool refuse = true;
+    connect(&c, &SheetControl::EndEdit, &c, [&](QString *text, bool *cancel) {
+        seen = *text;
+        *cancel = refuse;
+    });
+    QTest::keyClicks(c.grid(), "42");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(seen, QStringLiteral("42"));
+    QVERIFY(c.editing()); // kept open, nothing stored
+    QCOMPARE(c.book()->typeRC(1, 1), int(TypeEmpty));
+    refuse = false;
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QVERIFY(!c.editing());
+    QCOMPARE(c.book()->numberRC(1, 1), 42.0);
+}
+
+void TestSheetControl::escapeCancelsAndF2EditsInPlace()
+{
+    SheetControl c;
+    prepare(c);
+    c.book()->setEntryRC(1, 1, "old");
+    QTest::keyClicks(c.grid(), "new");
+    QTest::keyClick(c.grid(), Qt::Key_Escape);
+    QVERIFY(!c.editing());
+    QCOMPARE(c.book()->textRC(1, 1), QStringLiteral("old"));
+    // F2 keeps the entry and the cursor at its end; arrows move inside it.
+    QTest::keyClick(c.grid(), Qt::Key_F2);
+    QCOMPARE(c.grid()->editor()->text(), QStringLiteral("old"));
+    QTest::keyClick(c.grid(), Qt::Key_Left);
+    QTest::keyClicks(c.grid(), "X");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(c.book()->textRC(1, 1), QStringLiteral("olXd"));
+}
+
+void TestSheetControl::navigation_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QList<int>>("keys"); // key codes, with modifier bits added
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("selection");
+    const int shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
+    // Cells A1:A5 and C1 hold values.
+    QTest::newRow("right") << "A1" << QList<int>{Qt::Key_Right} << "B1"
+                           << "B1";
+    QTest::newRow("down twice") << "A1" << QList<int>{Qt::Key_Down, Qt::Key_Down} << "A3"
+                                << "A3";
+    QTest::newRow("up at the top stays") << "A1" << QList<int>{Qt::Key_Up} << "A1"
+                                         << "A1";
+    QTest::newRow("tab") << "A1" << QList<int>{Qt::Key_Tab} << "B1"
+                         << "B1";
+    QTest::newRow("shift tab") << "B1" << QList<int>{Qt::Key_Backtab | shift} << "A1"
+                               << "A1";
+    QTest::newRow("enter") << "A1" << QList<int>{Qt::Key_Return} << "A2"
+                           << "A2";
+    QTest::newRow("shift enter") << "A3" << QList<int>{Qt::Key_Return | shift} << "A2"
+                                 << "A2";
+    QTest::newRow("home") << "C5" << QList<int>{Qt::Key_Home} << "A5"
+                          << "A5";
+    QTest::newRow("ctrl home") << "C5" << QList<int>{Qt::Key_Home | ctrl} << "A1"
+                               << "A1";
+    QTest::newRow("ctrl end") << "B2" << QList<int>{Qt::Key_End | ctrl} << "C5"
+                              << "C5";
+    QTest::newRow("shift extends") << "B2" << QList<int>{Qt::Key_Right | shift, Qt::Key_Down | shift} << "B2"
+                                   << "B2:C3";
+    QTest::newRow("shift extends upwards") << "B3" << QList<int>{Qt::Key_Up | shift, Qt::Key_Up | shift} << "B3"
+                                           << "B1:B3";
+    QTest::newRow("ctrl down to the end of the run") << "A1" << QList<int>{Qt::Key_Down | ctrl} << "A5"
+                                                     << "A5";
+    QTest::newRow("ctrl right to the next used cell") << "A1" << QList<int>{Qt::Key_Right | ctrl} << "C1"
+                                                      << "C1";
+    QTest::newRow("ctrl down past the data to the edge") << "A5" << QList<int>{Qt::Key_Down | ctrl} << "A16384"
+                                                         << "A16384";
+    QTest::newRow("ctrl shift down selects the run") << "A1" << QList<int>{Qt::Key_Down | ctrl | shift} << "A1"
+                                                     << "A1:A5";
+    QTest::newRow("enter moves inside a selection")
+        << "B2" << QList<int>{Qt::Key_Right | shift, Qt::Key_Return, Qt::Key_Return} << "B2"
+        << "B2:C2";
+    QTest::newRow("ctrl a selects the sheet") << "B2" << QList<int>{Qt::Key_A | ctrl} << "B2"
+                                              << "A1:IV16384";
+}
+
+void TestSheetControl::navigation()
+{
+    QFETCH(QString, start);
+    QFETCH(QList<int>, keys);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    for (int r = 1; r <= 5; ++r)
+        b.setEntryRC(r, 1, QString::number(r));
+    b.setEntryRC(1, 3, "x");
+    b.setSelection(start);
+    for (int k : keys)
+        QTest::keyClick(c.grid(), Qt::Key(k & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(k & int(Qt::KeyboardModifierMask)));
+    QTEST(cellName(b.row(), b.col()), "active");
+    QTEST(b.selection(), "selection");
+    // The active cell is in view.
+    QVERIFY(c.grid()->rect().contains(c.grid()->geometry().cellRect(b.row(), b.col()).center()));
+}
+
+void TestSheetControl::mouseSelection_data()
+{
+    QTest::addColumn<QString>("clicks"); // "cell[+shift|+ctrl]" separated by blanks; "col:C", "row:3", "corner"
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("one cell") << "C4"
+                              << "C4"
+                              << "C4";
+    QTest::newRow("shift click extends") << "B2 D5+shift"
+                                         << "B2:D5"
+                                         << "B2";
+    QTest::newRow("ctrl click adds a range") << "B2 D4+ctrl"
+                                             << "B2,D4"
+                                             << "D4";
+    QTest::newRow("column heading") << "col:C"
+                                    << "C1:C16384"
+                                    << "C1";
+    QTest::newRow("columns by shift") << "col:B col:D+shift"
+                                      << "B1:D16384"
+                                      << "B1";
+    QTest::newRow("row heading") << "row:3"
+                                 << "A3:IV3"
+                                 << "A3";
+    QTest::newRow("rows added by ctrl") << "row:3 row:6+ctrl"
+                                        << "A3:IV3,A6:IV6"
+                                        << "A6";
+    QTest::newRow("corner") << "C4 corner"
+                            << "A1:IV16384"
+                            << "C4";
+}
+
+void TestSheetControl::mouseSelection()
+{
+    QFETCH(QString, clicks);
+    SheetControl c;
+    prepare(c);
+    const SheetGeometry &g = c.grid()->geometry();
+    for (const QString &click : clicks.split(QLatin1Char(' '))) {
+        QString what = click.section(QLatin1Char('+'), 0, 0);
+        const QString mod = click.section(QLatin1Char('+'), 1);
+        const Qt::KeyboardModifiers mods = mod == QLatin1String("shift")  ? Qt::ShiftModifier
+                                           : mod == QLatin1String("ctrl") ? Qt::ControlModifier
+                                                                          : Qt::NoModifier;
+        QPoint at;
+        if (what == QLatin1String("corner")) {
+            at = QPoint(2, 2);
+        } else if (what.startsWith(QLatin1String("col:"))) {
+            CellAddress a;
+            QVERIFY(parseCellAddress(what.mid(4) + QLatin1Char('1'), &a));
+            at = QPoint(g.cellRect(1, a.col).center().x(), g.origin().y() / 2);
+        } else if (what.startsWith(QLatin1String("row:"))) {
+            at = QPoint(g.origin().x() / 2, g.cellRect(what.mid(4).toInt(), 1).center().y());
+        } else {
+            CellAddress a;
+            QVERIFY(parseCellAddress(what, &a));
+            at = g.cellRect(a.row, a.col).center();
+        }
+        QTest::mouseClick(c.grid(), Qt::LeftButton, mods, at);
+    }
+    QTEST(c.book()->selection(), "selection");
+    QTEST(cellName(c.book()->row(), c.book()->col()), "active");
+}
+
+void TestSheetControl::selChangeOnlyForTheUser()
+{
+    SheetControl c;
+    prepare(c);
+    QSignalSpy sel(&c, &SheetControl::SelChange);
+    c.book()->setSelection(2, 2, 4, 4); // by a call: no event
+    QCOMPARE(sel.count(), 0);
+    QTest::keyClick(c.grid(), Qt::Key_Down);
+    QCOMPARE(sel.count(), 1);
+    QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, c.grid()->geometry().cellRect(6, 6).center());
+    QCOMPARE(sel.count(), 2);
+    // The selection a call made is where Shift-extension starts.
+    c.book()->setActiveCell(10, 2);
+    QTest::keyClick(c.grid(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(c.book()->selection(), QStringLiteral("B10:C10"));
+}
+
+void TestSheetControl::mouseUpEvent()
+{
+    SheetControl c;
+    prepare(c);
+    QSignalSpy up(&c, &SheetControl::MouseUp);
+    const QPoint at = c.grid()->geometry().cellRect(3, 3).center();
+    QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::ShiftModifier, at);
+    QTest::mouseClick(c.grid(), Qt::RightButton, Qt::NoModifier, at);
+    QCOMPARE(up.count(), 2);
+    QCOMPARE(up.at(0).at(0).toInt(), int(ButtonLeft));
+    QCOMPARE(up.at(0).at(1).toInt(), int(ShiftKeyMask));
+    QCOMPARE(up.at(1).at(0).toInt(), int(ButtonRight));
+}
+
+void TestSheetControl::protectionRefusesTyping()
+{
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setSelection(2, 2, 2, 2);
+    b.setProtection(false, false); // B2 unlocked
+    b.setActiveCell(1, 1);
+    b.setEnableProtection(true);
+    QSignalSpy error(&c, &SheetControl::Error);
+    QTest::keyClicks(c.grid(), "5");
+    QVERIFY(!c.editing());
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toInt(), int(ErrLocked));
+    QVERIFY(!error.at(0).at(1).toString().isEmpty());
+    QCOMPARE(b.typeRC(1, 1), int(TypeEmpty));
+    // Delete on a locked cell is refused the same way.
+    QTest::keyClick(c.grid(), Qt::Key_Delete);
+    QCOMPARE(error.count(), 2);
+    // The unlocked cell takes the entry.
+    b.setActiveCell(2, 2);
+    QTest::keyClicks(c.grid(), "5");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(b.numberRC(2, 2), 5.0);
+    QCOMPARE(error.count(), 2);
+    // A bad formula is the book's error too, and the entry stays open to be mended.
+    b.setActiveCell(2, 2);
+    QTest::keyClicks(c.grid(), "=SUM(");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(error.count(), 3);
+    QVERIFY(c.editing());
+}
+
+void TestSheetControl::editBar()
+{
+    SheetControl c;
+    c.setShowEditBar(true);
+    c.setShowEditBarCellRef(true);
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setFormulaRC(2, 2, "=1+2");
+    b.setActiveCell(2, 2);
+    QVERIFY(c.entryLine()->isVisible());
+    QVERIFY(c.cellRefBox()->isVisible());
+    QCOMPARE(c.cellRefBox()->text(), QStringLiteral("B2"));
+    QCOMPARE(c.entryLine()->text(), QStringLiteral("=1+2"));
+    // A reference typed into the box selects it.
+    c.cellRefBox()->setFocus();
+    c.cellRefBox()->selectAll();
+    QTest::keyClicks(c.cellRefBox(), "D4:E6");
+    QTest::keyClick(c.cellRefBox(), Qt::Key_Return);
+    QCOMPARE(b.selection(), QStringLiteral("D4:E6"));
+    QCOMPARE(c.cellRefBox()->text(), QStringLiteral("D4"));
+    // Typing in the entry line edits the active cell.
+    c.entryLine()->setFocus();
+    QTest::keyClicks(c.entryLine(), "=2*3");
+    QTest::keyClick(c.entryLine(), Qt::Key_Return);
+    QCOMPARE(b.numberRC(4, 4), 6.0);
+    // Without the switches neither shows.
+    c.setShowEditBar(false);
+    QVERIFY(!c.entryLine()->isVisible());
+}
+
+void TestSheetControl::repaintedArea_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("typing") << 0 << false;
+    QTest::newRow("format") << 1 << false;
+    QTest::newRow("hide rows") << 2 << true;
+    QTest::newRow("page break") << 3 << true;
+    QTest::newRow("cut") << 4 << true;
+    QTest::newRow("paste") << 5 << false;
+    QTest::newRow("undo") << 6 << true;
+    QTest::newRow("selection") << 7 << false;
+    QTest::newRow("formulas shown") << 8 << true;
+}
+
+void TestSheetControl::repaintedArea()
+{
+    QFETCH(int, change);
+    QFETCH(bool, whole);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setEntryRC(3, 2, "source");
+    b.setUndoPoint();
+    b.setActiveCell(3, 2);
+    b.editCopy();
+    b.setActiveCell(14, 1);
+    QCoreApplication::processEvents();
+    SheetGrid *grid = c.grid();
+    const SheetGeometry &g = grid->geometry();
+    grid->clearInvalidated();
+    switch (change) {
+    case 0:
+        b.setEntryRC(5, 3, "typed");
+        break;
+    case 1:
+        b.setSelection(5, 3, 5, 3);
+        grid->clearInvalidated();
+        b.setFontBold(true);
+        break;
+    case 2:
+        b.setRowHidden(8, 9, true);
+        break;
+    case 3:
+        b.addRowPageBreak(10);
+        break;
+    case 4:
+        b.setActiveCell(3, 2);
+        b.editCut();
+        break;
+    case 5:
+        b.setActiveCell(5, 3);
+        grid->clearInvalidated();
+        b.editPaste();
+        break;
+    case 6:
+        b.undo();
+        break;
+    case 7:
+        b.setActiveCell(5, 3);
+        break;
+    case 8:
+        b.setShowFormulas(true);
+        break;
+    }
+    const QRegion region = grid->invalidatedRegion();
+    QVERIFY(!region.isEmpty());
+    if (whole) {
+        QCOMPARE(region.boundingRect(), grid->rect());
+        return;
+    }
+    // The changed cell (row 5, column C) is repainted; row 12 far from it is not.
+    QVERIFY(region.contains(g.cellRect(5, 3).center()));
+    QVERIFY(!region.contains(g.cellRect(12, 6).center()));
+}
+
+void TestSheetControl::redrawSwitchAndLoading()
+{
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    QSignalSpy changed(&c, &SheetControl::changed);
+    c.grid()->clearInvalidated();
+    c.setRepaint(false);
+    b.setEntryRC(1, 1, "a");
+    b.setFontBold(true);
+    QVERIFY(c.grid()->invalidatedRegion().isEmpty());
+    QCOMPARE(changed.count(), 2); // windows hear of changes all the same
+    c.setRepaint(true);
+    QCOMPARE(c.grid()->invalidatedRegion().boundingRect(), c.grid()->rect());
+    // While loading, no events either.
+    QSignalSpy sel(&c, &SheetControl::SelChange);
+    c.setLoading(true);
+    QTest::keyClick(c.grid(), Qt::Key_Down);
+    QCOMPARE(sel.count(), 0);
+    c.setLoading(false);
+    QTest::keyClick(c.grid(), Qt::Key_Down);
+    QCOMPARE(sel.count(), 1);
+    // The blank-sheet reset empties the grid and the book.
+    c.setFileName(QString());
+    c.initTable();
+    QCOMPARE(b.typeRC(1, 1), int(TypeEmpty));
+    QCOMPARE(b.numSheets(), 1);
+}
+
+void TestSheetControl::scrollBarSettings()
+{
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setShowVScrollBar(ShowOff);
+    QVERIFY(!c.verticalScrollBar()->isVisible());
+    b.setShowVScrollBar(ShowOn);
+    QVERIFY(c.verticalScrollBar()->isVisible());
+    b.setShowVScrollBar(ShowAutomatic);
+    QVERIFY(c.verticalScrollBar()->isVisible()); // 16384 rows do not fit
+    b.setMaxRow(10);
+    QVERIFY(!c.verticalScrollBar()->isVisible()); // ten rows do
+    b.setShowHScrollBar(ShowOff);
+    QVERIFY(!c.horizontalScrollBar()->isVisible());
+    // Scrolling moves the first row shown.
+    b.setMaxRow(kMaxRows);
+    c.verticalScrollBar()->setValue(40);
+    QCOMPARE(c.grid()->topRow(), 40);
+}
+
+void TestSheetControl::viewScaleAndSheets()
+{
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    const int width = c.grid()->geometry().colWidth(1);
+    b.setViewScale(200);
+    QCOMPARE(c.grid()->geometry().colWidth(1), 2 * width);
+    b.setViewScale(10);
+    QVERIFY(c.grid()->geometry().colWidth(1) <= width / 9);
+    // Sheet tabs follow the book; choosing a tab makes its sheet current.
+    b.insertSheets(2, 2);
+    QCOMPARE(c.tabBar()->count(), 3);
+    b.setSheetName(2, "Second");
+    QCOMPARE(c.tabBar()->tabText(1), QStringLiteral("Second"));
+    QSignalSpy sel(&c, &SheetControl::SelChange);
+    c.tabBar()->setCurrentIndex(2);
+    QCOMPARE(b.sheet(), 3);
+    QCOMPARE(sel.count(), 1);
+}
+
+QTEST_MAIN(TestSheetControl)
+#include "tst_sheetcontrol.moc"
