@@ -196,6 +196,9 @@ void TestSheetPrint::printRangeIsAreaOrUsedCells()
     QCOMPARE(*printRange(b, 1), (Range{1, 1, 4, 3}));
     b.objCreate(ObjRectangle, 2, 2, 6.5, 9.2); // reaches into column F and row 9
     QCOMPARE(*printRange(b, 1), (Range{1, 1, 9, 6}));
+    const int far = b.objCreate(ObjLine, 1, 1, 1e300, std::nan(""));
+    QCOMPARE(*printRange(b, 1), (Range{1, 1, 9, kMaxCols}));
+    b.objDelete(far);
     b.setPrintArea(QStringLiteral("B2:C3"));
     QCOMPARE(*printRange(b, 1), (Range{2, 2, 3, 3}));
 }
@@ -498,6 +501,13 @@ void TestSheetPrint::sheetPictureShowsCellsAndObjects()
     QCOMPARE(QColor(img.pixel(63 + 30, 17 + 8)), QColor(Qt::yellow));
     QCOMPARE(QColor(img.pixel(3 * 63 + 50, 8)), QColor(Qt::blue));
     QCOMPARE(QColor(img.pixel(63 + 30, 2 * 17 + 8)), QColor(Qt::white)); // no gridlines unless asked
+    // A used area as large as the sheet gives a picture of its top-left part, not one beyond memory.
+    b.setNumberRC(16384, 256, 1);
+    const QImage huge = sheetPicture(b, 1);
+    QVERIFY(!huge.isNull());
+    QVERIFY(huge.width() <= 8000 && huge.height() <= 8000);
+    QVERIFY(qint64(huge.width()) * huge.height() <= 24'000'000);
+    QCOMPARE(QColor(huge.pixel(63 + 30, 17 + 8)), QColor(Qt::yellow));
 }
 
 void TestSheetPrint::unreadableFileGivesNoPicture()
