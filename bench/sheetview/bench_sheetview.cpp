@@ -117,25 +117,22 @@ int main(int argc, char **argv)
     std::printf("a full repaint of the grid: %.2f ms\n", ms(t.nsecsElapsed()));
 
     // Scrolling, three rows a step, each step painted.
-    std::vector<qint64> steps;
     QScrollBar *v = control.verticalScrollBar();
-    for (int top = 1; top + 3 <= std::min(rows, 3000); top += 3) {
-        t.restart();
-        v->setValue(top + 3);
+    const auto scrollThrough = [&](const char *what) {
+        std::vector<qint64> steps;
+        v->setValue(1);
         paintNow(control);
-        steps.push_back(t.nsecsElapsed());
-    }
-    printSeries("scroll step (3 rows, repainted)", steps);
+        for (int top = 1; top + 3 <= std::min(rows, 3000); top += 3) {
+            t.restart();
+            v->setValue(top + 3);
+            paintNow(control);
+            steps.push_back(t.nsecsElapsed());
+        }
+        printSeries(what, steps);
+    };
+    scrollThrough("scroll step (3 rows, repainted)");
     // The same rows again: their formulas computed, their glyphs cached.
-    steps.clear();
-    v->setValue(1);
-    for (int top = 1; top + 3 <= std::min(rows, 3000); top += 3) {
-        t.restart();
-        v->setValue(top + 3);
-        paintNow(control);
-        steps.push_back(t.nsecsElapsed());
-    }
-    printSeries("scroll step over the same rows again", steps);
+    scrollThrough("scroll step over the same rows again");
     std::vector<qint64> pages;
     for (int i = 0; i < 100; ++i) {
         t.restart();

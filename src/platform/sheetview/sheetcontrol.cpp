@@ -374,21 +374,20 @@ void SheetControl::cancelEdit()
 
 void SheetControl::editCopy()
 {
-    if (editing() && !endEdit())
-        return;
-    try {
-        SheetClipboard::copy(*m_book, false);
-    } catch (const SheetError &e) {
-        raiseError(e);
-    }
+    copyToClipboard(false);
 }
 
 void SheetControl::editCut()
 {
+    copyToClipboard(true);
+}
+
+void SheetControl::copyToClipboard(bool cut)
+{
     if (editing() && !endEdit())
         return;
     try {
-        SheetClipboard::copy(*m_book, true);
+        SheetClipboard::copy(*m_book, cut);
     } catch (const SheetError &e) {
         raiseError(e);
     }

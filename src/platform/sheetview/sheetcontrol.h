@@ -117,6 +117,7 @@ private:
     void refreshTabs();
     void refreshScrollBars();
     void raiseError(const SheetError &e);
+    void copyToClipboard(bool cut);
     void userSelectionChanged();
     void cellRefEntered();
     void entryLineEdited();

@@ -82,29 +82,22 @@ QRect SheetGeometry::rangeRect(const Range &range) const
 
 int SheetGeometry::rowAt(int y) const
 {
-    if (y < m_origin.y())
-        return 0;
-    // The last row whose top is at or above y: hidden rows share their top with the next shown row
-    // and so are passed over.
-    int lo = 1, hi = maxRow() + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (rowTop(mid) <= y)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
+    return y < m_origin.y() ? 0 : lastAtOrBefore(maxRow() + 1, y, [this](int r) { return rowTop(r); });
 }
 
 int SheetGeometry::colAt(int x) const
 {
-    if (x < m_origin.x())
-        return 0;
-    int lo = 1, hi = maxCol() + 1;
+    return x < m_origin.x() ? 0 : lastAtOrBefore(maxCol() + 1, x, [this](int c) { return colLeft(c); });
+}
+
+// The last of 1 … last whose edge is at or before at: hidden rows and columns share their edge
+// with the next shown one and so are passed over.
+template <typename EdgeOf> int SheetGeometry::lastAtOrBefore(int last, int at, EdgeOf edgeOf)
+{
+    int lo = 1, hi = last;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (colLeft(mid) <= x)
+        if (edgeOf(mid) <= at)
             lo = mid;
         else
             hi = mid - 1;

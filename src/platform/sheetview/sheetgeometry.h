@@ -87,6 +87,7 @@ private:
 
     int scaled(int base) const { return int(base * m_scale + 0.5); }
     static int indexAt(const std::vector<int> &edges, int base);
+    template <typename EdgeOf> static int lastAtOrBefore(int last, int at, EdgeOf edgeOf);
     double fractionAt(const std::vector<int> &edges, double base) const;
 };
 

@@ -1,6 +1,7 @@
 #include "sheetgrid.h"
 
 #include "cellpainter.h"
+#include "objectlayer.h"
 #include "sheetcontrol.h"
 
 #include "platform/sheet/workbook.h"
@@ -48,6 +49,11 @@ SheetGrid::SheetGrid(SheetControl *control) : QWidget(control), m_control(contro
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(false);
+    // Drawing objects lie over the cells and take the mouse first.
+    m_objects = new ObjectLayer(control->book(), this);
+    connect(m_objects, &ObjectLayer::repaintNeeded, this, &SheetGrid::invalidateAll);
+    connect(m_objects, &ObjectLayer::objectsChanged, this, &SheetGrid::invalidateAll);
+    connect(m_objects, &ObjectLayer::selectionChanged, this, &SheetGrid::invalidateAll);
     resetGeometry();
 }
 
@@ -83,7 +89,7 @@ void SheetGrid::resetGeometry()
     m_geo.reset(sd);
     m_geo.setScale(b.viewScale() / 100.0);
     m_geo.setOrigin(QPoint(b.showRowHeading() ? rowHeadingWidth() : 0, b.showColHeading() ? colHeadingHeight() : 0));
-    const QPoint topLeft = m_scrollOfSheet.value(sd.id, QPoint(1, 1));
+    const QPoint topLeft = m_scrollOfSheet.value(sd.id, QPoint(sd.leftCol, sd.topRow)); // as the file left it
     m_geo.setTopLeft(topLeft.y(), topLeft.x());
     if (m_editor)
         placeEditor();
@@ -251,6 +257,8 @@ void SheetGrid::paintEvent(QPaintEvent *event)
         CellPainter(b, b.sheet()).paint(p, m_geo, visible, o);
         paintPageBreaks(p, visible);
         paintSelection(p, visible);
+        m_objects->paint(p, m_geo);
+        m_objects->paintRubberBand(p);
         p.restore();
     }
     paintHeadings(p, visible);
@@ -448,27 +456,27 @@ void SheetGrid::selectExtent(int r, int c)
 
 void SheetGrid::selectRows(int r1, int r2, bool add)
 {
-    std::vector<Range> sel;
-    if (add || m_drag == Drag::Rows)
-        sel = selectionOf(book());
-    if (m_drag == Drag::Rows && !sel.empty())
-        sel.pop_back();
-    sel.push_back(ordered(r1, 1, r2, m_geo.maxCol()));
-    m_extentRow = r2;
-    const int top = std::min(r1, r2);
-    applySelection(sel, m_drag == Drag::Rows ? m_anchorRow : top, m_geo.leftCol());
+    selectBand(true, r1, r2, add);
 }
 
 void SheetGrid::selectCols(int c1, int c2, bool add)
 {
+    selectBand(false, c1, c2, add);
+}
+
+// Whole rows (columns) i1 to i2; a drag over the headings replaces the band it began.
+void SheetGrid::selectBand(bool rows, int i1, int i2, bool add)
+{
+    const bool dragging = m_drag == (rows ? Drag::Rows : Drag::Cols);
     std::vector<Range> sel;
-    if (add || m_drag == Drag::Cols)
+    if (add || dragging)
         sel = selectionOf(book());
-    if (m_drag == Drag::Cols && !sel.empty())
+    if (dragging && !sel.empty())
         sel.pop_back();
-    sel.push_back(ordered(1, c1, m_geo.maxRow(), c2));
-    m_extentCol = c2;
-    applySelection(sel, m_geo.topRow(), m_drag == Drag::Cols ? m_anchorCol : std::min(c1, c2));
+    sel.push_back(rows ? ordered(i1, 1, i2, m_geo.maxCol()) : ordered(1, i1, m_geo.maxRow(), i2));
+    (rows ? m_extentRow : m_extentCol) = i2;
+    const int first = dragging ? (rows ? m_anchorRow : m_anchorCol) : std::min(i1, i2);
+    applySelection(sel, rows ? first : m_geo.topRow(), rows ? m_geo.leftCol() : first);
 }
 
 void SheetGrid::selectAll()
@@ -523,6 +531,17 @@ void SheetGrid::moveWithinSelection(int dr, int dc)
     ensureVisible(row, col);
 }
 
+// Enter and Tab: inside a selected range of several cells the active cell goes round the range,
+// otherwise it moves on.
+void SheetGrid::stepFromEntry(int dr, int dc)
+{
+    const Workbook &b = book();
+    if (b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1))
+        moveWithinSelection(dr, dc);
+    else
+        moveActive(dr, dc, false);
+}
+
 QPoint SheetGrid::dataEdge(int r, int c, int dr, int dc) const
 {
     const SheetData &sd = book().sheetAt(book().sheet());
@@ -573,7 +592,7 @@ bool SheetGrid::handleNavigationKey(QKeyEvent *e)
             moveActive(dr, dc, shift);
         }
     };
-    const bool oneRangeOfMany = b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1);
+    const auto step = [this](int dr, int dc) { stepFromEntry(dr, dc); };
     switch (e->key()) {
     case Qt::Key_Up:
         arrow(-1, 0);
@@ -589,22 +608,13 @@ bool SheetGrid::handleNavigationKey(QKeyEvent *e)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (oneRangeOfMany)
-            moveWithinSelection(shift ? -1 : 1, 0);
-        else
-            moveActive(shift ? -1 : 1, 0, false);
+        step(shift ? -1 : 1, 0);
         return true;
     case Qt::Key_Tab:
-        if (oneRangeOfMany)
-            moveWithinSelection(0, 1);
-        else
-            moveActive(0, 1, false);
+        step(0, 1);
         return true;
     case Qt::Key_Backtab:
-        if (oneRangeOfMany)
-            moveWithinSelection(0, -1);
-        else
-            moveActive(0, -1, false);
+        step(0, -1);
         return true;
     case Qt::Key_Home:
         jump(ctrl ? 1 : fromRow, 1);
@@ -638,6 +648,12 @@ void SheetGrid::mousePressEvent(QMouseEvent *event)
     if (m_editor && !m_control->endEdit())
         return;
     setFocus(Qt::MouseFocusReason);
+    if (m_objects->mousePress(m_geo, event)) {
+        m_drag = Drag::None;
+        return;
+    }
+    if (!book().selectedObjects().isEmpty())
+        book().objDeselectAll();
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
@@ -668,6 +684,8 @@ void SheetGrid::mousePressEvent(QMouseEvent *event)
 
 void SheetGrid::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_objects->mouseMove(m_geo, event))
+        return;
     if (!(event->buttons() & Qt::LeftButton) || m_drag == Drag::None)
         return;
     const QPoint pos = event->position().toPoint();
@@ -686,6 +704,8 @@ void SheetGrid::mouseMoveEvent(QMouseEvent *event)
 
 void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    // The window hears of the mouse-up after drawing too: it releases its drawing buttons then.
+    m_objects->mouseRelease(m_geo, event);
     m_drag = Drag::None;
     int button = 0;
     switch (event->button()) {
@@ -715,6 +735,8 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (m_objects->mouseDoubleClick(m_geo, event))
+        return;
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton && pos.x() >= m_geo.origin().x() && pos.y() >= m_geo.origin().y())
         m_control->startEdit(false, true, false);
@@ -766,6 +788,10 @@ void SheetGrid::keyPressEvent(QKeyEvent *event)
         clearMarquee();
         return;
     case Qt::Key_Delete:
+        if (!b.selectedObjects().isEmpty()) {
+            m_objects->deleteSelected();
+            return;
+        }
         try {
             b.editClear(ClearValues);
         } catch (const SheetError &e) {
@@ -867,11 +893,12 @@ void SheetGrid::closeEditor()
     m_editor = nullptr;
     editor->removeEventFilter(this);
     const bool hadFocus = editor->hasFocus();
+    const QRect covered = editor->geometry().adjusted(-2, -2, 2, 2);
     editor->hide();
     editor->deleteLater();
     if (hadFocus)
         setFocus();
-    invalidateAll();
+    invalidate(covered);
 }
 
 bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
@@ -913,12 +940,9 @@ bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
     if (!dr && !dc)
         return false;
     if (m_control->endEdit()) {
-        Workbook &b = book();
-        const bool oneRangeOfMany =
-            b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1);
-        if (oneRangeOfMany && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                               key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
-            moveWithinSelection(dr, dc);
+        const int k = key->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab)
+            stepFromEntry(dr, dc);
         else
             moveActive(dr, dc, false);
     }

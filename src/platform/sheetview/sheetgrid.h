@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace sheet {
 
+class ObjectLayer;
 class SheetControl;
 class Workbook;
 
@@ -48,6 +49,7 @@ public:
     void clearMarquee();
 
     QLineEdit *editor() const { return m_editor; }
+    ObjectLayer *objectLayer() const { return m_objects; }
     bool editing() const { return m_editor != nullptr; }
 
 protected:
@@ -70,6 +72,7 @@ private:
 
     SheetControl *m_control;
     SheetGeometry m_geo;
+    ObjectLayer *m_objects = nullptr;
     QRegion m_invalidated;
     QRegion m_selectionShown;
     Drag m_drag = Drag::None;
@@ -98,10 +101,12 @@ private:
     void selectExtent(int r, int c);
     void selectRows(int r1, int r2, bool add);
     void selectCols(int c1, int c2, bool add);
+    void selectBand(bool rows, int i1, int i2, bool add);
     void selectAll();
     void applySelection(std::vector<Range> ranges, int activeRow, int activeCol);
     void moveActive(int dr, int dc, bool extend);
     void moveWithinSelection(int dr, int dc);
+    void stepFromEntry(int dr, int dc);
     QPoint dataEdge(int r, int c, int dr, int dc) const;
     bool handleNavigationKey(QKeyEvent *event);
 

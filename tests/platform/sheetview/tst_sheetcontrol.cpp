@@ -32,6 +32,7 @@ private slots:
     void redrawSwitchAndLoading();
     void scrollBarSettings();
     void viewScaleAndSheets();
+    void drawingThroughTheGrid();
 
 private:
     static void prepare(SheetControl &c)
@@ -476,6 +477,34 @@ void TestSheetControl::viewScaleAndSheets()
     c.tabBar()->setCurrentIndex(2);
     QCOMPARE(b.sheet(), 3);
     QCOMPARE(sel.count(), 1);
+}
+
+void TestSheetControl::drawingThroughTheGrid()
+{
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    QSignalSpy up(&c, &SheetControl::MouseUp);
+    const SheetGeometry &g = c.grid()->geometry();
+    // A rectangle drawn in its drawing mode by a drag over the cells.
+    b.setMode(ObjRectangle);
+    const QPoint from = g.cellRect(3, 3).center(), to = g.cellRect(6, 5).center();
+    QTest::mousePress(c.grid(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(c.grid(), to);
+    QTest::mouseRelease(c.grid(), Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(b.objCount(), 1);
+    QCOMPARE(up.count(), 1);                       // the window releases its drawing button on it
+    QCOMPARE(b.selection(), QStringLiteral("A1")); // the cells were left alone
+    // Out of the drawing mode, a click on the object selects it, not cells; Delete removes it.
+    b.setMode(0);
+    QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, g.cellRect(4, 4).center());
+    QCOMPARE(b.selectedObjects().size(), 1);
+    QCOMPARE(b.selection(), QStringLiteral("A1"));
+    QTest::keyClick(c.grid(), Qt::Key_Delete);
+    QCOMPARE(b.objCount(), 0);
+    // A click on a cell selects it again.
+    QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, g.cellRect(8, 2).center());
+    QCOMPARE(b.selection(), QStringLiteral("B8"));
 }
 
 QTEST_MAIN(TestSheetControl)
