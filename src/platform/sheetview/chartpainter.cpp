@@ -309,7 +309,7 @@ void paintChart(QPainter &painter, const QRectF &rect, int chartType, const QStr
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(rect);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.fillRect(rect, Qt::white);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(std::max(1, int(std::lround(11 * scale))));

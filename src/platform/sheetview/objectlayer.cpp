@@ -103,6 +103,14 @@ double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
     return std::hypot(p.x() - q.x(), p.y() - q.y());
 }
 
+// The device point of a sheet position. Positions come from files: a wild one is held to the
+// sheet's bounds before the geometry turns it into a row and column.
+QPointF pointAt(const SheetGeometry &g, double x, double y)
+{
+    const auto bounded = [](double v, int max) { return v >= 1 ? std::min(v, double(max) + 1) : 1.0; };
+    return g.pointOfPosition(bounded(x, g.maxCol()), bounded(y, g.maxRow()));
+}
+
 // The font of captions and list items, and the height of a list box's line.
 QFont labelFont(qreal scale)
 {
@@ -127,14 +135,14 @@ ObjectLayer::ObjectLayer(Workbook *book, QObject *parent) : QObject(parent), m_b
 
 QRectF ObjectLayer::rectOf(const DrawingObject &o, const SheetGeometry &g)
 {
-    return QRectF(g.pointOfPosition(o.x1, o.y1), g.pointOfPosition(o.x2, o.y2)).normalized();
+    return QRectF(pointAt(g, o.x1, o.y1), pointAt(g, o.x2, o.y2)).normalized();
 }
 
 QPolygonF ObjectLayer::polygonOf(const DrawingObject &o, const SheetGeometry &g)
 {
     QPolygonF poly;
     for (const QPointF &p : o.points)
-        poly << g.pointOfPosition(o.x1 + p.x(), o.y1 + p.y());
+        poly << pointAt(g, o.x1 + p.x(), o.y1 + p.y());
     return poly;
 }
 
@@ -149,7 +157,7 @@ void ObjectLayer::paintObject(QPainter &p, const Workbook &book, const DrawingOb
     p.setFont(labelFont(scale));
     switch (o.type) {
     case ObjLine:
-        p.drawLine(g.pointOfPosition(o.x1, o.y1), g.pointOfPosition(o.x2, o.y2));
+        p.drawLine(pointAt(g, o.x1, o.y1), pointAt(g, o.x2, o.y2));
         break;
     case ObjRectangle:
         p.drawRect(r);
@@ -223,7 +231,7 @@ void ObjectLayer::paintObject(QPainter &p, const Workbook &book, const DrawingOb
             return range ? textsOf(book, *range) : QStringList();
         }();
         const qreal line = listLine(scale);
-        p.setClipRect(r.adjusted(1, 1, -1, -1));
+        p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
         for (int i = 0; i < items.size() && r.top() + i * line < r.bottom(); ++i) {
             const QRectF row(r.left() + 1, r.top() + 1 + i * line, r.width() - 2, line);
             if (o.value == i + 1) {
@@ -264,8 +272,8 @@ void ObjectLayer::paint(QPainter &p, const SheetGeometry &g, int sheetNumber, bo
             continue;
         p.setBrush(Qt::black);
         if (o->type == ObjLine) {
-            p.drawRect(handleRect(g.pointOfPosition(o->x1, o->y1)));
-            p.drawRect(handleRect(g.pointOfPosition(o->x2, o->y2)));
+            p.drawRect(handleRect(pointAt(g, o->x1, o->y1)));
+            p.drawRect(handleRect(pointAt(g, o->x2, o->y2)));
         } else if (o->type == ObjPolygon && m_book->polyEditMode()) {
             p.setBrush(Qt::white);
             for (const QPointF &pt : polygonOf(*o, g))
@@ -285,7 +293,7 @@ int ObjectLayer::objectAt(const SheetGeometry &g, const QPointF &point) const
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         const DrawingObject &o = *it;
         if (o.type == ObjLine) {
-            if (distanceToSegment(point, g.pointOfPosition(o.x1, o.y1), g.pointOfPosition(o.x2, o.y2)) <= kTolerance)
+            if (distanceToSegment(point, pointAt(g, o.x1, o.y1), pointAt(g, o.x2, o.y2)) <= kTolerance)
                 return o.id;
         } else if (o.type == ObjPolygon) {
             const QPolygonF poly = polygonOf(o, g);
@@ -312,9 +320,9 @@ int ObjectLayer::handleAt(const SheetGeometry &g, const QPointF &point, int *id)
             continue;
         *id = sel;
         if (o->type == ObjLine) {
-            if (handleRect(g.pointOfPosition(o->x1, o->y1)).adjusted(-1, -1, 1, 1).contains(point))
+            if (handleRect(pointAt(g, o->x1, o->y1)).adjusted(-1, -1, 1, 1).contains(point))
                 return 0;
-            if (handleRect(g.pointOfPosition(o->x2, o->y2)).adjusted(-1, -1, 1, 1).contains(point))
+            if (handleRect(pointAt(g, o->x2, o->y2)).adjusted(-1, -1, 1, 1).contains(point))
                 return 1;
         } else if (o->type == ObjPolygon && m_book->polyEditMode()) {
             const QPolygonF poly = polygonOf(*o, g);
@@ -540,7 +548,7 @@ void ObjectLayer::applyDrag(const SheetGeometry &g)
     if (delta.isNull())
         return;
     auto moved = [&g, &delta](double x, double y, bool dx, bool dy) {
-        const QPointF p = g.pointOfPosition(x, y) + QPointF(dx ? delta.x() : 0, dy ? delta.y() : 0);
+        const QPointF p = pointAt(g, x, y) + QPointF(dx ? delta.x() : 0, dy ? delta.y() : 0);
         double nx, ny;
         g.positionAt(p, &nx, &ny);
         return QPointF(nx, ny);

@@ -59,14 +59,16 @@ PageSetupDialog::PageSetupDialog(Workbook *book, const QSizeF &paper, QWidget *p
     marginRight = numberBox(ps.marginRight, margins);
     marginTop = numberBox(ps.marginTop, margins);
     marginBottom = numberBox(ps.marginBottom, margins);
-    mg->addWidget(new QLabel(tr("&Left:"), margins), 0, 0);
-    mg->addWidget(marginLeft, 0, 1);
-    mg->addWidget(new QLabel(tr("&Right:"), margins), 0, 2);
-    mg->addWidget(marginRight, 0, 3);
-    mg->addWidget(new QLabel(tr("&Top:"), margins), 1, 0);
-    mg->addWidget(marginTop, 1, 1);
-    mg->addWidget(new QLabel(tr("&Bottom:"), margins), 1, 2);
-    mg->addWidget(marginBottom, 1, 3);
+    const auto addMargin = [&](const QString &label, QLineEdit *box, int row, int col) {
+        auto *l = new QLabel(label, margins);
+        l->setBuddy(box);
+        mg->addWidget(l, row, col);
+        mg->addWidget(box, row, col + 1);
+    };
+    addMargin(tr("&Left:"), marginLeft, 0, 0);
+    addMargin(tr("&Right:"), marginRight, 0, 2);
+    addMargin(tr("&Top:"), marginTop, 1, 0);
+    addMargin(tr("&Bottom:"), marginBottom, 1, 2);
     centerHorizontally = new QCheckBox(tr("Center &horizontally"), margins);
     centerHorizontally->setChecked(ps.centerHorizontally);
     centerVertically = new QCheckBox(tr("Center &vertically"), margins);
@@ -110,9 +112,11 @@ PageSetupDialog::PageSetupDialog(Workbook *book, const QSizeF &paper, QWidget *p
     headings->setChecked(ps.printRowColHeadings);
     form->addRow(tr("&Header:"), header);
     form->addRow(tr("F&ooter:"), footer);
-    form->addRow(new QLabel(tr("Codes: &&L &&C &&R left, centre, right; &&P page, &&N pages, &&D date, "
-                               "&&T time, &&F file, &&A sheet"),
-                            print));
+    auto *codes = new QLabel(tr("Codes: &L &C &R left, centre, right; &P page, &N pages, &D date, &T time, "
+                                "&F file, &A sheet"),
+                             print);
+    codes->setWordWrap(true);
+    form->addRow(codes);
     form->addRow(tr("Print &area:"), printArea);
     form->addRow(gridLines);
     form->addRow(headings);

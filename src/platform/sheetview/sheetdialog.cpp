@@ -9,7 +9,11 @@
 
 namespace sheet {
 
-SheetDialog::SheetDialog(Workbook *book, QWidget *parent) : QDialog(parent), m_book(book) {}
+SheetDialog::SheetDialog(Workbook *book, QWidget *parent) : QDialog(parent), m_book(book)
+{
+    // Wide enough that the title bar shows the dialog's whole name.
+    setMinimumWidth(300);
+}
 
 bool SheetDialog::run()
 {

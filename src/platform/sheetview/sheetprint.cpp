@@ -27,6 +27,7 @@ constexpr int kRowHeadingWidth = 40;
 constexpr int kColHeadingHeight = 17;
 // A picture of a sheet is at most this many pixels each way.
 constexpr int kMaxPicture = 8000;
+constexpr qint64 kMaxPixels = 24'000'000;
 
 QString columnLetters(int c)
 {
@@ -85,9 +86,14 @@ std::optional<Range> printRange(const Workbook &book, int s)
         if (const auto r = rangeOfText(book, sd.printArea))
             return r->range;
     int lastRow = book.lastRowOf(s), lastCol = book.lastColOf(s);
+    // Positions come from files: bounded before they become row and column numbers.
+    const auto lineBefore = [](double a, double b, int max) {
+        const double m = std::max(a, b);
+        return m >= 1 ? int(std::min(std::ceil(m), double(max) + 1)) - 1 : 0;
+    };
     for (const DrawingObject &o : sd.objects) {
-        lastRow = std::max(lastRow, int(std::ceil(std::max(o.y1, o.y2))) - 1);
-        lastCol = std::max(lastCol, int(std::ceil(std::max(o.x1, o.x2))) - 1);
+        lastRow = std::max(lastRow, lineBefore(o.y1, o.y2, sd.maxRow));
+        lastCol = std::max(lastCol, lineBefore(o.x1, o.x2, sd.maxCol));
     }
     if (lastRow < 1 || lastCol < 1)
         return std::nullopt;
@@ -308,6 +314,8 @@ QImage sheetPicture(const Workbook &book, int s)
         a.col2 = a.col1 + (a.col2 - a.col1) / 2;
     while (a.row2 > a.row1 && g.baseRowSpan(a.row1, a.row2) > kMaxPicture)
         a.row2 = a.row1 + (a.row2 - a.row1) / 2;
+    while (a.row2 > a.row1 && qint64(g.baseColSpan(a.col1, a.col2)) * g.baseRowSpan(a.row1, a.row2) > kMaxPixels)
+        a.row2 = a.row1 + (a.row2 - a.row1) / 2;
     const QSize size(std::clamp(g.baseColSpan(a.col1, a.col2), 1, kMaxPicture),
                      std::clamp(g.baseRowSpan(a.row1, a.row2), 1, kMaxPicture));
     g.setTopLeft(a.row1, a.col1);
@@ -387,6 +395,7 @@ void printPreview(QWidget *parent, const Workbook &book, bool wholeBook, const Q
     prepareJob(job);
     QPrintPreviewDialog dialog(&job, parent);
     dialog.setWindowTitle(QObject::tr("Print Preview"));
+    dialog.resize(900, 760);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
         SheetPrinter printer(book, fileName.isEmpty() ? fileName : QFileInfo(fileName).fileName());
         printer.layout(wholeBook, portraitInches(*target));

@@ -96,6 +96,7 @@ private slots:
     void polygonDrawnAndItsPointsEdited();
     void checkBoxAndListBoxAnswerClicks();
     void deleteSelected();
+    void wildPositionsStayOnTheSheet();
     void objectsKeptInOwnFile();
 };
 
@@ -412,6 +413,20 @@ void TestObjectLayer::deleteSelected()
     QCOMPARE(b.objCount(), 1);
     QCOMPARE(b.objFirstID(), c);
     QVERIFY(b.selectedObjects().isEmpty());
+}
+
+void TestObjectLayer::wildPositionsStayOnTheSheet()
+{
+    // As a damaged file may give them: far beyond the sheet, or before it.
+    Workbook b;
+    b.objCreate(ObjRectangle, 2, 2, 1e300, -1e300);
+    ObjectLayer layer(&b);
+    const SheetGeometry g(b.sheetAt(1));
+    const QRectF r = ObjectLayer::rectOf(b.object(b.objFirstID()), g);
+    QCOMPARE(r.right(), qreal(g.colLeft(g.maxCol() + 1)));
+    QCOMPARE(r.top(), 0.0);
+    const QImage img = paintSheet(b, layer);
+    QVERIFY(!near(img.pixel(kCol, 10), Qt::white, 0)); // its left edge shows
 }
 
 void TestObjectLayer::objectsKeptInOwnFile()

@@ -84,6 +84,7 @@ private slots:
     void printRangeIsAreaOrUsedCells();
     void pageCountsFollowBreaksAndScale_data();
     void pageCountsFollowBreaksAndScale();
+    void objectsAreCutAtThePageEdge();
     void printedPdfShowsCellsHeadersAndBreaks();
     void wholeBookTurnsPaperBySheet();
     void printDialogCancelPrintsNothing();
@@ -195,6 +196,9 @@ void TestSheetPrint::printRangeIsAreaOrUsedCells()
     QCOMPARE(*printRange(b, 1), (Range{1, 1, 4, 3}));
     b.objCreate(ObjRectangle, 2, 2, 6.5, 9.2); // reaches into column F and row 9
     QCOMPARE(*printRange(b, 1), (Range{1, 1, 9, 6}));
+    const int far = b.objCreate(ObjLine, 1, 1, 1e300, std::nan(""));
+    QCOMPARE(*printRange(b, 1), (Range{1, 1, 9, kMaxCols}));
+    b.objDelete(far);
     b.setPrintArea(QStringLiteral("B2:C3"));
     QCOMPARE(*printRange(b, 1), (Range{2, 2, 3, 3}));
 }
@@ -249,6 +253,40 @@ void TestSheetPrint::pageCountsFollowBreaksAndScale()
     for (int r : rowBreaks)
         QVERIFY(std::any_of(printer.pages().begin(), printer.pages().end(),
                             [r](const SheetPrinter::Page &p) { return p.cells.row1 == r; }));
+}
+
+void TestSheetPrint::objectsAreCutAtThePageEdge()
+{
+    Workbook b;
+    fillRows(b, 5);
+    const int chart = b.objCreate(ObjChart, 8, 1, 15, 12); // columns H to N: across the first page's edge
+    DrawingObject o = b.object(chart);
+    o.chartSeries = QStringList{"B1:B5"};
+    b.setObject(o);
+    SheetPrinter printer(b);
+    printer.layout(false);
+    QCOMPARE(printer.pageCount(), 2);
+    QCOMPARE(printer.pages()[0].cells, (Range{1, 1, 11, 10}));
+    auto paint = [&](int i) {
+        QImage img(816, 1056, QImage::Format_RGB32); // letter at 96 dpi
+        img.fill(Qt::white);
+        QPainter p(&img);
+        printer.paintPage(p, i, 96);
+        return img;
+    };
+    auto inkIn = [](const QImage &img, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    const int edge = 72 + 98 + 9 * 63; // the left margin and columns A to J
+    const QImage first = paint(0);
+    QVERIFY(inkIn(first, QRect(edge - 60, 96, 58, 11 * 17)) > 50); // the chart's left part
+    QCOMPARE(inkIn(first, QRect(edge + 2, 0, 816 - edge - 2, 1056)), 0);
+    const QImage second = paint(1);
+    QVERIFY(inkIn(second, QRect(72, 96, 4 * 63, 11 * 17)) > 50); // its right part on the next page
 }
 
 void TestSheetPrint::printedPdfShowsCellsHeadersAndBreaks()
@@ -463,6 +501,13 @@ void TestSheetPrint::sheetPictureShowsCellsAndObjects()
     QCOMPARE(QColor(img.pixel(63 + 30, 17 + 8)), QColor(Qt::yellow));
     QCOMPARE(QColor(img.pixel(3 * 63 + 50, 8)), QColor(Qt::blue));
     QCOMPARE(QColor(img.pixel(63 + 30, 2 * 17 + 8)), QColor(Qt::white)); // no gridlines unless asked
+    // A used area as large as the sheet gives a picture of its top-left part, not one beyond memory.
+    b.setNumberRC(16384, 256, 1);
+    const QImage huge = sheetPicture(b, 1);
+    QVERIFY(!huge.isNull());
+    QVERIFY(huge.width() <= 8000 && huge.height() <= 8000);
+    QVERIFY(qint64(huge.width()) * huge.height() <= 24'000'000);
+    QCOMPARE(QColor(huge.pixel(63 + 30, 17 + 8)), QColor(Qt::yellow));
 }
 
 void TestSheetPrint::unreadableFileGivesNoPicture()
