@@ -75,7 +75,14 @@ void SpellDialog::finish(SpellAnswer::Action action)
 
 SpellAnswer SpellDialog::ask(const SpellStop &stop, QWidget *parent)
 {
-    SpellDialog dialog(stop, parent);
+    // Not a child of the document window: the program may close that window while the dialog
+    // waits, and the dialog must outlive it. It stands over the window instead.
+    SpellDialog dialog(stop, nullptr);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (parent) {
+        dialog.adjustSize();
+        dialog.move(parent->window()->frameGeometry().center() - dialog.rect().center());
+    }
     if (rt::execModal(&dialog) != QDialog::Accepted)
         return {SpellAnswer::Cancel, {}};
     return dialog.answer();
