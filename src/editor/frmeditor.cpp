@@ -32,6 +32,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "platform/text/paragraphformats.h"
 #include "platform/text/tableediting.h"
 #include "platform/textview/textbuttonbar.h"
 #include "platform/textview/textcontrol.h"
@@ -453,18 +454,18 @@ void frmEditor::setCompleteCaption()
 
 void frmEditor::setDefaultTabs()
 {
-    // A paragraph that brings tab stops of its own keeps them.
-    for (int slot = 1; slot <= kDefaultTabs; ++slot) {
-        TextControl1->setTabCurrent(slot);
-        if (TextControl1->tabPos() != 0)
+    // The paragraph at the caret (the document's first) gets left tabs every half inch, in one
+    // change so that the document is laid out once; one that brings tab stops of its own keeps them.
+    QTextCursor cursor = TextControl1->textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    for (int slot = 1; slot <= wp::kTabSlots; ++slot)
+        if (wp::tabSlotPosition(format, slot) != 0)
             return;
-    }
     for (int slot = 1; slot <= kDefaultTabs; ++slot) {
-        TextControl1->setTabCurrent(slot);
-        TextControl1->setTabPos(slot * kTabStep);
-        if (TextControl1->tabPos() > 0)
-            TextControl1->setTabType(1);
+        wp::setTabSlotPosition(format, slot, slot * kTabStep);
+        wp::setTabSlotKind(format, slot, wp::TabLeft);
     }
+    cursor.setBlockFormat(format);
     TextControl1->setTabCurrent(1);
     // The tabs are part of opening the file, not an edit the user could undo.
     TextControl1->document()->body()->clearUndoRedoStacks();
