@@ -5,6 +5,7 @@
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages]
+#include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 #include "platform/textview/textcontrol.h"
@@ -22,43 +23,8 @@
 
 namespace {
 
-const char *const kWords[] = {"plan",   "market", "cash",   "growth", "sales",   "product",  "customer", "budget",
-                              "profit", "asset",  "equity", "region", "service", "forecast", "staff",    "lease"};
-
-void insertTable(wp::TextDocument &d, QTextCursor &c, int rows, int columns)
-{
-    QTextTable *t = d.insertTable(c, rows, columns);
-    for (int r = 0; r < rows; ++r)
-        for (int k = 0; k < columns; ++k)
-            t->cellAt(r, k).firstCursorPosition().insertText(QString::number(r * 100 + k));
-    c = t->lastCursorPosition();
-    c.movePosition(QTextCursor::NextBlock);
-}
-
-// About 7 paragraphs of 60 words a page, a small table every 5 pages, a header and a footer.
-QByteArray generate(int pages)
-{
-    wp::TextDocument d;
-    d.setHeaderFooterFlags(wp::Header | wp::Footer);
-    QTextCursor(d.headerFooter(wp::Header)).insertText(QStringLiteral("Business plan"));
-    QTextCursor(d.headerFooter(wp::Footer)).insertText(QStringLiteral("Confidential"));
-    QTextCursor c(d.body());
-    QTextCharFormat plain, bold;
-    bold.setFontWeight(QFont::Bold);
-    const int paragraphs = pages * 7;
-    for (int p = 0; p < paragraphs; ++p) {
-        if (p > 0)
-            c.insertBlock(QTextBlockFormat(), plain);
-        c.insertText(QStringLiteral("Section %1. ").arg(p + 1), bold);
-        QString text;
-        for (int w = 0; w < 60; ++w)
-            text += QLatin1String(kWords[(p * 5 + w * 3) % 16]) + QLatin1Char(' ');
-        c.insertText(text, plain);
-        if (p % 30 == 29)
-            insertTable(d, c, 4, 3);
-    }
-    return d.toRtf();
-}
+using bench::generate;
+using bench::insertTable;
 
 // `tables` tables of 4 rows of 4 cells, a paragraph between them.
 QByteArray generateTables(int tables)

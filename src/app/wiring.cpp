@@ -1,5 +1,6 @@
 #include "wiring.h"
 
+#include "editor/install.h"
 #include "mainwindow/install.h"
 #include "plans/install.h"
 #include "platform/sheetview/sheetprint.h"
@@ -10,6 +11,7 @@ namespace app {
 void installAll()
 {
     plans::install();
+    editor::install();
     mainwindow::install();
     // A document shows an embedded worksheet as the picture of its printed cells.
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);

@@ -21,6 +21,7 @@
 #include "core/settingskeys.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
+#include "editor/compiletext.h"
 #include "plans/plandialogs.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
@@ -739,7 +740,7 @@ void frmMain::mnuUtilOptions_Click()
 
 void frmMain::mnuUtilCompile_Click()
 {
-    compileTextPortion();
+    editor::compileTextPortion();
 }
 
 void frmMain::mnuUtilRecreate_Click()

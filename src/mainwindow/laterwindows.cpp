@@ -60,9 +60,4 @@ void showWizard(QWidget *)
     notYet(QStringLiteral("The chart of accounts wizard"));
 }
 
-void compileTextPortion()
-{
-    notYet(QStringLiteral("Compile Text Portion"));
-}
-
 } // namespace mainwindow

@@ -1,6 +1,6 @@
 #pragma once
 // Call sites of windows that other parts of the program will provide: plan export and import,
-// printing, page numbers, save to zip, the chart-of-accounts wizard and text compiling. Each
+// printing, page numbers, save to zip and the chart-of-accounts wizard. Each
 // shows its notice where it has one and then says it is not available yet.
 
 class QWidget;
@@ -13,6 +13,5 @@ void showPrintPlan(QWidget *parent);
 void showPrintNums(QWidget *parent);
 void showSaveParts(QWidget *parent);
 void showWizard(QWidget *mainForm);
-void compileTextPortion();
 
 } // namespace mainwindow

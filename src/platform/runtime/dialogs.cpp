@@ -76,11 +76,20 @@ std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial)
     return f;
 }
 
-bool printerDialog(QWidget *parent, QPrinter *printer)
+bool printerDialog(QWidget *parent, QPrinter *printer, int lastPage)
 {
+    if (lastPage > 0)
+        printer->setFromTo(0, 0); // all pages until the user picks a range
     if (g_handlers.printer)
         return g_handlers.printer(printer);
     QPrintDialog dialog(printer, parent);
+    if (lastPage > 0) {
+        dialog.setMinMax(1, lastPage);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    }
     return execModal(&dialog) == QDialog::Accepted;
 }
 

@@ -28,8 +28,9 @@ struct FileDialogRequest {
 std::optional<QString> fileDialog(QWidget *parent, const FileDialogRequest &request);
 std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial);
 std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial);
-// Shows the printer dialog on `printer`; false when cancelled.
-bool printerDialog(QWidget *parent, QPrinter *printer);
+// Shows the printer dialog on `printer`; false when cancelled. With pages (`lastPage` > 0) the
+// dialog offers a page range from 1 to `lastPage` and no "selection" or "current page" choice.
+bool printerDialog(QWidget *parent, QPrinter *printer, int lastPage = 0);
 
 // Converts the program's "Text (*.a)|*.A|Other|*.b" filters to Qt's "Text (*.a);;Other (*.b)".
 QString toQtFilter(const QString &filter);

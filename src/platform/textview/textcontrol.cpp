@@ -158,8 +158,15 @@ QString TextControl::selText() const
 void TextControl::setSelText(const QString &text)
 {
     m_cursor.beginEditBlock();
-    if (m_cursor.hasSelection())
+    if (m_cursor.hasSelection()) {
+        // The new text takes the place of the old inside the formatted text: it gets the format
+        // of the first character it replaces, not that of the character before.
+        QTextCursor first(m_cursor.document());
+        first.setPosition(m_cursor.selectionStart() + 1);
+        const QTextCharFormat format = first.charFormat();
         m_cursor.removeSelectedText();
+        m_cursor.setCharFormat(format);
+    }
     TextDocument::insertPlainText(m_cursor, text);
     m_cursor.endEditBlock();
     noteEdit(UndoInput);

@@ -33,6 +33,7 @@ class TestTextControl : public QObject {
 private slots:
     void cleanup();
     void pageBreakCharacter();
+    void replacedSelectionKeepsItsFormat();
     void loadErrors_data();
     void loadErrors();
     void appendAtCaretBuildsOneDocument();
@@ -103,6 +104,35 @@ void TestTextControl::pageBreakCharacter()
     c.setText(QString());
     QCOMPARE(c.text(), QString());
     QCOMPARE(c.pageCount(), 1);
+}
+
+void TestTextControl::replacedSelectionKeepsItsFormat()
+{
+    // As a spell check replaces a word: a bold word after plain text stays bold, longer or shorter.
+    wp::TextControl c;
+    c.setText(QStringLiteral("plain bolld tail"));
+    c.setSelStart(6);
+    c.setSelLength(5);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeSelectionFormat(bold);
+    c.setSelStart(6);
+    c.setSelLength(5);
+    c.setSelText(QStringLiteral("boldest"));
+    QCOMPARE(c.text(), QStringLiteral("plain boldest tail"));
+    auto weightAt = [&](int pos) {
+        QTextCursor k(c.document()->body());
+        k.setPosition(pos + 1);
+        return k.charFormat().fontWeight();
+    };
+    QCOMPARE(weightAt(5), int(QFont::Normal));
+    QCOMPARE(weightAt(6), int(QFont::Bold));
+    QCOMPARE(weightAt(12), int(QFont::Bold));
+    QCOMPARE(weightAt(13), int(QFont::Normal));
+    // Typing with no selection still takes the format before the caret.
+    c.setSelStart(18);
+    c.setSelText(QStringLiteral("s"));
+    QCOMPARE(weightAt(18), int(QFont::Normal));
 }
 
 void TestTextControl::loadErrors_data()

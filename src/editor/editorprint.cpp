@@ -1,0 +1,92 @@
+#include "editorprint.h"
+
+#include "frmeditor.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/printtarget.h"
+#include "platform/runtime/prompts.h"
+#include "platform/textview/textcontrol.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace editor {
+
+namespace {
+// The print preview shrinks the print zoom while it is open; paper always gets the page at its
+// own size.
+class FullSize {
+public:
+    explicit FullSize(wp::TextControl *c) : m_c(c), m_zoom(c->printZoom()) { c->setPrintZoom(100); }
+    ~FullSize() { m_c->setPrintZoom(m_zoom); }
+
+private:
+    wp::TextControl *m_c;
+    int m_zoom;
+};
+
+void reportFailure()
+{
+    rt::msgBox(QStringLiteral("The document could not be printed."), rt::vbExclamation,
+               QStringLiteral("Nonfatal Error"));
+}
+} // namespace
+
+bool printDocument(wp::TextControl *control, QWidget *parent)
+{
+    const int pages = control->pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    // The sheet is the document's page: the page renderer places the margins itself.
+    const QPageSize size(QSizeF(control->pageWidth() / 20.0, control->pageHeight() / 20.0), QPageSize::Point, QString(),
+                         QPageSize::ExactMatch);
+    printer.setPageLayout(
+        QPageLayout(size, control->pageWidth() > control->pageHeight() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF()));
+    printer.setFullPage(true);
+    if (!rt::printerDialog(parent, &printer, pages))
+        return false;
+
+    int first = 1, last = pages;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage(), 1, pages);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() : pages, first, pages);
+    }
+    // Copies are made here, once: the printer is told to make one, so a driver that could make
+    // copies itself does not multiply ours.
+    const int copies = std::max(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+    printer.setCopyCount(1);
+    rt::applyPrintTarget(&printer);
+
+    const FullSize fullSize(control);
+    QPainter painter;
+    if (pages < 1 || !painter.begin(&printer)) {
+        reportFailure();
+        return false;
+    }
+    bool ok = true, firstSheet = true;
+    auto sheet = [&](int page) {
+        if (!firstSheet && !printer.newPage())
+            ok = false;
+        firstSheet = false;
+        if (!control->printPage(&painter, page))
+            ok = false;
+    };
+    // Collated: the range once per copy; otherwise each page as many times as copies.
+    for (int outer = 0; outer < (collate ? copies : 1); ++outer)
+        for (int page = first; page <= last; ++page)
+            for (int inner = 0; inner < (collate ? 1 : copies); ++inner)
+                sheet(page);
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        ok = false;
+    if (!ok)
+        reportFailure();
+    return ok;
+}
+
+} // namespace editor
+
+void editorPrint(frmEditor *w)
+{
+    editor::printDocument(w->TextControl1, w);
+}

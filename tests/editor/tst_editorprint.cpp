@@ -1,0 +1,156 @@
+// File > Print... of the document window, printed to a PDF through the print-target seam and read
+// back with poppler: the chosen pages in order, each copy once, at full size whatever the preview
+// left as print zoom; a cancelled dialog prints nothing and a failed job is reported.
+#include "common/scripted_prompter.h"
+#include "editor/editorprint.h"
+#include "editor_fixture.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+// Five pages, each naming itself.
+const QString kFivePages = QStringLiteral("alpha first page\fbravo second page\fcharlie third page\f"
+                                          "delta fourth page\fecho fifth page");
+const QStringList kWords{"alpha", "bravo", "charlie", "delta", "echo"};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// The page words of each sheet, in order.
+QStringList sheetWords(const QString &pdf, int sheets)
+{
+    QStringList out;
+    for (int s = 1; s <= sheets; ++s) {
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(s), QStringLiteral("-l"),
+                                              QString::number(s), pdf, QStringLiteral("-")});
+        QStringList found;
+        for (const QString &w : kWords)
+            if (text.contains(w))
+                found << w;
+        out << found.join(QLatin1Char('+'));
+    }
+    return out;
+}
+} // namespace
+
+class TestEditorPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesAndCopies_data();
+    void pagesAndCopies();
+    void cancelPrintsNothing();
+    void fullSizeWhateverThePreviewSet();
+    void failedJobIsReported();
+};
+
+void TestEditorPrint::pagesAndCopies_data()
+{
+    QTest::addColumn<int>("from"); // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("all, one copy: no sixth sheet") << 0 << 0 << 1 << true << kWords;
+    QTest::newRow("2 to 3, two copies, collated")
+        << 2 << 3 << 2 << true << QStringList{"bravo", "charlie", "bravo", "charlie"};
+    QTest::newRow("2 to 3, two copies, not collated")
+        << 2 << 3 << 2 << false << QStringList{"bravo", "bravo", "charlie", "charlie"};
+    QTest::newRow("last page only") << 5 << 5 << 1 << true << QStringList{"echo"};
+    QTest::newRow("range past the end is held to it") << 4 << 9 << 1 << true << QStringList{"delta", "echo"};
+}
+
+void TestEditorPrint::pagesAndCopies()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QStringList, sheets);
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    QCOMPARE(w->TextControl1->pageCount(), 5);
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
+    guards::PrintToPdf target(pdf);
+    int offered = 0;
+    guards::CommonDialogs dialogs({{}, {}, {}, [&](QPrinter *printer) {
+                                       offered = printer->toPage();
+                                       if (from) {
+                                           printer->setPrintRange(QPrinter::PageRange);
+                                           printer->setFromTo(from, to);
+                                       }
+                                       printer->setCopyCount(copies);
+                                       printer->setCollateCopies(collate);
+                                       return true;
+                                   }});
+    const QString before = w->TextControl1->text();
+    ScriptedPrompter quiet;
+    editorPrint(w);
+    QVERIFY_PROMPTS(quiet);
+    QCOMPARE(offered, 0); // all pages until the user picks a range
+    QCOMPARE(pdfPages(pdf), int(sheets.size()));
+    QCOMPARE(sheetWords(pdf, int(sheets.size())), sheets);
+    QCOMPARE(w->TextControl1->text(), before);
+}
+
+void TestEditorPrint::cancelPrintsNothing()
+{
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
+    guards::PrintToPdf target(pdf);
+    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return false; }});
+    ScriptedPrompter quiet;
+    editorPrint(w);
+    QVERIFY_PROMPTS(quiet);
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestEditorPrint::fullSizeWhateverThePreviewSet()
+{
+    // A line across the whole text width: at full size it reaches the right half of the sheet.
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"),
+                          QStringLiteral("left ") + QString(60, QLatin1Char('m')) + QStringLiteral(" rightmost"));
+    w->TextControl1->setPrintZoom(50);
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
+    guards::PrintToPdf target(pdf);
+    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
+    editorPrint(w);
+    QCOMPARE(w->TextControl1->printZoom(), 50); // given back
+    // The right half of a letter sheet, in points.
+    const QString right =
+        run(QStringLiteral("pdftotext"), {"-x", "306", "-y", "0", "-W", "306", "-H", "792", pdf, "-"});
+    QVERIFY2(right.contains(QLatin1String("mmmmm")), qPrintable(right)); // at 50 % nothing would be there
+}
+
+void TestEditorPrint::failedJobIsReported()
+{
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    guards::PrintToPdf target(f.root() + QStringLiteral("/no such folder/out.pdf"));
+    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
+    ScriptedPrompter p;
+    p.expect(QStringLiteral("Nonfatal Error"), QStringLiteral("The document could not be printed."));
+    editorPrint(w);
+    QVERIFY_PROMPTS(p);
+}
+
+QTEST_MAIN(TestEditorPrint)
+#include "tst_editorprint.moc"
