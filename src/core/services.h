@@ -9,6 +9,7 @@
 #include "standin_windows.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -20,6 +21,8 @@ struct Services {
     WindowFactory createWindow = createStandInWindow;
     // After each successful save of a plan file: its archive keeps a version.
     std::function<void(const QString &path)> archiveSavedFile;
+    // The archived versions of a plan file, newest first, as full paths; empty when it has none.
+    std::function<QStringList(const QString &path)> archiveVersions;
     // The New Plan dialog as the New Plan command and the start screen show it: optPlanType 0 or 1
     // preselects the kind of business, -1 leaves it. Returns the dialog's `cancelled`.
     std::function<bool(int optPlanType)> showNewPlanDialog;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -143,6 +144,18 @@ QString newestArchiveEntry(const QString &path)
 QString oldestArchiveEntry(const QString &path)
 {
     return pickEntry(path, false);
+}
+
+QStringList archiveVersions(const QString &path)
+{
+    const QString dir = archiveEntryDir(path);
+    QFileInfoList list = entries(dir);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
+    QStringList paths;
+    for (const QFileInfo &f : std::as_const(list))
+        paths << dir + f.fileName();
+    return paths;
 }
 
 qint16 countArchiveEntries(const QString &dir)

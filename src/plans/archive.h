@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace plans {
 
@@ -24,6 +25,8 @@ QString makeArchiveStamp(const QDateTime &when);
 // Full path of the newest (oldest) version by modification time; empty when there is none.
 QString newestArchiveEntry(const QString &path);
 QString oldestArchiveEntry(const QString &path);
+// Full paths of the stored versions, newest first.
+QStringList archiveVersions(const QString &path);
 // The number of plain files in a folder.
 qint16 countArchiveEntries(const QString &dir);
 void deleteOldestArchiveEntry(const QString &path);

@@ -11,6 +11,7 @@ void install()
 {
     core::Services &s = core::services();
     s.archiveSavedFile = archivePlanFile;
+    s.archiveVersions = archiveVersions;
     s.showNewPlanDialog = showNewPlanDialog;
 }
 

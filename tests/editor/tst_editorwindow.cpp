@@ -1,21 +1,372 @@
-#include "common/core_fixture.h"
-#include "editor/frmeditor.h"
-#include "platform/textview/textcontrol.h"
+// The document window's opening and loading: the loader's duties, library documents, load errors,
+// and the commands that put another document into a window.
+#include "editor_fixture.h"
 
-#include <QtTest>
+#include "core/backups.h"
+#include "core/recent.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/settings.h"
+
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+
+using namespace core;
+
+namespace {
+QStringList recentDocuments()
+{
+    QStringList out;
+    auto rs = db::Recordset::select(database(), QStringLiteral("recentdoc"), QStringLiteral("username_tx = ?"),
+                                    {session.currentUser}, QStringLiteral("seq_nb"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        r == 0 ? rs.moveFirst() : rs.moveNext();
+        out << rs.text(QStringLiteral("filename_tx"));
+    }
+    return out;
+}
+
+int visibleDocumentWindows()
+{
+    int n = 0;
+    for (const auto &w : docWindows)
+        if (w && w->isVisible())
+            ++n;
+    return n;
+}
+} // namespace
 
 class TstEditorWindow : public QObject {
     Q_OBJECT
 private slots:
-    void constructs();
+    void planFileFromTemplate();
+    void libraryDocumentStates_data();
+    void libraryDocumentStates();
+    void loadErrors_data();
+    void loadErrors();
+    void failedOpenInWindowLeavesItEmpty();
+    void linkedInstructionsMargin_data();
+    void linkedInstructionsMargin();
+    void ownTabStopsAreKept();
+    void openAsksBeforeReplacingChangedDocument_data();
+    void openAsksBeforeReplacingChangedDocument();
+    void openOfFileInAnotherWindowBringsItForward();
+    void recentItems();
+    void newFile();
+    void staysOnScreen();
 };
 
-void TstEditorWindow::constructs()
+void TstEditorWindow::planFileFromTemplate()
 {
-    frmEditor w;
-    QVERIFY(w.TextControl1);
-    QVERIFY(w.txtFooter);
-    QCOMPARE(w.formName(), QStringLiteral("frmEditor"));
+    EditorFixture f;
+    QVERIFY(f.started);
+    f.library(QStringLiteral("COVER.RTF"));
+    const QString path = f.planFile(QStringLiteral("COVER.RTF"), QByteArray());
+    ScriptedPrompter prompts;
+    frmEditor *w = f.open(path);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(readAll(path), sampleRtf);
+    QVERIFY(w->text().startsWith(QStringLiteral("Cover sheet")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("P1 - Cover Sheet"));
+    QVERIFY(w->menuItem(QStringLiteral("mnuFileComplete"))->isEnabled());
+    QVERIFY(w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    QVERIFY(!w->isDirty());
+    QCOMPARE(docSlots[w->slot()].fileName, path);
+    QVERIFY(recentDocuments().contains(path));
+    // Backed up at the open.
+    QVERIFY(QFileInfo::exists(backupDirFor(path) + QStringLiteral("COVER.RTF")));
+    // Headers and footers are there; fourteen left tabs every half inch.
+    QCOMPARE(w->TextControl1->headerFooter(), int(wp::Header | wp::Footer));
+    for (int slot = 1; slot <= 14; ++slot) {
+        w->TextControl1->setTabCurrent(slot);
+        QCOMPARE(w->TextControl1->tabPos(), slot * 720);
+    }
+    QCOMPARE(w->TextControl1->undoKind(), 0);
+    // A second open of the file finds the same window.
+    QCOMPARE(f.open(path), w);
+}
+
+void TstEditorWindow::libraryDocumentStates_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("allowSave");
+    QTest::addColumn<bool>("saveOn");
+    QTest::addColumn<bool>("editOn");
+    QTest::newRow("instructions, read-only") << "COVERI.RTF" << true << false << false << false;
+    QTest::newRow("instructions, saving allowed") << "COVERI.RTF" << false << true << true << true;
+    QTest::newRow("example, saving allowed") << "COVERE.RTF" << false << true << false << true;
+    QTest::newRow("not in the file table") << "NOTES.RTF" << false << false << true << true;
+}
+
+void TstEditorWindow::libraryDocumentStates()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, allowSave);
+    QFETCH(bool, saveOn);
+    QFETCH(bool, editOn);
+    EditorFixture f;
+    const QString path = f.library(file);
+    const QByteArray before = readAll(path);
+    frmEditor *w = f.open(path, readOnly ? ReadOnly::Yes : ReadOnly::No, allowSave);
+    QVERIFY(w);
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled(), saveOn);
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled(), saveOn);
+    QCOMPARE(w->toolbarButton(QStringLiteral("save"))->isEnabled(), saveOn);
+    QCOMPARE(w->menuItem(QStringLiteral("mnuEditCut"))->isEnabled(), editOn);
+    QCOMPARE(w->menuItem(QStringLiteral("mnuEditPaste"))->isEnabled(), editOn);
+    QCOMPARE(w->menu(QStringLiteral("mnuFormat"))->menuAction()->isEnabled(), editOn);
+    for (const char *key : {"cut", "paste", "copy", "color"})
+        QCOMPARE(w->toolbarButton(QString::fromLatin1(key))->isEnabled(), editOn);
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileComplete"))->isEnabled());
+    QVERIFY(!QFileInfo::exists(backupDirFor(path) + file));
+    // Typing into a read-only document changes nothing; a locked one is never written.
+    typeText(w, QStringLiteral("x"));
+    if (readOnly)
+        QVERIFY(!w->isDirty());
+    if (!saveOn) {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Quorvin"), path + QStringLiteral(" is read-only and was not saved."));
+        bool ok = true;
+        w->saveProc(ok);
+        QVERIFY(!ok);
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(readAll(path), before);
+    }
+}
+
+void TstEditorWindow::loadErrors_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::newRow("plain text") << QByteArray("just some words\n") << "%1 cannot be loaded.  Not an RTF file?";
+    QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi {\\b bold") << "%1 cannot be loaded.  Not an RTF file?";
+    QTest::newRow("nested too deeply")
+        << (QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + QByteArray(100000, '}') + "}")
+        << "The data in %1 cannot be opened in this editor, which supports only .RTF and .TX files.";
+}
+
+void TstEditorWindow::loadErrors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    EditorFixture f;
+    const QString path = f.planFile(QStringLiteral("COVER.RTF"), bytes);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"), message.arg(path));
+    QVERIFY(!f.open(path));
+    QVERIFY_PROMPTS(prompts);
+    // The slot is free again, no window shows, and the file is as it was.
+    QCOMPARE(DocIndex(path), -1);
+    QCOMPARE(visibleDocumentWindows(), 0);
+    QCOMPARE(readAll(path), bytes);
+    // Once mended, the file opens.
+    writeAll(path, sampleRtf);
+    QVERIFY(f.open(path));
+}
+
+void TstEditorWindow::failedOpenInWindowLeavesItEmpty()
+{
+    EditorFixture f;
+    const QString good = f.planFile(QStringLiteral("COVER.RTF"));
+    const QString bad = f.planFile(QStringLiteral("TOC.RTF"), QByteArray("not rich text"));
+    frmEditor *w = f.open(good);
+    QVERIFY(w);
+    const QString caption = w->windowTitle();
+    guards::CommonDialogs dialogs(
+        fileDialogs([&](const rt::FileDialogRequest &) { return std::optional<QString>(bad); }));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Quorvin"), bad + QStringLiteral(" cannot be loaded.  Not an RTF file?"));
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->fileName(), QStringLiteral(" "));
+    QCOMPARE(w->text(), QString());
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(!w->isDirty());
+    QVERIFY(w->isVisible());
+    // The slot no longer names the file it held, so that file opens anew elsewhere.
+    QCOMPARE(DocIndex(good), -1);
+    QCOMPARE(DocIndex(bad), -1);
+}
+
+void TstEditorWindow::linkedInstructionsMargin_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("top");
+    QTest::newRow("new business") << "Linked SS Instructions NBus.doc" << 1296;
+    QTest::newRow("existing business") << "Linked SS Instructions EBus.doc" << 1296;
+    QTest::newRow("other letter case") << "linked ss instructions ebus.doc" << 1080;
+}
+
+void TstEditorWindow::linkedInstructionsMargin()
+{
+    QFETCH(QString, file);
+    QFETCH(int, top);
+    EditorFixture f;
+    frmEditor *w = f.open(f.library(file), ReadOnly::YesWithoutGridLines, false);
+    QVERIFY(w);
+    QCOMPARE(w->TextControl1->pageMarginTop(), top);
+    QVERIFY(!w->TextControl1->tableGridLines());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuChkGridLines"))->isChecked());
+}
+
+void TstEditorWindow::ownTabStopsAreKept()
+{
+    EditorFixture f;
+    const QString path =
+        f.planFile(QStringLiteral("COVER.RTF"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\tx2000 A\\tab B\\par}");
+    frmEditor *w = f.open(path);
+    QVERIFY(w);
+    w->TextControl1->setTabCurrent(1);
+    QCOMPARE(w->TextControl1->tabPos(), 2000);
+    w->TextControl1->setTabCurrent(2);
+    QCOMPARE(w->TextControl1->tabPos(), 0);
+}
+
+void TstEditorWindow::openAsksBeforeReplacingChangedDocument_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << int(rt::vbYes) << true << true;
+    QTest::newRow("no") << int(rt::vbNo) << true << false;
+    QTest::newRow("cancel") << int(rt::vbCancel) << false << false;
+}
+
+void TstEditorWindow::openAsksBeforeReplacingChangedDocument()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(bool, saved);
+    EditorFixture f;
+    const QString first = f.planFile(QStringLiteral("COVER.RTF"));
+    const QString second = f.planFile(QStringLiteral("TOC.RTF"));
+    frmEditor *w = f.open(first);
+    QVERIFY(w);
+    typeText(w, QStringLiteral("Typed "));
+    QVERIFY(w->isDirty());
+    bool dialogShown = false;
+    guards::CommonDialogs dialogs(fileDialogs([&](const rt::FileDialogRequest &r) {
+        dialogShown = true;
+        [&] {
+            QCOMPARE(r.title, QStringLiteral("Open File"));
+            QCOMPARE(r.filter, QStringLiteral("Rich Text Format (*.rtf)|*.rtf|TxTextControl (*.tx)|*.tx"));
+        }();
+        return std::optional<QString>(second);
+    }));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to COVER.RTF?"), answer);
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(dialogShown, replaced);
+    QCOMPARE(w->fileName(), replaced ? second : first);
+    QCOMPARE(DocIndex(replaced ? second : first), w->slot());
+    QCOMPARE(readAll(first).contains("Typed"), saved);
+    QCOMPARE(w->isDirty(), !replaced);
+    if (replaced) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("P1 - Table of Contents"));
+        QCOMPARE(rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("editor"), QStringLiteral("opendir")),
+                 f.planDir);
+    }
+}
+
+void TstEditorWindow::openOfFileInAnotherWindowBringsItForward()
+{
+    EditorFixture f;
+    const QString a = f.planFile(QStringLiteral("COVER.RTF"));
+    const QString b = f.planFile(QStringLiteral("TOC.RTF"));
+    frmEditor *wa = f.open(a);
+    frmEditor *wb = f.open(b);
+    QVERIFY(wa && wb && wa != wb);
+    guards::CommonDialogs dialogs(
+        fileDialogs([&](const rt::FileDialogRequest &) { return std::optional<QString>(b); }));
+    ScriptedPrompter prompts;
+    wa->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(wa->fileName(), a);
+    QCOMPARE(DocIndex(b), wb->slot());
+    QCOMPARE(DocIndex(a), wa->slot());
+}
+
+void TstEditorWindow::recentItems()
+{
+    EditorFixture f;
+    const QString a = f.planFile(QStringLiteral("COVER.RTF"));
+    const QString b = f.planFile(QStringLiteral("TOC.RTF"));
+    QPointer<frmEditor> wb = f.open(b);
+    QPointer<frmEditor> wa = f.open(a);
+    QVERIFY(wa && wb);
+    // The recent items name the documents, newest first.
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->text(), a);
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 2)->text(), b);
+    QVERIFY(wa->menuItem(QStringLiteral("mnuFileSepRecent"))->isVisible());
+    wb->unload(true);
+    QTRY_VERIFY(!wb);
+    // A changed document is asked about before its window gives way to the recent file.
+    typeText(wa, QStringLiteral("Typed "));
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to COVER.RTF?"), rt::vbCancel);
+    wa->mnuFileRecent_Click(2);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(wa && wa->isLoaded());
+    QVERIFY(DocIndex(b) > 0);
+    // A recent file that is gone is said so and leaves the list.
+    const QString gone = f.planDir + QStringLiteral("PURPOSE.RTF");
+    updateRecentList(RecentKind::Documents, gone);
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->text(), gone);
+    prompts.expect(QStringLiteral("Quorvin"), gone + QStringLiteral(" does not exist."));
+    wa->mnuFileRecent_Click(1);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!recentDocuments().contains(gone));
+}
+
+void TstEditorWindow::newFile()
+{
+    EditorFixture f;
+    guards::Services services;
+    QStringList opened;
+    services->openDocument = [&](const QString &path, ReadOnly readOnly, bool, bool allowSave) {
+        opened << QStringLiteral("%1|%2|%3").arg(path).arg(int(readOnly)).arg(allowSave);
+        return 0;
+    };
+    // An untitled window ignores the command.
+    const int slot = newDocument(QStringLiteral(" "), ReadOnly::No, true);
+    QPointer<frmEditor> untitled = frmEditor::ofSlot(slot);
+    QVERIFY(untitled);
+    QCOMPARE(untitled->windowTitle(), QStringLiteral("Form1"));
+    QVERIFY(untitled->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(!untitled->menuItem(QStringLiteral("mnuFilePageSetup"))->isEnabled());
+    untitled->mnuFileNew_Click();
+    QVERIFY(opened.isEmpty());
+    QVERIFY(untitled && untitled->isLoaded());
+    // A named one closes and asks for an untitled one.
+    QPointer<frmEditor> named = f.open(f.planFile(QStringLiteral("COVER.RTF")));
+    named->mnuFileNew_Click();
+    QCOMPARE(opened, QStringList{QStringLiteral("|0|1")});
+    QTRY_VERIFY(!named);
+}
+
+void TstEditorWindow::staysOnScreen()
+{
+    EditorFixture f;
+    frmEditor *w = f.open(f.planFile(QStringLiteral("COVER.RTF")));
+    QVERIFY(w);
+    const QRect avail = w->screen()->availableGeometry();
+    QVERIFY2(avail.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(w->frameGeometry().x())
+                                                                .arg(w->frameGeometry().y())
+                                                                .arg(w->frameGeometry().width())
+                                                                .arg(w->frameGeometry().height())));
+    // Moved half off the screen, it comes back when shown again.
+    w->hide();
+    w->move(avail.right() - 50, avail.bottom() - 50);
+    w->show();
+    QVERIFY(avail.contains(w->frameGeometry()));
 }
 
 QTEST_MAIN(TstEditorWindow)
