@@ -1,5 +1,6 @@
 #include "wiring.h"
 
+#include "editor/install.h"
 #include "mainwindow/install.h"
 #include "plans/install.h"
 
@@ -8,6 +9,7 @@ namespace app {
 void installAll()
 {
     plans::install();
+    editor::install();
     mainwindow::install();
 }
 

@@ -1,8 +1,17 @@
 #include "frmeditor.h"
 
+#include "dialogs/frmeditframes.h"
+#include "dialogs/frmeditindents.h"
+#include "dialogs/frmeditorzoom.h"
+#include "dialogs/frmeditpagesetup.h"
+#include "dialogs/frmformatheader.h"
+#include "dialogs/frmtabledlg.h"
 #include "editorartwork.h"
 #include "editormenus.h"
+#include "editorprint.h"
 #include "frmarchive.h"
+#include "frmprintpreview.h"
+#include "spellcheck.h"
 
 #include "core/backups.h"
 #include "core/checklist.h"
@@ -76,19 +85,6 @@ const ToolButton toolButtons[] = {
     {"spellcheck", "Spell check"},
     {"color", "Color pallete"},
 };
-
-// Commands whose dialogs are not part of the window yet: their items stay disabled.
-const char *const unavailableItems[] = {"mnuFilePageSetup", "mnuFilePrintPreview", "mnuFilePrint",    "mnuViewZoom",
-                                        "mnuFormatIndents", "mnuFormatFrames",     "mnuFormatHeader", "mnuInsertTable"};
-const char *const unavailableButtons[] = {"print", "spellcheck"};
-
-template <std::size_t N> bool listed(const char *const (&list)[N], const QString &name)
-{
-    for (const char *n : list)
-        if (name == QLatin1String(n))
-            return true;
-    return false;
-}
 
 QString keyOf(const QString &name, int index)
 {
@@ -281,8 +277,6 @@ void frmEditor::buildMenus()
         default:
             break;
         }
-        if (listed(unavailableItems, name))
-            a->setEnabled(false);
     }
     // The core fills the recent items and shows their separator.
     mnuFileSepRecent = menuItem(QStringLiteral("mnuFileSepRecent"));
@@ -303,8 +297,6 @@ void frmEditor::buildToolbar()
         QAction *a = Toolbar1->addAction(editor::toolbarIcon(key), QString::fromLatin1(b.tip));
         a->setObjectName(key);
         a->setToolTip(QString::fromLatin1(b.tip));
-        if (listed(unavailableButtons, key))
-            a->setEnabled(false);
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         m_buttons.insert(key, a);
         if (key == QLatin1String("save") || key == QLatin1String("print") || key == QLatin1String("paste"))
@@ -344,6 +336,8 @@ void frmEditor::Toolbar1_ButtonClick(const QString &key)
         editPaste();
     else if (key == QLatin1String("copy"))
         editCopy();
+    else if (key == QLatin1String("spellcheck"))
+        editorSpellCheck(this);
     else if (key == QLatin1String("color")) {
         const std::optional<QColor> c = rt::colorDialog(this, TextControl1->foreColor());
         if (!c)
@@ -430,7 +424,7 @@ void frmEditor::applyStates()
     const bool readOnly = editMode() == 1;
     for (const char *key : {"print", "copy", "spellcheck", "color"}) {
         const QString k = QString::fromLatin1(key);
-        toolbarButton(k)->setEnabled(!readOnly && !listed(unavailableButtons, k));
+        toolbarButton(k)->setEnabled(!readOnly);
     }
     const bool saveOn = readOnly ? allowSave : (isNamed() || allowSave);
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(saveOn);
@@ -530,8 +524,7 @@ void frmEditor::loadFile(const QString &requested)
         }
         applyStates();
         core::loadMargins(slot);
-        menuItem(QStringLiteral("mnuFilePageSetup"))
-            ->setEnabled(named && !listed(unavailableItems, QStringLiteral("mnuFilePageSetup")));
+        menuItem(QStringLiteral("mnuFilePageSetup"))->setEnabled(named);
         if (named) {
             core::updateRecentList(core::RecentKind::Documents, path);
             setDefaultTabs();
@@ -831,23 +824,47 @@ void frmEditor::mnuRevert_Click()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commands whose dialogs belong to the window's dialogs
+// Commands of the window's own dialogs, printing and the preview
 
-void frmEditor::mnuFilePageSetup_Click() {}
+void frmEditor::mnuFilePageSetup_Click()
+{
+    frmEditPageSetup::showFor(this);
+}
 
-void frmEditor::mnuFilePrintPreview_Click() {}
+void frmEditor::mnuFilePrintPreview_Click()
+{
+    frmPrintPreview::showFor(this);
+}
 
-void frmEditor::mnuFilePrint_Click() {}
+void frmEditor::mnuFilePrint_Click()
+{
+    editorPrint(this);
+}
 
-void frmEditor::mnuViewZoom_Click() {}
+void frmEditor::mnuViewZoom_Click()
+{
+    frmEditorZoom::showFor(this);
+}
 
-void frmEditor::mnuFormatIndents_Click() {}
+void frmEditor::mnuFormatIndents_Click()
+{
+    frmEditIndents::showFor(this);
+}
 
-void frmEditor::mnuFormatFrames_Click() {}
+void frmEditor::mnuFormatFrames_Click()
+{
+    frmEditFrames::showFor(this);
+}
 
-void frmEditor::mnuFormatHeader_Click() {}
+void frmEditor::mnuFormatHeader_Click()
+{
+    frmFormatHeader::run(this);
+}
 
-void frmEditor::mnuInsertTable_Click() {}
+void frmEditor::mnuInsertTable_Click()
+{
+    frmTableDlg::run(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Edit menu and the text control's events
@@ -970,8 +987,7 @@ void frmEditor::TextControl1_MouseDown(int button, int shift, int x, int y)
 
 void frmEditor::mnuInsert_Click()
 {
-    if (!listed(unavailableItems, QStringLiteral("mnuInsertTable")))
-        menuItem(QStringLiteral("mnuInsertTable"))->setEnabled(TextControl1->tableCanInsert());
+    menuItem(QStringLiteral("mnuInsertTable"))->setEnabled(TextControl1->tableCanInsert());
 }
 
 void frmEditor::mnuInsertPicture_Click()

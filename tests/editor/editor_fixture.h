@@ -1,6 +1,7 @@
 #pragma once
-// A started core with the document window installed, one open plan "P1" of the single user, and
-// helpers to put documents into the library and the plan and to open them as the main window does.
+// Document windows on a started core: EditorFixture opens files of the test's folder in new slots;
+// PlanEditorFixture has one open plan "P1" of the single user, with helpers to put documents into
+// the library and the plan and to open them as the main window does.
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
@@ -16,22 +17,50 @@
 #include "plans/install.h"
 #include "platform/textview/textcontrol.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
+class EditorFixture : public CoreFixture {
+public:
+    EditorFixture()
+    {
+        editor::install();
+        started = start();
+    }
+    bool started = false;
+
+    // A document window on a file of that name in the test's folder, holding `text` when given.
+    frmEditor *open(const QString &name, const QString &text = QString())
+    {
+        const int slot = core::newDocument(root() + QLatin1Char('/') + name, core::ReadOnly::No, true);
+        auto *w = slot > 0 ? qobject_cast<frmEditor *>(core::docWindows[slot].data()) : nullptr;
+        if (w && !text.isNull())
+            w->TextControl1->setText(text);
+        return w;
+    }
+    // Closes the window without its question and lets it go.
+    static void close(frmEditor *w)
+    {
+        w->unload(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
 inline const QByteArray sampleRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Cover \\b sheet\\b0\\par Second "
                                   "paragraph\\par}");
 
-struct EditorFixture {
+struct PlanEditorFixture {
     guards::Services services;
     CoreFixture fx;
     QString planDir;
     bool started = false;
 
-    EditorFixture()
+    PlanEditorFixture()
     {
         plans::install();
         editor::install();
@@ -39,7 +68,7 @@ struct EditorFixture {
         planDir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("P1"));
         core::openPlan(planDir);
     }
-    ~EditorFixture() { core::commands.closingByProgram = true; }
+    ~PlanEditorFixture() { core::commands.closingByProgram = true; }
 
     QString library(const QString &name, const QByteArray &bytes = sampleRtf) const
     {

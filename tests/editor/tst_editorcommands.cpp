@@ -31,7 +31,7 @@ private slots:
 };
 
 namespace {
-frmEditor *openCover(EditorFixture &f)
+frmEditor *openCover(PlanEditorFixture &f)
 {
     return f.open(f.planFile(QStringLiteral("COVER.RTF")));
 }
@@ -62,7 +62,7 @@ QString captionAfterOpening(frmEditor *w, const char *item)
 
 void TstEditorCommands::undoRedoCaptions()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     QCOMPARE(captionAfterOpening(w, "mnuEditUndo"), QStringLiteral("Undo"));
@@ -89,7 +89,7 @@ void TstEditorCommands::undoRedoCaptions()
 
 void TstEditorCommands::changesMarkTheDocument()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     QVERIFY(!w->isDirty());
@@ -103,7 +103,7 @@ void TstEditorCommands::changesMarkTheDocument()
 
 void TstEditorCommands::clipboard()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     QWidget other;
@@ -126,7 +126,7 @@ void TstEditorCommands::clipboard()
 
 void TstEditorCommands::colourButton()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     w->TextControl1->setSelStart(0);
@@ -158,7 +158,7 @@ void TstEditorCommands::insertKey()
 {
     QFETCH(int, modifiers);
     QFETCH(bool, toggles);
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     const bool before = w->TextControl1->insertMode();
@@ -196,7 +196,7 @@ void TstEditorCommands::selectTableParts()
     QFETCH(int, columns);
     QFETCH(QString, gone);
     QFETCH(QString, kept);
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     wp::TextControl *c = w->TextControl1;
@@ -245,7 +245,7 @@ void TstEditorCommands::selectTableParts()
 
 void TstEditorCommands::tableInsertions()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     wp::TextControl *c = w->TextControl1;
@@ -264,7 +264,7 @@ void TstEditorCommands::tableInsertions()
 
 void TstEditorCommands::gridLinesAndControlCharacters()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     QAction *grid = w->menuItem(QStringLiteral("mnuChkGridLines"));
@@ -288,7 +288,7 @@ void TstEditorCommands::gridLinesAndControlCharacters()
 
 void TstEditorCommands::headerAndFooter()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     w->mnuViewHeader_Click();
@@ -301,7 +301,7 @@ void TstEditorCommands::headerAndFooter()
 
 void TstEditorCommands::insertPicture()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     QImage image(40, 20, QImage::Format_RGB32);
@@ -343,7 +343,7 @@ void TstEditorCommands::insertPicture()
 
 void TstEditorCommands::helpCommands()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     int modal = 0;
@@ -362,7 +362,7 @@ void TstEditorCommands::helpCommands()
 
 void TstEditorCommands::toolbarKeys()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = openCover(f);
     QVERIFY(w);
     const QStringList keys = {QStringLiteral("new"),   QStringLiteral("open"),       QStringLiteral("save"),

@@ -3,13 +3,13 @@
 // disabled when it closes), insert table and header and footer (modal, through the modal seam).
 #include "common/scripted_prompter.h"
 #include "core/margins.h"
-#include "document_windows.h"
 #include "editor/dialogs/frmeditframes.h"
 #include "editor/dialogs/frmeditindents.h"
 #include "editor/dialogs/frmeditorzoom.h"
 #include "editor/dialogs/frmeditpagesetup.h"
 #include "editor/dialogs/frmformatheader.h"
 #include "editor/dialogs/frmtabledlg.h"
+#include "editor_fixture.h"
 #include "platform/text/textdocument.h"
 #include "platform/textview/textruler.h"
 
@@ -64,7 +64,7 @@ void TestEditorDialogs::cleanup()
 void TestEditorDialogs::framesShowTheParagraph()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("framed"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("framed"));
     QVERIFY(w);
     wp::TextControl *c = w->TextControl1;
     c->setFrameStyle(wp::FrameLeft | wp::FrameBottom | wp::FrameSingle);
@@ -105,7 +105,7 @@ void TestEditorDialogs::framesWriteWhatWasClicked()
     QFETCH(int, request);
     QFETCH(int, after);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("framed"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("framed"));
     wp::TextControl *c = w->TextControl1;
     c->setFrameStyle(start);
     c->setFrameLineWidth(30);
@@ -145,7 +145,7 @@ void TestEditorDialogs::framesPointBoxes()
     QFETCH(int, widthTwips);
     QFETCH(int, distanceTwips);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("framed"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("framed"));
     w->TextControl1->setFrameStyle(wp::FrameLeft | wp::FrameSingle);
     frmEditFrames::showFor(w);
     frmEditFrames *d = frmEditFrames::instance();
@@ -182,7 +182,7 @@ void TestEditorDialogs::zoomPresetsAndTyping()
     QFETCH(int, zoom);
     QFETCH(bool, refused);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("zoom"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("zoom"));
     w->TextControl1->setViewZoom(75);
     frmEditorZoom::showFor(w);
     frmEditorZoom *d = frmEditorZoom::instance();
@@ -204,7 +204,7 @@ void TestEditorDialogs::zoomPresetsAndTyping()
 void TestEditorDialogs::zoomArrowsAndKeys()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("zoom"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("zoom"));
     w->TextControl1->setViewZoom(400);
     frmEditorZoom::showFor(w);
     frmEditorZoom *d = frmEditorZoom::instance();
@@ -247,7 +247,7 @@ void TestEditorDialogs::zoomArrowsAndKeys()
 void TestEditorDialogs::pageSetupAppliesAndStores()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("setup.rtf"), QStringLiteral("page"));
+    frmEditor *w = f.open(QStringLiteral("setup.rtf"), QStringLiteral("page"));
     wp::TextControl *c = w->TextControl1;
     c->ruler()->setMeasurementUnit(wp::TextRuler::Inches);
     frmEditPageSetup::showFor(w);
@@ -300,7 +300,7 @@ void TestEditorDialogs::pageSetupRefusals()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("setup.rtf"), QStringLiteral("page"));
+    frmEditor *w = f.open(QStringLiteral("setup.rtf"), QStringLiteral("page"));
     wp::TextControl *c = w->TextControl1;
     c->ruler()->setMeasurementUnit(wp::TextRuler::Inches);
     c->setPageWidth(12240);
@@ -323,7 +323,7 @@ void TestEditorDialogs::pageSetupRefusals()
 void TestEditorDialogs::pageSetupUnitsAndBottomMinimum()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("setup.rtf"), QStringLiteral("page"));
+    frmEditor *w = f.open(QStringLiteral("setup.rtf"), QStringLiteral("page"));
     wp::TextControl *c = w->TextControl1;
     c->setPageWidth(12240);
     c->ruler()->setMeasurementUnit(wp::TextRuler::Inches);
@@ -391,7 +391,7 @@ void TestEditorDialogs::indentsShowAndWrite()
     QFETCH(QString, typed);
     QFETCH(QList<int>, after);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("indented"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("indented"));
     wp::TextControl *c = w->TextControl1;
     c->setPageWidth(12240);
     c->setPageMarginLeft(1440);
@@ -425,7 +425,7 @@ void TestEditorDialogs::indentsShowAndWrite()
 void TestEditorDialogs::indentsKeys()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("indented"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("indented"));
     w->TextControl1->setIndentTop(1440);
     frmEditIndents::showFor(w);
     frmEditIndents *d = frmEditIndents::instance();
@@ -476,7 +476,7 @@ void TestEditorDialogs::tableSizes()
     QFETCH(int, tableRows);
     QFETCH(int, tableColumns);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("before"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("before"));
     w->TextControl1->setSelStart(6);
     guards::ModalHook hook([&](QDialog *dialog) {
         auto *d = qobject_cast<frmTableDlg *>(dialog);
@@ -530,7 +530,7 @@ void TestEditorDialogs::headerFooterFlags()
     QFETCH(QString, close);
     QFETCH(int, after);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("headed"));
+    frmEditor *w = f.open(QStringLiteral("a.rtf"), QStringLiteral("headed"));
     w->TextControl1->setHeaderFooter(start);
     QList<bool> shown;
     guards::ModalHook hook([&](QDialog *dialog) {
@@ -570,8 +570,8 @@ void TestEditorDialogs::modelessDialogsFollowTheActiveWindow()
 {
     QFETCH(QString, dialog);
     EditorFixture f;
-    frmEditor *a = openWith(f, QStringLiteral("a.rtf"), QStringLiteral("first"));
-    frmEditor *b = openWith(f, QStringLiteral("b.rtf"), QStringLiteral("second"));
+    frmEditor *a = f.open(QStringLiteral("a.rtf"), QStringLiteral("first"));
+    frmEditor *b = f.open(QStringLiteral("b.rtf"), QStringLiteral("second"));
     QVERIFY(a && b && a != b);
     a->TextControl1->setViewZoom(50);
     b->TextControl1->setViewZoom(150);
@@ -605,7 +605,7 @@ void TestEditorDialogs::modelessDialogsFollowTheActiveWindow()
         QCOMPARE(z->Text1->text(), QStringLiteral("150"));
     // Its window closes: the dialog stays, disabled but for Cancel, and touches nothing.
     const int slot = b->slot();
-    closeWindow(b);
+    EditorFixture::close(b);
     QVERIFY(!d->target());
     const QList<QPushButton *> buttons = d->findChildren<QPushButton *>();
     int enabled = 0;
@@ -613,7 +613,7 @@ void TestEditorDialogs::modelessDialogsFollowTheActiveWindow()
         enabled += button->isEnabled();
     QCOMPARE(enabled, 1);
     // A new window in the freed slot is not the dialog's.
-    frmEditor *c = openWith(f, QStringLiteral("c.rtf"), QStringLiteral("third"));
+    frmEditor *c = f.open(QStringLiteral("c.rtf"), QStringLiteral("third"));
     QCOMPARE(c->slot(), slot);
     QVERIFY(!d->target());
     d->Form_Activate(); // nothing to read, nothing read

@@ -2,8 +2,8 @@
 // back with poppler: the chosen pages in order, each copy once, at full size whatever the preview
 // left as print zoom; a cancelled dialog prints nothing and a failed job is reported.
 #include "common/scripted_prompter.h"
-#include "document_windows.h"
 #include "editor/editorprint.h"
+#include "editor_fixture.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -84,9 +84,9 @@ void TestEditorPrint::pagesAndCopies()
     QFETCH(bool, collate);
     QFETCH(QStringList, sheets);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("print.rtf"), kFivePages);
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
     QCOMPARE(w->TextControl1->pageCount(), 5);
-    const QString pdf = f.fx.root() + QStringLiteral("/out.pdf");
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
     guards::PrintToPdf target(pdf);
     int offered = 0;
     guards::CommonDialogs dialogs({{}, {}, {}, [&](QPrinter *printer) {
@@ -112,8 +112,8 @@ void TestEditorPrint::pagesAndCopies()
 void TestEditorPrint::cancelPrintsNothing()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("print.rtf"), kFivePages);
-    const QString pdf = f.fx.root() + QStringLiteral("/out.pdf");
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
     guards::PrintToPdf target(pdf);
     guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return false; }});
     ScriptedPrompter quiet;
@@ -126,10 +126,10 @@ void TestEditorPrint::fullSizeWhateverThePreviewSet()
 {
     // A line across the whole text width: at full size it reaches the right half of the sheet.
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("print.rtf"),
-                            QStringLiteral("left ") + QString(60, QLatin1Char('m')) + QStringLiteral(" rightmost"));
+    frmEditor *w = f.open(QStringLiteral("print.rtf"),
+                          QStringLiteral("left ") + QString(60, QLatin1Char('m')) + QStringLiteral(" rightmost"));
     w->TextControl1->setPrintZoom(50);
-    const QString pdf = f.fx.root() + QStringLiteral("/out.pdf");
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
     guards::PrintToPdf target(pdf);
     guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
     editorPrint(w);
@@ -143,8 +143,8 @@ void TestEditorPrint::fullSizeWhateverThePreviewSet()
 void TestEditorPrint::failedJobIsReported()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("print.rtf"), kFivePages);
-    guards::PrintToPdf target(f.fx.root() + QStringLiteral("/no such folder/out.pdf"));
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    guards::PrintToPdf target(f.root() + QStringLiteral("/no such folder/out.pdf"));
     guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
     ScriptedPrompter p;
     p.expect(QStringLiteral("Nonfatal Error"), QStringLiteral("The document could not be printed."));

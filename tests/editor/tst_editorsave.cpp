@@ -54,7 +54,7 @@ private slots:
 
 void TstEditorSave::saveWritesRichTextAndKeepsVersions()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -88,7 +88,7 @@ void TstEditorSave::saveWritesRichTextAndKeepsVersions()
 
 void TstEditorSave::savedDocumentReadsBackElsewhere()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -124,7 +124,7 @@ void TstEditorSave::savedDocumentReadsBackElsewhere()
 
 void TstEditorSave::failedSaveKeepsChanges()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -145,7 +145,7 @@ void TstEditorSave::failedSaveKeepsChanges()
 
 void TstEditorSave::untitledSave()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = frmEditor::ofSlot(newDocument(QStringLiteral(" "), ReadOnly::No, true));
     QVERIFY(w);
     ScriptedPrompter prompts;
@@ -186,7 +186,7 @@ void TstEditorSave::closeQuestion()
     QFETCH(QString, saveAsTo);
     QFETCH(bool, closes);
     QFETCH(bool, written);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     QPointer<frmEditor> w =
         untitled ? frmEditor::ofSlot(newDocument(QStringLiteral(" "), ReadOnly::No, true)) : f.open(path);
@@ -236,7 +236,7 @@ void TstEditorSave::closesWithoutQuestion()
     QFETCH(QString, file);
     QFETCH(bool, readOnly);
     QFETCH(bool, byProgram);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.library(file);
     QPointer<frmEditor> w = f.open(path, readOnly ? ReadOnly::Yes : ReadOnly::No, true);
     QVERIFY(w);
@@ -253,7 +253,7 @@ void TstEditorSave::closesWithoutQuestion()
 
 void TstEditorSave::saveAs()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -287,7 +287,7 @@ void TstEditorSave::saveAs()
 
 void TstEditorSave::saveAsOntoAnotherWindowsFile()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString a = f.planFile(QStringLiteral("COVER.RTF"));
     const QString b = f.planFile(QStringLiteral("TOC.RTF"));
     frmEditor *wa = f.open(a);
@@ -306,7 +306,7 @@ void TstEditorSave::saveAsOntoAnotherWindowsFile()
 
 void TstEditorSave::saveCopy()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -329,7 +329,7 @@ void TstEditorSave::saveCopy()
 
 void TstEditorSave::markAsComplete()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -362,7 +362,7 @@ void TstEditorSave::revert()
     QFETCH(bool, pick);
     QFETCH(int, confirm);
     QFETCH(bool, reverted);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"));
     frmEditor *w = f.open(path);
     QVERIFY(w);
@@ -413,7 +413,7 @@ void TstEditorSave::revert()
 
 void TstEditorSave::revertWithoutVersions()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = f.open(f.planFile(QStringLiteral("COVER.RTF")));
     QVERIFY(w);
     ScriptedPrompter prompts;

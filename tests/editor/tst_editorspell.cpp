@@ -3,8 +3,8 @@
 // are the program's, a cancel keeps what was replaced, a read-only window is not checked, and a
 // window closed during the check ends it without touching the freed window.
 #include "common/scripted_prompter.h"
-#include "document_windows.h"
 #include "editor/spellcheck.h"
+#include "editor_fixture.h"
 #include "platform/spell/spelldialog.h"
 
 #include <QLineEdit>
@@ -76,7 +76,7 @@ private slots:
 void TestEditorSpell::replacementsKeepFormatting()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("Our bussiness plan is graet.\nSecond line."));
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), QStringLiteral("Our bussiness plan is graet.\nSecond line."));
     wp::TextControl *c = w->TextControl1;
     c->setSelStart(4);
     c->setSelLength(9);
@@ -112,7 +112,7 @@ void TestEditorSpell::cleanDocumentGivesTheSummary()
     QFETCH(QString, text);
     QFETCH(QString, summary);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), text);
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), text);
     Answers a({});
     ScriptedPrompter p;
     p.expect(rt::appTitle(), summary);
@@ -125,7 +125,7 @@ void TestEditorSpell::cleanDocumentGivesTheSummary()
 void TestEditorSpell::cancelAtTheThirdStop()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("teh plam hass wurds"));
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), QStringLiteral("teh plam hass wurds"));
     Answers a({"change:the", "change:plan", "cancel"});
     ScriptedPrompter p;
     p.expect(rt::appTitle(), QStringLiteral("Canceled"));
@@ -137,7 +137,7 @@ void TestEditorSpell::cancelAtTheThirdStop()
 void TestEditorSpell::changeAllAndIgnoreAll()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("recieve zzyzx recieve zzyzx recieve"));
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), QStringLiteral("recieve zzyzx recieve zzyzx recieve"));
     Answers a({"changeall:receive", "ignoreall"});
     ScriptedPrompter p;
     p.expect(rt::appTitle(), QStringLiteral("Spellcheck complete!\n 5 Words Checked\n 3 Words Replaced"));
@@ -150,7 +150,7 @@ void TestEditorSpell::changeAllAndIgnoreAll()
 void TestEditorSpell::addGoesToTheUserWordList()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("Quorvinite plans"));
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), QStringLiteral("Quorvinite plans"));
     {
         Answers a({"add"});
         ScriptedPrompter p;
@@ -158,7 +158,7 @@ void TestEditorSpell::addGoesToTheUserWordList()
         editorSpellCheck(w);
         QVERIFY_PROMPTS(p);
     }
-    QVERIFY(readAll(f.fx.windir() + QStringLiteral("/userwords.dic")).contains("Quorvinite"));
+    QVERIFY(readAll(f.windir() + QStringLiteral("/userwords.dic")).contains("Quorvinite"));
     Answers none({});
     ScriptedPrompter p;
     p.expectContaining(rt::appTitle(), QStringLiteral("Spellcheck complete!"));
@@ -170,7 +170,7 @@ void TestEditorSpell::addGoesToTheUserWordList()
 void TestEditorSpell::readOnlyWindowIsNotChecked()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("teh"));
+    frmEditor *w = f.open(QStringLiteral("s.rtf"), QStringLiteral("teh"));
     w->TextControl1->setEditMode(wp::EditReadOnly);
     Answers a({"change:the"});
     ScriptedPrompter quiet;
@@ -183,7 +183,7 @@ void TestEditorSpell::readOnlyWindowIsNotChecked()
 void TestEditorSpell::windowClosedDuringTheCheck()
 {
     EditorFixture f;
-    QPointer<frmEditor> w = openWith(f, QStringLiteral("s.rtf"), QStringLiteral("teh plam"));
+    QPointer<frmEditor> w = f.open(QStringLiteral("s.rtf"), QStringLiteral("teh plam"));
     w->show();
     {
         // The user's close box does nothing while the check runs.
@@ -195,7 +195,7 @@ void TestEditorSpell::windowClosedDuringTheCheck()
         QVERIFY(w && w->isVisible());
     }
     // A window the program unloads meanwhile ends the check, with no message and no touch.
-    Answers a({"close", "ignore"}, [&] { closeWindow(w); });
+    Answers a({"close", "ignore"}, [&] { EditorFixture::close(w); });
     ScriptedPrompter quiet;
     editorSpellCheck(w);
     QVERIFY_PROMPTS(quiet);

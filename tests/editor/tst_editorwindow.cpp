@@ -59,7 +59,7 @@ private slots:
 
 void TstEditorWindow::planFileFromTemplate()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     QVERIFY(f.started);
     f.library(QStringLiteral("COVER.RTF"));
     const QString path = f.planFile(QStringLiteral("COVER.RTF"), QByteArray());
@@ -110,7 +110,7 @@ void TstEditorWindow::libraryDocumentStates()
     QFETCH(bool, allowSave);
     QFETCH(bool, saveOn);
     QFETCH(bool, editOn);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.library(file);
     const QByteArray before = readAll(path);
     frmEditor *w = f.open(path, readOnly ? ReadOnly::Yes : ReadOnly::No, allowSave);
@@ -155,7 +155,7 @@ void TstEditorWindow::loadErrors()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path = f.planFile(QStringLiteral("COVER.RTF"), bytes);
     ScriptedPrompter prompts;
     prompts.expect(QStringLiteral("Quorvin"), message.arg(path));
@@ -172,7 +172,7 @@ void TstEditorWindow::loadErrors()
 
 void TstEditorWindow::failedOpenInWindowLeavesItEmpty()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString good = f.planFile(QStringLiteral("COVER.RTF"));
     const QString bad = f.planFile(QStringLiteral("TOC.RTF"), QByteArray("not rich text"));
     frmEditor *w = f.open(good);
@@ -207,7 +207,7 @@ void TstEditorWindow::linkedInstructionsMargin()
 {
     QFETCH(QString, file);
     QFETCH(int, top);
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = f.open(f.library(file), ReadOnly::YesWithoutGridLines, false);
     QVERIFY(w);
     QCOMPARE(w->TextControl1->pageMarginTop(), top);
@@ -217,7 +217,7 @@ void TstEditorWindow::linkedInstructionsMargin()
 
 void TstEditorWindow::ownTabStopsAreKept()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString path =
         f.planFile(QStringLiteral("COVER.RTF"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\tx2000 A\\tab B\\par}");
     frmEditor *w = f.open(path);
@@ -243,7 +243,7 @@ void TstEditorWindow::openAsksBeforeReplacingChangedDocument()
     QFETCH(int, answer);
     QFETCH(bool, replaced);
     QFETCH(bool, saved);
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString first = f.planFile(QStringLiteral("COVER.RTF"));
     const QString second = f.planFile(QStringLiteral("TOC.RTF"));
     frmEditor *w = f.open(first);
@@ -277,7 +277,7 @@ void TstEditorWindow::openAsksBeforeReplacingChangedDocument()
 
 void TstEditorWindow::openOfFileInAnotherWindowBringsItForward()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString a = f.planFile(QStringLiteral("COVER.RTF"));
     const QString b = f.planFile(QStringLiteral("TOC.RTF"));
     frmEditor *wa = f.open(a);
@@ -295,7 +295,7 @@ void TstEditorWindow::openOfFileInAnotherWindowBringsItForward()
 
 void TstEditorWindow::recentItems()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     const QString a = f.planFile(QStringLiteral("COVER.RTF"));
     const QString b = f.planFile(QStringLiteral("TOC.RTF"));
     QPointer<frmEditor> wb = f.open(b);
@@ -327,7 +327,7 @@ void TstEditorWindow::recentItems()
 
 void TstEditorWindow::newFile()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     guards::Services services;
     QStringList opened;
     services->openDocument = [&](const QString &path, ReadOnly readOnly, bool, bool allowSave) {
@@ -353,7 +353,7 @@ void TstEditorWindow::newFile()
 
 void TstEditorWindow::staysOnScreen()
 {
-    EditorFixture f;
+    PlanEditorFixture f;
     frmEditor *w = f.open(f.planFile(QStringLiteral("COVER.RTF")));
     QVERIFY(w);
     const QRect avail = w->screen()->availableGeometry();

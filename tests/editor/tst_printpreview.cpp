@@ -1,8 +1,8 @@
 // The print preview window over a document window: spreads and their caption, pages drawn into
 // the boxes (blank past the last page), back to the first spread on activation, the document's
 // print zoom left as it was, and the preview gone with its document window.
-#include "document_windows.h"
 #include "editor/frmprintpreview.h"
+#include "editor_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +64,7 @@ void TestPrintPreview::spreads()
     QFETCH(QString, lastCaption);
     QFETCH(bool, rightBlank);
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("p.rtf"), pages(pageCount));
+    frmEditor *w = f.open(QStringLiteral("p.rtf"), pages(pageCount));
     QCOMPARE(w->TextControl1->pageCount(), pageCount);
     frmPrintPreview::showFor(w);
     frmPrintPreview *p = frmPrintPreview::instance();
@@ -85,7 +85,7 @@ void TestPrintPreview::spreads()
 void TestPrintPreview::layoutAndDrawing()
 {
     EditorFixture f;
-    frmEditor *w = openWith(f, QStringLiteral("p.rtf"), pages(2));
+    frmEditor *w = f.open(QStringLiteral("p.rtf"), pages(2));
     w->TextControl1->setPrintZoom(37);
     frmPrintPreview::showFor(w);
     frmPrintPreview *p = frmPrintPreview::instance();
@@ -108,8 +108,8 @@ void TestPrintPreview::layoutAndDrawing()
 void TestPrintPreview::followsItsDocumentWindow()
 {
     EditorFixture f;
-    frmEditor *a = openWith(f, QStringLiteral("a.rtf"), pages(1));
-    frmEditor *b = openWith(f, QStringLiteral("b.rtf"), pages(5));
+    frmEditor *a = f.open(QStringLiteral("a.rtf"), pages(1));
+    frmEditor *b = f.open(QStringLiteral("b.rtf"), pages(5));
     frmPrintPreview::showFor(a);
     QPointer<frmPrintPreview> p = frmPrintPreview::instance();
     QCOMPARE(p->Tag(), a->Tag());
@@ -118,7 +118,7 @@ void TestPrintPreview::followsItsDocumentWindow()
     QCOMPARE(frmPrintPreview::instance(), p.data());
     QCOMPARE(p->VScroll1->maximum(), 2);
     // Its window closes: the preview draws nothing of it and goes.
-    closeWindow(b);
+    EditorFixture::close(b);
     QVERIFY(!p || !p->target());
     QVERIFY(!p || !p->isVisible());
 }

@@ -5,9 +5,14 @@
 
 #include "app/wiring.h"
 #include "common/seam_guards.h"
+#include "core/standin_windows.h"
+#include "editor/frmeditor.h"
 #include "mainwindow/frmmain.h"
+#include "platform/textview/textcontrol.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <memory>
 
@@ -25,4 +30,35 @@ inline std::unique_ptr<mainwindow::frmMain> startMainWindow()
         return nullptr;
     main->tiStart->stop();
     return main;
+}
+
+// A small rich-text document, as the document window reads them.
+inline QByteArray rtfDocument(const QByteArray &text)
+{
+    return "{\\rtf1\\ansi " + text + "\\par}";
+}
+
+// Puts rich text into the plan's document files, which the plan fixture fills with plain text.
+inline void writeRtfFiles(const QString &dir, const QStringList &files)
+{
+    for (const QString &f : files) {
+        QFile file(dir + f);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(rtfDocument(f.toUtf8()));
+    }
+}
+
+// Replaces a window's text as typing would, so that it holds unsaved changes.
+inline bool changeText(core::PlanWindow *w, const QString &text)
+{
+    if (auto *e = qobject_cast<frmEditor *>(w)) {
+        e->TextControl1->setText(QString());
+        e->TextControl1->setSelText(text);
+        return true;
+    }
+    if (auto *s = qobject_cast<core::StandInWindow *>(w)) {
+        s->editor()->setPlainText(text);
+        return true;
+    }
+    return false;
 }

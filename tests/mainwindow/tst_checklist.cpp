@@ -65,7 +65,8 @@ void TstChecklist::init()
     m_main = startMainWindow();
     QVERIFY(m_main);
     for (const char *f : {"COVER.RTF", "PURPOSE.RTF", "INSUP.XLS", "LINKED.VTS", "LINKED-E.VTS"})
-        m_fx->writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "template");
+        m_fx->writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f),
+                        QByteArray(f).endsWith(".RTF") ? rtfDocument("template") : QByteArray("template"));
 }
 
 void TstChecklist::cleanup()

@@ -116,21 +116,21 @@ void TstFileCommands::saveSavesOnlyChangedWindows()
 {
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
                                        {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    writeRtfFiles(dir, {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
     core::openPlan(dir);
     m_main->runItem(QStringLiteral("mnuCoverBuild"));
     m_main->runItem(QStringLiteral("mnuToc"));
     for (int s = 1; s < core::docSlots.size(); ++s)
         if (core::docSlots[s].fileName == dir + QStringLiteral("COVER.RTF"))
-            qobject_cast<core::StandInWindow *>(core::docWindows[s].data())
-                ->editor()
-                ->setPlainText(QStringLiteral("new cover"));
+            QVERIFY(changeText(core::docWindows[s], QStringLiteral("new cover")));
     const QDateTime tocTime = QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified();
     ScriptedPrompter none;
     m_main->runItem(QStringLiteral("mnuFileSave"));
     QVERIFY_PROMPTS(none);
     QFile cover(dir + QStringLiteral("COVER.RTF"));
     QVERIFY(cover.open(QIODevice::ReadOnly));
-    QCOMPARE(cover.readAll(), QByteArray("new cover"));
+    const QByteArray saved = cover.readAll();
+    QVERIFY(saved.startsWith("{\\rtf1") && saved.contains("new cover"));
     QCOMPARE(QFileInfo(dir + QStringLiteral("TOC.RTF")).lastModified(), tocTime);
     for (int s = 1; s < core::docSlots.size(); ++s)
         QCOMPARE(core::docSlots[s].isDirty, core::SlotDirty::Clean);
@@ -211,6 +211,7 @@ void TstFileCommands::cancelKeepsThePlan()
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Other")));
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
                                        {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    writeRtfFiles(dir, {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
     core::openPlan(dir);
     core::loadRecentPlansMenu();
     int index = 0;
@@ -222,14 +223,11 @@ void TstFileCommands::cancelKeepsThePlan()
     QList<QPointer<core::PlanWindow>> windows;
     for (int s = 1; s < core::docSlots.size(); ++s)
         if (core::docSlots[s].isFree == core::SlotUse::InUse)
-            if (auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[s].data())) {
-                w->editor()->setPlainText(QStringLiteral("changed"));
-                windows << w;
-            }
+            if (changeText(core::docWindows[s], QStringLiteral("changed")))
+                windows << core::docWindows[s];
     QCOMPARE(windows.size(), 2);
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Save Changes"),
-                   QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"), rt::vbCancel);
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to COVER.RTF?"), rt::vbCancel);
     m_main->runItem(item, index);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::session.currentPlan, QStringLiteral("P"));

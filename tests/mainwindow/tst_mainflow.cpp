@@ -13,6 +13,7 @@
 #include "core/slots.h"
 #include "core/smallwindows.h"
 #include "core/standin_windows.h"
+#include "main_fixture.h"
 #include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
@@ -85,7 +86,7 @@ void TstMainFlow::firstStartToQuit()
     fx.setNow(QDateTime(QDate(2026, 3, 9), QTime(10, 30)));
     // The library's templates and instructions.
     for (const char *f : {"COVER.RTF", "COVERI.RTF"})
-        fx.writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), "library text");
+        fx.writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f), rtfDocument("library text"));
 
     ScriptedPrompter prompts;
     prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Please reenter password and then press \"New User\""))
@@ -188,9 +189,7 @@ void TstMainFlow::firstStartToQuit()
     core::mnu(QStringLiteral("mnuUtilEditor"))->trigger();
     const int untitled = slotOfFile(QStringLiteral(" "));
     QVERIFY(untitled > 0);
-    auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[untitled].data());
-    QVERIFY(w);
-    w->editor()->setPlainText(QStringLiteral("changed"));
+    QVERIFY(changeText(core::docWindows[untitled], QStringLiteral("changed")));
     QCOMPARE(core::docSlots[untitled].isDirty, core::SlotDirty::Dirty);
     prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Quitting Quorvin.\r\nAre You Sure?"), rt::vbYes)
         .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to this file?"), rt::vbNo);
@@ -287,23 +286,18 @@ void TstMainFlow::quitStopsWhenWindowStaysOpen()
     main.tiStart->stop();
     const QString dir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("P"),
                                     {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    writeRtfFiles(dir, {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
     core::openPlan(dir);
     main.runItem(QStringLiteral("mnuCoverBuild"));
     main.runItem(QStringLiteral("mnuToc"));
     int changed = 0;
     for (int s = 1; s < core::docSlots.size(); ++s)
-        if (core::docSlots[s].isFree == core::SlotUse::InUse)
-            if (auto *w = qobject_cast<core::StandInWindow *>(core::docWindows[s].data())) {
-                w->editor()->setPlainText(QStringLiteral("x"));
-                ++changed;
-            }
+        if (core::docSlots[s].isFree == core::SlotUse::InUse && changeText(core::docWindows[s], QStringLiteral("x")))
+            ++changed;
     QCOMPARE(changed, 2);
     ScriptedPrompter prompts;
-    prompts
-        .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("COVER.RTF?"),
-                rt::vbNo)
-        .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to ") + dir + QStringLiteral("TOC.RTF?"),
-                rt::vbCancel);
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to COVER.RTF?"), rt::vbNo)
+        .expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to TOC.RTF?"), rt::vbCancel);
     QVERIFY(!main.unloadFromCode());
     // Both windows are still there, changes and all.
     for (const char *f : {"COVER.RTF", "TOC.RTF"}) {

@@ -8,6 +8,7 @@
 #include "core/planfiles.h"
 #include "core/planstate.h"
 #include "core/slots.h"
+#include "main_fixture.h"
 #include "mainwindow/frmmain.h"
 #include "plans/frmimport.h"
 #include "plans/frmplanfilelist.h"
@@ -61,7 +62,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
     main.tiStart->stop();
     QFile cover(core::dirs.docDir + "COVER.RTF");
     QVERIFY(cover.open(QIODevice::WriteOnly));
-    cover.write("cover template");
+    cover.write(rtfDocument("cover template"));
     cover.close();
     ScriptedPrompter prompts;
 
@@ -132,7 +133,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
     selectLine(restore->List1, "Cover Sheet");
     restore->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::session.planDir + "COVER.RTF"), QByteArray("cover template"));
+    QCOMPARE(readAll(core::session.planDir + "COVER.RTF"), rtfDocument("cover template"));
 
     // Delete Plan File: the Table of Contents goes, after its confirmation.
     main.runItem("mnuFileDeletePlanFile");

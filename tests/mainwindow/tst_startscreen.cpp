@@ -240,6 +240,8 @@ void TstStartScreen::openLastDocument()
     QFETCH(QString, file);
     QFETCH(bool, worksheet);
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"), {file});
+    if (!worksheet)
+        writeRtfFiles(dir, {file});
     core::openPlan(dir);
     rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), dir + file);
     frmShowPicture s;
@@ -297,7 +299,7 @@ void TstStartScreen::helpOpensViewer()
 // The first page comes back only after the what's-new document has been closed.
 void TstStartScreen::whatsNewWaitsForTheDocument()
 {
-    writeAll(core::dirs.docDir + "Whats new interface.rtf", "what is new");
+    writeAll(core::dirs.docDir + "Whats new interface.rtf", rtfDocument("what is new"));
     bool closedFirst = false;
     QTimer::singleShot(50, this, [&] {
         for (int i = 1; i < core::docSlots.size(); ++i)

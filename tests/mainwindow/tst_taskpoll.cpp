@@ -89,6 +89,7 @@ void TstTaskPoll::init()
     m_dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"),
                            {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS"), QStringLiteral("TOC.RTF"),
                             QStringLiteral("CASHIN.XLS")});
+    writeRtfFiles(m_dir, {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
     core::openPlan(m_dir);
 }
 
@@ -207,7 +208,7 @@ void TstTaskPoll::slotStaysWithItsTask()
     QVERIFY(own > 0);
     QVERIFY(own != held);
     const QPointer<core::PlanWindow> ownWindow = windows[own];
-    qobject_cast<core::StandInWindow *>(ownWindow.data())->editor()->appendPlainText(QStringLiteral("changed"));
+    QVERIFY(changeText(ownWindow, QStringLiteral("changed")));
 
     ::kill(pid_t(task->pid), SIGTERM);
     QTRY_VERIFY(!task->isRunning());
