@@ -265,6 +265,11 @@ void TestEditorDialogs::pageSetupAppliesAndStores()
                           c->pageMarginTop(), c->pageMarginRight(), c->pageMarginBottom()};
     };
     QCOMPARE(page(), expected);
+    // Stored in the file's margin record: a later load applies them again.
+    c->setPageMarginLeft(100);
+    c->setPageWidth(20000);
+    core::loadMargins(w->slot());
+    QCOMPARE(page(), expected);
     // Cancel after typing changes nothing.
     frmEditPageSetup::showFor(w);
     d = frmEditPageSetup::instance();

@@ -9,13 +9,20 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QWindow>
 
 namespace editor {
 
+void dialogFrame(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (dialog->layout())
+        dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 EditorDialog::EditorDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *) { activeWindowChanged(); });
     // Centred once, when it is created; moved by the user afterwards.
     QMetaObject::invokeMethod(

@@ -19,6 +19,10 @@ class TextControl;
 
 namespace editor {
 
+// A dialog's frame as the program's dialogs have it: a title and a close box, no minimize or
+// maximize buttons, and the size its contents need.
+void dialogFrame(QDialog *dialog);
+
 class EditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +42,10 @@ protected:
         // A closed dialog is loaded anew: fresh boxes, centred again.
         if (instance && instance->m_closed)
             delete instance.data();
-        if (!instance)
+        if (!instance) {
             instance = new D;
+            dialogFrame(instance);
+        }
         instance->show();
         instance->serve(w);
         instance->raise();

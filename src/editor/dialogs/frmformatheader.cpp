@@ -1,5 +1,6 @@
 #include "frmformatheader.h"
 
+#include "editor/dialogs/editordialog.h"
 #include "editor/frmeditor.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/text/textdocument.h"
@@ -20,7 +21,6 @@ const int kBits[4] = {wp::Header, wp::Footer, wp::FirstHeader, wp::FirstFooter};
 frmFormatHeader::frmFormatHeader()
 {
     setWindowTitle(QStringLiteral("Format Header and Footer"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     fraHeaders = new QGroupBox(QStringLiteral("Document Headers"), this);
     auto *boxes = new QVBoxLayout(fraHeaders);
     const char *captions[] = {"Document Has Headers", "Document Has Footers", "Document Has Special First Header",
@@ -39,6 +39,7 @@ frmFormatHeader::frmFormatHeader()
     buttons->addWidget(cmdCancel);
     buttons->addStretch();
     layout->addLayout(buttons);
+    editor::dialogFrame(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         cancelled = false;
         accept();

@@ -1,5 +1,6 @@
 #include "frmtabledlg.h"
 
+#include "editor/dialogs/editordialog.h"
 #include "editor/frmeditor.h"
 #include "editor/measure.h"
 #include "platform/runtime/dialogs.h"
@@ -23,7 +24,6 @@ int boxNumber(const QComboBox *box, int most)
 frmTableDlg::frmTableDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Table Attributes"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     cboRows = new QComboBox(this);
     cboColumns = new QComboBox(this);
     for (QComboBox *c : {cboRows, cboColumns}) {
@@ -44,6 +44,8 @@ frmTableDlg::frmTableDlg(QWidget *parent) : QDialog(parent)
     btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     btnOK->setDefault(true);
     form->addRow(buttons);
+    cboRows->setMinimumWidth(180);
+    editor::dialogFrame(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

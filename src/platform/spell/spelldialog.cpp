@@ -14,6 +14,7 @@ namespace sp {
 SpellDialog::SpellDialog(const SpellStop &stop, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Spelling"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     txtWord = new QLineEdit(stop.word, this);
     txtWord->setReadOnly(true);
