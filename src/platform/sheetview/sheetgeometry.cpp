@@ -121,7 +121,8 @@ QPointF SheetGeometry::pointOfPosition(double colPos, double rowPos) const
 {
     const auto base = [](const std::vector<int> &edges, double pos) {
         const int last = int(edges.size()) - 1;
-        const int i = std::clamp(int(std::floor(pos)), 1, last);
+        // Clamped as a double first: a position from a damaged file may not fit an int.
+        const int i = int(std::clamp(std::floor(std::isfinite(pos) ? pos : 1.0), 1.0, double(last)));
         const double frac = i == last ? 0.0 : std::clamp(pos - i, 0.0, 1.0);
         return edges[size_t(i)] + frac * (i == last ? 0 : edges[size_t(i + 1)] - edges[size_t(i)]);
     };

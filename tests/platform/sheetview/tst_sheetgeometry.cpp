@@ -105,6 +105,9 @@ void TestSheetGeometry::objectPositionsRoundTrip()
     // A point in a hidden column's place belongs to the column after it.
     g.positionAt(QPointF(g.colLeft(4) + 1, p.y()), &col, &row);
     QVERIFY(col > 4.0 && col < 4.1);
+    // Positions far outside the sheet (a damaged file) land on its edges.
+    QCOMPARE(g.pointOfPosition(1e300, -1e300), g.pointOfPosition(1e9, 1));
+    QVERIFY(std::isfinite(g.pointOfPosition(-1e300, 2).x()));
 }
 
 void TestSheetGeometry::rangeInRect()
