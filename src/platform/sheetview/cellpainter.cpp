@@ -39,43 +39,6 @@ QString withoutTrailingZeros(QString t)
     return t + exponent;
 }
 
-// Qt's own fill patterns stand in for the workbook's hatchings, by their darkness and direction.
-Qt::BrushStyle brushOfPattern(int pattern)
-{
-    switch (pattern) {
-    case 2:
-        return Qt::Dense4Pattern;
-    case 3:
-        return Qt::Dense2Pattern;
-    case 4:
-        return Qt::Dense6Pattern;
-    case 5:
-    case 11:
-        return Qt::HorPattern;
-    case 6:
-    case 12:
-        return Qt::VerPattern;
-    case 7:
-    case 13:
-        return Qt::BDiagPattern;
-    case 8:
-    case 14:
-        return Qt::FDiagPattern;
-    case 15:
-        return Qt::CrossPattern;
-    case 9:
-    case 10:
-    case 16:
-        return Qt::DiagCrossPattern;
-    case 17:
-        return Qt::Dense6Pattern;
-    case 18:
-        return Qt::Dense7Pattern;
-    default:
-        return Qt::Dense4Pattern;
-    }
-}
-
 void fillPattern(QPainter &p, const QRect &rect, const CellFormat &f, qreal lineScale)
 {
     if (f.pattern == PatternNone)
@@ -466,6 +429,46 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
         }
     }
     p.restore();
+}
+
+Qt::BrushStyle brushOfPattern(int pattern)
+{
+    switch (pattern) {
+    case PatternNone:
+        return Qt::NoBrush;
+    case PatternSolid:
+        return Qt::SolidPattern;
+    case 2:
+        return Qt::Dense4Pattern;
+    case 3:
+        return Qt::Dense2Pattern;
+    case 4:
+        return Qt::Dense6Pattern;
+    case 5:
+    case 11:
+        return Qt::HorPattern;
+    case 6:
+    case 12:
+        return Qt::VerPattern;
+    case 7:
+    case 13:
+        return Qt::BDiagPattern;
+    case 8:
+    case 14:
+        return Qt::FDiagPattern;
+    case 15:
+        return Qt::CrossPattern;
+    case 9:
+    case 10:
+    case 16:
+        return Qt::DiagCrossPattern;
+    case 17:
+        return Qt::Dense6Pattern;
+    case 18:
+        return Qt::Dense7Pattern;
+    default:
+        return Qt::Dense4Pattern;
+    }
 }
 
 } // namespace sheet

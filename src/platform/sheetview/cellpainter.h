@@ -27,6 +27,10 @@ inline QColor colorOfBgr(quint32 bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+// The brush style that draws a workbook fill pattern (cells and drawing objects alike): none,
+// solid, or one of Qt's hatchings standing in for the workbook's by darkness and direction.
+Qt::BrushStyle brushOfPattern(int pattern);
+
 struct CellPaintOptions {
     bool gridLines = true;
     bool showFormulas = false;

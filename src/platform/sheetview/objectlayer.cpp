@@ -33,13 +33,7 @@ QPen penOf(const DrawingObject &o, qreal scale)
 
 QBrush brushOf(const DrawingObject &o)
 {
-    static const Qt::BrushStyle styles[] = {
-        Qt::NoBrush,          Qt::SolidPattern,     Qt::Dense4Pattern, Qt::Dense2Pattern, Qt::Dense6Pattern,
-        Qt::HorPattern,       Qt::VerPattern,       Qt::BDiagPattern,  Qt::FDiagPattern,  Qt::DiagCrossPattern,
-        Qt::DiagCrossPattern, Qt::HorPattern,       Qt::VerPattern,    Qt::BDiagPattern,  Qt::FDiagPattern,
-        Qt::CrossPattern,     Qt::DiagCrossPattern, Qt::Dense6Pattern, Qt::Dense7Pattern};
-    const int i = o.pattern >= 0 && o.pattern < int(std::size(styles)) ? o.pattern : 0;
-    return QBrush(colorOfBgr(o.fillColor), styles[i]);
+    return QBrush(colorOfBgr(o.fillColor), brushOfPattern(o.pattern));
 }
 
 QString kindName(int type)
