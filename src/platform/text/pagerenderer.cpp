@@ -137,7 +137,8 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
         p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
         for (QTextFrame *f : doc->rootFrame()->childFrames()) {
             auto *t = qobject_cast<QTextTable *>(f);
-            if (!t || t->format().border() > 0)
+            // Tables off this page cost nothing: a long document repaints on every keystroke.
+            if (!t || t->format().border() > 0 || !layout->frameBoundingRect(t).intersects(clip))
                 continue;
             for (int r = 0; r < t->rows(); ++r) {
                 for (int c = 0; c < t->columns(); ++c) {
