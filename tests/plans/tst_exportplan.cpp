@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(m_requests[0].title, QStringLiteral("Export Plan"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("par"));
         QCOMPARE(m_requests[0].filter, QStringLiteral("Plan Archive (*.par)|*.PAR"));
-        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(rt::parentDir(m_dir) + "/Bakery"));
+        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(m_fx->mainDir() + "/PLAN/USER"));
+        QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery"));
         QCOMPARE(entries(par), (QStringList{"COVER.RTF", "plan.db", "version.txt"}));
         QCOMPARE(QDir::cleanPath(exportDir()), QDir::cleanPath(m_fx->dataDir() + QStringLiteral("/out")));
         QVERIFY(!QFile::exists(m_dir + QStringLiteral("plan.db")));

@@ -39,14 +39,15 @@ void exportPlan()
                       false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::exportdialog);
     using namespace core::userSettings;
     QString start = rt::getSetting(application, settingsSection, exportdir);
-    if (start.isEmpty())
-        start = rt::parentDir(s.planDir);
+    if (start.isEmpty()) // the folder that holds the plan folder, not the plan folder itself
+        start = QFileInfo(QDir::cleanPath(s.planDir)).path();
 
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Save;
     request.title = QStringLiteral("Export Plan");
     request.defaultSuffix = QStringLiteral("par");
-    request.directory = QDir(start).filePath(s.currentPlan);
+    request.directory = start;
+    request.fileName = s.currentPlan;
     request.filter = QStringLiteral("Plan Archive (*.par)|*.PAR");
     const std::optional<QString> chosen = rt::fileDialog(core::mainShell().window(), request);
     if (!chosen || chosen->isEmpty())
