@@ -73,7 +73,7 @@ quorvin_layer(editor                       USES core platform/textview platform/
 quorvin_layer(worksheets                   USES core platform/sheetview platform/sheet platform/spell)
 quorvin_layer(wizard                       USES core platform/sheet worksheets)
 quorvin_layer(statements                   USES wizard platform/sheet)
-quorvin_layer(plans                        USES core)
+quorvin_layer(plans                        USES core platform/zip platform/text)
 # Output reaches open documents and workbooks through the core's window protocol, not the editor.
 quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)
 quorvin_layer(mainwindow                   USES core plans editor worksheets wizard statements output)

@@ -39,6 +39,7 @@ inline constexpr QLatin1String usedefaultspread("usedefaultspread");
 inline constexpr QLatin1String spreadpath("spreadpath");
 inline constexpr QLatin1String lastdoc("lastdoc");
 inline constexpr QLatin1String archivecount("archivecount");
+inline constexpr QLatin1String exportdir("exportdir");
 
 // The notices' "Don't show this again" ticks, one key per notice.
 inline constexpr QLatin1String dialogSection("dialog");

@@ -2,6 +2,7 @@
 
 #include "core/frmdialog.h"
 #include "core/settingskeys.h"
+#include "plans/exchange/exportplan.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
@@ -16,14 +17,7 @@ void notYet(const QString &what)
 
 void exportPlan()
 {
-    core::popupNotice(QStringLiteral("Export Plan Info"),
-                      QStringLiteral("This will save the plan project into a .par (plan project) file. "
-                                     "The plan project file can then be imported (File-->Import menu) into any "
-                                     "installation of Quorvin or it can be used as a plan back-up. "
-                                     "The plan project file cannot be opened in any other application. (See 'Help "
-                                     "File' for more detail)"),
-                      false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::exportdialog);
-    notYet(QStringLiteral("Export Plan"));
+    plans::exportPlan();
 }
 
 void importPlan()

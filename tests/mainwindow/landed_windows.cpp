@@ -170,8 +170,8 @@ QVector<LandedWindow> landedWindows(CoreFixture &fx, frmMain *main)
                          options->chkDefaultSpread->setChecked(false); // asks first
                      });
                  }});
-    list.append({QStringLiteral("notice_one_button"), QStringLiteral("Export Plan Info"),
-                 [] { return notice([] { exportPlan(); }); }});
+    list.append({QStringLiteral("notice_one_button"), QStringLiteral("Import Plan Info"),
+                 [] { return notice([] { importPlan(); }); }});
     list.append({QStringLiteral("about"), QStringLiteral("About Quorvin"), [main] {
                      auto *about = new core::frmAbout(main);
                      about->show();

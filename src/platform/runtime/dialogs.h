@@ -18,6 +18,7 @@ struct FileDialogRequest {
     enum Kind { Open, Save } kind = Open;
     QString title;
     QString directory;
+    QString fileName;      // the name the dialog proposes, when not empty
     QString filter;        // "Plan Archive (*.par)|*.PAR" style or Qt style; both are accepted
     QString defaultSuffix; // without the dot
     bool mustExist = true; // open dialogs only

@@ -1,0 +1,47 @@
+#pragma once
+// The plan project file (.par): a zip of the plan folder's plain files with plan.db (the plan's
+// rows) and version.txt beside them.
+//
+// plan.db lines are: "table","column",value — ANSI (Windows-1252), CRLF line ends. A text value
+// stands between double quotes; a double quote inside it is written doubled ("") and read back as
+// one. Numbers are plain decimals with a full stop; dates #yyyy-mm-dd hh:mm:ss# (date or time
+// alone when the other part is zero); truth values #TRUE#/#FALSE#; no value #NULL#.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace plans {
+
+struct PlanRecord {
+    QString table;
+    QString column;
+    QVariant value; // invalid for no value; an empty field reads as empty text
+    bool operator==(const PlanRecord &) const = default;
+};
+
+// One field as plan.db writes it.
+QByteArray planDbField(const QVariant &value);
+// The whole of plan.db for these records.
+QByteArray writePlanDb(const QList<PlanRecord> &records);
+// version.txt: the major version, then the minor one.
+QByteArray versionTxt();
+
+// Reads plan.db; nothing, with the reason in *error, when the file is not one.
+std::optional<QList<PlanRecord>> readPlanDb(const QByteArray &bytes, QString *error = nullptr);
+
+// The user's plan row, then its checklist rows, each column in table order.
+QList<PlanRecord> planRecords(db::Database &database, const QString &user, const QString &plan);
+
+// Writes the plan project file for the plan in `planDir` to `parPath`: plan.db and version.txt are
+// made in a temporary folder, the archive in a temporary file renamed over `parPath` once complete.
+// Returns the zip code (0 written); a failure before the zip gives -1 with the reason in *error.
+int writePlanProject(db::Database &database, const QString &planDir, const QString &user, const QString &plan,
+                     const QString &parPath, QString *error = nullptr);
+
+} // namespace plans

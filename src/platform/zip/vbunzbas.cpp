@@ -1,0 +1,322 @@
+#include "vbunzbas.h"
+
+#include "zipprompts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace vbzip {
+
+UnzipSettings &unzipSettings()
+{
+    static UnzipSettings settings;
+    return settings;
+}
+
+QStringList &UNZIPnames()
+{
+    static QStringList names;
+    return names;
+}
+
+QStringList &UNZIPexcludeNames()
+{
+    static QStringList names;
+    return names;
+}
+
+QString &unzipListing()
+{
+    static QString text;
+    return text;
+}
+
+int &unzipListingLines()
+{
+    static int lines = 0;
+    return lines;
+}
+
+QString &unzipPrintText()
+{
+    static QString text;
+    return text;
+}
+
+UnzipLimits &unzipLimits()
+{
+    static UnzipLimits limits;
+    return limits;
+}
+
+bool isBareEntryName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool skipPassword = false; // once a password question went unanswered, no more are asked
+
+struct Entry {
+    zip_uint64_t index;
+    QString name;
+    qint64 size;
+    bool encrypted;
+    QDateTime mtime;
+};
+
+QString pad(QString text, int width)
+{
+    return text.leftJustified(width, u' ', true);
+}
+
+void unzipMessageCallback(const Entry &e)
+{
+    QString &listing = unzipListing();
+    if (unzipListingLines() == 0) {
+        QString header = pad(QStringLiteral("Filename:"), 52) + pad(QStringLiteral("Size"), 9) +
+                         pad(QStringLiteral("Date"), 9) + QStringLiteral("Time");
+        listing += pad(header, 80) + QStringLiteral("\r\n");
+    }
+    const QDateTime t = e.mtime;
+    QString line = pad(e.name.left(50), 50) + QString::number(e.size).rightJustified(7, u' ', true) +
+                   QStringLiteral("  ") + t.toString(QStringLiteral("MM/dd/yy")) + QStringLiteral("  ") +
+                   QString::number(t.time().hour()).rightJustified(2) + u':' + t.toString(QStringLiteral("mm"));
+    listing += pad(line, 80) + QStringLiteral("\r\n");
+    ++unzipListingLines();
+}
+
+int unzipReplaceCallback(const QString &name)
+{
+    const int answer = messageBox(QStringLiteral("Overwrite ") + name + u'?', StyleYesNoCancel | StyleExclamation,
+                                  QStringLiteral("VBUnZip32 - File Already Exists!"));
+    if (answer == AnswerYes)
+        return IDM_REPLACE_YES;
+    if (answer == AnswerNo)
+        return IDM_REPLACE_NO;
+    return IDM_REPLACE_NONE;
+}
+
+std::optional<QString> unzipPasswordCallback()
+{
+    if (skipPassword)
+        return std::nullopt;
+    const std::optional<QString> answer = inputBox(QStringLiteral("Please Enter The Password!"));
+    if (!answer || answer->isEmpty()) {
+        skipPassword = true;
+        return std::nullopt;
+    }
+    return answer;
+}
+
+bool isPlainFile(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys == ZIP_OPSYS_UNIX) {
+        const zip_uint32_t mode = attributes >> 16;
+        return mode == 0 || (mode & S_IFMT) == S_IFREG;
+    }
+    return (attributes & 0x10) == 0; // the DOS folder bit
+}
+
+bool matches(const QStringList &names, const QString &name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &n) { return szTrim(n).compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// Reads the archive's table and refuses it unless every entry is a plain, bare-named, bounded file.
+int checkEntries(zip_t *archive, QList<Entry> *entries)
+{
+    const UnzipLimits &limits = unzipLimits();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0)
+        return PK_NOZIP;
+    if (count > limits.maxEntries)
+        return PK_BADERR;
+    QSet<QString> seen;
+    qint64 total = 0;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, i, 0, &st) != 0 || !st.name)
+            return PK_BADERR;
+        const QString name = QString::fromUtf8(st.name);
+        if (!isBareEntryName(name) || !isPlainFile(archive, i))
+            return PK_BADERR;
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded))
+            return PK_BADERR;
+        seen.insert(folded);
+        const qint64 size = qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(limits.maxTotalSize) + 1));
+        const qint64 stored = qint64(qMin<zip_uint64_t>(st.comp_size, zip_uint64_t(limits.maxTotalSize) + 1));
+        total += size;
+        if (size > limits.maxEntrySize || total > limits.maxTotalSize)
+            return PK_BADERR;
+        if (size > (qint64(1) << 20) && size / qMax<qint64>(stored, 1) > limits.maxRatio)
+            return PK_BADERR;
+        const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        entries->append({i, name, size, encrypted,
+                         (st.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(st.mtime) : QDateTime()});
+    }
+    return PK_OK;
+}
+
+enum class Written { Ok, Failed, TooBig };
+
+// Writes one entry to a new file; never more bytes than the entry declared.
+Written writeEntry(zip_file_t *in, const Entry &e, const QString &target)
+{
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Written::Failed;
+    char buffer[65536];
+    qint64 written = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+        if (n < 0) {
+            out.remove();
+            return Written::Failed;
+        }
+        if (n == 0)
+            break;
+        written += n;
+        if (written > e.size) {
+            out.remove();
+            return Written::TooBig;
+        }
+        if (out.write(buffer, n) != n) {
+            out.remove();
+            return Written::Failed;
+        }
+    }
+    if (written != e.size || !out.flush()) {
+        out.remove();
+        return Written::Failed;
+    }
+    if (e.mtime.isValid())
+        out.setFileTime(e.mtime, QFileDevice::FileModificationTime);
+    return Written::Ok;
+}
+
+int extract(zip_t *archive, const QList<Entry> &entries, const QString &dir)
+{
+    const UnzipSettings &s = unzipSettings();
+    const QFileInfo dirInfo(dir);
+    if (!dirInfo.isDir())
+        return PK_DISK;
+    int result = PK_OK;
+    bool overwriteNone = false;
+    QStringList written;
+    for (const Entry &e : entries) {
+        const QString target = QDir(dir).filePath(e.name);
+        const QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink()) {
+            int answer = IDM_REPLACE_NONE;
+            if (s.noflag)
+                answer = IDM_REPLACE_YES;
+            else if (!overwriteNone && !s.ExtractOnlyNewer)
+                answer = unzipReplaceCallback(e.name);
+            if (answer == IDM_REPLACE_NONE)
+                overwriteNone = true;
+            // A folder or a link in the way is never replaced, nor written through.
+            if (answer != IDM_REPLACE_YES || existing.isDir() || !QFile::remove(target)) {
+                result = qMax(result, int(PK_WARN));
+                continue;
+            }
+        }
+        zip_file_t *in = nullptr;
+        if (e.encrypted) {
+            const std::optional<QString> password = unzipPasswordCallback();
+            if (!password) {
+                result = qMax(result, int(PK_WARN));
+                continue;
+            }
+            in = zip_fopen_index_encrypted(archive, e.index, 0, password->toLocal8Bit().constData());
+        } else {
+            in = zip_fopen_index(archive, e.index, 0);
+        }
+        if (!in) {
+            result = qMax(result, int(PK_ERR));
+            continue;
+        }
+        const Written w = writeEntry(in, e, target);
+        zip_fclose(in);
+        if (w == Written::TooBig) {
+            // The entry lied about its size: take back everything this archive put down.
+            for (const QString &path : std::as_const(written))
+                QFile::remove(path);
+            return PK_BADERR;
+        }
+        if (w == Written::Failed) {
+            result = qMax(result, int(PK_ERR));
+            continue;
+        }
+        written << target;
+    }
+    return result;
+}
+
+} // namespace
+
+int unzipArchive()
+{
+    const UnzipSettings &s = unzipSettings();
+    const QString path = szTrim(s.lpszZipFN);
+    if (!QFileInfo(path).isFile())
+        return PK_NOZIP;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return PK_NOZIP;
+    QList<Entry> all;
+    int result = checkEntries(archive, &all);
+    if (result != PK_OK) {
+        zip_discard(archive);
+        return result;
+    }
+    QList<Entry> chosen;
+    for (const Entry &e : std::as_const(all)) {
+        if ((UNZIPnames().isEmpty() || matches(UNZIPnames(), e.name)) && !matches(UNZIPexcludeNames(), e.name))
+            chosen << e;
+    }
+    for (const QString &name : std::as_const(UNZIPnames())) {
+        if (!std::any_of(all.begin(), all.end(),
+                         [&](const Entry &e) { return e.name.compare(szTrim(name), Qt::CaseInsensitive) == 0; }))
+            result = PK_FIND;
+    }
+    if (result == PK_OK) {
+        if (s.nvflag) {
+            for (const Entry &e : std::as_const(chosen))
+                unzipMessageCallback(e);
+        } else {
+            result = extract(archive, chosen, szTrim(s.lpszExtractDir));
+        }
+    }
+    zip_discard(archive);
+    return result;
+}
+
+void VBUnZip32()
+{
+    const int result = unzipArchive();
+    if (result != 0)
+        messageBox(QString::number(result), StyleOKOnly);
+}
+
+} // namespace vbzip
