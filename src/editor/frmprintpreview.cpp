@@ -101,7 +101,10 @@ void frmPrintPreview::serve(frmEditor *w)
     m_tag = w ? w->Tag() : QString();
     // A preview without its document has nothing to show.
     if (w)
-        connect(w, &QObject::destroyed, this, &QWidget::close);
+        connect(w, &QObject::destroyed, this, [this] {
+            m_window = nullptr; // no frmEditor any more while it is destroyed
+            close();
+        });
 }
 
 frmEditor *frmPrintPreview::target() const

@@ -47,7 +47,11 @@ void EditorDialog::serve(frmEditor *w)
             disconnect(m_window, nullptr, this, nullptr);
         m_window = w;
         if (w)
-            connect(w, &QObject::destroyed, this, [this] { checkTarget(); });
+            connect(w, &QObject::destroyed, this, [this] {
+                // Told while the window is being destroyed: it is no frmEditor any more.
+                m_window = nullptr;
+                checkTarget();
+            });
     }
     m_tag = w ? w->Tag() : QString();
     if (checkTarget()) {

@@ -75,6 +75,9 @@ SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_
 SheetControl::~SheetControl()
 {
     m_book->removeChangeListener(m_listener);
+    // The grid, the edit bar and the object layer reach the book through this control: they go
+    // while it is still whole, not later with QWidget's children, after the book.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     SheetClipboard::forget(m_book.get());
 }
 
