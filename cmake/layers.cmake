@@ -71,8 +71,11 @@ quorvin_layer(platform/zip        HEADLESS USES platform/base                   
 quorvin_layer(core                         USES platform/runtime platform/db)
 quorvin_layer(editor                       USES core platform/textview platform/spell)
 quorvin_layer(worksheets                   USES core platform/sheetview platform/sheet platform/spell)
-quorvin_layer(wizard                       USES core platform/sheet worksheets)
-quorvin_layer(statements                   USES wizard platform/sheet)
+# The wizard's builders and the statement builders are headless: they rewrite a workbook from the
+# wizard's answers and report failures as results, so they run in tests and tools without windows.
+quorvin_layer(wizard/builders     HEADLESS USES platform/sheet)
+quorvin_layer(statements          HEADLESS USES wizard/builders)
+quorvin_layer(wizard                       USES core worksheets statements)
 quorvin_layer(plans                        USES core platform/zip platform/text)
 # Output reaches open documents and workbooks through the core's window protocol, not the editor.
 quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)

@@ -2,6 +2,8 @@
 // Small path and form helpers. Paths are split at "/" and at "\" alike; the program builds its
 // own paths with "/".
 
+#include "platform/base/resolvecase.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,11 +21,6 @@ void collapseBackslashes(QString &path);
 // True for a file that can be opened for reading; false for directories and missing files.
 bool fileExists(const QString &path);
 bool dirExists(const QString &path);
-
-// The program was written for a case-insensitive file system: when `path` does not exist as
-// spelt, the first entry of each folder that matches without regard to case is taken. Returns the
-// path as it exists on disk, or `path` unchanged when nothing matches.
-QString resolveCase(const QString &path);
 
 // Canonical form for comparing two paths naming one file: absolute, cleaned, case resolved,
 // links followed where the file exists.

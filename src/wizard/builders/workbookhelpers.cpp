@@ -1,6 +1,6 @@
 #include "workbookhelpers.h"
 
-#include "platform/runtime/paths.h"
+#include "platform/base/resolvecase.h"
 #include "platform/sheet/workbook.h"
 
 namespace wizard {
