@@ -9,7 +9,10 @@
 #include "slots.h"
 #include "standin_windows.h"
 
+#include "platform/base/savefile.h"
+
 #include <QCloseEvent>
+#include <QFile>
 #include <QPointer>
 
 namespace core {
@@ -18,6 +21,20 @@ void archiveSavedFile(const QString &path)
 {
     if (services().archiveSavedFile)
         services().archiveSavedFile(path);
+}
+
+bool revertToVersion(const QString &path, const QString &version, QString *error)
+{
+    QFile source(version);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (rt::fileExists(path))
+        archiveSavedFile(path);
+    return rt::writeFileAtomically(path, bytes, error);
 }
 
 PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind(kind)

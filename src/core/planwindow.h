@@ -123,6 +123,10 @@ using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
 PlanWindow *createWindow(PlanWindow::Kind kind);
 // After each successful save of a plan file: the installed archive keeps a version.
 void archiveSavedFile(const QString &path);
+// Puts the archived `version` in place of the plan file at `path`. The file as it stands is archived
+// first, so going back can itself be undone; the copy is written atomically. False with `error`
+// set when the version could not be read or written (the file is then unchanged).
+bool revertToVersion(const QString &path, const QString &version, QString *error = nullptr);
 // Closes the windows, in order, as the user closes them. Every closing question is asked before
 // any window closes, so the first Cancel leaves them all open; false then.
 bool unloadWindows(const QList<PlanWindow *> &windows);

@@ -23,6 +23,9 @@ struct Services {
     std::function<void(const QString &path)> archiveSavedFile;
     // The archived versions of a plan file, newest first, as full paths; empty when it has none.
     std::function<QStringList(const QString &path)> archiveVersions;
+    // The archive dialog of a plan file: its versions with a preview of each. Returns the full path
+    // of the version the user chose to go back to, or "" when cancelled or when there is none.
+    std::function<QString(const QString &path, QWidget *parent)> chooseArchivedVersion;
     // The New Plan dialog as the New Plan command and the start screen show it: optPlanType 0 or 1
     // preselects the kind of business, -1 leaves it. Returns the dialog's `cancelled`.
     std::function<bool(int optPlanType)> showNewPlanDialog;

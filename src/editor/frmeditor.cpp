@@ -803,15 +803,14 @@ void frmEditor::mnuRevert_Click()
     if (!isNamed() || isBusy())
         return;
     const QString path = rt::resolveCase(fileName());
-    const QString version = editor::frmArchive::popup(path, this);
+    const auto &choose = core::services().chooseArchivedVersion;
+    const QString version = choose ? choose(path, this) : QString();
     if (version.isEmpty())
         return;
     if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
                    QStringLiteral("Reverting")) != rt::vbYes)
         return;
-    QFile source(version);
-    QString error;
-    if (!source.open(QIODevice::ReadOnly) || !rt::writeFileAtomically(path, source.readAll(), &error)) {
+    if (!core::revertToVersion(path, version)) {
         rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
                    rt::vbExclamation, QStringLiteral("Reverting"));
         return;
