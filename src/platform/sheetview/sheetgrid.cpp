@@ -48,7 +48,8 @@ SheetGrid::SheetGrid(SheetControl *control) : QWidget(control), m_control(contro
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
-    setMouseTracking(false);
+    // Tracking shows the sizing cursor over the headings' edges.
+    setMouseTracking(true);
     // Drawing objects lie over the cells and take the mouse first.
     m_objects = new ObjectLayer(control->book(), this);
     connect(m_objects, &ObjectLayer::repaintNeeded, this, &SheetGrid::invalidateAll);
@@ -262,6 +263,14 @@ void SheetGrid::paintEvent(QPaintEvent *event)
         p.restore();
     }
     paintHeadings(p, visible);
+    if (m_drag == Drag::RowSize || m_drag == Drag::ColSize) {
+        // Where the dragged edge will go, across headings and cells.
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        if (m_drag == Drag::ColSize)
+            p.drawLine(m_sizingEdge, 0, m_sizingEdge, height());
+        else
+            p.drawLine(0, m_sizingEdge, width(), m_sizingEdge);
+    }
 }
 
 void SheetGrid::paintHeadings(QPainter &p, const Range &visible)
@@ -662,6 +671,14 @@ void SheetGrid::mousePressEvent(QMouseEvent *event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int r = std::clamp(m_geo.rowAt(pos.y()), 1, m_geo.maxRow());
     const int c = std::clamp(m_geo.colAt(pos.x()), 1, m_geo.maxCol());
+    bool rows = false;
+    if (const int edge = sizingEdgeAt(pos, &rows)) {
+        m_sizing = edge;
+        m_sizingEdge = rows ? m_geo.rowTop(edge + 1) : m_geo.colLeft(edge + 1);
+        m_drag = rows ? Drag::RowSize : Drag::ColSize;
+        invalidateAll();
+        return;
+    }
     if (pos.x() < o.x() && pos.y() < o.y()) {
         selectAll();
     } else if (pos.y() < o.y()) {
@@ -686,9 +703,22 @@ void SheetGrid::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_objects->mouseMove(m_geo, event))
         return;
-    if (!(event->buttons() & Qt::LeftButton) || m_drag == Drag::None)
-        return;
     const QPoint pos = event->position().toPoint();
+    if (m_drag == Drag::RowSize || m_drag == Drag::ColSize) {
+        // The edge does not pass the row's or column's own leading edge.
+        m_sizingEdge = m_drag == Drag::ColSize ? std::max(pos.x(), m_geo.colLeft(m_sizing))
+                                               : std::max(pos.y(), m_geo.rowTop(m_sizing));
+        invalidateAll();
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton) || m_drag == Drag::None) {
+        bool rows = false;
+        if (!event->buttons() && sizingEdgeAt(pos, &rows))
+            setCursor(rows ? Qt::SplitVCursor : Qt::SplitHCursor);
+        else
+            unsetCursor();
+        return;
+    }
     const int r = std::clamp(m_geo.rowAt(std::max(pos.y(), m_geo.origin().y())), 1, m_geo.maxRow());
     const int c = std::clamp(m_geo.colAt(std::max(pos.x(), m_geo.origin().x())), 1, m_geo.maxCol());
     if (m_drag == Drag::Cells)
@@ -706,6 +736,8 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     // The window hears of the mouse-up after drawing too: it releases its drawing buttons then.
     m_objects->mouseRelease(m_geo, event);
+    if (m_drag == Drag::RowSize || m_drag == Drag::ColSize)
+        finishSizing();
     m_drag = Drag::None;
     int button = 0;
     switch (event->button()) {
@@ -731,6 +763,65 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (!m_control->m_loading)
         emit m_control->MouseUp(button, shift, pos.x(), pos.y());
+}
+
+int SheetGrid::sizingEdgeAt(const QPoint &pos, bool *rows) const
+{
+    constexpr int kGrip = 3; // pixels either side of an edge that take hold of it
+    const QPoint o = m_geo.origin();
+    if (pos.y() < o.y() && pos.y() >= 0 && pos.x() >= o.x() - kGrip) {
+        // The column whose right edge is nearest; a hidden column's edge belongs to the shown one
+        // before it, as its heading does.
+        int c = std::clamp(m_geo.colAt(std::max(pos.x(), o.x())), 1, m_geo.maxCol());
+        if (c > m_geo.leftCol() && pos.x() - m_geo.colLeft(c) <= kGrip)
+            c = m_geo.colAt(m_geo.colLeft(c) - 1);
+        if (c >= 1 && std::abs(m_geo.colLeft(c + 1) - pos.x()) <= kGrip) {
+            *rows = false;
+            return c;
+        }
+    } else if (pos.x() < o.x() && pos.x() >= 0 && pos.y() >= o.y() - kGrip) {
+        int r = std::clamp(m_geo.rowAt(std::max(pos.y(), o.y())), 1, m_geo.maxRow());
+        if (r > m_geo.topRow() && pos.y() - m_geo.rowTop(r) <= kGrip)
+            r = m_geo.rowAt(m_geo.rowTop(r) - 1);
+        if (r >= 1 && std::abs(m_geo.rowTop(r + 1) - pos.y()) <= kGrip) {
+            *rows = true;
+            return r;
+        }
+    }
+    return 0;
+}
+
+void SheetGrid::finishSizing()
+{
+    const bool rows = m_drag == Drag::RowSize;
+    const int lead = rows ? m_geo.rowTop(m_sizing) : m_geo.colLeft(m_sizing);
+    const int base = int((m_sizingEdge - lead) / m_geo.scale() + 0.5);
+    // Every whole row (column) band of the selection that holds the dragged one takes the size.
+    int first = m_sizing, last = m_sizing;
+    Workbook &b = book();
+    for (int i = 0; i < b.selectionCount(); ++i) {
+        const Range band = b.selectionEx(i);
+        const bool whole =
+            rows ? (band.col1 <= 1 && band.col2 >= m_geo.maxCol()) : (band.row1 <= 1 && band.row2 >= m_geo.maxRow());
+        const int lo = rows ? band.row1 : band.col1, hi = rows ? band.row2 : band.col2;
+        if (whole && lo <= m_sizing && m_sizing <= hi) {
+            first = lo;
+            last = hi;
+            break;
+        }
+    }
+    try {
+        if (rows)
+            b.setRowHeight(first, last, std::min(SheetGeometry::twipsOfBaseHeight(base), 8192));
+        else
+            b.setColWidth(first, last, std::min(SheetGeometry::widthOfBaseWidth(base), 65535));
+    } catch (const SheetError &) {
+        // A size the sheet refuses leaves the old one.
+    }
+    m_sizing = 0;
+    m_drag = Drag::None;
+    resetGeometry();
+    invalidateAll();
 }
 
 void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -68,7 +68,7 @@ protected:
 
 private:
     friend class SheetControl;
-    enum class Drag { None, Cells, Rows, Cols };
+    enum class Drag { None, Cells, Rows, Cols, RowSize, ColSize };
 
     SheetControl *m_control;
     SheetGeometry m_geo;
@@ -84,6 +84,8 @@ private:
     QLineEdit *m_editor = nullptr;
     bool m_arrowsExit = false;
     QHash<int, QPoint> m_scrollOfSheet; // sheet id -> top row, left column
+    int m_sizing = 0;                   // the row or column whose edge is dragged
+    int m_sizingEdge = -1;              // where the dragged edge is now, in device pixels
 
     Workbook &book() const;
     QRect cellArea() const;
@@ -95,6 +97,12 @@ private:
     void paintHeadings(QPainter &p, const Range &visible);
     void paintSelection(QPainter &p, const Range &visible);
     void paintPageBreaks(QPainter &p, const Range &visible);
+
+    // The row (rows true) or column whose far edge lies under pos in the headings; 0 for none.
+    int sizingEdgeAt(const QPoint &pos, bool *rows) const;
+    // Gives the dragged row or column the size the mouse left it at: every selected whole row
+    // or column with it when it is one of them.
+    void finishSizing();
 
     // Selection by mouse and keys; each tells the control's SelChange.
     void selectCell(int r, int c, bool extend, bool add);

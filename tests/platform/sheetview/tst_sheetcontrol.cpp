@@ -33,6 +33,8 @@ private slots:
     void scrollBarSettings();
     void viewScaleAndSheets();
     void drawingThroughTheGrid();
+    void sizingByHeadingEdges_data();
+    void sizingByHeadingEdges();
 
 private:
     static void prepare(SheetControl &c)
@@ -505,6 +507,74 @@ void TestSheetControl::drawingThroughTheGrid()
     // A click on a cell selects it again.
     QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, g.cellRect(8, 2).center());
     QCOMPARE(b.selection(), QStringLiteral("B8"));
+}
+
+void TestSheetControl::sizingByHeadingEdges_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QList<int>>("band");  // whole rows or columns selected by their headings first
+    QTest::addColumn<int>("index");        // the row or column whose far edge is dragged
+    QTest::addColumn<int>("by");           // pixels
+    QTest::addColumn<QList<int>>("sized"); // the rows or columns that take the new size
+    QTest::addColumn<QList<int>>("kept");  // neighbours that keep theirs
+
+    QTest::newRow("column wider") << false << QList<int>{} << 3 << 35 << QList<int>{3} << QList<int>{2, 4};
+    QTest::newRow("column narrower") << false << QList<int>{} << 3 << -20 << QList<int>{3} << QList<int>{2, 4};
+    QTest::newRow("selected columns together")
+        << false << QList<int>{2, 4} << 3 << 30 << QList<int>{2, 3, 4} << QList<int>{1, 5};
+    QTest::newRow("column outside the selected ones")
+        << false << QList<int>{2, 3} << 5 << 30 << QList<int>{5} << QList<int>{2, 3};
+    QTest::newRow("row taller") << true << QList<int>{} << 4 << 12 << QList<int>{4} << QList<int>{3, 5};
+    QTest::newRow("selected rows together")
+        << true << QList<int>{3, 5} << 4 << 12 << QList<int>{3, 4, 5} << QList<int>{2, 6};
+}
+
+void TestSheetControl::sizingByHeadingEdges()
+{
+    QFETCH(bool, rows);
+    QFETCH(QList<int>, band);
+    QFETCH(int, index);
+    QFETCH(int, by);
+    QFETCH(QList<int>, sized);
+    QFETCH(QList<int>, kept);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    const SheetGeometry &g = c.grid()->geometry();
+    const QPoint o = g.origin();
+    const auto heading = [&](int i) {
+        return rows ? QPoint(o.x() / 2, (g.rowTop(i) + g.rowTop(i + 1)) / 2)
+                    : QPoint((g.colLeft(i) + g.colLeft(i + 1)) / 2, o.y() / 2);
+    };
+    if (!band.isEmpty()) {
+        QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, heading(band[0]));
+        QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::ShiftModifier, heading(band[1]));
+    }
+    const QString selection = b.selection();
+    const auto size = [&](int i) { return rows ? b.rowHeight(i) : b.colWidth(i); };
+    const int before = size(index);
+    QList<int> keptBefore;
+    for (int i : kept)
+        keptBefore << size(i);
+    // The far edge in the headings, dragged by `by` pixels.
+    const QPoint from = rows ? QPoint(o.x() / 2, g.rowTop(index + 1)) : QPoint(g.colLeft(index + 1), o.y() / 2);
+    const QPoint to = from + (rows ? QPoint(0, by) : QPoint(by, 0));
+    QTest::mouseMove(c.grid(), g.cellRect(10, 6).center());
+    QTest::mouseMove(c.grid(), from);
+    QCOMPARE(c.grid()->cursor().shape(), rows ? Qt::SplitVCursor : Qt::SplitHCursor);
+    QTest::mousePress(c.grid(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(c.grid(), to);
+    QTest::mouseRelease(c.grid(), Qt::LeftButton, Qt::NoModifier, to);
+
+    const int step = int(by / g.scale() + (by > 0 ? 0.5 : -0.5));
+    const int expected = rows ? SheetGeometry::twipsOfBaseHeight(SheetGeometry::baseRowHeight(before) + step)
+                              : SheetGeometry::widthOfBaseWidth(SheetGeometry::baseColWidth(before) + step);
+    for (int i : sized)
+        QVERIFY2(std::abs(size(i) - expected) <= (rows ? 15 : 37),
+                 qPrintable(QStringLiteral("%1: %2, expected about %3").arg(i).arg(size(i)).arg(expected)));
+    for (int k = 0; k < kept.size(); ++k)
+        QCOMPARE(size(kept[k]), keptBefore[k]);
+    QCOMPARE(b.selection(), selection); // sizing is not selecting
 }
 
 QTEST_MAIN(TestSheetControl)
