@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -276,6 +277,47 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
             text = text.repeated(times);
             width *= times;
             align = AlignLeft;
+        }
+        if (f.orientation != 0) {
+            // Turned or stacked text keeps to its own cell: it never runs on.
+            const QRectF box = QRectF(cell).adjusted(pad, pad, -pad - 1, -pad - 1);
+            const bool stacked = f.orientation == 255;
+            const QStringList lines =
+                stacked ? QStringList(text.split(QString(), Qt::SkipEmptyParts)) : QStringList{text};
+            const qreal lineHeight = fe.metrics.height();
+            qreal w = 0;
+            for (const QString &line : lines)
+                w = std::max(w, fe.metrics.horizontalAdvance(line));
+            const qreal h = lineHeight * lines.size();
+            // The turned block's bounding box, placed in the cell by the alignments.
+            const qreal rad = stacked ? 0.0 : qDegreesToRadians(qreal(std::clamp(f.orientation, -90, 90)));
+            const qreal bw = std::abs(w * std::cos(rad)) + std::abs(h * std::sin(rad));
+            const qreal bh = std::abs(w * std::sin(rad)) + std::abs(h * std::cos(rad));
+            qreal cx = box.left() + bw / 2;
+            if (align == AlignRight)
+                cx = box.right() - bw / 2;
+            else if (align == AlignCenter || align == AlignCenterAcross || stacked)
+                cx = box.center().x();
+            qreal cy = box.bottom() - bh / 2;
+            if (f.alignVertical == VAlignTop)
+                cy = box.top() + bh / 2;
+            else if (f.alignVertical == VAlignCenter)
+                cy = box.center().y();
+            p.save();
+            p.setClipRect(cell.adjusted(0, 0, -1, -1), Qt::IntersectClip);
+            p.setFont(fe.font);
+            p.setPen(color);
+            p.translate(cx, cy);
+            p.rotate(-qRadiansToDegrees(rad));
+            for (int i = 0; i < lines.size(); ++i) {
+                const qreal lw = fe.metrics.horizontalAdvance(lines[i]);
+                p.drawText(QPointF(stacked ? -lw / 2 : -w / 2, -h / 2 + i * lineHeight + fe.metrics.ascent()),
+                           lines[i]);
+            }
+            p.restore();
+            lastFont = nullptr;
+            lastColor = QColor();
+            return;
         }
         // Room beyond the cell for a text that runs on.
         QRect span = cell;

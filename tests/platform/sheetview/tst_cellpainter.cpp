@@ -23,6 +23,8 @@ private slots:
     void textRunsOnOnlyOverEmptyCells();
     void solidFillAndHiddenColumn();
     void formulasShown();
+    void turnedText_data();
+    void turnedText();
 
 private:
     Workbook m_book;
@@ -225,6 +227,50 @@ void TestCellPainter::formulasShown()
     QVERIFY(value.left() > cell.center().x());
     QVERIFY(formula.left() < cell.left() + 6);
     QVERIFY(formula.width() > 2 * value.width());
+}
+
+void TestCellPainter::turnedText_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("shape"); // of the ink: "wide", "tall" or "slanted"
+    QTest::newRow("level") << 0 << "wide";
+    QTest::newRow("up") << 90 << "tall";
+    QTest::newRow("down") << -90 << "tall";
+    QTest::newRow("stacked") << 255 << "tall";
+    QTest::newRow("slanted") << 45 << "slanted";
+}
+
+void TestCellPainter::turnedText()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, shape);
+    Workbook b;
+    b.setRowHeight(2, 2, 2250); // 150 base pixels
+    b.setColWidth(2, 2, 16 * 256);
+    b.setEntryRC(2, 2, QStringLiteral("Quarterly"));
+    b.setSelection(2, 2, 2, 2);
+    b.setAlignment(AlignCenter, false, VAlignCenter, orientation);
+    QImage img(500, 260, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        CellPainter(b, 1).paint(p, SheetGeometry(b.sheetAt(1)), Range{1, 1, 4, 4}, CellPaintOptions());
+    }
+    const SheetGeometry g(b.sheetAt(1));
+    const QRect ink = inkBox(img, inner(g.cellRect(2, 2)));
+    QVERIFY(!ink.isEmpty());
+    if (shape == QLatin1String("wide"))
+        QVERIFY2(ink.width() > 2 * ink.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+    else if (shape == QLatin1String("tall"))
+        QVERIFY2(ink.height() > 2 * ink.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+    else
+        QVERIFY2(ink.height() > ink.width() / 2 && ink.width() > ink.height() / 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+    // Turned text keeps to its cell: the neighbours stay blank.
+    QVERIFY(inkBox(img, inner(g.cellRect(2, 3))).isEmpty());
+    QVERIFY(inkBox(img, inner(g.cellRect(1, 2))).isEmpty());
 }
 
 QTEST_MAIN(TestCellPainter)
