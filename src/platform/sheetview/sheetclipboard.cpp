@@ -151,9 +151,13 @@ void SheetClipboard::copy(Workbook &book, bool cut)
         book.editCut();
     else
         book.editCopy();
-    // What other programs read: the cells as shown, as far as the sheet is used.
-    const Range used{area.row1, area.col1, std::min(area.row2, std::max(area.row1, book.lastRow())),
-                     std::min(area.col2, std::max(area.col1, book.lastCol()))};
+    // What other programs read: the cells as shown. Whole rows and columns go only as far as the
+    // sheet is used; a range the user drew keeps its blank rows and columns.
+    const bool wholeCols = area.row1 <= 1 && area.row2 >= book.maxRow();
+    const bool wholeRows = area.col1 <= 1 && area.col2 >= book.maxCol();
+    const Range used{area.row1, area.col1,
+                     wholeCols ? std::min(area.row2, std::max(area.row1, book.lastRow())) : area.row2,
+                     wholeRows ? std::min(area.col2, std::max(area.col1, book.lastCol())) : area.col2};
     QList<QStringList> rows;
     for (int r = used.row1; r <= used.row2; ++r) {
         QStringList row;

@@ -81,6 +81,14 @@ void TestSheetClipboard::copyPutsTextAndHtml()
     QCOMPARE(rows[1][0].text, QStringLiteral("Cost <net>"));
     QCOMPARE(rows[1][1].text, QStringLiteral("250.00"));
     QCOMPARE(rows[1][1].format.alignHorizontal, int(AlignRight));
+
+    // A range's blank last row and column go with it; whole columns go as far as the sheet is used.
+    b.setSelection(1, 1, 3, 3);
+    c.editCopy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Revenue\t1,250.00\t\nCost <net>\t250.00\t\n\t\t\n"));
+    b.setSelection(QStringLiteral("A1:A") + QString::number(b.maxRow()));
+    c.editCopy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Revenue\nCost <net>\n"));
 }
 
 void TestSheetClipboard::pasteInTheSameBookShiftsFormulas()
