@@ -164,7 +164,12 @@ int CSSChart::productCount() const
 
 void CSSChart::populateWizard(WizardData &wizard)
 {
-    if (RevRows.isEmpty())
+    // A fresh template was cleared: the wizard keeps its own defaults. A filled workbook always
+    // carries its balance-sheet items, so an empty revenue list still fills everything else.
+    bool nothingLoaded = true;
+    for (const RowCollection *c : {&RevRows, &SvcRows, &CogRows, &VERows, &FERows, &CARows, &FARows, &CLRows, &LTLRows})
+        nothingLoaded = nothingLoaded && c->isEmpty();
+    if (nothingLoaded)
         return;
     const auto revRow = [&](int index) { return index < RevRows.size() ? &RevRows.at(index) : nullptr; };
     const int p = productCount();
