@@ -196,6 +196,11 @@ private slots:
     void collections();
     void loadKeepsCurrentSheet();
     void builderFailureIsReported();
+    void finishDoesNotOverlap();
+    void originMaps_data();
+    void originMaps();
+    void noProductsRow_data();
+    void noProductsRow();
 };
 
 void TstChartBuilders::freshLoad_data()
@@ -784,6 +789,7 @@ void TstChartBuilders::noProductsCostOfGoods()
     QVERIFY(wizardLoad(run.w, 2026).ok);
     fillAnswers(run.w);
     run.w.dlProdcat.clear();
+    run.w.dlProdcat.addNewItem(QStringLiteral("No products for sale")); // writes no product row
     run.w.lvcogs.clear();
     QVERIFY(wizardFinish(run.w).ok);
     sheet::Workbook &b = run.book;
@@ -906,6 +912,116 @@ void TstChartBuilders::builderFailureIsReported()
     QVERIFY(!r.ok);
     QVERIFY(r.number != 0);
     QVERIFY(!r.description.isEmpty());
+}
+
+void TstChartBuilders::finishDoesNotOverlap()
+{
+    Run run(templatePath(QStringLiteral("LINKED.VTS")));
+    QVERIFY(wizardLoad(run.w, 2026).ok);
+    fillAnswers(run.w);
+    QList<int> progress;
+    QList<WizardResult> inner;
+    run.w.progress = [&](int p) {
+        progress << p;
+        if (p == 5) // events run while Finish works: a second Finish or a load is refused
+            inner << wizardFinish(run.w) << wizardLoad(run.w, 2026);
+    };
+    QVERIFY(wizardFinish(run.w).ok);
+    QCOMPARE(inner.size(), 2);
+    QVERIFY(!inner.at(0).ok && !inner.at(1).ok);
+    QCOMPARE(progress.mid(0, 4), (QList<int>{0, 5, 10, 15}));
+    QCOMPARE(progress.last(), 100);
+    QVERIFY(!run.w.running);
+}
+
+void TstChartBuilders::originMaps_data()
+{
+    QTest::addColumn<int>("products"); // loaded products P1..Pn, then services S1.., expenses V1..
+    QTest::addColumn<int>("services");
+    QTest::addColumn<QString>("edit"); // as applyEdit takes it, without rebuilding the cost of goods
+    QTest::addColumn<QString>("cogTags");
+    QTest::addColumn<QList<int>>("revenue");
+    QTest::addColumn<QList<int>>("cog");
+    QTest::addColumn<QList<int>>("variable");
+
+    QTest::newRow("unchanged") << 2 << 1 << ""
+                               << "0,1" << QList<int>{0, 1, 2} << QList<int>{0, 1} << QList<int>{0, 1};
+    QTest::newRow("delete a product, add one, add a service")
+        << 2 << 1 << "delete P 0;add P C;add S T"
+        << "0,1" << QList<int>{1, -1, 2, -1} << QList<int>{1, -1} << QList<int>{0, 1};
+    QTest::newRow("cost of goods in another order, one added")
+        << 4 << 0 << "move P 3 0;delete P 3"
+        << "0,1,2,-1" << QList<int>{3, 0, 1} << QList<int>{3, 0, 1, -1} << QList<int>{0, 1};
+    QTest::newRow("middle cost-of-goods row removed")
+        << 4 << 0 << "move P 3 0;delete P 3"
+        << "0,2" << QList<int>{3, 0, 1} << QList<int>{3, 1} << QList<int>{0, 1};
+    QTest::newRow("expenses reordered") << 1 << 0 << "move V 1 0;add V X"
+                                        << "0" << QList<int>{0} << QList<int>{0} << QList<int>{1, 0, -1};
+    QTest::newRow("no products") << 0 << 2 << "delete S 0"
+                                 << "" << QList<int>{1} << QList<int>{} << QList<int>{0, 1};
+}
+
+void TstChartBuilders::originMaps()
+{
+    QFETCH(int, products);
+    QFETCH(int, services);
+    QFETCH(QString, edit);
+    QFETCH(QString, cogTags);
+    QFETCH(QList<int>, revenue);
+    QFETCH(QList<int>, cog);
+    QFETCH(QList<int>, variable);
+    WizardData w;
+    for (int i = 1; i <= products; ++i)
+        w.dlProdcat.addItem2(QStringLiteral("P%1").arg(i), QStringLiteral("100"), QStringLiteral("30"));
+    for (int i = 1; i <= services; ++i)
+        w.dlServicecat.addItem2(QStringLiteral("S%1").arg(i), QStringLiteral("100"), QStringLiteral("30"));
+    w.dlVECat.addItem(QStringLiteral("V1"));
+    w.dlVECat.addItem(QStringLiteral("V2"));
+    for (const QString &step : edit.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList a = step.split(QLatin1Char(' '));
+        CategoryList &list = a[1] == QLatin1String("P")   ? w.dlProdcat
+                             : a[1] == QLatin1String("S") ? w.dlServicecat
+                                                          : w.dlVECat;
+        if (a[0] == QLatin1String("delete"))
+            list.removeItem(a[2].toInt());
+        else if (a[0] == QLatin1String("add"))
+            list.addNewItem(a[2]);
+        else
+            list.items.move(a[2].toInt(), a[3].toInt());
+    }
+    for (const QString &tag : cogTags.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        w.lvcogs.append(CogItem{QStringLiteral("c"), tag, true, -1});
+    buildOriginMaps(w);
+    QCOMPARE(w.org_revcats, revenue);
+    QCOMPARE(w.cogcat_map, cog);
+    QCOMPARE(w.ve_map, variable);
+}
+
+void TstChartBuilders::noProductsRow_data()
+{
+    QTest::addColumn<QStringList>("cog"); // the cost-of-goods block's names
+    QTest::addColumn<int>("kept");        // records left in CogRows
+    QTest::newRow("the placeholder alone") << QStringList{"No products for sale"} << 0;
+    QTest::newRow("placeholder and a product") << QStringList{"No products for sale", "Bicycles"} << 2;
+    QTest::newRow("placeholder in lower case is a product") << QStringList{"no products for sale"} << 1;
+    QTest::newRow("empty block") << QStringList{} << 0;
+}
+
+void TstChartBuilders::noProductsRow()
+{
+    QFETCH(QStringList, cog);
+    QFETCH(int, kept);
+    Run run(templatePath(QStringLiteral("LINKED.VTS")));
+    sheet::Workbook &b = run.book;
+    b.setEnableProtection(false);
+    const int r = nameRow(b, QStringLiteral("_cog"));
+    for (int i = 1; i <= 2; ++i)
+        b.setTextRC(r + i, 2,
+                    i <= cog.size() ? QStringLiteral("         %1. %2").arg(i).arg(cog.at(i - 1)) : QString());
+    run.chart->load(b, 1);
+    QCOMPARE(run.chart->CogRows.size(), kept);
+    // The services stay services whatever the cost-of-goods block holds.
+    QCOMPARE(run.chart->productCount(), 2);
 }
 
 QTEST_MAIN(TstChartBuilders)

@@ -72,11 +72,8 @@ int rowOfName(sheet::Workbook &book, const QString &name)
 
 void CSSAssumptions::load(sheet::Workbook &book, qint16 sht)
 {
-    m_book = &book;
     m_sheet = sht;
-    const int remembered = book.sheet();
-    book.setSheet(sht);
-    book.setEnableProtection(false);
+    const int remembered = enterBuilderSheet(book, sht);
     clear();
     for (const Block &b : blocks())
         *b.rows = fillRowCollection(book, QLatin1String(b.name), b.offset, QString());

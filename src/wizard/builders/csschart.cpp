@@ -121,11 +121,8 @@ QString quarterHeader(const QString &text, const QString &year)
 
 void CSSChart::load(sheet::Workbook &book, qint16 sht)
 {
-    m_book = &book;
     m_sheet = sht;
-    const int remembered = book.sheet();
-    book.setSheet(sht);
-    book.setEnableProtection(false);
+    const int remembered = enterBuilderSheet(book, sht);
     clear();
     RevRows = fillRowCollection(book, QStringLiteral("_salesrevs"), 1, QString());
     SvcRows = fillRowCollection(book, QStringLiteral("_services"), 1, QString());

@@ -19,6 +19,14 @@ bool workbookIsFresh(const QString &path)
     }
 }
 
+int enterBuilderSheet(sheet::Workbook &book, int sht)
+{
+    const int remembered = book.sheet();
+    book.setSheet(sht);
+    book.setEnableProtection(false);
+    return remembered;
+}
+
 RowCollection fillRowCollection(sheet::Workbook &book, const QString &rangeName, int offset, const QString &endLabel)
 {
     RowCollection rows;

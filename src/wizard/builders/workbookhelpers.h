@@ -19,6 +19,11 @@ namespace wizard {
 // `_firsttime` name). False for a file that cannot be read.
 bool workbookIsFresh(const QString &path);
 
+// What a builder's load does first: makes sheet `sht` current and switches protection
+// enforcement off (it stays off until Finish protects the sheets again). Returns the sheet that
+// was current, which load makes current again at its end.
+int enterBuilderSheet(sheet::Workbook &book, int sht);
+
 // Reads the block that starts `offset` rows below the first cell of the defined name
 // `rangeName`: one record per row, down to (not including) the first row whose cell in the
 // name's column is empty (endLabel empty) or contains endLabel in any letter case. The rows
