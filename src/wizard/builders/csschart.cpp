@@ -12,7 +12,6 @@ namespace wizard {
 
 namespace {
 
-constexpr quint32 kBlue = 0xFF0000;
 constexpr int kRowHeight = 300;
 constexpr int kLabelCol = 2;
 constexpr int kCashCol = 4;
@@ -28,17 +27,6 @@ QString blanks(int n)
 QString numberedLabel(int n, const QString &name)
 {
     return blanks(9) + QString::number(n) + QLatin1String(". ") + name;
-}
-
-// The style of a cell the user fills in: blue, not bold, unlocked.
-void applyInputStyle(sheet::Workbook &book)
-{
-    sheet::CellFormat f = book.getCellFormat();
-    f.fontBold = false;
-    f.fontColor = kBlue;
-    f.mergeCells = false;
-    book.setCellFormat(f);
-    book.setProtection(false, false);
 }
 
 // Moves the column-B cells from the active row down by one, leaving the other columns in place.
@@ -294,7 +282,7 @@ void CSSChart::updateRevenueCategories(WizardData &wizard)
         const auto shareCell = [&](int col, double v, bool percent) {
             book.setActiveCell(r, col);
             book.setNumber(v);
-            book.setFontColor(kBlue);
+            book.setFontColor(kInputColor);
             if (percent)
                 book.setNumberFormat(QStringLiteral("0%"));
             book.setHAlign(sheet::AlignCenter);

@@ -15,6 +15,15 @@ class Workbook;
 
 namespace wizard {
 
+// Font colours of the builders' cells (0x00BBGGRR): what the user fills in is blue, what the
+// builders work out is green.
+constexpr quint32 kInputColor = 0xFF0000;
+constexpr quint32 kFormulaColor = 0x008000;
+
+// Gives the active cell the style of a cell the user fills in: blue, not bold, unlocked; with
+// `leftBorder` also a medium line on its left.
+void applyInputStyle(sheet::Workbook &book, bool leftBorder = false);
+
 // Whether the linked workbook at `path` is still the unfilled template (it carries the
 // `_firsttime` name). False for a file that cannot be read.
 bool workbookIsFresh(const QString &path);
