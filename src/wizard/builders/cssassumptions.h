@@ -17,6 +17,22 @@ public:
     RowCollection NOURows, APRows, SRRows, APCRows, CogRows, TYIP_SRRows, TYIP_COGRows, TYIP_VEXPRows, TYIP_FEXPRows;
 
 private:
+    struct Block {
+        const char *name;
+        int offset;
+        RowCollection *rows;
+    };
+    QList<Block> blocks();
+    static int chartCount(WizardData &wizard, const QString &collection);
+    QString chartSheetRef(WizardData &wizard) const;
+    void buildAssumptionRows(WizardData &wizard, const QString &name, int offset, const RowCollection &rows,
+                             const QString &chartName, const QString &chartColl);
+    void buildSalesFormulas(WizardData &wizard);
+    void buildCogFormulas(WizardData &wizard);
+    void buildTyipRows(WizardData &wizard, const QString &name, int offset, const QString &chartColl,
+                       const RowCollection &rows, const QString &chartName, const OriginMap &map, bool keepLastTwo);
+    static QString cellRefBelowName(sheet::Workbook &book, const QString &name, int offset);
+
     sheet::Workbook *m_book = nullptr;
     qint16 m_sheet = 0;
 };

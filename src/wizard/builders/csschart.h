@@ -6,9 +6,12 @@
 #include "icssdata.h"
 
 #include <QDate>
+#include <QStringList>
 #include <functional>
 
 namespace wizard {
+
+class CategoryList;
 
 class CSSChart : public ICSSData {
 public:
@@ -34,7 +37,18 @@ public:
 
     RowCollection RevRows, SvcRows, CogRows, VERows, FERows, CARows, FARows, CLRows, LTLRows;
 
+    // The number of products among the revenue rows loaded.
+    int productCount() const;
+
 private:
+    void beginBlock(WizardData &wizard, RowCollection &rows, const QString &name);
+    void writeCategory(WizardData &wizard, const QString &label, bool inputStyle);
+    void recordRow(WizardData &wizard, RowCollection &rows);
+    void updateExpenseBlock(WizardData &wizard, RowCollection &rows, const QString &name, const CategoryList &list,
+                            const QStringList &fixedRows);
+    QString projectionYear(const WizardData &wizard) const;
+    void writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2);
+
     sheet::Workbook *m_book = nullptr;
     qint16 m_sheet = 0;
 };

@@ -54,11 +54,14 @@ public:
 };
 
 // One row of the cost-of-goods list. `tag` is "-1" for a row the user added, otherwise the
-// 0-based position in the product list of the product the row was built from.
+// 0-based position in the product list of the product the row was built from. A row loaded from
+// the workbook beyond the products (a category added on an earlier run) has no tag and keeps its
+// own position in the loaded block as `origin`.
 struct CogItem {
     QString text;
     QString tag = QStringLiteral("-1");
     bool checked = false;
+    int origin = -1;
 };
 
 enum CompanyType { Proprietorship = 0, Partnership = 1, Corporation = 2 };
