@@ -1,7 +1,7 @@
 #pragma once
-// A linked workbook from the template with the statement builders of this library on it, driven
-// as the wizard drives them: load (and clear on a fresh template), a chart of accounts rewritten
-// from a list of categories, then Finish's updates in their order, then a recalculation.
+// A plan's linked workbook from the template, taken through the wizard's headless sequences with
+// the builders the factory creates: load (which clears a fresh template), the answers of the
+// screens, Finish. Tests then type figures and run the wizard again on the same workbook.
 
 #include "platform/sheet/workbook.h"
 #include "statements/csscashflow.h"
@@ -13,60 +13,41 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-// The categories of one Finish and, for each list, where each category stood when the wizard
-// loaded the workbook (-1 for a new one). Expense lists are the user's own: the chart appends its
-// miscellaneous and depreciation rows.
+// The answers of a first run on a fresh template: every category new. Each product gets its
+// cost-of-goods row; `extraCogs` adds rows of the user's own.
 struct Plan {
-    QStringList revenue, cogs, variable, fixed;
-    wizard::OriginMap revMap, cogMap, veMap, feMap;
-};
-
-// The chart of accounts as the statement builders see it: the four category blocks of the chart
-// sheet rewritten from a plan, numbered as the chart numbers them, and handed out by list name.
-class ChartStandIn : public wizard::ICSSData {
-public:
-    void load(sheet::Workbook &, qint16) override {}
-    void clear() override {}
-    void populateWizard(wizard::WizardData &) override {}
-    void updateSpreadSheet(wizard::WizardData &wizard) override;
-    wizard::RowCollection *getCollectionByName(const QString &cname) override;
-
-    Plan plan;
-    QString misc[2] = {QStringLiteral("Misc. Variable Expense"), QStringLiteral("Misc. Fixed Expense")};
-    QString depreciation[2] = {QStringLiteral("Depreciation (Variable Assets)"),
-                               QStringLiteral("Depreciation (Fixed Assets)")};
-
-private:
-    void writeBlock(sheet::Workbook &book, int sheet, const QString &name, const QStringList &labels,
-                    wizard::RowCollection &rows);
-    wizard::RowCollection m_rev, m_cog, m_ve, m_fe;
+    QStringList products, services, extraCogs, variable, fixed;
 };
 
 class StatementHarness {
 public:
-    // Reads the template LINKED.VTS (false when it is missing).
+    // Reads the template LINKED.VTS; false with *error set when it is missing.
     bool open(QString *error = nullptr);
-    // Loads every builder; a fresh template clears them (the cash flow keeps the last expense rows).
-    void load(bool fresh);
-    // The chart, then the statements in Finish's order, then a recalculation.
-    void finish(const Plan &plan);
+    // Opens the wizard on the workbook: new builders, then the load sequence. False when it failed.
+    bool load();
+    // Gives the answers of a plan to a freshly loaded wizard.
+    void answer(const Plan &plan);
+    // Finish, then protection off so that tests can type. False when it failed.
+    bool finish();
 
-    int sheetOf(int k) const { return wizard.oldbizoffset + k; }
+    int sheetOf(int k) const { return wizard->oldbizoffset + k; }
     int rowOf(const QString &name);
     QString formula(int k, int r, int c) const { return book.formulaSRC(sheetOf(k), r, c); }
     double number(int k, int r, int c) const { return book.numberSRC(sheetOf(k), r, c); }
 
+    statements::CSSCashFlow *cashFlow() const;
+    statements::CSSProfitLoss *profitLoss() const;
+    statements::CSSQBA *qba(int quarter) const;
+    statements::CSSTYIP *projection() const;
+    statements::CSSVisa *visa() const;
+
     sheet::Workbook book;
-    wizard::WizardData wizard;
-    ChartStandIn *chart = nullptr;
-    statements::CSSCashFlow *cashFlow = nullptr;
-    statements::CSSProfitLoss *profitLoss = nullptr;
-    statements::CSSQBA *qba[4] = {};
-    statements::CSSTYIP *projection = nullptr;
-    statements::CSSVisa *visa = nullptr;
+    std::unique_ptr<wizard::WizardData> wizard;
+    QString failure; // what the last failed sequence reported
 };
 
-// The plan most tests start from: three revenue categories, two cost-of-goods categories, two
-// variable and two fixed expenses, all new.
+// Three revenue categories (two products and a service), the products' two cost-of-goods rows,
+// two variable and two fixed expenses.
 Plan basicPlan();

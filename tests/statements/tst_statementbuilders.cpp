@@ -1,7 +1,7 @@
 // The statement sheets as the builders write them: the exact formulas at the cells that carry a
 // sheet's logic, for a plan of three revenue, two cost-of-goods, two variable and two fixed
-// expense categories on a fresh template; and the inputs a category keeps across a second Finish
-// in which categories were reordered, renamed, deleted and added.
+// expense categories on a fresh template; the inputs a category keeps across a second Finish in
+// which categories were reordered, renamed, deleted and added; the collections handed out by name.
 #include "platform/sheet/formula.h"
 #include "statementharness.h"
 
@@ -37,8 +37,9 @@ void TstStatementBuilders::initTestCase()
     QString error;
     if (!m_built.open(&error))
         QFAIL(qPrintable(error));
-    m_built.load(true);
-    m_built.finish(basicPlan());
+    QVERIFY2(m_built.load(), qPrintable(m_built.failure));
+    m_built.answer(basicPlan());
+    QVERIFY2(m_built.finish(), qPrintable(m_built.failure));
 }
 
 void TstStatementBuilders::formulas_data()
@@ -184,27 +185,32 @@ void TstStatementBuilders::inputsFollowTheirCategory()
     QFETCH(int, col);
     StatementHarness h;
     QVERIFY(h.open());
-    h.load(true);
-    Plan plan = basicPlan();
-    plan.revenue = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    plan.variable = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    plan.veMap = {-1, -1, -1};
-    h.finish(plan);
+    QVERIFY2(h.load(), qPrintable(h.failure));
+    Plan plan;
+    plan.products = plan.variable = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    plan.fixed = {QStringLiteral("Rent")};
+    h.answer(plan);
+    QVERIFY2(h.finish(), qPrintable(h.failure));
 
     // Figures 1, 2, 3 for the three categories (the variable lists add the chart's own rows).
     const int sheet = h.sheetOf(k);
     int top = h.rowOf(name);
-    h.book.setEnableProtection(false);
     for (int i = 1; i <= 3; ++i)
         h.book.setNumberSRC(sheet, top + i, col, i);
 
-    // Next run: C first, A renamed, B deleted, D added.
-    h.load(false);
-    plan.revenue = {QStringLiteral("C"), QStringLiteral("A renamed"), QStringLiteral("D")};
-    plan.revMap = {2, 0, -1};
-    plan.variable = plan.revenue;
-    plan.veMap = plan.revMap;
-    h.finish(plan);
+    // Next run: B deleted, C moved first, A renamed, D added; the cost of goods follow the products.
+    QVERIFY2(h.load(), qPrintable(h.failure));
+    for (wizard::CategoryList *list : {&h.wizard->dlProdcat, &h.wizard->dlVECat}) {
+        QCOMPARE(list->count(), 3);
+        list->removeItem(1);
+        list->items.swapItemsAt(0, 1);
+        list->items[1].name = QStringLiteral("A renamed");
+        list->addNewItem(QStringLiteral("D"));
+    }
+    h.wizard->lvcogs.clear();
+    for (int i = 0; i < h.wizard->dlProdcat.count(); ++i)
+        h.wizard->lvcogs.append({h.wizard->dlProdcat.items.at(i).name, QString::number(i), true});
+    QVERIFY2(h.finish(), qPrintable(h.failure));
 
     top = h.rowOf(name);
     const double expected[] = {3, 1, 0};
@@ -249,19 +255,17 @@ void TstStatementBuilders::collectionsByName()
     QFETCH(bool, answered);
     StatementHarness h;
     QVERIFY(h.open());
-    h.load(true); // cleared: an answered name gives an empty collection, not nothing
-    const std::pair<const char *, wizard::ICSSData *> builders[] = {{"cash flow", h.cashFlow},
-                                                                    {"q1", h.qba[0]},
-                                                                    {"projection", h.projection},
-                                                                    {"p&l", h.profitLoss},
-                                                                    {"vertical", h.visa}};
+    QVERIFY2(h.load(), qPrintable(h.failure)); // a fresh template: the builders were cleared
+    const std::pair<const char *, wizard::ICSSData *> builders[] = {{"cash flow", h.cashFlow()},
+                                                                    {"q1", h.qba(1)},
+                                                                    {"projection", h.projection()},
+                                                                    {"p&l", h.profitLoss()},
+                                                                    {"vertical", h.visa()}};
     wizard::ICSSData *b = nullptr;
     for (const auto &[name, each] : builders)
         if (builder == QLatin1String(name))
             b = each;
     QVERIFY(b);
-    if (builder != QLatin1String("cash flow"))
-        b->clear();
     wizard::RowCollection *rows = b->getCollectionByName(cname);
     QCOMPARE(rows != nullptr, answered);
     if (rows && builder != QLatin1String("cash flow"))
