@@ -71,9 +71,9 @@ void CSSCashFlow::buildSalesRows(WizardData &wizard)
     const int assRow = nameRow(book, QStringLiteral("ass_salesrev")) + 2;
     const int p = nameRow(book, QStringLiteral("pfcf_salesrev"));
 
+    insertCategoryRows(book, p, n);
     for (int i = 1; i <= n; ++i) {
         const int r = p + i;
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 3);
         book.setFormula(sheetRef(book, chart, chartRow + i, 2));
         int k = 5;
@@ -145,9 +145,9 @@ void CSSCashFlow::buildCogRows(WizardData &wizard)
     const int assRow = nameRow(book, QStringLiteral("ass_cog")) + 3;
     const int head = nameRow(book, QStringLiteral("pfcf_cogs"));
 
+    insertCategoryRows(book, head, g);
     for (int i = 1; i <= g; ++i) {
         const int r = head + i;
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 3);
         book.setFormula(sheetRef(book, chart, chartRow + i, 2));
         editFormat(book, [](sheet::CellFormat &f) {
@@ -195,9 +195,9 @@ void CSSCashFlow::buildExpenseRows(WizardData &wizard, const QString &kind)
     const int m = qMax(0, chartCount(wizard, list) - 1);
     const int h = nameRow(book, kind);
 
+    insertCategoryRows(book, h, m);
     for (int i = 1; i <= m; ++i) {
         const int r = h + i;
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 2);
         editFormat(book, [](sheet::CellFormat &f) { setSides(f, NoLine, Medium, NoLine, NoLine); });
         book.setActiveCell(r, 3);

@@ -113,9 +113,9 @@ void CSSProfitLoss::buildPnlRows(WizardData &wizard, const QString &plName, cons
     const int t = nameRow(book, plName);
     const QString block1Name = plName.left(plName.size() - 1) + QLatin1Char('1');
 
+    insertCategoryRows(book, t, n);
     for (int i = 1; i <= n; ++i) {
         const int r = t + i;
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 2);
         book.setFormula(sheetRef(book, chart, s + i, 2));
         editFormat(book, [](sheet::CellFormat &f) {

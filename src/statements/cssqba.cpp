@@ -92,10 +92,10 @@ void CSSQBA::buildQbaRows(WizardData &wizard, const Section &section)
     const int h = nameRow(book, QLatin1String(section.chartName));
     const int t = nameRow(book, name(section.suffix));
 
+    insertCategoryRows(book, t, count);
     for (int i = 1; i <= count; ++i) {
         const int r = t + i;
         const CSSRow *old = restoredRow(map, i, count, captured);
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 3);
         book.setFormula(sheetRef(book, chart, h + i, 2));
         editFormat(book, [](sheet::CellFormat &f) {

@@ -61,9 +61,9 @@ void CSSTYIP::buildTyipRows(WizardData &wizard, const Section &section)
         return ref(book, r, col) + QLatin1Char('/') + book.formatRCNr(sales, col, true);
     };
 
+    insertCategoryRows(book, t, n);
     for (int i = 1; i <= n; ++i) {
         const int r = t + i;
-        book.insertRange(r, -1, r, -1, 2);
         book.setActiveCell(r, 2);
         writePlain(book, sheetRef(book, chart, h + i, 2));
         book.setActiveCell(r, 3);

@@ -58,9 +58,9 @@ void CSSVisa::buildVisaRows(WizardData &wizard, const Section &section)
     const int s = nameRow(book, QLatin1String(section.chartName));
     const int t = nameRow(book, QLatin1String(section.name));
     const QString chart = sheetPrefix(book, sheetNumber(wizard, ChartSheet));
+    insertCategoryRows(book, t, n);
     for (int i = 1; i <= n; ++i) {
         const int r = t + i;
-        book.insertRange(r, -1, r, -1, 2);
         writeVisaRow(wizard, section, r, chart + ref(book, s + i, 2), i, n);
         book.setActiveCell(r, 6);
         editFormat(book, [](sheet::CellFormat &f) { f.border[Left] = Medium; });

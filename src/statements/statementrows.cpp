@@ -74,6 +74,12 @@ RowCollection &StatementBuilder::rows(const QString &collection)
     return *slot;
 }
 
+void insertCategoryRows(sheet::Workbook &book, int head, int count)
+{
+    if (count > 0)
+        book.insertRange(head + 1, -1, head + count, -1, 2);
+}
+
 // ---- restoring inputs ----
 
 const CSSRow *restoredRow(const OriginMap &map, int i, int written, const RowCollection &rows)

@@ -76,6 +76,10 @@ private:
     std::map<QString, std::optional<RowCollection>> m_rows;
 };
 
+// Inserts `count` whole rows below row `head` of the current sheet in one step: the rows that one
+// insertion per category gives, with one pass over the workbook's formulas instead of one each.
+void insertCategoryRows(sheet::Workbook &book, int head, int count);
+
 // ---- restoring inputs ----
 // The row captured for the i-th (1-based) of `written` category rows of a block. Categories the
 // map covers find theirs through their origin (none for a new category or an origin beyond the
