@@ -1,0 +1,35 @@
+#include "allbuilders.h"
+
+#include "csscashflow.h"
+#include "cssprofitloss.h"
+#include "cssqba.h"
+#include "csstyip.h"
+#include "cssvisa.h"
+#include "wizard/builders/cssassumptions.h"
+#include "wizard/builders/csschart.h"
+#include "wizard/builders/wizarddata.h"
+
+namespace statements {
+
+void createBuilders(wizard::WizardData &wizard)
+{
+    wizard.COA_data = std::make_unique<wizard::CSSChart>();
+    wizard.ASS_data = std::make_unique<wizard::CSSAssumptions>();
+    wizard.CF_data = std::make_unique<CSSCashFlow>();
+    wizard.QBA1_data = std::make_unique<CSSQBA>(1);
+    wizard.QBA2_data = std::make_unique<CSSQBA>(2);
+    wizard.QBA3_data = std::make_unique<CSSQBA>(3);
+    wizard.QBA4_data = std::make_unique<CSSQBA>(4);
+    wizard.TYIP_data = std::make_unique<CSSTYIP>();
+    wizard.PNL_data = std::make_unique<CSSProfitLoss>();
+    wizard.VISA_data = std::make_unique<CSSVisa>();
+    // Not built yet: the balance sheets, the prior-year statements and the charts sheet.
+    wizard.EPNL_data.reset();
+    wizard.HBS_data.reset();
+    wizard.PBS_data.reset();
+    wizard.ABS_data.reset();
+    wizard.VBS_data.reset();
+    wizard.Chart_data.reset();
+}
+
+} // namespace statements
