@@ -8,8 +8,6 @@ namespace wizard {
 
 namespace {
 
-constexpr quint32 kBlue = 0xFF0000;
-constexpr quint32 kGreen = 0x008000;
 constexpr int kFirstMonthCol = 5; // E
 constexpr int kLastMonthCol = 16; // P
 constexpr int kGrowthCol2 = 7;    // G
@@ -42,14 +40,7 @@ void writeInputCell(sheet::Workbook &book, int col, const CSSRow *old, bool left
     const sheet::Value carried = old ? old->value(col) : sheet::Value::fromNumber(0);
     // A row read from a sheet that ended left of this column has no value for it.
     setCellValue(book, book.row(), col, old && col > old->RowValues.size() ? sheet::Value::fromNumber(0) : carried);
-    sheet::CellFormat f = book.getCellFormat();
-    f.fontBold = false;
-    f.fontColor = kBlue;
-    f.mergeCells = false;
-    if (leftBorder)
-        f.border[sheet::BorderLeft] = sheet::BorderMedium;
-    book.setCellFormat(f);
-    book.setProtection(false, false);
+    applyInputStyle(book, leftBorder);
 }
 
 void outlineBlock(sheet::Workbook &book, int r0, int n)
@@ -72,11 +63,8 @@ int rowOfName(sheet::Workbook &book, const QString &name)
 
 void CSSAssumptions::load(sheet::Workbook &book, qint16 sht)
 {
-    m_book = &book;
     m_sheet = sht;
-    const int remembered = book.sheet();
-    book.setSheet(sht);
-    book.setEnableProtection(false);
+    const int remembered = enterBuilderSheet(book, sht);
     clear();
     for (const Block &b : blocks())
         *b.rows = fillRowCollection(book, QLatin1String(b.name), b.offset, QString());
@@ -228,7 +216,7 @@ void CSSAssumptions::buildSalesFormulas(WizardData &wizard)
             book.setCol(c);
             book.setFormula(f);
             book.setFontBold(false);
-            book.setFontColor(kGreen);
+            book.setFontColor(kFormulaColor);
         }
         book.setActiveCell(a + 1, 1);
     }
@@ -251,11 +239,11 @@ void CSSAssumptions::buildCogFormulas(WizardData &wizard)
             book.setActiveCell(r, c);
             if (noProducts) {
                 book.setNumber(0.0);
-                book.setFontColor(kBlue);
+                book.setFontColor(kInputColor);
             } else {
                 book.setFormula(book.formatRCNr(u + 2 + i, c, false) + QLatin1Char('*') +
                                 book.formatRCNr(a + 3 + i, c, false));
-                book.setFontColor(kGreen);
+                book.setFontColor(kFormulaColor);
             }
             book.setFontBold(false);
         }

@@ -33,7 +33,6 @@ private:
                        const RowCollection &rows, const QString &chartName, const OriginMap &map, bool keepLastTwo);
     static QString cellRefBelowName(sheet::Workbook &book, const QString &name, int offset);
 
-    sheet::Workbook *m_book = nullptr;
     qint16 m_sheet = 0;
 };
 

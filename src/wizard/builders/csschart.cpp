@@ -12,7 +12,6 @@ namespace wizard {
 
 namespace {
 
-constexpr quint32 kBlue = 0xFF0000;
 constexpr int kRowHeight = 300;
 constexpr int kLabelCol = 2;
 constexpr int kCashCol = 4;
@@ -28,17 +27,6 @@ QString blanks(int n)
 QString numberedLabel(int n, const QString &name)
 {
     return blanks(9) + QString::number(n) + QLatin1String(". ") + name;
-}
-
-// The style of a cell the user fills in: blue, not bold, unlocked.
-void applyInputStyle(sheet::Workbook &book)
-{
-    sheet::CellFormat f = book.getCellFormat();
-    f.fontBold = false;
-    f.fontColor = kBlue;
-    f.mergeCells = false;
-    book.setCellFormat(f);
-    book.setProtection(false, false);
 }
 
 // Moves the column-B cells from the active row down by one, leaving the other columns in place.
@@ -121,11 +109,8 @@ QString quarterHeader(const QString &text, const QString &year)
 
 void CSSChart::load(sheet::Workbook &book, qint16 sht)
 {
-    m_book = &book;
     m_sheet = sht;
-    const int remembered = book.sheet();
-    book.setSheet(sht);
-    book.setEnableProtection(false);
+    const int remembered = enterBuilderSheet(book, sht);
     clear();
     RevRows = fillRowCollection(book, QStringLiteral("_salesrevs"), 1, QString());
     SvcRows = fillRowCollection(book, QStringLiteral("_services"), 1, QString());
@@ -164,7 +149,12 @@ int CSSChart::productCount() const
 
 void CSSChart::populateWizard(WizardData &wizard)
 {
-    if (RevRows.isEmpty())
+    // A fresh template was cleared: the wizard keeps its own defaults. A filled workbook always
+    // carries its balance-sheet items, so an empty revenue list still fills everything else.
+    bool nothingLoaded = true;
+    for (const RowCollection *c : {&RevRows, &SvcRows, &CogRows, &VERows, &FERows, &CARows, &FARows, &CLRows, &LTLRows})
+        nothingLoaded = nothingLoaded && c->isEmpty();
+    if (nothingLoaded)
         return;
     const auto revRow = [&](int index) { return index < RevRows.size() ? &RevRows.at(index) : nullptr; };
     const int p = productCount();
@@ -292,7 +282,7 @@ void CSSChart::updateRevenueCategories(WizardData &wizard)
         const auto shareCell = [&](int col, double v, bool percent) {
             book.setActiveCell(r, col);
             book.setNumber(v);
-            book.setFontColor(kBlue);
+            book.setFontColor(kInputColor);
             if (percent)
                 book.setNumberFormat(QStringLiteral("0%"));
             book.setHAlign(sheet::AlignCenter);

@@ -49,7 +49,6 @@ private:
     QString projectionYear(const WizardData &wizard) const;
     void writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2);
 
-    sheet::Workbook *m_book = nullptr;
     qint16 m_sheet = 0;
 };
 

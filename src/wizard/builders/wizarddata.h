@@ -124,6 +124,9 @@ public:
     QStringList cmbCFYearList;             // screen 9, the years offered, ascending
     QString cmbCFYear;                     // screen 9, the chosen year ("" = none)
 
+    // True while wizardLoad or wizardFinish runs: a second call meanwhile is refused.
+    bool running = false;
+
     // Told the progress (0 to 100) while the sequences run; the window moves its bar and lets
     // pending events run. May be empty.
     std::function<void(int)> progress;

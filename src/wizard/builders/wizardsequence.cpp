@@ -16,9 +16,19 @@ void tell(const WizardData &wizard, int percent)
         wizard.progress(percent);
 }
 
-// Runs `work`, turning whatever it raises into a failed result.
-template <typename Work> WizardResult guarded(const QString &source, Work work)
+// Runs `work` once at a time, turning whatever it raises into a failed result. The progress
+// callback lets window events run, so a second Finish could otherwise start inside the first.
+template <typename Work> WizardResult guarded(WizardData &wizard, const QString &source, Work work)
 {
+    if (wizard.running || !wizard.book)
+        return {false, 0, source,
+                wizard.running ? QStringLiteral("The wizard is still at work.")
+                               : QStringLiteral("No workbook is open.")};
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(wizard.running);
     WizardResult result;
     try {
         work();
@@ -45,7 +55,7 @@ void trimToLastRow(ICSSData *builder, const QString &name)
 
 WizardResult wizardLoad(WizardData &wizard, int currentYear)
 {
-    return guarded(QStringLiteral("wizardLoad"), [&] {
+    return guarded(wizard, QStringLiteral("wizardLoad"), [&] {
         sheet::Workbook &book = *wizard.book;
         wizard.setYearList(currentYear);
         wizard.first = false;
@@ -87,8 +97,12 @@ void buildOriginMaps(WizardData &wizard)
     const CategoryList &products = wizard.dlProdcat;
     wizard.org_revcats.clear();
     int added = 0;
+    // A product list that only says there are no products writes no revenue row, so it has no
+    // entry in the map either, which keeps the map in step with the revenue block.
+    const bool noProducts = !products.items.isEmpty() && products.items.first().name == WizardData::getNoProdConst();
     for (const CategoryItem &item : products.items) {
-        wizard.org_revcats.append(item.origin);
+        if (!noProducts)
+            wizard.org_revcats.append(item.origin);
         if (item.origin == -1)
             ++added;
     }
@@ -114,7 +128,7 @@ void buildOriginMaps(WizardData &wizard)
 
 WizardResult wizardFinish(WizardData &wizard)
 {
-    return guarded(QStringLiteral("wizardFinish"), [&] {
+    return guarded(wizard, QStringLiteral("wizardFinish"), [&] {
         sheet::Workbook &book = *wizard.book;
         tell(wizard, 0);
         book.setAutoRecalc(false);

@@ -19,6 +19,26 @@ bool workbookIsFresh(const QString &path)
     }
 }
 
+void applyInputStyle(sheet::Workbook &book, bool leftBorder)
+{
+    sheet::CellFormat f = book.getCellFormat();
+    f.fontBold = false;
+    f.fontColor = kInputColor;
+    f.mergeCells = false;
+    if (leftBorder)
+        f.border[sheet::BorderLeft] = sheet::BorderMedium;
+    book.setCellFormat(f);
+    book.setProtection(false, false);
+}
+
+int enterBuilderSheet(sheet::Workbook &book, int sht)
+{
+    const int remembered = book.sheet();
+    book.setSheet(sht);
+    book.setEnableProtection(false);
+    return remembered;
+}
+
 RowCollection fillRowCollection(sheet::Workbook &book, const QString &rangeName, int offset, const QString &endLabel)
 {
     RowCollection rows;

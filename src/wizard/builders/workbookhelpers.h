@@ -15,9 +15,23 @@ class Workbook;
 
 namespace wizard {
 
+// Font colours of the builders' cells (0x00BBGGRR): what the user fills in is blue, what the
+// builders work out is green.
+constexpr quint32 kInputColor = 0xFF0000;
+constexpr quint32 kFormulaColor = 0x008000;
+
+// Gives the active cell the style of a cell the user fills in: blue, not bold, unlocked; with
+// `leftBorder` also a medium line on its left.
+void applyInputStyle(sheet::Workbook &book, bool leftBorder = false);
+
 // Whether the linked workbook at `path` is still the unfilled template (it carries the
 // `_firsttime` name). False for a file that cannot be read.
 bool workbookIsFresh(const QString &path);
+
+// What a builder's load does first: makes sheet `sht` current and switches protection
+// enforcement off (it stays off until Finish protects the sheets again). Returns the sheet that
+// was current, which load makes current again at its end.
+int enterBuilderSheet(sheet::Workbook &book, int sht);
 
 // Reads the block that starts `offset` rows below the first cell of the defined name
 // `rangeName`: one record per row, down to (not including) the first row whose cell in the
