@@ -1,0 +1,269 @@
+#include "csscharts.h"
+
+#include "platform/sheet/workbook.h"
+#include "wizard/builders/wizarddata.h"
+#include "wizard/builders/workbookhelpers.h"
+
+using sheet::CellFormat;
+using sheet::Workbook;
+
+namespace statements {
+
+namespace {
+
+// Scans for the end of a block or for the projection's cost-of-goods row stop here.
+constexpr int kLastScanRow = 9999;
+// The first of the four quarterly budget sheets.
+constexpr int kFirstQuarterSheet = 5;
+
+const QString kCostOfGoods = QStringLiteral("Cost of Goods");
+
+// The projection's column of year y (1 to 3): C, G, K.
+int projectionColumn(int year)
+{
+    return 4 * year - 1;
+}
+
+void setAmountFormat(CellFormat &f)
+{
+    f.numberFormat = QLatin1String(kInputNumberFormat);
+}
+
+// A link into another sheet with the amount format, green, in the active cell.
+void writeAmountLink(Workbook &book, const QString &formula)
+{
+    book.setFormula(formula);
+    editFormat(book, [](CellFormat &f) {
+        setAmountFormat(f);
+        f.fontColor = kLinkColor;
+    });
+}
+
+// A formula with the amount format and the colour the cell has.
+void writeAmount(Workbook &book, const QString &formula)
+{
+    book.setFormula(formula);
+    book.setNumberFormat(QLatin1String(kInputNumberFormat));
+}
+
+void insertRowAtActive(Workbook &book, int shift)
+{
+    book.insertRange(book.row(), -1, book.row(), -1, shift);
+}
+
+int revenueCategoryCount(WizardData &wizard)
+{
+    // Without a list the blocks get no category rows.
+    const RowCollection *list =
+        wizard.COA_data ? wizard.COA_data->getCollectionByName(QStringLiteral("RevRows")) : nullptr;
+    return list ? int(list->size()) : 0;
+}
+
+} // namespace
+
+QStringList CSSCharts::instructionLines()
+{
+    return {QStringLiteral("To set the chart data, click on the chart,"),
+            QStringLiteral("and then select 'Options' from the 'Object' menu."),
+            QStringLiteral("In the dialog box, delete the existing text and enter:")};
+}
+
+void CSSCharts::load(Workbook &, qint16)
+{
+    m_nameSuffix = m_isWin9x ? QStringLiteral("98") : QString();
+}
+
+RowCollection *CSSCharts::getCollectionByName(const QString &)
+{
+    wizard::raiseNoCollection();
+}
+
+void CSSCharts::updateSpreadSheet(WizardData &wizard)
+{
+    Workbook &book = bookOf(wizard);
+    QStringList yearHeaders;
+    buildSalesBlock(wizard, &yearHeaders);
+    buildSummaryBlock(wizard, yearHeaders);
+    const int revenueCount = revenueCategoryCount(wizard);
+    buildQuarterBlock(wizard, revenueCount);
+    for (const char *block : {"chart_rev1", "chart_rev2", "chart_rev3"})
+        buildRevenueChartRows(wizard, QLatin1String(block) + m_nameSuffix, revenueCount);
+
+    // The charts sheet is the active one again: each printed page starts with a block.
+    wizard::clearRowPageBreaks(book);
+    for (const char *block : {"chart_sales", "chart_qsa", "chart_rev2"})
+        book.addRowPageBreak(nameRow(book, QLatin1String(block) + m_nameSuffix));
+}
+
+void CSSCharts::buildSalesBlock(WizardData &wizard, QStringList *yearHeaders)
+{
+    Workbook &book = *wizard.book;
+    const int chart = sheetNumber(wizard, ChartSheet);
+    const int projection = sheetNumber(wizard, ProjectionSheet);
+    const QString block = QStringLiteral("chart_sales") + m_nameSuffix;
+
+    const int yearRow = nameRow(book, QStringLiteral("_3yip_y1"));
+    int r = nameRow(book, block);
+    book.setRow(r + 1);
+    for (int c = 3; c <= 5; ++c) {
+        book.setCol(c);
+        book.setFormula(sheetRef(book, chart, yearRow + c - 3, 2));
+        editFormat(book, [](CellFormat &f) {
+            f.fontBold = false;
+            setAmountFormat(f);
+        });
+        *yearHeaders << book.formula();
+    }
+
+    const int source = nameRow(book, QStringLiteral("tyip_salesrevs")) + 1;
+    r = nameRow(book, block);
+    book.setRow(r + 2);
+    clearBlockRows(book, 3);
+    for (int p = source; p <= kLastScanRow; ++p) {
+        if (book.textSRC(projection, p, 2).contains(kCostOfGoods)) // exact case
+            break;
+        insertRowAtActive(book, sheet::ShiftRows);
+        for (int c = 2; c <= 5; ++c) {
+            book.setCol(c);
+            writeAmountLink(book, sheetRef(book, projection, p, c == 2 ? 2 : projectionColumn(c - 2)));
+        }
+        book.setRow(book.row() + 1);
+    }
+    const int last = book.row() - 1;
+    if (m_nameSuffix.isEmpty())
+        writeInstructions(book, r, 7, rangeText(book, r + 1, QStringLiteral("E"), last), last - r - 1, false);
+}
+
+void CSSCharts::buildSummaryBlock(WizardData &wizard, const QStringList &yearHeaders)
+{
+    Workbook &book = *wizard.book;
+    const int projection = sheetNumber(wizard, ProjectionSheet);
+    const QString block = QStringLiteral("chart_piss") + m_nameSuffix;
+
+    const int sales = nameRow(book, QStringLiteral("tyip_salesrevs"));
+    const int costs = nameRow(book, QStringLiteral("tyip_cogs")) - 2;
+    const int totalCosts = nameRow(book, QStringLiteral("tyip_toe"));
+    const int profit = totalCosts + 7;
+    const int r = nameRow(book, block);
+    const auto yearRef = [&](int row, int c) { return sheetRef(book, projection, row, projectionColumn(c - 2)); };
+    for (int c = 3; c <= 5; ++c) {
+        book.setActiveCell(r + 2, c);
+        writeAmount(book, yearHeaders.value(c - 3));
+        book.setActiveCell(r + 3, c);
+        writeAmount(book, yearRef(sales, c));
+        book.setActiveCell(r + 4, c);
+        writeAmount(book, yearRef(totalCosts, c) + QLatin1String("+ ") + yearRef(costs, c));
+        book.setActiveCell(r + 5, c);
+        writeAmount(book, yearRef(profit, c));
+    }
+    if (m_nameSuffix.isEmpty())
+        writeInstructions(book, r, 7, rangeText(book, r + 2, QStringLiteral("E"), r + 5), 3, false);
+}
+
+void CSSCharts::buildQuarterBlock(WizardData &wizard, int revenueCount)
+{
+    Workbook &book = *wizard.book;
+    const int chart = sheetNumber(wizard, ChartSheet);
+    const QString block = QStringLiteral("chart_qsa") + m_nameSuffix;
+
+    // The k-th product stands k rows below each sheet's revenue name.
+    const int chartRevenue = nameRow(book, QStringLiteral("_salesrevs"));
+    int budgetRevenue[4];
+    for (int q = 1; q <= 4; ++q)
+        budgetRevenue[q - 1] = nameRow(book, QStringLiteral("qba%1_salesrevs").arg(q));
+
+    const int r = nameRow(book, block);
+    book.setRow(r + 3);
+    clearBlockRows(book, 3);
+    for (int k = 1; k <= revenueCount; ++k) {
+        insertRowAtActive(book, sheet::ShiftVertical);
+        book.setCol(2);
+        book.setFormula(sheetRef(book, chart, chartRevenue + k, 2));
+        for (int q = 1; q <= 4; ++q) {
+            book.setCol(q + 2);
+            book.setFormula(
+                sheetRef(book, sheetNumber(wizard, kFirstQuarterSheet + q - 1), budgetRevenue[q - 1] + k, 4));
+            book.setFontColor(kLinkColor);
+        }
+        book.setNumberFormat(QLatin1String(kInputNumberFormat));
+        book.setRow(book.row() + 1);
+    }
+    if (m_nameSuffix.isEmpty()) {
+        const int last = book.row() - 1;
+        writeInstructions(book, r, 8, rangeText(book, r + 2, QStringLiteral("F"), last), revenueCount, false);
+    }
+}
+
+void CSSCharts::buildRevenueChartRows(WizardData &wizard, const QString &blockName, int revenueCount)
+{
+    Workbook &book = *wizard.book;
+    const int chart = sheetNumber(wizard, ChartSheet);
+    const int projection = sheetNumber(wizard, ProjectionSheet);
+    const int year = blockName.contains(QLatin1String("rev1")) ? 1 : blockName.contains(QLatin1String("rev2")) ? 2 : 3;
+    const int chartRevenue = nameRow(book, QStringLiteral("_salesrevs"));
+    const int projectionRevenue = nameRow(book, QStringLiteral("tyip_salesrevs"));
+
+    book.setRow(nameRow(book, blockName) + 3);
+    clearBlockRows(book, 3);
+    const int first = book.row();
+    for (int k = 1; k <= revenueCount; ++k) {
+        insertRowAtActive(book, sheet::ShiftVertical);
+        book.setCol(2);
+        book.setFormula(sheetRef(book, chart, chartRevenue + k, 2));
+        book.setCol(3);
+        book.setFormula(sheetRef(book, projection, projectionRevenue + k, projectionColumn(year)));
+        book.setFontColor(kLinkColor);
+        book.setNumberFormat(QLatin1String(kInputNumberFormat));
+        book.setRow(book.row() + 1);
+    }
+    const int last = book.row() - 1;
+    if (m_nameSuffix.isEmpty())
+        writeInstructions(book, first, 5, rangeText(book, first - 1, QStringLiteral("C"), last), revenueCount, true);
+}
+
+void CSSCharts::clearBlockRows(Workbook &book, int column)
+{
+    book.setEnableProtection(false);
+    const int start = book.row();
+    int r = start;
+    while (r <= kLastScanRow && !book.textRC(r, column).trimmed().isEmpty())
+        ++r;
+    if (r > start)
+        book.deleteRange(start, -1, r - 1, -1, sheet::ShiftVertical);
+    book.setRow(start);
+}
+
+void CSSCharts::writeInstructions(Workbook &book, int row, int col, const QString &range, int rangeRows,
+                                  bool aligned) const
+{
+    const QStringList lines = instructionLines();
+    // Lines an earlier rebuild left below its own (pushed down by the rows inserted since) would
+    // name a range that no longer holds the block.
+    const QString prefix = range.left(range.indexOf(QLatin1Char('!')) + 1);
+    for (int r = row + 4; r <= row + 4 + rangeRows + 4; ++r) {
+        const QString t = book.textRC(r, col);
+        if (lines.contains(t) || (!t.isEmpty() && t.startsWith(prefix)))
+            book.setTextRC(r, col, QString());
+    }
+    book.setActiveCell(row, col);
+    for (int i = 0; i < 4; ++i) {
+        book.setRow(row + i);
+        if (i == 3) {
+            book.setFontBold(true);
+            book.setFontColor(kLinkColor);
+        }
+        book.setText(i < 3 ? lines.at(i) : range);
+        if (aligned)
+            book.setAlignment(sheet::AlignGeneral, false, sheet::VAlignBottom, 0);
+    }
+}
+
+QString CSSCharts::rangeText(const Workbook &book, int first, const QString &lastCol, int last)
+{
+    QString name = book.sheetName(book.sheet());
+    name.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + name + QLatin1String("'!B") + QString::number(first) + QLatin1Char(':') + lastCol +
+           QString::number(last);
+}
+
+} // namespace statements

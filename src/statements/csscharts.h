@@ -1,0 +1,51 @@
+#pragma once
+// The builder of the linked workbook's charts sheet. The sheet's charts draw six data blocks on
+// the same sheet (sales by category for the three projected years, a summary of the projection,
+// the quarterly sales budget by category, and sales by category in each projected year); on
+// Finish the builder rewrites each block as live links into the income projection, the quarterly
+// budgets and the chart of accounts, one row per current category, and writes beside each block
+// how to point its chart at the new rows.
+
+#include "statementrows.h"
+
+#include <QStringList>
+
+namespace statements {
+
+class CSSCharts : public wizard::ICSSData {
+public:
+    // On the old system family the sheet's block names end in "98" and carry no instructions.
+    explicit CSSCharts(bool isWin9x = false) : m_isWin9x(isWin9x) {}
+
+    void load(sheet::Workbook &book, qint16 sht) override;
+    void clear() override {}
+    void updateSpreadSheet(WizardData &wizard) override;
+    void populateWizard(WizardData &wizard) override {}
+    // The charts sheet keeps no collections: always raises ErrNoCollection.
+    RowCollection *getCollectionByName(const QString &cname) override;
+
+    QString nameSuffix() const { return m_nameSuffix; }
+
+    // The three instruction lines written above a block's range text.
+    static QStringList instructionLines();
+
+private:
+    void buildSalesBlock(WizardData &wizard, QStringList *yearHeaders);
+    void buildSummaryBlock(WizardData &wizard, const QStringList &yearHeaders);
+    void buildQuarterBlock(WizardData &wizard, int revenueCount);
+    void buildRevenueChartRows(WizardData &wizard, const QString &blockName, int revenueCount);
+    // Deletes the block's old data rows: from the active row down to the first row whose cell in
+    // `column` shows nothing.
+    static void clearBlockRows(sheet::Workbook &book, int column);
+    // The four lines beside a block from row `row` of column `col`; `rangeRows` is how many data
+    // rows the block has now, so that older lines pushed below by them go.
+    void writeInstructions(sheet::Workbook &book, int row, int col, const QString &rangeText, int rangeRows,
+                           bool aligned) const;
+    // "'<charts sheet>'!B<first>:<lastCol><last>".
+    static QString rangeText(const sheet::Workbook &book, int first, const QString &lastCol, int last);
+
+    bool m_isWin9x;
+    QString m_nameSuffix;
+};
+
+} // namespace statements
