@@ -5,6 +5,7 @@
 #include "plans/install.h"
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
+#include "wizard/install.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void installAll()
     plans::install();
     editor::install();
     mainwindow::install();
+    wizard::install();
     // A document shows an embedded worksheet as the picture of its printed cells.
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);
 }

@@ -49,9 +49,4 @@ void showSaveParts(QWidget *)
     notYet(QStringLiteral("Save Plan To Zip File"));
 }
 
-void showWizard(QWidget *)
-{
-    notYet(QStringLiteral("The chart of accounts wizard"));
-}
-
 } // namespace mainwindow
