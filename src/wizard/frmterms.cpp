@@ -45,6 +45,10 @@ frmTerms::frmTerms()
 
     Label1 = new QLabel(QStringLiteral("Item Name"), this);
     Label1->setGeometry(twips(585, 285, 945, 315));
+    // Fonts here are wider than the design's: the label keeps its right edge at the text box.
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setGeometry(
+        Label1->geometry().adjusted(-std::max(0, Label1->sizeHint().width() - Label1->width()), 0, 0, 0));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setGeometry(twips(1620, 225, 2520, 345));

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -22,15 +23,18 @@ StepIntro::StepIntro(QWidget *parent) : WizardStep(parent)
 void StepIntro::loadIntro(const QString &path)
 {
     QFile f(path);
-    auto *doc = new wp::TextDocument(this);
-    if (f.open(QIODevice::ReadOnly) && doc->loadRtf(f.readAll()).ok()) {
-        QTextDocument *old = RichTextBox1->document();
-        RichTextBox1->setDocument(doc->body());
-        if (old && old->parent() != RichTextBox1)
-            old->deleteLater();
+    wp::TextDocument doc;
+    if (f.open(QIODevice::ReadOnly) && doc.loadRtf(f.readAll()).ok()) {
+        // A copy laid out for the screen (the document itself is laid out for the page); the text
+        // shown before goes with its copy.
+        QTextDocument *copy = doc.body()->clone(this);
+        copy->setIndentWidth(24);
+        copy->setDocumentMargin(6);
+        RichTextBox1->setDocument(copy);
+        delete m_doc;
+        m_doc = copy;
         return;
     }
-    delete doc;
     RichTextBox1->setPlainText(QStringLiteral("The introduction (") + path + QStringLiteral(") could not be read."));
 }
 

@@ -6,6 +6,8 @@
 class QCheckBox;
 class QTextBrowser;
 
+class QTextDocument;
+
 namespace wizard {
 
 class StepIntro : public WizardStep {
@@ -17,6 +19,9 @@ public:
 
     QTextBrowser *RichTextBox1;
     QCheckBox *chkHide;
+
+private:
+    QTextDocument *m_doc = nullptr;
 };
 
 } // namespace wizard
