@@ -157,6 +157,8 @@ void frmWizard::Form_Load()
     int step = lastStep();
     showStep(step);
     m_busy = true;
+    for (QPushButton *b : {cmdBack, cmdNext, cmdCancel})
+        b->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     previousStep = -1;
     armTimer(QStringLiteral("load"));

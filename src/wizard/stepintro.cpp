@@ -1,10 +1,13 @@
 #include "stepintro.h"
 
 #include "platform/text/textdocument.h"
+#include "platform/text/units.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -30,6 +33,15 @@ void StepIntro::loadIntro(const QString &path)
         QTextDocument *copy = doc.body()->clone(this);
         copy->setIndentWidth(24);
         copy->setDocumentMargin(6);
+        // Horizontal paragraph margins are kept in the page's device units (twips): on the screen
+        // they are pixels.
+        for (QTextBlock b = copy->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setLeftMargin(f.leftMargin() / wp::kTwipsPerPixel);
+            f.setRightMargin(f.rightMargin() / wp::kTwipsPerPixel);
+            f.setTextIndent(f.textIndent() / wp::kTwipsPerPixel);
+            QTextCursor(b).setBlockFormat(f);
+        }
         RichTextBox1->setDocument(copy);
         delete m_doc;
         m_doc = copy;
