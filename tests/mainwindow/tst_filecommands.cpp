@@ -360,14 +360,17 @@ void TstFileCommands::workbookCommands()
     core::openPlan(dir);
     const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
     QVERIFY(writeLinkedWorkbook(file, content));
+    guards::Services services;
+    int wizardShown = 0;
+    services->showWizard = [&](QWidget *) { ++wizardShown; };
     ScriptedPrompter prompts;
     // Until the workbook window lands, its stand-in leaves a workbook alone and says so.
-    prompts.expect(QStringLiteral("Quorvin"), wizard
-                                                  ? QStringLiteral("The chart of accounts wizard is not available yet.")
-                                                  : QStringLiteral("The workbook window is not available yet."));
+    if (!wizard)
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The workbook window is not available yet."));
     m_main->crashreload = true;
     m_main->mnuFDWedit_Click();
     QVERIFY_PROMPTS(prompts);
+    QCOMPARE(wizardShown, wizard ? 1 : 0);
     int slot = -1;
     for (int s = 1; s < core::sheetSlots.size(); ++s)
         if (core::sheetSlots[s].fileName == file)

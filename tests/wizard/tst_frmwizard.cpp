@@ -7,6 +7,7 @@
 #include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/services.h"
+#include "core/slots.h"
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/builders/wizarddata.h"
@@ -150,6 +151,24 @@ QJsonObject comparable(const QByteArray &vts)
     return book;
 }
 
+// A workbook window that holds the plan's workbook and answers its closing question as told.
+class HoldingWindow : public core::PlanWindow {
+public:
+    explicit HoldingWindow(Kind kind) : PlanWindow(kind) {}
+    static inline bool allowClose = true;
+    static inline int asked = 0;
+    void saveProc(bool &ok) override { ok = true; }
+
+protected:
+    void loadFile(const QString &) override {}
+    void saveCopy(const QString &) override {}
+    bool Form_QueryUnload() override
+    {
+        ++asked;
+        return allowClose;
+    }
+};
+
 } // namespace
 
 class TestFrmWizard : public QObject {
@@ -167,6 +186,10 @@ private slots:
     void secondRunKeepsInputs();
     void failedSaveKeepsNothingHalfDone();
     void workbookCommandsWaitForWizard();
+    void openWorkbookWindowClosesFirst_data();
+    void openWorkbookWindowClosesFirst();
+    void unreadableWorkbookIsReported_data();
+    void unreadableWorkbookIsReported();
 };
 
 // A plan without its workbook: the template's copy is made, loaded behind the progress screen,
@@ -434,6 +457,83 @@ void TestFrmWizard::workbookCommandsWaitForWizard()
     QTRY_VERIFY(!f.w);
     core::services().openWizardWorksheet(f.path, core::ReadOnly::No);
     QCOMPARE(f.reopened.size(), 2);
+}
+
+void TestFrmWizard::openWorkbookWindowClosesFirst_data()
+{
+    QTest::addColumn<bool>("allowClose");
+    QTest::newRow("the user lets it close") << true;
+    QTest::newRow("the user keeps it open") << false;
+}
+
+// The wizard works on the file itself: a window showing the workbook is closed first, with its own
+// question; when the user keeps it open, the wizard does not start.
+void TestFrmWizard::openWorkbookWindowClosesFirst()
+{
+    QFETCH(bool, allowClose);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(QFile::copy(kTemplate, f.path));
+    f.services->createWindow = [](core::PlanWindow::Kind kind) -> core::PlanWindow * {
+        return new HoldingWindow(kind);
+    };
+    HoldingWindow::allowClose = allowClose;
+    HoldingWindow::asked = 0;
+    const int slot = core::newWorksheet(f.path, core::ReadOnly::No, true);
+    QVERIFY(slot > 0);
+    QCOMPARE(core::sheetIndex(f.path), slot);
+    const QByteArray before = fileBytes(f.path);
+    if (allowClose) {
+        QVERIFY(f.start());
+        QVERIFY(core::sheetIndex(f.path) <= 0);
+    } else {
+        wizard::showWizard(nullptr);
+        QVERIFY(!frmWizard::instance());
+        QCOMPARE(core::sheetIndex(f.path), slot);
+    }
+    QCOMPARE(HoldingWindow::asked, 1);
+    QCOMPARE(fileBytes(f.path), before);
+}
+
+void TestFrmWizard::unreadableWorkbookIsReported_data()
+{
+    QTest::addColumn<QString>("workbook"); // what the plan holds
+    QTest::addColumn<bool>("withTemplate");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged") << "damaged" << true << "Spreadsheet Wizard"
+                             << "cannot be read";
+    QTest::newRow("no workbook and no template") << "none" << false << "Nonfatal Error"
+                                                 << "could not be found.";
+}
+
+// A workbook that cannot be read, or cannot be made, is reported; nothing is written and the
+// wizard closes.
+void TestFrmWizard::unreadableWorkbookIsReported()
+{
+    QFETCH(QString, workbook);
+    QFETCH(bool, withTemplate);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    if (!withTemplate)
+        QVERIFY(QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS")));
+    if (workbook == QLatin1String("damaged")) {
+        QFile out(f.path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("{\"format\": \"Quorvin workbook\", \"version\": 1, \"sheets\": [");
+    }
+    const QByteArray before = fileBytes(f.path);
+    ScriptedPrompter prompts;
+    prompts.expectContaining(title, message);
+    wizard::showWizard(nullptr);
+    f.w = frmWizard::instance();
+    QVERIFY(f.w);
+    QTRY_VERIFY(!f.w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(fileBytes(f.path), before);
+    QVERIFY(f.reopened.isEmpty());
 }
 
 QTEST_MAIN(TestFrmWizard)
