@@ -11,6 +11,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/builders/wizarddata.h"
+#include "wizard/frmbrowser.h"
 #include "wizard/frmwizard.h"
 #include "wizard/install.h"
 #include "wizard/stepcogs.h"
@@ -47,23 +48,25 @@ const QString kTemplate = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/LINKED.V
 // use, and a wizard shown on it once asked.
 class WizardFixture {
 public:
-    WizardFixture()
+    explicit WizardFixture(bool newBiz = true)
     {
         ok = fx.start();
         if (core::session.currentUser.isEmpty())
             core::session.currentUser = QStringLiteral("USER");
-        planDir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"), {}, true, true);
+        planDir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"), {}, true, newBiz);
         core::session.currentPlan = QStringLiteral("Plan1");
         core::session.planDir = planDir;
-        core::session.planNewBiz = true;
+        core::session.planNewBiz = newBiz;
+        const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
         // The installation's template, where the first use copies it from.
-        QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS"));
-        ok = ok && QFile::copy(kTemplate, core::dirs.docDir + QStringLiteral("LINKED.VTS"));
-        path = planDir + QStringLiteral("LINKED.VTS");
+        QFile::remove(core::dirs.docDir + name);
+        ok = ok && QFile::copy(QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/") + name, core::dirs.docDir + name);
+        path = planDir + name;
         services->openWizardWorksheet = [this](const QString &p, core::ReadOnly) {
             reopened << p;
             return 0;
         };
+        services->archiveSavedFile = [this](const QString &p) { archived << p; };
     }
     ~WizardFixture()
     {
@@ -101,7 +104,7 @@ public:
     guards::Services services;
     bool ok = false;
     QString planDir, path;
-    QStringList reopened;
+    QStringList reopened, archived;
     QPointer<frmWizard> w;
 };
 
@@ -182,7 +185,10 @@ private slots:
     void partnershipEnablesShares();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void finishRebuildsAndReopens_data();
     void finishRebuildsAndReopens();
+    void finishCannotOverlap();
+    void helpFollowsScreens();
     void secondRunKeepsInputs();
     void failedSaveKeepsNothingHalfDone();
     void workbookCommandsWaitForWizard();
@@ -357,13 +363,24 @@ void TestFrmWizard::cancelWritesNothing()
     QVERIFY(!frmWizard::instance());
 }
 
+void TestFrmWizard::finishRebuildsAndReopens_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<int>("chartSheet");
+    QTest::newRow("new business") << true << 1;
+    QTest::newRow("existing business") << false << 3;
+}
+
 // Finish on a fresh template: the categories land in the chart of accounts, the marker is gone,
-// sheets are protected, the file is saved and opened again through the core.
+// sheets are protected, the file is saved, archived and opened again through the core.
 void TestFrmWizard::finishRebuildsAndReopens()
 {
-    WizardFixture f;
+    QFETCH(bool, newBiz);
+    QFETCH(int, chartSheet);
+    WizardFixture f(newBiz);
     QVERIFY(f.ok);
     QVERIFY(f.start());
+    QCOMPARE(f.w->data().oldbizoffset, qint16(newBiz ? -1 : 1));
     f.addProducts({QStringLiteral("Bread"), QStringLiteral("Cakes")});
     f.w->data().dlServicecat.addNewItem(QStringLiteral("Catering"), QStringLiteral("50"), QStringLiteral("60"));
     f.w->dlServicecat->refresh();
@@ -376,19 +393,68 @@ void TestFrmWizard::finishRebuildsAndReopens()
     f.w->cmdNext->click();
     QTRY_VERIFY(!f.w);
     QCOMPARE(f.reopened, QStringList({f.path}));
+    QCOMPARE(f.archived, QStringList({f.path}));
 
     sheet::Workbook book;
     book.read(f.path);
     QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
-    const QStringList chart = sheetTexts(book, 1);
+    const QStringList chart = sheetTexts(book, chartSheet);
     for (const char *name : {"1. Bread", "2. Cakes", "1. Catering", "1. Flour", "1. Rent"})
         QVERIFY2(chart.contains(QString::fromLatin1(name)), name);
     QVERIFY(chart.join(QLatin1Char('|')).contains(QStringLiteral("Harlow Bakery")));
-    book.setSheet(1);
+    book.setSheet(chartSheet);
     QVERIFY(book.enableProtection());
-    // An archive version follows the save.
-    QVERIFY(!QDir(f.planDir + QStringLiteral("archive")).entryList(QDir::Files).isEmpty() ||
-            !core::services().archiveSavedFile);
+}
+
+// While Finish works it lets events run: Next, Back, Cancel and the close box meanwhile change
+// nothing, and the workbook is saved and reopened once.
+void TestFrmWizard::finishCannotOverlap()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    int tries = 0;
+    QTimer::singleShot(0, f.w, [&] {
+        ++tries;
+        QVERIFY(f.w->busy());
+        QVERIFY(!f.w->cmdNext->isEnabled() && !f.w->cmdBack->isEnabled() && !f.w->cmdCancel->isEnabled());
+        f.w->cmdNext_Click();
+        f.w->cmdBack_Click();
+        f.w->cmdCancel_Click();
+        f.w->close();
+        QCOMPARE(f.w->currentStep, 10);
+    });
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    QCOMPARE(tries, 1);
+    QCOMPARE(f.reopened, QStringList({f.path}));
+    QCOMPARE(f.archived.size(), 1);
+    sheet::Workbook book;
+    book.read(f.path);
+    QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
+}
+
+// An open help page follows the screens; a closed one stays closed.
+void TestFrmWizard::helpFollowsScreens()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    f.click('N');
+    QVERIFY(!wizard::frmBrowser::isShowing());
+    wizard::frmBrowser::instance().popup(QStringLiteral("COAInstructions.htm"), QStringLiteral("names"));
+    f.click('N');
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("/COAInstructions.htm#cog")));
+    f.click('N');
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("#varexpenses")));
+    wizard::frmBrowser::instance().close();
+    QTRY_VERIFY(!wizard::frmBrowser::isShowing());
+    f.click('N');
+    QVERIFY(!wizard::frmBrowser::isShowing());
 }
 
 // A second run on the saved workbook loads its categories with their origins; with no change,
