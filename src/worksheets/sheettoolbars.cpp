@@ -404,6 +404,9 @@ SheetToolbars::SheetToolbars(QMainWindow *window, sheet::SheetControl *control, 
     connect(Timer1, &QTimer::timeout, this, &SheetToolbars::Timer1_Timer);
     Timer1->start();
 
+    // The window's own toolbar menu may hide the drawing toolbar too: its switch follows.
+    connect(Toolbar3->toggleViewAction(), &QAction::toggled, this,
+            [this](bool shown) { setButtonValue(Toolbar1, QStringLiteral("drawing"), shown ? 1 : 0); });
     connect(sht, &sheet::SheetControl::SelChange, this, &SheetToolbars::sht_SelChange);
     connect(sht, &sheet::SheetControl::MouseUp, this, &SheetToolbars::sht_MouseUp);
 }
