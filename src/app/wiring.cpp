@@ -6,6 +6,7 @@
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
 #include "worksheets/install.h"
+#include "worksheets/workbookinstall.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void installAll()
     plans::install();
     editor::install();
     worksheets::install();
+    worksheets::installWorkbookWindow();
     mainwindow::install();
     // A document shows an embedded worksheet as the picture of its printed cells.
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);

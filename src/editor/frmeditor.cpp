@@ -377,6 +377,17 @@ QString frmEditor::text() const
     return TextControl1->text();
 }
 
+bool frmEditor::findText(const QString &what)
+{
+    // Searching back from the end leaves the place found at the top of the view, not the bottom.
+    TextControl1->setSelStart(int(TextControl1->text().size()));
+    TextControl1->setSelLength(0);
+    if (TextControl1->find(what, true, true, true))
+        return true;
+    TextControl1->setSelStart(0);
+    return false;
+}
+
 int frmEditor::editMode() const
 {
     return TextControl1->editMode();

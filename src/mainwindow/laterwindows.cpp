@@ -15,6 +15,11 @@ void notYet(const QString &what)
 }
 } // namespace
 
+bool wizardAvailable()
+{
+    return false;
+}
+
 void exportPlan()
 {
     plans::exportPlan();

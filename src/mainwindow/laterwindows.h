@@ -7,6 +7,9 @@ class QWidget;
 
 namespace mainwindow {
 
+// Whether showWizard shows the wizard yet. Until it does, the workbook commands of a linked
+// plan open the plan's workbook window instead.
+bool wizardAvailable();
 void exportPlan();
 void importPlan();
 void showPrintPlan(QWidget *parent);

@@ -29,6 +29,7 @@
 
 #include "main_fixture.h"
 #include <QDir>
+#include <QFileInfo>
 
 #include <QtTest>
 
@@ -343,40 +344,44 @@ void TstFileCommands::workbookCommands_data()
 {
     QTest::addColumn<bool>("newBiz");
     QTest::addColumn<QString>("content"); // none, fresh (carries _firsttime), filled, damaged
-    QTest::addColumn<bool>("wizard");
-    QTest::newRow("no workbook yet") << true << "none" << true;
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no workbook yet: a copy of the template") << true << "none" << true;
     QTest::newRow("unfilled template") << true << "fresh" << true;
-    QTest::newRow("filled") << true << "filled" << false;
-    QTest::newRow("filled, existing business") << false << "filled" << false;
-    QTest::newRow("damaged counts as filled") << true << "damaged" << false;
+    QTest::newRow("filled") << true << "filled" << true;
+    QTest::newRow("filled, existing business") << false << "filled" << true;
+    QTest::newRow("damaged") << true << "damaged" << false;
 }
 
 void TstFileCommands::workbookCommands()
 {
     QFETCH(bool, newBiz);
     QFETCH(QString, content);
-    QFETCH(bool, wizard);
+    QFETCH(bool, opens);
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
-    const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
+    const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
+    const QString file = dir + name;
     QVERIFY(writeLinkedWorkbook(file, content));
+    if (content == QLatin1String("none"))
+        QVERIFY(writeLinkedWorkbook(core::dirs.docDir + name, QStringLiteral("fresh")));
     ScriptedPrompter prompts;
-    // Until the workbook window lands, its stand-in leaves a workbook alone and says so.
-    prompts.expect(QStringLiteral("Quorvin"), wizard
-                                                  ? QStringLiteral("The chart of accounts wizard is not available yet.")
-                                                  : QStringLiteral("The workbook window is not available yet."));
+    // Until the wizard lands, the workbook commands open the plan's workbook in its window.
+    if (!opens)
+        prompts.expectContaining(QStringLiteral("Nonfatal Error"), file + QStringLiteral(" cannot be opened"));
     m_main->crashreload = true;
     m_main->mnuFDWedit_Click();
     QVERIFY_PROMPTS(prompts);
     int slot = -1;
     for (int s = 1; s < core::sheetSlots.size(); ++s)
-        if (core::sheetSlots[s].fileName == file)
+        if (core::sheetSlots[s].fileName == file && core::sheetSlots[s].isFree != core::SlotUse::Free)
             slot = s;
-    QCOMPARE(slot > 0, !wizard);
-    if (!wizard) {
+    QCOMPARE(slot > 0, opens);
+    QVERIFY(!m_main->crashreload);
+    if (opens) {
+        QVERIFY(QFileInfo::exists(file));
         QVERIFY(core::sheetWindows[slot]->checklastsheet);
         QCOMPARE(core::sheetWindows[slot]->kind(), core::PlanWindow::NewSpreadsheet);
-        QVERIFY(!m_main->crashreload);
+        QVERIFY(core::sheetWindows[slot]->isVisible());
     }
 }
 
