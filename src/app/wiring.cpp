@@ -5,6 +5,7 @@
 #include "plans/install.h"
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
+#include "worksheets/install.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void installAll()
 {
     plans::install();
     editor::install();
+    worksheets::install();
     mainwindow::install();
     // A document shows an embedded worksheet as the picture of its printed cells.
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);
