@@ -3,6 +3,7 @@
 #include "core/frmdialog.h"
 #include "core/settingskeys.h"
 #include "plans/exchange/exportplan.h"
+#include "plans/exchange/importplan.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
@@ -27,16 +28,7 @@ void exportPlan()
 
 void importPlan()
 {
-    core::popupNotice(
-        QStringLiteral("Import Plan Info"),
-        QStringLiteral("This feature is used to import a .par (plan project) file (previously exported using our "
-                       "Export feature) into Quorvin. You can either overwrite the current plan -or- create another "
-                       "new plan using an exported business plan project. This feature will enable you to transfer "
-                       "your updated business plan files between Quorvin installations on your home, work, and "
-                       "laptop computers. It is not used for importing files from other applications into your "
-                       "business plan. (See Help File for more detail.)"),
-        false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::importdialog);
-    notYet(QStringLiteral("Import Plan"));
+    plans::importPlan();
 }
 
 void showPrintPlan(QWidget *)
