@@ -76,8 +76,26 @@ RowCollection &StatementBuilder::rows(const QString &collection)
 
 void insertCategoryRows(sheet::Workbook &book, int head, int count)
 {
-    if (count > 0)
-        book.insertRange(head + 1, -1, head + count, -1, 2);
+    if (count <= 0)
+        return;
+    book.insertRange(head + 1, -1, head + count, -1, 2);
+    // The inserted rows show their amounts as the block does: each column takes the number format
+    // of the block's heading row, or where that has none, of the row that now follows the new
+    // rows (the block's total or the next heading). Without it a category's totals and shares
+    // showed unformatted ("76304.8", "0.694175"); the builders then set what they set.
+    const int s = book.sheet();
+    const int lastCol = book.lastColOf(s);
+    for (int c = 1; c <= lastCol; ++c) {
+        QString code = book.cellFormatSRC(s, head, c).numberFormat;
+        if (code == QLatin1String("General"))
+            code = book.cellFormatSRC(s, head + count + 1, c).numberFormat;
+        if (code == QLatin1String("General"))
+            continue;
+        sheet::CellFormat f = book.cellFormatSRC(s, head + 1, c);
+        f.numberFormat = code;
+        f.mergeCells = false;
+        book.setCellFormatRange(s, sheet::Range{head + 1, c, head + count, c}, f);
+    }
 }
 
 // ---- restoring inputs ----
