@@ -13,10 +13,12 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/chartpainter.h"
 #include "statements/allbuilders.h"
+#include "wizard/builders/csschart.h"
 #include "wizard/builders/wizarddata.h"
 #include "wizard/builders/wizardsequence.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,6 +163,15 @@ public:
                 need(words, 2);
                 src.year = integerOf(words[1], 1900, 2200);
                 m_w.selectYear(src.year);
+            } else if (what == QLatin1String("date")) {
+                // The day the wizard runs: the dated headers name it, and the example comes out
+                // the same on every build.
+                need(words, 2);
+                const QDate day = QDate::fromString(words[1], Qt::ISODate);
+                auto *chart = dynamic_cast<wizard::CSSChart *>(m_w.COA_data.get());
+                if (!day.isValid() || !chart)
+                    fail(QStringLiteral("date takes a day as YYYY-MM-DD"));
+                chart->today = [day] { return day; };
             } else if (what == QLatin1String("company")) {
                 need(words, 2);
                 m_w.txtCompanyName = textOf(words[1]);
@@ -400,7 +411,11 @@ void listInputs(Workbook &book)
 {
     // The defined names first: a source aims at rows as NAME+N.
     for (const QString &name : book.definedNames()) {
-        book.setSelection(name);
+        try {
+            book.setSelection(name);
+        } catch (const SheetError &) {
+            continue; // a name whose sheet is gone (the charts sheet the wizard dropped)
+        }
         std::printf("name %s = %s!%s\n", qPrintable(name), qPrintable(book.sheetName(book.sheet())),
                     qPrintable(cellName(book.row(), book.col())));
     }
