@@ -93,4 +93,22 @@ inline void writeLinked(const QString &path, const QStringList &sheets)
     book.write(path, sheet::FileVts);
 }
 
+// The plan "Bakery" of USER, opened: the cover sheet (one page, "Coverword"), the executive summary
+// (three pages, "Purposeword"), the cash-out worksheet ("Cashoutword", 10 + 20 = 30) and the linked
+// workbook (Assumptions, Chart of Accounts, Cash Flow, Charts).
+inline QString openExamplePlan(CoreFixture &fx)
+{
+    const QString dir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Bakery"),
+                                    {QStringLiteral("COVER.RTF"), QStringLiteral("PURPOSE.RTF"),
+                                     QStringLiteral("CASHOUT.XLS"), QStringLiteral("LINKED.VTS")},
+                                    true);
+    writeRtf(dir + QStringLiteral("COVER.RTF"), {QStringLiteral("Coverword")});
+    writeRtf(dir + QStringLiteral("PURPOSE.RTF"), {QStringLiteral("Purposeword")}, 2);
+    writeWorksheet(dir + QStringLiteral("CASHOUT.XLS"), QStringLiteral("Cashoutword"), 10, 20);
+    writeLinked(dir + QStringLiteral("LINKED.VTS"), {QStringLiteral("Assumptions"), QStringLiteral("Chart of Accounts"),
+                                                     QStringLiteral("Cash Flow"), QStringLiteral("Charts")});
+    core::openPlan(dir);
+    return dir;
+}
+
 } // namespace outtest
