@@ -2,8 +2,12 @@
 
 #include "core/frmdialog.h"
 #include "core/settingskeys.h"
+#include "output/frmprintnums.h"
+#include "output/frmprintplan.h"
+#include "output/frmsaveparts.h"
 #include "plans/exchange/exportplan.h"
 #include "plans/exchange/importplan.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
@@ -31,19 +35,24 @@ void importPlan()
     plans::importPlan();
 }
 
-void showPrintPlan(QWidget *)
+// The output dialogs are modal and made afresh at every show, so each opening starts from the
+// plan's current sections and the stored settings.
+void showPrintPlan(QWidget *parent)
 {
-    notYet(QStringLiteral("Print Plan"));
+    output::frmPrintPlan dialog(parent);
+    rt::execModal(&dialog);
 }
 
-void showPrintNums(QWidget *)
+void showPrintNums(QWidget *parent)
 {
-    notYet(QStringLiteral("Print Page Numbers"));
+    output::frmPrintNums dialog(parent);
+    rt::execModal(&dialog);
 }
 
-void showSaveParts(QWidget *)
+void showSaveParts(QWidget *parent)
 {
-    notYet(QStringLiteral("Save Plan To Zip File"));
+    output::frmSaveParts dialog(parent);
+    rt::execModal(&dialog);
 }
 
 void showWizard(QWidget *)
