@@ -20,6 +20,8 @@ class TstExamples : public QObject {
 private slots:
     void opensWithoutErrors_data();
     void opensWithoutErrors();
+    void figuresAreFormatted_data();
+    void figuresAreFormatted();
     void balanceSheetsBalance_data();
     void balanceSheetsBalance();
     void cashFlowTotals_data();
@@ -116,6 +118,28 @@ void TstExamples::opensWithoutErrors()
     QVERIFY2(errors.isEmpty(), qPrintable(errors.mid(0, 20).join(QLatin1Char('\n'))));
     // The wizard's sample figures are gone: the company and its categories are the example's.
     QVERIFY(!book.textSRC(sheetNamed(book, QStringLiteral("Accounts")), 2, 2).contains(QLatin1String("Your Company")));
+}
+
+void TstExamples::figuresAreFormatted_data()
+{
+    addFiles();
+}
+
+// A statement shows its amounts as amounts: no figure stands in the General format ("76304.8",
+// "0.694175"), also on the category rows the builders insert.
+void TstExamples::figuresAreFormatted()
+{
+    QFETCH(QString, file);
+    Workbook book;
+    QVERIFY(load(file, book));
+    QStringList bare;
+    for (int s = 1; s <= book.numSheets(); ++s)
+        for (int r = 1; r <= book.lastRowOf(s); ++r)
+            for (int c = 1; c <= book.lastColOf(s); ++c)
+                if (book.valueSRC(s, r, c).type == sheet::Value::Number &&
+                    book.cellFormatSRC(s, r, c).numberFormat == QLatin1String("General"))
+                    bare << at(book, s, r, c) + QLatin1Char(' ') + book.textSRC(s, r, c);
+    QVERIFY2(bare.isEmpty(), qPrintable(bare.mid(0, 30).join(QLatin1Char('\n'))));
 }
 
 void TstExamples::balanceSheetsBalance_data()
