@@ -139,6 +139,12 @@ private slots:
         QVERIFY(!walk.sheetShown);
         QVERIFY2(walk.text.contains(QStringLiteral("First version")), qPrintable(walk.text));
 
+        // The next file's popup does not show the last file's version.
+        Walk other;
+        QCOMPARE(runPopup(QStringLiteral("SALES.VTS"), other), QString());
+        QVERIFY(other.textShown);
+        QVERIFY(other.text.trimmed().isEmpty());
+
         // Cancel after a click returns nothing; the dialog stays loaded and is reused.
         frmArchive *first = frmArchive::loaded();
         QVERIFY(first);

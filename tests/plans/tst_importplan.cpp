@@ -234,6 +234,8 @@ void TstImportPlan::newPlanRoundTrip()
     for (const char *f : {"COVER.RTF", "NOTES.TXT", "SALES.VTS"})
         QCOMPARE(slurp(dir + QLatin1String(f)), slurp(source + QLatin1String(f)));
     QVERIFY(QFileInfo(core::dirs.backupRoot + QStringLiteral("USER/Bakery Two")).isDir());
+    // A plan folder like any other, not the private one it was filled in.
+    QCOMPARE(QFileInfo(dir).permissions(), QFileInfo(userDir()).permissions());
     QVERIFY(!QFileInfo::exists(core::dirs.tempDir + QStringLiteral("importplan")));
     QVERIFY(core::session.currentPlan.isEmpty());
 

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace plans {
 
@@ -297,6 +298,10 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
     } catch (const db::Error &e) {
         return failed(e.description());
     }
+    // The folder was made private while it was being filled; it now gets a plan folder's mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(planDir).constData(), 0777 & ~mask);
     if (replacing)
         core::deleteFolder(aside);
     // The replaced plan's backups belong to files that are gone.
