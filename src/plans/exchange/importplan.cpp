@@ -204,9 +204,15 @@ void addPlanRows(db::Database &d, const PlanPackage &package, const ImportTarget
     plan.setField(QStringLiteral("plan_tx"), target.name);
     for (const PlanRecord &r : package.records) {
         if (r.table != QLatin1String("plan") || r.column == QLatin1String("username_tx") ||
-            r.column == QLatin1String("plan_tx") || !planColumns.contains(r.column, Qt::CaseInsensitive))
+            r.column == QLatin1String("plan_tx"))
             continue;
-        plan.setField(r.column, r.value);
+        // Columns this database does not have are passed over.
+        const auto column = std::find_if(planColumns.begin(), planColumns.end(), [&](const QString &c) {
+            return c.compare(r.column, Qt::CaseInsensitive) == 0;
+        });
+        if (column != planColumns.end() && column->compare(QLatin1String("username_tx"), Qt::CaseInsensitive) != 0 &&
+            column->compare(QLatin1String("plan_tx"), Qt::CaseInsensitive) != 0)
+            plan.setField(*column, r.value);
     }
     plan.update();
     plan.close();
