@@ -1,7 +1,5 @@
 #include "importplan.h"
 
-#include "../frmimportplan.h"
-#include "../frmplanname.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -9,6 +7,8 @@
 #include "core/planstate.h"
 #include "core/settingskeys.h"
 #include "exportplan.h"
+#include "plans/frmimportplan.h"
+#include "plans/frmplanname.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
