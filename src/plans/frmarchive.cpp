@@ -82,6 +82,7 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
     F1Book1 = new sheet::SheetControl(Frame1);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
     F1Book1->initTable();
+    F1Book1->setShowEditBar(false);
     // A preview is looked at, not edited: keys that would change a cell never reach the grid.
     F1Book1->grid()->installEventFilter(this);
     F1Book1->entryLine()->setReadOnly(true);
@@ -118,26 +119,22 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
     resize(860, 680);
 
     connect(lvArchive, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lvArchive_ItemClick(item); });
-    // The keyboard moves through the rows as clicks do.
-    connect(lvArchive, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (item && lvArchive->hasFocus())
-            lvArchive_ItemClick(item);
-    });
+    // The arrow keys move through the rows as clicks do; the row the list makes current when it
+    // takes the focus is no choice of the user's.
+    connect(lvArchive, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item, QTreeWidgetItem *previous) {
+                if (item && previous && lvArchive->hasFocus())
+                    lvArchive_ItemClick(item);
+            });
     connect(cmdRevert, &QPushButton::clicked, this, &frmArchive::cmdRevert_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmArchive::cmdCancel_Click);
 }
 
 void frmArchive::Form_Load()
 {
-    const int half = lvArchive->viewport()->width() / 2;
-    lvArchive->setColumnWidth(0, half);
-    lvArchive->setColumnWidth(1, half);
-}
-
-void frmArchive::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    Form_Load();
+    // Each column takes half the list's width, however wide the list becomes.
+    lvArchive->header()->setStretchLastSection(false);
+    lvArchive->header()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 void frmArchive::fill(const QString &file)
@@ -147,6 +144,10 @@ void frmArchive::fill(const QString &file)
     m_fileName = rt::getFileName(file, true);
     lblFilename->setText(m_fileName);
     lvArchive->clear();
+    // The preview starts empty: what the last popup showed may be another file's version.
+    F1Book1->hide();
+    TXTextControl1->setText(QString());
+    TXTextControl1->show();
     m_entryDir = archiveEntryDir(file);
     // The versions in the folder's own order; their names are the dates they were stored.
     const QFileInfoList entries =
@@ -201,7 +202,7 @@ void frmArchive::lvArchive_ItemClick(QTreeWidgetItem *item)
         }
         F1Book1->book()->setSheet(1);
         F1Book1->setShowTabs(true);
-        F1Book1->setShowEditBar(true);
+        F1Book1->setShowEditBar(false);
         F1Book1->show();
     } else {
         F1Book1->hide();

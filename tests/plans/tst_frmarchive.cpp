@@ -5,9 +5,13 @@
 #include "common/seam_guards.h"
 #include "core/globals.h"
 #include "core/planstate.h"
+#include "core/planwindow.h"
 #include "core/services.h"
+#include "core/settingskeys.h"
+#include "plans/archive.h"
 #include "plans/frmarchive.h"
 #include "plans/install.h"
+#include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/textview/textcontrol.h"
@@ -139,6 +143,12 @@ private slots:
         QVERIFY(!walk.sheetShown);
         QVERIFY2(walk.text.contains(QStringLiteral("First version")), qPrintable(walk.text));
 
+        // The next file's popup does not show the last file's version.
+        Walk other;
+        QCOMPARE(runPopup(QStringLiteral("SALES.VTS"), other), QString());
+        QVERIFY(other.textShown);
+        QVERIFY(other.text.trimmed().isEmpty());
+
         // Cancel after a click returns nothing; the dialog stays loaded and is reused.
         frmArchive *first = frmArchive::loaded();
         QVERIFY(first);
@@ -213,6 +223,31 @@ private slots:
         });
         QCOMPARE(core::services().chooseArchivedVersion(m_dir + QStringLiteral("COVER.RTF"), nullptr),
                  m_dir + QStringLiteral("archive/COVER.RTF/v1"));
+    }
+
+    // Going back to a version keeps the file as it stood, so the revert can itself be undone.
+    void revertArchivesTheCurrentFileFirst()
+    {
+        plans::install();
+        rt::saveSetting(core::userSettings::application, core::userSettings::settingsSection,
+                        core::userSettings::archivecount, QStringLiteral("5"));
+        const QString file = m_dir + QStringLiteral("COVER.RTF");
+        const QString old = m_dir + QStringLiteral("archive/COVER.RTF/old");
+        spit(old, rtf("old"));
+        spit(file, rtf("current, never archived"));
+        QVERIFY(core::revertToVersion(file, old));
+        QFile reverted(file);
+        QVERIFY(reverted.open(QIODevice::ReadOnly));
+        QCOMPARE(reverted.readAll(), rtf("old"));
+        const QStringList versions = plans::archiveVersions(file);
+        QCOMPARE(versions.size(), 2);
+        QStringList contents;
+        for (const QString &v : versions) {
+            QFile f(v);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            contents << QString::fromLatin1(f.readAll());
+        }
+        QVERIFY(contents.contains(QString::fromLatin1(rtf("current, never archived"))));
     }
 
 private:

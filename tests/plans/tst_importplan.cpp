@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/prompts.h"
+#include "platform/runtime/settings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,6 +97,8 @@ private slots:
     void hostilePackagesAreRefused_data();
     void hostilePackagesAreRefused();
     void failedCopyKeepsThePlan();
+    void packageColumnsAreMatched();
+    void scratchLinkIsNotFollowed();
 
 private:
     // Exports plan `plan` of `user` (made with these files) to out/<par>.
@@ -228,12 +231,17 @@ void TstImportPlan::newPlanRoundTrip()
     QCOMPARE(m_request.kind, rt::FileDialogRequest::Open);
     QCOMPARE(m_request.filter, QStringLiteral("Plan Archive (*.par)|*.PAR"));
     QCOMPARE(m_request.defaultSuffix, QStringLiteral("par"));
+    QCOMPARE(QDir::cleanPath(m_request.directory), QDir::cleanPath(core::dirs.mainDir));
+    QVERIFY(
+        rt::getSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("exportdir")).isEmpty());
 
     const QString dir = userDir() + QStringLiteral("Bakery Two/");
     QCOMPARE(tree(dir), (QStringList{"COVER.RTF", "NOTES.TXT", "SALES.VTS"}));
     for (const char *f : {"COVER.RTF", "NOTES.TXT", "SALES.VTS"})
         QCOMPARE(slurp(dir + QLatin1String(f)), slurp(source + QLatin1String(f)));
     QVERIFY(QFileInfo(core::dirs.backupRoot + QStringLiteral("USER/Bakery Two")).isDir());
+    // A plan folder like any other, not the private one it was filled in.
+    QCOMPARE(QFileInfo(dir).permissions(), QFileInfo(userDir()).permissions());
     QVERIFY(!QFileInfo::exists(core::dirs.tempDir + QStringLiteral("importplan")));
     QVERIFY(core::session.currentPlan.isEmpty());
 
@@ -497,6 +505,42 @@ void TstImportPlan::failedCopyKeepsThePlan()
         QCOMPARE(rows(QStringLiteral("select * from checklist")), checklistRows);
     }
     QCOMPARE(slurp(dir + QStringLiteral("COVER.RTF")), QByteArray("content of COVER.RTF"));
+}
+
+// Columns by any letter case; columns the table does not have, and the owner, are not taken.
+void TstImportPlan::packageColumnsAreMatched()
+{
+    const QString par = m_out + QStringLiteral("odd.par");
+    const QString py = QStringLiteral(
+        "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+        "z.writestr('plan.db', b'\"plan\",\"USERNAME_TX\",\"intruder\"\\r\\n\"plan\",\"plan_tx\",\"Odd\"\\r\\n"
+        "\"plan\",\"Desc_TX\",\"mixed case\"\\r\\n\"plan\",\"colour\",\"red\"\\r\\n"
+        "\"plan\",\"linked\",#TRUE#\\r\\n')\nz.writestr('A.RTF', 'a')\nz.close()\n");
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), py, par}), 0);
+    DialogChoice choice;
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Plan Import Status"),
+                   QStringLiteral("Successfully imported plan 'Odd'.  Open it now?"), rt::vbNo);
+    runImport(par, choice);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(rows(QStringLiteral("select username_tx, plan_tx, desc_tx, linked from plan")),
+             (QVector<QVariantList>{{"USER", "Odd", "mixed case", 1}}));
+}
+
+// A link put where the scratch folder goes is removed, not written through.
+void TstImportPlan::scratchLinkIsNotFollowed()
+{
+    const QString par = exportPlan(QStringLiteral("OTHER"), QStringLiteral("Shop"), {QStringLiteral("A.RTF")},
+                                   QStringLiteral("shop.par"));
+    const QString elsewhere = m_fx->dataDir() + QStringLiteral("/elsewhere/");
+    QDir().mkpath(elsewhere);
+    spit(elsewhere + QStringLiteral("keep.txt"), "keep");
+    QVERIFY(QFile::link(elsewhere, core::dirs.tempDir + QStringLiteral("importplan")));
+    DialogChoice choice;
+    choice.cancel = true;
+    runImport(par, choice);
+    QCOMPARE(tree(elsewhere), QStringList{"keep.txt"});
+    QVERIFY(!QFileInfo::exists(core::dirs.tempDir + QStringLiteral("importplan")));
 }
 
 QTEST_MAIN(TstImportPlan)

@@ -1,7 +1,5 @@
 #include "importplan.h"
 
-#include "../frmimportplan.h"
-#include "../frmplanname.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -9,6 +7,8 @@
 #include "core/planstate.h"
 #include "core/settingskeys.h"
 #include "exportplan.h"
+#include "plans/frmimportplan.h"
+#include "plans/frmplanname.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace plans {
 
@@ -203,9 +204,15 @@ void addPlanRows(db::Database &d, const PlanPackage &package, const ImportTarget
     plan.setField(QStringLiteral("plan_tx"), target.name);
     for (const PlanRecord &r : package.records) {
         if (r.table != QLatin1String("plan") || r.column == QLatin1String("username_tx") ||
-            r.column == QLatin1String("plan_tx") || !planColumns.contains(r.column, Qt::CaseInsensitive))
+            r.column == QLatin1String("plan_tx"))
             continue;
-        plan.setField(r.column, r.value);
+        // Columns this database does not have are passed over.
+        const auto column = std::find_if(planColumns.begin(), planColumns.end(), [&](const QString &c) {
+            return c.compare(r.column, Qt::CaseInsensitive) == 0;
+        });
+        if (column != planColumns.end() && column->compare(QLatin1String("username_tx"), Qt::CaseInsensitive) != 0 &&
+            column->compare(QLatin1String("plan_tx"), Qt::CaseInsensitive) != 0)
+            plan.setField(*column, r.value);
     }
     plan.update();
     plan.close();
@@ -297,6 +304,10 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
     } catch (const db::Error &e) {
         return failed(e.description());
     }
+    // The folder was made private while it was being filled; it now gets a plan folder's mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(planDir).constData(), 0777 & ~mask);
     if (replacing)
         core::deleteFolder(aside);
     // The replaced plan's backups belong to files that are gone.
