@@ -68,7 +68,7 @@ private slots:
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
-        QCOMPARE(m_requests[0].directory, QStringLiteral("\\"));
+        QCOMPARE(m_requests[0].directory, QDir::homePath()); // first use
         QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("doc"));
         QCOMPARE(m_requests[0].filter, QStringLiteral("MS Word Docs|*.doc"));
