@@ -119,6 +119,7 @@ private slots:
             sheet::Workbook book;
             book.read(m_dir + QStringLiteral("LINKED.VTS"));
             book.setSheet(3); // Cash Flow
+            book.setEnableProtection(false);
             for (int r = 1; r <= 6; ++r)
                 for (int c = 1; c <= 6; ++c)
                     book.setNumberRC(r, c, r * 10 + c);
@@ -126,6 +127,7 @@ private slots:
                 book.addColPageBreak(4);
             else
                 book.addRowPageBreak(4);
+            book.setEnableProtection(true);
             book.write(m_dir + QStringLiteral("LINKED.VTS"), sheet::FileVts);
         }
         guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/split.doc")));
