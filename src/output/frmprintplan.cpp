@@ -104,7 +104,10 @@ void frmPrintPlan::printToFile()
     using namespace core::userSettings;
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Save;
-    request.directory = get(printFileSavePath, QStringLiteral("\\"));
+    // The stored folder, or the home folder before the first save: the root of the drive, where
+    // the folder starts out, is no place to write on this system.
+    const QString folder = get(printFileSavePath, QStringLiteral("\\"));
+    request.directory = folder == QLatin1String("\\") || folder.isEmpty() ? QDir::homePath() : folder;
     request.defaultSuffix = QStringLiteral("doc");
     request.filter = QStringLiteral("MS Word Docs|*.doc");
     request.fileName = core::session.currentPlan;

@@ -34,6 +34,10 @@ frmSaveParts::frmSaveParts(QWidget *parent)
         top->insertWidget(1, Label1b);
     pb = new QProgressBar(this);
     pb->setTextVisible(false);
+    // The bar keeps its room while hidden, so the lists do not jump when it shows.
+    QSizePolicy keep = pb->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pb->setSizePolicy(keep);
     pb->hide();
     m_underLists->addWidget(pb);
     Form_Load();

@@ -181,8 +181,13 @@ void SectionPickerForm::cmdDown_Click()
 
 void SectionPickerForm::cmdCancel_Click()
 {
+    reject();
+}
+
+void SectionPickerForm::reject()
+{
     if (!m_running)
-        reject();
+        QDialog::reject();
 }
 
 } // namespace output

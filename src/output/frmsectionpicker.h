@@ -47,6 +47,8 @@ public slots:
     void cmdDown_Click();
     void cmdCancel_Click();
     virtual void cmdPrint_Click() = 0;
+    // Closing waits for a running save: the window lets the display update while it works.
+    void reject() override;
 
 protected:
     struct Texts {

@@ -14,6 +14,7 @@
 #include "core/standin_windows.h"
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
+#include "output/frmsaveparts.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/settings.h"
@@ -258,17 +259,20 @@ void TstFileCommands::zipNotice()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("zipdialog"),
                         QStringLiteral("False"));
     QStringList notices;
+    int zipDialogs = 0;
     guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *n = qobject_cast<core::frmDialog *>(d)) {
             notices << n->windowTitle() + QLatin1Char('|') + n->Label1->text();
             n->cmdOK_Click();
+        } else if (qobject_cast<output::frmSaveParts *>(d)) {
+            ++zipDialogs;
         }
         return 0;
     });
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Save Plan To Zip File is not available yet."));
     m_main->runItem(QStringLiteral("mnuSaveParts"));
     QVERIFY_PROMPTS(prompts);
+    QCOMPARE(zipDialogs, 1); // after the notice, or at once when it is silenced
     if (silenced) {
         QVERIFY(notices.isEmpty());
     } else {

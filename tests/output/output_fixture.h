@@ -75,8 +75,8 @@ inline void writeWorksheet(const QString &path, const QString &label, double a, 
 }
 
 // A linked workbook: sheets named as given, each with its name in A1, a number in B2 and a
-// formula in B3 that doubles B2 (the k-th sheet's B2 is 100 k); the sheet named "Chart of
-// Accounts", when given, is a sheet like the others.
+// formula in B3 that doubles B2 (the k-th sheet's B2 is 100 k), protected; the sheet named "Chart
+// of Accounts", when given, is a sheet like the others.
 inline void writeLinked(const QString &path, const QStringList &sheets)
 {
     sheet::Workbook book;
@@ -90,6 +90,7 @@ inline void writeLinked(const QString &path, const QStringList &sheets)
     }
     book.setSheet(1);
     book.recalc();
+    book.setEnableProtection(true); // as the wizard leaves it: formula cells locked
     book.write(path, sheet::FileVts);
 }
 

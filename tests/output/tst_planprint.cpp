@@ -152,6 +152,20 @@ private slots:
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
     }
 
+    void printerFailureIsReported()
+    {
+        // A job the printer cannot start: the PDF's folder does not exist.
+        guards::PrintToPdf pdf(m_fx->dataDir() + QStringLiteral("/no/such/folder/plan.pdf"));
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print Plan"),
+                       QStringLiteral("Printing stopped at Cover Sheet. The printer stopped."));
+        output::frmPrintPlan d;
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+    }
+
     void newPageRetryIsBounded_data()
     {
         QTest::addColumn<int>("failures");

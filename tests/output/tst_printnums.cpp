@@ -139,6 +139,21 @@ private slots:
         QCOMPARE(get(pagenofrom, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
+    void printerFailureIsReported()
+    {
+        guards::PrintToPdf pdf(m_fx->dataDir() + QStringLiteral("/no/such/folder/n.pdf"));
+        rt::CommonDialogHandlers h;
+        h.printer = [](QPrinter *) { return true; };
+        guards::CommonDialogs dialogs(h);
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print Page Numbers"), QStringLiteral("The page numbers could not be printed."));
+        output::frmPrintNums d;
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        using namespace core::userSettings;
+        QCOMPARE(get(pagenofrom, QStringLiteral("unset")), QStringLiteral("unset"));
+    }
+
     void boxesStartFromSettingsAndTakeDigitsOnly()
     {
         using namespace core::userSettings;

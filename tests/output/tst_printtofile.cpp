@@ -68,7 +68,7 @@ private slots:
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
-        QCOMPARE(m_requests[0].directory, QStringLiteral("\\"));
+        QCOMPARE(m_requests[0].directory, QDir::homePath()); // first use
         QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("doc"));
         QCOMPARE(m_requests[0].filter, QStringLiteral("MS Word Docs|*.doc"));
@@ -119,6 +119,7 @@ private slots:
             sheet::Workbook book;
             book.read(m_dir + QStringLiteral("LINKED.VTS"));
             book.setSheet(3); // Cash Flow
+            book.setEnableProtection(false);
             for (int r = 1; r <= 6; ++r)
                 for (int c = 1; c <= 6; ++c)
                     book.setNumberRC(r, c, r * 10 + c);
@@ -126,6 +127,7 @@ private slots:
                 book.addColPageBreak(4);
             else
                 book.addRowPageBreak(4);
+            book.setEnableProtection(true);
             book.write(m_dir + QStringLiteral("LINKED.VTS"), sheet::FileVts);
         }
         guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/split.doc")));

@@ -137,6 +137,7 @@ private slots:
         sheet::Workbook linked;
         linked.read(x.filePath(QStringLiteral("Cash Flow.XLS")));
         QVERIFY(!linked.isFormulaSRC(1, 3, 2));
+        QVERIFY(linked.enableProtection());
         // Nothing of the plan changed, and no scratch file stayed beside the zip.
         QCOMPARE(snapshot(m_dir), planBefore);
         QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("Bakery-file.zip")});
