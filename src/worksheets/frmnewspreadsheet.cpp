@@ -4,6 +4,7 @@
 #include "sheetcommands.h"
 #include "sheetsave.h"
 #include "sswrappers.h"
+#include "toolbarstate.h"
 
 #include "core/backups.h"
 #include "core/checklist.h"
@@ -75,6 +76,7 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     sht->setObjectName(QStringLiteral("sht"));
     // The sheet list is the way from sheet to sheet here.
     sht->setShowTabs(false);
+    toolbars = new worksheets::SheetToolbars(this, sht, this, worksheets::SheetWindowKind::Workbook);
 
     buildSheetBar();
     auto *central = new QWidget(this);
@@ -373,6 +375,7 @@ void frmNewSpreadsheet::applyEditLock()
     for (const char *name : {"mnuFile", "mnuEdit", "mnuLock", "mnuFormat", "mnuObject", "mnuTools"})
         if (QAction *a = menuItem(QLatin1String(name)))
             a->setEnabled(free);
+    toolbars->setCommandsEnabled(free);
     cmbContents->setEnabled(free);
     cmdPrev->setEnabled(free);
     Command1->setEnabled(free);
@@ -487,6 +490,8 @@ void frmNewSpreadsheet::loadFile(const QString &path)
             menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
         }
         ssSetActiveCell(book(), 1, 1);
+        toolbars->state()->fillBoxes();
+        toolbars->state()->refresh();
         core::updateRecentList(core::RecentKind::Worksheets, path);
         m_lastSheet = 0;
         fillSheetList();
