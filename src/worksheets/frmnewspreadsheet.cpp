@@ -386,7 +386,8 @@ void frmNewSpreadsheet::applyEditLock()
 
 bool frmNewSpreadsheet::saveLocked() const
 {
-    return captionSays(windowTitle(), {"(example)", "(instructions)"});
+    // Library workbooks (examples, instructions, anything opened for reading) keep their file.
+    return editMode() == 1 || captionSays(windowTitle(), {"(example)", "(instructions)"});
 }
 
 void frmNewSpreadsheet::setCompleteCaption(bool complete)

@@ -105,6 +105,7 @@ private slots:
     void closeQuestion();
     void wizardRunning();
     void recentOwnFile();
+    void readOnlyExample();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -589,6 +590,29 @@ void TstFrmNewSpreadsheet::recentOwnFile()
     QVERIFY(w->isVisible());
     QCOMPARE(core::sheetIndex(path), w->slot());
     close(w);
+}
+
+void TstFrmNewSpreadsheet::readOnlyExample()
+{
+    const QString path = core::dirs.docDir + QStringLiteral("Tamsel New Example.VTS");
+    writeBook(path, 3);
+    const QByteArray before = readAll(path);
+    auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::Yes));
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    // A library workbook shows no editing menus and keeps its file whatever is done in it.
+    for (const char *name : {"mnuEdit", "mnuLock", "mnuFormat", "mnuObject"})
+        QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    w->book()->setNumberSRC(1, 1, 1, 3);
+    bool ok = true;
+    w->saveProc(ok);
+    QVERIFY(!ok);
+    ScriptedPrompter prompts;
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), before);
 }
 
 QTEST_MAIN(TstFrmNewSpreadsheet)
