@@ -88,8 +88,10 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     resize(900, 640);
 
     connect(sht, &sheet::SheetControl::SelChange, this, &frmNewSpreadsheet::sht_SelChange);
+    // Undo goes back to the state before the last finished cell edit.
+    connect(sht, &sheet::SheetControl::EndEdit, this, [this](QString *, bool *) { book()->setUndoPoint(); });
     connect(sht, &sheet::SheetControl::changed, this, [this](const sheet::BookChange &change) {
-        if (change.kind == sheet::BookChangeKind::CurrentSheet && cmbContents->isVisible()) {
+        if (change.kind == sheet::BookChangeKind::CurrentSheet && cmbContents->count() > 0) {
             // The list shows the sheet in view, however it came into view.
             const int index = book()->sheet() - 1;
             if (index < cmbContents->count() && cmbContents->currentIndex() != index) {
@@ -464,6 +466,7 @@ void frmNewSpreadsheet::loadFile(const QString &path)
             }
             sht->setLoading(false);
             sht->setFileName(path);
+            book()->setUndoPoint();
         } else if (!planFile) {
             // Nothing to show: a file that is not there is not made up here.
             loadFailed(path + QStringLiteral(" does not exist."));
@@ -508,6 +511,18 @@ void frmNewSpreadsheet::loadFile(const QString &path)
 
 void frmNewSpreadsheet::fillSheetList()
 {
+    listSheets();
+    if (cmbContents->count() == 0)
+        return;
+    {
+        const QSignalBlocker block(cmbContents);
+        cmbContents->setCurrentIndex(0);
+    }
+    cmbContents_click();
+}
+
+void frmNewSpreadsheet::listSheets()
+{
     const int count = book()->numSheets();
     const bool many = count > 1;
     menuItem(QStringLiteral("lblContents"))->setVisible(many);
@@ -518,8 +533,7 @@ void frmNewSpreadsheet::fillSheetList()
         return;
     for (int i = 1; i <= count; ++i)
         cmbContents->addItem(book()->sheetName(i));
-    cmbContents->setCurrentIndex(0);
-    cmbContents_click();
+    cmbContents->setCurrentIndex(book()->sheet() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -576,6 +590,8 @@ void frmNewSpreadsheet::mnuEditInsertSheet_Click()
     } catch (const sheet::SheetError &e) {
         rt::msgBox(e.text(), rt::vbExclamation);
     }
+    // The list names the sheets as they now stand.
+    listSheets();
 }
 
 void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
@@ -588,6 +604,7 @@ void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
     } catch (const sheet::SheetError &e) {
         rt::msgBox(e.text(), rt::vbExclamation);
     }
+    listSheets();
 }
 
 void frmNewSpreadsheet::sht_SelChange()

@@ -150,7 +150,9 @@ private:
     bool saveAs();
     // Writes the book to `path` as `fileType`; says why when it cannot.
     bool writeCopy(const QString &path, int fileType, bool copyMessage);
+    // Fills the sheet list and shows the first sheet; listSheets only fills it.
     void fillSheetList();
+    void listSheets();
     void setCompleteCaption(bool complete);
     bool saveLocked() const;
     void loadFailed(const QString &message);
