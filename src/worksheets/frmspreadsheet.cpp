@@ -2,7 +2,9 @@
 
 #include "frmssshowopt.h"
 #include "sheetsave.h"
+#include "sheetspell.h"
 #include "sswrappers.h"
+#include "toolbarstate.h"
 
 #include "core/backups.h"
 #include "core/checklist.h"
@@ -158,6 +160,10 @@ frmSpreadsheet::frmSpreadsheet(QWidget *parent) : core::PlanWindow(Spreadsheet, 
     sht->setObjectName(QStringLiteral("sht"));
     setCentralWidget(sht);
     buildMenus();
+    toolbars = new worksheets::SheetToolbars(this, sht, this, worksheets::SheetWindowKind::Worksheet);
+    Toolbar1 = toolbars->Toolbar1;
+    Toolbar2 = toolbars->Toolbar2;
+    Toolbar3 = toolbars->Toolbar3;
     sheet::installClearDialog(sht->book(), this);
 
     connect(sht, &sheet::SheetControl::EndEdit, this, &frmSpreadsheet::sht_EndEdit);
@@ -465,6 +471,9 @@ void frmSpreadsheet::loadFile(const QString &path)
         setWindowTitle(caption);
         for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileComplete"})
             menuItem(QString::fromLatin1(item))->setEnabled(true);
+        QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"));
+        if (saveButton)
+            saveButton->setEnabled(!saveLocked());
         if (saveLocked()) {
             menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
             menuItem(QStringLiteral("mnuFileSave"))->setEnabled(false);
@@ -473,6 +482,8 @@ void frmSpreadsheet::loadFile(const QString &path)
         sht->setTitle(blank ? QString() : path);
         ssSetActiveCell(book, 1, 1);
         book->setUndoPoint();
+        toolbars->state()->fillBoxes();
+        toolbars->state()->refresh();
         if (!blank)
             core::updateRecentList(core::RecentKind::Worksheets, path);
     } catch (const db::Error &e) {

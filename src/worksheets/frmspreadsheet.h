@@ -6,6 +6,7 @@
 // to date. Library examples and instructions, and windows opened read-only, are never written.
 
 #include "sheetcommands.h"
+#include "sheettoolbars.h"
 
 #include "core/planwindow.h"
 
@@ -20,7 +21,7 @@ class SheetControl;
 struct BookChange;
 } // namespace sheet
 
-class frmSpreadsheet : public core::PlanWindow {
+class frmSpreadsheet : public core::PlanWindow, private worksheets::SheetToolbarHost {
     Q_OBJECT
 public:
     explicit frmSpreadsheet(QWidget *parent = nullptr);
@@ -44,6 +45,14 @@ public:
     void setEnableProtection(bool on) override;
 
     sheet::SheetControl *sht;
+    // The standard, formatting and drawing toolbars with the font, size and zoom boxes.
+    worksheets::SheetToolbars *toolbars;
+    QToolBar *Toolbar1, *Toolbar2, *Toolbar3;
+
+    // The boxes and formatting buttons follow the selection; the cells' spelling is checked.
+    void UpdateCBOFontAndSize();
+    void UpdateAlignment();
+    void spellCheckSheet();
 
     // A menu item by control name (and index, for control arrays); a menu by its name.
     QAction *menuItem(const QString &name, int index = 0) const;
@@ -127,6 +136,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void toolbarNew() override { mnuFileNew_Click(); }
+    void toolbarOpen() override { mnuFileOpen_Click(); }
+    void toolbarSave() override { mnuFileSave_Click(); }
+    void toolbarPrint() override { mnuFilePrint_Click(); }
+    void toolbarCut() override { mnuEditCut_Click(); }
+    void toolbarCopy() override { mnuEditCopy_Click(); }
+    void toolbarPaste() override { mnuEditPaste_Click(); }
     void buildMenus();
     void newBlankSheet();
     // Marks the window changed, unless nothing it holds may be written.
