@@ -379,13 +379,17 @@ QString frmEditor::text() const
 
 bool frmEditor::findText(const QString &what)
 {
-    // Searching back from the end leaves the place found at the top of the view, not the bottom.
-    TextControl1->setSelStart(int(TextControl1->text().size()));
-    TextControl1->setSelLength(0);
-    if (TextControl1->find(what, true, true, true))
-        return true;
     TextControl1->setSelStart(0);
-    return false;
+    TextControl1->setSelLength(0);
+    if (!TextControl1->find(what, true, true))
+        return false;
+    const int start = TextControl1->selStart();
+    const int length = TextControl1->selLength();
+    // Coming back up from the end leaves the place found at the top of the view, not the bottom.
+    TextControl1->setSelStart(int(TextControl1->text().size()));
+    TextControl1->setSelStart(start);
+    TextControl1->setSelLength(length);
+    return true;
 }
 
 int frmEditor::editMode() const

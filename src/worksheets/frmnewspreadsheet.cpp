@@ -4,6 +4,7 @@
 #include "sheetcommands.h"
 #include "sheetsave.h"
 #include "sswrappers.h"
+#include "toolbarstate.h"
 
 #include "core/backups.h"
 #include "core/checklist.h"
@@ -75,6 +76,7 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     sht->setObjectName(QStringLiteral("sht"));
     // The sheet list is the way from sheet to sheet here.
     sht->setShowTabs(false);
+    toolbars = new worksheets::SheetToolbars(this, sht, this, worksheets::SheetWindowKind::Workbook);
 
     buildSheetBar();
     auto *central = new QWidget(this);
@@ -86,8 +88,10 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     resize(900, 640);
 
     connect(sht, &sheet::SheetControl::SelChange, this, &frmNewSpreadsheet::sht_SelChange);
+    // Undo goes back to the state before the last finished cell edit.
+    connect(sht, &sheet::SheetControl::EndEdit, this, [this](QString *, bool *) { book()->setUndoPoint(); });
     connect(sht, &sheet::SheetControl::changed, this, [this](const sheet::BookChange &change) {
-        if (change.kind == sheet::BookChangeKind::CurrentSheet && cmbContents->isVisible()) {
+        if (change.kind == sheet::BookChangeKind::CurrentSheet && cmbContents->count() > 0) {
             // The list shows the sheet in view, however it came into view.
             const int index = book()->sheet() - 1;
             if (index < cmbContents->count() && cmbContents->currentIndex() != index) {
@@ -373,6 +377,7 @@ void frmNewSpreadsheet::applyEditLock()
     for (const char *name : {"mnuFile", "mnuEdit", "mnuLock", "mnuFormat", "mnuObject", "mnuTools"})
         if (QAction *a = menuItem(QLatin1String(name)))
             a->setEnabled(free);
+    toolbars->setCommandsEnabled(free);
     cmbContents->setEnabled(free);
     cmdPrev->setEnabled(free);
     Command1->setEnabled(free);
@@ -383,7 +388,8 @@ void frmNewSpreadsheet::applyEditLock()
 
 bool frmNewSpreadsheet::saveLocked() const
 {
-    return captionSays(windowTitle(), {"(example)", "(instructions)"});
+    // Library workbooks (examples, instructions, anything opened for reading) keep their file.
+    return editMode() == 1 || captionSays(windowTitle(), {"(example)", "(instructions)"});
 }
 
 void frmNewSpreadsheet::setCompleteCaption(bool complete)
@@ -460,6 +466,7 @@ void frmNewSpreadsheet::loadFile(const QString &path)
             }
             sht->setLoading(false);
             sht->setFileName(path);
+            book()->setUndoPoint();
         } else if (!planFile) {
             // Nothing to show: a file that is not there is not made up here.
             loadFailed(path + QStringLiteral(" does not exist."));
@@ -487,6 +494,8 @@ void frmNewSpreadsheet::loadFile(const QString &path)
             menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
         }
         ssSetActiveCell(book(), 1, 1);
+        toolbars->state()->fillBoxes();
+        toolbars->state()->refresh();
         core::updateRecentList(core::RecentKind::Worksheets, path);
         m_lastSheet = 0;
         fillSheetList();
@@ -502,6 +511,18 @@ void frmNewSpreadsheet::loadFile(const QString &path)
 
 void frmNewSpreadsheet::fillSheetList()
 {
+    listSheets();
+    if (cmbContents->count() == 0)
+        return;
+    {
+        const QSignalBlocker block(cmbContents);
+        cmbContents->setCurrentIndex(0);
+    }
+    cmbContents_click();
+}
+
+void frmNewSpreadsheet::listSheets()
+{
     const int count = book()->numSheets();
     const bool many = count > 1;
     menuItem(QStringLiteral("lblContents"))->setVisible(many);
@@ -512,8 +533,7 @@ void frmNewSpreadsheet::fillSheetList()
         return;
     for (int i = 1; i <= count; ++i)
         cmbContents->addItem(book()->sheetName(i));
-    cmbContents->setCurrentIndex(0);
-    cmbContents_click();
+    cmbContents->setCurrentIndex(book()->sheet() - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,6 +590,8 @@ void frmNewSpreadsheet::mnuEditInsertSheet_Click()
     } catch (const sheet::SheetError &e) {
         rt::msgBox(e.text(), rt::vbExclamation);
     }
+    // The list names the sheets as they now stand.
+    listSheets();
 }
 
 void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
@@ -582,6 +604,7 @@ void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
     } catch (const sheet::SheetError &e) {
         rt::msgBox(e.text(), rt::vbExclamation);
     }
+    listSheets();
 }
 
 void frmNewSpreadsheet::sht_SelChange()

@@ -6,6 +6,7 @@
 // setWizardRunning.
 
 #include "core/planwindow.h"
+#include "sheettoolbars.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,7 +24,7 @@ namespace worksheets {
 struct CommandResult;
 }
 
-class frmNewSpreadsheet : public core::PlanWindow {
+class frmNewSpreadsheet : public core::PlanWindow, private worksheets::SheetToolbarHost {
     Q_OBJECT
 public:
     explicit frmNewSpreadsheet(QWidget *parent = nullptr);
@@ -53,6 +54,9 @@ public:
     QComboBox *cmbContents;
     QToolButton *cmdPrev;
     QToolButton *Command1;
+    // The three toolbars with the font, size and zoom boxes, the format painter, the drawing
+    // tools and their poll (Timer1).
+    worksheets::SheetToolbars *toolbars;
 
     // A menu item by control name (and index, for arrays); a menu by its name.
     QAction *menuItem(const QString &name, int index = 0) const;
@@ -146,7 +150,9 @@ private:
     bool saveAs();
     // Writes the book to `path` as `fileType`; says why when it cannot.
     bool writeCopy(const QString &path, int fileType, bool copyMessage);
+    // Fills the sheet list and shows the first sheet; listSheets only fills it.
     void fillSheetList();
+    void listSheets();
     void setCompleteCaption(bool complete);
     bool saveLocked() const;
     void loadFailed(const QString &message);
@@ -155,6 +161,14 @@ private:
     void setPageBreak(int kind, bool clear);
     // Shows what a command has to say and counts the book as changed when it did change it.
     void report(const worksheets::CommandResult &result);
+    // The toolbar's commands are the menus'.
+    void toolbarNew() override { mnuFileNew_Click(); }
+    void toolbarOpen() override { mnuFileOpen_Click(); }
+    void toolbarSave() override { mnuFileSave_Click(); }
+    void toolbarPrint() override { mnuFilePrint_Click(); }
+    void toolbarCut() override { mnuEditCut_Click(); }
+    void toolbarCopy() override { mnuEditCopy_Click(); }
+    void toolbarPaste() override { mnuEditPaste_Click(); }
 
     QHash<QString, QPointer<QAction>> m_items;
     QHash<QString, QPointer<QMenu>> m_menus;

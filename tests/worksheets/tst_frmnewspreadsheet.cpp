@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -49,11 +50,14 @@ struct NoticeAnswers {
     QStringList seen;
     bool yes = true;
     bool tick = false;
+    std::function<void()> whileShown; // runs while the notice is up, as events may
     guards::ModalHook hook{[this](QDialog *d) {
         auto *n = qobject_cast<core::frmDialog *>(d);
         if (!n)
             return 0;
         seen << n->windowTitle();
+        if (whileShown)
+            whileShown();
         n->chkDontShow->setChecked(tick);
         if (yes)
             n->cmdOK->click();
@@ -94,6 +98,7 @@ private slots:
     void sheetCommands_data();
     void sheetCommands();
     void saveOffer();
+    void undoAfterEdit();
     void silencedSaveOffer();
     void helpCode_data();
     void helpCode();
@@ -105,6 +110,7 @@ private slots:
     void closeQuestion();
     void wizardRunning();
     void recentOwnFile();
+    void readOnlyExample();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -270,6 +276,9 @@ void TstFrmNewSpreadsheet::sheetCommands()
         QCOMPARE(w->book()->sheetName(3), QStringLiteral("S2"));
     if (sheets == 2)
         QCOMPARE(w->book()->sheetName(2), QStringLiteral("S3"));
+    // The list follows the sheets.
+    QCOMPARE(w->cmbContents->count(), sheets);
+    QCOMPARE(w->cmbContents->currentText(), w->book()->sheetName(w->book()->sheet()));
     close(w);
 }
 
@@ -310,6 +319,29 @@ void TstFrmNewSpreadsheet::saveOffer()
         saved.read(path);
         QCOMPARE(saved.numberSRC(5, 3, 3), 0.0);
     }
+    // Events that come while the offer is up (another change of sheet) ask nothing more.
+    notices.whileShown = [w] {
+        w->cmbContents->setCurrentIndex(0);
+        w->cmbContents_click();
+    };
+    w->cmdPrev_Click();
+    QCOMPARE(notices.seen.size(), 3);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::undoAfterEdit()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    // Undo goes back to the sheet as it was before the last finished cell edit.
+    w->book()->setActiveCell(3, 3);
+    QString entry = QStringLiteral("12");
+    bool cancel = false;
+    emit w->sht->EndEdit(&entry, &cancel);
+    w->book()->setNumberSRC(1, 3, 3, 12);
+    w->mnuEditUndo_Click();
+    QCOMPARE(w->book()->numberSRC(1, 3, 3), 0.0);
+    QCOMPARE(w->book()->numberSRC(1, 2, 2), 100.0);
     close(w);
 }
 
@@ -589,6 +621,29 @@ void TstFrmNewSpreadsheet::recentOwnFile()
     QVERIFY(w->isVisible());
     QCOMPARE(core::sheetIndex(path), w->slot());
     close(w);
+}
+
+void TstFrmNewSpreadsheet::readOnlyExample()
+{
+    const QString path = core::dirs.docDir + QStringLiteral("Tamsel New Example.VTS");
+    writeBook(path, 3);
+    const QByteArray before = readAll(path);
+    auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::Yes));
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    // A library workbook shows no editing menus and keeps its file whatever is done in it.
+    for (const char *name : {"mnuEdit", "mnuLock", "mnuFormat", "mnuObject"})
+        QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    w->book()->setNumberSRC(1, 1, 1, 3);
+    bool ok = true;
+    w->saveProc(ok);
+    QVERIFY(!ok);
+    ScriptedPrompter prompts;
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), before);
 }
 
 QTEST_MAIN(TstFrmNewSpreadsheet)

@@ -457,8 +457,9 @@ void TestSheetToolbars::drawingModes_data()
         << "y" << 5 << "chart" << false << QStringList{kProtectionNotice, kChartNotice};
     QTest::newRow("ws chart refused") << ws << true << "chart"
                                       << "n" << 0 << "chart" << true << none;
-    QTest::newRow("wb chart switches protection off silently") << wb << true << "chart"
-                                                               << "" << 5 << "chart" << false << none;
+    QTest::newRow("wb chart switches protection off with the notice")
+        << wb << true << "chart"
+        << "" << 5 << "chart" << false << QStringList{kProtectionNotice};
     QTest::newRow("chart released still enters chart mode") << wb << false << "chart chart"
                                                             << "" << 5 << "" << false << none;
 }
