@@ -5,6 +5,7 @@
 #include "plans/install.h"
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
+#include "wizard/install.h"
 #include "worksheets/install.h"
 #include "worksheets/workbookinstall.h"
 
@@ -17,6 +18,7 @@ void installAll()
     worksheets::install();
     worksheets::installWorkbookWindow();
     mainwindow::install();
+    wizard::install();
     // A document shows an embedded worksheet as the picture of its printed cells.
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);
 }

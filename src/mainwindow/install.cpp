@@ -1,7 +1,6 @@
 #include "install.h"
 
 #include "frmchecklist2.h"
-#include "laterwindows.h"
 
 #include "core/planevents.h"
 #include "core/services.h"
@@ -10,7 +9,6 @@ namespace mainwindow {
 
 void install()
 {
-    core::services().showWizard = showWizard;
     // Installing twice connects once.
     static QMetaObject::Connection opened, closed;
     QObject::disconnect(opened);

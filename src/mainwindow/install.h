@@ -3,7 +3,7 @@
 
 namespace mainwindow {
 
-// The main window's own part: the wizard's call site, and the checklist window following the
+// The main window's own part: the checklist window following the
 // plan's events (loaded when a plan opens, hidden when it closes).
 void install();
 

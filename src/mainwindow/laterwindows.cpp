@@ -55,9 +55,4 @@ void showSaveParts(QWidget *parent)
     rt::execModal(&dialog);
 }
 
-void showWizard(QWidget *)
-{
-    notYet(QStringLiteral("The chart of accounts wizard"));
-}
-
 } // namespace mainwindow

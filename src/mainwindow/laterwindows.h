@@ -1,7 +1,7 @@
 #pragma once
 // Call sites of windows that other parts of the program will provide: plan export and import,
-// printing, page numbers, save to zip and the chart-of-accounts wizard. Each
-// shows its notice where it has one and then says it is not available yet.
+// printing, page numbers and save to zip. Each shows its notice where it has one and then says it
+// is not available yet.
 
 class QWidget;
 
@@ -15,6 +15,5 @@ void importPlan();
 void showPrintPlan(QWidget *parent);
 void showPrintNums(QWidget *parent);
 void showSaveParts(QWidget *parent);
-void showWizard(QWidget *mainForm);
 
 } // namespace mainwindow

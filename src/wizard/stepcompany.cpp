@@ -1,0 +1,52 @@
+#include "stepcompany.h"
+
+#include "wizard/builders/wizarddata.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+StepCompany::StepCompany(QWidget *parent) : WizardStep(parent)
+{
+    auto *intro = new QLabel(
+        QStringLiteral("This is the Wizards final window for the setup of your Chart of Accounts. The information "
+                       "you input here will be used to gather final pieces of information that will be "
+                       "automatically entered into the spreadsheets in your linked workbook."),
+        this);
+    intro->setWordWrap(true);
+    body->addWidget(intro);
+    body->addSpacing(12);
+    body->addWidget(prompt(QStringLiteral("Name of Your Company:  Type the name of your company in the first input "
+                                          "space. Be sure type it exactly as you would like it to read throughout "
+                                          "the spreadsheets.")));
+    txtCompanyName = new QLineEdit(QStringLiteral("Type Company Name Here"), this);
+    txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
+    body->addWidget(txtCompanyName);
+    body->addSpacing(12);
+    body->addWidget(prompt(QStringLiteral(
+        "For what year are you projecting your cash flow?  It is generally for the next business year.")));
+    cmbCFYear = new QComboBox(this);
+    cmbCFYear->setObjectName(QStringLiteral("cmbCFYear"));
+    cmbCFYear->setMaximumWidth(120);
+    body->addWidget(cmbCFYear);
+    body->addStretch();
+}
+
+void StepCompany::showData(WizardData &data)
+{
+    txtCompanyName->setText(data.txtCompanyName);
+    cmbCFYear->clear();
+    cmbCFYear->addItems(data.cmbCFYearList);
+    cmbCFYear->setCurrentIndex(int(data.cmbCFYearList.indexOf(data.cmbCFYear)));
+}
+
+void StepCompany::storeData(WizardData &data) const
+{
+    data.txtCompanyName = txtCompanyName->text();
+    data.cmbCFYear = cmbCFYear->currentText();
+}
+
+} // namespace wizard

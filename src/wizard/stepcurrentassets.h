@@ -1,0 +1,22 @@
+#pragma once
+// Screen 5: the names of the seven current-asset categories.
+
+#include "wizardstep.h"
+
+#include <array>
+
+class QLineEdit;
+
+namespace wizard {
+
+class StepCurrentAssets : public WizardStep {
+    Q_OBJECT
+public:
+    explicit StepCurrentAssets(QWidget *parent = nullptr);
+    void showData(WizardData &data) override;
+    void storeData(WizardData &data) const override;
+
+    std::array<QLineEdit *, 7> txtCurAsset;
+};
+
+} // namespace wizard

@@ -1,0 +1,53 @@
+#include "stepintro.h"
+
+#include "platform/text/textdocument.h"
+#include "platform/text/units.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+StepIntro::StepIntro(QWidget *parent) : WizardStep(parent)
+{
+    RichTextBox1 = new QTextBrowser(this);
+    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    chkHide = new QCheckBox(QStringLiteral("Hide this screen in the future"), this);
+    chkHide->setObjectName(QStringLiteral("chkHide"));
+    body->addWidget(RichTextBox1, 1);
+    body->addWidget(chkHide);
+}
+
+void StepIntro::loadIntro(const QString &path)
+{
+    QFile f(path);
+    wp::TextDocument doc;
+    if (f.open(QIODevice::ReadOnly) && doc.loadRtf(f.readAll()).ok()) {
+        // A copy laid out for the screen (the document itself is laid out for the page); the text
+        // shown before goes with its copy.
+        QTextDocument *copy = doc.body()->clone(this);
+        copy->setIndentWidth(24);
+        copy->setDocumentMargin(6);
+        // Horizontal paragraph margins are kept in the page's device units (twips): on the screen
+        // they are pixels.
+        for (QTextBlock b = copy->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setLeftMargin(f.leftMargin() / wp::kTwipsPerPixel);
+            f.setRightMargin(f.rightMargin() / wp::kTwipsPerPixel);
+            f.setTextIndent(f.textIndent() / wp::kTwipsPerPixel);
+            QTextCursor(b).setBlockFormat(f);
+        }
+        RichTextBox1->setDocument(copy);
+        delete m_doc;
+        m_doc = copy;
+        return;
+    }
+    RichTextBox1->setPlainText(QStringLiteral("The introduction (") + path + QStringLiteral(") could not be read."));
+}
+
+} // namespace wizard

@@ -1,0 +1,45 @@
+#include "steprevenue.h"
+
+#include "wizard/builders/wizarddata.h"
+#include "xallist.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+StepRevenue::StepRevenue(QWidget *parent) : WizardStep(parent)
+{
+    panel(QStringLiteral("Sales / Revenues Categories:"),
+          QStringLiteral("Revenue categories are the kinds of sales your business makes.\n"
+                         "Type your product categories in the upper window and your service categories in the "
+                         "lower window. A business that sells both lists each major type of product and of "
+                         "service.\nYou must enter at least one category name in the service window."));
+    body->addWidget(prompt(QStringLiteral("Sales/Revenue - What are your product revenue categories?")));
+    dlProdcat = new XalList(this);
+    dlProdcat->setObjectName(QStringLiteral("dlProdcat"));
+    dlProdcat->setInvoiceMode(true);
+    dlProdcat->setMinimumSize(4230 / 15, 1890 / 15);
+    body->addWidget(dlProdcat, 1);
+    body->addWidget(prompt(QStringLiteral("Sales/Revenue - What are your service revenue categories?")));
+    dlServicecat = new XalList(this);
+    dlServicecat->setObjectName(QStringLiteral("dlServicecat"));
+    dlServicecat->setInvoiceMode(true);
+    dlServicecat->setMinimumSize(4230 / 15, 1890 / 15);
+    body->addWidget(dlServicecat, 1);
+    QLabel *note =
+        new QLabel(QStringLiteral("Capitalize the first letter of each entry. Do not use numbers or letters (1, 2, a, "
+                                  "b, c, etc.) before your entries. They will automatically be inserted in your "
+                                  "spreadsheets."),
+                   this);
+    note->setWordWrap(true);
+    body->addWidget(note);
+}
+
+void StepRevenue::showData(WizardData &data)
+{
+    dlProdcat->setList(&data.dlProdcat);
+    dlServicecat->setList(&data.dlServicecat);
+}
+
+} // namespace wizard

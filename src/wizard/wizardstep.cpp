@@ -1,0 +1,50 @@
+#include "wizardstep.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+WizardStep::WizardStep(QWidget *parent) : QFrame(parent)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setSpacing(12);
+    body = new QVBoxLayout;
+    body->setSpacing(6);
+    outer->addLayout(body, 1);
+}
+
+QLabel *WizardStep::prompt(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent ? parent : this);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QLabel *WizardStep::panel(const QString &heading, const QString &text)
+{
+    RichTextBox2 = new QLabel(this);
+    RichTextBox2->setObjectName(QStringLiteral("RichTextBox2"));
+    RichTextBox2->setTextFormat(Qt::RichText);
+    RichTextBox2->setWordWrap(true);
+    RichTextBox2->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    RichTextBox2->setFrameShape(QFrame::StyledPanel);
+    RichTextBox2->setMargin(8);
+    RichTextBox2->setFixedWidth(230);
+    RichTextBox2->setAutoFillBackground(true);
+    QPalette p = RichTextBox2->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 225));
+    RichTextBox2->setPalette(p);
+    RichTextBox2->setText(QStringLiteral("<b>") + heading.toHtmlEscaped() + QStringLiteral("</b><p>") +
+                          text.toHtmlEscaped().replace(QLatin1String("\n"), QLatin1String("<p>")));
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, RichTextBox2);
+    return RichTextBox2;
+}
+
+} // namespace wizard

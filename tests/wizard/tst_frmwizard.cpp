@@ -1,0 +1,440 @@
+// The wizard's window offscreen on a plan's linked workbook: loading behind the progress screen,
+// the ten screens and their navigation as a table, the cost-of-goods list, Finish (the file
+// rebuilt, saved and opened again) and Cancel (the file untouched).
+
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "common/services_guard.h"
+#include "core/globals.h"
+#include "core/services.h"
+#include "platform/runtime/settings.h"
+#include "platform/sheet/workbook.h"
+#include "wizard/builders/wizarddata.h"
+#include "wizard/frmwizard.h"
+#include "wizard/install.h"
+#include "wizard/stepcogs.h"
+#include "wizard/stepcompany.h"
+#include "wizard/stepintro.h"
+#include "wizard/stepnetworth.h"
+#include "wizard/stepprogress.h"
+#include "wizard/xallist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using wizard::frmWizard;
+
+namespace {
+
+const QString kTemplate = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/LINKED.VTS");
+
+// A started core with an open new-business plan whose workbook comes from the template on first
+// use, and a wizard shown on it once asked.
+class WizardFixture {
+public:
+    WizardFixture()
+    {
+        ok = fx.start();
+        if (core::session.currentUser.isEmpty())
+            core::session.currentUser = QStringLiteral("USER");
+        planDir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"), {}, true, true);
+        core::session.currentPlan = QStringLiteral("Plan1");
+        core::session.planDir = planDir;
+        core::session.planNewBiz = true;
+        // The installation's template, where the first use copies it from.
+        QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS"));
+        ok = ok && QFile::copy(kTemplate, core::dirs.docDir + QStringLiteral("LINKED.VTS"));
+        path = planDir + QStringLiteral("LINKED.VTS");
+        services->openWizardWorksheet = [this](const QString &p, core::ReadOnly) {
+            reopened << p;
+            return 0;
+        };
+    }
+    ~WizardFixture()
+    {
+        if (w)
+            delete w.data();
+    }
+
+    // Starts the wizard as the main window's command does and waits until its first screen shows.
+    bool start()
+    {
+        wizard::showWizard(nullptr);
+        w = frmWizard::instance();
+        if (!w)
+            return false;
+        if (w->currentStep != 10 || w->progress->pbLoading->value() != 0)
+            return false;
+        return QTest::qWaitFor([&] { return w->state() != frmWizard::State::Loading; }, 20000) &&
+               w->state() == frmWizard::State::Screens;
+    }
+    void click(QChar c)
+    {
+        if (c == QLatin1Char('N'))
+            w->cmdNext->click();
+        else if (c == QLatin1Char('B'))
+            w->cmdBack->click();
+    }
+    void addProducts(const QStringList &names)
+    {
+        for (const QString &n : names)
+            w->data().dlProdcat.addNewItem(n, QStringLiteral("100"), QStringLiteral("30"));
+        w->dlProdcat->refresh();
+    }
+
+    CoreFixture fx;
+    guards::Services services;
+    bool ok = false;
+    QString planDir, path;
+    QStringList reopened;
+    QPointer<frmWizard> w;
+};
+
+QStringList cogRows(const frmWizard &w)
+{
+    QStringList r;
+    for (int i = 0; i < w.cogs->lvcogs->count(); ++i)
+        r << w.cogs->lvcogs->item(i)->text() + QLatin1Char('/') + w.cogs->tagOf(i);
+    return r;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every cell text of a sheet without its indent, to look for the categories the wizard wrote.
+QStringList sheetTexts(const sheet::Workbook &book, int s)
+{
+    QStringList r;
+    for (int row = 1; row <= book.lastRowOf(s); ++row)
+        for (int col = 1; col <= 4; ++col)
+            r << book.textSRC(s, row, col).trimmed();
+    return r;
+}
+
+// A saved workbook as it matters to its user: drawing objects are numbered afresh on each load,
+// and the first run gives the rows of a fresh template their heights, so both are left out.
+QJsonObject comparable(const QByteArray &vts)
+{
+    QJsonObject book = QJsonDocument::fromJson(vts).object();
+    QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
+    for (QJsonValueRef sheetRef : sheets) {
+        QJsonObject sheet = sheetRef.toObject();
+        sheet.remove(QStringLiteral("rowHeights"));
+        QJsonArray objects = sheet.value(QStringLiteral("objects")).toArray();
+        for (QJsonValueRef o : objects) {
+            QJsonObject object = o.toObject();
+            object.remove(QStringLiteral("id"));
+            o = object;
+        }
+        sheet.insert(QStringLiteral("objects"), objects);
+        sheetRef = sheet;
+    }
+    book.insert(QStringLiteral("sheets"), sheets);
+    return book;
+}
+
+} // namespace
+
+class TestFrmWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsFreshTemplate();
+    void navigation_data();
+    void navigation();
+    void hideIntroSetting();
+    void costOfGoodsList();
+    void partnershipEnablesShares();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void finishRebuildsAndReopens();
+    void secondRunKeepsInputs();
+    void failedSaveKeepsNothingHalfDone();
+    void workbookCommandsWaitForWizard();
+};
+
+// A plan without its workbook: the template's copy is made, loaded behind the progress screen,
+// and the introduction for a first run shows.
+void TestFrmWizard::loadsFreshTemplate()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(!QFile::exists(f.path));
+    QVERIFY(f.start());
+    QVERIFY(QFile::exists(f.path));
+    QVERIFY(f.w->data().first);
+    QCOMPARE(f.w->currentStep, 0);
+    QVERIFY(!f.w->cmdBack->isEnabled());
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("Spreadsheet Wizard"));
+    QVERIFY(f.w->intro->RichTextBox1->toPlainText().size() > 20);
+    // Years run around the current one, the next one chosen.
+    const int year = QDate::currentDate().year();
+    QCOMPARE(f.w->company->cmbCFYear->currentText(), QString::number(year + 1));
+    QVERIFY(f.w->company->cmbCFYear->findText(QString::number(year - 10)) >= 0);
+    QCOMPARE(f.w->data().dlProdcat.count(), 0);
+}
+
+void TestFrmWizard::navigation_data()
+{
+    QTest::addColumn<bool>("hideIntro");
+    QTest::addColumn<int>("products");
+    QTest::addColumn<QString>("clicks"); // N = Next, B = Back
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("nextCaption");
+    QTest::addColumn<bool>("backEnabled");
+    QTest::addColumn<int>("cogRows");
+    QTest::newRow("first screen: introduction") << false << 0 << "" << 0 << "Next" << false << 0;
+    QTest::newRow("first screen: intro hidden") << true << 0 << "" << 1 << "Next" << false << 0;
+    QTest::newRow("back on the first screen") << false << 0 << "B" << 0 << "Next" << false << 0;
+    QTest::newRow("intro hidden, back from 1 stays") << true << 0 << "NB" << 1 << "Next" << true << 0;
+    QTest::newRow("to the revenue screen") << false << 2 << "N" << 1 << "Next" << true << 0;
+    QTest::newRow("products: cost of goods") << false << 2 << "NN" << 2 << "Next" << true << 2;
+    QTest::newRow("no products: skips forward") << false << 0 << "NN" << 3 << "Next" << true << 0;
+    QTest::newRow("no products: skips back") << false << 0 << "NNB" << 1 << "Next" << true << 0;
+    QTest::newRow("products: back to cost of goods") << false << 2 << "NNNB" << 2 << "Next" << true << 2;
+    QTest::newRow("last user screen") << false << 2 << "NNNNNNNNN" << 9 << "Finish" << true << 2;
+    QTest::newRow("back from the last") << false << 2 << "NNNNNNNNNB" << 8 << "Next" << true << 2;
+    QTest::newRow("back to the introduction") << false << 0 << "NNNBBB" << 0 << "Next" << true << 0;
+}
+
+void TestFrmWizard::navigation()
+{
+    QFETCH(bool, hideIntro);
+    QFETCH(int, products);
+    QFETCH(QString, clicks);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    rt::saveSetting("quorvin", "settings", "CAW intro hide", hideIntro ? "True" : "False");
+    QVERIFY(f.start());
+    QStringList names;
+    for (int i = 0; i < products; ++i)
+        names << QStringLiteral("Product %1").arg(i + 1);
+    f.addProducts(names);
+    for (QChar c : clicks)
+        f.click(c);
+    QTEST(f.w->currentStep, "step");
+    QTEST(f.w->cmdNext->text(), "nextCaption");
+    QTEST(f.w->cmdBack->isEnabled(), "backEnabled");
+    QTEST(int(f.w->cogs->lvcogs->count()), "cogRows");
+    // Exactly the current screen is enabled.
+    for (int i = 0; i < f.w->fraStep.size(); ++i)
+        QCOMPARE(f.w->fraStep[i]->isEnabled(), i == f.w->currentStep);
+    QCOMPARE(frmWizard::helpAnchor(2), QStringLiteral("cog"));
+}
+
+void TestFrmWizard::hideIntroSetting()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    QVERIFY(!f.w->intro->chkHide->isChecked());
+    f.w->intro->chkHide->click();
+    QCOMPARE(rt::getSetting("quorvin", "settings", "CAW intro hide"), QStringLiteral("True"));
+    f.w->intro->chkHide->click();
+    QCOMPARE(rt::getSetting("quorvin", "settings", "CAW intro hide"), QStringLiteral("False"));
+}
+
+// The list restarts from the products when entered from the revenue screen; a row the user added
+// survives a visit of screen 3, not one of screen 1.
+void TestFrmWizard::costOfGoodsList()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread"), QStringLiteral("Cakes")});
+    f.click('N');
+    f.click('N');
+    QCOMPARE(cogRows(*f.w), QStringList({"Bread/0", "Cakes/1"}));
+    f.w->cogs->cmdCogAddCat->click();
+    QCOMPARE(cogRows(*f.w), QStringList({"Bread/0", "Cakes/1", "New category/-1"}));
+    QCOMPARE(f.w->cogs->lvcogs->currentRow(), 2);
+    // The edit starts on the timer's tick.
+    QCOMPARE(f.w->wizardMode, QStringLiteral("lvcogs edit"));
+    QTRY_VERIFY(!f.w->Timer1->isActive());
+    f.click('N');
+    f.click('B');
+    QCOMPARE(cogRows(*f.w).size(), 3);
+    // Remove takes the selected rows; nothing selected, nothing removed.
+    f.w->cogs->lvcogs->clearSelection();
+    f.w->cogs->cmdRemoveCat->click();
+    QCOMPARE(cogRows(*f.w).size(), 3);
+    f.w->cogs->lvcogs->item(0)->setSelected(true);
+    f.w->cogs->cmdRemoveCat->click();
+    QCOMPARE(cogRows(*f.w), QStringList({"Cakes/1", "New category/-1"}));
+    f.click('B');
+    f.click('N');
+    QCOMPARE(cogRows(*f.w), QStringList({"Bread/0", "Cakes/1"}));
+}
+
+void TestFrmWizard::partnershipEnablesShares()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    wizard::StepNetWorth *nw = f.w->netWorth;
+    nw->optCompanyType[1]->setChecked(true);
+    QVERIFY(nw->medPartnerPct[0]->isEnabledTo(nw) && nw->medPartnerPct[1]->isEnabledTo(nw));
+    nw->optCompanyType[2]->setChecked(true);
+    QVERIFY(!nw->medPartnerPct[0]->isEnabledTo(nw) && !nw->medPartnerPct[1]->isEnabledTo(nw));
+    QVERIFY(nw->txtPartnerName[0]->isEnabledTo(nw));
+}
+
+void TestFrmWizard::cancelWritesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clicks");
+    QTest::newRow("Cancel on the introduction") << "cancel"
+                                                << "";
+    QTest::newRow("Cancel on the last screen") << "cancel"
+                                               << "NNNNNNNNN";
+    QTest::newRow("close box") << "close"
+                               << "NNN";
+    QTest::newRow("Escape") << "escape"
+                            << "N";
+}
+
+// Whatever was changed on the screens, Cancel and the close box leave the file byte for byte.
+void TestFrmWizard::cancelWritesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, clicks);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    const QByteArray before = fileBytes(f.path);
+    f.addProducts({QStringLiteral("Bread")});
+    f.w->company->txtCompanyName->setText(QStringLiteral("Changed"));
+    for (QChar c : clicks)
+        f.click(c);
+    if (how == QLatin1String("cancel"))
+        f.w->cmdCancel->click();
+    else if (how == QLatin1String("close"))
+        f.w->close();
+    else
+        QTest::keyClick(f.w, Qt::Key_Escape);
+    QTRY_VERIFY(!f.w);
+    QCOMPARE(fileBytes(f.path), before);
+    QVERIFY(f.reopened.isEmpty());
+    QVERIFY(!frmWizard::instance());
+}
+
+// Finish on a fresh template: the categories land in the chart of accounts, the marker is gone,
+// sheets are protected, the file is saved and opened again through the core.
+void TestFrmWizard::finishRebuildsAndReopens()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread"), QStringLiteral("Cakes")});
+    f.w->data().dlServicecat.addNewItem(QStringLiteral("Catering"), QStringLiteral("50"), QStringLiteral("60"));
+    f.w->dlServicecat->refresh();
+    f.w->data().dlVECat.addNewItem(QStringLiteral("Flour"));
+    f.w->data().dlFECat.addNewItem(QStringLiteral("Rent"));
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    QCOMPARE(f.w->currentStep, 9);
+    f.w->company->txtCompanyName->setText(QStringLiteral("Harlow Bakery"));
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    QCOMPARE(f.reopened, QStringList({f.path}));
+
+    sheet::Workbook book;
+    book.read(f.path);
+    QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
+    const QStringList chart = sheetTexts(book, 1);
+    for (const char *name : {"1. Bread", "2. Cakes", "1. Catering", "1. Flour", "1. Rent"})
+        QVERIFY2(chart.contains(QString::fromLatin1(name)), name);
+    QVERIFY(chart.join(QLatin1Char('|')).contains(QStringLiteral("Harlow Bakery")));
+    book.setSheet(1);
+    QVERIFY(book.enableProtection());
+    // An archive version follows the save.
+    QVERIFY(!QDir(f.planDir + QStringLiteral("archive")).entryList(QDir::Files).isEmpty() ||
+            !core::services().archiveSavedFile);
+}
+
+// A second run on the saved workbook loads its categories with their origins; with no change,
+// Finish gives the same workbook again.
+void TestFrmWizard::secondRunKeepsInputs()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    f.w->data().dlFECat.addNewItem(QStringLiteral("Rent"));
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    const QByteArray first = fileBytes(f.path);
+
+    QVERIFY(f.start());
+    QVERIFY(!f.w->data().first);
+    QCOMPARE(f.w->currentStep, 0);
+    QCOMPARE(f.w->data().dlProdcat.collection(), QStringList({"Bread"}));
+    QCOMPARE(f.w->data().dlProdcat.original(), QList<int>({0}));
+    QCOMPARE(f.w->data().dlFECat.collection(), QStringList({"Rent"}));
+    QCOMPARE(f.w->dlProdcat->List1->item(0)->text(), QStringLiteral("Bread"));
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    QCOMPARE(comparable(fileBytes(f.path)), comparable(first));
+}
+
+// A save that cannot be written is reported; nothing is reopened and the wizard ends.
+void TestFrmWizard::failedSaveKeepsNothingHalfDone()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    // The workbook's name now belongs to a folder: the file cannot be put in its place.
+    QVERIFY(QFile::remove(f.path));
+    QVERIFY(QDir().mkpath(f.path + QStringLiteral("/keep")));
+    f.addProducts({QStringLiteral("Bread")});
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Spreadsheet Wizard"), QStringLiteral("during Save."));
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(f.reopened.isEmpty());
+    QVERIFY(QFileInfo(f.path + QStringLiteral("/keep")).isDir());
+}
+
+// While the wizard runs, the workbook commands bring it forward instead of opening the file.
+void TestFrmWizard::workbookCommandsWaitForWizard()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    wizard::install();
+    QVERIFY(f.start());
+    QCOMPARE(core::services().openWizardWorksheet(f.path, core::ReadOnly::No), 0);
+    QVERIFY(f.reopened.isEmpty());
+    // Another file opens as usual.
+    core::services().openWizardWorksheet(f.planDir + QStringLiteral("OTHER.VTS"), core::ReadOnly::No);
+    QCOMPARE(f.reopened.size(), 1);
+    f.w->cmdCancel->click();
+    QTRY_VERIFY(!f.w);
+    core::services().openWizardWorksheet(f.path, core::ReadOnly::No);
+    QCOMPARE(f.reopened.size(), 2);
+}
+
+QTEST_MAIN(TestFrmWizard)
+#include "tst_frmwizard.moc"
