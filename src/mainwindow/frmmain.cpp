@@ -866,13 +866,7 @@ void frmMain::mnuFDWwiz_Click()
 
 bool frmMain::wizardReady() const
 {
-    const auto &wizard = core::services().showWizard;
-    if (!wizard)
-        return false;
-    // The main window's own entry point stands in for the wizard until it says otherwise.
-    using Entry = void (*)(QWidget *);
-    const Entry *entry = wizard.target<Entry>();
-    return !entry || *entry != &mainwindow::showWizard || wizardAvailable();
+    return bool(core::services().showWizard);
 }
 
 void frmMain::showWizard()

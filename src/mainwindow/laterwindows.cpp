@@ -13,18 +13,6 @@
 
 namespace mainwindow {
 
-namespace {
-void notYet(const QString &what)
-{
-    rt::msgBox(what + QStringLiteral(" is not available yet."));
-}
-} // namespace
-
-bool wizardAvailable()
-{
-    return false;
-}
-
 void exportPlan()
 {
     plans::exportPlan();
