@@ -31,6 +31,7 @@
 #include "main_fixture.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QtTest>
 
@@ -349,11 +350,12 @@ void TstFileCommands::workbookCommands_data()
     QTest::addColumn<bool>("newBiz");
     QTest::addColumn<QString>("content"); // none, fresh (carries _firsttime), filled, damaged
     QTest::addColumn<bool>("opens");
-    QTest::newRow("no workbook yet: a copy of the template") << true << "none" << true;
-    QTest::newRow("unfilled template") << true << "fresh" << true;
-    QTest::newRow("filled") << true << "filled" << true;
-    QTest::newRow("filled, existing business") << false << "filled" << true;
-    QTest::newRow("damaged") << true << "damaged" << false;
+    QTest::addColumn<bool>("wizard"); // the wizard starts instead of the window
+    QTest::newRow("no workbook yet: the wizard") << true << "none" << false << true;
+    QTest::newRow("unfilled template: the wizard") << true << "fresh" << false << true;
+    QTest::newRow("filled") << true << "filled" << true << false;
+    QTest::newRow("filled, existing business") << false << "filled" << true << false;
+    QTest::newRow("damaged") << true << "damaged" << false << false;
 }
 
 void TstFileCommands::workbookCommands()
@@ -361,6 +363,11 @@ void TstFileCommands::workbookCommands()
     QFETCH(bool, newBiz);
     QFETCH(QString, content);
     QFETCH(bool, opens);
+    QFETCH(bool, wizard);
+    int wizardShown = 0;
+    const auto installedWizard = core::services().showWizard;
+    core::services().showWizard = [&](QWidget *) { ++wizardShown; };
+    const auto restore = qScopeGuard([&] { core::services().showWizard = installedWizard; });
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
     const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
@@ -369,8 +376,8 @@ void TstFileCommands::workbookCommands()
     if (content == QLatin1String("none"))
         QVERIFY(writeLinkedWorkbook(core::dirs.docDir + name, QStringLiteral("fresh")));
     ScriptedPrompter prompts;
-    // Until the wizard lands, the workbook commands open the plan's workbook in its window.
-    if (!opens)
+    // A workbook the wizard has not filled yet goes to the wizard; any other opens in its window.
+    if (!opens && !wizard)
         prompts.expectContaining(QStringLiteral("Nonfatal Error"), file + QStringLiteral(" cannot be opened"));
     m_main->crashreload = true;
     m_main->mnuFDWedit_Click();
@@ -380,8 +387,9 @@ void TstFileCommands::workbookCommands()
         if (core::sheetSlots[s].fileName == file && core::sheetSlots[s].isFree != core::SlotUse::Free)
             slot = s;
     QCOMPARE(slot > 0, opens);
-    QVERIFY(!m_main->crashreload);
+    QCOMPARE(wizardShown, wizard ? 1 : 0);
     if (opens) {
+        QVERIFY(!m_main->crashreload);
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(core::sheetWindows[slot]->checklastsheet);
         QCOMPARE(core::sheetWindows[slot]->kind(), core::PlanWindow::NewSpreadsheet);
