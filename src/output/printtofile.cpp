@@ -115,6 +115,9 @@ bool assemblePlanDocument(const QList<Section> &sections, wp::TextControl &text,
     text.setPageMarginLeft(1440);
     text.setPageMarginRight(1440);
     text.setText(QString());
+    // Emptying the text leaves the headers and footers of what the control held before (the last
+    // document printed): the new document starts without any.
+    text.setHeaderFooter(0);
     bool ok = true;
     for (int i = 0; i < sections.size(); ++i) {
         const Section &s = sections[i];

@@ -8,6 +8,7 @@
 #include "output/frmprintplan.h"
 #include "output_fixture.h"
 #include "platform/runtime/settings.h"
+#include "platform/textview/textcontrol.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -151,6 +152,24 @@ private slots:
         else
             QCOMPARE(sizes[0].width(), sizes[1].width());
         QCOMPARE(QDir(m_dir).entryList({QStringLiteral("printtmp*")}, QDir::Files).size(), 0);
+    }
+
+    void startsWithoutTheHeadersOfTheLastDocument()
+    {
+        QFile header(m_dir + QStringLiteral("HEADED.RTF"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write("{\\rtf1\\ansi{\\header\\pard Headerword\\par}\\pard Body\\par}");
+        header.close();
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/clean.doc")));
+        output::frmPrintPlan d;
+        QCOMPARE(d.TextCtrl->load(m_dir + QStringLiteral("HEADED.RTF")), 0); // as a print run leaves it
+        QVERIFY(d.TextCtrl->headerFooter() != 0);
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/clean.doc"));
+        QVERIFY(rtf.contains("Coverword"));
+        QVERIFY(!rtf.contains("Headerword"));
     }
 
     void cancelledSaveWritesNothing()
