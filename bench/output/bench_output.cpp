@@ -1,6 +1,7 @@
-// Output benchmark: a plan with every section of the installation made from its template (the
-// linked workbook's sheets each a section), printed whole to PDF, printed to one document and
-// saved to a zip file. Prints the page count, sizes and the time of each run and the median.
+// Output benchmark: the example plan, every section of the installation from the library's example
+// where it has one and from its template otherwise (the linked workbook's sheets each a section),
+// printed whole to PDF, printed to one document and saved to a zip file. Prints the page count, sizes and the time of
+// each run and the median.
 //   bench_output [runs [folder to keep plan.pdf, plan.doc and plan.zip in]]
 #include "common/core_fixture.h"
 #include "core/backups.h"
@@ -12,8 +13,11 @@
 #include "output/printjob.h"
 #include "output/printtofile.h"
 #include "output/savezip.h"
+#include "platform/base/resolvecase.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/sheet/sheeterror.h"
+#include "platform/sheet/workbook.h"
 #include "platform/textview/textcontrol.h"
 
 #include <QApplication>
@@ -71,16 +75,38 @@ int main(int argc, char **argv)
             files << row.value(0).toString();
     const QString dir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Example"), files, true);
     core::openPlan(dir);
-    int made = 0;
+    // The example plan: each section's library example where there is one (the document "XE.RTF",
+    // the worksheet "XE.VTS", the example linked workbook), else its template.
+    int made = 0, examples = 0;
     for (const QString &f : std::as_const(files)) {
         QFile::remove(dir + f);
-        made += core::createFromTemplate(dir + f) ? 1 : 0;
+        const QString stem = f.left(f.lastIndexOf(u'.'));
+        const QString doc = core::dirs.docDir;
+        if (f.endsWith(QLatin1String(".RTF"), Qt::CaseInsensitive) &&
+            QFile::copy(rt::resolveCase(doc + stem + QStringLiteral("E.RTF")), dir + f)) {
+            ++examples;
+        } else if (f.startsWith(QLatin1String("LINKED"), Qt::CaseInsensitive) &&
+                   QFile::copy(rt::resolveCase(doc + QStringLiteral("Tamsel New Example.VTS")), dir + f)) {
+            ++examples;
+        } else if (f.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive) &&
+                   QFile::exists(rt::resolveCase(doc + stem + QStringLiteral("E.VTS")))) {
+            try {
+                sheet::Workbook book;
+                book.read(rt::resolveCase(doc + stem + QStringLiteral("E.VTS")));
+                book.write(dir + f, sheet::FileExcel97);
+                ++examples;
+            } catch (const sheet::SheetError &) {
+            }
+        }
+        if (QFile::exists(dir + f) || core::createFromTemplate(dir + f))
+            ++made;
     }
     output::SectionPicker picker;
     output::loadPlanSections(picker);
     picker.moveAllIn();
     const QList<output::Section> sections = picker.chosen();
-    out << "plan: " << made << " of " << files.size() << " section files from their templates, " << sections.size()
+    out << "plan: " << made << " of " << files.size() << " section files, " << examples
+        << " of them the library's examples, the rest templates; " << sections.size()
         << " sections to print (the linked workbook's sheets each one)\n";
 
     QTemporaryDir scratch;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 namespace output {
 
@@ -29,6 +30,22 @@ void caretToEnd(wp::TextControl &text)
     text.setSelStart(int(text.text().size()));
 }
 
+// The scale, in percent, at which a picture of `pixels` (at 96 dpi) goes into the document: the
+// scale asked for, made smaller when the picture would not fit the page's body, since the part of a
+// picture that runs over the page's foot is lost.
+int fittedScale(const QSize &pixels, int scale, const wp::TextControl &text)
+{
+    if (pixels.isEmpty())
+        return scale;
+    constexpr double twipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
+    const double width = text.pageWidth() - text.pageMarginLeft() - text.pageMarginRight();
+    // A little room under the picture for the paragraph that holds it.
+    const double height = text.pageHeight() - text.pageMarginTop() - text.pageMarginBottom() - 360;
+    const double fits =
+        100.0 * std::min(width / (pixels.width() * twipsPerPixel), height / (pixels.height() * twipsPerPixel));
+    return std::max(1, std::min(scale, int(std::floor(fits))));
+}
+
 // Writes the book to the scratch file and inserts its current sheet at the print scale.
 bool insertPart(sheet::Workbook &book, wp::TextControl &text, const QString &scratch)
 {
@@ -37,6 +54,7 @@ bool insertPart(sheet::Workbook &book, wp::TextControl &text, const QString &scr
     int scale = 100, wide = 1, tall = 1;
     bool fit = false;
     book.getPrintScale(&scale, &fit, &wide, &tall);
+    scale = fittedScale(sheet::sheetPicture(book, book.sheet()).size(), scale, text);
     zeroIndents(text);
     const bool ok = text.objectInsertFile(wp::ObjectEmbedded, scratch, -1, scale, scale, 0, 1);
     caretToEnd(text);
@@ -115,6 +133,9 @@ bool assemblePlanDocument(const QList<Section> &sections, wp::TextControl &text,
     text.setPageMarginLeft(1440);
     text.setPageMarginRight(1440);
     text.setText(QString());
+    // Emptying the text leaves the headers and footers of what the control held before (the last
+    // document printed): the new document starts without any.
+    text.setHeaderFooter(0);
     bool ok = true;
     for (int i = 0; i < sections.size(); ++i) {
         const Section &s = sections[i];
@@ -128,7 +149,9 @@ bool assemblePlanDocument(const QList<Section> &sections, wp::TextControl &text,
         if (ext == QLatin1String("RTF")) {
             ok = text.load(planFilePath(s.file), 0, wp::FormatRtf, true) == 0 && ok;
         } else if (ext == QLatin1String("XLS")) {
-            ok = text.objectInsertFile(wp::ObjectEmbedded, planFilePath(s.file), -1, 80, 80, 0, 0) && ok;
+            const QString path = planFilePath(s.file);
+            const int scale = fittedScale(sheet::sheetPictureOfFile(path).size(), 80, text);
+            ok = text.objectInsertFile(wp::ObjectEmbedded, path, -1, scale, scale, 0, 0) && ok;
             caretToEnd(text);
         } else if (ext == QLatin1String("VTS")) {
             ok = insertWorkbookSheet(s, text, scratchDir) && ok;

@@ -92,6 +92,9 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
     text.setPageMarginLeft(1440);
     text.setPageMarginRight(1440);
     text.setText(QString());
+    // Emptying the text leaves the headers and footers of what the control held before (the last
+    // document printed): the new document starts without any.
+    text.setHeaderFooter(0);
 
     QSet<QString> used{QStringLiteral("plan.doc"), QStringLiteral("plan_file_sequence.txt")};
     QStringList sheetFiles;

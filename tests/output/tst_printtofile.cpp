@@ -8,6 +8,7 @@
 #include "output/frmprintplan.h"
 #include "output_fixture.h"
 #include "platform/runtime/settings.h"
+#include "platform/textview/textcontrol.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -151,6 +152,51 @@ private slots:
         else
             QCOMPARE(sizes[0].width(), sizes[1].width());
         QCOMPARE(QDir(m_dir).entryList({QStringLiteral("printtmp*")}, QDir::Files).size(), 0);
+    }
+
+    // A sheet too long for a page at its print scale is shrunk to fit it, rather than cut off at the
+    // page's foot.
+    void tallSheetFitsThePage()
+    {
+        {
+            sheet::Workbook book;
+            book.read(m_dir + QStringLiteral("LINKED.VTS"));
+            book.setSheet(3); // Cash Flow
+            book.setEnableProtection(false);
+            for (int r = 1; r <= 300; ++r)
+                book.setNumberRC(r, 1, r);
+            book.setEnableProtection(true);
+            book.write(m_dir + QStringLiteral("LINKED.VTS"), sheet::FileVts);
+        }
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/tall.doc")));
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cash Flow"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/tall.doc"));
+        static const QRegularExpression goal(QStringLiteral("\\\\pichgoal(\\d+)"));
+        const auto m = goal.match(QString::fromLatin1(rtf));
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(1).toInt() <= 15840 - 2 * 720, qPrintable(m.captured(1)));
+        QVERIFY(m.captured(1).toInt() > 10000); // shrunk to the page, not far below it
+    }
+
+    void startsWithoutTheHeadersOfTheLastDocument()
+    {
+        QFile header(m_dir + QStringLiteral("HEADED.RTF"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write("{\\rtf1\\ansi{\\header\\pard Headerword\\par}\\pard Body\\par}");
+        header.close();
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/clean.doc")));
+        output::frmPrintPlan d;
+        QCOMPARE(d.TextCtrl->load(m_dir + QStringLiteral("HEADED.RTF")), 0); // as a print run leaves it
+        QVERIFY(d.TextCtrl->headerFooter() != 0);
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/clean.doc"));
+        QVERIFY(rtf.contains("Coverword"));
+        QVERIFY(!rtf.contains("Headerword"));
     }
 
     void cancelledSaveWritesNothing()

@@ -1,6 +1,7 @@
 // The section picker: its moves and filter as sequences of button presses on a list of sections,
 // and the lists it loads from a plan (checklist, linked workbook sheets, plan order).
 #include "output/frmprintplan.h"
+#include "output/frmsaveparts.h"
 #include "output/plansections.h"
 #include "output/sectionpicker.h"
 #include "output_fixture.h"
@@ -8,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -311,6 +314,38 @@ private slots:
         dialog.chkCompleted->click();
         QCOMPARE(dialog.lstNoPrint->count(), 0);
         QCOMPARE(dialog.picker().hiddenSections().size(), 5);
+    }
+
+    void dialogTexts()
+    {
+        CoreFixture fx;
+        QVERIFY(fx.start());
+        core::openPlan(fx.makePlan(QStringLiteral("USER"), QStringLiteral("Bakery"), {QStringLiteral("COVER.RTF")}));
+        output::frmPrintPlan print;
+        output::frmSaveParts zip;
+        QCOMPARE(print.windowTitle(), QStringLiteral("Print Plan"));
+        QCOMPARE(zip.windowTitle(), QStringLiteral("Save Plan To Zip File"));
+        QCOMPARE(print.Label2Left->text(), QStringLiteral("Don't Print These Sections"));
+        QCOMPARE(print.Label2Right->text(), QStringLiteral("Print These Sections"));
+        QCOMPARE(zip.Label2Left->text(), QStringLiteral("Don't Save These Sections"));
+        QCOMPARE(zip.Label2Right->text(), QStringLiteral("Save These Sections"));
+        QCOMPARE(print.cmdPrint->text(), QStringLiteral("Print Plan"));
+        QCOMPARE(zip.cmdPrint->text(), QStringLiteral("Save To Zip File"));
+        QVERIFY(zip.Label1b->text().startsWith(QLatin1String("Select plan parts to be saved")));
+        QVERIFY(zip.pb->isHidden());
+        for (output::SectionPickerForm *d :
+             {static_cast<output::SectionPickerForm *>(&print), static_cast<output::SectionPickerForm *>(&zip)}) {
+            QCOMPARE(d->cmdCancel->text(), QStringLiteral("Close"));
+            QCOMPARE(d->chkCompleted->text(), QStringLiteral("Show Only Completed Sections"));
+            QCOMPARE(d->cmdMoveIn->toolTip(), QStringLiteral("Move selected in"));
+            QCOMPARE(d->cmdMoveOut->toolTip(), QStringLiteral("Move selected out"));
+            QCOMPARE(d->cmdMoveAllIn->toolTip(), QStringLiteral("Move all in"));
+            QCOMPARE(d->cmdMoveAllOut->toolTip(), QStringLiteral("Move all out"));
+            QCOMPARE(d->cmdUp->toolTip(), QStringLiteral("Move selected up"));
+            QCOMPARE(d->cmdDown->text(), QStringLiteral("v"));
+            QCOMPARE(d->lstNoPrint->count(), 1);
+        }
+        QCOMPARE(print.chkPrintToFile->text(), QStringLiteral("Print to file"));
     }
 
     void unreadableWorkbookOffersNoSheets()
