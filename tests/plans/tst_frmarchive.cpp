@@ -14,6 +14,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "platform/textview/textcontrol.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ struct Walk {
     QStringList rows, sizes;
     bool revertEnabledBefore = true;
     bool textShown = false, sheetShown = false;
-    QString text, cell;
+    QString text, cell, cellAfterTyping;
 };
 
 QString runPopup(const QString &file, Walk &walk)
@@ -85,6 +86,14 @@ QString runPopup(const QString &file, Walk &walk)
         walk.sheetShown = !f->F1Book1->isHidden();
         walk.text = f->TXTextControl1->text();
         walk.cell = f->F1Book1->book()->textSRC(1, 2, 3);
+        // Typing into the preview changes nothing.
+        if (walk.sheetShown) {
+            f->F1Book1->book()->setActiveCell(2, 3);
+            QTest::keyClicks(f->F1Book1->grid(), QStringLiteral("99"));
+            QTest::keyClick(f->F1Book1->grid(), Qt::Key_Delete);
+            QTest::keyClick(f->F1Book1->grid(), Qt::Key_Return);
+            walk.cellAfterTyping = f->F1Book1->book()->textSRC(1, 2, 3);
+        }
         switch (walk.end) {
         case Walk::Revert:
             if (f->cmdRevert->isEnabled())
@@ -187,6 +196,7 @@ private slots:
         QVERIFY(walk.sheetShown);
         QVERIFY(!walk.textShown);
         QCOMPARE(walk.cell, QStringLiteral("Revenue 2026"));
+        QCOMPARE(walk.cellAfterTyping, QStringLiteral("Revenue 2026"));
     }
 
     void unreadableVersionIsSaidInThePreview()

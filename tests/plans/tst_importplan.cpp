@@ -193,6 +193,11 @@ void TstImportPlan::optionsDialogStates()
     QCOMPARE(key, int('a'));
     d.cmdCancel_Click();
     QVERIFY(d.cancelled);
+    // The close box counts as Cancel.
+    frmImportPlan closed;
+    closed.show();
+    closed.close();
+    QVERIFY(closed.cancelled);
 }
 
 void TstImportPlan::newPlanRoundTrip()
