@@ -467,8 +467,11 @@ void TestSheetToolbars::drawingModes_data()
         << "y" << 5 << "chart" << false << QStringList{kProtectionNotice, kChartNotice};
     QTest::newRow("ws chart refused") << ws << true << "chart"
                                       << "n" << 0 << "chart" << true << none;
-    QTest::newRow("wb chart switches protection off silently") << wb << true << "chart"
-                                                               << "" << 5 << "chart" << false << none;
+    QTest::newRow("wb chart asks nothing, tells that protection goes off")
+        << wb << true << "chart"
+        << "" << 5 << "chart" << false << QStringList{kProtectionNotice};
+    QTest::newRow("wb chart on an unprotected book tells nothing") << wb << false << "chart"
+                                                                   << "" << 5 << "chart" << false << none;
     QTest::newRow("chart released still enters chart mode") << wb << false << "chart chart"
                                                             << "" << 5 << "" << false << none;
 }
