@@ -8,7 +8,11 @@
 
 #include "platform/runtime/dialogs.h"
 #include "platform/sheet/cellref.h"
+#include "platform/sheetview/formatcellsdialog.h"
 #include "platform/sheetview/objectlayer.h"
+#include "worksheets/sheetspell.h"
+
+#include <QTabWidget>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +81,8 @@ private slots:
     void alignment();
     void mergeUnmergesAndCentres();
     void colourPalette();
+    void numberFormatShowsTheNumberPageOnly();
+    void spellButtonChecksTheCells();
     void drawingModes_data();
     void drawingModes();
     void mouseUpReleasesDrawingButtons_data();
@@ -267,9 +273,12 @@ void TestSheetToolbars::protectionQuestion()
     QToolBar *bar = toolbar == 1 ? f.bars->Toolbar1 : f.bars->Toolbar2;
     ScriptedPrompter p;
     p.expect(kProtectedTitle, kProtectedText, answer);
+    f.bars->cboZoom->setFocus();
     f.click(bar, key.toLatin1().constData());
     QVERIFY_PROMPTS(p);
     QCOMPARE(p.seen.first().style, rt::vbYesNo | rt::vbInformation);
+    // Toolbar1 gives the grid the focus unless the question was refused; Toolbar2 never does.
+    QCOMPARE(f.sht->grid()->hasFocus(), toolbar == 1 && !protectionAfter);
     QCOMPARE(f.book->enableProtection(), protectionAfter);
     QTEST(f.value(bar, key.toLatin1().constData()), "valueAfter");
     if (protectionAfter) {
@@ -426,6 +435,37 @@ void TestSheetToolbars::colourPalette()
     answer.reset();
     f.click(f.bars->Toolbar2, "palette");
     QCOMPARE(f.book->cellFormatSRC(1, 2, 2).fontColor, quint32(0x332211));
+}
+
+void TestSheetToolbars::numberFormatShowsTheNumberPageOnly()
+{
+    ToolbarsFixture f;
+    int pages = 0;
+    f.onDialog = [&](QDialog *d) {
+        if (auto *fc = qobject_cast<sheet::FormatCellsDialog *>(d))
+            pages = fc->pages->count();
+    };
+    f.click(f.bars->Toolbar2, "numberformat");
+    QCOMPARE(f.dialogs, QStringList{"sheet::FormatCellsDialog"});
+    QCOMPARE(pages, 1);
+}
+
+void TestSheetToolbars::spellButtonChecksTheCells()
+{
+    ToolbarsFixture f;
+    f.show();
+    fill(f.book, QStringLiteral("A1=teh plan;A2=42"));
+    activate(f.book, QStringLiteral("A1"));
+    QStringList seen;
+    f.bars->spell()->setChecker([&](const QString &text) -> std::optional<QString> {
+        seen << text;
+        return QString(text).replace(QStringLiteral("teh"), QStringLiteral("the"));
+    });
+    f.bars->cboZoom->setFocus();
+    f.click(f.bars->Toolbar1, "spell");
+    QCOMPARE(seen, QStringList{"teh plan"});
+    QCOMPARE(f.book->textRC(1, 1), QStringLiteral("the plan"));
+    QVERIFY(f.sht->grid()->hasFocus());
 }
 
 void TestSheetToolbars::drawingModes_data()
