@@ -76,7 +76,7 @@ quorvin_layer(worksheets                   USES core platform/sheetview platform
 quorvin_layer(wizard/builders     HEADLESS USES platform/sheet)
 quorvin_layer(statements          HEADLESS USES wizard/builders)
 quorvin_layer(wizard                       USES core worksheets statements platform/text)
-quorvin_layer(plans                        USES core platform/zip platform/text)
+quorvin_layer(plans                        USES core platform/zip platform/textview platform/sheetview)
 # Output reaches open documents and workbooks through the core's window protocol, not the editor.
 quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)
 quorvin_layer(mainwindow                   USES core plans editor worksheets wizard statements output)

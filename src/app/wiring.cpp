@@ -6,6 +6,8 @@
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
 #include "wizard/install.h"
+#include "worksheets/install.h"
+#include "worksheets/workbookinstall.h"
 
 namespace app {
 
@@ -13,6 +15,8 @@ void installAll()
 {
     plans::install();
     editor::install();
+    worksheets::install();
+    worksheets::installWorkbookWindow();
     mainwindow::install();
     wizard::install();
     // A document shows an embedded worksheet as the picture of its printed cells.

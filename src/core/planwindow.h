@@ -61,6 +61,13 @@ public:
 
     // The text control's text (documents) — empty for windows that hold no text.
     virtual QString text() const { return QString(); }
+    // Brings the first place where `what` occurs into view, the caret before it (documents); false
+    // when the window holds no such text.
+    virtual bool findText(const QString &what)
+    {
+        Q_UNUSED(what);
+        return false;
+    }
     // Edit mode of the text control: 1 read-only, 0 editable.
     virtual int editMode() const { return m_editMode; }
     virtual void setEditMode(int mode) { m_editMode = mode; }

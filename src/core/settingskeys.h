@@ -40,6 +40,12 @@ inline constexpr QLatin1String spreadpath("spreadpath");
 inline constexpr QLatin1String lastdoc("lastdoc");
 inline constexpr QLatin1String archivecount("archivecount");
 inline constexpr QLatin1String exportdir("exportdir");
+// Plan output: the folders of the last document printed to file and the last zip, and the page
+// numbers printed last.
+inline constexpr QLatin1String printFileSavePath("printFileSavePath");
+inline constexpr QLatin1String savePartsPath("savePartsPath");
+inline constexpr QLatin1String pagenofrom("pagenofrom");
+inline constexpr QLatin1String pagenoto("pagenoto");
 
 // The notices' "Don't show this again" ticks, one key per notice.
 inline constexpr QLatin1String dialogSection("dialog");

@@ -377,6 +377,21 @@ QString frmEditor::text() const
     return TextControl1->text();
 }
 
+bool frmEditor::findText(const QString &what)
+{
+    TextControl1->setSelStart(0);
+    TextControl1->setSelLength(0);
+    if (!TextControl1->find(what, true, true))
+        return false;
+    const int start = TextControl1->selStart();
+    const int length = TextControl1->selLength();
+    // Coming back up from the end leaves the place found at the top of the view, not the bottom.
+    TextControl1->setSelStart(int(TextControl1->text().size()));
+    TextControl1->setSelStart(start);
+    TextControl1->setSelLength(length);
+    return true;
+}
+
 int frmEditor::editMode() const
 {
     return TextControl1->editMode();

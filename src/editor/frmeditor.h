@@ -32,6 +32,7 @@ public:
     void saveProc(bool &ok) override;
     using core::PlanWindow::saveProc;
     QString text() const override;
+    bool findText(const QString &what) override;
     int editMode() const override;
     void setEditMode(int mode) override;
     void setGridLines(bool on) override;

@@ -266,8 +266,12 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
         rt::openUrl(QString::fromLatin1(researchUrl));
     else if (key == QLatin1String("amortize"))
         mnuUtilAmortRun_Click();
-    else if (key == QLatin1String("wizard"))
-        showWizard();
+    else if (key == QLatin1String("wizard")) {
+        if (!wizardReady() && core::session.planLinked && !core::session.currentPlan.isEmpty())
+            openLinkedWorkbook();
+        else
+            showWizard();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -839,6 +843,11 @@ void frmMain::openLinkedWorkbook()
 void frmMain::mnuFDWedit_Click()
 {
     const QString path = core::session.planDir + linkedWorkbookName();
+    // Without the wizard the workbook opens as it is (a missing one as a copy of its template).
+    if (!wizardReady()) {
+        openLinkedWorkbook();
+        return;
+    }
     if (!rt::fileExists(rt::resolveCase(path)) || wizard::workbookIsFresh(path)) {
         showWizard();
         return;
@@ -848,11 +857,16 @@ void frmMain::mnuFDWedit_Click()
 
 void frmMain::mnuFDWwiz_Click()
 {
-    if (!crashreload) {
+    if (!crashreload && wizardReady()) {
         showWizard();
         return;
     }
     openLinkedWorkbook();
+}
+
+bool frmMain::wizardReady() const
+{
+    return bool(core::services().showWizard);
 }
 
 void frmMain::showWizard()

@@ -130,6 +130,8 @@ private:
     void openLinkedWorkbook();
     QString linkedWorkbookName() const;
     void showWizard();
+    // Whether the workbook commands have a wizard to start.
+    bool wizardReady() const;
 
     QHash<QString, std::function<void(int)>> m_handlers;
     QPointer<core::frmWelcome> m_splash;

@@ -2,18 +2,16 @@
 
 #include "core/frmdialog.h"
 #include "core/settingskeys.h"
+#include "output/frmprintnums.h"
+#include "output/frmprintplan.h"
+#include "output/frmsaveparts.h"
 #include "plans/exchange/exportplan.h"
+#include "plans/exchange/importplan.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
 namespace mainwindow {
-
-namespace {
-void notYet(const QString &what)
-{
-    rt::msgBox(what + QStringLiteral(" is not available yet."));
-}
-} // namespace
 
 void exportPlan()
 {
@@ -22,31 +20,27 @@ void exportPlan()
 
 void importPlan()
 {
-    core::popupNotice(
-        QStringLiteral("Import Plan Info"),
-        QStringLiteral("This feature is used to import a .par (plan project) file (previously exported using our "
-                       "Export feature) into Quorvin. You can either overwrite the current plan -or- create another "
-                       "new plan using an exported business plan project. This feature will enable you to transfer "
-                       "your updated business plan files between Quorvin installations on your home, work, and "
-                       "laptop computers. It is not used for importing files from other applications into your "
-                       "business plan. (See Help File for more detail.)"),
-        false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::importdialog);
-    notYet(QStringLiteral("Import Plan"));
+    plans::importPlan();
 }
 
-void showPrintPlan(QWidget *)
+// The output dialogs are modal and made afresh at every show, so each opening starts from the
+// plan's current sections and the stored settings.
+void showPrintPlan(QWidget *parent)
 {
-    notYet(QStringLiteral("Print Plan"));
+    output::frmPrintPlan dialog(parent);
+    rt::execModal(&dialog);
 }
 
-void showPrintNums(QWidget *)
+void showPrintNums(QWidget *parent)
 {
-    notYet(QStringLiteral("Print Page Numbers"));
+    output::frmPrintNums dialog(parent);
+    rt::execModal(&dialog);
 }
 
-void showSaveParts(QWidget *)
+void showSaveParts(QWidget *parent)
 {
-    notYet(QStringLiteral("Save Plan To Zip File"));
+    output::frmSaveParts dialog(parent);
+    rt::execModal(&dialog);
 }
 
 } // namespace mainwindow

@@ -1,7 +1,6 @@
 #pragma once
-// Call sites of windows that other parts of the program will provide: plan export and import,
-// printing, page numbers and save to zip. Each shows its notice where it has one and then says it
-// is not available yet.
+// Call sites of the windows the plans and output subsystems provide: plan export and import,
+// printing, page numbers and save to zip.
 
 class QWidget;
 

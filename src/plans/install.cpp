@@ -1,6 +1,7 @@
 #include "install.h"
 
 #include "archive.h"
+#include "frmarchive.h"
 #include "plandialogs.h"
 
 #include "core/services.h"
@@ -12,6 +13,7 @@ void install()
     core::Services &s = core::services();
     s.archiveSavedFile = archivePlanFile;
     s.archiveVersions = archiveVersions;
+    s.chooseArchivedVersion = chooseArchivedVersion;
     s.showNewPlanDialog = showNewPlanDialog;
 }
 

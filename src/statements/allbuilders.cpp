@@ -1,6 +1,9 @@
 #include "allbuilders.h"
 
+#include "balancesheets.h"
 #include "csscashflow.h"
+#include "csscharts.h"
+#include "cssepnl.h"
 #include "cssprofitloss.h"
 #include "cssqba.h"
 #include "csstyip.h"
@@ -23,13 +26,12 @@ void createBuilders(wizard::WizardData &wizard)
     wizard.TYIP_data = std::make_unique<CSSTYIP>();
     wizard.PNL_data = std::make_unique<CSSProfitLoss>();
     wizard.VISA_data = std::make_unique<CSSVisa>();
-    // Not built yet: the balance sheets, the prior-year statements and the charts sheet.
-    wizard.EPNL_data.reset();
-    wizard.HBS_data.reset();
-    wizard.PBS_data.reset();
-    wizard.ABS_data.reset();
-    wizard.VBS_data.reset();
-    wizard.Chart_data.reset();
+    wizard.PBS_data = std::make_unique<CSSPBS>();
+    wizard.ABS_data = std::make_unique<CSSABS>();
+    wizard.VBS_data = std::make_unique<CSSVBS>();
+    wizard.Chart_data = std::make_unique<CSSCharts>(wizard.isWin9x);
+    wizard.EPNL_data = std::make_unique<CSSEPNL>();
+    wizard.HBS_data = std::make_unique<CSSHBS>();
 }
 
 } // namespace statements

@@ -184,8 +184,10 @@ void CSSCharts::buildQuarterBlock(WizardData &wizard, int revenueCount)
             book.setFormula(
                 sheetRef(book, sheetNumber(wizard, kFirstQuarterSheet + q - 1), budgetRevenue[q - 1] + k, 4));
             book.setFontColor(kLinkColor);
+            // Every quarter shows whole dollars, not only the fourth: the inserted row has no
+            // amount format of its own.
+            book.setNumberFormat(QLatin1String(kInputNumberFormat));
         }
-        book.setNumberFormat(QLatin1String(kInputNumberFormat));
         book.setRow(book.row() + 1);
     }
     if (m_nameSuffix.isEmpty()) {

@@ -147,6 +147,7 @@ void CSSEPNL::buildEpnlRows(WizardData &wizard, const Section &section)
     const OriginMap &map = wizard.*section.map;
     for (int i = 1; i <= n; ++i) {
         book.insertRange(r, -1, r, -1, sheet::ShiftVertical);
+        formatInsertedRows(book, r - 1, 1);
         const CSSRow *kept = restoredRow(map, i, n, captured);
         writeCategoryRow(book, r, sheetRef(book, sheetNumber(wizard, ChartSheet), chartFirst + i - 1, 2), kept);
         ++r;

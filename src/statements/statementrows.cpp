@@ -76,8 +76,42 @@ RowCollection &StatementBuilder::rows(const QString &collection)
 
 void insertCategoryRows(sheet::Workbook &book, int head, int count)
 {
-    if (count > 0)
-        book.insertRange(head + 1, -1, head + count, -1, 2);
+    if (count <= 0)
+        return;
+    book.insertRange(head + 1, -1, head + count, -1, 2);
+    formatInsertedRows(book, head, count);
+}
+
+void formatInsertedRows(sheet::Workbook &book, int head, int count)
+{
+    // The inserted rows show their amounts as the column around them does: each column takes the
+    // number format of the nearest formatted cell above the new rows (the block's heading first)
+    // or below them (its total, the next block). Without it a category's totals and shares
+    // showed unformatted ("76304.8", "0.694175"); the builders then set what they set.
+    constexpr int kReach = 40;
+    const int s = book.sheet();
+    const int lastCol = book.lastColOf(s);
+    const int below = head + count + 1;
+    for (int c = 1; c <= lastCol; ++c) {
+        QString code;
+        for (int d = 0; d < kReach && code.isEmpty(); ++d) {
+            for (const int r : {head - d, below + d}) {
+                if (r < 1 || r > sheet::kMaxRows)
+                    continue;
+                const QString f = book.cellFormatSRC(s, r, c).numberFormat;
+                if (f != QLatin1String("General")) {
+                    code = f;
+                    break;
+                }
+            }
+        }
+        if (code.isEmpty())
+            continue;
+        sheet::CellFormat f = book.cellFormatSRC(s, head + 1, c);
+        f.numberFormat = code;
+        f.mergeCells = false;
+        book.setCellFormatRange(s, sheet::Range{head + 1, c, head + count, c}, f);
+    }
 }
 
 // ---- restoring inputs ----

@@ -79,6 +79,9 @@ private:
 // Inserts `count` whole rows below row `head` of the current sheet in one step: the rows that one
 // insertion per category gives, with one pass over the workbook's formulas instead of one each.
 void insertCategoryRows(sheet::Workbook &book, int head, int count);
+// Gives the `count` rows inserted below row `head` the number format of each column's nearest
+// formatted cell above or below them.
+void formatInsertedRows(sheet::Workbook &book, int head, int count);
 
 // ---- restoring inputs ----
 // The row captured for the i-th (1-based) of `written` category rows of a block. Categories the

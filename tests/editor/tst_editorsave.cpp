@@ -4,10 +4,12 @@
 #include "core/backups.h"
 #include "core/checklist.h"
 #include "plans/archive.h"
+#include "plans/frmarchive.h"
 #include "platform/runtime/dialogs.h"
 
 #include <QDir>
 #include <QListWidget>
+#include <QTreeWidget>
 
 using namespace core;
 
@@ -383,14 +385,23 @@ void TstEditorSave::revert()
     const QByteArray current = readAll(path);
     QStringList listed;
     guards::ModalHook modal([&](QDialog *d) {
-        auto *list = d->findChild<QListWidget *>(QStringLiteral("lstVersions"));
-        for (int i = 0; list && i < list->count(); ++i)
-            listed << list->item(i)->text();
-        if (!pick)
+        auto *archive = qobject_cast<plans::frmArchive *>(d);
+        if (!archive)
             return int(QDialog::Rejected);
-        list->setCurrentRow(1); // the older one
-        d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-        return d->result();
+        QTreeWidgetItem *older = nullptr; // the versions are named by the time they were stored
+        for (int i = 0; i < archive->lvArchive->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = archive->lvArchive->topLevelItem(i);
+            listed << item->text(0);
+            if (item->text(0).contains(QLatin1String("09-00-00")))
+                older = item;
+        }
+        if (!pick || !older) {
+            archive->cmdCancel_Click();
+            return int(QDialog::Rejected);
+        }
+        archive->lvArchive_ItemClick(older);
+        archive->cmdRevert_Click();
+        return int(QDialog::Accepted);
     });
     ScriptedPrompter prompts;
     if (pick)
@@ -416,10 +427,22 @@ void TstEditorSave::revertWithoutVersions()
     PlanEditorFixture f;
     frmEditor *w = f.open(f.planFile(QStringLiteral("COVER.RTF")));
     QVERIFY(w);
+    // The archive dialog lists nothing and offers only Cancel.
+    bool revertOffered = true;
+    int rows = -1;
+    guards::ModalHook modal([&](QDialog *d) {
+        if (auto *archive = qobject_cast<plans::frmArchive *>(d)) {
+            revertOffered = archive->cmdRevert->isEnabled();
+            rows = archive->lvArchive->topLevelItemCount();
+            archive->cmdCancel_Click();
+        }
+        return int(QDialog::Rejected);
+    });
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Reverting"), QStringLiteral("There are no archived versions of COVER.RTF."));
     w->mnuRevert_Click();
     QVERIFY_PROMPTS(prompts);
+    QCOMPARE(rows, 0);
+    QVERIFY(!revertOffered);
     QCOMPARE(readAll(w->fileName()), sampleRtf);
 }
 

@@ -38,6 +38,8 @@ QWidget *notice(const std::function<void()> &show)
 {
     QWidget *shown = nullptr;
     guards::ModalHook hook([&](QDialog *d) {
+        if (shown) // what the command goes on to show is not the notice
+            return 0;
         d->show();
         shown = d;
         if (auto *n = qobject_cast<core::frmDialog *>(d))

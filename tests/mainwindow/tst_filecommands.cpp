@@ -14,6 +14,7 @@
 #include "core/standin_windows.h"
 #include "mainwindow/frmlogin.h"
 #include "mainwindow/frmmain.h"
+#include "output/frmsaveparts.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/settings.h"
@@ -29,6 +30,8 @@
 
 #include "main_fixture.h"
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QtTest>
 
@@ -257,17 +260,20 @@ void TstFileCommands::zipNotice()
         rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), QStringLiteral("zipdialog"),
                         QStringLiteral("False"));
     QStringList notices;
+    int zipDialogs = 0;
     guards::ModalHook modalHook([&](QDialog *d) {
         if (auto *n = qobject_cast<core::frmDialog *>(d)) {
             notices << n->windowTitle() + QLatin1Char('|') + n->Label1->text();
             n->cmdOK_Click();
+        } else if (qobject_cast<output::frmSaveParts *>(d)) {
+            ++zipDialogs;
         }
         return 0;
     });
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Save Plan To Zip File is not available yet."));
     m_main->runItem(QStringLiteral("mnuSaveParts"));
     QVERIFY_PROMPTS(prompts);
+    QCOMPARE(zipDialogs, 1); // after the notice, or at once when it is silenced
     if (silenced) {
         QVERIFY(notices.isEmpty());
     } else {
@@ -343,43 +349,51 @@ void TstFileCommands::workbookCommands_data()
 {
     QTest::addColumn<bool>("newBiz");
     QTest::addColumn<QString>("content"); // none, fresh (carries _firsttime), filled, damaged
-    QTest::addColumn<bool>("wizard");
-    QTest::newRow("no workbook yet") << true << "none" << true;
-    QTest::newRow("unfilled template") << true << "fresh" << true;
-    QTest::newRow("filled") << true << "filled" << false;
-    QTest::newRow("filled, existing business") << false << "filled" << false;
-    QTest::newRow("damaged counts as filled") << true << "damaged" << false;
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("wizard"); // the wizard starts instead of the window
+    QTest::newRow("no workbook yet: the wizard") << true << "none" << false << true;
+    QTest::newRow("unfilled template: the wizard") << true << "fresh" << false << true;
+    QTest::newRow("filled") << true << "filled" << true << false;
+    QTest::newRow("filled, existing business") << false << "filled" << true << false;
+    QTest::newRow("damaged") << true << "damaged" << false << false;
 }
 
 void TstFileCommands::workbookCommands()
 {
     QFETCH(bool, newBiz);
     QFETCH(QString, content);
+    QFETCH(bool, opens);
     QFETCH(bool, wizard);
+    int wizardShown = 0;
+    const auto installedWizard = core::services().showWizard;
+    core::services().showWizard = [&](QWidget *) { ++wizardShown; };
+    const auto restore = qScopeGuard([&] { core::services().showWizard = installedWizard; });
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
-    const QString file = dir + (newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS"));
+    const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
+    const QString file = dir + name;
     QVERIFY(writeLinkedWorkbook(file, content));
-    guards::Services services;
-    int wizardShown = 0;
-    services->showWizard = [&](QWidget *) { ++wizardShown; };
+    if (content == QLatin1String("none"))
+        QVERIFY(writeLinkedWorkbook(core::dirs.docDir + name, QStringLiteral("fresh")));
     ScriptedPrompter prompts;
-    // Until the workbook window lands, its stand-in leaves a workbook alone and says so.
-    if (!wizard)
-        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("The workbook window is not available yet."));
+    // A workbook the wizard has not filled yet goes to the wizard; any other opens in its window.
+    if (!opens && !wizard)
+        prompts.expectContaining(QStringLiteral("Nonfatal Error"), file + QStringLiteral(" cannot be opened"));
     m_main->crashreload = true;
     m_main->mnuFDWedit_Click();
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(wizardShown, wizard ? 1 : 0);
     int slot = -1;
     for (int s = 1; s < core::sheetSlots.size(); ++s)
-        if (core::sheetSlots[s].fileName == file)
+        if (core::sheetSlots[s].fileName == file && core::sheetSlots[s].isFree != core::SlotUse::Free)
             slot = s;
-    QCOMPARE(slot > 0, !wizard);
-    if (!wizard) {
+    QCOMPARE(slot > 0, opens);
+    QCOMPARE(wizardShown, wizard ? 1 : 0);
+    if (opens) {
+        QVERIFY(!m_main->crashreload);
+        QVERIFY(QFileInfo::exists(file));
         QVERIFY(core::sheetWindows[slot]->checklastsheet);
         QCOMPARE(core::sheetWindows[slot]->kind(), core::PlanWindow::NewSpreadsheet);
-        QVERIFY(!m_main->crashreload);
+        QVERIFY(core::sheetWindows[slot]->isVisible());
     }
 }
 

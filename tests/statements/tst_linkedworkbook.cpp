@@ -157,12 +157,12 @@ void TstLinkedWorkbook::identities()
     const int p = row("pfcf_salesrev");
     QCOMPARE(num(cf, row("pfcf_cogs") - 2, 20),
              num(cf, 7, 4) + num(cf, p, 20) + num(cf, p + counts[0] + 1, 20) + num(cf, p + counts[0] + 2, 20));
-    // No statement sheet of these builders shows an error.
-    for (int k : {4, 5, 6, 7, 8, 9, 12, 16})
-        for (int r = 1; r <= book.lastRowOf(b + k); ++r)
-            for (int c = 1; c <= book.lastColOf(b + k); ++c)
-                QVERIFY2(!book.valueSRC(b + k, r, c).isError(),
-                         qPrintable(QStringLiteral("%1!%2").arg(book.sheetName(b + k), book.formatRCNr(r, c, false))));
+    // No sheet shows an error: every builder Finish runs rewrote its links.
+    for (int s = 1; s <= book.numSheets(); ++s)
+        for (int r = 1; r <= book.lastRowOf(s); ++r)
+            for (int c = 1; c <= book.lastColOf(s); ++c)
+                QVERIFY2(!book.valueSRC(s, r, c).isError(),
+                         qPrintable(QStringLiteral("%1!%2").arg(book.sheetName(s), book.formatRCNr(r, c, false))));
 }
 
 // The fields of one line of comma-separated text, quotes ("" inside) taken off.

@@ -466,10 +466,11 @@ private:
     void object(const QStringList &w)
     {
         needSheet();
-        // object checkbox NAME "Caption" FROM TO [value=N]
+        // object checkbox|option|button NAME "Caption" FROM TO [value=N]
         if (w.size() < 6)
             fail(QStringLiteral("object KIND NAME \"CAPTION\" FROM TO [value=N]"));
         const int type = w[1] == QLatin1String("checkbox") ? ObjCheckBox
+                         : w[1] == QLatin1String("option") ? ObjOptionButton
                          : w[1] == QLatin1String("button") ? ObjButton
                                                            : 0;
         if (type == 0)

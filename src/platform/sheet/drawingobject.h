@@ -14,6 +14,7 @@ enum ObjectType {
     ObjOval = 3,
     ObjArc = 4,
     ObjChart = 5,
+    ObjOptionButton = 6,
     ObjButton = 7,
     ObjPolygon = 8,
     ObjCheckBox = 9,
@@ -22,7 +23,7 @@ enum ObjectType {
 
 inline bool isObjectType(int type)
 {
-    return (type >= ObjLine && type <= ObjChart) || (type >= ObjButton && type <= ObjListBox);
+    return type >= ObjLine && type <= ObjListBox;
 }
 
 enum ChartType { ChartColumn = 0, ChartBar = 1, ChartLine = 2, ChartPie = 3, ChartArea = 4, ChartScatter = 5 };

@@ -257,6 +257,16 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
             return;
 
         QRect cell = merge ? g.rangeRect(*merge) : g.cellRect(r, c);
+        // Centred across a selection: the text stands in the middle of its cell and the blank
+        // cells right of it that are centred across too, as a title over a whole statement.
+        if (!merge && f.alignHorizontal == AlignCenterAcross) {
+            int last = c;
+            while (last < g.maxCol() && blankAt(r, last + 1) && !sd.isMerged(r, last + 1) &&
+                   formats.effective(sd, r, last + 1).alignHorizontal == AlignCenterAcross)
+                ++last;
+            if (last > c)
+                cell.setRight(g.colLeft(last + 1) - 1);
+        }
         const qreal avail = cell.width() - 1 - 2 * pad;
         qreal width = fe.metrics.horizontalAdvance(text);
         if (v.type == Value::Number && !formulaText && width > avail) {

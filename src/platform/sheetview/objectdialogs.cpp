@@ -116,12 +116,16 @@ ObjectOptionsDialog::ObjectOptionsDialog(Workbook *book, QWidget *parent) : Obje
     switch (o.type) {
     case ObjButton:
     case ObjCheckBox:
+    case ObjOptionButton:
         caption = new QLineEdit(o.text, this);
         form->addRow(tr("&Caption:"), caption);
-        if (o.type == ObjCheckBox) {
+        if (o.type == ObjCheckBox || o.type == ObjOptionButton) {
             checkValue = new QComboBox(this);
-            checkValue->addItems({tr("Unchecked"), tr("Checked"), tr("Mixed")});
-            checkValue->setCurrentIndex(qBound(0, o.value, 2));
+            if (o.type == ObjCheckBox)
+                checkValue->addItems({tr("Unchecked"), tr("Checked"), tr("Mixed")});
+            else
+                checkValue->addItems({tr("Off"), tr("On")});
+            checkValue->setCurrentIndex(qBound(0, o.value, int(checkValue->count()) - 1));
             form->addRow(tr("&Value:"), checkValue);
         }
         break;
@@ -193,6 +197,11 @@ void ObjectOptionsDialog::apply()
         o.chartTitle = chartTitle->text();
         o.chartSeries = seriesLines();
     }
+    // Switching an option button on switches the others of its sheet off.
+    if (o.type == ObjOptionButton && o.value == 1)
+        for (int other = m_book->objFirstID(); other != 0; other = m_book->objNextID(other))
+            if (other != o.id && m_book->objType(other) == ObjOptionButton && m_book->objValue(other) != 0)
+                m_book->objSetValue(other, 0);
     m_book->setObject(o);
 }
 

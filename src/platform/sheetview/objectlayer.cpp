@@ -55,6 +55,8 @@ QString kindName(int type)
         return QObject::tr("Polygon");
     case ObjCheckBox:
         return QObject::tr("Check Box");
+    case ObjOptionButton:
+        return QObject::tr("Option Button");
     default:
         return QObject::tr("List Box");
     }
@@ -145,7 +147,8 @@ void ObjectLayer::paintObject(QPainter &p, const Workbook &book, const DrawingOb
     const qreal scale = g.scale();
     const QRectF r = rectOf(o, g);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, o.type != ObjButton && o.type != ObjCheckBox && o.type != ObjListBox);
+    p.setRenderHint(QPainter::Antialiasing,
+                    o.type != ObjButton && o.type != ObjCheckBox && o.type != ObjListBox && o.type != ObjOptionButton);
     p.setPen(penOf(o, scale));
     p.setBrush(brushOf(o));
     p.setFont(labelFont(scale));
@@ -211,6 +214,23 @@ void ObjectLayer::paintObject(QPainter &p, const Workbook &book, const DrawingOb
                                      QPointF(box.left() + side * 0.42, box.top() + side * 0.75),
                                      QPointF(box.left() + side * 0.8, box.top() + side * 0.25)});
         }
+        p.setPen(Qt::black);
+        p.drawText(r.adjusted(side + 6 * scale, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, o.text);
+        break;
+    }
+    case ObjOptionButton: {
+        const qreal side = std::min<qreal>(12 * scale, r.height());
+        const QRectF circle(r.left() + 2 * scale, r.center().y() - side / 2, side, side);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x40, 0x40, 0x40), scale));
+        p.setBrush(Qt::white);
+        p.drawEllipse(circle);
+        if (o.value == 1) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(circle.center(), side * 0.22, side * 0.22);
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::black);
         p.drawText(r.adjusted(side + 6 * scale, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, o.text);
         break;
@@ -488,7 +508,7 @@ void ObjectLayer::finishDrawing(const SheetGeometry &g)
     const int id = m_book->objCreate(type, x1, y1, x2, y2);
     DrawingObject o = m_book->object(id);
     o.name = kindName(type) + QLatin1Char(' ') + QString::number(id);
-    if (type == ObjButton || type == ObjCheckBox)
+    if (type == ObjButton || type == ObjCheckBox || type == ObjOptionButton)
         o.text = o.name;
     if (type == ObjChart) {
         const Range sel = m_book->selectionEx(0);
@@ -608,6 +628,15 @@ void ObjectLayer::click(const SheetGeometry &g, int id, const QPointF &point)
         emit buttonClicked(id);
     } else if (o.type == ObjCheckBox) {
         m_book->objSetValue(id, o.value == 1 ? 0 : 1);
+        emit objectsChanged();
+    } else if (o.type == ObjOptionButton) {
+        // The option buttons of a sheet are one group: choosing one clears the others.
+        if (o.value == 1)
+            return;
+        for (int other = m_book->objFirstID(); other != 0; other = m_book->objNextID(other))
+            if (other != id && m_book->objType(other) == ObjOptionButton && m_book->objValue(other) != 0)
+                m_book->objSetValue(other, 0);
+        m_book->objSetValue(id, 1);
         emit objectsChanged();
     } else if (o.type == ObjListBox) {
         const auto range = rangeOfText(*m_book, o.listRange);

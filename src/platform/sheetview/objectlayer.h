@@ -25,6 +25,7 @@ enum DrawMode {
     ModeOval = 3,
     ModeArc = 4,
     ModeChart = 5,
+    ModeOptionButton = 6,
     ModeButton = 7,
     ModePolygon = 8,
     ModeCheckBox = 9,

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -848,7 +849,13 @@ void SheetGrid::wheelEvent(QWheelEvent *event)
 void SheetGrid::keyPressEvent(QKeyEvent *event)
 {
     if (m_editor) {
-        // Keys meant for the entry that reached the grid.
+        // Keys meant for the entry that reached the grid. A key the entry leaves comes back up to
+        // the grid, its parent: it ends here instead of going round again.
+        if (m_forwardingKey) {
+            event->ignore();
+            return;
+        }
+        const QScopedValueRollback<bool> forwarding(m_forwardingKey, true);
         QCoreApplication::sendEvent(m_editor, event);
         return;
     }

@@ -82,6 +82,7 @@ private:
     Range m_marquee{0, 0, -1, -1};
     int m_marqueeSheet = 0;
     QLineEdit *m_editor = nullptr;
+    bool m_forwardingKey = false; // a key is on its way to the entry
     bool m_arrowsExit = false;
     QHash<int, QPoint> m_scrollOfSheet; // sheet id -> top row, left column
     int m_sizing = 0;                   // the row or column whose edge is dragged

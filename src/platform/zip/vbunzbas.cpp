@@ -128,8 +128,11 @@ bool isPlainFile(zip_t *archive, zip_uint64_t index)
     if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
         return false;
     if (opsys == ZIP_OPSYS_UNIX) {
-        const zip_uint32_t mode = attributes >> 16;
-        return mode == 0 || (mode & S_IFMT) == S_IFREG;
+        // Writers that store only the permission bits leave the file type out: then the DOS
+        // folder bit in the low byte tells.
+        const zip_uint32_t type = (attributes >> 16) & S_IFMT;
+        if (type != 0)
+            return type == S_IFREG;
     }
     return (attributes & 0x10) == 0; // the DOS folder bit
 }

@@ -1,5 +1,6 @@
 #include "cssassumptions.h"
 
+#include "platform/sheet/cellformat.h"
 #include "platform/sheet/workbook.h"
 #include "wizarddata.h"
 #include "workbookhelpers.h"
@@ -136,6 +137,8 @@ void CSSAssumptions::updateSpreadSheet(WizardData &wizard)
     if (book.maxCol() > kLastMonthCol)
         book.deleteRange(-1, kLastMonthCol + 1, -1, book.maxCol(), 4);
 
+    showFigures(wizard);
+
     if (wizard.first) {
         // A fresh workbook shows how the sheet works with one unit sold in the first month.
         book.setEntryRC(9, kFirstMonthCol, QStringLiteral("1"));
@@ -146,6 +149,46 @@ void CSSAssumptions::updateSpreadSheet(WizardData &wizard)
         book.setEntryRC(r + 1, kGrowthCol2, QStringLiteral("1"));
         r = rowOfName(book, QStringLiteral("ass_averageprice"));
         book.setEntryRC(r + 3, kFirstMonthCol, QStringLiteral("5"));
+    }
+}
+
+void CSSAssumptions::showFigures(WizardData &wizard)
+{
+    // Inserted rows carry no number format of their own: each block shows its figures as the
+    // template's rows did (units and amounts in whole dollars, prices and costs in cents), so
+    // that neither "6635.2" nor "1.135922" stands on the sheet.
+    struct Shown {
+        const char *name;
+        int offset;
+        const char *list;
+        const char *code;
+        bool growth;
+    };
+    static const Shown shown[] = {
+        {"ass_nou", 3, "RevRows", "#,##0;[Red](#,##0)", false},
+        {"ass_averageprice", 3, "RevRows", "#,##0.00;[Red](#,##0.00)", false},
+        {"ass_salesrev", 3, "RevRows", "#,##0;[Red](#,##0)", false},
+        {"ass_apc", 4, "CogRows", "#,##0.00;[Red](#,##0.00)", false},
+        {"ass_cog", 4, "CogRows", "#,##0;[Red](#,##0)", false},
+        {"ass_tyip_salesrevs", 1, "RevRows", "0.00##", true},
+        {"ass_tyip_cog", 1, "CogRows", "0.00##", true},
+        {"ass_tyip_vexp", 1, "VERows", "0.00##", true},
+        {"ass_tyip_fexp", 1, "FERows", "0.00##", true},
+    };
+    sheet::Workbook &book = *wizard.book;
+    for (const Shown &b : shown) {
+        const int r0 = rowOfName(book, QLatin1String(b.name)) + b.offset;
+        const int n = chartCount(wizard, QLatin1String(b.list));
+        const int s = book.sheet();
+        for (int r = r0; r < r0 + n; ++r)
+            for (int c = kFirstMonthCol; c <= (b.growth ? kGrowthCol2 : kLastMonthCol); ++c) {
+                if (b.growth && c != kFirstMonthCol && c != kGrowthCol2)
+                    continue;
+                sheet::CellFormat f = book.cellFormatSRC(s, r, c);
+                f.numberFormat = QLatin1String(b.code);
+                f.mergeCells = false;
+                book.setCellFormatRange(s, sheet::Range{r, c, r, c}, f);
+            }
     }
 }
 

@@ -28,6 +28,7 @@ private:
     void buildAssumptionRows(WizardData &wizard, const QString &name, int offset, const RowCollection &rows,
                              const QString &chartName, const QString &chartColl);
     void buildSalesFormulas(WizardData &wizard);
+    void showFigures(WizardData &wizard);
     void buildCogFormulas(WizardData &wizard);
     void buildTyipRows(WizardData &wizard, const QString &name, int offset, const QString &chartColl,
                        const RowCollection &rows, const QString &chartName, const OriginMap &map, bool keepLastTwo);

@@ -252,7 +252,7 @@ void TestSheetWorkbook::drawingObjects()
     b.objDelete(a);
     QCOMPARE(b.objCount(), 2);
     QVERIFY_THROWS_EXCEPTION(SheetError, b.objDelete(a));
-    QVERIFY_THROWS_EXCEPTION(SheetError, b.objCreate(6, 0, 0, 1, 1));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.objCreate(11, 0, 0, 1, 1)); // no such kind
 }
 
 void TestSheetWorkbook::errorTexts()

@@ -21,6 +21,7 @@ private slots:
     void thickBorder();
     void mergedCell();
     void textRunsOnOnlyOverEmptyCells();
+    void centredAcrossBlankCells();
     void solidFillAndHiddenColumn();
     void formulasShown();
     void turnedText_data();
@@ -73,6 +74,9 @@ void TestCellPainter::initTestCase()
     b.setEntryRC(9, 2, QStringLiteral("A long label that runs on"));
     b.setEntryRC(9, 3, QStringLiteral("5"));
     b.setEntryRC(11, 2, QStringLiteral("=1+2"));
+    b.setEntryRC(13, 2, QStringLiteral("Title"));
+    b.setSelection(13, 2, 13, 4);
+    b.setHAlign(AlignCenterAcross);
     b.setSelection(2, 6, 2, 6);
     b.setPattern(PatternSolid, 0x00FFFF, 0xFFFFFF); // yellow, as 0x00BBGGRR
     b.setColHidden(5, 5, true);
@@ -205,6 +209,18 @@ void TestCellPainter::textRunsOnOnlyOverEmptyCells()
     const QRect ink = inkBox(img, inner(c9));
     QVERIFY(!ink.isEmpty());
     QVERIFY2(ink.left() > c9.left() + c9.width() / 2, qPrintable(QString::number(ink.left())));
+}
+
+void TestCellPainter::centredAcrossBlankCells()
+{
+    const QImage img = paint();
+    const SheetGeometry g = geometry();
+    // B13 is centred across B13:D13: the short title stands in the middle of the three cells,
+    // inside C13, not in the middle of B13.
+    const QRect across = g.rangeRect(Range{13, 2, 13, 4});
+    const QRect ink = inkBox(img, inner(across));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(qAbs(ink.center().x() - across.center().x()) <= 3, qPrintable(QString::number(ink.center().x())));
 }
 
 void TestCellPainter::solidFillAndHiddenColumn()

@@ -400,6 +400,21 @@ void TestObjectLayer::checkBoxAndListBoxAnswerClicks()
     QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(4 * kCol + 20, 25));
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), button);
+
+    // Option buttons are one group per sheet: a click chooses one and clears the others, a click on
+    // the chosen one leaves it chosen; a check box beside them is not part of the group.
+    const int opt1 = b.objCreate(ObjOptionButton, 8, 2, 10, 3);
+    const int opt2 = b.objCreate(ObjOptionButton, 8, 4, 10, 5);
+    b.objSetValue(opt1, 1);
+    b.objSetValue(box, 1);
+    QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(7 * kCol + 20, 3 * kRow + 8));
+    QCOMPARE(b.objValue(opt2), 1);
+    QCOMPARE(b.objValue(opt1), 0);
+    QCOMPARE(b.objValue(box), 1);
+    QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(7 * kCol + 20, 3 * kRow + 8));
+    QCOMPARE(b.objValue(opt2), 1);
+    const QRectF o2 = ObjectLayer::rectOf(b.object(opt2), host.geometry());
+    QVERIFY(countColor(paintSheet(b, host.layer), o2.toRect(), Qt::black, 10) > 8); // its dot and caption
 }
 
 void TestObjectLayer::deleteSelected()

@@ -69,6 +69,15 @@ void TestSheetControl::typingStoresAndMovesDown()
     QTest::keyClick(c.grid(), Qt::Key_Right);
     QCOMPARE(c.book()->textRC(2, 2), QStringLiteral("abc"));
     QCOMPARE(c.book()->col(), 3);
+    // Keys the window system gives the entry itself, as it has the focus once typing began;
+    // letters the entry leaves to its parent must not go round between it and the grid.
+    QTest::keyClick(c.grid(), Qt::Key_Equal, Qt::NoModifier);
+    QWidget *entry = QApplication::focusWidget();
+    QVERIFY(entry && entry != c.grid());
+    for (const char ch : {'B', '1', '+', 'A', '1'})
+        QTest::keyClick(c.windowHandle(), ch);
+    QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+    QCOMPARE(c.book()->formulaRC(2, 3), QStringLiteral("=B1+A1"));
 }
 
 void TestSheetControl::endEditCanCancel()

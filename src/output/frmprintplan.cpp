@@ -1,0 +1,131 @@
+#include "frmprintplan.h"
+
+#include "core/globals.h"
+#include "core/settingskeys.h"
+#include "planprint.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/printtarget.h"
+#include "platform/runtime/prompts.h"
+#include "platform/textview/textcontrol.h"
+#include "printjob.h"
+#include "printtofile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace output {
+
+namespace {
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::unique_ptr<QTemporaryDir> scratchFolder()
+{
+    const QString base = core::dirs.tempDir;
+    if (!base.isEmpty() && QDir(base).exists()) {
+        auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("print-XXXXXX")));
+        if (dir->isValid())
+            return dir;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+struct Running {
+    explicit Running(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Running() { m_flag = false; }
+    bool &m_flag;
+};
+} // namespace
+
+frmPrintPlan::frmPrintPlan(QWidget *parent)
+    : SectionPickerForm(parent, {QStringLiteral("Print Plan"),
+                                 QStringLiteral("Move and re-order the sections of the plan you wish to print from the "
+                                                "list on the left to the list on the right."),
+                                 QStringLiteral("Don't Print These Sections"), QStringLiteral("Print These Sections"),
+                                 QStringLiteral("Print Plan")})
+{
+    setObjectName(QStringLiteral("frmPrintPlan"));
+    chkPrintToFile = new QCheckBox(QStringLiteral("Print to file"), this);
+    m_underFilter->addWidget(chkPrintToFile);
+    Form_Load();
+}
+
+void frmPrintPlan::cmdPrint_Click()
+{
+    if (chkPrintToFile->isChecked()) {
+        printToFile();
+        return;
+    }
+    const QList<Section> sections = picker().chosen();
+    if (sections.isEmpty())
+        return;
+    const Running running(m_running);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    if (!rt::printerDialog(this, &printer))
+        return;
+    rt::applyPrintTarget(&printer);
+    PrintRunResult result;
+    bool sent = false;
+    {
+        const WaitCursor wait;
+        PrintJob job(&printer);
+        result = printSections(sections, job, *TextCtrl);
+        if (result.ok)
+            sent = job.finish();
+        else
+            job.abandon();
+    }
+    if (!result.ok)
+        rt::msgBox(QStringLiteral("Printing stopped at ") + result.failedSection + QStringLiteral(". ") + result.reason,
+                   rt::vbExclamation, QStringLiteral("Print Plan"));
+    else if (!sent)
+        rt::msgBox(QStringLiteral("The plan could not be printed."), rt::vbExclamation, QStringLiteral("Print Plan"));
+}
+
+void frmPrintPlan::printToFile()
+{
+    const QList<Section> sections = picker().chosen();
+    if (sections.isEmpty())
+        return;
+    const Running running(m_running);
+    {
+        const WaitCursor wait;
+        const auto scratch = scratchFolder();
+        assemblePlanDocument(sections, *TextCtrl, scratch->path());
+    }
+    using namespace core::userSettings;
+    rt::FileDialogRequest request;
+    request.kind = rt::FileDialogRequest::Save;
+    // The stored folder, or the home folder before the first save: the root of the drive, where
+    // the folder starts out, is no place to write on this system.
+    const QString folder = get(printFileSavePath, QStringLiteral("\\"));
+    request.directory = folder == QLatin1String("\\") || folder.isEmpty() ? QDir::homePath() : folder;
+    request.defaultSuffix = QStringLiteral("doc");
+    request.filter = QStringLiteral("MS Word Docs|*.doc");
+    request.fileName = core::session.currentPlan;
+    request.confirmOverwrite = true;
+    const auto chosen = rt::fileDialog(this, request);
+    if (!chosen)
+        return;
+    int error = 0;
+    {
+        const WaitCursor wait;
+        error = TextCtrl->save(*chosen, 0, wp::FormatDoc);
+    }
+    if (error != 0) {
+        rt::msgBox(QStringLiteral("The document could not be saved to ") + *chosen + QStringLiteral("."),
+                   rt::vbExclamation, QStringLiteral("Print Plan"));
+        return;
+    }
+    save(printFileSavePath, rt::parentDir(*chosen));
+}
+
+} // namespace output

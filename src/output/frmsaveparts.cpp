@@ -1,0 +1,88 @@
+#include "frmsaveparts.h"
+
+#include "core/globals.h"
+#include "core/settingskeys.h"
+#include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+#include "savezip.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace output {
+
+frmSaveParts::frmSaveParts(QWidget *parent)
+    : SectionPickerForm(
+          parent, {QStringLiteral("Save Plan To Zip File"),
+                   QStringLiteral(
+                       "This feature is for passing the plan (or selected pieces of it) to someone who does not have "
+                       "Quorvin. In the zip file, all of the selected documents will be combined into one .doc file "
+                       "and separate .xls spreadsheet files. These files can then be opened in Word and Excel (or "
+                       "compatibles). Note: These files cannot be re-divided into the original plan files."),
+                   QStringLiteral("Don't Save These Sections"), QStringLiteral("Save These Sections"),
+                   QStringLiteral("Save To Zip File")})
+{
+    setObjectName(QStringLiteral("frmSaveParts"));
+    Label1b = new QLabel(QStringLiteral("Select plan parts to be saved from the list on the left, and move them to the "
+                                        "list on the right using the arrow buttons."),
+                         this);
+    Label1b->setWordWrap(true);
+    if (auto *top = qobject_cast<QVBoxLayout *>(layout()))
+        top->insertWidget(1, Label1b);
+    pb = new QProgressBar(this);
+    pb->setTextVisible(false);
+    // The bar keeps its room while hidden, so the lists do not jump when it shows.
+    QSizePolicy keep = pb->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pb->setSizePolicy(keep);
+    pb->hide();
+    m_underLists->addWidget(pb);
+    Form_Load();
+}
+
+void frmSaveParts::cmdPrint_Click()
+{
+    const QList<Section> sections = picker().chosen();
+    if (sections.isEmpty())
+        return;
+    m_running = true;
+    using namespace core::userSettings;
+    const QString defaultFolder =
+        core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + core::session.currentPlan;
+    rt::FileDialogRequest request;
+    request.kind = rt::FileDialogRequest::Save;
+    request.directory = get(savePartsPath, defaultFolder);
+    request.defaultSuffix = QStringLiteral("zip");
+    request.filter = QStringLiteral("Zip files|*.zip");
+    request.fileName = core::session.currentPlan + QStringLiteral("-file");
+    request.confirmOverwrite = true;
+    const auto chosen = rt::fileDialog(this, request);
+    if (!chosen) {
+        pb->hide();
+        m_running = false;
+        return;
+    }
+    save(savePartsPath, rt::parentDir(*chosen));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pb->setRange(0, int(sections.size()) + 1);
+    pb->setValue(1);
+    pb->show();
+    QApplication::processEvents();
+    const ZipRun run = saveSectionsToZip(sections, *chosen, *TextCtrl, [this] {
+        pb->setValue(std::min(pb->maximum(), pb->value() + 1));
+        QApplication::processEvents();
+    });
+    QApplication::restoreOverrideCursor();
+    if (run.result != 0)
+        rt::msgBox(QStringLiteral("File save failed"), rt::vbCritical);
+    else
+        rt::msgBox(QStringLiteral("Save Succeeded"), rt::vbInformation);
+    pb->hide();
+    m_running = false;
+}
+
+} // namespace output

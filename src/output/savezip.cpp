@@ -1,0 +1,181 @@
+#include "savezip.h"
+
+#include "core/globals.h"
+#include "plansections.h"
+#include "platform/runtime/paths.h"
+#include "platform/sheet/sheeterror.h"
+#include "platform/sheet/workbook.h"
+#include "platform/text/cp1252.h"
+#include "platform/textview/textcontrol.h"
+#include "platform/zip/vbzipbas.h"
+#include "sheetcopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace output {
+
+namespace {
+
+// A scratch folder under the program's temporary folder when there is one.
+std::unique_ptr<QTemporaryDir> makeScratch()
+{
+    const QString base = core::dirs.tempDir;
+    if (!base.isEmpty() && QDir(base).exists()) {
+        auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("zip-XXXXXX")));
+        if (dir->isValid())
+            return dir;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
+bool copyInto(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+} // namespace
+
+QByteArray sequenceFileText(const QList<std::pair<QString, QString>> &lines)
+{
+    QString text = QStringLiteral("This file contains the contents of this zip file\r\n"
+                                  "in the original order selected\r\n"
+                                  "\r\n");
+    for (const auto &[name, label] : lines)
+        text += name + QStringLiteral("  ( ") + label + QStringLiteral(" )\r\n");
+    // In the Windows code page, as readers of such zips expect; what it lacks becomes "?".
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : std::as_const(text)) {
+        const int b = wp::toCp1252(ch.unicode());
+        bytes.append(b < 0 ? '?' : char(b));
+    }
+    return bytes;
+}
+
+ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath, wp::TextControl &text,
+                         const std::function<void()> &step)
+{
+    ZipRun run;
+    const auto scratchDir = makeScratch();
+    if (!scratchDir->isValid()) {
+        run.result = vbzip::ZE_CREAT;
+        return run;
+    }
+    const QDir scratch(scratchDir->path());
+
+    // plan.doc: a letter page, one inch at the sides, half an inch at top and bottom.
+    text.setIndentFirstLine(0);
+    text.setIndentBottom(0);
+    text.setIndentLeft(0);
+    text.setIndentRight(0);
+    text.setIndentTop(0);
+    text.setPageHeight(15840);
+    text.setPageWidth(12240);
+    text.setPageMarginBottom(720);
+    text.setPageMarginTop(720);
+    text.setPageMarginLeft(1440);
+    text.setPageMarginRight(1440);
+    text.setText(QString());
+    // Emptying the text leaves the headers and footers of what the control held before (the last
+    // document printed): the new document starts without any.
+    text.setHeaderFooter(0);
+
+    QSet<QString> used{QStringLiteral("plan.doc"), QStringLiteral("plan_file_sequence.txt")};
+    QStringList sheetFiles;
+    QList<std::pair<QString, QString>> lines;
+    bool firstDocument = true;
+    for (const Section &s : sections) {
+        const QString path = planFilePath(s.file);
+        if (isLinkedWorkbook(s.file) || s.file.endsWith(QLatin1String(".VTS"), Qt::CaseInsensitive) ||
+            s.file.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive)) {
+            const bool linked = isLinkedWorkbook(s.file);
+            const QString name = linked ? distinctFileName(s.label, QStringLiteral(".XLS"), used)
+                                        : distinctFileName(s.file.chopped(4), QStringLiteral(".XLS"), used);
+            try {
+                sheet::Workbook book;
+                book.read(path);
+                if (linked) {
+                    // The copy keeps the workbook's protection; only the values are written.
+                    const bool protectedBook = book.enableProtection();
+                    for (int k = 1; k <= book.numSheets(); ++k)
+                        formulasToValues(book, k);
+                    for (int k = book.numSheets(); k >= 1; --k)
+                        if (book.sheetName(k) != s.label && book.numSheets() > 1)
+                            book.deleteSheets(k, 1);
+                    book.setSheet(1);
+                    book.setEnableProtection(protectedBook);
+                }
+                book.write(scratch.filePath(name), sheet::FileExcel97);
+                sheetFiles << name;
+            } catch (const sheet::SheetError &) {
+                run.unreadable << s.label;
+            }
+            lines.append({name, s.label});
+        } else {
+            text.setSelStart(int(text.text().size()));
+            if (!firstDocument)
+                text.setSelText(QString(QChar(12)));
+            firstDocument = false;
+            text.setSelStart(int(text.text().size()));
+            if (text.load(path, 0, wp::FormatRtf, true) != 0)
+                run.unreadable << s.label;
+            lines.append({s.file, s.label});
+        }
+        if (step)
+            step();
+    }
+
+    {
+        QSaveFile seq(scratch.filePath(QStringLiteral("plan_file_sequence.txt")));
+        if (!seq.open(QIODevice::WriteOnly) || seq.write(sequenceFileText(lines)) < 0 || !seq.commit())
+            run.unreadable << QStringLiteral("plan_file_sequence.txt");
+    }
+    for (int index = wp::LayoutWidth; index <= wp::LayoutBottom; ++index)
+        text.setPageLayout(index, text.pageLayout(index));
+    text.save(scratch.filePath(QStringLiteral("plan.doc")), 0, wp::FormatDoc);
+
+    // The zip is made fresh in the scratch folder and then put in place as a whole.
+    vbzip::ZipSettings &z = vbzip::zipSettings();
+    z.Date.clear();
+    z.fJunkDir = 0;
+    z.fRecurse = 0;
+    z.fUpdate = 0;
+    z.fFreshen = 0;
+    z.fLevel = qint16('9');
+    z.fEncrypt = 0;
+    z.fComment = 0;
+    z.szRootDir = scratch.path();
+    const QString scratchZip = scratch.filePath(QStringLiteral("out.zip"));
+    vbzip::zipFileName() = scratchZip;
+    run.entries = sheetFiles;
+    run.entries << QStringLiteral("plan.doc") << QStringLiteral("plan_file_sequence.txt");
+    QStringList &names = vbzip::ZIPnames();
+    names.clear();
+    for (const QString &n : std::as_const(run.entries))
+        names << scratch.filePath(n);
+    run.result = vbzip::VBZip32();
+    names.clear();
+    if (run.result == 0 && !copyInto(scratchZip, zipPath))
+        run.result = vbzip::ZE_WRITE;
+    if (step)
+        step();
+    return run;
+}
+
+} // namespace output

@@ -1,0 +1,115 @@
+#pragma once
+// A plan with real section files for the output tests: documents with known words, worksheet files
+// and a linked workbook with formulas, opened as the current plan; and the outside readers that
+// check what output writes.
+#include "common/core_fixture.h"
+#include "core/globals.h"
+#include "core/planstate.h"
+#include "platform/sheet/workbook.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace outtest {
+
+inline QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline bool have(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+inline int pdfPages(const QString &pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString &line : info.split(u'\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// The text of page p (1-based) of a PDF.
+inline QString pdfPage(const QString &pdf, int p)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                                             QString::number(p), pdf, QStringLiteral("-")});
+}
+
+// A rich-text document: one paragraph per word, and `breaks` page breaks between extra paragraphs
+// so that it runs over several pages.
+inline void writeRtf(const QString &path, const QStringList &paragraphs, int extraPages = 0)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl2880\\margr2880 ";
+    for (const QString &p : paragraphs)
+        rtf += "\\pard\\f0\\fs24 " + p.toLatin1() + "\\par ";
+    for (int i = 0; i < extraPages; ++i)
+        rtf += "\\page\\pard more text " + QByteArray::number(i + 2) + "\\par ";
+    rtf += "}";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(rtf);
+}
+
+// A worksheet file of one sheet with a label, two numbers and a formula adding them.
+inline void writeWorksheet(const QString &path, const QString &label, double a, double b)
+{
+    sheet::Workbook book;
+    book.initTable();
+    book.setTextRC(1, 1, label);
+    book.setNumberRC(2, 1, a);
+    book.setNumberRC(3, 1, b);
+    book.setFormulaRC(4, 1, QStringLiteral("=A2+A3"));
+    book.recalc();
+    book.write(path, path.endsWith(QLatin1String("VTS"), Qt::CaseInsensitive) ? sheet::FileVts : sheet::FileExcel97);
+}
+
+// A linked workbook: sheets named as given, each with its name in A1, a number in B2 and a
+// formula in B3 that doubles B2 (the k-th sheet's B2 is 100 k), protected; the sheet named "Chart
+// of Accounts", when given, is a sheet like the others.
+inline void writeLinked(const QString &path, const QStringList &sheets)
+{
+    sheet::Workbook book;
+    book.initTable();
+    book.insertSheets(2, int(sheets.size()) - 1);
+    for (int k = 1; k <= sheets.size(); ++k) {
+        book.setSheetName(k, sheets[k - 1]);
+        book.setTextSRC(k, 1, 1, sheets[k - 1] + QStringLiteral(" heading"));
+        book.setNumberSRC(k, 2, 2, 100.0 * k);
+        book.setFormulaSRC(k, 3, 2, QStringLiteral("=B2*2"));
+    }
+    book.setSheet(1);
+    book.recalc();
+    book.setEnableProtection(true); // as the wizard leaves it: formula cells locked
+    book.write(path, sheet::FileVts);
+}
+
+// The plan "Bakery" of USER, opened: the cover sheet (one page, "Coverword"), the executive summary
+// (three pages, "Purposeword"), the cash-out worksheet ("Cashoutword", 10 + 20 = 30) and the linked
+// workbook (Assumptions, Chart of Accounts, Cash Flow, Charts).
+inline QString openExamplePlan(CoreFixture &fx)
+{
+    const QString dir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Bakery"),
+                                    {QStringLiteral("COVER.RTF"), QStringLiteral("PURPOSE.RTF"),
+                                     QStringLiteral("CASHOUT.XLS"), QStringLiteral("LINKED.VTS")},
+                                    true);
+    writeRtf(dir + QStringLiteral("COVER.RTF"), {QStringLiteral("Coverword")});
+    writeRtf(dir + QStringLiteral("PURPOSE.RTF"), {QStringLiteral("Purposeword")}, 2);
+    writeWorksheet(dir + QStringLiteral("CASHOUT.XLS"), QStringLiteral("Cashoutword"), 10, 20);
+    writeLinked(dir + QStringLiteral("LINKED.VTS"), {QStringLiteral("Assumptions"), QStringLiteral("Chart of Accounts"),
+                                                     QStringLiteral("Cash Flow"), QStringLiteral("Charts")});
+    core::openPlan(dir);
+    return dir;
+}
+
+} // namespace outtest

@@ -1,0 +1,216 @@
+// Print Plan as the user runs it: the printer dialog, the sections in the chosen order on one job
+// (checked in the PDF the print target writes), the cases that print nothing, failures reported,
+// and the bounded retry of a new page.
+#include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "output/frmprintplan.h"
+#include "output/printjob.h"
+#include "output_fixture.h"
+
+#include <QCheckBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Chooses the labels, in this order, in the dialog.
+void choose(output::frmPrintPlan &d, const QStringList &labels)
+{
+    for (const QString &l : labels) {
+        d.picker().selectNoPrint(int(d.picker().lstNoPrint().indexOf(l)));
+        d.cmdMoveIn_Click();
+    }
+}
+
+// A job whose printer refuses a new page the first `failures` times.
+class FlakyJob : public output::PrintJob {
+public:
+    FlakyJob(QPrinter *p, int failures) : PrintJob(p), m_failures(failures) {}
+    int attempts = 0, waits = 0;
+
+protected:
+    bool printerNewPage() override
+    {
+        ++attempts;
+        return attempts > m_failures && PrintJob::printerNewPage();
+    }
+    void wait(int ms) override
+    {
+        QCOMPARE(ms, kRetryWaitMs);
+        ++waits;
+    }
+
+private:
+    int m_failures;
+};
+
+} // namespace
+
+class TstPlanPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<CoreFixture>(true);
+        QVERIFY(m_fx->start());
+        m_dir = outtest::openExamplePlan(*m_fx);
+        m_pdf = m_fx->dataDir() + QStringLiteral("/plan.pdf");
+        m_printerDialogs = 0;
+    }
+    void cleanup() { m_fx.reset(); }
+
+    void printsInChosenOrder()
+    {
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        choose(d, {"Cash Flow", "Executive Summary", "Cash to be Paid Out", "Cover Sheet"});
+        d.cmdPrint->click();
+        QCOMPARE(m_printerDialogs, 1);
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        // One page of the sheet, three of the summary, one of the worksheet, one of the cover.
+        QCOMPARE(outtest::pdfPages(m_pdf), 6);
+        QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Cash Flow heading")));
+        QVERIFY(outtest::pdfPage(m_pdf, 2).contains(QLatin1String("Purposeword")));
+        QVERIFY(outtest::pdfPage(m_pdf, 3).contains(QLatin1String("more text 2")));
+        QVERIFY(outtest::pdfPage(m_pdf, 4).contains(QLatin1String("more text 3")));
+        QVERIFY(outtest::pdfPage(m_pdf, 5).contains(QLatin1String("Cashoutword")));
+        QVERIFY(outtest::pdfPage(m_pdf, 5).contains(QLatin1String("30")));
+        QVERIFY(outtest::pdfPage(m_pdf, 6).contains(QLatin1String("Coverword")));
+        // The lists stay as they were; the dialog can print again.
+        QCOMPARE(d.picker().lstPrint().size(), 4);
+    }
+
+    void linkedSheetsPrintOnlyTheirOwnSheet()
+    {
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        output::frmPrintPlan d;
+        choose(d, {"Charts", "Assumptions"});
+        d.cmdPrint->click();
+        QCOMPARE(outtest::pdfPages(m_pdf), 2);
+        QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Charts heading")));
+        QVERIFY(!outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Assumptions heading")));
+        QVERIFY(outtest::pdfPage(m_pdf, 2).contains(QLatin1String("Assumptions heading")));
+    }
+
+    void nothingPrints_data()
+    {
+        QTest::addColumn<bool>("chooseSome");
+        QTest::addColumn<bool>("printToFile");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("dialogsShown");
+        QTest::newRow("empty list") << false << false << true << 0;
+        QTest::newRow("printer dialog cancelled") << true << false << false << 1;
+        QTest::newRow("print to file with an empty list") << false << true << true << 0;
+    }
+    void nothingPrints()
+    {
+        QFETCH(bool, chooseSome);
+        QFETCH(bool, printToFile);
+        QFETCH(bool, answer);
+        QFETCH(int, dialogsShown);
+        guards::PrintToPdf pdf(m_pdf);
+        auto handlers = printerAnswers(answer);
+        int fileDialogs = 0;
+        handlers.file = [&](const rt::FileDialogRequest &) {
+            ++fileDialogs;
+            return std::optional<QString>();
+        };
+        guards::CommonDialogs dialogs(handlers);
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        if (chooseSome)
+            choose(d, {"Cover Sheet"});
+        d.chkPrintToFile->setChecked(printToFile);
+        d.cmdPrint->click();
+        QCOMPARE(m_printerDialogs, dialogsShown);
+        QCOMPARE(fileDialogs, 0);
+        QVERIFY(!QFile::exists(m_pdf));
+        QVERIFY(prompts.problems().isEmpty());
+        QCOMPARE(d.picker().lstPrint().size(), chooseSome ? 1 : 0);
+    }
+
+    void unreadableSectionStopsAndIsReported()
+    {
+        QFile::remove(m_dir + QStringLiteral("CASHOUT.XLS"));
+        QFile bad(m_dir + QStringLiteral("CASHOUT.XLS"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a workbook");
+        bad.close();
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print Plan"),
+                       QStringLiteral("Printing stopped at Cash to be Paid Out. The worksheet could not be read."));
+        output::frmPrintPlan d;
+        choose(d, {"Cover Sheet", "Cash to be Paid Out", "Executive Summary"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+    }
+
+    void printerFailureIsReported()
+    {
+        // A job the printer cannot start: the PDF's folder does not exist.
+        guards::PrintToPdf pdf(m_fx->dataDir() + QStringLiteral("/no/such/folder/plan.pdf"));
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print Plan"),
+                       QStringLiteral("Printing stopped at Cover Sheet. The printer stopped."));
+        output::frmPrintPlan d;
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+    }
+
+    void newPageRetryIsBounded_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("printer recovers") << 3 << true;
+        QTest::newRow("printer never recovers") << 1000 << false;
+    }
+    void newPageRetryIsBounded()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, started);
+        QTemporaryDir tmp;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(tmp.filePath(QStringLiteral("x.pdf")));
+        FlakyJob job(&printer, failures);
+        QVERIFY(job.startPage());
+        QCOMPARE(job.startPage(), started);
+        if (started) {
+            QCOMPARE(job.attempts, failures + 1);
+            QCOMPARE(job.waits, failures);
+            QVERIFY(job.finish());
+            QCOMPARE(outtest::pdfPages(tmp.filePath(QStringLiteral("x.pdf"))), 2);
+        } else {
+            QCOMPARE(job.attempts, output::PrintJob::kNewPageAttempts);
+            QCOMPARE(job.waits, output::PrintJob::kNewPageAttempts - 1);
+            job.abandon();
+        }
+    }
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_dir, m_pdf;
+    int m_printerDialogs = 0;
+
+    rt::CommonDialogHandlers printerAnswers(bool answer)
+    {
+        rt::CommonDialogHandlers h;
+        h.printer = [this, answer](QPrinter *) {
+            ++m_printerDialogs;
+            return answer;
+        };
+        return h;
+    }
+};
+
+QTEST_MAIN(TstPlanPrint)
+#include "tst_planprint.moc"

@@ -1,0 +1,253 @@
+// Print Plan with "Print to file": one document of the chosen sections in the chosen order, text
+// sections as text, worksheets and workbook sheets as pictures, page breaks between sections; the
+// save dialog and its remembered folder; no scratch file left in the plan folder. The document is
+// read back by an independent RTF reader.
+#include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "core/settingskeys.h"
+#include "output/frmprintplan.h"
+#include "output_fixture.h"
+#include "platform/runtime/settings.h"
+#include "platform/textview/textcontrol.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+void choose(output::frmPrintPlan &d, const QStringList &labels)
+{
+    for (const QString &l : labels) {
+        d.picker().selectNoPrint(int(d.picker().lstNoPrint().indexOf(l)));
+        d.cmdMoveIn_Click();
+    }
+}
+
+int count(const QByteArray &rtf, const char *word)
+{
+    return int(rtf.count(QByteArray(word)));
+}
+
+// The plain text an outside reader finds in the document.
+QString outsideText(const QString &path)
+{
+    if (outtest::have(QStringLiteral("pandoc")))
+        return outtest::run(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("rtf"),
+                                                       QStringLiteral("-t"), QStringLiteral("plain"), path});
+    return outtest::run(QStringLiteral("unrtf"), {QStringLiteral("--text"), path});
+}
+
+} // namespace
+
+class TstPrintToFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<CoreFixture>(true);
+        QVERIFY(m_fx->start());
+        m_dir = outtest::openExamplePlan(*m_fx);
+        m_out = m_fx->dataDir() + QStringLiteral("/out");
+        QDir().mkpath(m_out);
+        m_requests.clear();
+    }
+    void cleanup() { m_fx.reset(); }
+
+    void writesOneDocumentInOrder()
+    {
+        const QStringList before = QDir(m_dir).entryList(QDir::Files);
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/whole")));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
+        QCOMPARE(m_requests[0].directory, QDir::homePath()); // first use
+        QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery"));
+        QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("doc"));
+        QCOMPARE(m_requests[0].filter, QStringLiteral("MS Word Docs|*.doc"));
+
+        const QString doc = m_out + QStringLiteral("/whole.doc");
+        const QByteArray rtf = readAll(doc);
+        QVERIFY(rtf.startsWith("{\\rtf"));
+        // A break before every section but the first, plus the two the summary holds.
+        QCOMPARE(count(rtf, "\\pagebb"), 3 + 2);
+        QCOMPARE(count(rtf, "\\pict"), 2);
+        // Letter page, one inch at the sides, half an inch at top and bottom.
+        QVERIFY(rtf.contains("\\paperw12240"));
+        QVERIFY(rtf.contains("\\paperh15840"));
+        QVERIFY(rtf.contains("\\margl1440"));
+        QVERIFY(rtf.contains("\\margt720"));
+        // The order: summary, sheet picture, cover, worksheet picture.
+        const qsizetype summary = rtf.indexOf("Purposeword");
+        const qsizetype sheetPicture = rtf.indexOf("\\pict");
+        const qsizetype cover = rtf.indexOf("Coverword");
+        const qsizetype worksheetPicture = rtf.indexOf("\\pict", sheetPicture + 1);
+        QVERIFY(summary >= 0 && summary < sheetPicture);
+        QVERIFY(sheetPicture < cover && cover < worksheetPicture);
+
+        const QString text = outsideText(doc);
+        QVERIFY2(text.indexOf(QLatin1String("Purposeword")) >= 0 &&
+                     text.indexOf(QLatin1String("Purposeword")) < text.indexOf(QLatin1String("Coverword")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QLatin1String("more text 3")));
+
+        // No scratch workbook in the plan folder, and the next dialog opens in this folder.
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files), before);
+        using namespace core::userSettings;
+        QCOMPARE(QDir::cleanPath(get(printFileSavePath, QString())), QDir::cleanPath(m_out));
+        d.cmdPrint->click();
+        QCOMPARE(QDir::cleanPath(m_requests[1].directory), QDir::cleanPath(m_out));
+    }
+
+    void sheetWithBreakGivesTwoPictures_data()
+    {
+        QTest::addColumn<bool>("byColumn");
+        QTest::newRow("column break") << true;
+        QTest::newRow("row break") << false;
+    }
+    void sheetWithBreakGivesTwoPictures()
+    {
+        QFETCH(bool, byColumn);
+        {
+            sheet::Workbook book;
+            book.read(m_dir + QStringLiteral("LINKED.VTS"));
+            book.setSheet(3); // Cash Flow
+            book.setEnableProtection(false);
+            for (int r = 1; r <= 6; ++r)
+                for (int c = 1; c <= 6; ++c)
+                    book.setNumberRC(r, c, r * 10 + c);
+            if (byColumn)
+                book.addColPageBreak(4);
+            else
+                book.addRowPageBreak(4);
+            book.setEnableProtection(true);
+            book.write(m_dir + QStringLiteral("LINKED.VTS"), sheet::FileVts);
+        }
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/split.doc")));
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cash Flow"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/split.doc"));
+        QCOMPARE(count(rtf, "\\pict"), 2);
+        QCOMPARE(count(rtf, "\\pagebb"), 1);
+        // The two parts share the sheet between them: by columns they are as tall as each other.
+        static const QRegularExpression size(QStringLiteral("\\\\picw(\\d+)\\\\pich(\\d+)"));
+        QList<QSize> sizes;
+        for (auto it = size.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
+            const auto m = it.next();
+            sizes << QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        }
+        QCOMPARE(sizes.size(), 2);
+        if (byColumn)
+            QCOMPARE(sizes[0].height(), sizes[1].height());
+        else
+            QCOMPARE(sizes[0].width(), sizes[1].width());
+        QCOMPARE(QDir(m_dir).entryList({QStringLiteral("printtmp*")}, QDir::Files).size(), 0);
+    }
+
+    // A sheet too long for a page at its print scale is shrunk to fit it, rather than cut off at the
+    // page's foot.
+    void tallSheetFitsThePage()
+    {
+        {
+            sheet::Workbook book;
+            book.read(m_dir + QStringLiteral("LINKED.VTS"));
+            book.setSheet(3); // Cash Flow
+            book.setEnableProtection(false);
+            for (int r = 1; r <= 300; ++r)
+                book.setNumberRC(r, 1, r);
+            book.setEnableProtection(true);
+            book.write(m_dir + QStringLiteral("LINKED.VTS"), sheet::FileVts);
+        }
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/tall.doc")));
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cash Flow"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/tall.doc"));
+        static const QRegularExpression goal(QStringLiteral("\\\\pichgoal(\\d+)"));
+        const auto m = goal.match(QString::fromLatin1(rtf));
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(1).toInt() <= 15840 - 2 * 720, qPrintable(m.captured(1)));
+        QVERIFY(m.captured(1).toInt() > 10000); // shrunk to the page, not far below it
+    }
+
+    void startsWithoutTheHeadersOfTheLastDocument()
+    {
+        QFile header(m_dir + QStringLiteral("HEADED.RTF"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write("{\\rtf1\\ansi{\\header\\pard Headerword\\par}\\pard Body\\par}");
+        header.close();
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/clean.doc")));
+        output::frmPrintPlan d;
+        QCOMPARE(d.TextCtrl->load(m_dir + QStringLiteral("HEADED.RTF")), 0); // as a print run leaves it
+        QVERIFY(d.TextCtrl->headerFooter() != 0);
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        const QByteArray rtf = readAll(m_out + QStringLiteral("/clean.doc"));
+        QVERIFY(rtf.contains("Coverword"));
+        QVERIFY(!rtf.contains("Headerword"));
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        guards::CommonDialogs dialogs(answer(QString()));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QCOMPARE(m_requests.size(), 1);
+        QVERIFY(QDir(m_out).isEmpty());
+        using namespace core::userSettings;
+        QCOMPARE(get(printFileSavePath, QStringLiteral("unset")), QStringLiteral("unset"));
+        QVERIFY(prompts.problems().isEmpty());
+    }
+
+    void failedSaveIsReported()
+    {
+        const QString path = m_out + QStringLiteral("/missing/folder/x.doc");
+        guards::CommonDialogs dialogs(answer(path));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print Plan"),
+                       QStringLiteral("The document could not be saved to ") + path + QStringLiteral("."));
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        using namespace core::userSettings;
+        QCOMPARE(get(printFileSavePath, QStringLiteral("unset")), QStringLiteral("unset"));
+    }
+
+private:
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_dir, m_out;
+    QList<rt::FileDialogRequest> m_requests;
+
+    rt::CommonDialogHandlers answer(const QString &path)
+    {
+        rt::CommonDialogHandlers h;
+        h.file = [this, path](const rt::FileDialogRequest &r) {
+            m_requests << r;
+            QString p = path;
+            if (!p.isEmpty() && QFileInfo(p).suffix().isEmpty())
+                p += QLatin1Char('.') + r.defaultSuffix;
+            return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
+        };
+        return h;
+    }
+};
+
+QTEST_MAIN(TstPrintToFile)
+#include "tst_printtofile.moc"

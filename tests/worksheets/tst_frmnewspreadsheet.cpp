@@ -1,0 +1,650 @@
+// The financial workbook window: opening the plan's workbook from its template, the sheet list and
+// the sheet commands, the save offer on a change of sheet, the help for each sheet, saving and the
+// close question.
+#include "common/core_fixture.h"
+#include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "common/services_guard.h"
+#include "common/test_env.h"
+#include "core/checklist.h"
+#include "core/frmdialog.h"
+#include "core/globals.h"
+#include "core/openers.h"
+#include "core/planstate.h"
+#include "core/slots.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/settings.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetcontrol.h"
+#include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/workbookinstall.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// A workbook of `count` sheets named "S1", "S2", … with a figure on each.
+void writeBook(const QString &path, int count)
+{
+    sheet::Workbook book;
+    if (count > 1)
+        book.insertSheets(2, count - 1);
+    for (int s = 1; s <= count; ++s) {
+        book.setSheetName(s, QStringLiteral("S") + QString::number(s));
+        book.setNumberSRC(s, 2, 2, s * 100);
+    }
+    book.write(path, sheet::FileVts);
+}
+
+// The notice dialog answered with its first (true) or second button, counting how often it shows.
+struct NoticeAnswers {
+    QStringList seen;
+    bool yes = true;
+    bool tick = false;
+    std::function<void()> whileShown; // runs while the notice is up, as events may
+    guards::ModalHook hook{[this](QDialog *d) {
+        auto *n = qobject_cast<core::frmDialog *>(d);
+        if (!n)
+            return 0;
+        seen << n->windowTitle();
+        if (whileShown)
+            whileShown();
+        n->chkDontShow->setChecked(tick);
+        if (yes)
+            n->cmdOK->click();
+        else
+            n->cmdCancel->click();
+        return n->result();
+    }};
+};
+
+// A document window that only records where it was asked to turn.
+class RecordingDocument : public core::PlanWindow {
+public:
+    RecordingDocument() : core::PlanWindow(Editor) {}
+    void saveProc(bool &ok) override { ok = true; }
+    bool findText(const QString &what) override
+    {
+        found << what;
+        return true;
+    }
+    QStringList found;
+
+protected:
+    void loadFile(const QString &) override {}
+    void saveCopy(const QString &) override {}
+};
+
+} // namespace
+
+class TstFrmNewSpreadsheet : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromTemplate();
+    void missingTemplate();
+    void sheetList();
+    void sheetCommands_data();
+    void sheetCommands();
+    void saveOffer();
+    void undoAfterEdit();
+    void silencedSaveOffer();
+    void helpCode_data();
+    void helpCode();
+    void f1OpensInstructions();
+    void saveAsExcel();
+    void saveAsWorkbook();
+    void failedSaveKeepsWindow();
+    void closeQuestion_data();
+    void closeQuestion();
+    void wizardRunning();
+    void recentOwnFile();
+    void readOnlyExample();
+
+private:
+    std::unique_ptr<guards::Services> m_services;
+    std::unique_ptr<guards::CommonDialogs> m_dialogs;
+    std::unique_ptr<CoreFixture> m_fx;
+    QString m_planDir;
+    frmNewSpreadsheet *openLinked(int sheets = 5);
+    static void close(frmNewSpreadsheet *w)
+    {
+        core::commands.closingByProgram = true;
+        w->unload(false);
+        core::commands.closingByProgram = false;
+    }
+};
+
+void TstFrmNewSpreadsheet::init()
+{
+    m_services = std::make_unique<guards::Services>();
+    // A file dialog a test does not answer is cancelled, never shown.
+    m_dialogs = std::make_unique<guards::CommonDialogs>([] {
+        rt::CommonDialogHandlers h;
+        h.file = [](const rt::FileDialogRequest &) -> std::optional<QString> { return std::nullopt; };
+        return h;
+    }());
+    m_fx = std::make_unique<CoreFixture>();
+    QVERIFY(m_fx->start());
+    worksheets::installWorkbookWindow();
+    m_planDir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P1"), {}, true, true);
+    core::openPlan(m_planDir);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+}
+
+void TstFrmNewSpreadsheet::cleanup()
+{
+    core::commands.closingByProgram = true;
+    core::destroyAllWindows();
+    core::commands.closingByProgram = false;
+    m_fx.reset();
+    m_dialogs.reset();
+    m_services.reset();
+}
+
+frmNewSpreadsheet *TstFrmNewSpreadsheet::openLinked(int sheets)
+{
+    writeBook(m_planDir + QStringLiteral("LINKED.VTS"), sheets);
+    core::ensureChecklistRow(QStringLiteral("P1"), QStringLiteral("LINKED.VTS"));
+    return frmNewSpreadsheet::ofSlot(
+        core::openWizardWorksheet(m_planDir + QStringLiteral("LINKED.VTS"), core::ReadOnly::No));
+}
+
+void TstFrmNewSpreadsheet::opensFromTemplate()
+{
+    writeBook(core::dirs.docDir + QStringLiteral("LINKED.VTS"), 3);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    QVERIFY(!QFileInfo::exists(path));
+    auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::No));
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(w->book()->numSheets(), 3);
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("P1 - ")));
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileComplete"))->text(), QStringLiteral("&Mark as Complete"));
+    QVERIFY(!core::isFileComplete(QStringLiteral("LINKED.VTS")));
+    // Marking it complete turns the item round, and back.
+    w->mnuFileComplete_Click();
+    QVERIFY(core::isFileComplete(QStringLiteral("LINKED.VTS")));
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileComplete"))->text(), QStringLiteral("&Unmark as Complete"));
+    w->mnuFileComplete_Click();
+    QVERIFY(!core::isFileComplete(QStringLiteral("LINKED.VTS")));
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileComplete"))->text(), QStringLiteral("&Mark as Complete"));
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::missingTemplate()
+{
+    QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS"));
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Nonfatal Error"),
+                             QStringLiteral("Document was not created because its template ("));
+    const int slot = core::openWizardWorksheet(path, core::ReadOnly::No);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFileInfo::exists(path));
+    // No window is left showing nothing, and no slot is held for it.
+    QCOMPARE(core::sheetIndex(path), -1);
+    if (slot > 0 && slot < core::sheetWindows.size() && core::sheetWindows[slot])
+        QVERIFY(!core::sheetWindows[slot]->isVisible());
+}
+
+void TstFrmNewSpreadsheet::sheetList()
+{
+    frmNewSpreadsheet *w = openLinked(4);
+    QVERIFY(w);
+    QCOMPARE(w->cmbContents->count(), 4);
+    QCOMPARE(w->cmbContents->itemText(3), QStringLiteral("S4"));
+    QVERIFY(w->menuItem(QStringLiteral("cmbContents"))->isVisible());
+    QCOMPARE(w->book()->sheet(), 1);
+    // Previous on the first entry does nothing; next walks to the end and stops there.
+    w->cmdPrev_Click();
+    QCOMPARE(w->book()->sheet(), 1);
+    for (int i = 0; i < 5; ++i)
+        w->Command1_Click();
+    QCOMPARE(w->book()->sheet(), 4);
+    QCOMPARE(w->cmbContents->currentIndex(), 3);
+    w->cmdPrev_Click();
+    QCOMPARE(w->book()->sheet(), 3);
+    // Choosing an entry shows its sheet; a stale entry changes nothing.
+    w->cmbContents->setCurrentIndex(1);
+    w->cmbContents_click();
+    QCOMPARE(w->book()->sheet(), 2);
+    w->book()->setSheetName(4, QStringLiteral("Renamed"));
+    w->cmbContents->setCurrentIndex(3);
+    w->cmbContents_click();
+    QCOMPARE(w->book()->sheet(), 2);
+    close(w);
+
+    // A workbook of one sheet has no list; the buttons do nothing.
+    frmNewSpreadsheet *one = openLinked(1);
+    QVERIFY(one);
+    QVERIFY(!one->menuItem(QStringLiteral("cmbContents"))->isVisible());
+    QVERIFY(!one->menuItem(QStringLiteral("lblContents"))->isVisible());
+    one->Command1_Click();
+    one->cmdPrev_Click();
+    QCOMPARE(one->book()->sheet(), 1);
+    close(one);
+}
+
+void TstFrmNewSpreadsheet::sheetCommands_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("answer"); // yes, no, silenced
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("insert yes") << true << "yes" << 4;
+    QTest::newRow("insert no") << true << "no" << 3;
+    QTest::newRow("insert silenced") << true << "silenced" << 4;
+    QTest::newRow("delete yes") << false << "yes" << 2;
+    QTest::newRow("delete no") << false << "no" << 3;
+    QTest::newRow("delete silenced") << false << "silenced" << 2;
+}
+
+void TstFrmNewSpreadsheet::sheetCommands()
+{
+    QFETCH(bool, insert);
+    QFETCH(QString, answer);
+    QFETCH(int, sheets);
+    const QString key = insert ? QStringLiteral("insertsheetwarning") : QStringLiteral("deletesheetwarning");
+    if (answer == QLatin1String("silenced"))
+        rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("dialog"), key, QStringLiteral("False"));
+    frmNewSpreadsheet *w = openLinked(3);
+    QVERIFY(w);
+    w->cmbContents->setCurrentIndex(1);
+    w->cmbContents_click();
+    NoticeAnswers notices;
+    notices.yes = answer != QLatin1String("no");
+    if (insert)
+        w->mnuEditInsertSheet_Click();
+    else
+        w->mnuEditDeleteSheet_Click();
+    QCOMPARE(notices.seen,
+             answer == QLatin1String("silenced") ? QStringList() : QStringList{QStringLiteral("Delete Sheet Warning")});
+    QCOMPARE(w->book()->numSheets(), sheets);
+    if (sheets == 4) // the new sheet stands where the current one stood
+        QCOMPARE(w->book()->sheetName(3), QStringLiteral("S2"));
+    if (sheets == 2)
+        QCOMPARE(w->book()->sheetName(2), QStringLiteral("S3"));
+    // The list follows the sheets.
+    QCOMPARE(w->cmbContents->count(), sheets);
+    QCOMPARE(w->cmbContents->currentText(), w->book()->sheetName(w->book()->sheet()));
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::saveOffer()
+{
+    frmNewSpreadsheet *w = openLinked(5);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    NoticeAnswers notices;
+    // Before the main window asks for it, moving about offers nothing.
+    w->Command1_Click();
+    QVERIFY(notices.seen.isEmpty());
+    w->checklastsheet = true;
+    // From sheet 2 to sheet 4: one offer; Yes saves.
+    w->book()->setNumberSRC(4, 3, 3, 42);
+    w->cmbContents->setCurrentIndex(3);
+    w->cmbContents_click();
+    QCOMPARE(notices.seen, QStringList{QStringLiteral("Save Linked Spreadsheet")});
+    QCOMPARE(w->lastSheetSeen(), 4);
+    {
+        sheet::Workbook saved;
+        saved.read(path);
+        QCOMPARE(saved.numberSRC(4, 3, 3), 42.0);
+    }
+    // Other cells of the same sheet ask nothing.
+    w->book()->setSelection(5, 5, 6, 6);
+    w->sht_SelChange();
+    QCOMPARE(notices.seen.size(), 1);
+    // No on the next change saves nothing, and is not asked again on that sheet.
+    notices.yes = false;
+    w->book()->setNumberSRC(5, 3, 3, 7);
+    w->Command1_Click();
+    QCOMPARE(notices.seen.size(), 2);
+    w->sht_SelChange();
+    QCOMPARE(notices.seen.size(), 2);
+    {
+        sheet::Workbook saved;
+        saved.read(path);
+        QCOMPARE(saved.numberSRC(5, 3, 3), 0.0);
+    }
+    // Events that come while the offer is up (another change of sheet) ask nothing more.
+    notices.whileShown = [w] {
+        w->cmbContents->setCurrentIndex(0);
+        w->cmbContents_click();
+    };
+    w->cmdPrev_Click();
+    QCOMPARE(notices.seen.size(), 3);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::undoAfterEdit()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    // Undo goes back to the sheet as it was before the last finished cell edit.
+    w->book()->setActiveCell(3, 3);
+    QString entry = QStringLiteral("12");
+    bool cancel = false;
+    emit w->sht->EndEdit(&entry, &cancel);
+    w->book()->setNumberSRC(1, 3, 3, 12);
+    w->mnuEditUndo_Click();
+    QCOMPARE(w->book()->numberSRC(1, 3, 3), 0.0);
+    QCOMPARE(w->book()->numberSRC(1, 2, 2), 100.0);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::silencedSaveOffer()
+{
+    frmNewSpreadsheet *w = openLinked(3);
+    QVERIFY(w);
+    const QByteArray before = readAll(m_planDir + QStringLiteral("LINKED.VTS"));
+    w->checklastsheet = true;
+    NoticeAnswers notices;
+    // "Don't show this again" with Yes saves once; after that the offer never comes back.
+    notices.tick = true;
+    w->Command1_Click();
+    QCOMPARE(notices.seen.size(), 1);
+    w->book()->setNumberSRC(3, 4, 4, 9);
+    const QByteArray afterFirst = readAll(m_planDir + QStringLiteral("LINKED.VTS"));
+    w->Command1_Click();
+    w->cmdPrev_Click();
+    QCOMPARE(notices.seen.size(), 1);
+    QCOMPARE(readAll(m_planDir + QStringLiteral("LINKED.VTS")), afterFirst);
+    Q_UNUSED(before);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::helpCode_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<int>("sheetNumber");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("new: chart of accounts") << true << 1 << "";
+    QTest::newRow("new: assumptions") << true << 2 << "ASS";
+    QTest::newRow("new: cash flow") << true << 3 << "PFC";
+    QTest::newRow("new: quarter 1") << true << 4 << "QBA";
+    QTest::newRow("new: quarter 4") << true << 7 << "QBA";
+    QTest::newRow("new: three-year") << true << 8 << "TYIP";
+    QTest::newRow("new: projected balance") << true << 9 << "PBS";
+    QTest::newRow("new: break-even") << true << 10 << "BEA";
+    QTest::newRow("new: profit and loss") << true << 11 << "APLS";
+    QTest::newRow("new: actual balance") << true << 12 << "ABS";
+    QTest::newRow("new: ratios") << true << 13 << "FSA";
+    QTest::newRow("new: summary") << true << 14 << "FSAS";
+    QTest::newRow("new: vertical 2") << true << 16 << "VFSA";
+    QTest::newRow("new: charts") << true << 17 << "CG";
+    QTest::newRow("new: beyond") << true << 18 << "";
+    QTest::newRow("existing: prior P&L") << false << 1 << "APL";
+    QTest::newRow("existing: prior balance") << false << 2 << "HBS";
+    QTest::newRow("existing: chart of accounts") << false << 3 << "";
+    QTest::newRow("existing: assumptions") << false << 4 << "ASS";
+    QTest::newRow("existing: charts") << false << 19 << "CG";
+}
+
+void TstFrmNewSpreadsheet::helpCode()
+{
+    QFETCH(bool, newBiz);
+    QFETCH(int, sheetNumber);
+    QFETCH(QString, code);
+    QCOMPARE(frmNewSpreadsheet::helpCode(sheetNumber, newBiz), code);
+}
+
+void TstFrmNewSpreadsheet::f1OpensInstructions()
+{
+    frmNewSpreadsheet *w = openLinked(4);
+    QVERIFY(w);
+    QStringList opened;
+    QPointer<RecordingDocument> doc = new RecordingDocument;
+    (*m_services)->openDocument = [&](const QString &path, core::ReadOnly readOnly, bool, bool allowSave) {
+        opened << rt::getFileName(path, true) + QLatin1Char(' ') + QString::number(qint16(readOnly)) +
+                      (allowSave ? QStringLiteral(" save") : QString());
+        core::docWindows.append(doc.data());
+        return int(core::docWindows.size() - 1);
+    };
+    // The chart of accounts has no help of its own.
+    QTest::keyClick(w->sht, Qt::Key_F1);
+    QVERIFY(opened.isEmpty());
+    w->Command1_Click();
+    QTest::keyClick(w->sht, Qt::Key_F1);
+    QCOMPARE(opened, QStringList{QStringLiteral("Linked SS Instructions NBus.doc -1")});
+    QCOMPARE(doc->found, QStringList{QStringLiteral("Help code ASS")});
+    // The Help menu's first entry does the same; an existing business has its own document.
+    core::session.planNewBiz = false;
+    w->mnuHelpWorksheet_Click(); // sheet 2 of an existing business: its prior-year balance sheet
+    QCOMPARE(opened.last(), QStringLiteral("Linked SS Instructions EBus.doc -1"));
+    QCOMPARE(doc->found.last(), QStringLiteral("Help code HBS"));
+    close(w);
+    delete doc;
+}
+
+void TstFrmNewSpreadsheet::saveAsExcel()
+{
+    frmNewSpreadsheet *w = openLinked(3);
+    QVERIFY(w);
+    const QString own = m_planDir + QStringLiteral("LINKED.VTS");
+    const QString xls = m_fx->root() + QStringLiteral("/copy.xls");
+    guards::CommonDialogs dialogs([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &r) -> std::optional<QString> {
+            if (r.title != QLatin1String("Save As"))
+                return std::nullopt;
+            return xls;
+        };
+        return h;
+    }());
+    // Cancel in the chart warning writes nothing.
+    NoticeAnswers notices;
+    notices.yes = false;
+    w->mnuFileSaveAs_Click();
+    QCOMPARE(notices.seen, QStringList{QStringLiteral("Warning")});
+    QVERIFY(!QFileInfo::exists(xls));
+    notices.yes = true;
+    w->mnuFileSaveAs_Click();
+    QVERIFY(QFileInfo::exists(xls));
+    // The window goes on showing its own workbook.
+    QCOMPARE(w->fileName(), own);
+    // Another program reads the copy: three sheets, the figure of the second.
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); "
+                            "print(b.nsheets, b.sheet_by_index(1).cell_value(1,1))"),
+             xls});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("3 200.0"));
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::saveAsWorkbook()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString other = m_fx->root() + QStringLiteral("/other.vts");
+    guards::CommonDialogs dialogs([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &) -> std::optional<QString> { return other; };
+        return h;
+    }());
+    w->book()->setNumberSRC(2, 5, 5, 12);
+    w->mnuFileSaveAs_Click();
+    // The window now shows and saves the new file; its slot knows it.
+    QCOMPARE(w->fileName(), other);
+    QCOMPARE(core::sheetIndex(other), w->slot());
+    sheet::Workbook saved;
+    saved.read(other);
+    QCOMPARE(saved.numberSRC(2, 5, 5), 12.0);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::failedSaveKeepsWindow()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    // The file is gone with its folder: nothing can be written there.
+    QVERIFY(QDir(m_planDir).removeRecursively());
+    w->book()->setNumberSRC(1, 1, 1, 5);
+    {
+        ScriptedPrompter prompts;
+        prompts.expectContaining(QStringLiteral("Quorvin"), QStringLiteral("during Save."));
+        bool ok = true;
+        w->saveProc(ok);
+        QVERIFY_PROMPTS(prompts);
+        QVERIFY(!ok);
+        QCOMPARE(core::sheetSlots[w->slot()].isDirty, core::SlotDirty::Dirty);
+    }
+    // Closing: Yes with the file gone asks for a name; a name that cannot be written, or no name,
+    // keeps the window open with its workbook.
+    const QString bad = m_fx->root() + QStringLiteral("/no such folder/x.vts");
+    bool cancel = false;
+    guards::CommonDialogs dialogs([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &) -> std::optional<QString> {
+            if (cancel)
+                return std::nullopt;
+            return bad;
+        };
+        return h;
+    }());
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbYes);
+        prompts.expectContaining(QStringLiteral("Quorvin"), QStringLiteral("during Save."));
+        QVERIFY(!w->unload(false));
+        QVERIFY_PROMPTS(prompts);
+        QVERIFY(w->isVisible());
+    }
+    cancel = true;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbYes);
+        QVERIFY(!w->unload(false));
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(w->book()->numberSRC(1, 1, 1), 5.0);
+    QCOMPARE(w->fileName(), path);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::closeQuestion_data()
+{
+    QTest::addColumn<QString>("setup"); // plain, example, closeNoPrompt, noTag
+    QTest::addColumn<int>("answer");    // 0: no question
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes saves and closes") << "plain" << int(rt::vbYes) << true << true;
+    QTest::newRow("no closes unsaved") << "plain" << int(rt::vbNo) << true << false;
+    QTest::newRow("cancel stays") << "plain" << int(rt::vbCancel) << false << false;
+    QTest::newRow("example asks nothing") << "example" << 0 << true << false;
+    QTest::newRow("after the wizard asks nothing") << "closeNoPrompt" << 0 << true << false;
+}
+
+void TstFrmNewSpreadsheet::closeQuestion()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    if (setup == QLatin1String("example"))
+        w->setWindowTitle(QStringLiteral("Tamsel New Example.VTS (EXAMPLE)"));
+    if (setup == QLatin1String("closeNoPrompt"))
+        w->closeNoPrompt = true;
+    w->book()->setNumberSRC(1, 9, 9, 99);
+    ScriptedPrompter prompts;
+    if (answer)
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), answer);
+    QCOMPARE(w->unload(false), closes);
+    QVERIFY_PROMPTS(prompts);
+    sheet::Workbook file;
+    file.read(path);
+    QCOMPARE(file.numberSRC(1, 9, 9), saved ? 99.0 : 0.0);
+    if (closes)
+        QCOMPARE(core::sheetIndex(path), -1);
+    else
+        close(w);
+}
+
+void TstFrmNewSpreadsheet::wizardRunning()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    const QByteArray before = readAll(path);
+    w->setWizardRunning(true);
+    QVERIFY(!w->sht->isEnabled());
+    // The user can neither save nor close it meanwhile; no question is asked.
+    ScriptedPrompter prompts;
+    w->book()->setNumberSRC(1, 2, 3, 4);
+    w->mnuFileSave_Click();
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!w->unload(false));
+    QVERIFY(w->isVisible());
+    // The wizard saves through saveProc and closes without a question.
+    bool ok = false;
+    w->saveProc(ok);
+    QVERIFY(ok);
+    w->closeNoPrompt = true;
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstFrmNewSpreadsheet::recentOwnFile()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    int opened = 0;
+    (*m_services)->openWorksheet = [&](const QString &, core::ReadOnly) { ++opened; };
+    int own = 0;
+    for (int i = 1; i < w->mnuFileRecent.size(); ++i)
+        if (w->mnuFileRecent[i] && w->mnuFileRecent[i]->text() == path)
+            own = i;
+    QVERIFY(own > 0);
+    ScriptedPrompter prompts;
+    w->mnuFileRecentItem_Click(own);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(w->isVisible());
+    QCOMPARE(core::sheetIndex(path), w->slot());
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::readOnlyExample()
+{
+    const QString path = core::dirs.docDir + QStringLiteral("Tamsel New Example.VTS");
+    writeBook(path, 3);
+    const QByteArray before = readAll(path);
+    auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::Yes));
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    // A library workbook shows no editing menus and keeps its file whatever is done in it.
+    for (const char *name : {"mnuEdit", "mnuLock", "mnuFormat", "mnuObject"})
+        QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    w->book()->setNumberSRC(1, 1, 1, 3);
+    bool ok = true;
+    w->saveProc(ok);
+    QVERIFY(!ok);
+    ScriptedPrompter prompts;
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), before);
+}
+
+QTEST_MAIN(TstFrmNewSpreadsheet)
+#include "tst_frmnewspreadsheet.moc"
