@@ -144,6 +144,7 @@ frmWizard::frmWizard(const QString &path, bool newBiz, QWidget *parent)
 
 frmWizard::~frmWizard()
 {
+    setWaitCursor(false);
     // The builders hold the workbook; they go first.
     m_data.reset();
 }
@@ -159,9 +160,21 @@ void frmWizard::Form_Load()
     m_busy = true;
     for (QPushButton *b : {cmdBack, cmdNext, cmdCancel})
         b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWaitCursor(true);
     previousStep = -1;
     armTimer(QStringLiteral("load"));
+}
+
+void frmWizard::setWaitCursor(bool on)
+{
+    // The hourglass is ours to take back, once, whichever way the work ends.
+    if (on == m_waitCursor)
+        return;
+    m_waitCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void frmWizard::armTimer(const QString &mode)
@@ -182,7 +195,7 @@ void frmWizard::Timer1_Timer()
     loadLinkedWorkbook();
     if (m_state != State::Screens)
         return;
-    QApplication::restoreOverrideCursor();
+    setWaitCursor(false);
     m_busy = false;
     int step = introHidden() ? 1 : 0;
     showStep(step);
@@ -342,7 +355,7 @@ void frmWizard::closeEvent(QCloseEvent *event)
         m_state = State::Ended;
         emit ended(false);
     }
-    QApplication::restoreOverrideCursor();
+    setWaitCursor(false);
     event->accept();
     QDialog::closeEvent(event);
 }
@@ -352,8 +365,7 @@ void frmWizard::end(bool saved)
     Timer1->stop();
     m_state = State::Ended;
     m_busy = false;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    setWaitCursor(false);
     emit ended(saved);
     hide();
     close();
@@ -362,8 +374,7 @@ void frmWizard::end(bool saved)
 void frmWizard::fail(const QString &text)
 {
     m_busy = false;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    setWaitCursor(false);
     rt::msgBox(text, rt::vbExclamation, kCaption);
     end(false);
 }
@@ -377,7 +388,7 @@ void frmWizard::finish()
         step->storeData(*m_data);
     int step = lastStep();
     showStep(step);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWaitCursor(true);
     QCoreApplication::processEvents();
     m_data->progress = [this](int value) { setProgress(value, true); };
     const WizardResult result = wizardFinish(*m_data);

@@ -115,6 +115,7 @@ private:
     void loadLinkedWorkbook();
     void finish();
     void armTimer(const QString &mode);
+    void setWaitCursor(bool on);
     void setProgress(int value, bool yield);
     void end(bool saved);
     // Shows a failure in the program's words and ends the run without writing.
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<sheet::Workbook> m_book;
     std::unique_ptr<WizardData> m_data;
     bool m_busy = false;
+    bool m_waitCursor = false;
     State m_state = State::Loading;
 };
 
