@@ -204,6 +204,9 @@ void TstSpreadsheetWindow::everyChangeMarksDirtyAndSaveWritesExcel97()
     // Selecting and showing formulas change nothing that is saved.
     b->setSelection(1, 1, 1, 1);
     QVERIFY(!w->isDirty());
+    // Undo after the save puts back a sheet that differs from the file.
+    w->menuItem(QStringLiteral("mnuEditUndo"))->trigger();
+    QVERIFY(w->isDirty());
 }
 
 void TstSpreadsheetWindow::failedSaveKeepsWindowOpenAndDirty()
