@@ -577,6 +577,7 @@ bool SheetToolbars::formatPainter(QAction *button)
     } else {
         button->setChecked(false);
         m_paintState = 0;
+        sht->grid()->clearMarquee();
     }
     return true;
 }
@@ -787,7 +788,10 @@ void SheetToolbars::Toolbar3_ButtonClick(QAction *button)
                 return;
             core::popupNotice(kWarningTitle, kChartWarning, false, QStringLiteral("OK"), QStringLiteral("No"),
                               QStringLiteral("chartWarning"));
-        } else {
+        } else if (book->enableProtection()) {
+            // No question here, but the user learns that protection goes off.
+            core::popupNotice(kWarningTitle, kProtectionWarning, false, QStringLiteral("OK"), QStringLiteral("No"),
+                              QStringLiteral("protectionWarning"));
             book->setEnableProtection(false);
         }
         book->setMode(sheet::ModeChart);
