@@ -691,7 +691,9 @@ void frmSpreadsheet::saveAs(bool &ok)
         sht->setShowEditBarCellRef(true);
     }
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(true);
-    setDirty(false);
+    // A copy in the native format leaves the window's own file as it was: its changes stay unsaved.
+    if (type == sheet::FileExcel97 || path == fileName())
+        setDirty(false);
     try {
         core::updateRecentList(core::RecentKind::Worksheets, path);
     } catch (const db::Error &e) {

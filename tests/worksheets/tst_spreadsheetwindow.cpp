@@ -329,7 +329,8 @@ void TstSpreadsheetWindow::saveAs()
     QVERIFY(dialog.requests.first().confirmOverwrite);
     QCOMPARE(dialog.requests.first().title, QStringLiteral("Save As"));
     QCOMPARE(QDir::currentPath(), cwd);
-    QVERIFY(!w->isDirty());
+    // A native-format copy leaves the window's own file unsaved, and says so by staying dirty.
+    QCOMPARE(w->isDirty(), !renames);
     sheet::Workbook copy;
     copy.read(target);
     QCOMPARE(copy.textRC(7, 1), QStringLiteral("saved as"));
