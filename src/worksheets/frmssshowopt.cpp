@@ -105,7 +105,7 @@ frmSSShowOpt *frmSSShowOpt::instance()
 frmSSShowOpt *frmSSShowOpt::showFor(core::PlanWindow *window)
 {
     if (!theDialog)
-        theDialog = new frmSSShowOpt(window);
+        theDialog = new frmSSShowOpt; // its own window: it outlives any one worksheet window
     theDialog->show();
     theDialog->raise();
     theDialog->activateWindow();
