@@ -111,6 +111,9 @@ private slots:
     void wizardRunning();
     void recentOwnFile();
     void readOnlyExample();
+    void revert();
+    void saveCopyForSavePlanAs();
+    void helpFileMissing();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -644,6 +647,84 @@ void TstFrmNewSpreadsheet::readOnlyExample()
     QVERIFY(w->unload(false));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(path), before);
+}
+
+void TstFrmNewSpreadsheet::revert()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    // An archived version with a figure of its own.
+    const QString version = m_fx->root() + QStringLiteral("/version.vts");
+    {
+        sheet::Workbook old;
+        old.setNumberSRC(1, 7, 7, 77);
+        old.write(version, sheet::FileVts);
+    }
+    QString asked;
+    (*m_services)->chooseArchivedVersion = [&](const QString &file, QWidget *) {
+        asked = file;
+        return version;
+    };
+    w->book()->setNumberSRC(1, 8, 8, 1);
+    {
+        // No: nothing changes.
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Reverting"),
+                       QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbNo);
+        w->mnuFileRevert_Click();
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(w->book()->numberSRC(1, 8, 8), 1.0);
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Reverting"),
+                   QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYes);
+    w->mnuFileRevert_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(asked, path);
+    // The file is the version now, and the window shows it (unsaved changes are dropped).
+    QCOMPARE(w->book()->numberSRC(1, 7, 7), 77.0);
+    QCOMPARE(w->book()->numberSRC(1, 8, 8), 0.0);
+    QCOMPARE(readAll(path), readAll(version));
+    QCOMPARE(w->fileName(), path);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::saveCopyForSavePlanAs()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    const QByteArray before = readAll(path);
+    w->book()->setNumberSRC(2, 6, 6, 66);
+    const QString copy = m_fx->root() + QStringLiteral("/P2/LINKED.VTS");
+    QDir().mkpath(m_fx->root() + QStringLiteral("/P2"));
+    w->txtSaveAs->setText(copy);
+    QVERIFY(w->txtSaveAs->text().isEmpty());
+    sheet::Workbook saved;
+    saved.read(copy);
+    QCOMPARE(saved.numberSRC(2, 6, 6), 66.0);
+    // The window's own file, name and slot stay as they were.
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(w->fileName(), path);
+    QCOMPARE(core::sheetIndex(path), w->slot());
+    // A copy that cannot be written says so.
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Quorvin"), QStringLiteral(" during Save."));
+    w->txtSaveAs->setText(m_fx->root() + QStringLiteral("/missing/LINKED.VTS"));
+    QVERIFY_PROMPTS(prompts);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::helpFileMissing()
+{
+    frmNewSpreadsheet *w = openLinked(1);
+    QVERIFY(w);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Help Error"), QStringLiteral("The help pages cannot be found."));
+    w->mnuHelpQRV_Click();
+    QVERIFY_PROMPTS(prompts);
+    close(w);
 }
 
 QTEST_MAIN(TstFrmNewSpreadsheet)
