@@ -577,6 +577,7 @@ bool SheetToolbars::formatPainter(QAction *button)
     } else {
         button->setChecked(false);
         m_paintState = 0;
+        sht->grid()->clearMarquee();
     }
     return true;
 }

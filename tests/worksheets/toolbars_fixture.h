@@ -34,8 +34,12 @@ struct ToolbarsFixture {
     explicit ToolbarsFixture(worksheets::SheetWindowKind kind = worksheets::SheetWindowKind::Worksheet)
         : modal([this](QDialog *d) {
               auto *notice = qobject_cast<core::frmDialog *>(d);
-              if (!notice)
+              if (!notice) { // another dialog: noted by its class and cancelled
+                  dialogs << QString::fromLatin1(d->metaObject()->className());
+                  if (onDialog)
+                      onDialog(d);
                   return int(QDialog::Rejected);
+              }
               notices << notice->windowTitle() + QStringLiteral(": ") + notice->Label1->text();
               notice->cmdOK->click();
               return notice->result();
@@ -77,6 +81,8 @@ struct ToolbarsFixture {
     TestEnv env;
     guards::ModalHook modal;
     QStringList notices;
+    QStringList dialogs;
+    std::function<void(QDialog *)> onDialog;
     RecordingHost host;
     QMainWindow window;
     sheet::SheetControl *sht = nullptr;

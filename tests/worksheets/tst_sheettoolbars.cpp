@@ -8,7 +8,11 @@
 
 #include "platform/runtime/dialogs.h"
 #include "platform/sheet/cellref.h"
+#include "platform/sheetview/formatcellsdialog.h"
 #include "platform/sheetview/objectlayer.h"
+#include "worksheets/sheetspell.h"
+
+#include <QTabWidget>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +81,8 @@ private slots:
     void alignment();
     void mergeUnmergesAndCentres();
     void colourPalette();
+    void numberFormatShowsTheNumberPageOnly();
+    void spellButtonChecksTheCells();
     void drawingModes_data();
     void drawingModes();
     void mouseUpReleasesDrawingButtons_data();
@@ -154,59 +160,69 @@ void TestSheetToolbars::sum_data()
 {
     QTest::addColumn<SheetWindowKind>("kind");
     QTest::addColumn<QString>("cells");
-    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("active"); // the first corner of the selection text
     const auto ws = SheetWindowKind::Worksheet;
     const auto wb = SheetWindowKind::Workbook;
     QTest::newRow("row run stops at a label inside the range") << ws << "B5=Sales;C5=1;D5=2"
                                                                << "E5"
                                                                << "=SUM(B5:D5)"
-                                                               << "B5:D5";
+                                                               << "B5:D5"
+                                                               << "B5";
     QTest::newRow("column 2 sums the single cell of column 1") << ws << "A5=7"
                                                                << "B5"
                                                                << "=SUM(A5:A5)"
+                                                               << "A5"
                                                                << "A5";
-    QTest::newRow("vertical run to row 1, worksheet shows the lower cell first")
+    QTest::newRow("vertical run to row 1, worksheet selects from the lower cell")
         << ws << "B2=1;B3=2;B4=3;B5=4;B6=5;B7=6;B8=7;B9=8"
         << "B10"
         << "=SUM(B1:B9)"
-        << "B1:B9";
+        << "B1:B9"
+        << "B9";
     QTest::newRow("vertical run in the workbook window") << wb << "B2=1;B3=2;B4=3"
                                                          << "B5"
                                                          << "=SUM(B1:B4)"
-                                                         << "B1:B4";
+                                                         << "B1:B4"
+                                                         << "B1";
     QTest::newRow("cell above and left both filled: the column wins") << wb << "C1=Label;C2=4;C3=5;B4=9"
                                                                       << "C4"
                                                                       << "=SUM(C1:C3)"
-                                                                      << "C1:C3";
+                                                                      << "C1:C3"
+                                                                      << "C1";
     QTest::newRow("a text cell to the left still starts a row run") << wb << "C2=text"
                                                                     << "D2"
                                                                     << "=SUM(B2:C2)"
-                                                                    << "B2:C2";
+                                                                    << "B2:C2"
+                                                                    << "B2";
     QTest::newRow("an error value keeps the run going") << wb << "A3=Total;B3=1;C3=#DIV/0!;D3=2"
                                                         << "E3"
                                                         << "=SUM(A3:D3)"
-                                                        << "A3:D3";
+                                                        << "A3:D3"
+                                                        << "A3";
     QTest::newRow("formula numbers count") << wb << "D1=Hdr;D2=1;D3==D2*2"
                                            << "D4"
                                            << "=SUM(D1:D3)"
-                                           << "D1:D3";
+                                           << "D1:D3"
+                                           << "D1";
 }
 
 void TestSheetToolbars::sum()
 {
     QFETCH(SheetWindowKind, kind);
     QFETCH(QString, cells);
-    QFETCH(QString, active);
+    QFETCH(QString, cell);
     ToolbarsFixture f(kind);
     fill(f.book, cells);
-    activate(f.book, active);
+    activate(f.book, cell);
     sheet::CellAddress a;
-    QVERIFY(sheet::parseCellAddress(active, &a));
+    QVERIFY(sheet::parseCellAddress(cell, &a));
     f.click(f.bars->Toolbar1, "sum");
     QTEST(f.book->formulaRC(a.row, a.col), "formula");
     QTEST(f.book->selection(), "selection");
+    QTEST(sheet::cellName(f.book->row(), f.book->col()), "active");
     QCOMPARE(f.value(f.bars->Toolbar1, "sum"), 0);
     QVERIFY(!f.sht->editing());
 }
@@ -257,9 +273,12 @@ void TestSheetToolbars::protectionQuestion()
     QToolBar *bar = toolbar == 1 ? f.bars->Toolbar1 : f.bars->Toolbar2;
     ScriptedPrompter p;
     p.expect(kProtectedTitle, kProtectedText, answer);
+    f.bars->cboZoom->setFocus();
     f.click(bar, key.toLatin1().constData());
     QVERIFY_PROMPTS(p);
     QCOMPARE(p.seen.first().style, rt::vbYesNo | rt::vbInformation);
+    // Toolbar1 gives the grid the focus unless the question was refused; Toolbar2 never does.
+    QCOMPARE(f.sht->grid()->hasFocus(), toolbar == 1 && !protectionAfter);
     QCOMPARE(f.book->enableProtection(), protectionAfter);
     QTEST(f.value(bar, key.toLatin1().constData()), "valueAfter");
     if (protectionAfter) {
@@ -418,6 +437,37 @@ void TestSheetToolbars::colourPalette()
     QCOMPARE(f.book->cellFormatSRC(1, 2, 2).fontColor, quint32(0x332211));
 }
 
+void TestSheetToolbars::numberFormatShowsTheNumberPageOnly()
+{
+    ToolbarsFixture f;
+    int pages = 0;
+    f.onDialog = [&](QDialog *d) {
+        if (auto *fc = qobject_cast<sheet::FormatCellsDialog *>(d))
+            pages = fc->pages->count();
+    };
+    f.click(f.bars->Toolbar2, "numberformat");
+    QCOMPARE(f.dialogs, QStringList{"sheet::FormatCellsDialog"});
+    QCOMPARE(pages, 1);
+}
+
+void TestSheetToolbars::spellButtonChecksTheCells()
+{
+    ToolbarsFixture f;
+    f.show();
+    fill(f.book, QStringLiteral("A1=teh plan;A2=42"));
+    activate(f.book, QStringLiteral("A1"));
+    QStringList seen;
+    f.bars->spell()->setChecker([&](const QString &text) -> std::optional<QString> {
+        seen << text;
+        return QString(text).replace(QStringLiteral("teh"), QStringLiteral("the"));
+    });
+    f.bars->cboZoom->setFocus();
+    f.click(f.bars->Toolbar1, "spell");
+    QCOMPARE(seen, QStringList{"teh plan"});
+    QCOMPARE(f.book->textRC(1, 1), QStringLiteral("the plan"));
+    QVERIFY(f.sht->grid()->hasFocus());
+}
+
 void TestSheetToolbars::drawingModes_data()
 {
     QTest::addColumn<SheetWindowKind>("kind");
@@ -457,9 +507,11 @@ void TestSheetToolbars::drawingModes_data()
         << "y" << 5 << "chart" << false << QStringList{kProtectionNotice, kChartNotice};
     QTest::newRow("ws chart refused") << ws << true << "chart"
                                       << "n" << 0 << "chart" << true << none;
-    QTest::newRow("wb chart switches protection off with the notice")
+    QTest::newRow("wb chart asks nothing, tells that protection goes off")
         << wb << true << "chart"
         << "" << 5 << "chart" << false << QStringList{kProtectionNotice};
+    QTest::newRow("wb chart on an unprotected book tells nothing") << wb << false << "chart"
+                                                                   << "" << 5 << "chart" << false << none;
     QTest::newRow("chart released still enters chart mode") << wb << false << "chart chart"
                                                             << "" << 5 << "" << false << none;
 }
