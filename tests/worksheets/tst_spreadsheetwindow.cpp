@@ -137,6 +137,7 @@ private slots:
     void toolbarProtectionQuestion();
     void sumWithEmptyNeighboursOpensTheEditor();
     void planNameWithQuote();
+    void fileOpen();
 };
 
 void TstSpreadsheetWindow::opensPlanFileFromTemplate()
@@ -204,6 +205,9 @@ void TstSpreadsheetWindow::everyChangeMarksDirtyAndSaveWritesExcel97()
     // Selecting and showing formulas change nothing that is saved.
     b->setSelection(1, 1, 1, 1);
     QVERIFY(!w->isDirty());
+    // Undo after the save puts back a sheet that differs from the file.
+    w->menuItem(QStringLiteral("mnuEditUndo"))->trigger();
+    QVERIFY(w->isDirty());
 }
 
 void TstSpreadsheetWindow::failedSaveKeepsWindowOpenAndDirty()
@@ -326,7 +330,8 @@ void TstSpreadsheetWindow::saveAs()
     QVERIFY(dialog.requests.first().confirmOverwrite);
     QCOMPARE(dialog.requests.first().title, QStringLiteral("Save As"));
     QCOMPARE(QDir::currentPath(), cwd);
-    QVERIFY(!w->isDirty());
+    // A native-format copy leaves the window's own file unsaved, and says so by staying dirty.
+    QCOMPARE(w->isDirty(), !renames);
     sheet::Workbook copy;
     copy.read(target);
     QCOMPARE(copy.textRC(7, 1), QStringLiteral("saved as"));
@@ -650,6 +655,48 @@ void TstSpreadsheetWindow::planNameWithQuote()
     w->menuItem(QStringLiteral("mnuFileComplete"))->trigger();
     QVERIFY(core::isFileComplete(QStringLiteral("BRKEVEN.XLS")));
     core::commands.closingByProgram = true;
+}
+
+void TstSpreadsheetWindow::fileOpen()
+{
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    sheet::Workbook *b = w->sht->book();
+    b->setEnableProtection(false);
+    b->setTextRC(9, 1, QStringLiteral("unsaved"));
+    const QString damaged = f.fx.root() + QStringLiteral("/damaged.vts");
+    writeAll(damaged, QByteArray("{ not json"));
+    const QString other = f.fx.root() + QStringLiteral("/other.vts");
+    {
+        sheet::Workbook o;
+        o.setTextRC(1, 1, QStringLiteral("other book"));
+        o.write(other, sheet::FileVts);
+    }
+    // Cancel keeps everything; a damaged file is refused and the window keeps its own file.
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbCancel);
+    w->mnuFileOpen_Click();
+    FileDialogAnswer dialog(damaged);
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbNo);
+    prompts.expectContaining(app, QStringLiteral(" cannot be opened: "));
+    w->mnuFileOpen_Click();
+    QCOMPARE(dialog.requests.size(), 1);
+    QCOMPARE(dialog.requests.first().title, QStringLiteral("Open Worksheet"));
+    QVERIFY(w->isLoaded());
+    QCOMPARE(w->fileName(), f.planFile());
+    QCOMPARE(core::sheetSlots[w->slot()].fileName, f.planFile());
+    QCOMPARE(b->textRC(9, 1), QStringLiteral("unsaved"));
+    QVERIFY(w->isDirty());
+    // A good file replaces the sheet in the same window.
+    dialog.path = other;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbNo);
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->fileName(), other);
+    QCOMPARE(b->textRC(1, 1), QStringLiteral("other book"));
+    QVERIFY(!w->isDirty());
+    QCOMPARE(core::sheetIndex(other), w->slot());
 }
 
 QTEST_MAIN(TstSpreadsheetWindow)
