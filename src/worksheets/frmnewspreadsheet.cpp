@@ -308,6 +308,8 @@ void frmNewSpreadsheet::buildMenus()
     corner->setText(QStringLiteral("&Help"));
     corner->setAutoRaise(true);
     corner->setPopupMode(QToolButton::InstantPopup);
+    // A menu title, not a drop-down button: no arrow beside it.
+    corner->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     corner->setMenu(help);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     // F1 works wherever the focus is in the window.
