@@ -634,6 +634,7 @@ void TstFrmNewSpreadsheet::readOnlyExample()
     auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::Yes));
     QVERIFY(w);
     QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Spreadsheet Workbook: New Business (example)"));
     // A library workbook shows no editing menus and keeps its file whatever is done in it.
     for (const char *name : {"mnuEdit", "mnuLock", "mnuFormat", "mnuObject"})
         QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
