@@ -114,6 +114,7 @@ private slots:
     void revert();
     void saveCopyForSavePlanAs();
     void helpFileMissing();
+    void openAnother();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -725,6 +726,60 @@ void TstFrmNewSpreadsheet::helpFileMissing()
     prompts.expect(QStringLiteral("Help Error"), QStringLiteral("The help pages cannot be found."));
     w->mnuHelpQRV_Click();
     QVERIFY_PROMPTS(prompts);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::openAnother()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString own = m_planDir + QStringLiteral("LINKED.VTS");
+    const QString other = m_fx->root() + QStringLiteral("/other.vts");
+    const QString damaged = m_fx->root() + QStringLiteral("/damaged.vts");
+    writeBook(other, 3);
+    writeAll(damaged, QByteArray("{\"format\": \"Quorvin workbook\", \"sheets\": ["));
+    QString chosen;
+    QString filter, title;
+    guards::CommonDialogs dialogs([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &r) -> std::optional<QString> {
+            filter = r.filter;
+            title = r.title;
+            return chosen;
+        };
+        return h;
+    }());
+    // A damaged file is refused; the window goes on showing its own workbook.
+    chosen = damaged;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbNo);
+        prompts.expectContaining(QStringLiteral("Nonfatal Error"), damaged + QStringLiteral(" cannot be opened"));
+        w->mnuFileOpen_Click();
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(title, QStringLiteral("Open Worksheet"));
+    QCOMPARE(filter, QStringLiteral("Formula One (*.vts)|*.vts|Excel (*.xls)|*.xls"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->fileName(), own);
+    QCOMPARE(w->book()->numSheets(), 2);
+    // Cancel in the question keeps the workbook; No loads the other file in this window.
+    chosen = other;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbCancel);
+        w->mnuFileOpen_Click();
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(w->fileName(), own);
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbNo);
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->fileName(), other);
+    QCOMPARE(w->book()->numSheets(), 3);
+    QCOMPARE(core::sheetIndex(other), w->slot());
+    QCOMPARE(w->cmbContents->count(), 3);
     close(w);
 }
 
