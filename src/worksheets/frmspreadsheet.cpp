@@ -749,6 +749,7 @@ bool frmSpreadsheet::Form_QueryUnload()
 
 void frmSpreadsheet::Form_Unload()
 {
+    frmSSShowOpt::closeFor(this);
     m_shown = false;
     m_loadedPath.clear();
     core::PlanWindow::Form_Unload();

@@ -533,6 +533,14 @@ void TstSpreadsheetWindow::showOptions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmSSShowOpt::instance());
     QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
+
+    // The dialog goes with the window it stands over, giving View > Show back.
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    QVERIFY(frmSSShowOpt::instance());
+    QVERIFY(w->unload(true));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSSShowOpt::instance());
+    QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
 }
 
 void TstSpreadsheetWindow::toolbarSavesAndPrintsThroughTheWindow()
