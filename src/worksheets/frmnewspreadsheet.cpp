@@ -948,6 +948,13 @@ void frmNewSpreadsheet::mnuFilePrintSetup_Click()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
+void frmNewSpreadsheet::Form_Unload()
+{
+    // The Show Options dialog goes with the window it serves.
+    frmSSShowOpt::closeFor(this);
+    core::PlanWindow::Form_Unload();
+}
+
 bool frmNewSpreadsheet::Form_QueryUnload()
 {
     if (slot() == 0 || core::commands.closingByProgram || editMode() == 1)

@@ -17,6 +17,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/frmssshowopt.h"
 #include "worksheets/workbookinstall.h"
 
 #include <QCheckBox>
@@ -115,6 +116,7 @@ private slots:
     void saveCopyForSavePlanAs();
     void helpFileMissing();
     void openAnother();
+    void showOptions();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -781,6 +783,29 @@ void TstFrmNewSpreadsheet::openAnother()
     QCOMPARE(core::sheetIndex(other), w->slot());
     QCOMPARE(w->cmbContents->count(), 3);
     close(w);
+}
+
+void TstFrmNewSpreadsheet::showOptions()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    // View > Show serves this window until the window goes, then gives View > Show back.
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    frmSSShowOpt *d = frmSSShowOpt::instance();
+    QVERIFY(d);
+    QCOMPARE(d->Tag(), w->Tag());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
+    d->Gridlines->setChecked(!w->book()->showGridLines());
+    const bool grid = d->Gridlines->isChecked();
+    d->Command1->click();
+    QCOMPARE(w->book()->showGridLines(), grid);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    QVERIFY(frmSSShowOpt::instance());
+    close(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSSShowOpt::instance());
+    QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
 }
 
 QTEST_MAIN(TstFrmNewSpreadsheet)
