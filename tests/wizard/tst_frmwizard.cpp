@@ -7,9 +7,11 @@
 #include "common/services_guard.h"
 #include "core/globals.h"
 #include "core/services.h"
+#include "core/slots.h"
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/builders/wizarddata.h"
+#include "wizard/frmbrowser.h"
 #include "wizard/frmwizard.h"
 #include "wizard/install.h"
 #include "wizard/stepcogs.h"
@@ -46,23 +48,25 @@ const QString kTemplate = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/LINKED.V
 // use, and a wizard shown on it once asked.
 class WizardFixture {
 public:
-    WizardFixture()
+    explicit WizardFixture(bool newBiz = true)
     {
         ok = fx.start();
         if (core::session.currentUser.isEmpty())
             core::session.currentUser = QStringLiteral("USER");
-        planDir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"), {}, true, true);
+        planDir = fx.makePlan(core::session.currentUser, QStringLiteral("Plan1"), {}, true, newBiz);
         core::session.currentPlan = QStringLiteral("Plan1");
         core::session.planDir = planDir;
-        core::session.planNewBiz = true;
+        core::session.planNewBiz = newBiz;
+        const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");
         // The installation's template, where the first use copies it from.
-        QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS"));
-        ok = ok && QFile::copy(kTemplate, core::dirs.docDir + QStringLiteral("LINKED.VTS"));
-        path = planDir + QStringLiteral("LINKED.VTS");
+        QFile::remove(core::dirs.docDir + name);
+        ok = ok && QFile::copy(QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/") + name, core::dirs.docDir + name);
+        path = planDir + name;
         services->openWizardWorksheet = [this](const QString &p, core::ReadOnly) {
             reopened << p;
             return 0;
         };
+        services->archiveSavedFile = [this](const QString &p) { archived << p; };
     }
     ~WizardFixture()
     {
@@ -100,7 +104,7 @@ public:
     guards::Services services;
     bool ok = false;
     QString planDir, path;
-    QStringList reopened;
+    QStringList reopened, archived;
     QPointer<frmWizard> w;
 };
 
@@ -150,6 +154,24 @@ QJsonObject comparable(const QByteArray &vts)
     return book;
 }
 
+// A workbook window that holds the plan's workbook and answers its closing question as told.
+class HoldingWindow : public core::PlanWindow {
+public:
+    explicit HoldingWindow(Kind kind) : PlanWindow(kind) {}
+    static inline bool allowClose = true;
+    static inline int asked = 0;
+    void saveProc(bool &ok) override { ok = true; }
+
+protected:
+    void loadFile(const QString &) override {}
+    void saveCopy(const QString &) override {}
+    bool Form_QueryUnload() override
+    {
+        ++asked;
+        return allowClose;
+    }
+};
+
 } // namespace
 
 class TestFrmWizard : public QObject {
@@ -163,10 +185,17 @@ private slots:
     void partnershipEnablesShares();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void finishRebuildsAndReopens_data();
     void finishRebuildsAndReopens();
+    void finishCannotOverlap();
+    void helpFollowsScreens();
     void secondRunKeepsInputs();
     void failedSaveKeepsNothingHalfDone();
     void workbookCommandsWaitForWizard();
+    void openWorkbookWindowClosesFirst_data();
+    void openWorkbookWindowClosesFirst();
+    void unreadableWorkbookIsReported_data();
+    void unreadableWorkbookIsReported();
 };
 
 // A plan without its workbook: the template's copy is made, loaded behind the progress screen,
@@ -334,13 +363,24 @@ void TestFrmWizard::cancelWritesNothing()
     QVERIFY(!frmWizard::instance());
 }
 
+void TestFrmWizard::finishRebuildsAndReopens_data()
+{
+    QTest::addColumn<bool>("newBiz");
+    QTest::addColumn<int>("chartSheet");
+    QTest::newRow("new business") << true << 1;
+    QTest::newRow("existing business") << false << 3;
+}
+
 // Finish on a fresh template: the categories land in the chart of accounts, the marker is gone,
-// sheets are protected, the file is saved and opened again through the core.
+// sheets are protected, the file is saved, archived and opened again through the core.
 void TestFrmWizard::finishRebuildsAndReopens()
 {
-    WizardFixture f;
+    QFETCH(bool, newBiz);
+    QFETCH(int, chartSheet);
+    WizardFixture f(newBiz);
     QVERIFY(f.ok);
     QVERIFY(f.start());
+    QCOMPARE(f.w->data().oldbizoffset, qint16(newBiz ? -1 : 1));
     f.addProducts({QStringLiteral("Bread"), QStringLiteral("Cakes")});
     f.w->data().dlServicecat.addNewItem(QStringLiteral("Catering"), QStringLiteral("50"), QStringLiteral("60"));
     f.w->dlServicecat->refresh();
@@ -353,19 +393,68 @@ void TestFrmWizard::finishRebuildsAndReopens()
     f.w->cmdNext->click();
     QTRY_VERIFY(!f.w);
     QCOMPARE(f.reopened, QStringList({f.path}));
+    QCOMPARE(f.archived, QStringList({f.path}));
 
     sheet::Workbook book;
     book.read(f.path);
     QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
-    const QStringList chart = sheetTexts(book, 1);
+    const QStringList chart = sheetTexts(book, chartSheet);
     for (const char *name : {"1. Bread", "2. Cakes", "1. Catering", "1. Flour", "1. Rent"})
         QVERIFY2(chart.contains(QString::fromLatin1(name)), name);
     QVERIFY(chart.join(QLatin1Char('|')).contains(QStringLiteral("Harlow Bakery")));
-    book.setSheet(1);
+    book.setSheet(chartSheet);
     QVERIFY(book.enableProtection());
-    // An archive version follows the save.
-    QVERIFY(!QDir(f.planDir + QStringLiteral("archive")).entryList(QDir::Files).isEmpty() ||
-            !core::services().archiveSavedFile);
+}
+
+// While Finish works it lets events run: Next, Back, Cancel and the close box meanwhile change
+// nothing, and the workbook is saved and reopened once.
+void TestFrmWizard::finishCannotOverlap()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    int tries = 0;
+    QTimer::singleShot(0, f.w, [&] {
+        ++tries;
+        QVERIFY(f.w->busy());
+        QVERIFY(!f.w->cmdNext->isEnabled() && !f.w->cmdBack->isEnabled() && !f.w->cmdCancel->isEnabled());
+        f.w->cmdNext_Click();
+        f.w->cmdBack_Click();
+        f.w->cmdCancel_Click();
+        f.w->close();
+        QCOMPARE(f.w->currentStep, 10);
+    });
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    QCOMPARE(tries, 1);
+    QCOMPARE(f.reopened, QStringList({f.path}));
+    QCOMPARE(f.archived.size(), 1);
+    sheet::Workbook book;
+    book.read(f.path);
+    QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
+}
+
+// An open help page follows the screens; a closed one stays closed.
+void TestFrmWizard::helpFollowsScreens()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    f.click('N');
+    QVERIFY(!wizard::frmBrowser::isShowing());
+    wizard::frmBrowser::instance().popup(QStringLiteral("COAInstructions.htm"), QStringLiteral("names"));
+    f.click('N');
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("/COAInstructions.htm#cog")));
+    f.click('N');
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("#varexpenses")));
+    wizard::frmBrowser::instance().close();
+    QTRY_VERIFY(!wizard::frmBrowser::isShowing());
+    f.click('N');
+    QVERIFY(!wizard::frmBrowser::isShowing());
 }
 
 // A second run on the saved workbook loads its categories with their origins; with no change,
@@ -434,6 +523,83 @@ void TestFrmWizard::workbookCommandsWaitForWizard()
     QTRY_VERIFY(!f.w);
     core::services().openWizardWorksheet(f.path, core::ReadOnly::No);
     QCOMPARE(f.reopened.size(), 2);
+}
+
+void TestFrmWizard::openWorkbookWindowClosesFirst_data()
+{
+    QTest::addColumn<bool>("allowClose");
+    QTest::newRow("the user lets it close") << true;
+    QTest::newRow("the user keeps it open") << false;
+}
+
+// The wizard works on the file itself: a window showing the workbook is closed first, with its own
+// question; when the user keeps it open, the wizard does not start.
+void TestFrmWizard::openWorkbookWindowClosesFirst()
+{
+    QFETCH(bool, allowClose);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(QFile::copy(kTemplate, f.path));
+    f.services->createWindow = [](core::PlanWindow::Kind kind) -> core::PlanWindow * {
+        return new HoldingWindow(kind);
+    };
+    HoldingWindow::allowClose = allowClose;
+    HoldingWindow::asked = 0;
+    const int slot = core::newWorksheet(f.path, core::ReadOnly::No, true);
+    QVERIFY(slot > 0);
+    QCOMPARE(core::sheetIndex(f.path), slot);
+    const QByteArray before = fileBytes(f.path);
+    if (allowClose) {
+        QVERIFY(f.start());
+        QVERIFY(core::sheetIndex(f.path) <= 0);
+    } else {
+        wizard::showWizard(nullptr);
+        QVERIFY(!frmWizard::instance());
+        QCOMPARE(core::sheetIndex(f.path), slot);
+    }
+    QCOMPARE(HoldingWindow::asked, 1);
+    QCOMPARE(fileBytes(f.path), before);
+}
+
+void TestFrmWizard::unreadableWorkbookIsReported_data()
+{
+    QTest::addColumn<QString>("workbook"); // what the plan holds
+    QTest::addColumn<bool>("withTemplate");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged") << "damaged" << true << "Spreadsheet Wizard"
+                             << "cannot be read";
+    QTest::newRow("no workbook and no template") << "none" << false << "Nonfatal Error"
+                                                 << "could not be found.";
+}
+
+// A workbook that cannot be read, or cannot be made, is reported; nothing is written and the
+// wizard closes.
+void TestFrmWizard::unreadableWorkbookIsReported()
+{
+    QFETCH(QString, workbook);
+    QFETCH(bool, withTemplate);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    if (!withTemplate)
+        QVERIFY(QFile::remove(core::dirs.docDir + QStringLiteral("LINKED.VTS")));
+    if (workbook == QLatin1String("damaged")) {
+        QFile out(f.path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("{\"format\": \"Quorvin workbook\", \"version\": 1, \"sheets\": [");
+    }
+    const QByteArray before = fileBytes(f.path);
+    ScriptedPrompter prompts;
+    prompts.expectContaining(title, message);
+    wizard::showWizard(nullptr);
+    f.w = frmWizard::instance();
+    QVERIFY(f.w);
+    QTRY_VERIFY(!f.w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(fileBytes(f.path), before);
+    QVERIFY(f.reopened.isEmpty());
 }
 
 QTEST_MAIN(TestFrmWizard)
