@@ -5,36 +5,12 @@
 #include "platform/spell/spelldialog.h"
 #include "platform/spell/spellengine.h"
 #include "platform/spell/spellrun.h"
+#include "platform/spell/spellwindow.h"
 #include "platform/textview/textcontrol.h"
 
-#include <QEvent>
 #include <QPointer>
 
 namespace {
-
-// While a check runs its window stays open: the check holds positions into its document.
-class KeepOpen : public QObject {
-public:
-    explicit KeepOpen(QWidget *w) : m_w(w) { w->installEventFilter(this); }
-    ~KeepOpen() override
-    {
-        if (m_w)
-            m_w->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Close) {
-            e->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_w;
-};
 
 bool g_running = false;
 
@@ -51,15 +27,11 @@ void editorSpellCheck(frmEditor *w)
     if (!w || g_running || w->TextControl1->editMode() == wp::EditReadOnly)
         return;
     sp::SpellEngine &engine = sp::sharedSpellEngine();
-    if (!engine.isLoaded()) {
-        rt::msgBox(QStringLiteral("The spelling dictionary (") + engine.dictionaryBase() +
-                       QStringLiteral(".dic) could not be found."),
-                   rt::vbExclamation, QStringLiteral("Nonfatal Error"));
+    if (!sp::dictionaryReady(engine))
         return;
-    }
     QPointer<frmEditor> window(w);
     const Running running;
-    const KeepOpen keepOpen(w);
+    const sp::KeepWindowOpen keepOpen(w);
     // Selects the word in the document; false when the window or the word is gone.
     auto select = [&](int offset, const QString &word) {
         if (!window)
@@ -84,11 +56,7 @@ void editorSpellCheck(frmEditor *w)
             window->TextControl1->setSelText(with);
             return true;
         },
-        [](const QString &reason) {
-            rt::msgBox(QStringLiteral("The word could not be added to your word list (") + reason +
-                           QStringLiteral(")."),
-                       rt::vbExclamation, QStringLiteral("Nonfatal Error"));
-        });
+        sp::reportAddFailed);
     if (summary.outcome == sp::SpellSummary::Cancelled)
         rt::msgBox(QStringLiteral("Canceled"));
     else if (summary.outcome == sp::SpellSummary::Finished)

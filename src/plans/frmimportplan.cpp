@@ -5,10 +5,8 @@
 #include "core/plancopy.h"
 #include "platform/runtime/prompts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,11 +35,7 @@ frmImportPlan::frmImportPlan(QWidget *parent) : QDialog(parent)
     txtPlanName = new QLineEdit(this);
     txtPlanName->setObjectName(QStringLiteral("txtPlanName"));
     txtPlanName->setEnabled(false);
-    lblBadChars = new QLabel(QStringLiteral("Illegal Plan Characters: ") + frmPlanName::badKeyChars, this);
-    QPalette pal = lblBadChars->palette();
-    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    lblBadChars->setPalette(pal);
-    lblBadChars->hide();
+    lblBadChars = frmPlanName::newBadCharsLabel(this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -161,13 +155,7 @@ void frmImportPlan::txtPlanName_KeyPress(int &KeyAscii)
         focusNextChild();
         return;
     }
-    if (KeyAscii > 0 && KeyAscii < 0x10000 && frmPlanName::badKeyChars.contains(QChar(KeyAscii))) {
-        KeyAscii = 0;
-        QApplication::beep();
-        lblBadChars->setVisible(true);
-        return;
-    }
-    lblBadChars->setVisible(false);
+    frmPlanName::refuseBadKey(KeyAscii, lblBadChars);
 }
 
 void frmImportPlan::txtPlanName_LostFocus()
@@ -177,23 +165,10 @@ void frmImportPlan::txtPlanName_LostFocus()
 
 bool frmImportPlan::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtPlanName) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            int ascii = 0;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                ascii = 13;
-            else if (!key->text().isEmpty())
-                ascii = key->text().at(0).unicode();
-            if (ascii != 0) {
-                txtPlanName_KeyPress(ascii);
-                if (ascii == 0)
-                    return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            txtPlanName_LostFocus();
-        }
-    }
+    if (watched == txtPlanName &&
+        frmPlanName::routeNameBoxEvent(
+            event, [this](int &k) { txtPlanName_KeyPress(k); }, [this] { txtPlanName_LostFocus(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -122,11 +122,7 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     lblDesc = new QLabel(QStringLiteral("Enter Business Plan Description in 60 or fewer characters"), this);
     txtDesc = new QLineEdit(this);
     txtDesc->setMaxLength(60);
-    lblBadChars = new QLabel(QStringLiteral("Illegal Plan Characters: ") + badKeyChars, this);
-    QPalette pal = lblBadChars->palette();
-    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    lblBadChars->setPalette(pal);
-    lblBadChars->hide();
+    lblBadChars = newBadCharsLabel(this);
     optPlanType[0] = new QRadioButton(QStringLiteral("Plan For A New Business"), this);
     optPlanType[1] = new QRadioButton(QStringLiteral("Plan For An Existing Business"), this);
     optPlanType[0]->setChecked(true);
@@ -187,25 +183,53 @@ void frmPlanName::Form_Load()
     rt::centerForm(this);
 }
 
+QLabel *frmPlanName::newBadCharsLabel(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("Illegal Plan Characters: ") + badKeyChars, parent);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    label->setPalette(pal);
+    label->hide();
+    return label;
+}
+
+void frmPlanName::refuseBadKey(int &KeyAscii, QLabel *label)
+{
+    if (KeyAscii > 0 && KeyAscii < 0x10000 && badKeyChars.contains(QChar(KeyAscii))) {
+        KeyAscii = 0;
+        QApplication::beep();
+        label->setVisible(true);
+        return;
+    }
+    label->setVisible(false);
+}
+
+bool frmPlanName::routeNameBoxEvent(QEvent *event, const std::function<void(int &)> &keyPress,
+                                    const std::function<void()> &lostFocus)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        int ascii = 0;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            ascii = 13;
+        else if (!key->text().isEmpty())
+            ascii = key->text().at(0).unicode();
+        if (ascii != 0) {
+            keyPress(ascii);
+            if (ascii == 0)
+                return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        lostFocus();
+    }
+    return false;
+}
+
 bool frmPlanName::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtName) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            int ascii = 0;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                ascii = 13;
-            else if (!key->text().isEmpty())
-                ascii = key->text().at(0).unicode();
-            if (ascii != 0) {
-                txtName_KeyPress(ascii);
-                if (ascii == 0)
-                    return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            txtName_LostFocus();
-        }
-    }
+    if (watched == txtName && routeNameBoxEvent(
+                                  event, [this](int &k) { txtName_KeyPress(k); }, [this] { txtName_LostFocus(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -223,13 +247,7 @@ void frmPlanName::txtName_KeyPress(int &KeyAscii)
         focusNextChild();
         return;
     }
-    if (KeyAscii > 0 && KeyAscii < 0x10000 && badKeyChars.contains(QChar(KeyAscii))) {
-        KeyAscii = 0;
-        QApplication::beep();
-        lblBadChars->setVisible(true);
-        return;
-    }
-    lblBadChars->setVisible(false);
+    refuseBadKey(KeyAscii, lblBadChars);
 }
 
 void frmPlanName::txtName_LostFocus()

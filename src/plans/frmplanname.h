@@ -3,6 +3,7 @@
 // row, then opens it (New Plan) or copies the current plan into it (Save Plan As, PlanMode::SavePlanAs).
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +47,17 @@ public:
 
     // Key filter of the name box: sets KeyAscii to 0 to swallow the key.
     void txtName_KeyPress(int &KeyAscii);
+
+    // The hidden red label a plan name box shows while it refuses a key.
+    static QLabel *newBadCharsLabel(QWidget *parent);
+    // Swallows a typed character a plan name may not hold, with a beep and `label` shown; any
+    // other character hides `label`.
+    static void refuseBadKey(int &KeyAscii, QLabel *label);
+    // Hands the events of a plan name box to its handlers: a typed character (13 for Return or
+    // Enter) to keyPress, which sets it to 0 to swallow the key, and the loss of focus to
+    // lostFocus. True when the key was swallowed. The import dialog's name box takes its keys so too.
+    static bool routeNameBoxEvent(QEvent *event, const std::function<void(int &)> &keyPress,
+                                  const std::function<void()> &lostFocus);
 
 public slots:
     // The close box and Escape.

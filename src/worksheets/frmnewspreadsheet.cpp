@@ -308,6 +308,8 @@ void frmNewSpreadsheet::buildMenus()
     corner->setText(QStringLiteral("&Help"));
     corner->setAutoRaise(true);
     corner->setPopupMode(QToolButton::InstantPopup);
+    // A menu title, not a drop-down button: no arrow beside it.
+    corner->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     corner->setMenu(help);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     // F1 works wherever the focus is in the window.
@@ -945,6 +947,13 @@ void frmNewSpreadsheet::mnuFilePrintSetup_Click()
 
 // ---------------------------------------------------------------------------------------------
 // Closing
+
+void frmNewSpreadsheet::Form_Unload()
+{
+    // The Show Options dialog goes with the window it serves.
+    frmSSShowOpt::closeFor(this);
+    core::PlanWindow::Form_Unload();
+}
 
 bool frmNewSpreadsheet::Form_QueryUnload()
 {

@@ -139,6 +139,7 @@ protected:
     void loadFile(const QString &path) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
+    void Form_Unload() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

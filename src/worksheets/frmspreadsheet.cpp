@@ -383,12 +383,14 @@ void frmSpreadsheet::Form_Load()
     setWindowTitle(QStringLiteral("Spreadsheet"));
     setEditMenusVisible(true);
     core::PlanWindow::setEditMode(0);
+    m_loading = true;
     sht->setLoading(true);
     ssInitTable(sht->book());
     sht->book()->setUndoPoint();
     ssSetPrintHeader(sht->book(), QString());
     ssSetPrintFooter(sht->book(), QString());
     sht->setLoading(false);
+    m_loading = false;
 }
 
 void frmSpreadsheet::resizeEvent(QResizeEvent *event)
@@ -400,7 +402,9 @@ void frmSpreadsheet::resizeEvent(QResizeEvent *event)
 
 void frmSpreadsheet::newBlankSheet()
 {
+    m_loading = true;
     ssInitTable(sht->book());
+    m_loading = false;
     if (txtName->text().isEmpty())
         loadFile(QString());
     else
@@ -515,7 +519,8 @@ void frmSpreadsheet::sht_EndEdit(QString *editString, bool *cancel)
 {
     Q_UNUSED(editString);
     Q_UNUSED(cancel);
-    markChanged();
+    // Undo goes back to the sheet as it was before this entry. The entry itself marks the window
+    // changed when the book takes it (sht_changed), not when it is refused.
     sht->book()->setUndoPoint();
 }
 
@@ -523,7 +528,8 @@ void frmSpreadsheet::sht_SelChange() {}
 
 void frmSpreadsheet::sht_changed(const sheet::BookChange &change)
 {
-    if (!m_loading && !sht->loading() && sheet::isContentChange(change))
+    // The whole book replaced outside a load is an undo: that too changes what the file would hold.
+    if (!m_loading && !sht->loading() && (sheet::isContentChange(change) || change.kind == sheet::BookChangeKind::Book))
         markChanged();
 }
 
@@ -685,7 +691,9 @@ void frmSpreadsheet::saveAs(bool &ok)
         sht->setShowEditBarCellRef(true);
     }
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(true);
-    setDirty(false);
+    // A copy in the native format leaves the window's own file as it was: its changes stay unsaved.
+    if (type == sheet::FileExcel97 || path == fileName())
+        setDirty(false);
     try {
         core::updateRecentList(core::RecentKind::Worksheets, path);
     } catch (const db::Error &e) {
@@ -741,6 +749,7 @@ bool frmSpreadsheet::Form_QueryUnload()
 
 void frmSpreadsheet::Form_Unload()
 {
+    frmSSShowOpt::closeFor(this);
     m_shown = false;
     m_loadedPath.clear();
     core::PlanWindow::Form_Unload();

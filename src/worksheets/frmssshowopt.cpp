@@ -104,8 +104,11 @@ frmSSShowOpt *frmSSShowOpt::instance()
 
 frmSSShowOpt *frmSSShowOpt::showFor(core::PlanWindow *window)
 {
+    // The dialog stays above the window it serves: a second window's View > Show takes it over.
     if (!theDialog)
         theDialog = new frmSSShowOpt(window);
+    else if (window && theDialog->parentWidget() != window)
+        theDialog->setParent(window, theDialog->windowFlags());
     theDialog->show();
     theDialog->raise();
     theDialog->activateWindow();
@@ -188,6 +191,12 @@ void frmSSShowOpt::Command1_Click()
     }
     book->setMaxCol(cols);
     close();
+}
+
+void frmSSShowOpt::closeFor(QWidget *window)
+{
+    if (theDialog && theDialog->parentWidget() == window)
+        theDialog->close();
 }
 
 void frmSSShowOpt::Command2_Click()

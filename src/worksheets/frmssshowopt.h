@@ -30,6 +30,8 @@ public:
     static frmSSShowOpt *showFor(core::PlanWindow *window);
     // The dialog while it is loaded.
     static frmSSShowOpt *instance();
+    // Closes the dialog when it stands over `window`, which is going away.
+    static void closeFor(QWidget *window);
 
     QString Tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }

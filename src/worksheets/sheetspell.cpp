@@ -1,49 +1,16 @@
 #include "sheetspell.h"
 
-#include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/spell/spelldialog.h"
 #include "platform/spell/spellengine.h"
 #include "platform/spell/spellrun.h"
+#include "platform/spell/spellwindow.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <vector>
 
 namespace worksheets {
-
-namespace {
-
-// While a check runs its window stays open: the check walks the window's book.
-class KeepOpen : public QObject {
-public:
-    explicit KeepOpen(QWidget *w) : m_w(w)
-    {
-        if (w)
-            w->installEventFilter(this);
-    }
-    ~KeepOpen() override
-    {
-        if (m_w)
-            m_w->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Close) {
-            e->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_w;
-};
-
-} // namespace
 
 SheetSpell::SheetSpell(sheet::SheetControl *control, QObject *parent) : QObject(parent), sht(control) {}
 
@@ -60,11 +27,7 @@ std::optional<QString> SheetSpell::checkWithEngine(const QString &text)
             result.replace(offset, word.size(), with);
             return true;
         },
-        [](const QString &reason) {
-            rt::msgBox(QStringLiteral("The word could not be added to your word list (") + reason +
-                           QStringLiteral(")."),
-                       rt::vbExclamation, QStringLiteral("Nonfatal Error"));
-        });
+        sp::reportAddFailed);
     if (summary.outcome == sp::SpellSummary::Cancelled)
         return std::nullopt;
     return result;
@@ -78,17 +41,10 @@ SheetSpell::Result SheetSpell::spellCheckSheet()
         return result;
     if (sht->editing() && !sht->endEdit())
         return result;
-    if (!m_checker) {
-        sp::SpellEngine &engine = sp::sharedSpellEngine();
-        if (!engine.isLoaded()) {
-            rt::msgBox(QStringLiteral("The spelling dictionary (") + engine.dictionaryBase() +
-                           QStringLiteral(".dic) could not be found."),
-                       rt::vbExclamation, QStringLiteral("Nonfatal Error"));
-            return result;
-        }
-    }
+    if (!m_checker && !sp::dictionaryReady(sp::sharedSpellEngine()))
+        return result;
     m_running = true;
-    const KeepOpen keepOpen(sht->window());
+    const sp::KeepWindowOpen keepOpen(sht->window());
     QPointer<sheet::SheetControl> control(sht);
     sheet::Workbook *book = sht->book();
 

@@ -6,6 +6,7 @@
 #include "core/frmdialog.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/prompts.h"
+#include "platform/runtime/toolbarpictures.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/cellpainter.h"
 #include "platform/sheetview/formatcellsdialog.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -33,23 +33,6 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kIconSize = 20;
 
 // ---- pictures ----
-
-void page(QPainter &p, const QRectF &r)
-{
-    // A page with a folded corner.
-    const qreal f = r.width() / 3;
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - f, r.top());
-    path.lineTo(r.right(), r.top() + f);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(path);
-    p.drawLine(QPointF(r.right() - f, r.top()), QPointF(r.right() - f, r.top() + f));
-    p.drawLine(QPointF(r.right() - f, r.top() + f), QPointF(r.right(), r.top() + f));
-}
 
 void letter(QPainter &p, const QString &text, bool bold, bool italic, bool underline, int pixels = 24)
 {
@@ -78,44 +61,14 @@ void drawPicture(QPainter &p, const QString &key)
     const QPen ink(QColor(40, 40, 60), 1.6);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
+    if (rt::drawCommonPicture(p, key, rt::PageFold::ThirdOfWidth))
+        return;
     if (key == QLatin1String("new")) {
-        page(p, QRectF(7, 3, 18, 26));
+        rt::drawPage(p, QRectF(7, 3, 18, 26), rt::PageFold::ThirdOfWidth);
         p.setPen(QPen(QColor(120, 120, 140), 1.2));
         for (int i = 0; i < 3; ++i) // a grid on the page: it is a spreadsheet
             p.drawLine(QPointF(10, 13 + i * 5), QPointF(22, 13 + i * 5));
         p.drawLine(QPointF(16, 11), QPointF(16, 25));
-    } else if (key == QLatin1String("open")) {
-        p.setBrush(QColor(240, 200, 90));
-        p.drawRect(QRectF(3, 9, 24, 18));
-        p.setBrush(QColor(250, 220, 120));
-        p.drawPolygon(QPolygonF({QPointF(7, 14), QPointF(30, 14), QPointF(26, 27), QPointF(3, 27)}));
-    } else if (key == QLatin1String("save")) {
-        p.setBrush(QColor(70, 110, 190));
-        p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(9, 4, 14, 9));
-        p.setBrush(QColor(200, 210, 230));
-        p.drawRect(QRectF(9, 18, 14, 10));
-    } else if (key == QLatin1String("print")) {
-        page(p, QRectF(9, 3, 14, 12));
-        p.setBrush(QColor(170, 170, 180));
-        p.drawRoundedRect(QRectF(3, 13, 26, 11), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(8, 20, 16, 9));
-    } else if (key == QLatin1String("cut")) {
-        p.drawEllipse(QRectF(5, 19, 8, 8));
-        p.drawEllipse(QRectF(19, 19, 8, 8));
-        p.drawLine(QPointF(11, 20), QPointF(22, 4));
-        p.drawLine(QPointF(21, 20), QPointF(10, 4));
-    } else if (key == QLatin1String("copy")) {
-        page(p, QRectF(4, 3, 15, 19));
-        page(p, QRectF(13, 10, 15, 19));
-    } else if (key == QLatin1String("paste")) {
-        p.setBrush(QColor(180, 130, 70));
-        p.drawRoundedRect(QRectF(4, 6, 20, 23), 2, 2);
-        p.setBrush(QColor(200, 200, 200));
-        p.drawRect(QRectF(9, 3, 10, 6));
-        page(p, QRectF(14, 13, 15, 16));
     } else if (key == QLatin1String("paintformat")) {
         // A paint brush.
         p.setBrush(QColor(230, 190, 60));
@@ -135,28 +88,12 @@ void drawPicture(QPainter &p, const QString &key)
         p.setPen(pen);
         p.drawPolyline(QPolygonF({QPointF(25, 8), QPointF(25, 4), QPointF(7, 4), QPointF(17, 16), QPointF(7, 28),
                                   QPointF(25, 28), QPointF(25, 24)}));
-    } else if (key == QLatin1String("spell")) {
-        QFont f = p.font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(1, 1, 30, 16), Qt::AlignCenter, QStringLiteral("ABC"));
-        p.setPen(QPen(QColor(30, 150, 60), 3));
-        p.drawPolyline(QPolygonF({QPointF(8, 22), QPointF(14, 28), QPointF(27, 15)}));
     } else if (key == QLatin1String("bold")) {
         letter(p, QStringLiteral("B"), true, false, false);
     } else if (key == QLatin1String("italic")) {
         letter(p, QStringLiteral("I"), true, true, false);
     } else if (key == QLatin1String("underline")) {
         letter(p, QStringLiteral("U"), true, false, true);
-    } else if (key == QLatin1String("palette")) {
-        const QColor colors[] = {QColor(220, 40, 40), QColor(40, 160, 60), QColor(40, 80, 220), QColor(240, 200, 40)};
-        p.setBrush(QColor(235, 215, 180));
-        p.drawEllipse(QRectF(3, 5, 26, 22));
-        for (int i = 0; i < 4; ++i) {
-            p.setBrush(colors[i]);
-            p.drawEllipse(QRectF(7 + i * 5, 9 + (i % 2) * 6, 6, 6));
-        }
     } else if (key == QLatin1String("ljust")) {
         textLines(p, Qt::AlignLeft);
     } else if (key == QLatin1String("center")) {

@@ -4,6 +4,7 @@
 #include "sswrappers.h"
 
 #include "core/globals.h"
+#include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
@@ -178,34 +179,9 @@ void ToolbarState::cboFont_Click()
 
 int ToolbarState::leadingWholeNumber(const QString &text)
 {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    if (!ok)
-        return 0;
+    const double v = rt::leadingNumber(text, rt::Exponent::Ignore);
     // Clamp before converting: a huge number must still read as out of range, not wrap.
-    const double rounded = std::nearbyint(std::clamp(v, -1e9, 1e9)); // half to even
-    return int(rounded);
+    return int(std::nearbyint(std::clamp(v, -1e9, 1e9))); // half to even
 }
 
 void ToolbarState::cboFontSize_Click()

@@ -8,7 +8,12 @@
 #include "core/standin_windows.h"
 #include "editor/frmeditor.h"
 #include "mainwindow/frmmain.h"
+#include "platform/sheet/vtsfile.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
+#include "platform/sheetview/sheetcontrol.h"
 #include "platform/textview/textcontrol.h"
+#include "worksheets/frmspreadsheet.h"
 
 #include <QDialog>
 #include <QFile>
@@ -48,7 +53,27 @@ inline void writeRtfFiles(const QString &dir, const QStringList &files)
     }
 }
 
-// Replaces a window's text as typing would, so that it holds unsaved changes.
+// A small workbook, as the worksheet window reads them: Excel 97 for a .XLS name, else the native
+// format.
+inline QByteArray workbookFile(const QString &name)
+{
+    sheet::Workbook book;
+    book.setTextRC(1, 1, name);
+    return name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) ? sheet::XlsFile::save(book)
+                                                                     : sheet::VtsFile::save(book);
+}
+
+// Puts workbooks into the plan's worksheet files, which the plan fixture fills with plain text.
+inline void writeWorkbookFiles(const QString &dir, const QStringList &files)
+{
+    for (const QString &f : files) {
+        QFile file(dir + f);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(workbookFile(f));
+    }
+}
+
+// Replaces a window's text (a worksheet's first cell) as typing would, so that it holds unsaved changes.
 inline bool changeText(core::PlanWindow *w, const QString &text)
 {
     if (auto *e = qobject_cast<frmEditor *>(w)) {
@@ -58,6 +83,11 @@ inline bool changeText(core::PlanWindow *w, const QString &text)
     }
     if (auto *s = qobject_cast<core::StandInWindow *>(w)) {
         s->editor()->setPlainText(text);
+        return true;
+    }
+    if (auto *s = qobject_cast<frmSpreadsheet *>(w)) {
+        s->sht->book()->setEnableProtection(false);
+        s->sht->book()->setTextRC(1, 1, text);
         return true;
     }
     return false;

@@ -66,7 +66,7 @@ void TstChecklist::init()
     QVERIFY(m_main);
     for (const char *f : {"COVER.RTF", "PURPOSE.RTF", "INSUP.XLS", "LINKED.VTS", "LINKED-E.VTS"})
         m_fx->writeFile(QStringLiteral("data/quorvin/DOC/") + QLatin1String(f),
-                        QByteArray(f).endsWith(".RTF") ? rtfDocument("template") : QByteArray("template"));
+                        QByteArray(f).endsWith(".RTF") ? rtfDocument("template") : workbookFile(QLatin1String(f)));
 }
 
 void TstChecklist::cleanup()

@@ -242,6 +242,8 @@ void TstStartScreen::openLastDocument()
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"), {file});
     if (!worksheet)
         writeRtfFiles(dir, {file});
+    else
+        writeWorkbookFiles(dir, {file});
     core::openPlan(dir);
     rt::saveSetting(QStringLiteral("quorvin"), QStringLiteral("settings"), QStringLiteral("lastdoc"), dir + file);
     frmShowPicture s;

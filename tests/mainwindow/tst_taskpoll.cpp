@@ -90,6 +90,7 @@ void TstTaskPoll::init()
                            {QStringLiteral("COVER.RTF"), QStringLiteral("INSUP.XLS"), QStringLiteral("TOC.RTF"),
                             QStringLiteral("CASHIN.XLS")});
     writeRtfFiles(m_dir, {QStringLiteral("COVER.RTF"), QStringLiteral("TOC.RTF")});
+    writeWorkbookFiles(m_dir, {QStringLiteral("INSUP.XLS"), QStringLiteral("CASHIN.XLS")});
     core::openPlan(m_dir);
 }
 

@@ -3,6 +3,7 @@
 // then figures typed into every input and a recalculation. The statements must agree with each
 // other, and every number must be what another spreadsheet program computes from our .XLS export
 // (Gnumeric's ssconvert; that comparison is skipped where ssconvert is not installed).
+#include "gnumeric_compare.h"
 #include "platform/sheet/cellformat.h"
 #include "platform/sheet/workbook.h"
 #include "statements/allbuilders.h"
@@ -10,10 +11,6 @@
 #include "wizard/builders/wizardsequence.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -165,34 +162,6 @@ void TstLinkedWorkbook::identities()
                          qPrintable(QStringLiteral("%1!%2").arg(book.sheetName(s), book.formatRCNr(r, c, false))));
 }
 
-// The fields of one line of comma-separated text, quotes ("" inside) taken off.
-static QStringList csvFields(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar ch = line.at(i);
-        if (quoted) {
-            if (ch == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
-                field += line.at(++i);
-            else if (ch == QLatin1Char('"'))
-                quoted = false;
-            else
-                field += ch;
-        } else if (ch == QLatin1Char('"')) {
-            quoted = true;
-        } else if (ch == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else if (ch != QLatin1Char('\r')) {
-            field += ch;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 void TstLinkedWorkbook::matchesAnotherProgram_data()
 {
     addFiles();
@@ -201,54 +170,16 @@ void TstLinkedWorkbook::matchesAnotherProgram_data()
 void TstLinkedWorkbook::matchesAnotherProgram()
 {
     QFETCH(QString, file);
-    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    const QString ssconvert = ssconvertPath();
     if (ssconvert.isEmpty())
         QSKIP("ssconvert (Gnumeric) is not installed: the comparison with another program is skipped");
     sheet::Workbook book;
     std::unique_ptr<wizard::WizardData> w;
     QVERIFY(build(file, book, w));
-
-    // Gnumeric writes each sheet's text from the first used cell on: a mark in A1 keeps the
-    // columns and rows where they are.
-    for (int s = 1; s <= book.numSheets(); ++s)
-        if (book.typeSRC(s, 1, 1) == sheet::TypeEmpty)
-            book.setTextSRC(s, 1, 1, QStringLiteral("@"));
-    QTemporaryDir dir;
-    const QString xls = dir.filePath(QStringLiteral("linked.xls"));
-    book.write(xls, sheet::FileExcel97);
-    QProcess p;
-    p.start(ssconvert, {QStringLiteral("--recalc"), QStringLiteral("-S"), QStringLiteral("-T"),
-                        QStringLiteral("Gnumeric_stf:stf_assistant"), QStringLiteral("-O"),
-                        QStringLiteral("format=raw separator=, quoting-mode=auto"), xls,
-                        dir.filePath(QStringLiteral("sheet_%n.txt"))});
-    QVERIFY(p.waitForFinished(120000));
-    QCOMPARE(p.exitCode(), 0);
-
-    int compared = 0;
-    QStringList differences;
-    for (int s = 1; s <= book.numSheets(); ++s) {
-        QFile f(dir.filePath(QStringLiteral("sheet_%1.txt").arg(s - 1)));
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        for (int r = 1; r <= book.lastRowOf(s); ++r) {
-            const QStringList cells = r <= lines.size() ? csvFields(lines.at(r - 1)) : QStringList();
-            for (int c = 1; c <= book.lastColOf(s); ++c) {
-                const sheet::Value v = book.valueSRC(s, r, c);
-                if (v.type != sheet::Value::Number)
-                    continue;
-                bool ok = false;
-                const double theirs = c <= cells.size() ? cells.at(c - 1).toDouble(&ok) : 0;
-                ++compared;
-                if (!ok || std::abs(theirs - v.number) > 1e-9 * std::max(1.0, std::abs(v.number)))
-                    differences << QStringLiteral("%1!%2: ours %3, theirs %4")
-                                       .arg(book.sheetName(s), book.formatRCNr(r, c, false))
-                                       .arg(v.number, 0, 'g', 15)
-                                       .arg(c <= cells.size() ? cells.at(c - 1) : QString());
-            }
-        }
-    }
-    QVERIFY(compared > 1000);
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 20).join(QLatin1Char('\n'))));
+    const GnumericComparison theirs = compareWithGnumeric(book, ssconvert);
+    QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
+    QVERIFY(theirs.compared > 1000);
+    QVERIFY2(theirs.differences.isEmpty(), qPrintable(theirs.differences.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstLinkedWorkbook)

@@ -17,6 +17,7 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/frmssshowopt.h"
 #include "worksheets/workbookinstall.h"
 
 #include <QCheckBox>
@@ -111,6 +112,11 @@ private slots:
     void wizardRunning();
     void recentOwnFile();
     void readOnlyExample();
+    void revert();
+    void saveCopyForSavePlanAs();
+    void helpFileMissing();
+    void openAnother();
+    void showOptions();
 
 private:
     std::unique_ptr<guards::Services> m_services;
@@ -631,6 +637,7 @@ void TstFrmNewSpreadsheet::readOnlyExample()
     auto *w = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::Yes));
     QVERIFY(w);
     QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Spreadsheet Workbook: New Business (example)"));
     // A library workbook shows no editing menus and keeps its file whatever is done in it.
     for (const char *name : {"mnuEdit", "mnuLock", "mnuFormat", "mnuObject"})
         QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
@@ -644,6 +651,161 @@ void TstFrmNewSpreadsheet::readOnlyExample()
     QVERIFY(w->unload(false));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(path), before);
+}
+
+void TstFrmNewSpreadsheet::revert()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    // An archived version with a figure of its own.
+    const QString version = m_fx->root() + QStringLiteral("/version.vts");
+    {
+        sheet::Workbook old;
+        old.setNumberSRC(1, 7, 7, 77);
+        old.write(version, sheet::FileVts);
+    }
+    QString asked;
+    (*m_services)->chooseArchivedVersion = [&](const QString &file, QWidget *) {
+        asked = file;
+        return version;
+    };
+    w->book()->setNumberSRC(1, 8, 8, 1);
+    {
+        // No: nothing changes.
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Reverting"),
+                       QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbNo);
+        w->mnuFileRevert_Click();
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(w->book()->numberSRC(1, 8, 8), 1.0);
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Reverting"),
+                   QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYes);
+    w->mnuFileRevert_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(asked, path);
+    // The file is the version now, and the window shows it (unsaved changes are dropped).
+    QCOMPARE(w->book()->numberSRC(1, 7, 7), 77.0);
+    QCOMPARE(w->book()->numberSRC(1, 8, 8), 0.0);
+    QCOMPARE(readAll(path), readAll(version));
+    QCOMPARE(w->fileName(), path);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::saveCopyForSavePlanAs()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
+    const QByteArray before = readAll(path);
+    w->book()->setNumberSRC(2, 6, 6, 66);
+    const QString copy = m_fx->root() + QStringLiteral("/P2/LINKED.VTS");
+    QDir().mkpath(m_fx->root() + QStringLiteral("/P2"));
+    w->txtSaveAs->setText(copy);
+    QVERIFY(w->txtSaveAs->text().isEmpty());
+    sheet::Workbook saved;
+    saved.read(copy);
+    QCOMPARE(saved.numberSRC(2, 6, 6), 66.0);
+    // The window's own file, name and slot stay as they were.
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(w->fileName(), path);
+    QCOMPARE(core::sheetIndex(path), w->slot());
+    // A copy that cannot be written says so.
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Quorvin"), QStringLiteral(" during Save."));
+    w->txtSaveAs->setText(m_fx->root() + QStringLiteral("/missing/LINKED.VTS"));
+    QVERIFY_PROMPTS(prompts);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::helpFileMissing()
+{
+    frmNewSpreadsheet *w = openLinked(1);
+    QVERIFY(w);
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Help Error"), QStringLiteral("The help pages cannot be found."));
+    w->mnuHelpQRV_Click();
+    QVERIFY_PROMPTS(prompts);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::openAnother()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    const QString own = m_planDir + QStringLiteral("LINKED.VTS");
+    const QString other = m_fx->root() + QStringLiteral("/other.vts");
+    const QString damaged = m_fx->root() + QStringLiteral("/damaged.vts");
+    writeBook(other, 3);
+    writeAll(damaged, QByteArray("{\"format\": \"Quorvin workbook\", \"sheets\": ["));
+    QString chosen;
+    QString filter, title;
+    guards::CommonDialogs dialogs([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &r) -> std::optional<QString> {
+            filter = r.filter;
+            title = r.title;
+            return chosen;
+        };
+        return h;
+    }());
+    // A damaged file is refused; the window goes on showing its own workbook.
+    chosen = damaged;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbNo);
+        prompts.expectContaining(QStringLiteral("Nonfatal Error"), damaged + QStringLiteral(" cannot be opened"));
+        w->mnuFileOpen_Click();
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(title, QStringLiteral("Open Worksheet"));
+    QCOMPARE(filter, QStringLiteral("Formula One (*.vts)|*.vts|Excel (*.xls)|*.xls"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->fileName(), own);
+    QCOMPARE(w->book()->numSheets(), 2);
+    // Cancel in the question keeps the workbook; No loads the other file in this window.
+    chosen = other;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbCancel);
+        w->mnuFileOpen_Click();
+        QVERIFY_PROMPTS(prompts);
+        QCOMPARE(w->fileName(), own);
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to LINKED.VTS?"), rt::vbNo);
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->fileName(), other);
+    QCOMPARE(w->book()->numSheets(), 3);
+    QCOMPARE(core::sheetIndex(other), w->slot());
+    QCOMPARE(w->cmbContents->count(), 3);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::showOptions()
+{
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    // View > Show serves this window until the window goes, then gives View > Show back.
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    frmSSShowOpt *d = frmSSShowOpt::instance();
+    QVERIFY(d);
+    QCOMPARE(d->Tag(), w->Tag());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
+    d->Gridlines->setChecked(!w->book()->showGridLines());
+    const bool grid = d->Gridlines->isChecked();
+    d->Command1->click();
+    QCOMPARE(w->book()->showGridLines(), grid);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    QVERIFY(frmSSShowOpt::instance());
+    close(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSSShowOpt::instance());
+    QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
 }
 
 QTEST_MAIN(TstFrmNewSpreadsheet)

@@ -6,6 +6,7 @@
 #include "common/seam_guards.h"
 #include "common/services_guard.h"
 #include "core/checklist.h"
+#include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/openers.h"
 #include "core/planstate.h"
@@ -16,9 +17,11 @@
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
 #include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "worksheets/frmspreadsheet.h"
 #include "worksheets/frmssshowopt.h"
 #include "worksheets/install.h"
+#include "worksheets/sheettoolbars.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +133,11 @@ private slots:
     void menusRefuseUnderProtection();
     void lockMenuCaption();
     void showOptions();
+    void toolbarSavesAndPrintsThroughTheWindow();
+    void toolbarProtectionQuestion();
+    void sumWithEmptyNeighboursOpensTheEditor();
+    void planNameWithQuote();
+    void fileOpen();
 };
 
 void TstSpreadsheetWindow::opensPlanFileFromTemplate()
@@ -197,6 +205,9 @@ void TstSpreadsheetWindow::everyChangeMarksDirtyAndSaveWritesExcel97()
     // Selecting and showing formulas change nothing that is saved.
     b->setSelection(1, 1, 1, 1);
     QVERIFY(!w->isDirty());
+    // Undo after the save puts back a sheet that differs from the file.
+    w->menuItem(QStringLiteral("mnuEditUndo"))->trigger();
+    QVERIFY(w->isDirty());
 }
 
 void TstSpreadsheetWindow::failedSaveKeepsWindowOpenAndDirty()
@@ -319,7 +330,8 @@ void TstSpreadsheetWindow::saveAs()
     QVERIFY(dialog.requests.first().confirmOverwrite);
     QCOMPARE(dialog.requests.first().title, QStringLiteral("Save As"));
     QCOMPARE(QDir::currentPath(), cwd);
-    QVERIFY(!w->isDirty());
+    // A native-format copy leaves the window's own file unsaved, and says so by staying dirty.
+    QCOMPARE(w->isDirty(), !renames);
     sheet::Workbook copy;
     copy.read(target);
     QCOMPARE(copy.textRC(7, 1), QStringLiteral("saved as"));
@@ -521,6 +533,178 @@ void TstSpreadsheetWindow::showOptions()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmSSShowOpt::instance());
     QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
+
+    // The dialog goes with the window it stands over, giving View > Show back.
+    w->menuItem(QStringLiteral("mnuViewShow"))->trigger();
+    QVERIFY(frmSSShowOpt::instance());
+    QVERIFY(w->unload(true));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmSSShowOpt::instance());
+    QVERIFY(w->menuItem(QStringLiteral("mnuViewShow"))->isEnabled());
+}
+
+void TstSpreadsheetWindow::toolbarSavesAndPrintsThroughTheWindow()
+{
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    using worksheets::SheetToolbars;
+    sheet::Workbook *b = w->sht->book();
+    b->setEnableProtection(false);
+    b->setTextRC(3, 3, QStringLiteral("via toolbar"));
+    QVERIFY(w->isDirty());
+    ScriptedPrompter prompts;
+    SheetToolbars::button(w->Toolbar1, QStringLiteral("save"))->trigger();
+    QVERIFY(!w->isDirty());
+    QCOMPARE(xlrdCell(f.planFile(), 3, 3), QStringLiteral("via toolbar"));
+
+    const QString pdf = f.fx.root() + QStringLiteral("/sheet.pdf");
+    guards::PrintToPdf target(pdf);
+    rt::CommonDialogHandlers printerOk;
+    printerOk.printer = [](QPrinter *) { return true; };
+    guards::CommonDialogs dialogs(printerOk);
+    SheetToolbars::button(w->Toolbar1, QStringLiteral("print"))->trigger();
+    QVERIFY_PROMPTS(prompts);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("via toolbar")) && printed.contains(QStringLiteral("Breakeven")),
+             qPrintable(printed));
+    QVERIFY(!w->isDirty()); // printing changes nothing
+
+    // The clipboard buttons are the Edit menu's: a cut and paste moves the text.
+    b->setSelection(3, 3, 3, 3);
+    SheetToolbars::button(w->Toolbar1, QStringLiteral("cut"))->trigger();
+    b->setSelection(4, 3, 4, 3);
+    SheetToolbars::button(w->Toolbar1, QStringLiteral("paste"))->trigger();
+    QCOMPARE(b->textRC(4, 3), QStringLiteral("via toolbar"));
+    QCOMPARE(b->textRC(3, 3), QString());
+    QVERIFY(w->isDirty());
+}
+
+void TstSpreadsheetWindow::toolbarProtectionQuestion()
+{
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    using worksheets::SheetToolbars;
+    sheet::Workbook *b = w->sht->book();
+    QVERIFY(b->enableProtection());
+    b->setSelection(1, 1, 1, 1);
+    const bool bold = b->fontBold();
+    QStringList notices;
+    guards::ModalHook modal([&](QDialog *d) {
+        if (auto *notice = qobject_cast<core::frmDialog *>(d)) {
+            notices << notice->windowTitle();
+            notice->cmdOK->click();
+            return notice->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    ScriptedPrompter prompts;
+    const QString question = QStringLiteral("The workbook is protected.  Disable protection now?");
+    prompts.expect(QStringLiteral("Workbook Protected"), question, rt::vbNo);
+    SheetToolbars::button(w->Toolbar2, QStringLiteral("bold"))->trigger();
+    QCOMPARE(b->fontBold(), bold);
+    QVERIFY(b->enableProtection());
+    QVERIFY(!w->isDirty());
+    prompts.expect(QStringLiteral("Workbook Protected"), question, rt::vbYes);
+    SheetToolbars::button(w->Toolbar2, QStringLiteral("bold"))->trigger();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(notices, QStringList{QStringLiteral("Warning")});
+    QVERIFY(!b->enableProtection());
+    QCOMPARE(b->fontBold(), !bold);
+    QVERIFY(w->isDirty());
+    core::frmDialog::unloadInstance();
+}
+
+void TstSpreadsheetWindow::sumWithEmptyNeighboursOpensTheEditor()
+{
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    sheet::Workbook *b = w->sht->book();
+    b->setEnableProtection(false);
+    b->setActiveCell(10, 10);
+    b->setSelection(10, 10, 10, 10);
+    ScriptedPrompter prompts;
+    worksheets::SheetToolbars::button(w->Toolbar1, QStringLiteral("sum"))->trigger();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(w->sht->editing());
+    QCOMPARE(w->sht->grid()->editor()->text(), QStringLiteral("=SUM("));
+    QCOMPARE(b->textRC(10, 10), QString()); // nothing stored yet
+    w->sht->cancelEdit();
+    // With numbers above, the formula is built at once.
+    b->setNumberRC(8, 10, 2);
+    b->setNumberRC(9, 10, 3);
+    b->setActiveCell(10, 10);
+    worksheets::SheetToolbars::button(w->Toolbar1, QStringLiteral("sum"))->trigger();
+    QCOMPARE(b->numberRC(10, 10), 5.0);
+    QVERIFY(w->isDirty());
+}
+
+void TstSpreadsheetWindow::planNameWithQuote()
+{
+    guards::Services services;
+    CoreFixture fx;
+    plans::install();
+    worksheets::install();
+    QVERIFY(fx.start());
+    const QString planDir = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Joe's Cafe"));
+    core::openPlan(planDir);
+    writeAll(core::dirs.docDir + QStringLiteral("BRKEVEN.XLS"), templateBook(QStringLiteral("Breakeven")));
+    ScriptedPrompter prompts;
+    const QString path = planDir + QStringLiteral("BRKEVEN.XLS");
+    frmSpreadsheet *w = PlanSheetFixture::open(path);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Joe's Cafe - Breakeven Analysis"));
+    w->menuItem(QStringLiteral("mnuFileComplete"))->trigger();
+    QVERIFY(core::isFileComplete(QStringLiteral("BRKEVEN.XLS")));
+    core::commands.closingByProgram = true;
+}
+
+void TstSpreadsheetWindow::fileOpen()
+{
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    sheet::Workbook *b = w->sht->book();
+    b->setEnableProtection(false);
+    b->setTextRC(9, 1, QStringLiteral("unsaved"));
+    const QString damaged = f.fx.root() + QStringLiteral("/damaged.vts");
+    writeAll(damaged, QByteArray("{ not json"));
+    const QString other = f.fx.root() + QStringLiteral("/other.vts");
+    {
+        sheet::Workbook o;
+        o.setTextRC(1, 1, QStringLiteral("other book"));
+        o.write(other, sheet::FileVts);
+    }
+    // Cancel keeps everything; a damaged file is refused and the window keeps its own file.
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbCancel);
+    w->mnuFileOpen_Click();
+    FileDialogAnswer dialog(damaged);
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbNo);
+    prompts.expectContaining(app, QStringLiteral(" cannot be opened: "));
+    w->mnuFileOpen_Click();
+    QCOMPARE(dialog.requests.size(), 1);
+    QCOMPARE(dialog.requests.first().title, QStringLiteral("Open Worksheet"));
+    QVERIFY(w->isLoaded());
+    QCOMPARE(w->fileName(), f.planFile());
+    QCOMPARE(core::sheetSlots[w->slot()].fileName, f.planFile());
+    QCOMPARE(b->textRC(9, 1), QStringLiteral("unsaved"));
+    QVERIFY(w->isDirty());
+    // A good file replaces the sheet in the same window.
+    dialog.path = other;
+    prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Do you want to save changes?"), rt::vbNo);
+    w->mnuFileOpen_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->fileName(), other);
+    QCOMPARE(b->textRC(1, 1), QStringLiteral("other book"));
+    QVERIFY(!w->isDirty());
+    QCOMPARE(core::sheetIndex(other), w->slot());
 }
 
 QTEST_MAIN(TstSpreadsheetWindow)

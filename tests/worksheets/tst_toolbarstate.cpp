@@ -221,6 +221,7 @@ void TestToolbarState::leadingNumber_data()
     QTest::newRow("half to even up") << "11.5" << 12;
     QTest::newRow("no number") << "pt 12" << 0;
     QTest::newRow("just a point") << "." << 0;
+    QTest::newRow("no exponent") << "1e2" << 1;
 }
 
 void TestToolbarState::leadingNumber()

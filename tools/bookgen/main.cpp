@@ -1,6 +1,7 @@
 // bookgen BOOK OUTDIR: turns a workbook source (data/booksrc/NAME.book) into the workbook file
 // OUTDIR/NAME (.VTS in the native format, .XLS as Excel 97). The sources are line-oriented text
 // that reviews well; see data/booksrc/README.md for the directives.
+#include "../common/sourcetext.h"
 #include "platform/sheet/cellref.h"
 #include "platform/sheet/drawingobject.h"
 #include "platform/sheet/sheeterror.h"
@@ -20,14 +21,9 @@ using namespace sheet;
 
 namespace {
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw SourceError(message.toStdString());
-}
+using sourcetext::fail;
+using sourcetext::isText;
+using sourcetext::SourceError;
 
 // A line split into words: bare words, "quoted texts" (a doubled quote stands for one) and the
 // rest of the line after " = " (a formula) kept whole.
@@ -49,22 +45,7 @@ Line splitLine(const QString &text)
             continue;
         }
         if (c == QLatin1Char('"')) {
-            QString word;
-            for (++i;; ++i) {
-                if (i >= n)
-                    fail(QStringLiteral("a quoted text is not closed"));
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        word += QLatin1Char('"');
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                word += text.at(i);
-            }
-            line.words << QLatin1Char('"') + word; // marked as text
+            line.words << sourcetext::markedText(sourcetext::readQuoted(text, i));
             continue;
         }
         if (c == QLatin1Char('=') && line.words.size() == 1) {
@@ -96,11 +77,6 @@ Line splitLine(const QString &text)
         i = j;
     }
     return line;
-}
-
-bool isText(const QString &w)
-{
-    return w.startsWith(QLatin1Char('"'));
 }
 
 QString textOf(const QString &w)

@@ -6,6 +6,7 @@
 // statement left with an error value stops the build. data/examples/README.md describes SOURCE.
 // With --inputs it types nothing and lists the input cells Finish left, row by row, with their
 // labels: what a source's figures are written against.
+#include "../common/sourcetext.h"
 #include "platform/sheet/cellformat.h"
 #include "platform/sheet/cellref.h"
 #include "platform/sheet/drawingobject.h"
@@ -33,14 +34,9 @@ using namespace sheet;
 
 namespace {
 
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw SourceError(message.toStdString());
-}
+using sourcetext::fail;
+using sourcetext::isText;
+using sourcetext::SourceError;
 
 // A line split into words; a "quoted text" (a doubled quote inside stands for one) comes back
 // with a leading quote as its mark.
@@ -56,22 +52,7 @@ QStringList splitWords(const QString &text)
         } else if (c == QLatin1Char('#')) {
             break;
         } else if (c == QLatin1Char('"')) {
-            QString word(QLatin1Char('"'));
-            for (++i;; ++i) {
-                if (i >= n)
-                    fail(QStringLiteral("a quoted text is not closed"));
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        word += QLatin1Char('"');
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                word += text.at(i);
-            }
-            words << word;
+            words << sourcetext::markedText(sourcetext::readQuoted(text, i));
         } else {
             int j = i;
             while (j < n && !text.at(j).isSpace())
@@ -81,11 +62,6 @@ QStringList splitWords(const QString &text)
         }
     }
     return words;
-}
-
-bool isText(const QString &word)
-{
-    return word.startsWith(QLatin1Char('"'));
 }
 
 QString textOf(const QString &word)

@@ -170,7 +170,7 @@ bool writePrivateProfileString(const QString &section, const QString &key, const
     return f.save();
 }
 
-double leadingNumber(const QString &text)
+double leadingNumber(const QString &text, Exponent exponent)
 {
     int i = 0;
     const int n = text.size();
@@ -194,7 +194,7 @@ double leadingNumber(const QString &text)
     if (!digits)
         return 0;
     int end = i;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    if (exponent == Exponent::Read && i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         int j = i + 1;
         if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
             ++j;

@@ -40,8 +40,10 @@ QString getPrivateProfileStringWhole(const QString &section, const QString &key,
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path);
 
 // The numeric value of a text as the program reads settings: its leading number (leading blanks
-// skipped, 0 when there is none).
-double leadingNumber(const QString &text);
+// skipped, 0 when there is none). Exponent::Ignore reads digits and one decimal point only, as the
+// sheet windows' size and zoom boxes do: "1e2" is 1 there.
+enum class Exponent { Read, Ignore };
+double leadingNumber(const QString &text, Exponent exponent = Exponent::Read);
 // Nearest whole number, halves to the even neighbour, clamped to a 16-bit integer. The clamp
 // replaces the overflow error that a value such as 40000 would otherwise raise.
 qint16 toInt16(double value);
