@@ -70,6 +70,8 @@ private slots:
     void projectionYearOneIsTheCashFlowYear();
     void keyFiguresOfTheExampleBusiness_data();
     void keyFiguresOfTheExampleBusiness();
+    void rowsAreTallEnoughForTheirText_data();
+    void rowsAreTallEnoughForTheirText();
 };
 
 void TstWorksheetLibrary::opensAndComputes_data()
@@ -262,6 +264,37 @@ void TstWorksheetLibrary::keyFiguresOfTheExampleBusiness()
     // Break-even sales "about 384,900".
     if (name == QLatin1String("BRKEVENE.VTS"))
         QVERIFY(qAbs(at(*book, "E16") - 384900) < 50);
+}
+
+void TstWorksheetLibrary::rowsAreTallEnoughForTheirText_data()
+{
+    opensAndComputes_data();
+}
+
+// A row holds the tallest text in it: the sheet shows a row at its stored height, so a title in a
+// larger font on a row of the standard height loses its top. A line of text needs about 1.15
+// times the font's size.
+void TstWorksheetLibrary::rowsAreTallEnoughForTheirText()
+{
+    QFETCH(QString, name);
+    auto book = load(name);
+    for (int s = 1; s <= book->numSheets(); ++s) {
+        book->setSheet(s);
+        for (int r = 1; r <= book->lastRowOf(s); ++r) {
+            const int height = book->rowHeight(r);
+            if (height == 0) // hidden
+                continue;
+            for (int c = 1; c <= book->lastColOf(s); ++c) {
+                if (book->textSRC(s, r, c).isEmpty())
+                    continue;
+                const int size = book->cellFormatSRC(s, r, c).fontSize;
+                QVERIFY2(height * 100 >= size * 115, qPrintable(QStringLiteral("%1!%2: %3 pt text in a row of %4 pt")
+                                                                    .arg(book->sheetName(s), cellName(r, c))
+                                                                    .arg(size / 20.0)
+                                                                    .arg(height / 20.0)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstWorksheetLibrary)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +62,8 @@ FormatCellsDialog::FormatCellsDialog(Workbook *book, int pageMask, QWidget *pare
     setWindowTitle(tr("Format Cells"));
     m_initial = book->getCellFormat();
     pages = new QTabWidget(this);
+    // Every page's tab shows: the dialog is as wide as its tabs, with no scroll arrows.
+    pages->setUsesScrollButtons(false);
     if (pageMask & PageNumber)
         addNumberPage();
     if (pageMask & PageAlignment)
@@ -91,6 +94,9 @@ void FormatCellsDialog::addNumberPage()
         if (!codes.contains(f.numberFormat))
             codes << f.numberFormat;
     numberCodes->addItems(codes);
+    // The longest code shows whole.
+    numberCodes->setMinimumWidth(numberCodes->sizeHintForColumn(0) + 2 * numberCodes->frameWidth() +
+                                 numberCodes->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     numberCode = new QLineEdit(m_initial.numberFormat, page);
     numberSample = new QLabel(page);
     numberSample->setMinimumWidth(160);

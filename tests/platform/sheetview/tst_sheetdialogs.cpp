@@ -12,9 +12,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -47,6 +49,7 @@ private slots:
     void init() { installRefusingPrompter(); }
     void formatCellsPagesByMask_data();
     void formatCellsPagesByMask();
+    void formatCellsShowsEveryTabAndCodeWhole();
     void formatCellsChangesOnlyWhatWasChanged();
     void formatCellsBordersDrawnAndTakenAway();
     void formatCellsRefusesBadFontSize_data();
@@ -88,6 +91,22 @@ void TestSheetDialogs::formatCellsPagesByMask()
     for (int i = 0; i < d.pages->count(); ++i)
         shown << d.pages->tabText(i);
     QCOMPARE(shown, pages);
+}
+
+// At its first size the dialog shows each page's tab and the longest number format code whole:
+// no tab hidden behind scroll arrows, no code cut off at the list's edge.
+void TestSheetDialogs::formatCellsShowsEveryTabAndCodeWhole()
+{
+    Workbook b;
+    FormatCellsDialog d(&b, PagesAll);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTabBar *bar = d.pages->tabBar();
+    for (int i = 0; i < d.pages->count(); ++i)
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(d.pages->tabText(i)));
+    d.pages->setCurrentIndex(0);
+    QListWidget *codes = d.numberCodes;
+    QVERIFY(codes->viewport()->width() >= codes->sizeHintForColumn(0));
 }
 
 void TestSheetDialogs::formatCellsChangesOnlyWhatWasChanged()
