@@ -5,9 +5,12 @@
 #include "common/core_fixture.h"
 #include "core/globals.h"
 #include "core/planstate.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/sheet/workbook.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -110,6 +113,21 @@ inline QString openExamplePlan(CoreFixture &fx)
                                                      QStringLiteral("Cash Flow"), QStringLiteral("Charts")});
     core::openPlan(dir);
     return dir;
+}
+
+// File dialogs that answer `path` (given the asked default suffix when it has none), or cancel
+// when it is empty, and note each request in `requests`.
+inline rt::CommonDialogHandlers answerFileDialogs(const QString &path, QList<rt::FileDialogRequest> *requests)
+{
+    rt::CommonDialogHandlers h;
+    h.file = [requests, path](const rt::FileDialogRequest &r) {
+        *requests << r;
+        QString p = path;
+        if (!p.isEmpty() && QFileInfo(p).suffix().isEmpty())
+            p += QLatin1Char('.') + r.defaultSuffix;
+        return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
+    };
+    return h;
 }
 
 } // namespace outtest

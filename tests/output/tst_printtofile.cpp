@@ -235,18 +235,7 @@ private:
     QString m_dir, m_out;
     QList<rt::FileDialogRequest> m_requests;
 
-    rt::CommonDialogHandlers answer(const QString &path)
-    {
-        rt::CommonDialogHandlers h;
-        h.file = [this, path](const rt::FileDialogRequest &r) {
-            m_requests << r;
-            QString p = path;
-            if (!p.isEmpty() && QFileInfo(p).suffix().isEmpty())
-                p += QLatin1Char('.') + r.defaultSuffix;
-            return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
-        };
-        return h;
-    }
+    rt::CommonDialogHandlers answer(const QString &path) { return outtest::answerFileDialogs(path, &m_requests); }
 };
 
 QTEST_MAIN(TstPrintToFile)
