@@ -1,0 +1,33 @@
+#pragma once
+// Steps the document and sheet windows take alike with their file: the save question as they
+// close, putting back an archived version, and reading their file again.
+#include "recent.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace core {
+
+class PlanWindow;
+
+// Asks "Save changes to <file>?" (Yes, No, Cancel) for the window's file `path` ("this file" when
+// it has no name). No lets the window close, Cancel keeps it open, and Yes lets it close only
+// when `save` wrote the file.
+bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &save);
+
+// Lets the user pick an archived version of `path`, asks before it replaces the file, and copies it
+// over (the file as it was goes to the archive first). False when the user stopped or the copy
+// failed (said in a message); the caller then loads the file again.
+bool revertFromArchive(const QString &path, QWidget *parent);
+
+// Loads the window's file again: its name box is set anew.
+void reloadWindowFile(PlanWindow &window);
+
+// After a save: puts the file at the top of its recent-files list; a database error is reported as
+// coming from `procedure`.
+void noteRecentFile(RecentKind kind, const QString &path, const QString &procedure);
+
+} // namespace core
