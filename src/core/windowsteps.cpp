@@ -51,6 +51,18 @@ void reloadWindowFile(PlanWindow &window)
     window.txtName->setText(name);
 }
 
+bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot)
+{
+    if (other <= 0 || other == ownSlot)
+        return false;
+    if (PlanWindow *w = windows.value(other)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    return true;
+}
+
 void noteRecentFile(RecentKind kind, const QString &path, const QString &procedure)
 {
     try {

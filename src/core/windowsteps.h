@@ -3,7 +3,9 @@
 // close, putting back an archived version, and reading their file again.
 #include "recent.h"
 
+#include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -25,6 +27,10 @@ bool revertFromArchive(const QString &path, QWidget *parent);
 
 // Loads the window's file again: its name box is set anew.
 void reloadWindowFile(PlanWindow &window);
+
+// A file the user chose to open that another window (slot `other` of `windows`, not `ownSlot`)
+// already shows is brought forward there, never opened twice: true then.
+bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot);
 
 // After a save: puts the file at the top of its recent-files list; a database error is reported as
 // coming from `procedure`.

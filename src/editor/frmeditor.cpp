@@ -622,15 +622,8 @@ void frmEditor::mnuFileOpen_Click()
         return;
     rt::saveSetting(quorvinApp, editorSection, opendirKey, rt::parentDir(*chosen));
     // A file that another window shows is brought forward there, never opened twice.
-    const int other = core::DocIndex(*chosen);
-    if (other > 0 && other != slot()) {
-        if (core::PlanWindow *w = core::docWindows.value(other)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+    if (core::showInOtherWindow(core::docWindows, core::DocIndex(*chosen), slot()))
         return;
-    }
     // Opening the file the window holds reads it again.
     if (samePath(*chosen, fileName())) {
         txtName->blockSignals(true);

@@ -847,15 +847,8 @@ void frmNewSpreadsheet::mnuFileOpen_Click()
     if (!chosen || chosen->trimmed().isEmpty())
         return;
     // A file that another window shows is brought forward there, never opened twice.
-    const int other = core::sheetIndex(*chosen);
-    if (other > 0 && other != slot()) {
-        if (core::PlanWindow *w = core::sheetWindows.value(other)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+    if (core::showInOtherWindow(core::sheetWindows, core::sheetIndex(*chosen), slot()))
         return;
-    }
     // The workbook in the window is not dropped without its question.
     if (!samePath(*chosen, fileName()) && !Form_QueryUnload())
         return;
