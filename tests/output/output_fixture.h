@@ -8,6 +8,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/sheet/workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace outtest {
 
@@ -113,6 +115,24 @@ inline QString openExamplePlan(CoreFixture &fx)
                                                      QStringLiteral("Cash Flow"), QStringLiteral("Charts")});
     core::openPlan(dir);
     return dir;
+}
+
+// Starts a core in `fx` with the example plan open: the plan's folder, or "" when the core did not
+// start.
+inline QString startWithExamplePlan(std::unique_ptr<CoreFixture> &fx)
+{
+    fx = std::make_unique<CoreFixture>(true);
+    if (!fx->start())
+        return QString();
+    return openExamplePlan(*fx);
+}
+
+// An empty folder "out" in the fixture's data folder, for what a test writes.
+inline QString outFolder(CoreFixture &fx)
+{
+    const QString out = fx.dataDir() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    return out;
 }
 
 // File dialogs that answer `path` (given the asked default suffix when it has none), or cancel

@@ -73,11 +73,9 @@ class TstSaveZip : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<CoreFixture>(true);
-        QVERIFY(m_fx->start());
-        m_dir = outtest::openExamplePlan(*m_fx);
-        m_out = m_fx->dataDir() + QStringLiteral("/out");
-        QDir().mkpath(m_out);
+        m_dir = outtest::startWithExamplePlan(m_fx);
+        QVERIFY(!m_dir.isEmpty());
+        m_out = outtest::outFolder(*m_fx);
         m_requests.clear();
     }
     void cleanup() { m_fx.reset(); }
