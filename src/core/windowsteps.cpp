@@ -10,6 +10,17 @@
 
 namespace core {
 
+void installWindowKind(PlanWindow::Kind kind, const std::function<PlanWindow *()> &make)
+{
+    Services &s = services();
+    const WindowFactory previous = s.createWindow;
+    s.createWindow = [previous, kind, make](PlanWindow::Kind asked) -> PlanWindow * {
+        if (asked == kind)
+            return make();
+        return previous ? previous(asked) : nullptr;
+    };
+}
+
 bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &save)
 {
     const QString trimmed = path.trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 // Steps the document and sheet windows take alike with their file: the save question as they
 // close, putting back an archived version, and reading their file again.
+#include "planwindow.h"
 #include "recent.h"
 
 #include <QPointer>
@@ -13,7 +14,9 @@ class QWidget;
 
 namespace core {
 
-class PlanWindow;
+// Installs the window of one kind: the core's window factory makes it for `kind` and leaves every
+// other kind to the factory installed before.
+void installWindowKind(PlanWindow::Kind kind, const std::function<PlanWindow *()> &make);
 
 // Asks "Save changes to <file>?" (Yes, No, Cancel) for the window's file `path` ("this file" when
 // it has no name). No lets the window close, Cancel keeps it open, and Yes lets it close only

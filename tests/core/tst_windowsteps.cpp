@@ -3,6 +3,7 @@
 
 #include "common/scripted_prompter.h"
 #include "core/menutree.h"
+#include "core/services.h"
 #include "core/windowsteps.h"
 #include "platform/runtime/prompts.h"
 
@@ -17,6 +18,7 @@ private slots:
     void saveQuestion_data();
     void saveQuestion();
     void menuTree();
+    void windowKindsChain();
 };
 
 void TstWindowSteps::saveQuestion_data()
@@ -89,6 +91,31 @@ void TstWindowSteps::menuTree()
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(actions[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(actions[6]->shortcut().isEmpty());
+}
+
+void TstWindowSteps::windowKindsChain()
+{
+    core::Services &s = core::services();
+    const core::WindowFactory before = s.createWindow;
+    int asked = 0;
+    s.createWindow = [&](core::PlanWindow::Kind) -> core::PlanWindow * {
+        ++asked;
+        return nullptr;
+    };
+    int made = 0;
+    core::installWindowKind(core::PlanWindow::Spreadsheet, [&]() -> core::PlanWindow * {
+        ++made;
+        return nullptr;
+    });
+    s.createWindow(core::PlanWindow::Spreadsheet);
+    QCOMPARE(made, 1);
+    QCOMPARE(asked, 0);
+    // Every other kind goes on to the factory installed before.
+    s.createWindow(core::PlanWindow::Editor);
+    s.createWindow(core::PlanWindow::NewSpreadsheet);
+    QCOMPARE(made, 1);
+    QCOMPARE(asked, 2);
+    s.createWindow = before;
 }
 
 QTEST_MAIN(TstWindowSteps)
