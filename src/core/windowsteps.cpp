@@ -1,11 +1,13 @@
 #include "windowsteps.h"
 
+#include "checklist.h"
 #include "planwindow.h"
 #include "platform/db/database.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "services.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace core {
@@ -72,6 +74,17 @@ bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, 
         w->activateWindow();
     }
     return true;
+}
+
+void toggleCompleteItem(const QString &path, QAction *item, const QString &procedure)
+{
+    try {
+        toggleFileComplete(path);
+        item->setText(item->text() == QLatin1String("&Unmark as Complete") ? QStringLiteral("&Mark as Complete")
+                                                                           : QStringLiteral("&Unmark as Complete"));
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), procedure);
+    }
 }
 
 void noteRecentFile(RecentKind kind, const QString &path, const QString &procedure)

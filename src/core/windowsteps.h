@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace core {
@@ -34,6 +35,11 @@ void reloadWindowFile(PlanWindow &window);
 // A file the user chose to open that another window (slot `other` of `windows`, not `ownSlot`)
 // already shows is brought forward there, never opened twice: true then.
 bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot);
+
+// The File menu's "Mark as Complete" command: marks the file complete in the plan's checklist or
+// takes the mark off, and turns the item's caption to match. A database error is reported as
+// coming from `procedure` and leaves the caption as it was.
+void toggleCompleteItem(const QString &path, QAction *item, const QString &procedure);
 
 // After a save: puts the file at the top of its recent-files list; a database error is reported as
 // coming from `procedure`.

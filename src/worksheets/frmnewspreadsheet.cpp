@@ -889,13 +889,8 @@ void frmNewSpreadsheet::mnuFileRevert_Click()
 
 void frmNewSpreadsheet::mnuFileComplete_Click()
 {
-    try {
-        core::toggleFileComplete(fileName());
-        QAction *a = menuItem(QStringLiteral("mnuFileComplete"));
-        setCompleteCaption(a->text() != QLatin1String("&Unmark as Complete"));
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("mnuFileComplete_Click"));
-    }
+    core::toggleCompleteItem(fileName(), menuItem(QStringLiteral("mnuFileComplete")),
+                             QStringLiteral("mnuFileComplete_Click"));
 }
 
 void frmNewSpreadsheet::mnuFilePrint_Click()

@@ -734,14 +734,9 @@ void frmSpreadsheet::mnuFileExit_Click()
 
 void frmSpreadsheet::mnuFileComplete_Click()
 {
-    try {
-        core::toggleFileComplete(fileName());
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("mnuFileComplete_Click"));
-    }
-    QAction *item = menuItem(QStringLiteral("mnuFileComplete"));
-    item->setText(item->text() == QLatin1String("&Unmark as Complete") ? QStringLiteral("&Mark as Complete")
-                                                                       : QStringLiteral("&Unmark as Complete"));
+    // A mark the database did not take leaves the caption as it was.
+    core::toggleCompleteItem(fileName(), menuItem(QStringLiteral("mnuFileComplete")),
+                             QStringLiteral("mnuFileComplete_Click"));
 }
 
 void frmSpreadsheet::mnuFileRevert_Click()

@@ -7,6 +7,7 @@
 #include "core/windowsteps.h"
 #include "platform/runtime/prompts.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@ private slots:
     void saveQuestion();
     void menuTree();
     void windowKindsChain();
+    void completeMarkRefused();
 };
 
 void TstWindowSteps::saveQuestion_data()
@@ -116,6 +118,18 @@ void TstWindowSteps::windowKindsChain()
     QCOMPARE(made, 1);
     QCOMPARE(asked, 2);
     s.createWindow = before;
+}
+
+void TstWindowSteps::completeMarkRefused()
+{
+    // No plan database is open: the mark cannot be read, so the caption stays as it was.
+    QAction item(QStringLiteral("&Mark as Complete"));
+    ScriptedPrompter prompts;
+    prompts.expectContaining(rt::appTitle(), QStringLiteral(") occurred in mnuFileComplete_Click"));
+    core::toggleCompleteItem(QStringLiteral("/plans/USER/Bakery/COVER.RTF"), &item,
+                             QStringLiteral("mnuFileComplete_Click"));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(item.text(), QStringLiteral("&Mark as Complete"));
 }
 
 QTEST_MAIN(TstWindowSteps)
