@@ -4,6 +4,7 @@
 // - typing into its middle, each keystroke until the page is painted again (goal: under 16 ms).
 // Prints the figures; passes or fails nothing.
 // Usage: bench_editor [keystrokes]
+#include "../common/fresh_install.h"
 #include "../common/sample_document.h"
 #include "core/globals.h"
 #include "core/init.h"
@@ -41,25 +42,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int keystrokes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     QTemporaryDir dir;
-    rt::setWindowsDirectoryForTests(dir.filePath(QStringLiteral("windir")));
-    QDir().mkpath(dir.filePath(QStringLiteral("windir")));
-    const QString mainDir = dir.filePath(QStringLiteral("quorvin"));
-    const QString ini = dir.filePath(QStringLiteral("windir/QUORVIN.INI"));
-    QString message;
-    if (!core::installDataDirectory(QString(), mainDir, &message) ||
-        !core::writeDefaultSettingsFile(ini, mainDir, &message)) {
-        std::printf("cannot install: %s\n", qPrintable(message));
+    const QString planDir = bench::startFreshInstall(dir, [] {
+        plans::install();
+        editor::install();
+    });
+    if (planDir.isEmpty())
         return 1;
-    }
-    rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("singleUser"), QStringLiteral("Y"), ini);
-    plans::install();
-    editor::install();
-    if (!core::initApp()) {
-        std::printf("cannot start the core\n");
-        return 1;
-    }
-    const QString planDir = core::dirs.planRoot + QStringLiteral("USER/Bench/");
-    QDir().mkpath(planDir);
     const QString path = planDir + QStringLiteral("MARKET.RTF");
     {
         QFile f(path);

@@ -7,6 +7,7 @@
 // has made it, else the linked-workbook template with figures typed into its empty input cells.
 // Prints the figures; passes or fails nothing.
 // Usage: bench_workbook [workbook.vts]
+#include "../common/fresh_install.h"
 #include "core/globals.h"
 #include "core/init.h"
 #include "core/install.h"
@@ -66,26 +67,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    rt::setWindowsDirectoryForTests(dir.filePath(QStringLiteral("windir")));
-    QDir().mkpath(dir.filePath(QStringLiteral("windir")));
-    const QString mainDir = dir.filePath(QStringLiteral("quorvin"));
-    const QString ini = dir.filePath(QStringLiteral("windir/QUORVIN.INI"));
-    QString message;
-    if (!core::installDataDirectory(QString(), mainDir, &message) ||
-        !core::writeDefaultSettingsFile(ini, mainDir, &message)) {
-        std::printf("cannot install: %s\n", qPrintable(message));
+    const QString planDir = bench::startFreshInstall(dir, [] {
+        plans::install();
+        editor::install();
+        worksheets::installWorkbookWindow();
+    });
+    if (planDir.isEmpty())
         return 1;
-    }
-    rt::writePrivateProfileString(QStringLiteral("quorvin"), QStringLiteral("singleUser"), QStringLiteral("Y"), ini);
-    plans::install();
-    editor::install();
-    worksheets::installWorkbookWindow();
-    if (!core::initApp()) {
-        std::printf("cannot start the core\n");
-        return 1;
-    }
-    const QString planDir = core::dirs.planRoot + QStringLiteral("USER/Bench/");
-    QDir().mkpath(planDir);
     const QString path = planDir + QStringLiteral("LINKED.VTS");
     const QString image = QStringLiteral(QUORVIN_IMAGE_DIR "/DOC/");
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : image + QStringLiteral("Tamsel New Example.VTS");

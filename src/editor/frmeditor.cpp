@@ -18,6 +18,7 @@
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/margins.h"
+#include "core/menutree.h"
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
@@ -25,6 +26,7 @@
 #include "core/services.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
+#include "core/windowsteps.h"
 #include "platform/base/savefile.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
@@ -225,25 +227,16 @@ void frmEditor::buildMenus()
     };
 
     const QVector<editor::EditorMenuEntry> &table = editor::editorMenuTable();
-    QVector<QMenu *> parents(4, nullptr);
-    for (int i = 0; i < table.size(); ++i) {
+    QVector<core::MenuTreeEntry> tree;
+    for (const editor::EditorMenuEntry &e : table)
+        tree.append({e.depth, QString::fromUtf8(e.caption), QString::fromLatin1(e.shortcut)});
+    core::buildMenuTree(menuBar(), tree, [&](int i, QAction *a, QMenu *m) {
         const editor::EditorMenuEntry &e = table[i];
         const QString name = QString::fromLatin1(e.name);
-        const QString caption = QString::fromUtf8(e.caption);
-        const bool hasChildren = i + 1 < table.size() && table[i + 1].depth > e.depth;
-        QAction *a;
-        if (hasChildren) {
-            QMenu *m = e.depth == 0 ? menuBar()->addMenu(caption) : parents[e.depth]->addMenu(caption);
+        if (m) {
             m->setObjectName(name);
             m_menus.insert(name, m);
-            a = m->menuAction();
-            parents[e.depth + 1] = m;
-        } else if (caption == QLatin1String("-")) {
-            a = parents[e.depth]->addSeparator();
-        } else {
-            a = parents[e.depth]->addAction(caption);
-            if (e.shortcut[0])
-                a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        } else if (tree[i].caption != QLatin1String("-")) {
             if (name == QLatin1String("mnuFileRecent")) {
                 const int index = e.index;
                 connect(a, &QAction::triggered, this, [this, index] { mnuFileRecent_Click(index); });
@@ -278,7 +271,7 @@ void frmEditor::buildMenus()
         default:
             break;
         }
-    }
+    });
     // The core fills the recent items and shows their separator.
     mnuFileSepRecent = menuItem(QStringLiteral("mnuFileSepRecent"));
     for (int i = 1; i <= editor::kRecentDocumentItems; ++i)
@@ -629,15 +622,8 @@ void frmEditor::mnuFileOpen_Click()
         return;
     rt::saveSetting(quorvinApp, editorSection, opendirKey, rt::parentDir(*chosen));
     // A file that another window shows is brought forward there, never opened twice.
-    const int other = core::DocIndex(*chosen);
-    if (other > 0 && other != slot()) {
-        if (core::PlanWindow *w = core::docWindows.value(other)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+    if (core::showInOtherWindow(core::docWindows, core::DocIndex(*chosen), slot()))
         return;
-    }
     // Opening the file the window holds reads it again.
     if (samePath(*chosen, fileName())) {
         txtName->blockSignals(true);
@@ -774,20 +760,14 @@ bool frmEditor::Form_QueryUnload()
 
 bool frmEditor::askToSave()
 {
-    const QString name = isNamed() ? rt::getFileName(fileName().trimmed(), true) : QStringLiteral("this file");
-    const int answer =
-        rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
-                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
-    if (answer == rt::vbNo)
-        return true;
-    if (answer != rt::vbYes)
-        return false;
     // Only a document that was written may go: a failed save or a cancelled Save As keeps it.
-    if (!isNamed() || !rt::fileExists(rt::resolveCase(fileName())))
-        return saveAsProc();
-    bool ok = false;
-    saveProc(ok);
-    return ok;
+    return core::saveChangesBeforeClose(fileName(), [this] {
+        if (!isNamed() || !rt::fileExists(rt::resolveCase(fileName())))
+            return saveAsProc();
+        bool ok = false;
+        saveProc(ok);
+        return ok;
+    });
 }
 
 void frmEditor::mnuFileClose_Click()
@@ -817,25 +797,9 @@ void frmEditor::mnuRevert_Click()
 {
     if (!isNamed() || isBusy())
         return;
-    const QString path = rt::resolveCase(fileName());
-    const auto &choose = core::services().chooseArchivedVersion;
-    const QString version = choose ? choose(path, this) : QString();
-    if (version.isEmpty())
-        return;
-    if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
-                   QStringLiteral("Reverting")) != rt::vbYes)
-        return;
-    if (!core::revertToVersion(path, version)) {
-        rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
-                   rt::vbExclamation, QStringLiteral("Reverting"));
-        return;
-    }
     // The loader runs again for the same file.
-    const QString name = fileName();
-    txtName->blockSignals(true);
-    txtName->clear();
-    txtName->blockSignals(false);
-    txtName->setText(name);
+    if (core::revertFromArchive(rt::resolveCase(fileName()), this))
+        core::reloadWindowFile(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

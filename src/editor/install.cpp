@@ -4,6 +4,7 @@
 #include "frmeditor.h"
 
 #include "core/services.h"
+#include "core/windowsteps.h"
 
 namespace editor {
 
@@ -13,12 +14,7 @@ void install()
     // The simple archive list serves until a fuller archive dialog is installed.
     if (!s.chooseArchivedVersion)
         s.chooseArchivedVersion = [](const QString &path, QWidget *parent) { return frmArchive::popup(path, parent); };
-    const core::WindowFactory previous = s.createWindow;
-    s.createWindow = [previous](core::PlanWindow::Kind kind) -> core::PlanWindow * {
-        if (kind == core::PlanWindow::Editor)
-            return new frmEditor;
-        return previous ? previous(kind) : nullptr;
-    };
+    core::installWindowKind(core::PlanWindow::Editor, [] { return new frmEditor; });
 }
 
 } // namespace editor

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/settingskeys.h"
+#include "outputsteps.h"
 #include "planprint.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"
@@ -25,17 +26,6 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-std::unique_ptr<QTemporaryDir> scratchFolder()
-{
-    const QString base = core::dirs.tempDir;
-    if (!base.isEmpty() && QDir(base).exists()) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("print-XXXXXX")));
-        if (dir->isValid())
-            return dir;
-    }
-    return std::make_unique<QTemporaryDir>();
-}
 
 struct Running {
     explicit Running(bool &flag) : m_flag(flag) { m_flag = true; }
@@ -98,7 +88,7 @@ void frmPrintPlan::printToFile()
     const Running running(m_running);
     {
         const WaitCursor wait;
-        const auto scratch = scratchFolder();
+        const auto scratch = scratchFolder(QStringLiteral("print"));
         assemblePlanDocument(sections, *TextCtrl, scratch->path());
     }
     using namespace core::userSettings;

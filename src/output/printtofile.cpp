@@ -1,5 +1,6 @@
 #include "printtofile.h"
 
+#include "outputsteps.h"
 #include "plansections.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/structureeditor.h"
@@ -15,15 +16,6 @@
 namespace output {
 
 namespace {
-
-void zeroIndents(wp::TextControl &text)
-{
-    text.setIndentFirstLine(0);
-    text.setIndentBottom(0);
-    text.setIndentLeft(0);
-    text.setIndentRight(0);
-    text.setIndentTop(0);
-}
 
 void caretToEnd(wp::TextControl &text)
 {
@@ -125,17 +117,7 @@ bool insertWorkbookSheet(const Section &s, wp::TextControl &text, const QString 
 bool assemblePlanDocument(const QList<Section> &sections, wp::TextControl &text, const QString &scratchDir)
 {
     wp::TextControl::setObjectPictureHook(&sheet::sheetPictureOfFile);
-    zeroIndents(text);
-    text.setPageHeight(15840);
-    text.setPageWidth(12240);
-    text.setPageMarginBottom(720);
-    text.setPageMarginTop(720);
-    text.setPageMarginLeft(1440);
-    text.setPageMarginRight(1440);
-    text.setText(QString());
-    // Emptying the text leaves the headers and footers of what the control held before (the last
-    // document printed): the new document starts without any.
-    text.setHeaderFooter(0);
+    startLetterDocument(text);
     bool ok = true;
     for (int i = 0; i < sections.size(); ++i) {
         const Section &s = sections[i];

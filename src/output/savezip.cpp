@@ -1,6 +1,7 @@
 #include "savezip.h"
 
 #include "core/globals.h"
+#include "outputsteps.h"
 #include "plansections.h"
 #include "platform/runtime/paths.h"
 #include "platform/sheet/sheeterror.h"
@@ -18,18 +19,6 @@
 namespace output {
 
 namespace {
-
-// A scratch folder under the program's temporary folder when there is one.
-std::unique_ptr<QTemporaryDir> makeScratch()
-{
-    const QString base = core::dirs.tempDir;
-    if (!base.isEmpty() && QDir(base).exists()) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("zip-XXXXXX")));
-        if (dir->isValid())
-            return dir;
-    }
-    return std::make_unique<QTemporaryDir>();
-}
 
 bool copyInto(const QString &from, const QString &to)
 {
@@ -72,7 +61,7 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
                          const std::function<void()> &step)
 {
     ZipRun run;
-    const auto scratchDir = makeScratch();
+    const auto scratchDir = scratchFolder(QStringLiteral("zip"));
     if (!scratchDir->isValid()) {
         run.result = vbzip::ZE_CREAT;
         return run;
@@ -80,21 +69,7 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
     const QDir scratch(scratchDir->path());
 
     // plan.doc: a letter page, one inch at the sides, half an inch at top and bottom.
-    text.setIndentFirstLine(0);
-    text.setIndentBottom(0);
-    text.setIndentLeft(0);
-    text.setIndentRight(0);
-    text.setIndentTop(0);
-    text.setPageHeight(15840);
-    text.setPageWidth(12240);
-    text.setPageMarginBottom(720);
-    text.setPageMarginTop(720);
-    text.setPageMarginLeft(1440);
-    text.setPageMarginRight(1440);
-    text.setText(QString());
-    // Emptying the text leaves the headers and footers of what the control held before (the last
-    // document printed): the new document starts without any.
-    text.setHeaderFooter(0);
+    startLetterDocument(text);
 
     QSet<QString> used{QStringLiteral("plan.doc"), QStringLiteral("plan_file_sequence.txt")};
     QStringList sheetFiles;

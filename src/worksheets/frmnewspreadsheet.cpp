@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "core/settingskeys.h"
 #include "core/slots.h"
+#include "core/windowsteps.h"
 #include "platform/base/resolvecase.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
@@ -735,11 +736,7 @@ void frmNewSpreadsheet::saveProc(bool &ok)
     }
     ok = true;
     setDirty(false);
-    try {
-        core::updateRecentList(core::RecentKind::Worksheets, path);
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("saveProc"));
-    }
+    core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveProc"));
 }
 
 void frmNewSpreadsheet::mnuFileSave_Click()
@@ -822,11 +819,7 @@ bool frmNewSpreadsheet::saveAs()
         txtName->setText(path);
     }
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(true);
-    try {
-        core::updateRecentList(core::RecentKind::Worksheets, path);
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("saveAs"));
-    }
+    core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveAs"));
     return true;
 }
 
@@ -854,15 +847,8 @@ void frmNewSpreadsheet::mnuFileOpen_Click()
     if (!chosen || chosen->trimmed().isEmpty())
         return;
     // A file that another window shows is brought forward there, never opened twice.
-    const int other = core::sheetIndex(*chosen);
-    if (other > 0 && other != slot()) {
-        if (core::PlanWindow *w = core::sheetWindows.value(other)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+    if (core::showInOtherWindow(core::sheetWindows, core::sheetIndex(*chosen), slot()))
         return;
-    }
     // The workbook in the window is not dropped without its question.
     if (!samePath(*chosen, fileName()) && !Form_QueryUnload())
         return;
@@ -897,37 +883,14 @@ void frmNewSpreadsheet::mnuFileRevert_Click()
 {
     if (m_wizardRunning || fileName().trimmed().isEmpty())
         return;
-    const QString path = rt::resolveCase(fileName());
-    const auto &choose = core::services().chooseArchivedVersion;
-    const QString version = choose ? choose(path, this) : QString();
-    if (version.isEmpty())
-        return;
-    if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
-                   QStringLiteral("Reverting")) != rt::vbYes)
-        return;
-    QString error;
-    if (!core::revertToVersion(path, version, &error)) {
-        rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
-                   rt::vbExclamation, QStringLiteral("Reverting"));
-        return;
-    }
-    const QString name = fileName();
-    {
-        const QSignalBlocker block(txtName);
-        txtName->clear();
-    }
-    txtName->setText(name);
+    if (core::revertFromArchive(rt::resolveCase(fileName()), this))
+        core::reloadWindowFile(*this);
 }
 
 void frmNewSpreadsheet::mnuFileComplete_Click()
 {
-    try {
-        core::toggleFileComplete(fileName());
-        QAction *a = menuItem(QStringLiteral("mnuFileComplete"));
-        setCompleteCaption(a->text() != QLatin1String("&Unmark as Complete"));
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("mnuFileComplete_Click"));
-    }
+    core::toggleCompleteItem(fileName(), menuItem(QStringLiteral("mnuFileComplete")),
+                             QStringLiteral("mnuFileComplete_Click"));
 }
 
 void frmNewSpreadsheet::mnuFilePrint_Click()
@@ -966,22 +929,16 @@ bool frmNewSpreadsheet::Form_QueryUnload()
     // The wizard closes the window itself when it is done.
     if (m_wizardRunning)
         return false;
-    const QString path = fileName().trimmed();
-    const QString name = path.isEmpty() ? QStringLiteral("this file") : rt::getFileName(path, true);
-    const int answer =
-        rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
-                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
-    if (answer == rt::vbNo)
-        return true;
-    if (answer != rt::vbYes)
-        return false;
     // The window goes only once its workbook is written.
-    if (!path.isEmpty() && rt::fileExists(rt::resolveCase(path))) {
-        bool ok = false;
-        saveProc(ok);
-        return ok;
-    }
-    return saveAs();
+    const QString path = fileName().trimmed();
+    return core::saveChangesBeforeClose(path, [this, path] {
+        if (!path.isEmpty() && rt::fileExists(rt::resolveCase(path))) {
+            bool ok = false;
+            saveProc(ok);
+            return ok;
+        }
+        return saveAs();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,12 +9,14 @@
 #include "core/backups.h"
 #include "core/checklist.h"
 #include "core/globals.h"
+#include "core/menutree.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
 #include "core/recent.h"
 #include "core/services.h"
 #include "core/slots.h"
 #include "core/smallwindows.h"
+#include "core/windowsteps.h"
 #include "platform/base/resolvecase.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
@@ -243,26 +245,16 @@ void frmSpreadsheet::buildMenus()
         {QStringLiteral("mnuHelpAbout"), &frmSpreadsheet::mnuHelpAbout_Click},
     };
 
-    const int count = int(sizeof(menuTable) / sizeof(menuTable[0]));
-    QVector<QMenu *> parents(4, nullptr);
-    for (int i = 0; i < count; ++i) {
+    QVector<core::MenuTreeEntry> tree;
+    for (const MenuEntry &e : menuTable)
+        tree.append({e.depth, QString::fromLatin1(e.caption), QString::fromLatin1(e.shortcut)});
+    core::buildMenuTree(menuBar(), tree, [&](int i, QAction *a, QMenu *m) {
         const MenuEntry &e = menuTable[i];
         const QString name = QString::fromLatin1(e.name);
-        const QString caption = QString::fromLatin1(e.caption);
-        const bool hasChildren = i + 1 < count && menuTable[i + 1].depth > e.depth;
-        QAction *a;
-        if (hasChildren) {
-            QMenu *m = e.depth == 0 ? menuBar()->addMenu(caption) : parents[e.depth]->addMenu(caption);
+        if (m) {
             m->setObjectName(name);
             m_menus.insert(name, m);
-            a = m->menuAction();
-            parents[e.depth + 1] = m;
-        } else if (caption == QLatin1String("-")) {
-            a = parents[e.depth]->addSeparator();
-        } else {
-            a = parents[e.depth]->addAction(caption);
-            if (e.shortcut[0])
-                a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        } else if (tree[i].caption != QLatin1String("-")) {
             const int index = e.index;
             if (name == QLatin1String("mnuFileRecent")) {
                 a->setVisible(false);
@@ -279,7 +271,7 @@ void frmSpreadsheet::buildMenus()
             a->setObjectName(name);
             m_items.insert(keyOf(name, e.index), a);
         }
-    }
+    });
     mnuFileSepRecent = menuItem(QStringLiteral("mnuFileSepRecent"));
     mnuFileSepRecent->setVisible(false);
     for (int i = 1; i <= kRecentItems; ++i)
@@ -505,11 +497,7 @@ void frmSpreadsheet::loadFile(const QString &path)
 
 void frmSpreadsheet::reload()
 {
-    const QString name = fileName();
-    txtName->blockSignals(true);
-    txtName->clear();
-    txtName->blockSignals(false);
-    txtName->setText(name);
+    core::reloadWindowFile(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,46 +524,37 @@ void frmSpreadsheet::sht_changed(const sheet::BookChange &change)
 // ---------------------------------------------------------------------------------------------
 // File: New, Open, recent
 
+bool frmSpreadsheet::saveChangesFirst()
+{
+    if (!isDirty())
+        return true;
+    const int answer =
+        rt::msgBox(QStringLiteral("Do you want to save changes?"),
+                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
+    if (answer == rt::vbCancel)
+        return false;
+    if (answer != rt::vbYes)
+        return true;
+    bool ok = false;
+    if (fileName().trimmed().isEmpty())
+        saveAs(ok);
+    else
+        saveProc(ok);
+    return ok;
+}
+
 void frmSpreadsheet::mnuFileNew_Click()
 {
-    if (isDirty()) {
-        const int answer =
-            rt::msgBox(QStringLiteral("Do you want to save changes?"),
-                       rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
-        if (answer == rt::vbCancel)
-            return;
-        if (answer == rt::vbYes) {
-            bool ok = false;
-            if (fileName().trimmed().isEmpty())
-                saveAs(ok);
-            else
-                saveProc(ok);
-            if (!ok)
-                return;
-        }
-    }
+    if (!saveChangesFirst())
+        return;
     newBlankSheet();
 }
 
 void frmSpreadsheet::mnuFileOpen_Click()
 {
     // Unsaved changes are not dropped without the question New asks.
-    if (isDirty()) {
-        const int answer =
-            rt::msgBox(QStringLiteral("Do you want to save changes?"),
-                       rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
-        if (answer == rt::vbCancel)
-            return;
-        if (answer == rt::vbYes) {
-            bool ok = false;
-            if (fileName().trimmed().isEmpty())
-                saveAs(ok);
-            else
-                saveProc(ok);
-            if (!ok)
-                return;
-        }
-    }
+    if (!saveChangesFirst())
+        return;
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Open;
     request.title = QStringLiteral("Open Worksheet");
@@ -623,11 +602,7 @@ void frmSpreadsheet::saveProc(bool &ok)
     ok = writeOwnFile(rt::resolveCase(path));
     if (ok) {
         setDirty(false);
-        try {
-            core::updateRecentList(core::RecentKind::Worksheets, path);
-        } catch (const db::Error &e) {
-            rt::reportError(e.number(), e.description(), QStringLiteral("saveProc"));
-        }
+        core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveProc"));
     }
 }
 
@@ -694,11 +669,7 @@ void frmSpreadsheet::saveAs(bool &ok)
     // A copy in the native format leaves the window's own file as it was: its changes stay unsaved.
     if (type == sheet::FileExcel97 || path == fileName())
         setDirty(false);
-    try {
-        core::updateRecentList(core::RecentKind::Worksheets, path);
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("saveAs"));
-    }
+    core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveAs"));
     ok = true;
 }
 
@@ -729,22 +700,15 @@ bool frmSpreadsheet::Form_QueryUnload()
         return true;
     if (captionHasAny(windowTitle(), {"instructions", "example", "introduction"}))
         return true;
-    const QString name =
-        fileName().trimmed().isEmpty() ? QStringLiteral("this file") : rt::getFileName(fileName().trimmed(), true);
-    const int answer =
-        rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
-                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
-    if (answer == rt::vbNo)
-        return true;
-    if (answer != rt::vbYes)
-        return false;
     // Only a sheet that was written may go: a failed save or a cancelled Save As keeps it.
-    bool ok = false;
-    if (rt::fileExists(rt::resolveCase(fileName())))
-        saveProc(ok);
-    else
-        saveAs(ok);
-    return ok;
+    return core::saveChangesBeforeClose(fileName(), [this] {
+        bool ok = false;
+        if (rt::fileExists(rt::resolveCase(fileName())))
+            saveProc(ok);
+        else
+            saveAs(ok);
+        return ok;
+    });
 }
 
 void frmSpreadsheet::Form_Unload()
@@ -770,35 +734,17 @@ void frmSpreadsheet::mnuFileExit_Click()
 
 void frmSpreadsheet::mnuFileComplete_Click()
 {
-    try {
-        core::toggleFileComplete(fileName());
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("mnuFileComplete_Click"));
-    }
-    QAction *item = menuItem(QStringLiteral("mnuFileComplete"));
-    item->setText(item->text() == QLatin1String("&Unmark as Complete") ? QStringLiteral("&Mark as Complete")
-                                                                       : QStringLiteral("&Unmark as Complete"));
+    // A mark the database did not take leaves the caption as it was.
+    core::toggleCompleteItem(fileName(), menuItem(QStringLiteral("mnuFileComplete")),
+                             QStringLiteral("mnuFileComplete_Click"));
 }
 
 void frmSpreadsheet::mnuFileRevert_Click()
 {
     if (fileName().trimmed().isEmpty())
         return;
-    const QString path = rt::resolveCase(fileName());
-    const auto &choose = core::services().chooseArchivedVersion;
-    const QString version = choose ? choose(path, this) : QString();
-    if (version.isEmpty())
-        return;
-    if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
-                   QStringLiteral("Reverting")) != rt::vbYes)
-        return;
-    QString error;
-    if (!core::revertToVersion(path, version, &error)) {
-        rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
-                   rt::vbExclamation, QStringLiteral("Reverting"));
-        return;
-    }
-    reload();
+    if (core::revertFromArchive(rt::resolveCase(fileName()), this))
+        reload();
 }
 
 // ---------------------------------------------------------------------------------------------

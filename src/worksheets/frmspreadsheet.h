@@ -157,6 +157,8 @@ private:
     void sht_SelChange();
     void sht_changed(const sheet::BookChange &change);
     void reload();
+    // New and Open first ask to save unsaved changes: false when the user cancelled or the save failed.
+    bool saveChangesFirst();
 
     QHash<QString, QPointer<QAction>> m_items;
     QHash<QString, QPointer<QMenu>> m_menus;

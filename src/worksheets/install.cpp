@@ -2,19 +2,13 @@
 
 #include "frmspreadsheet.h"
 
-#include "core/services.h"
+#include "core/windowsteps.h"
 
 namespace worksheets {
 
 void install()
 {
-    core::Services &s = core::services();
-    const core::WindowFactory previous = s.createWindow;
-    s.createWindow = [previous](core::PlanWindow::Kind kind) -> core::PlanWindow * {
-        if (kind == core::PlanWindow::Spreadsheet)
-            return new frmSpreadsheet;
-        return previous ? previous(kind) : nullptr;
-    };
+    core::installWindowKind(core::PlanWindow::Spreadsheet, [] { return new frmSpreadsheet; });
 }
 
 } // namespace worksheets

@@ -1,5 +1,6 @@
 #include "toolbarstate.h"
 
+#include "sheetcommands.h"
 #include "sheettoolbars.h"
 #include "sswrappers.h"
 
@@ -240,26 +241,11 @@ void ToolbarState::setZoomFromCombo()
 
 double ToolbarState::selectedCount(qint16 countType) const
 {
-    sheet::Workbook *book = sht->book();
-    qint16 count = 0;
-    if (ssGetSelectionCount(book, count) != 0)
-        return -1;
-    if (countType < 0 || countType > 2) {
-        rt::msgBox(QStringLiteral("Error:  bad value of countType (") + QString::number(countType) +
-                       QStringLiteral(") passed to selectedCount()."),
-                   rt::vbOKOnly);
-        return -1;
-    }
-    double total = 0;
-    for (int i = 0; i < count; ++i) {
-        qint32 r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-        if (ssGetSelection(book, i, r1, c1, r2, c2) != 0)
-            return -1;
-        const double rows = double(r2) - r1 + 1;
-        const double cols = double(c2) - c1 + 1;
-        total += countType == 0 ? rows * cols : countType == 1 ? rows : cols;
-    }
-    return total;
+    QString badType;
+    const double n = worksheets::selectedCount(sht->book(), countType, &badType);
+    if (!badType.isEmpty())
+        rt::msgBox(badType, rt::vbOKOnly);
+    return n;
 }
 
 } // namespace worksheets

@@ -2,19 +2,13 @@
 
 #include "frmnewspreadsheet.h"
 
-#include "core/services.h"
+#include "core/windowsteps.h"
 
 namespace worksheets {
 
 void installWorkbookWindow()
 {
-    core::Services &s = core::services();
-    const core::WindowFactory previous = s.createWindow;
-    s.createWindow = [previous](core::PlanWindow::Kind kind) -> core::PlanWindow * {
-        if (kind == core::PlanWindow::NewSpreadsheet)
-            return new frmNewSpreadsheet;
-        return previous ? previous(kind) : nullptr;
-    };
+    core::installWindowKind(core::PlanWindow::NewSpreadsheet, [] { return new frmNewSpreadsheet; });
 }
 
 } // namespace worksheets

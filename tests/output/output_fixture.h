@@ -5,13 +5,18 @@
 #include "common/core_fixture.h"
 #include "core/globals.h"
 #include "core/planstate.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/sheet/workbook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace outtest {
 
@@ -110,6 +115,39 @@ inline QString openExamplePlan(CoreFixture &fx)
                                                      QStringLiteral("Cash Flow"), QStringLiteral("Charts")});
     core::openPlan(dir);
     return dir;
+}
+
+// Starts a core in `fx` with the example plan open: the plan's folder, or "" when the core did not
+// start.
+inline QString startWithExamplePlan(std::unique_ptr<CoreFixture> &fx)
+{
+    fx = std::make_unique<CoreFixture>(true);
+    if (!fx->start())
+        return QString();
+    return openExamplePlan(*fx);
+}
+
+// An empty folder "out" in the fixture's data folder, for what a test writes.
+inline QString outFolder(CoreFixture &fx)
+{
+    const QString out = fx.dataDir() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    return out;
+}
+
+// File dialogs that answer `path` (given the asked default suffix when it has none), or cancel
+// when it is empty, and note each request in `requests`.
+inline rt::CommonDialogHandlers answerFileDialogs(const QString &path, QList<rt::FileDialogRequest> *requests)
+{
+    rt::CommonDialogHandlers h;
+    h.file = [requests, path](const rt::FileDialogRequest &r) {
+        *requests << r;
+        QString p = path;
+        if (!p.isEmpty() && QFileInfo(p).suffix().isEmpty())
+            p += QLatin1Char('.') + r.defaultSuffix;
+        return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
+    };
+    return h;
 }
 
 } // namespace outtest

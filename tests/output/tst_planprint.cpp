@@ -53,9 +53,8 @@ class TstPlanPrint : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<CoreFixture>(true);
-        QVERIFY(m_fx->start());
-        m_dir = outtest::openExamplePlan(*m_fx);
+        m_dir = outtest::startWithExamplePlan(m_fx);
+        QVERIFY(!m_dir.isEmpty());
         m_pdf = m_fx->dataDir() + QStringLiteral("/plan.pdf");
         m_printerDialogs = 0;
     }

@@ -52,11 +52,7 @@ private slots:
         h.printer = [](QPrinter *) { return true; };
         guards::CommonDialogs dialogs(h);
         ScriptedPrompter prompts;
-        output::frmPrintNums d;
-        d.medFrom->setText(from);
-        d.medTo->setText(to);
-        d.opt[option]->setChecked(true);
-        d.cmdPrint->click();
+        printNumbers(from, to, option);
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(outtest::pdfPages(m_pdf), int(numbers.size()));
         for (int i = 0; i < numbers.size(); ++i)
@@ -73,10 +69,7 @@ private slots:
         rt::CommonDialogHandlers h;
         h.printer = [](QPrinter *) { return true; };
         guards::CommonDialogs dialogs(h);
-        output::frmPrintNums d;
-        d.medFrom->setText(QStringLiteral("5"));
-        d.medTo->setText(QStringLiteral("5"));
-        d.cmdPrint->click();
+        printNumbers(QStringLiteral("5"), QStringLiteral("5"));
         // 10.25 inches down, centred between margins of an inch: x 72..540, y from 738 points.
         const QString foot =
             outtest::run(QStringLiteral("pdftotext"), {"-x", "250", "-y", "730", "-W", "112", "-H", "40", m_pdf, "-"});
@@ -115,11 +108,7 @@ private slots:
         ScriptedPrompter prompts;
         if (message)
             prompts.expect(rt::appTitle(), QStringLiteral("First page number to be printed is larger than end page"));
-        output::frmPrintNums d;
-        d.medFrom->setText(from);
-        d.medTo->setText(to);
-        d.opt[option]->setChecked(true);
-        d.cmdPrint->click();
+        printNumbers(from, to, option);
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
         QCOMPARE(shown, 0);
         QVERIFY(!QFile::exists(m_pdf));
@@ -184,6 +173,17 @@ private slots:
 private:
     std::unique_ptr<CoreFixture> m_fx;
     QString m_pdf;
+
+    // Fills the dialog's boxes, picks the option (-1: the one it starts with) and clicks Print.
+    static void printNumbers(const QString &from, const QString &to, int option = -1)
+    {
+        output::frmPrintNums d;
+        d.medFrom->setText(from);
+        d.medTo->setText(to);
+        if (option >= 0)
+            d.opt[option]->setChecked(true);
+        d.cmdPrint->click();
+    }
 };
 
 QTEST_MAIN(TstPrintNums)

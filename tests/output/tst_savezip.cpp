@@ -73,11 +73,9 @@ class TstSaveZip : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<CoreFixture>(true);
-        QVERIFY(m_fx->start());
-        m_dir = outtest::openExamplePlan(*m_fx);
-        m_out = m_fx->dataDir() + QStringLiteral("/out");
-        QDir().mkpath(m_out);
+        m_dir = outtest::startWithExamplePlan(m_fx);
+        QVERIFY(!m_dir.isEmpty());
+        m_out = outtest::outFolder(*m_fx);
         m_requests.clear();
     }
     void cleanup() { m_fx.reset(); }
@@ -240,18 +238,7 @@ private:
         return b.sheetName(1);
     }
 
-    rt::CommonDialogHandlers answer(const QString &path)
-    {
-        rt::CommonDialogHandlers h;
-        h.file = [this, path](const rt::FileDialogRequest &r) {
-            m_requests << r;
-            QString p = path;
-            if (!p.isEmpty() && QFileInfo(p).suffix().isEmpty())
-                p += QLatin1Char('.') + r.defaultSuffix;
-            return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
-        };
-        return h;
-    }
+    rt::CommonDialogHandlers answer(const QString &path) { return outtest::answerFileDialogs(path, &m_requests); }
 };
 
 QTEST_MAIN(TstSaveZip)

@@ -1,0 +1,99 @@
+#include "windowsteps.h"
+
+#include "checklist.h"
+#include "planwindow.h"
+#include "platform/db/database.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/prompts.h"
+#include "services.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace core {
+
+void installWindowKind(PlanWindow::Kind kind, const std::function<PlanWindow *()> &make)
+{
+    Services &s = services();
+    const WindowFactory previous = s.createWindow;
+    s.createWindow = [previous, kind, make](PlanWindow::Kind asked) -> PlanWindow * {
+        if (asked == kind)
+            return make();
+        return previous ? previous(asked) : nullptr;
+    };
+}
+
+bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &save)
+{
+    const QString trimmed = path.trimmed();
+    const QString name = trimmed.isEmpty() ? QStringLiteral("this file") : rt::getFileName(trimmed, true);
+    const int answer =
+        rt::msgBox(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
+                   rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3, QStringLiteral("Save Changes"));
+    if (answer == rt::vbNo)
+        return true;
+    if (answer != rt::vbYes)
+        return false;
+    return save();
+}
+
+bool revertFromArchive(const QString &path, QWidget *parent)
+{
+    const auto &choose = services().chooseArchivedVersion;
+    const QString version = choose ? choose(path, parent) : QString();
+    if (version.isEmpty())
+        return false;
+    if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
+                   QStringLiteral("Reverting")) != rt::vbYes)
+        return false;
+    QString error;
+    if (!revertToVersion(path, version, &error)) {
+        rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
+                   rt::vbExclamation, QStringLiteral("Reverting"));
+        return false;
+    }
+    return true;
+}
+
+void reloadWindowFile(PlanWindow &window)
+{
+    const QString name = window.txtName->text();
+    window.txtName->blockSignals(true);
+    window.txtName->clear();
+    window.txtName->blockSignals(false);
+    window.txtName->setText(name);
+}
+
+bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot)
+{
+    if (other <= 0 || other == ownSlot)
+        return false;
+    if (PlanWindow *w = windows.value(other)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    return true;
+}
+
+void toggleCompleteItem(const QString &path, QAction *item, const QString &procedure)
+{
+    try {
+        toggleFileComplete(path);
+        item->setText(item->text() == QLatin1String("&Unmark as Complete") ? QStringLiteral("&Mark as Complete")
+                                                                           : QStringLiteral("&Unmark as Complete"));
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), procedure);
+    }
+}
+
+void noteRecentFile(RecentKind kind, const QString &path, const QString &procedure)
+{
+    try {
+        updateRecentList(kind, path);
+    } catch (const db::Error &e) {
+        rt::reportError(e.number(), e.description(), procedure);
+    }
+}
+
+} // namespace core

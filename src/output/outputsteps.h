@@ -1,0 +1,27 @@
+#pragma once
+// Steps the output commands share: the scratch folder a run writes its parts into, and the empty
+// letter page a plan document starts from.
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace wp {
+class TextControl;
+}
+
+namespace output {
+
+// A scratch folder "<prefix>-XXXXXX" under the program's temporary folder when there is one,
+// else under the system's; the folder goes with the returned object.
+std::unique_ptr<QTemporaryDir> scratchFolder(const QString &prefix);
+
+// Sets the control's paragraph indents to zero.
+void zeroIndents(wp::TextControl &text);
+
+// Empties the control for a new plan document: no indents, a letter page with margins of one inch
+// at the sides and half an inch at top and bottom, no headers or footers.
+void startLetterDocument(wp::TextControl &text);
+
+} // namespace output
