@@ -1,6 +1,7 @@
 #include "frmamort.h"
 
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/printtarget.h"
 #include "platform/runtime/prompts.h"
 
@@ -9,12 +10,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -128,7 +131,12 @@ frmAmort::frmAmort(QWidget *parent) : QWidget(parent)
     connect(dtpFirst, &QDateEdit::dateChanged, this, &frmAmort::clearSchedule);
 
     clearSchedule();
-    resize(720, 600);
+    // As large as the schedule wants, but never past the screen's edge, and in its middle.
+    QSize size(720, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
+    rt::centerForm(this);
 }
 
 void frmAmort::clearSchedule()

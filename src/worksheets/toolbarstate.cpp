@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,20 @@ ToolbarState::ToolbarState(sheet::SheetControl *control, QToolBar *toolbar2, QCo
     connect(cboFont, &QComboBox::activated, this, &ToolbarState::cboFont_Click);
     connect(cboFontSize, &QComboBox::activated, this, &ToolbarState::cboFontSize_Click);
     connect(cboZoom, &QComboBox::activated, this, &ToolbarState::cboZoom_Click);
+    // Formats changed by a dialog or the painter show on the buttons at once, not only when the
+    // selection moves; changes that come in bursts are taken together.
+    connect(sht, &sheet::SheetControl::changed, this, [this](const sheet::BookChange &change) {
+        if (change.kind != sheet::BookChangeKind::Formats && change.kind != sheet::BookChangeKind::Cells &&
+            change.kind != sheet::BookChangeKind::Book)
+            return;
+        if (m_refreshPending)
+            return;
+        m_refreshPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshPending = false;
+            refresh();
+        });
+    });
     cboZoom->installEventFilter(this);
     if (cboZoom->lineEdit())
         cboZoom->lineEdit()->installEventFilter(this);
@@ -69,6 +84,24 @@ bool ToolbarState::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QStringList ToolbarState::screenFonts()
+{
+    QStringList families = QFontDatabase::families();
+    // The workbooks name the fonts of the system they were written on. Where this one draws them
+    // with a metric-compatible stand-in, the box offers the name the cells carry, so that it shows
+    // their font instead of staying empty.
+    static const std::pair<const char *, const char *> standIns[] = {
+        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+    for (const auto &[name, standIn] : standIns) {
+        const QString n = QLatin1String(name);
+        if (!families.contains(n, Qt::CaseInsensitive) &&
+            families.contains(QLatin1String(standIn), Qt::CaseInsensitive))
+            families << n;
+    }
+    families.sort(Qt::CaseInsensitive);
+    return families;
+}
+
 void ToolbarState::fillBoxes(const QStringList &zoomLevels, const QStringList &fonts)
 {
     const QStringList levels = zoomLevels.isEmpty() ? core::options.zoomLevels : zoomLevels;
@@ -80,7 +113,7 @@ void ToolbarState::fillBoxes(const QStringList &zoomLevels, const QStringList &f
 
     const QString fontText = cboFont->currentText();
     cboFont->clear();
-    cboFont->addItems(fonts.isEmpty() ? QFontDatabase::families() : fonts);
+    cboFont->addItems(fonts.isEmpty() ? screenFonts() : fonts);
     cboFont->setCurrentIndex(-1);
     cboFont->setEditText(fontText);
 }

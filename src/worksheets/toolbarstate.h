@@ -28,6 +28,9 @@ public:
     // Fills the zoom box with the zoom table (the core's zoomLevels when empty) and shows the grid's
     // scale in it; fills the font box with the screen fonts unless fonts are given.
     void fillBoxes(const QStringList &zoomLevels = {}, const QStringList &fonts = {});
+    // The screen fonts, with the names of the common fonts documents carry where this system draws
+    // them with a metric-compatible stand-in.
+    static QStringList screenFonts();
     // UpdateCBOFontAndSize then UpdateAlignment, as a selection change does.
     void refresh();
 
@@ -57,6 +60,7 @@ private:
     QComboBox *cboFont;
     QComboBox *cboFontSize;
     QComboBox *cboZoom;
+    bool m_refreshPending = false;
     void setPressed(const QString &key, bool pressed);
     void focusGrid();
 };

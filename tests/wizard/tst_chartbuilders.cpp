@@ -234,7 +234,7 @@ void TstChartBuilders::freshLoad()
     QCOMPARE(run.w.txtCurAsset[0], QStringLiteral("Cash"));
     QCOMPARE(run.w.txtBalLiab[5], QStringLiteral("Sales Tax Accrual"));
     QCOMPARE(run.w.optCompanyType, int(Proprietorship));
-    QVERIFY(run.w.txtCompanyName.isEmpty());
+    QCOMPARE(run.w.txtCompanyName, QStringLiteral("Type Company Name Here"));
     QCOMPARE(run.w.cmbCFYear, QStringLiteral("2027"));
     // The blocks lost their sample rows; the builders hold nothing.
     for (const char *name : {"_salesrevs", "_services", "_cog", "_var_expenses", "_fixed_expenses", "_curassets"}) {

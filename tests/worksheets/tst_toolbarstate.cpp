@@ -5,6 +5,7 @@
 #include "worksheets/toolbarstate.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 
 using worksheets::ToolbarState;
@@ -18,6 +19,8 @@ const QString kZoomMessage = QStringLiteral("The number must be between 10% and 
 class TestToolbarState : public QObject {
     Q_OBJECT
 private slots:
+    void formatsChangedElsewhereShow();
+    void standInFontsKeepTheirNames();
     void buttonsFollowTheSelection_data();
     void buttonsFollowTheSelection();
     void fontAndSizeBoxes_data();
@@ -77,6 +80,38 @@ void TestToolbarState::buttonsFollowTheSelection()
     }
     emit f.sht->SelChange();
     QTEST(f.pressed(f.bars->Toolbar2).join(QLatin1Char(' ')), "pressed");
+}
+
+void TestToolbarState::formatsChangedElsewhereShow()
+{
+    // A dialog or the painter changes the selection's format without moving it: the buttons follow.
+    ToolbarsFixture f;
+    f.book->setSelection(2, 2, 2, 2);
+    emit f.sht->SelChange();
+    QVERIFY(!f.pressed(f.bars->Toolbar2).contains(QStringLiteral("bold")));
+    f.book->setFontBold(true);
+    QTRY_VERIFY(f.pressed(f.bars->Toolbar2).contains(QStringLiteral("bold")));
+}
+
+void TestToolbarState::standInFontsKeepTheirNames()
+{
+    // Cells carry the fonts of the system the workbooks were written on; where this one draws them
+    // with a metric-compatible stand-in, the font box still names them.
+    const QStringList families = QFontDatabase::families();
+    if (!families.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
+        QSKIP("Liberation Sans is not installed");
+    const QStringList fonts = worksheets::ToolbarState::screenFonts();
+    QVERIFY(fonts.contains(QStringLiteral("Arial"), Qt::CaseInsensitive));
+    QCOMPARE(
+        fonts.filter(QRegularExpression(QStringLiteral("^arial$"), QRegularExpression::CaseInsensitiveOption)).size(),
+        1);
+    ToolbarsFixture f;
+    f.bars->state()->fillBoxes(kZoom);
+    f.book->setFontName(QStringLiteral("Arial"));
+    f.book->setFontSize(10);
+    f.bars->state()->UpdateCBOFontAndSize();
+    QCOMPARE(f.bars->cboFont->currentText().toLower(), QStringLiteral("arial"));
+    QCOMPARE(f.bars->cboFontSize->currentText(), QStringLiteral("10"));
 }
 
 void TestToolbarState::fontAndSizeBoxes_data()

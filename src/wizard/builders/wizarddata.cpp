@@ -130,7 +130,8 @@ void WizardData::resetAnswers()
     optCompanyType = Proprietorship;
     txtPartnerName = {};
     medPartnerPct = {};
-    txtCompanyName.clear();
+    // The last screen's own text until the user types the name.
+    txtCompanyName = QStringLiteral("Type Company Name Here");
 }
 
 QList<WizardData::BuilderSlot> WizardData::loadOrder() const
