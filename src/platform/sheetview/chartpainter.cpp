@@ -36,7 +36,10 @@ double niceStep(double span)
 QString axisLabel(double v, double step)
 {
     const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step))));
-    return QLocale::c().toString(v, 'f', decimals);
+    // Thousands grouped, as the sheets show their figures.
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return locale.toString(v, 'f', decimals);
 }
 
 } // namespace
@@ -348,18 +351,26 @@ void paintChart(QPainter &painter, const QRectF &rect, int chartType, const QStr
         return;
     }
     const bool horizontal = chartType == ChartBar;
+    Plot plot{painter, QRectF(), scale};
+    valueRange(data, plot, chartType == ChartArea);
+    // The labels left of the plot area: the categories of a bar chart, else the values, whose
+    // widest are the ends of the axis.
     double labelWidth = fm.horizontalAdvance(QStringLiteral("-00000"));
-    if (horizontal)
+    if (horizontal) {
         for (const QString &c : data.categories)
             labelWidth = std::max(labelWidth, std::min(fm.horizontalAdvance(c), inner.width() / 4));
-    Plot plot{painter, QRectF(inner.left() + labelWidth + 6 * scale, inner.top() + fm.height() / 2, 0, 0), scale};
+    } else {
+        for (const double v : {plot.lo, plot.hi})
+            labelWidth =
+                std::max(labelWidth, std::min(fm.horizontalAdvance(axisLabel(v, plot.step)), inner.width() / 4));
+    }
+    plot.area = QRectF(inner.left() + labelWidth + 6 * scale, inner.top() + fm.height() / 2, 0, 0);
     plot.area.setRight(inner.right());
     plot.area.setBottom(inner.bottom() - fm.height() - 4 * scale);
     if (plot.area.width() < 4 || plot.area.height() < 4) {
         painter.restore();
         return;
     }
-    valueRange(data, plot, chartType == ChartArea);
     // Labels to the left of the plot area are laid out from the rectangle's left edge.
     painter.translate(inner.left(), 0);
     plot.area.translate(-inner.left(), 0);
