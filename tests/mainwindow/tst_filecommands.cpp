@@ -31,7 +31,6 @@
 #include "main_fixture.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <QtTest>
 
@@ -365,9 +364,8 @@ void TstFileCommands::workbookCommands()
     QFETCH(bool, opens);
     QFETCH(bool, wizard);
     int wizardShown = 0;
-    const auto installedWizard = core::services().showWizard;
-    core::services().showWizard = [&](QWidget *) { ++wizardShown; };
-    const auto restore = qScopeGuard([&] { core::services().showWizard = installedWizard; });
+    guards::Services services;
+    services->showWizard = [&](QWidget *) { ++wizardShown; };
     const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P"), {}, true, newBiz);
     core::openPlan(dir);
     const QString name = newBiz ? QStringLiteral("LINKED.VTS") : QStringLiteral("LINKED-E.VTS");

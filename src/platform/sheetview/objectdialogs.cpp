@@ -1,6 +1,7 @@
 #include "objectdialogs.h"
 
 #include "formatcellsdialog.h"
+#include "objectlayer.h"
 #include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
 #include "sheetranges.h"
@@ -197,11 +198,8 @@ void ObjectOptionsDialog::apply()
         o.chartTitle = chartTitle->text();
         o.chartSeries = seriesLines();
     }
-    // Switching an option button on switches the others of its sheet off.
     if (o.type == ObjOptionButton && o.value == 1)
-        for (int other = m_book->objFirstID(); other != 0; other = m_book->objNextID(other))
-            if (other != o.id && m_book->objType(other) == ObjOptionButton && m_book->objValue(other) != 0)
-                m_book->objSetValue(other, 0);
+        ObjectLayer::clearOtherOptionButtons(*m_book, o.id);
     m_book->setObject(o);
 }
 

@@ -621,6 +621,13 @@ void ObjectLayer::applyDrag(const SheetGeometry &g)
     emit objectsChanged();
 }
 
+void ObjectLayer::clearOtherOptionButtons(Workbook &book, int id)
+{
+    for (int other = book.objFirstID(); other != 0; other = book.objNextID(other))
+        if (other != id && book.objType(other) == ObjOptionButton && book.objValue(other) != 0)
+            book.objSetValue(other, 0);
+}
+
 void ObjectLayer::click(const SheetGeometry &g, int id, const QPointF &point)
 {
     DrawingObject o = m_book->object(id);
@@ -630,12 +637,9 @@ void ObjectLayer::click(const SheetGeometry &g, int id, const QPointF &point)
         m_book->objSetValue(id, o.value == 1 ? 0 : 1);
         emit objectsChanged();
     } else if (o.type == ObjOptionButton) {
-        // The option buttons of a sheet are one group: choosing one clears the others.
         if (o.value == 1)
             return;
-        for (int other = m_book->objFirstID(); other != 0; other = m_book->objNextID(other))
-            if (other != id && m_book->objType(other) == ObjOptionButton && m_book->objValue(other) != 0)
-                m_book->objSetValue(other, 0);
+        clearOtherOptionButtons(*m_book, id);
         m_book->objSetValue(id, 1);
         emit objectsChanged();
     } else if (o.type == ObjListBox) {

@@ -43,6 +43,9 @@ public:
     static void paintObject(QPainter &painter, const Workbook &book, const DrawingObject &o,
                             const SheetGeometry &geometry);
 
+    // The option buttons of a sheet are one group: switches every one but `id` off.
+    static void clearOtherOptionButtons(Workbook &book, int id);
+
     // The device rectangle of an object (of its end points for a line).
     static QRectF rectOf(const DrawingObject &o, const SheetGeometry &geometry);
     static QPolygonF polygonOf(const DrawingObject &o, const SheetGeometry &geometry);
