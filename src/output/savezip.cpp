@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "outputsteps.h"
 #include "plansections.h"
+#include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
@@ -12,33 +13,10 @@
 #include "sheetcopy.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace output {
-
-namespace {
-
-bool copyInto(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-
-} // namespace
 
 QByteArray sequenceFileText(const QList<std::pair<QString, QString>> &lines)
 {
@@ -146,7 +124,7 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
         names << scratch.filePath(n);
     run.result = vbzip::VBZip32();
     names.clear();
-    if (run.result == 0 && !copyInto(scratchZip, zipPath))
+    if (run.result == 0 && !rt::copyFileOver(scratchZip, zipPath))
         run.result = vbzip::ZE_WRITE;
     if (step)
         step();
