@@ -95,7 +95,7 @@ void Recalculator::collectPrecedents(int index, int r, int c, std::vector<CellKe
 void Recalculator::evaluateCell(int index, int r, int c)
 {
     Cell *cell = m_book.sheets[size_t(index)].cell(r, c);
-    if (!cell || !cell->formula)
+    if (!cell || !cell->formula || cell->keepsStoredValue)
         return;
     if (cell->circular && !m_settings.iteration) {
         cell->value = Value::fromError(ErrorCode::Circ);
