@@ -25,6 +25,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
 #include "platform/sheetview/bookdialogs.h"
 #include "platform/sheetview/pagesetupdialog.h"
 #include "platform/sheetview/sheetcontrol.h"
@@ -432,7 +433,7 @@ void frmSpreadsheet::loadFile(const QString &path)
             if (rt::fileExists(onDisk)) {
                 try {
                     sht->setLoading(true);
-                    book->read(onDisk, nullptr, &readWarnings);
+                    sheet::readWorkbookFile(*book, onDisk, nullptr, &readWarnings);
                     sht->setLoading(false);
                 } catch (const sheet::SheetError &e) {
                     sht->setLoading(false);

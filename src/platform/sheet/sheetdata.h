@@ -42,9 +42,6 @@ struct Cell {
     qint32 format = -1;                   // -1: the row's, column's or sheet's format
     CellState state = CellState::Current; // of formula cells
     bool circular = false;
-    // A formula read from a file that calls a function this program lacks: its value is the one
-    // the file holds, until the cell is given new content.
-    bool keepsStoredValue = false;
     bool isBlank() const { return !formula && value.type == Value::Empty; }
     // A constant, or a formula that waits to be computed.
     void assign(const Value &v, const CellFormula &f)
@@ -53,7 +50,6 @@ struct Cell {
         formula = f;
         state = f ? CellState::Pending : CellState::Current;
         circular = false;
-        keepsStoredValue = false;
     }
 };
 

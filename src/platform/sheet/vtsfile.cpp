@@ -1207,7 +1207,12 @@ static QByteArray readWhole(QFile &file)
     return data;
 }
 
-void Workbook::read(const QString &path, int *fileType, QStringList *warnings)
+void Workbook::read(const QString &path, int *fileType)
+{
+    readWorkbookFile(*this, path, fileType, nullptr);
+}
+
+void readWorkbookFile(Workbook &book, const QString &path, int *fileType, QStringList *warnings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -1218,9 +1223,9 @@ void Workbook::read(const QString &path, int *fileType, QStringList *warnings)
     const QByteArray data = readWhole(file);
     const bool xls = XlsFile::looksLikeXls(data);
     if (xls)
-        XlsFile::load(*this, data, warnings);
+        XlsFile::load(book, data, warnings);
     else
-        VtsFile::load(*this, data);
+        VtsFile::load(book, data);
     if (fileType)
         *fileType = xls ? FileExcel97 : FileVts;
 }

@@ -370,8 +370,7 @@ public:
     void setAppName(const QString &n) { m_appName = n; }
 
     // ---- files ----
-    // What the file held that the book could not take as it was is one line in *warnings each.
-    void read(const QString &path, int *fileType = nullptr, QStringList *warnings = nullptr);
+    void read(const QString &path, int *fileType = nullptr);
     void write(const QString &path, int fileType);
     // The public loader: a file reader builds the whole book and its settings, checking every
     // bound as it goes, and hands them over in one step, so that a damaged file leaves the open

@@ -26,8 +26,13 @@ public:
     // the values the file holds, one line for all of them.
     static void load(Workbook &book, const QByteArray &data, QStringList *warnings = nullptr);
     static bool looksLikeXls(const QByteArray &head);
-    // Whether saving the book in this format leaves out charts or drawing objects.
+    // Whether the book has charts or drawing objects, which only this program reads back from
+    // the format.
     static bool leavesOutObjects(const Workbook &book);
 };
+
+// Workbook::read, with what an Excel 97 file held that the book could not take as it was, one
+// line in *warnings each.
+void readWorkbookFile(Workbook &book, const QString &path, int *fileType, QStringList *warnings);
 
 } // namespace sheet

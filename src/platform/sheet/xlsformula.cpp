@@ -553,6 +553,7 @@ private:
                 m_out->isVolatile = true;
         } else {
             // Kept by name: the formula stays as the file has it, though it cannot be computed here.
+            t.flags = kStoredValueCall;
             t.row1 = int(m_out->strings.size());
             m_out->strings.append(name);
         }

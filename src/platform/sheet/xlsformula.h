@@ -31,6 +31,10 @@ struct XlsFormulaContext {
 // as itself; functions it does not number are written by name.
 bool xlsNumbersFunction(const QString &upperName);
 
+// Flag of a call, read from a file, of a function the library lacks: the cell keeps the value
+// the file holds for it, where an entered formula shows #NAME?.
+constexpr quint8 kStoredValueCall = 0x80;
+
 // The file's code of a number error, and back (ErrorCode::None for codes we do not know).
 quint8 xlsErrorCode(ErrorCode e);
 ErrorCode errorCodeFromXls(quint8 code);

@@ -988,7 +988,7 @@ private:
             return;
         }
         cell.assign(cell.value, f);
-        noteMissingFunctions(cell, *f);
+        noteMissingFunctions(*f);
     }
 
     // What this program keeps beside the records: drawing objects and charts, and formulas the
@@ -1036,18 +1036,23 @@ private:
                     warn(QStringLiteral("%1: a kept formula could not be read").arg(sd.name));
                     continue;
                 }
-                cell->assign(cell->value, f);
-                noteMissingFunctions(*cell, *f);
+                // Calls of functions we lack keep the stored value, as the records' formula did.
+                auto kept = std::make_shared<Formula>(*f);
+                for (Token &t : kept->code)
+                    if (t.kind == Token::Func && t.index < 0)
+                        t.flags |= kStoredValueCall;
+                cell->assign(cell->value, FormulaPtr(kept));
+                noteMissingFunctions(*kept);
             }
         }
     }
 
-    void noteMissingFunctions(Cell &cell, const Formula &f)
+    // A function this program lacks: the cell keeps the value the file holds for it (the
+    // recalculation leaves such a formula's value as it is), and the file gets one warning.
+    void noteMissingFunctions(const Formula &f)
     {
-        // A function this program lacks: the cell keeps the value the file holds for it.
         for (const Token &t : f.code)
             if (t.kind == Token::Func && t.index < 0) {
-                cell.keepsStoredValue = true;
                 const QString name = f.strings.value(t.row1).toUpper();
                 if (!m_missingFunctions.contains(name))
                     m_missingFunctions.append(name);
