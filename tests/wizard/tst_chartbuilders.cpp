@@ -404,7 +404,8 @@ void TstChartBuilders::datedHeaders()
     QCOMPARE(run.at(0, QStringLiteral("_pbs_dop")), QStringLiteral("Date of Projection: December 5, 2026"));
     QCOMPARE(run.at(0, QStringLiteral("_pbs_dop"), 1), QStringLiteral("Date Projected For: December 31, ") + year);
     QCOMPARE(run.at(0, QStringLiteral("_abs")), QStringLiteral("Date: December 31, ") + year);
-    QCOMPARE(run.at(0, QStringLiteral("_ra_y1proj"), 1), QStringLiteral("Historical: ") + year);
+    // A new business has no historical year to name.
+    QCOMPARE(run.at(0, QStringLiteral("_ra_y1proj"), 1), QString());
     QCOMPARE(run.at(0, QStringLiteral("_visa_projected")), year + QStringLiteral(" Projected"));
     QCOMPARE(run.at(0, QStringLiteral("_visa_projected"), 2),
              QStringLiteral("Begin: January 1, %1   End: December 31, %1").arg(year));
