@@ -264,6 +264,21 @@ void TstFinishedPlans::statementsAgree()
             QVERIFY(checked > 0);
     }
 
+    // A plan that typed no cash-flow receipts nor actual figures shows none: the templates bring no
+    // figures of their own, and a ratio over an empty balance sheet stays blank.
+    if (source == zeroSales()) {
+        const int cf = sheetNamed(book, QStringLiteral("CashFlow"));
+        const int receipts = nameRow(book, QStringLiteral("pfcf_cogs")) - 5; // interest income
+        QCOMPARE(book.numberSRC(cf, rowLabelled(book, cf, 3, QStringLiteral("Beginning Cash")), 4), 0.0);
+        for (int r = receipts; r <= receipts + 1; ++r)
+            QCOMPARE(book.numberSRC(cf, r, 20), 0.0);
+        const int ab = sheetNamed(book, QStringLiteral("ActualBalance"));
+        QCOMPARE(book.numberSRC(ab, rowLabelled(book, ab, 2, QStringLiteral("TOTAL ASSETS")), 5), 0.0);
+        const int ra = sheetNamed(book, QStringLiteral("Ratios"));
+        for (const char *ratio : {"Current Ratio", "Debt Ratio", "Return on Assets", "Return on Net Worth"})
+            QCOMPARE(book.textSRC(ra, rowLabelled(book, ra, 2, QLatin1String(ratio)), 7), QString());
+    }
+
     // The ratio analysis names a historical year only for a business that has one.
     book.setSelection(QStringLiteral("_ra_y1proj"));
     QCOMPARE(book.textSRC(book.sheet(), book.row() + 1, book.col()), history);
