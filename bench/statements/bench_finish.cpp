@@ -1,8 +1,18 @@
 // Finish on a plan of 40 categories (12 products, 6 services, 12 cost-of-goods rows, 5 variable
 // and 5 fixed expenses) over the template LINKED.VTS: prints the time of loading the workbook
 // into the builders, of the builders' rebuild with its recalculation and locking, and of a second
-// Finish on the rebuilt workbook, which captures and restores every category.
+// Finish on the rebuilt workbook, which captures and restores every category. Then, on the
+// new-business example plan in a fresh installation, the user's wait from clicking Finish to the
+// workbook window shown with its first sheet painted: Finish, saving the file, and the workbook
+// window opening on it (goal: at most 0.5 s).
+#include "../common/fresh_install.h"
+#include "core/openers.h"
+#include "core/slots.h"
+#include "editor/install.h"
+#include "plans/install.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "statements/allbuilders.h"
 #include "wizard/builders/wizarddata.h"
 #include "wizard/builders/wizardsequence.h"
