@@ -2,10 +2,10 @@
 // and 5 fixed expenses) over the template LINKED.VTS: prints the time of loading the workbook
 // into the builders, of the builders' rebuild with its recalculation and locking, and of a second
 // Finish on the rebuilt workbook, which captures and restores every category.
+#include "finance/statements/allbuilders.h"
+#include "finance/wizarddata.h"
+#include "finance/wizardsequence.h"
 #include "platform/sheet/workbook.h"
-#include "statements/allbuilders.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/wizardsequence.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "csscharts.h"
 
+#include "finance/wizarddata.h"
+#include "finance/workbookhelpers.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/workbookhelpers.h"
 
 using sheet::CellFormat;
 using sheet::Workbook;
