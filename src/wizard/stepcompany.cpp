@@ -1,6 +1,6 @@
 #include "stepcompany.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QComboBox>
 #include <QLabel>
