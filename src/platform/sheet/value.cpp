@@ -49,6 +49,29 @@ QString numberToText(double v)
     return t;
 }
 
+QString numberToFullText(double v)
+{
+    const double a = std::fabs(v);
+    if (v == 0 || !(a >= 1e-12 && a < 1e15))
+        return numberToText(v);
+    // The fifteen digits and the exponent in scientific form, then the point moved into place.
+    const QString sci = QString::number(a, 'e', 14); // d.dddddddddddddde±x
+    const qsizetype e = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(1) + sci.mid(2, e - 2);
+    const int exponent = sci.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString t;
+    if (exponent < 0) {
+        t = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() > exponent + 1) {
+        t = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    } else {
+        t = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    }
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
 namespace {
 
 double roundThroughDecimalText(double v)
@@ -171,6 +194,18 @@ bool parseCellAddress(const QString &text, CellAddress *out)
     if (out)
         *out = a;
     return true;
+}
+
+bool isAddressPastLastRow(const QString &text)
+{
+    qsizetype digits = text.size();
+    while (digits > 0 && text.at(digits - 1).isDigit() && text.at(digits - 1).unicode() < 128)
+        --digits;
+    const qsizetype count = text.size() - digits;
+    CellAddress a;
+    if (count == 0 || !parseCellAddress(text.left(digits) + QLatin1Char('1'), &a))
+        return false;
+    return count > 9 || QStringView(text).sliced(digits).toInt() > kMaxRows;
 }
 
 QString rangeName(const Range &r)
