@@ -21,9 +21,6 @@ struct CellAddress {
 };
 // Parses "B7", "$B$7", "b7"; false when the text is no address inside the sheet bounds.
 bool parseCellAddress(const QString &text, CellAddress *out);
-// Whether text is an address whose column is on the sheet but whose row lies past its last row
-// ("A16385"): a reference off the sheet, never a name.
-bool isAddressPastLastRow(const QString &text);
 
 struct Range {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;

@@ -66,6 +66,29 @@ QString displayText(const Value &v, const CellFormat &fmt, bool full, quint32 *c
     return QString();
 }
 
+QString numberToFullText(double v)
+{
+    const double a = std::fabs(v);
+    if (v == 0 || !(a >= 1e-12 && a < 1e15))
+        return numberToText(v);
+    // The fifteen digits and the exponent in scientific form, then the point moved into place.
+    const QString sci = QString::number(a, 'e', 14); // d.dddddddddddddde±x
+    const qsizetype e = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(1) + sci.mid(2, e - 2);
+    const int exponent = sci.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString t;
+    if (exponent < 0) {
+        t = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() > exponent + 1) {
+        t = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    } else {
+        t = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    }
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
 QString constantFormulaText(const Value &v)
 {
     // A text that would read as a formula or lose its quote when written back gets the quote

@@ -1,4 +1,5 @@
 #include "definednames.h"
+#include "sheetbounds.h"
 
 #include "cellref.h"
 

@@ -1,4 +1,5 @@
 #include "formula.h"
+#include "sheetbounds.h"
 
 #include "functions.h"
 

@@ -58,9 +58,6 @@ struct Value {
 
 // Number as the evaluator writes it into text ("0.3", "1250", "1E+20").
 QString numberToText(double v);
-// The same fifteen digits written out in full where that stays readable: 0.000001234 rather than
-// 1.234E-6, as an entry line or a CSV file shows a number; scientific below 1E-12 and from 1E+15.
-QString numberToFullText(double v);
 
 // The number rounded to fifteen significant digits, all a double reliably holds: 0.1+0.2 gives
 // 0.3, and 64.38499999999995 (binary noise on 64.385) gives 64.385.
