@@ -75,8 +75,6 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     setWindowTitle(QStringLiteral("Financial Workbook"));
     sht = new sheet::SheetControl(this);
     sht->setObjectName(QStringLiteral("sht"));
-    // The sheet list is the way from sheet to sheet here.
-    sht->setShowTabs(false);
     toolbars = new worksheets::SheetToolbars(this, sht, this, worksheets::SheetWindowKind::Workbook);
 
     buildSheetBar();

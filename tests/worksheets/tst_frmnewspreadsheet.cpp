@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
@@ -214,6 +215,16 @@ void TstFrmNewSpreadsheet::sheetList()
     QCOMPARE(w->cmbContents->itemText(3), QStringLiteral("S4"));
     QVERIFY(w->menuItem(QStringLiteral("cmbContents"))->isVisible());
     QCOMPARE(w->book()->sheet(), 1);
+    // The sheet tabs stand beside the list, named as the sheets are; a tab moves the list along.
+    QTabBar *tabs = w->sht->tabBar();
+    QVERIFY(tabs->isVisibleTo(w));
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(3), QStringLiteral("S4"));
+    tabs->setCurrentIndex(2);
+    QCOMPARE(w->book()->sheet(), 3);
+    QCOMPARE(w->cmbContents->currentIndex(), 2);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(w->cmbContents->currentIndex(), 0);
     // Previous on the first entry does nothing; next walks to the end and stops there.
     w->cmdPrev_Click();
     QCOMPARE(w->book()->sheet(), 1);
@@ -228,6 +239,7 @@ void TstFrmNewSpreadsheet::sheetList()
     w->cmbContents_click();
     QCOMPARE(w->book()->sheet(), 2);
     w->book()->setSheetName(4, QStringLiteral("Renamed"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Renamed"));
     w->cmbContents->setCurrentIndex(3);
     w->cmbContents_click();
     QCOMPARE(w->book()->sheet(), 2);

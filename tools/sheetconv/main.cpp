@@ -51,7 +51,7 @@ template <typename Enter> bool parseCsv(const QString &text, Enter &&enter, QStr
     };
     auto endRow = [&]() -> bool {
         if (row >= kMaxRows) {
-            *error = QStringLiteral("more than %1 lines").arg(kMaxRows);
+            *error = QStringLiteral("more than %1 rows").arg(kMaxRows);
             return false;
         }
         if (!endField())
@@ -152,6 +152,19 @@ private:
     QString m_error;
 };
 
+// A cell as CSV output shows it: what its format gives, where General has no column to fit and
+// writes every one of the fifteen digits a number holds (1234567890123, 0.000001234).
+QString shownText(const Workbook &book, int s, int r, int c)
+{
+    const Value v = book.valueSRC(s, r, c);
+    if (v.type == Value::Number) {
+        const QString code = book.cellFormatSRC(s, r, c).numberFormat;
+        if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+            return numberToFullText(v.number);
+    }
+    return book.formattedTextSRC(s, r, c);
+}
+
 QString csvField(const QString &f)
 {
     if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) ||
@@ -219,7 +232,7 @@ int main(int argc, char **argv)
                 for (int c = 1; c <= lastCol; ++c) {
                     if (c > 1)
                         bytes += ',';
-                    bytes += csvField(raw ? toText(book.valueSRC(s, r, c)) : book.formattedTextSRC(s, r, c)).toUtf8();
+                    bytes += csvField(raw ? toText(book.valueSRC(s, r, c)) : shownText(book, s, r, c)).toUtf8();
                 }
                 bytes += '\n';
             }

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -125,12 +126,15 @@ bool parseNumber(const QString &s, ParsedEntry *out)
 
 int monthFromName(const QString &name)
 {
-    static const char *const names[12] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const char *const names[12] = {"january", "february", "march",     "april",   "may",      "june",
+                                          "july",    "august",   "september", "october", "november", "december"};
     const QString lower = name.toLower();
-    for (int i = 0; i < 12; ++i)
-        if (lower == QLatin1String(names[i]))
+    // The first three letters, or the whole name.
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String full(names[i]);
+        if (lower == full.left(3) || lower == full)
             return i + 1;
+    }
     return 0;
 }
 
@@ -187,11 +191,17 @@ bool parseTime(const QString &s, double *dayFraction, QString *format)
     return true;
 }
 
-// "12/31/2026", "12/31/26", "31-Dec-26", "31-Dec-2026".
+// "12/31/2026", "12/31/26", "31-Dec-26", "31-Dec-2026", "2026-12-31", "Dec 31, 2026", "December 31 2026",
+// "31 Dec 2026", "Dec 2026" (its first day).
 bool parseDate(const QString &s, double *serial, QString *format)
 {
     static const QRegularExpression slashed(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})$)"));
     static const QRegularExpression named(QStringLiteral(R"(^(\d{1,2})-([A-Za-z]{3})-(\d{2}|\d{4})$)"));
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})([-/])(\d{1,2})\2(\d{1,2})$)"));
+    static const QRegularExpression monthFirst(
+        QStringLiteral(R"(^([A-Za-z]{3,9})\.? +(\d{1,2})(?:, *| +)(\d{2}|\d{4})$)"));
+    static const QRegularExpression dayFirst(QStringLiteral(R"(^(\d{1,2}) +([A-Za-z]{3,9})\.?,? +(\d{2}|\d{4})$)"));
+    static const QRegularExpression monthYear(QStringLiteral(R"(^([A-Za-z]{3,9})\.?,? +(\d{4})$)"));
     QRegularExpressionMatch m = slashed.match(s);
     if (m.hasMatch()) {
         *format = QStringLiteral("m/d/yyyy");
@@ -203,7 +213,49 @@ bool parseDate(const QString &s, double *serial, QString *format)
         *format = QStringLiteral("d-mmm-yy");
         return month && validSerialDate(fullYear(m.captured(3)), month, m.captured(1).toInt(), serial);
     }
+    m = iso.match(s);
+    if (m.hasMatch()) {
+        const QString sep = m.captured(2);
+        *format = QStringLiteral("yyyy") + sep + QStringLiteral("mm") + sep + QStringLiteral("dd");
+        return validSerialDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), serial);
+    }
+    m = monthFirst.match(s);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(1));
+        *format = QStringLiteral("d-mmm-yy");
+        return month && validSerialDate(fullYear(m.captured(3)), month, m.captured(2).toInt(), serial);
+    }
+    m = dayFirst.match(s);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(2));
+        *format = QStringLiteral("d-mmm-yy");
+        return month && validSerialDate(fullYear(m.captured(3)), month, m.captured(1).toInt(), serial);
+    }
+    m = monthYear.match(s);
+    if (m.hasMatch()) {
+        const int month = monthFromName(m.captured(1));
+        *format = QStringLiteral("mmm-yy");
+        return month && validSerialDate(m.captured(2).toInt(), month, 1, serial);
+    }
     return false;
+}
+
+// "1 1/2", "-2 3/16", "0 1/8": a whole number and a fraction, shown as a fraction with as many
+// denominator digits as typed.
+bool parseMixedFraction(const QString &s, double *v, QString *format)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([+-])?(\d{1,15}) +(\d{1,9})/(\d{1,9})$)"));
+    const QRegularExpressionMatch m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    const double denominator = m.captured(4).toDouble();
+    if (denominator == 0)
+        return false;
+    const double value = m.captured(2).toDouble() + m.captured(3).toDouble() / denominator;
+    *v = m.captured(1) == QLatin1String("-") ? -value : value;
+    const QString marks(std::min<qsizetype>(m.capturedLength(4), 3), QLatin1Char('?'));
+    *format = QStringLiteral("# ") + marks + QLatin1Char('/') + marks;
+    return true;
 }
 
 } // namespace
@@ -227,15 +279,20 @@ ParsedEntry parseEntry(const QString &typed)
     QString format;
     if (parseDate(s, &serial, &format))
         return numberEntry(serial, format);
-    // A date followed by a time: "12/31/2026 10:30".
-    const int blank = s.indexOf(QLatin1Char(' '));
-    if (blank > 0) {
-        QString timeFormat;
-        if (parseDate(s.left(blank), &serial, &format) && parseTime(s.mid(blank + 1).trimmed(), &fraction, &timeFormat))
-            return numberEntry(serial + fraction, QStringLiteral("m/d/yyyy h:mm"));
-    }
     if (parseTime(s, &fraction, &format))
         return numberEntry(fraction, format);
+    if (parseMixedFraction(s, &serial, &format))
+        return numberEntry(serial, format);
+    // A date followed by a time: "12/31/2026 10:30", "Dec 31, 2026 6:00 PM". The time starts at the
+    // first blank before a digit that is followed by a colon.
+    static const QRegularExpression timeStart(QStringLiteral(R"( +(?=\d{1,2}:))"));
+    const QRegularExpressionMatch split = timeStart.match(s);
+    if (split.hasMatch()) {
+        QString timeFormat;
+        if (parseDate(s.left(split.capturedStart()), &serial, &format) &&
+            parseTime(s.mid(split.capturedEnd()), &fraction, &timeFormat))
+            return numberEntry(serial + fraction, QStringLiteral("m/d/yyyy h:mm"));
+    }
     return textEntry(typed);
 }
 

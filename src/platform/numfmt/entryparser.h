@@ -14,8 +14,8 @@ struct ParsedEntry {
     QString impliedFormat;
 };
 
-// "1,250", "(1,234)", "40%", "$1,250.00", "-$5", "1.5E3", "12/31/2026", "12/31/26", "31-Dec-26",
-// "10:30 AM", "TRUE"/"false" become values; anything else stays text exactly as typed (leading blanks kept).
+// "1,250", "(1,234)", "40%", "$1,250.00", "-$5", "1.5E3", "1 1/2", "12/31/2026", "12/31/26", "31-Dec-26",
+// "2026-12-31", "Dec 31, 2026", "10:30 AM", "TRUE"/"false" become values; anything else stays text exactly as typed (leading blanks kept).
 ParsedEntry parseEntry(const QString &typed);
 
 } // namespace numfmt

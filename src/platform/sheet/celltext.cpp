@@ -66,6 +66,29 @@ QString displayText(const Value &v, const CellFormat &fmt, bool full, quint32 *c
     return QString();
 }
 
+QString numberToFullText(double v)
+{
+    const double a = std::fabs(v);
+    if (v == 0 || !(a >= 1e-12 && a < 1e15))
+        return numberToText(v);
+    // The fifteen digits and the exponent in scientific form, then the point moved into place.
+    const QString sci = QString::number(a, 'e', 14); // d.dddddddddddddde±x
+    const qsizetype e = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(1) + sci.mid(2, e - 2);
+    const int exponent = sci.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString t;
+    if (exponent < 0) {
+        t = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() > exponent + 1) {
+        t = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    } else {
+        t = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    }
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
 QString constantFormulaText(const Value &v)
 {
     // A text that would read as a formula or lose its quote when written back gets the quote
@@ -89,6 +112,7 @@ QString constantEntryText(const Value &v, const QString &code)
                     QLatin1Char(' ') + numfmt::serialToDateTime(v.number).time().toString(QStringLiteral("h:mm:ss AP"));
             return t;
         }
+        return numberToFullText(v.number);
     }
     return constantFormulaText(v);
 }
@@ -153,6 +177,66 @@ bool hasUnknownName(const Formula &f, const DefinedNames &definedNames)
     return false;
 }
 
+// Index of the first token of the operand that ends at token `last` of postfix code; -1 when the
+// code is malformed.
+int operandStart(const std::vector<Token> &code, int last)
+{
+    if (last < 0)
+        return -1;
+    const Token &t = code[size_t(last)];
+    int pending = 0;
+    switch (t.kind) {
+    case Token::Func:
+        pending = t.argc;
+        break;
+    case Token::Paren:
+        pending = 1;
+        break;
+    case Token::Oper:
+        pending = t.op == Op::Neg || t.op == Op::Plus || t.op == Op::Percent ? 1 : 2;
+        break;
+    default:
+        return last;
+    }
+    int start = last;
+    for (; pending > 0; --pending) {
+        start = operandStart(code, start - 1);
+        if (start < 0)
+            return -1;
+    }
+    return start;
+}
+
+// The date format a formula's result takes in a General cell: a date for TODAY() and DATE(…), a
+// date and time for NOW(), also with days added or taken away ("=TODAY()+30"); the difference of
+// two dates stays a number.
+QString dateFormatOfResult(const std::vector<Token> &code, int last, int depth = 0)
+{
+    if (last < 0 || depth > 64)
+        return QString();
+    const Token &t = code[size_t(last)];
+    if (t.kind == Token::Paren)
+        return dateFormatOfResult(code, last - 1, depth + 1);
+    if (t.kind == Token::Func && t.index >= 0) {
+        const QLatin1String name(functionInfo(t.index).name);
+        if (name == QLatin1String("NOW"))
+            return QStringLiteral("m/d/yyyy h:mm");
+        if (name == QLatin1String("TODAY") || name == QLatin1String("DATE"))
+            return QStringLiteral("m/d/yyyy");
+        return QString();
+    }
+    if (t.kind == Token::Oper && (t.op == Op::Add || t.op == Op::Sub)) {
+        const int rightStart = operandStart(code, last - 1);
+        const QString left = dateFormatOfResult(code, rightStart - 1, depth + 1);
+        const QString right = dateFormatOfResult(code, last - 1, depth + 1);
+        // Days between two dates are a number.
+        if (t.op == Op::Sub)
+            return right.isEmpty() ? left : QString();
+        return left.isEmpty() ? right : left;
+    }
+    return QString();
+}
+
 } // namespace
 
 CellInput inputFromEntry(const QString &e, const SheetNames &names)
@@ -162,6 +246,8 @@ CellInput inputFromEntry(const QString &e, const SheetNames &names)
         return in;
     if (e.startsWith(QLatin1Char('=')) && e.size() > 1) {
         in.formula = parseFormulaOrRaise(e.mid(1), names);
+        if (in.formula)
+            in.impliedFormat = dateFormatOfResult(in.formula->code, int(in.formula->code.size()) - 1);
         return in;
     }
     if (errorLiteral(e, &in))

@@ -19,6 +19,10 @@ QString displayText(const Value &v, const CellFormat &fmt, bool full, quint32 *c
                     bool *hasColor = nullptr);
 // What the entry line shows for a constant: percentages and dates as a user would type them.
 QString constantEntryText(const Value &v, const QString &numberFormat);
+// A number's fifteen digits written out in full where that stays readable: 0.000001234 rather
+// than 1.234E-6, as an entry line or a CSV file shows a number; scientific below 1E-12 and from
+// 1E+15.
+QString numberToFullText(double v);
 // A constant as a cell's formula reads it; a text that starts with "=" or "'" gets a leading "'".
 QString constantFormulaText(const Value &v);
 

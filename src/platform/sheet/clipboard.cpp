@@ -1,5 +1,7 @@
 #include "clipboard.h"
 
+#include "sheetbounds.h"
+
 namespace sheet {
 
 void Clipboard::copy(const SheetData &sd, const Range &a, const CellFormats &formats, bool cut,
@@ -23,10 +25,22 @@ void Clipboard::copy(const SheetData &sd, const Range &a, const CellFormats &for
     m_clip = std::move(clip);
 }
 
+Range tiledPasteTarget(const Range &selected, int rows, int cols)
+{
+    // A selection that holds the copied block a whole number of times (one cell copied over a
+    // range, a row copied over several rows) is filled with it.
+    if (rows > 0 && cols > 0 && selected.rows() % rows == 0 && selected.cols() % cols == 0)
+        return selected;
+    return Range{selected.row1, selected.col1, selected.row1 + rows - 1, selected.col1 + cols - 1};
+}
+
 Range Clipboard::targetAt(const Range &selected) const
 {
     const Range &src = m_clip->source;
-    return Range{selected.row1, selected.col1, selected.row1 + src.rows() - 1, selected.col1 + src.cols() - 1};
+    // Cut cells move once, to the selection's corner.
+    if (m_clip->cut)
+        return Range{selected.row1, selected.col1, selected.row1 + src.rows() - 1, selected.col1 + src.cols() - 1};
+    return tiledPasteTarget(selected, src.rows(), src.cols());
 }
 
 int Clipboard::moveSourceIndex(const BookData &book, int what) const
@@ -53,40 +67,50 @@ void Clipboard::moveReferencesToTarget(BookData &book, int dstId, int dr, int dc
 void Clipboard::paste(BookData &book, const Range &target, int what)
 {
     const Range src = m_clip->source;
-    const int dr = target.row1 - src.row1, dc = target.col1 - src.col1;
     const bool move = moveSourceIndex(book, what) >= 0;
     SheetData &sd = book.sheets[size_t(book.current)];
     const int srcId = m_clip->sheetId, dstId = sd.id;
     if (move)
-        moveReferencesToTarget(book, dstId, dr, dc);
-    for (const ClipCell &cc : m_clip->cells) {
-        const int r = target.row1 + cc.dr, c = target.col1 + cc.dc;
-        if (what != PasteValues) {
-            CellFormat f = cc.format;
-            f.mergeCells = false;
-            sd.ensure(r, c).format = book.formats.intern(f);
+        moveReferencesToTarget(book, dstId, target.row1 - src.row1, target.col1 - src.col1);
+    // One copy of the block with its top-left cell at row, col.
+    const auto pasteBlock = [&](int row, int col) {
+        const int dr = row - src.row1, dc = col - src.col1;
+        for (const ClipCell &cc : m_clip->cells) {
+            const int r = row + cc.dr, c = col + cc.dc;
+            if (what != PasteValues) {
+                CellFormat f = cc.format;
+                f.mergeCells = false;
+                sd.ensure(r, c).format = book.formats.intern(f);
+            }
+            if (what == PasteFormats)
+                continue;
+            Cell &cell = sd.ensure(r, c);
+            if (what == PasteValues || !cc.formula) {
+                cell.assign(cc.value, nullptr);
+                continue;
+            }
+            if (!move) {
+                cell.formula = offsetFormula(cc.formula, dr, dc);
+            } else {
+                cell.formula = moveReferences(cc.formula, srcId, srcId, src, dstId, dr, dc);
+                // Same-sheet references of a formula moved to another sheet keep pointing at the old sheet.
+                if (dstId != srcId)
+                    cell.formula = anchoredToSheet(cell.formula, srcId);
+            }
+            // The value stays until the formula is computed: iteration starts from it.
+            cell.state = CellState::Pending;
+            cell.circular = false;
         }
-        if (what == PasteFormats)
-            continue;
-        Cell &cell = sd.ensure(r, c);
-        if (what == PasteValues || !cc.formula) {
-            cell.assign(cc.value, nullptr);
-            continue;
-        }
-        if (!move) {
-            cell.formula = offsetFormula(cc.formula, dr, dc);
-        } else {
-            cell.formula = moveReferences(cc.formula, srcId, srcId, src, dstId, dr, dc);
-            // Same-sheet references of a formula moved to another sheet keep pointing at the old sheet.
-            if (dstId != srcId)
-                cell.formula = anchoredToSheet(cell.formula, srcId);
-        }
-        // The value stays until the formula is computed: iteration starts from it.
-        cell.state = CellState::Pending;
-        cell.circular = false;
-    }
-    if (move)
+    };
+    if (move) {
+        pasteBlock(target.row1, target.col1);
         m_clip.reset();
+        return;
+    }
+    // The block once, or tiled over a target that holds it several times.
+    for (int r = target.row1; r + src.rows() - 1 <= target.row2; r += src.rows())
+        for (int c = target.col1; c + src.cols() - 1 <= target.col2; c += src.cols())
+            pasteBlock(r, c);
 }
 
 } // namespace sheet

@@ -1,4 +1,5 @@
 #include "definednames.h"
+#include "sheetbounds.h"
 
 #include "cellref.h"
 
@@ -17,7 +18,7 @@ bool DefinedNames::isValidName(const QString &name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char('\\'))
             return false;
     CellAddress a;
-    return !parseCellAddress(name, &a);
+    return !parseCellAddress(name, &a) && !isAddressPastLastRow(name);
 }
 
 std::vector<DefinedName>::const_iterator DefinedNames::locate(const QString &name) const

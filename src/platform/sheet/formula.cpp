@@ -1,4 +1,5 @@
 #include "formula.h"
+#include "sheetbounds.h"
 
 #include "functions.h"
 
@@ -360,28 +361,47 @@ private:
         return true;
     }
 
-    // Whether an A1 address (with optional $) starts here and is not part of a longer name.
-    bool addressAhead() const
+    // The end of the A1 address (with optional $) that starts at p and is not part of a longer name,
+    // or -1. *beyond tells an address whose column is on the sheet but whose row lies past its last
+    // row ("A16385", "B99999"): a reference off the sheet, not a name.
+    qsizetype addressEnd(qsizetype p, CellAddress *out, bool *beyond) const
     {
-        qsizetype p = pos;
+        *beyond = false;
+        const qsizetype begin = p;
         if (p < s.size() && s.at(p) == QLatin1Char('$'))
             ++p;
         const qsizetype letters = p;
         while (p < s.size() && s.at(p).isLetter() && s.at(p).unicode() < 128)
             ++p;
         if (p == letters)
-            return false;
+            return -1;
         if (p < s.size() && s.at(p) == QLatin1Char('$'))
             ++p;
         const qsizetype digits = p;
-        while (p < s.size() && s.at(p).isDigit())
+        while (p < s.size() && s.at(p).isDigit() && s.at(p).unicode() < 128)
             ++p;
         if (p == digits)
-            return false;
+            return -1;
         if (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char('(')))
-            return false;
+            return -1;
         CellAddress a;
-        return parseCellAddress(s.mid(pos, p - pos), &a);
+        if (parseCellAddress(s.mid(begin, p - begin), &a)) {
+            if (out)
+                *out = a;
+            return p;
+        }
+        if (isAddressPastLastRow(s.mid(begin, p - begin))) {
+            *beyond = true;
+            return p;
+        }
+        return -1;
+    }
+
+    // Whether an A1 address (with optional $), on the sheet or past its last row, starts here.
+    bool addressAhead() const
+    {
+        bool beyond = false;
+        return addressEnd(pos, nullptr, &beyond) >= 0;
     }
 
     // Whole columns ("A:C", "$B:$B") or whole rows ("3:5") starting here: the area of every row
@@ -434,22 +454,26 @@ private:
         return false;
     }
 
-    CellAddress address()
+    // An address; *beyond is set (and the address left unset) for a row past the sheet's last.
+    CellAddress address(bool *beyond)
     {
         skipBlanks();
-        qsizetype end = pos;
-        while (end < s.size() && (s.at(end) == QLatin1Char('$') || s.at(end).isLetterOrNumber()))
-            ++end;
         CellAddress a;
-        if (!parseCellAddress(s.mid(pos, end - pos), &a))
-            fail(QStringLiteral("bad cell reference \"%1\"").arg(s.mid(pos, end - pos)));
+        const qsizetype end = addressEnd(pos, &a, beyond);
+        if (end < 0) {
+            qsizetype bad = pos;
+            while (bad < s.size() && (s.at(bad) == QLatin1Char('$') || s.at(bad).isLetterOrNumber()))
+                ++bad;
+            fail(QStringLiteral("bad cell reference \"%1\"").arg(s.mid(pos, bad - pos)));
+        }
         pos = end;
         return a;
     }
 
     void reference(int sheetId, bool given)
     {
-        const CellAddress a = address();
+        bool beyond1 = false, beyond2 = false;
+        const CellAddress a = address(&beyond1);
         Token t;
         t.kind = Token::Ref;
         t.sheet = sheetId;
@@ -464,14 +488,20 @@ private:
             int second = 0;
             if (sheetPrefix(&second) && second != sheetId)
                 fail(QStringLiteral("a range cannot span sheets"));
-            const CellAddress b = address();
+            const CellAddress b = address(&beyond2);
             t.kind = Token::Area;
             t.row2 = b.row;
             t.col2 = b.col;
             t.flags |= (b.rowAbs ? Token::RowAbs2 : 0) | (b.colAbs ? Token::ColAbs2 : 0);
-            normalise(t);
+            if (!beyond1 && !beyond2)
+                normalise(t);
         } else {
             pos = save;
+        }
+        // A reference past the sheet's last row names no cell: it reads as #REF!.
+        if (beyond1 || beyond2) {
+            t = Token();
+            t.kind = Token::RefErr;
         }
         out->code.push_back(t);
     }
@@ -611,7 +641,7 @@ bool sheetNameNeedsQuotes(const QString &name)
         if (!isNameChar(c) && c != QLatin1Char(' '))
             return true;
     CellAddress a;
-    if (parseCellAddress(name, &a))
+    if (parseCellAddress(name, &a) || isAddressPastLastRow(name))
         return true;
     return name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;

@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include "cellref.h"
+#include "sheetbounds.h"
 #include "sheeterror.h"
 
 #include <QStringList>
@@ -171,6 +172,18 @@ bool parseCellAddress(const QString &text, CellAddress *out)
     if (out)
         *out = a;
     return true;
+}
+
+bool isAddressPastLastRow(const QString &text)
+{
+    qsizetype digits = text.size();
+    while (digits > 0 && text.at(digits - 1).isDigit() && text.at(digits - 1).unicode() < 128)
+        --digits;
+    const qsizetype count = text.size() - digits;
+    CellAddress a;
+    if (count == 0 || !parseCellAddress(text.left(digits) + QLatin1Char('1'), &a))
+        return false;
+    return count > 9 || QStringView(text).sliced(digits).toInt() > kMaxRows;
 }
 
 QString rangeName(const Range &r)

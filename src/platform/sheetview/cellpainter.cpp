@@ -282,6 +282,16 @@ void CellPainter::paint(QPainter &p, const SheetGeometry &g, const Range &areaIn
             else
                 align = AlignCenter;
         }
+        // A formula shown as its text reads from its start: a right-aligned one too wide for its
+        // cell and the empty cells on its left starts at the cell's left edge instead.
+        if (formulaText && align == AlignRight && !merge && !f.wordWrap && width > avail) {
+            int cl = c;
+            while (cl > 1 && cell.left() - g.colLeft(cl) < width - avail && blankAt(r, cl - 1) &&
+                   !sd.isMerged(r, cl - 1))
+                --cl;
+            if (cell.left() - g.colLeft(cl) < width - avail)
+                align = AlignLeft;
+        }
         if (align == AlignFill && width > 0) {
             const int times = std::max(1, int(avail / width));
             text = text.repeated(times);

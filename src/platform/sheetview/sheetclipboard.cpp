@@ -3,6 +3,7 @@
 #include "cellpainter.h"
 
 #include "platform/sheet/celltext.h"
+#include "platform/sheet/sheetbounds.h"
 #include "platform/sheet/workbook.h"
 
 #include <QClipboard>
@@ -64,9 +65,16 @@ void checkWritable(const Workbook &book, const Range &area)
                 throw SheetError(ErrLocked);
 }
 
-// Where a paste of rows × cols at the active cell lands, cut to the sheet's bounds.
+// Where a paste of rows × cols lands: over the whole selection when that holds the block a whole
+// number of times, else at the active cell, cut to the sheet's bounds.
 Range targetOf(const Workbook &book, int rows, int cols)
 {
+    const Range selected = book.selectionEx(0);
+    if (selected.rows() > rows || selected.cols() > cols) {
+        const Range tiled = tiledPasteTarget(selected, rows, cols);
+        if (tiled.rows() > rows || tiled.cols() > cols)
+            return tiled;
+    }
     return Range{book.row(), book.col(), std::min(book.maxRow(), book.row() + rows - 1),
                  std::min(book.maxCol(), book.col() + cols - 1)};
 }
@@ -86,7 +94,8 @@ void pasteFromBook(Workbook &book, const LastCopy &from, int what)
     checkWritable(book, target);
     for (int r = target.row1; r <= target.row2; ++r)
         for (int c = target.col1; c <= target.col2; ++c) {
-            const int sr = from.source.row1 + r - target.row1, sc = from.source.col1 + c - target.col1;
+            const int sr = from.source.row1 + (r - target.row1) % from.source.rows();
+            const int sc = from.source.col1 + (c - target.col1) % from.source.cols();
             if (what != PasteValues) {
                 CellFormat f = src.cellFormatSRC(from.sheet, sr, sc);
                 f.mergeCells = false;
@@ -123,9 +132,9 @@ void pasteRows(Workbook &book, const QList<QList<SheetClipboard::HtmlCell>> &row
     const Range target = targetOf(book, int(rows.size()), cols);
     checkWritable(book, target);
     for (int r = target.row1; r <= target.row2; ++r) {
-        const auto &row = rows.at(r - target.row1);
+        const auto &row = rows.at((r - target.row1) % rows.size());
         for (int c = target.col1; c <= target.col2; ++c) {
-            const int i = c - target.col1;
+            const int i = (c - target.col1) % cols;
             const SheetClipboard::HtmlCell cell = i < row.size() ? row.at(i) : SheetClipboard::HtmlCell();
             if (what != PasteValues && cell.hasFormat)
                 book.setCellFormatRange(book.sheet(), Range{r, c, r, c}, cell.format);

@@ -308,7 +308,11 @@ void SheetGrid::paintHeadings(QPainter &p, const Range &visible)
                 p.setPen(kHeadingLine);
                 p.drawLine(r.right(), r.top(), r.right(), r.bottom());
                 p.setPen(kHeadingText);
-                p.drawText(r, Qt::AlignCenter, columnName(c));
+                // A heading wider than a narrow column is cut at its edges, never drawn over the next.
+                p.save();
+                p.setClipRect(r.adjusted(0, 0, -1, 0), Qt::IntersectClip);
+                p.drawText(r.adjusted(0, 0, -1, 0), Qt::AlignCenter, columnName(c));
+                p.restore();
             }
         p.setPen(kHeadingLine);
         p.drawLine(0, o.y() - 1, width(), o.y() - 1);
@@ -546,10 +550,28 @@ void SheetGrid::moveWithinSelection(int dr, int dc)
 void SheetGrid::stepFromEntry(int dr, int dc)
 {
     const Workbook &b = book();
-    if (b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1))
+    if (b.selectionCount() == 1 && (b.selectionEx(0).rows() > 1 || b.selectionEx(0).cols() > 1)) {
+        m_tabStartCol = 0;
         moveWithinSelection(dr, dc);
-    else
+        return;
+    }
+    // The run goes on only from the cell the last Tab reached; any other move ends it.
+    const bool inRun = m_tabStartCol > 0 && b.row() == m_tabRow && b.col() == m_tabCol;
+    if (dc != 0) {
+        if (!inRun)
+            m_tabStartCol = b.col();
         moveActive(dr, dc, false);
+        m_tabRow = b.row();
+        m_tabCol = b.col();
+        return;
+    }
+    const int startCol = m_tabStartCol;
+    m_tabStartCol = 0;
+    moveActive(dr, dc, false);
+    if (inRun && dr > 0 && b.col() != startCol) {
+        selectCell(b.row(), startCol, false, false);
+        ensureVisible(b.row(), startCol);
+    }
 }
 
 QPoint SheetGrid::dataEdge(int r, int c, int dr, int dc) const

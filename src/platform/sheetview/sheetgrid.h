@@ -78,7 +78,11 @@ private:
     Drag m_drag = Drag::None;
     int m_anchorRow = 1, m_anchorCol = 1; // the corner a Shift-extension keeps
     int m_extentRow = 1, m_extentCol = 1; // the corner it moves
-    bool m_selecting = false;             // the user is selecting: the change is not a call's
+    // A run of Tab steps: the column it began in and the cell it reached, so that Enter returns
+    // to that column one row down.
+    int m_tabStartCol = 0;
+    int m_tabRow = 0, m_tabCol = 0;
+    bool m_selecting = false; // the user is selecting: the change is not a call's
     Range m_marquee{0, 0, -1, -1};
     int m_marqueeSheet = 0;
     QLineEdit *m_editor = nullptr;

@@ -63,6 +63,23 @@ void TstEntryParser::entries_data()
     QTest::newRow("time 24h") << "18:30" << N << 0.7708333333333334 << "h:mm";
     QTest::newRow("time seconds") << "0:00:36" << N << 36 / 86400.0 << "h:mm:ss";
     QTest::newRow("date and time") << "12/31/2025 12:00" << N << 46022.5 << "m/d/yyyy h:mm";
+    // ISO dates, month names and mixed fractions (Gnumeric's VALUE() of the same texts).
+    QTest::newRow("ISO date") << "2024-02-29" << N << 45351.0 << "yyyy-mm-dd";
+    QTest::newRow("ISO date with slashes") << "2024/02/29" << N << 45351.0 << "yyyy/mm/dd";
+    QTest::newRow("ISO date one digit") << "2024-2-9" << N << 45331.0 << "yyyy-mm-dd";
+    QTest::newRow("ISO date and time") << "2024-02-29 10:30" << N << 45351.4375 << "m/d/yyyy h:mm";
+    QTest::newRow("month name first") << "Feb 29, 2024" << N << 45351.0 << "d-mmm-yy";
+    QTest::newRow("full month name") << "February 29, 2024" << N << 45351.0 << "d-mmm-yy";
+    QTest::newRow("month name no comma") << "Feb 29 2024" << N << 45351.0 << "d-mmm-yy";
+    QTest::newRow("day before month name") << "29 Feb 2024" << N << 45351.0 << "d-mmm-yy";
+    QTest::newRow("day before full month name") << "29 february 2024" << N << 45351.0 << "d-mmm-yy";
+    QTest::newRow("month and year") << "Feb 2024" << N << 45323.0 << "mmm-yy";
+    QTest::newRow("month name date and time") << "Feb 29, 2024 6:00 PM" << N << 45351.75 << "m/d/yyyy h:mm";
+    QTest::newRow("mixed fraction") << "1 1/2" << N << 1.5 << "# ?/?";
+    QTest::newRow("negative mixed fraction") << "-1 1/2" << N << -1.5 << "# ?/?";
+    QTest::newRow("zero and a fraction") << "0 1/8" << N << 0.125 << "# ?/?";
+    QTest::newRow("sixteenths") << "2 3/16" << N << 2.1875 << "# ?\?/?\?";
+    QTest::newRow("blanks before fraction") << "10  1/2" << N << 10.5 << "# ?/?";
     // Truth values.
     QTest::newRow("TRUE") << "TRUE" << B << 1.0 << "";
     QTest::newRow("false") << "false" << B << 0.0 << "";
@@ -96,6 +113,14 @@ void TstEntryParser::entries_data()
     QTest::newRow("hour 25") << "25:00" << T << 0.0 << "";
     QTest::newRow("hour 13 pm") << "13:00 PM" << T << 0.0 << "";
     QTest::newRow("formula-like") << "=A1" << T << 0.0 << "";
+    QTest::newRow("no such ISO day") << "2024-02-30" << T << 0.0 << "";
+    QTest::newRow("ISO month 13") << "2024-13-01" << T << 0.0 << "";
+    QTest::newRow("mixed separators") << "2024-02/29" << T << 0.0 << "";
+    QTest::newRow("no such month name") << "Foo 29, 2024" << T << 0.0 << "";
+    QTest::newRow("no such day in month") << "Feb 30, 2024" << T << 0.0 << "";
+    QTest::newRow("fraction over zero") << "1 1/0" << T << 0.0 << "";
+    QTest::newRow("fraction with percent") << "1 1/2%" << T << 0.0 << "";
+    QTest::newRow("words and a number") << "Year 2024" << T << 0.0 << "";
     QTest::newRow("true in words") << "TRUE story" << T << 0.0 << "";
 }
 
@@ -143,6 +168,9 @@ void TstEntryParser::displayedTextsReadBack_data()
     QTest::newRow("month name date") << 46387.0 << "d-mmm-yy";
     QTest::newRow("time") << 0.75 << "h:mm AM/PM";
     QTest::newRow("general") << 1234.5 << "General";
+    QTest::newRow("ISO date") << 45351.0 << "yyyy-mm-dd";
+    QTest::newRow("mixed fraction") << 2.1875 << "# ?\?/?\?";
+    QTest::newRow("negative fraction") << -1.5 << "# ?/?";
 }
 
 void TstEntryParser::displayedTextsReadBack()

@@ -11,6 +11,8 @@ private slots:
     void csvToVtsToCsv();
     void csvToXlsToCsv();
     void filledFormulas();
+    void generalAtFullWidth();
+    void pastTheLastRow();
     void badInput_data();
     void badInput();
 
@@ -86,6 +88,39 @@ void TestSheetConv::filledFormulas()
     QString err;
     QCOMPARE(run({bad, raw}, &err), 1);
     QVERIFY2(err.startsWith(QStringLiteral("sheetconv: %1, B2: ").arg(bad)), qPrintable(err));
+}
+
+// A CSV has no column to fit: General numbers keep their fifteen digits, other formats show as
+// the cell does (as LibreOffice's CSV export writes them; it writes 1E+020 where the typed form
+// gave the cell a scientific format here).
+void TestSheetConv::generalAtFullWidth()
+{
+    const QString csv = dir.filePath(QStringLiteral("wide.csv"));
+    writeFile(csv, "1234567890123,=1/3,-0.000001234,1E+20,40%,\"$1,250.00\",2024-02-29,\"=DATE(2024,2,29)\",1 1/2\n");
+    const QString out = dir.filePath(QStringLiteral("wide.out.csv"));
+    QCOMPARE(run({csv, out}), 0);
+    QCOMPARE(readFile(out), QByteArray("1234567890123,0.333333333333333,-0.000001234,1.00E+20,40%,\"$1,250.00\","
+                                       "2024-02-29,45351,1 1/2\n"));
+}
+
+// The sheet ends at row 16,384: a reference past it reads #REF!, a CSV longer than that is refused
+// with the limit named.
+void TestSheetConv::pastTheLastRow()
+{
+    const QString refs = dir.filePath(QStringLiteral("refs.csv"));
+    writeFile(refs, "1,=A99999,=SUM(A1:A16385),=A16384+1\n");
+    const QString out = dir.filePath(QStringLiteral("refs.out.csv"));
+    QCOMPARE(run({refs, out}), 0);
+    QCOMPARE(readFile(out), QByteArray("1,#REF!,#REF!,1\n"));
+
+    QByteArray rows;
+    for (int r = 1; r <= 16385; ++r)
+        rows += QByteArray::number(r) + ",=SUM(A" + QByteArray::number(r) + ":A" + QByteArray::number(r + 1) + ")\n";
+    const QString tall = dir.filePath(QStringLiteral("tall.csv"));
+    writeFile(tall, rows);
+    QString err;
+    QCOMPARE(run({tall, out}, &err), 1);
+    QCOMPARE(err.trimmed(), QStringLiteral("sheetconv: %1: more than 16384 rows").arg(tall));
 }
 
 void TestSheetConv::badInput_data()

@@ -12,6 +12,8 @@ private slots:
     void copyPasteAdjustsFormulas();
     void cutPasteMovesReferences();
     void pasteFormatsOnly();
+    void pasteOverSelection_data();
+    void pasteOverSelection();
     void clear();
 };
 
@@ -73,6 +75,51 @@ void TestSheetEditing::pasteFormatsOnly()
     b.editPasteSpecial(PasteFormats);
     QVERIFY(b.cellFormatSRC(1, 3, 3).fontBold);
     QCOMPARE(b.numberRC(3, 3), 9.0);
+}
+
+void TestSheetEditing::pasteOverSelection_data()
+{
+    // A1 = 1, A2 = "x", B1 = =A1*2. What a paste over a selected range gives, as LibreOffice and
+    // Gnumeric paste: "cell=text" for each cell looked at ("cell=" for an empty one).
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one cell fills the range")
+        << "A1" << false << "D1:E3" << QStringList{"D1=1", "E1=1", "D3=1", "E3=1", "F1=", "D4="};
+    QTest::newRow("one formula fills the range")
+        << "B1" << false << "D4:D6" << QStringList{"D4==C4*2", "D5==C5*2", "D6==C6*2", "D7="};
+    QTest::newRow("block tiles a multiple")
+        << "A1:A2" << false << "D1:E4" << QStringList{"D1=1", "D2=x", "D3=1", "D4=x", "E4=x", "D5=", "F1="};
+    QTest::newRow("row tiles down") << "A1:B1" << false << "D1:E3"
+                                    << QStringList{"D1=1", "E1==D1*2", "E3==D3*2", "F1="};
+    QTest::newRow("not a multiple pastes once") << "A1:A2" << false << "D1:D3" << QStringList{"D1=1", "D2=x", "D3="};
+    QTest::newRow("cut moves once") << "A1" << true << "D1:D3" << QStringList{"A1=", "D1=1", "D2=", "B1==D1*2"};
+}
+
+void TestSheetEditing::pasteOverSelection()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, cut);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, expected);
+    Workbook b;
+    b.setEntryRC(1, 1, QStringLiteral("1"));
+    b.setEntryRC(2, 1, QStringLiteral("x"));
+    b.setEntryRC(1, 2, QStringLiteral("=A1*2"));
+    b.setSelection(copied);
+    if (cut)
+        b.editCut();
+    else
+        b.editCopy();
+    b.setSelection(selected);
+    b.editPaste();
+    for (const QString &e : expected) {
+        const qsizetype eq = e.indexOf(QLatin1Char('='));
+        CellAddress a;
+        QVERIFY(parseCellAddress(e.left(eq), &a));
+        QCOMPARE(e.left(eq) + QLatin1Char('=') + b.formulaRC(a.row, a.col), e);
+    }
 }
 
 void TestSheetEditing::clear()

@@ -27,6 +27,8 @@ private slots:
     void exactResults_data();
     void exactResults();
     void textAndFormulaBounds();
+    void criteria_data();
+    void criteria();
 };
 
 // The input block every case of the table sees.
@@ -456,6 +458,15 @@ void TestSheetEvaluator::exactResults_data()
         {"ROUND(0.1+0.2-0.3+0.285,2)", "0.29"},
         // Gnumeric; LibreOffice's TEXT gives 64.38 where its ROUND gives 64.39.
         {"TEXT(((402.06+688.53-637.46-92.1+478.67)*1.05-688.53)/3,\"0.00\")", "64.39"},
+        // Dates and fractions as texts (Gnumeric and LibreOffice agree).
+        {"YEAR(\"2024-02-29\")", "2024"},
+        {"VALUE(\"Feb 29, 2024\")", "45351"},
+        {"MONTH(\"29 February 2024\")", "2"},
+        {"VALUE(\"1 1/2\")", "1.5"},
+        {"VALUE(\"-2 3/16\")", "-2.1875"},
+        // A reference past the sheet's last row.
+        {"A99999", "#REF!"},
+        {"SUM(A16380:A16385)", "#REF!"},
     };
     addFormulaRows(table);
     addFormulaRows(kOutOfRange);
@@ -556,6 +567,70 @@ void TestSheetEvaluator::exactResults()
     QCOMPARE(b.textRC(5, 5), expected);
     if (b.typeRC(5, 5) == -int(TypeNumber))
         QCOMPARE(b.numberRC(5, 5), expected.toDouble());
+}
+
+void TestSheetEvaluator::criteria_data()
+{
+    // A1:A8 hold "apple", nothing, ="42" (a text), 42, "a*b", =1/0, ="" and TRUE; B1:B8 the numbers
+    // 1 to 8. Expected values from LibreOffice 7 (CSV import and export), which Gnumeric 1.12
+    // agrees with except where noted.
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    const char *const table[][2] = {
+        // "<>" alone asks for cells that hold something, "=" for empty ones, "" also for empty texts.
+        {"COUNTIF(A1:A8,\"<>\")", "7"}, // Gnumeric: #DIV/0! from the error in the range
+        {"COUNTIF(A1:A100,\"<>\")", "7"},
+        {"COUNTIF(A1:A8,\"\")", "2"},
+        {"COUNTIF(A1:A100,\"\")", "94"},
+        {"COUNTIF(A1:A8,\"=\")", "1"},
+        // A number criterion matches numbers and texts that read as that number.
+        {"COUNTIF(A1:A8,\"42\")", "2"},
+        {"COUNTIF(A1:A8,42)", "2"}, // LibreOffice: 1 (the number only)
+        {"COUNTIF(A1:A8,\">40\")", "1"},
+        {"COUNTIF(B1:B8,\"<>4\")", "7"},
+        {"COUNTIF(B1:B8,\">=2024-01-01\")", "0"},
+        // Wildcards, and ~ in front of one for the character itself.
+        {"COUNTIF(A1:A8,\"a~*b\")", "1"},
+        {"COUNTIF(A1:A8,\"a*b\")", "1"},
+        {"COUNTIF(A1:A8,\"~?\")", "0"},
+        {"COUNTIF(A1:A8,\"?pple\")", "1"},
+        {"COUNTIF(A1:A8,\"A*\")", "2"},
+        {"COUNTIF(A1:A8,\"*\")", "4"},   // texts only; LibreOffice: 7
+        {"COUNTIF(A1:A8,\"<>*\")", "4"}, // LibreOffice: 1; Gnumeric: #DIV/0!
+        // Ordering compares texts with texts.
+        {"COUNTIF(A1:A8,\"<b\")", "4"},
+        {"COUNTIF(A1:A8,\">a\")", "2"}, // LibreOffice: 3
+        {"COUNTIF(A1:A8,\"<>apple\")", "7"},
+        // Truth values and error values.
+        {"COUNTIF(A1:A8,\"TRUE\")", "1"},
+        {"COUNTIF(A1:A8,\"#DIV/0!\")", "1"}, // Gnumeric: 0
+        {"COUNTIF(A1:A8,\"<>0\")", "8"},     // Gnumeric: #DIV/0!
+        // SUMIF: an error among the cells it adds is the result.
+        {"SUMIF(A1:A8,\"<>0\",B1:B8)", "36"},
+        {"SUMIF(A1:A8,\"<>0\")", "#DIV/0!"},
+        {"SUMIF(A1:A8,\"42\",B1:B8)", "7"},
+        {"SUMIF(B1:B8,\">4\",A1:A8)", "#DIV/0!"},
+        {"SUMIF(B1:B8,\"<6\",A1:A8)", "42"},
+        // Lookups read the same wildcards.
+        {"MATCH(\"a~*b\",A1:A8,0)", "5"},
+        {"MATCH(\"a*\",A1:A8,0)", "1"},
+        {"VLOOKUP(\"a~*b\",A1:B8,2,FALSE)", "5"},
+    };
+    addFormulaRows(table);
+}
+
+void TestSheetEvaluator::criteria()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    Workbook b;
+    const char *const column[] = {"apple", "", "=\"42\"", "42", "a*b", "=1/0", "=\"\"", "TRUE"};
+    for (int r = 1; r <= 8; ++r) {
+        b.setEntryRC(r, 1, QString::fromLatin1(column[r - 1]));
+        b.setNumberRC(r, 2, r);
+    }
+    b.setFormulaRC(1, 5, formula);
+    QCOMPARE(b.textRC(1, 5), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSheetEvaluator)

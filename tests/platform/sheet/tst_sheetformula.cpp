@@ -80,6 +80,13 @@ void TestSheetFormula::roundTrip_data()
         {"SUM(Sheet2!12:12)*2", "SUM(Sheet2!12:12)*2"},
         {"IV:IV", "IV:IV"},
         {"A1:B2", "A1:B2"},
+        // Past the sheet's last row a reference names no cell, never a name.
+        {"A16385", "#REF!"},
+        {"SUM(A16380:A16385)", "SUM(#REF!)"},
+        {"$B$99999+1", "#REF!+1"},
+        {"Sheet2!IV16385", "#REF!"},
+        {"A1234567890", "#REF!"},
+        {"IW1", "IW1"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);

@@ -14,6 +14,8 @@ private slots:
     void formulaTextBackAsValue();
     void entryParsing_data();
     void entryParsing();
+    void entryFormatAndEntryText_data();
+    void entryFormatAndEntryText();
     void definedNames();
     void selection();
     void lastRowAndCol();
@@ -117,6 +119,63 @@ void TestSheetWorkbook::entryParsing()
         QCOMPARE(b.textRC(2, 2), text);
 }
 
+void TestSheetWorkbook::entryFormatAndEntryText_data()
+{
+    // What typing gives a General cell (or one already formatted), what the cell then shows and
+    // what the entry line shows for it. Checked by hand in LibreOffice 7 and Gnumeric 1.12; the
+    // date formats are the ones typing a date gives here.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("entry");
+    const QString general = QStringLiteral("General");
+    QTest::newRow("DATE") << "=DATE(2024,2,29)" << general << "m/d/yyyy"
+                          << "2/29/2024"
+                          << "=DATE(2024,2,29)";
+    QTest::newRow("DATE plus days") << "=DATE(2024,2,29)+1" << general << "m/d/yyyy"
+                                    << "3/1/2024" << QString();
+    QTest::newRow("days plus DATE") << "=1+(DATE(2024,2,29))" << general << "m/d/yyyy"
+                                    << "3/1/2024" << QString();
+    QTest::newRow("TODAY") << "=TODAY()" << general << "m/d/yyyy" << QString() << QString();
+    QTest::newRow("NOW") << "=NOW()" << general << "m/d/yyyy h:mm" << QString() << QString();
+    QTest::newRow("days between dates") << "=DATE(2024,3,1)-DATE(2024,2,1)" << general << general << "29" << QString();
+    QTest::newRow("YEAR of a date") << "=YEAR(TODAY())" << general << general << QString() << QString();
+    QTest::newRow("formatted cell kept") << "=DATE(2024,2,29)"
+                                         << "0.00"
+                                         << "0.00"
+                                         << "45351.00" << QString();
+    QTest::newRow("ISO date") << "2024-02-29" << general << "yyyy-mm-dd"
+                              << "2024-02-29"
+                              << "2/29/2024";
+    QTest::newRow("month name date") << "Feb 29, 2024" << general << "d-mmm-yy"
+                                     << "29-Feb-24"
+                                     << "2/29/2024";
+    QTest::newRow("mixed fraction") << "1 1/2" << general << "# ?/?"
+                                    << "1 1/2"
+                                    << "1.5";
+    QTest::newRow("small number") << "-0.000001234" << general << general << QString() << "-0.000001234";
+    QTest::newRow("large number") << "1234567890123" << general << general << "1.23457E+12"
+                                  << "1234567890123";
+}
+
+void TestSheetWorkbook::entryFormatAndEntryText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, preset);
+    QFETCH(QString, format);
+    QFETCH(QString, shown);
+    QFETCH(QString, entry);
+    Workbook b;
+    b.setActiveCell(2, 2);
+    b.setNumberFormat(preset);
+    b.setEntryRC(2, 2, typed);
+    QCOMPARE(b.cellFormatSRC(1, 2, 2).numberFormat, format);
+    if (!shown.isEmpty())
+        QCOMPARE(b.formattedTextSRC(1, 2, 2), shown);
+    QCOMPARE(b.entryRC(2, 2), entry.isEmpty() ? typed : entry);
+}
+
 void TestSheetWorkbook::definedNames()
 {
     Workbook b;
@@ -134,6 +193,7 @@ void TestSheetWorkbook::definedNames()
         QCOMPARE(e.number(), int(ErrNameNotDefined));
     }
     QVERIFY_THROWS_EXCEPTION(SheetError, b.setDefinedName(QStringLiteral("A1"), QStringLiteral("B2")));
+    QVERIFY_THROWS_EXCEPTION(SheetError, b.setDefinedName(QStringLiteral("A16385"), QStringLiteral("B2")));
     QVERIFY_THROWS_EXCEPTION(SheetError, b.deleteDefinedName(QStringLiteral("nothere")));
     // Selecting a name makes its sheet current and its first cell active.
     b.setSheet(1);

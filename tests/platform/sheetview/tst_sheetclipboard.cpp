@@ -24,6 +24,7 @@ private slots:
     void cutIntoAnotherBookMovesTheCells();
     void pasteFromAnotherProgramsHtml();
     void pasteFromAnotherProgramsText();
+    void pasteFillsTheSelection();
     void pasteOnLockedCellsIsRefused();
 };
 
@@ -207,6 +208,41 @@ void TestSheetClipboard::pasteFromAnotherProgramsText()
     c.editPasteSpecial(PasteFormats);
     QCOMPARE(error.count(), 1);
     QCOMPARE(error.at(0).at(0).toInt(), int(ErrClipboardEmpty));
+}
+
+// One cell, or a block the selection holds a whole number of times, fills the selection, from
+// this book, another book or another program alike.
+void TestSheetClipboard::pasteFillsTheSelection()
+{
+    putOnClipboard(QStringLiteral("7\r\n"));
+    SheetControl c;
+    Workbook &b = *c.book();
+    b.setSelection(QStringLiteral("B2:C3"));
+    c.editPaste();
+    for (const char *cell : {"B2", "C2", "B3", "C3"}) {
+        b.setSelection(QString::fromLatin1(cell));
+        QCOMPARE(b.number(), 7.0);
+    }
+    QCOMPARE(b.typeRC(4, 2), int(TypeEmpty));
+
+    SheetControl other;
+    Workbook &a = *other.book();
+    a.setEntryRC(1, 1, "x");
+    a.setEntryRC(2, 1, "y");
+    a.setSelection(QStringLiteral("A1:A2"));
+    other.editCopy();
+    b.setSelection(QStringLiteral("E1:F4"));
+    c.editPaste();
+    QCOMPARE(b.textRC(3, 5), QStringLiteral("x"));
+    QCOMPARE(b.textRC(4, 6), QStringLiteral("y"));
+    QCOMPARE(b.typeRC(5, 5), int(TypeEmpty));
+    // Within the book: a formula copied over a column shifts in each cell.
+    b.setFormulaRC(1, 8, QStringLiteral("=E1&\"!\""));
+    b.setSelection(QStringLiteral("H1"));
+    c.editCopy();
+    b.setSelection(QStringLiteral("H2:H4"));
+    c.editPaste();
+    QCOMPARE(b.textRC(4, 8), QStringLiteral("y!"));
 }
 
 void TestSheetClipboard::pasteOnLockedCellsIsRefused()

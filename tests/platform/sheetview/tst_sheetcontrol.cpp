@@ -78,6 +78,16 @@ void TestSheetControl::typingStoresAndMovesDown()
         QTest::keyClick(c.windowHandle(), ch);
     QTest::keyClick(c.windowHandle(), Qt::Key_Return);
     QCOMPARE(c.book()->formulaRC(2, 3), QStringLiteral("=B1+A1"));
+    // A row typed across with Tab and ended by Enter: the next row, in the column the row began.
+    c.book()->setActiveCell(5, 2);
+    for (const char *entry : {"Rent", "100", "200"}) {
+        QTest::keyClicks(c.grid(), entry);
+        QTest::keyClick(c.grid(), Qt::Key_Tab);
+    }
+    QTest::keyClicks(c.grid(), "300");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(c.book()->numberRC(5, 5), 300.0);
+    QCOMPARE(cellName(c.book()->row(), c.book()->col()), QStringLiteral("B6"));
 }
 
 void TestSheetControl::endEditCanCancel()
@@ -162,6 +172,17 @@ void TestSheetControl::navigation_data()
     QTest::newRow("enter moves inside a selection")
         << "B2" << QList<int>{Qt::Key_Right | shift, Qt::Key_Return, Qt::Key_Return} << "B2"
         << "B2:C2";
+    QTest::newRow("tab tab enter back to the first column")
+        << "B1" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << "B2"
+        << "B2";
+    QTest::newRow("shift tab inside the run")
+        << "B1" << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab | shift, Qt::Key_Return} << "B2"
+        << "B2";
+    QTest::newRow("an arrow ends the tab run") << "B1" << QList<int>{Qt::Key_Tab, Qt::Key_Right, Qt::Key_Return} << "D2"
+                                               << "D2";
+    QTest::newRow("enter after enter goes down")
+        << "B1" << QList<int>{Qt::Key_Tab, Qt::Key_Return, Qt::Key_Return} << "B3"
+        << "B3";
     QTest::newRow("ctrl a selects the sheet") << "B2" << QList<int>{Qt::Key_A | ctrl} << "B2"
                                               << "A1:IV16384";
 }

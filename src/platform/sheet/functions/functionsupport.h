@@ -141,9 +141,33 @@ template <typename Fn> bool eachNumber(EvalContext &ctx, const std::vector<Opera
 // Order of value kinds in comparisons: numbers (and empty) < texts < truth values < errors.
 int typeRank(const Value &v);
 
-// Whether v meets a criterion as COUNTIF and SUMIF read it: a value, or a text with a leading
-// comparison operator; texts may hold the wildcards * and ?.
-bool matchesCriterion(const Value &v, const QString &crit, const Value &critValue);
+// One unit of a wildcard pattern: a literal character, * (any run) or ? (any one character).
+struct WildcardUnit {
+    enum Kind { Literal, AnyRun, AnyOne } kind = Literal;
+    char32_t ch = 0;
+};
+// A pattern's units; ~*, ~? and ~~ stand for the character itself.
+std::vector<WildcardUnit> compileWildcards(const QString &pattern);
+// Whether the whole text fits the pattern, ignoring case.
+bool wildcardMatches(const QString &text, const QString &pattern);
+
+// A criterion as COUNTIF and SUMIF read it: a value, or a text with a leading comparison operator
+// followed by a number, date, truth value, error value or text (which may hold wildcards).
+// "=" and "<>" alone ask for empty and non-empty cells; a text that reads as a number equals it;
+// ordering compares numbers with numbers and texts with texts only.
+class Criterion {
+public:
+    enum Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+    explicit Criterion(const Value &critValue);
+    bool matches(const Value &v) const;
+
+private:
+    bool equals(const Value &v) const;
+    Op op = Equal;
+    bool explicitOp = false;
+    Value target;
+    std::vector<WildcardUnit> pattern;
+};
 // COUNTIF (sum false) and SUMIF (sum true).
 Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum);
 

@@ -24,8 +24,9 @@ int lookupIn(EvalContext &ctx, const Value &key, int sheetId, const Range &r, bo
         for (int i = 0; i < count; ++i) {
             const Value v = at(i);
             if (key.type == Value::Text && v.type == Value::Text &&
-                (key.text.contains(QLatin1Char('*')) || key.text.contains(QLatin1Char('?')))) {
-                if (matchesCriterion(v, key.text, key))
+                (key.text.contains(QLatin1Char('*')) || key.text.contains(QLatin1Char('?')) ||
+                 key.text.contains(QLatin1Char('~')))) {
+                if (wildcardMatches(v.text, key.text))
                     return i;
             } else if (v.type != Value::Empty && typeRank(v) == typeRank(key) && compareValues(v, key) == 0) {
                 return i;
