@@ -4,6 +4,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/printtarget.h"
 #include "platform/runtime/prompts.h"
+#include "platform/text/textdocument.h"
 #include "platform/textview/textcontrol.h"
 
 #include <QPageLayout>
@@ -34,6 +35,12 @@ void reportFailure()
 
 bool printDocument(wp::TextControl *control, QWidget *parent)
 {
+    // Pages past the layout's reach would print blank: such a document is not printed at all.
+    if (!control->document()->layoutFits()) {
+        rt::msgBox(QStringLiteral("The document is too long to print."), rt::vbExclamation,
+                   QStringLiteral("Nonfatal Error"));
+        return false;
+    }
     const int pages = control->pageCount();
     QPrinter printer(QPrinter::HighResolution);
     // The sheet is the document's page: the page renderer places the margins itself.

@@ -1,7 +1,9 @@
 #include "frmprintpreview.h"
 
 #include "frmeditor.h"
+#include "platform/runtime/prompts.h"
 #include "platform/text/pagerenderer.h"
+#include "platform/text/textdocument.h"
 #include "platform/textview/textcontrol.h"
 #include "previewlayout.h"
 #include "slotwindow.h"
@@ -79,6 +81,12 @@ frmPrintPreview *frmPrintPreview::instance()
 
 void frmPrintPreview::showFor(frmEditor *w)
 {
+    // Pages past the layout's reach would show blank: such a document is not previewed.
+    if (w && !w->TextControl1->document()->layoutFits()) {
+        rt::msgBox(QStringLiteral("The document is too long to preview."), rt::vbExclamation,
+                   QStringLiteral("Nonfatal Error"));
+        return;
+    }
     if (!g_instance)
         g_instance = new frmPrintPreview;
     g_instance->serve(w);

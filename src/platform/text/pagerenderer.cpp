@@ -19,6 +19,11 @@ namespace {
 constexpr qreal kEdge = 0.5;
 } // namespace
 
+QString PageRenderer::tooLongMessage()
+{
+    return QStringLiteral("error %1 (document too long to lay out)").arg(ErrUnsupportedData);
+}
+
 int PageRenderer::pageCount() const
 {
     return m_doc.pageCount();
@@ -288,6 +293,11 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
     const PageSetup &ps = m_doc.pageSetup();
+    if (!m_doc.layoutFits()) {
+        if (error)
+            *error = tooLongMessage();
+        return false;
+    }
     return rt::writeFileAtomically(
         path,
         [&](QIODevice *device, QString *reason) {

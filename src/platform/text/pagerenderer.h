@@ -38,8 +38,11 @@ public:
     // Draws page n (1-based) with the page's top-left corner at the painter's origin, `scale` device
     // units per twip.
     void renderPage(QPainter *painter, int page, qreal scale, const RenderOptions &options = {}) const;
+    // Why a document too long to lay out is not printed or written as PDF.
+    static QString tooLongMessage();
     // Writes all pages to a PDF file through a temporary file renamed into place; false with a
-    // message when the file cannot be written, the old file then left as it was.
+    // message when the file cannot be written or the document is too long to lay out
+    // (TextDocument::layoutFits), the old file then left as it was.
     bool writePdf(const QString &path, QString *error = nullptr) const;
 
 private:

@@ -1,6 +1,9 @@
 #include "rtfemitter.h"
 
+#include "tableediting.h"
 #include "units.h"
+
+#include <algorithm>
 
 #include <QTextCursor>
 #include <QTextList>
@@ -137,32 +140,53 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
 
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
-    int cols = 0;
-    for (size_t i = firstRow; i < end; ++i)
-        cols = std::max(cols, int(items[i].row.cells.size()));
+    // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
+    // and a cell spans the columns between its own edges. With more edges than a table can have,
+    // every row takes the first row's.
+    const int textWidth = m_content.page.bodyWidth();
     const int rows = int(end - firstRow);
+    std::vector<std::vector<int>> rowCells(rows);
+    std::vector<int> all;
+    for (int r = 0; r < rows; ++r) {
+        rowCells[r] = rowEdges(items[firstRow + r].row, textWidth);
+        all.insert(all.end(), rowCells[r].begin(), rowCells[r].end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    const bool ownEdges = int(all.size()) <= kMaxTableColumns;
+    if (!ownEdges)
+        all = rowCells[0];
+    const int cols = int(all.size());
+    // The column each cell starts in and how many it spans.
+    std::vector<std::vector<std::pair<int, int>>> spans(rows);
+    for (int r = 0; r < rows; ++r) {
+        int from = 0;
+        for (int edge : rowCells[r]) {
+            if (from >= cols)
+                break;
+            const int to = ownEdges ? int(std::lower_bound(all.begin(), all.end(), edge) - all.begin()) : from;
+            spans[r].push_back({from, to - from + 1});
+            from = to + 1;
+        }
+    }
     QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1), m_nextTable++);
     QTextTableFormat tf = table->format();
-    const Row &head = items[firstRow].row;
-    if (!head.cellx.empty()) {
+    {
         QList<QTextLength> widths;
         int prev = 0;
-        for (int x : head.cellx) {
-            widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::max(x - prev, 15))));
+        for (int x : all) {
+            widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(x - prev)));
             prev = x;
         }
-        while (widths.size() < cols)
-            widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(1440)));
-        widths.resize(std::max(cols, 1));
         tf.setColumnWidthConstraints(widths);
     }
     // Lines on every side of every cell are the table's borders; otherwise each cell has its own.
     constexpr int kBox = FrameLeft | FrameRight | FrameTop | FrameBottom;
     bool boxed = true;
-    for (size_t i = firstRow; i < end && boxed; ++i) {
-        const Row &row = items[i].row;
-        for (int col = 0; col < cols && boxed; ++col)
-            boxed = col < int(row.cellSides.size()) && (row.cellSides[col] & kBox) == kBox;
+    for (int r = 0; r < rows && boxed; ++r) {
+        const Row &row = items[firstRow + r].row;
+        for (int i = 0; i < int(spans[r].size()) && boxed; ++i)
+            boxed = i < int(row.cellSides.size()) && (row.cellSides[i] & kBox) == kBox;
     }
     tf.setProperty(TableBordersProperty, boxed);
     tf.setBorder(boxed ? 1 : 0);
@@ -172,38 +196,57 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
-        for (int col = 0; col < int(row.cells.size()) && col < cols; ++col) {
-            QTextCursor cc = table->cellAt(r, col).firstCursorPosition();
-            ListRun cellList;
-            bool firstPara = true;
-            for (const Para &p : row.cells[col]) {
+        if (spans[r].empty())
+            spans[r].push_back({0, 1});
+        // Cells past the last column keep their text in the last cell.
+        QTextCursor cc;
+        ListRun cellList;
+        bool firstPara = true;
+        for (int i = 0; i < int(row.cells.size()); ++i) {
+            if (i < int(spans[r].size())) {
+                cc = table->cellAt(r, spans[r][i].first).firstCursorPosition();
+                cellList = ListRun();
+                firstPara = true;
+            }
+            for (const Para &p : row.cells[i]) {
                 emitPara(p, cc, !firstPara, false, cellList);
                 firstPara = false;
             }
         }
     }
+    // Merged once the text is in: a cell's format is its first paragraph's character format, which
+    // would otherwise drop the span. Columns no cell of a row reaches stay one empty cell.
+    for (int r = 0; r < rows; ++r) {
+        for (const auto &[col, span] : spans[r])
+            if (span > 1)
+                table->mergeCells(r, col, 1, span);
+        const int from = spans[r].back().first + spans[r].back().second;
+        if (from < cols) {
+            if (from < cols - 1)
+                table->mergeCells(r, from, 1, cols - from);
+            QTextTableCell filler = table->cellAt(r, from);
+            QTextTableCellFormat f = filler.format().toTableCellFormat();
+            f.setProperty(RowEndFillerProperty, true);
+            filler.setFormat(f);
+        }
+    }
     // After the text: a cell's format is its first paragraph's character format too.
-    if (!boxed)
-        setCellBorders(items, firstRow, end, table);
+    if (!boxed) {
+        for (int r = 0; r < rows; ++r) {
+            const Row &row = items[firstRow + r].row;
+            for (int i = 0; i < int(spans[r].size()) && i < int(row.cellSides.size()); ++i) {
+                if (!row.cellSides[i])
+                    continue;
+                QTextTableCell cell = table->cellAt(r, spans[r][i].first);
+                QTextTableCellFormat f = cell.format().toTableCellFormat();
+                setCellBorderSides(f, row.cellSides[i]);
+                cell.setFormat(f);
+            }
+        }
+    }
     TextDocument::fitRowsToText(table);
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);
-}
-
-void Emitter::setCellBorders(const std::vector<Item> &items, size_t firstRow, size_t end, QTextTable *table)
-{
-    for (int r = 0; r < int(end - firstRow); ++r) {
-        const Row &row = items[firstRow + r].row;
-        for (int col = 0; col < int(row.cellSides.size()) && col < table->columns(); ++col) {
-            const int sides = row.cellSides[col];
-            if (!sides)
-                continue;
-            QTextTableCell cell = table->cellAt(r, col);
-            QTextTableCellFormat f = cell.format().toTableCellFormat();
-            setCellBorderSides(f, sides);
-            cell.setFormat(f);
-        }
-    }
 }
 
 void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)

@@ -42,7 +42,6 @@ private:
     QTextBlockFormat blockFormat(const ParaState &ps) const;
     void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
     void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);
-    void setCellBorders(const std::vector<Item> &items, size_t first, size_t end, QTextTable *table);
 };
 
 } // namespace wp::rtf

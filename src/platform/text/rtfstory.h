@@ -58,6 +58,13 @@ struct Row {
     std::vector<int> cellSides; // FrameBits of each cell's border lines
 };
 
+// The right edges of a row's cells in twips, as the row is laid out in a text area `textWidth`
+// wide: its own \cellx edges (each cell at least kMinColumnWidth wide), cells past them an inch
+// each, the whole row narrowed to the text width when it runs past it. Without edges the cells
+// share the text width.
+constexpr int kMinColumnWidth = 15;
+std::vector<int> rowEdges(const Row &row, int textWidth);
+
 struct Item {
     bool isRow = false;
     Para para;

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kMaxCellRight = 63360; // 44 inches
 constexpr int kCellPadding = 2 * 108;
-constexpr int kMinColumnWidth = 15;
 
 // The most a paragraph can take in a column `width` twips wide: every line as high as its largest
 // font, and at least a character an em wide on each line (in a column narrower than an em, every
@@ -69,6 +68,35 @@ void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
 
 } // namespace
 
+std::vector<int> rowEdges(const Row &row, int textWidth)
+{
+    const int cells = std::max<int>(1, int(row.cells.size()));
+    std::vector<int> edges;
+    edges.reserve(cells);
+    if (row.cellx.empty()) {
+        for (int i = 0; i < cells; ++i)
+            edges.push_back(std::max(kMinColumnWidth, textWidth / cells) * (i + 1));
+        return edges;
+    }
+    std::vector<qint64> wide;
+    qint64 x = 0;
+    for (int i = 0; i < cells; ++i) {
+        const qint64 w = i < int(row.cellx.size()) ? row.cellx[i] - x : 1440;
+        x += std::max<qint64>(w, kMinColumnWidth);
+        wide.push_back(x);
+    }
+    // Narrowed to the text width: what each cell has beyond the narrowest shrinks in proportion,
+    // so the row ends at the text's right edge and reads the same when written back.
+    const qint64 total = wide.back();
+    const qint64 least = qint64(kMinColumnWidth) * cells;
+    const bool narrow = total > textWidth && textWidth >= least;
+    for (int i = 0; i < cells; ++i) {
+        const qint64 base = qint64(kMinColumnWidth) * (i + 1);
+        edges.push_back(int(narrow ? base + (wide[i] - base) * (textWidth - least) / (total - least) : wide[i]));
+    }
+    return edges;
+}
+
 void Parser::tableWord(Word w, Param param)
 {
     switch (w) {
@@ -119,15 +147,13 @@ void Parser::addRow(Story &st, Row &&row)
 
 bool Parser::checkRow(const Row &row)
 {
-    // Widths as the emitter gives them: from the row's cell edges, else shared out of the page.
+    // Widths as the emitter gives them.
     const int cols = int(row.cells.size());
+    const std::vector<int> edges = rowEdges(row, content.page.bodyWidth());
     int paragraphs = 0;
     qint64 height = 0;
     for (int i = 0; i < cols; ++i) {
-        int width = content.page.bodyWidth() / std::max(cols, 1);
-        if (!row.cellx.empty())
-            width = i < int(row.cellx.size()) ? row.cellx[i] - (i > 0 ? row.cellx[i - 1] : 0) : 1440;
-        width = std::max(width, kMinColumnWidth);
+        const int width = edges[i] - (i > 0 ? edges[i - 1] : 0);
         qint64 cell = 0;
         for (const Para &p : row.cells[i])
             cell += estimatedHeight(p, width);

@@ -14,6 +14,9 @@
 namespace wp {
 namespace {
 
+// The rightmost cell edge a reader takes (44 inches).
+constexpr int kMaxEdge = 63360;
+
 class Writer {
 public:
     explicit Writer(const TextDocument &doc) : m_doc(doc) {}
@@ -353,12 +356,21 @@ void Writer::table(QTextTable *t)
             w = std::max(15, int(body * constraints[c].rawValue() / 100));
         widths.append(w);
     }
+    // Each row writes its own cells: a cell spanning columns ends at the edge of its last one.
+    // Cells covered by one above are written empty, so every row keeps its edges.
     for (int r = 0; r < t->rows(); ++r) {
         word("trowd");
         word("trgaph", 108);
         word("trleft", 0);
+        QList<QTextTableCell> cells;
         int x = 0;
-        for (int c = 0; c < cols; ++c) {
+        for (int c = 0; c < cols;) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const int span = std::max(1, cell.isValid() ? cell.columnSpan() - (c - cell.column()) : 1);
+            // The room right of a row that ends before others do is no cell of it, while empty.
+            if (c + span >= cols && cell.row() == r && c > 0 && cell.format().boolProperty(RowEndFillerProperty) &&
+                cell.firstPosition() == cell.lastPosition())
+                break;
             // The table's borders go round every cell; otherwise each cell has its own lines.
             static const struct {
                 int side;
@@ -366,22 +378,23 @@ void Writer::table(QTextTable *t)
             } cellSides[] = {
                 {FrameTop, "clbrdrt"}, {FrameLeft, "clbrdrl"}, {FrameBottom, "clbrdrb"}, {FrameRight, "clbrdrr"}};
             const int sides = borders ? FrameLeft | FrameRight | FrameTop | FrameBottom
-                                      : cellBorderSides(t->cellAt(r, c).format().toTableCellFormat());
+                                      : cellBorderSides(cell.format().toTableCellFormat());
             for (const auto &s : cellSides) {
                 if (sides & s.side) {
                     word(s.word);
                     m_out += "\\brdrs\\brdrw10";
                 }
             }
-            x += widths[c];
-            word("cellx", x);
+            for (int k = c; k < c + span && k < cols; ++k)
+                x += widths[k];
+            word("cellx", std::min(x, kMaxEdge));
+            cells.append(cell.row() == r ? cell : QTextTableCell());
+            c += span;
         }
         m_out += '\n';
-        for (int c = 0; c < cols; ++c) {
-            const QTextTableCell cell = t->cellAt(r, c);
-            const bool origin = cell.row() == r && cell.column() == c;
+        for (const QTextTableCell &cell : cells) {
             QList<QTextBlock> blocks;
-            if (origin) {
+            if (cell.isValid()) {
                 for (auto it = cell.begin(); !it.atEnd(); ++it) {
                     if (it.currentBlock().isValid()) {
                         blocks.append(it.currentBlock());

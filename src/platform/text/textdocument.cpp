@@ -699,4 +699,26 @@ void TextDocument::relayout()
     applyPageSize();
 }
 
+bool TextDocument::layoutFits()
+{
+    // The layout keeps positions in 26.6 fixed point: past 2^25 units they wrap round, and pages
+    // past that height come out blank or on top of the first. One page short of it, to be safe.
+    constexpr qreal kMaxLayoutHeight = qreal(1 << 25);
+    const qreal limit = kMaxLayoutHeight - bodyPage().bodyHeight();
+    QAbstractTextDocumentLayout *layout = m_body->documentLayout();
+    const qreal height = layout->documentSize().height();
+    if (!(height >= 0 && height < limit))
+        return false;
+    // A wrapped position shows as a paragraph or table above the one before it.
+    qreal last = 0;
+    for (auto it = m_body->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QRectF r = it.currentFrame() ? layout->frameBoundingRect(it.currentFrame())
+                                           : layout->blockBoundingRect(it.currentBlock());
+        if (r.top() < last - 1 || r.bottom() >= limit)
+            return false;
+        last = r.top();
+    }
+    return true;
+}
+
 } // namespace wp

@@ -28,7 +28,8 @@ enum Property {
     TableBordersProperty,                               // bool, on QTextTableFormat
     SpaceBeforeProperty,                                // twips, kept while a frame adds to the margin
     SpaceAfterProperty,
-    ListHangProperty, // twips the list marker hangs left of the text (a list item's negative first indent)
+    ListHangProperty,     // twips the list marker hangs left of the text (a list item's negative first indent)
+    RowEndFillerProperty, // bool, on a table cell: the room right of a row's last cell, not a cell of it
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -196,6 +197,9 @@ public:
     // Page layout.
     int pageCount();
     void relayout();
+    // False when the body runs past the tallest page run the layout can place (about 2,589 pages
+    // of nine inches): such a document cannot be printed or written as PDF whole. Lays it out.
+    bool layoutFits();
 
 signals:
     void pageSetupChanged();

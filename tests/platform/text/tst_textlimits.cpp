@@ -57,6 +57,7 @@ private slots:
     void secondTripKeepsParagraphs();
     void converterRefusesOversizedFile();
     void readLeavesLayoutToPagination();
+    void tooLongToLayOutIsRefused();
 };
 
 void TestTextLimits::hostileInputIsRefused_data()
@@ -213,6 +214,40 @@ void TestTextLimits::readLeavesLayoutToPagination()
         QCOMPARE(numbers[i], i + 1);
     QVERIFY(d.pageCount() >= 2);
     QVERIFY(last.layout()->lineCount() > 0);
+}
+
+void TestTextLimits::tooLongToLayOutIsRefused()
+{
+    // The layout reaches about 2,589 pages of nine inches: a PDF of a longer document is refused
+    // before anything is written, never a blank page and success.
+    auto pages = [](int n) {
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 1; i <= n; ++i)
+            rtf += "Page " + QByteArray::number(i) + "\\par\\page ";
+        return rtf + "end\\par}";
+    };
+    QTemporaryDir dir;
+    for (const int n : {2500, 2700}) {
+        const QString in = dir.filePath(QStringLiteral("long%1.rtf").arg(n));
+        const QString out = dir.filePath(QStringLiteral("long%1.pdf").arg(n));
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pages(n));
+        f.close();
+        wp::TextDocument d;
+        QVERIFY(d.loadRtf(pages(n)).ok());
+        QCOMPARE(d.layoutFits(), n < 2589);
+        int code = 0;
+        const QByteArray msg = testing::runProgram(testing::textconvPath(), {in, out}, &code);
+        if (n < 2589) {
+            QCOMPARE(code, 0);
+            QCOMPARE(d.pageCount(), n + 1);
+        } else {
+            QCOMPARE(code, 1);
+            QVERIFY2(msg.contains("error 20033"), msg.constData());
+            QVERIFY(!QFile::exists(out));
+        }
+    }
 }
 
 QTEST_MAIN(TestTextLimits)
