@@ -37,10 +37,11 @@ QLabel *WizardStep::panel(const QString &heading, const QString &text)
     RichTextBox2->setFrameShape(QFrame::StyledPanel);
     RichTextBox2->setMargin(8);
     RichTextBox2->setFixedWidth(230);
+    // A note's colours: pale yellow with dark text in a light palette, the palette's own pair in
+    // a dark one.
     RichTextBox2->setAutoFillBackground(true);
-    QPalette p = RichTextBox2->palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 225));
-    RichTextBox2->setPalette(p);
+    RichTextBox2->setBackgroundRole(QPalette::ToolTipBase);
+    RichTextBox2->setForegroundRole(QPalette::ToolTipText);
     RichTextBox2->setText(QStringLiteral("<b>") + heading.toHtmlEscaped() + QStringLiteral("</b><p>") +
                           text.toHtmlEscaped().replace(QLatin1String("\n"), QLatin1String("<p>")));
     static_cast<QHBoxLayout *>(layout())->insertWidget(0, RichTextBox2);
