@@ -44,6 +44,8 @@ frmPrintPlan::frmPrintPlan(QWidget *parent)
     setObjectName(QStringLiteral("frmPrintPlan"));
     chkPrintToFile = new QCheckBox(QStringLiteral("Print to file"), this);
     m_underFilter->addWidget(chkPrintToFile);
+    // Reached where it stands, under the filter box, not after the buttons.
+    setTabOrder(chkCompleted, chkPrintToFile);
     Form_Load();
 }
 

@@ -874,7 +874,7 @@ void frmNewSpreadsheet::mnuFileRecentItem_Click(int index)
     if (m_wizardRunning || index <= 0 || index >= mnuFileRecent.size() || !mnuFileRecent[index])
         return;
     // The window's own file is already here.
-    if (samePath(mnuFileRecent[index]->text(), fileName()))
+    if (samePath(core::recentFilePath(mnuFileRecent[index]), fileName()))
         return;
     mnuFileRecent_Click(index);
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/toolbarpictures.h"
+#include "platform/sheet/bookchange.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/cellpainter.h"
 #include "platform/sheetview/formatcellsdialog.h"
@@ -359,6 +360,11 @@ SheetToolbars::SheetToolbars(QMainWindow *window, sheet::SheetControl *control, 
     connect(Toolbar3->toggleViewAction(), &QAction::toggled, this,
             [this](bool shown) { setButtonValue(Toolbar1, QStringLiteral("drawing"), shown ? 1 : 0); });
     connect(sht, &sheet::SheetControl::SelChange, this, &SheetToolbars::sht_SelChange);
+    // Another sheet brought forward shows its own cell's font, size and alignment.
+    connect(sht, &sheet::SheetControl::changed, this, [this](const sheet::BookChange &change) {
+        if (change.kind == sheet::BookChangeKind::CurrentSheet || change.kind == sheet::BookChangeKind::Book)
+            m_state->refresh();
+    });
     connect(sht, &sheet::SheetControl::MouseUp, this, &SheetToolbars::sht_MouseUp);
 }
 
