@@ -79,6 +79,8 @@ private slots:
     void init() { installRefusingPrompter(); }
     void splitLinesByRoomAndBreaks_data();
     void splitLinesByRoomAndBreaks();
+    void chartsStayWhole_data();
+    void chartsStayWhole();
     void headerCodes_data();
     void headerCodes();
     void printRangeIsAreaOrUsedCells();
@@ -123,6 +125,32 @@ void TestSheetPrint::splitLinesByRoomAndBreaks_data()
     QTest::newRow("breaks beyond the lines") << 4 << 100.0 << QList<int>{9} << QList<int>{} << QList<int>{1};
     QTest::newRow("line wider than the room") << 3 << 5.0 << QList<int>{} << QList<int>{} << QList<int>{1, 2, 3};
     QTest::newRow("hidden lines take no room") << 6 << 30.0 << QList<int>{} << QList<int>{2, 3} << QList<int>{1, 6};
+}
+
+void TestSheetPrint::chartsStayWhole_data()
+{
+    QTest::addColumn<double>("room");
+    QTest::addColumn<int>("keepFirst");
+    QTest::addColumn<int>("keepLast");
+    QTest::addColumn<QList<int>>("firstLines");
+    // Lines 1 to 9 of 10 each; the page would end after line 3.
+    QTest::newRow("moves to the next page") << 35.0 << 3 << 5 << QList<int>{1, 3, 6, 9};
+    QTest::newRow("already whole") << 35.0 << 4 << 6 << QList<int>{1, 4, 7};
+    QTest::newRow("starting a page, longer than it") << 25.0 << 1 << 4 << QList<int>{1, 3, 5, 7, 9};
+}
+
+void TestSheetPrint::chartsStayWhole()
+{
+    QFETCH(double, room);
+    QFETCH(int, keepFirst);
+    QFETCH(int, keepLast);
+    QFETCH(QList<int>, firstLines);
+    const Lines pages = splitLines(
+        1, 9, room, {}, [](int) { return 10.0; }, {{keepFirst, keepLast}});
+    QList<int> firsts;
+    for (const auto &p : pages)
+        firsts << p.first;
+    QCOMPARE(firsts, firstLines);
 }
 
 void TestSheetPrint::splitLinesByRoomAndBreaks()
