@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,11 +33,13 @@ void titleBand(QPainter &p, int width, int height, const QString &title, const Q
 
 void caption(QPainter &p, const QRect &r, const QString &text)
 {
-    QFont f(QStringLiteral("Sans Serif"), 9, QFont::Bold);
+    // The application's font, so the captions follow the user's choice of face.
+    QFont f = QApplication::font();
+    f.setBold(true);
     p.setFont(f);
     p.setPen(ink);
     // "&" marks the tile's access key, underlined as on a button.
-    p.drawText(QRect(r.center().x() - 80, r.bottom() + 8, 160, 40),
+    p.drawText(QRect(r.center().x() - 80, r.bottom() + 8, 160, 60),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
 }
 

@@ -142,11 +142,11 @@ frmShowPicture::frmShowPicture(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The application's font in bold, one line high whatever its size.
     QFont f = Label1->font();
-    f.setPointSizeF(9.75);
     f.setBold(true);
     Label1->setFont(f);
-    Label1->setFixedHeight(21); // one line, 315 twips
+    Label1->setFixedHeight(std::max(21, Label1->fontMetrics().height() + 4));
     cmdExit = new QPushButton(QStringLiteral("E&xit Quorvin"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);

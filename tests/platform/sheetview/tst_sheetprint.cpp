@@ -145,8 +145,7 @@ void TestSheetPrint::chartsStayWhole()
     QFETCH(int, keepFirst);
     QFETCH(int, keepLast);
     QFETCH(QList<int>, firstLines);
-    const Lines pages = splitLines(
-        1, 9, room, {}, [](int) { return 10.0; }, {{keepFirst, keepLast}});
+    const Lines pages = splitLines(1, 9, room, {}, [](int) { return 10.0; }, {{keepFirst, keepLast}});
     QList<int> firsts;
     for (const auto &p : pages)
         firsts << p.first;
