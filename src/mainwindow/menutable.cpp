@@ -156,7 +156,7 @@ const MenuEntry tree[] = {
     {2, "mnuFDWInst", 0, "I&nstructions (Spreadsheet Workbook)", "", ' ', ' ', ""},
     {2, "mnuFDWExample", 0, "&Example Spreadsheet Workbook", "", ' ', ' ', ""},
     {2, "mnuFDWedit", 0, "&Open/Edit Spreadsheet Workbook", "", ' ', ' ', ""},
-    {2, "mnuFDWwiz", 0, "Chart of &Accounts Wizard (Add/Delete/Edit Categories)", "", ' ', ' ', ""},
+    {2, "mnuFDWwiz", 0, "&Add/Delete/Edit Chart of Accounts", "", ' ', ' ', ""},
     {1, "mnuFin", 0, "&Financial Text Documents", "", ' ', ' ', ""},
     {2, "mnuFinTextIntro", 0, "&Introduction", "", ' ', 'L', "TXTSECI.RTF"},
     {2, "mnuFinTextSum", 0, "&Summary of Financial Needs", "", ' ', ' ', ""},

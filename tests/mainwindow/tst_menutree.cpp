@@ -170,7 +170,7 @@ mnuMain|Create/Edit &Plan
   mnuFDWInst|I&nstructions (Spreadsheet Workbook)
   mnuFDWExample|&Example Spreadsheet Workbook
   mnuFDWedit|&Open/Edit Spreadsheet Workbook
-  mnuFDWwiz|Chart of &Accounts Wizard (Add/Delete/Edit Categories)
+  mnuFDWwiz|&Add/Delete/Edit Chart of Accounts
  mnuFin|&Financial Text Documents
   mnuFinTextIntro(0)|&Introduction
   mnuFinTextSum(0)|&Summary of Financial Needs
