@@ -268,8 +268,9 @@ void TstStartScreen::tilesWorkFromTheKeyboard()
         QCOMPARE(s.Label1->text(), QStringLiteral("Open one of your business plans"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    // An access key presses its button a moment later, as a click shows.
+    QTRY_VERIFY(!s.isVisible());
     QVERIFY_PROMPTS(prompts);
-    QVERIFY(!s.isVisible());
     QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();
