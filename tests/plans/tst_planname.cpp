@@ -274,6 +274,7 @@ void TstPlanName::enterPressesTheFocusedOrDefaultButton()
     ScriptedPrompter prompts;
     guards::ModalHook typing([&](QDialog *dlg) {
         auto *d = qobject_cast<frmPlanName *>(dlg);
+        d->show();
         d->txtName->setText("Keys");
         [&] { QVERIFY(d->cmdAccept->isDefault()); }();
         [&] { QVERIFY(d->cmdCancel->autoDefault() && d->cmdClear->autoDefault()); }();
