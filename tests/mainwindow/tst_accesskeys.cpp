@@ -102,11 +102,11 @@ void TstAccessKeys::everyMenuOfEveryWindow()
     std::unique_ptr<QMainWindow> own;
     QMainWindow *w = m_main.get();
     if (window == QLatin1String("document"))
-        own = std::make_unique<editor::frmEditor>();
+        own = std::make_unique<frmEditor>();
     else if (window == QLatin1String("worksheet"))
-        own = std::make_unique<worksheets::frmSpreadsheet>();
+        own = std::make_unique<frmSpreadsheet>();
     else if (window == QLatin1String("workbook"))
-        own = std::make_unique<worksheets::frmNewSpreadsheet>();
+        own = std::make_unique<frmNewSpreadsheet>();
     if (own)
         w = own.get();
     const QStringList problems = problemsOf(w);
