@@ -357,13 +357,14 @@ void TstPlanName::enterWithAcceptableName()
     QVERIFY(!d->txtName->hasFocus());
     QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Good"));
     QCOMPARE(planRows(), QStringList{});
-    // A refused name shows its message and lets the key through.
+    // A refused name shows its message once and takes the key: Accept, the default button,
+    // does not show it again.
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), frmPlanName::reservedNamesMessage());
     d->txtName->setText("PRN");
     key = 13;
     d->txtName_KeyPress(key);
-    QCOMPARE(key, 13);
+    QCOMPARE(key, 0);
     QVERIFY_PROMPTS(prompts);
 }
 
