@@ -486,7 +486,7 @@ void TstPlanStore::recentItemsOfWindows()
     updateRecentList(kind, target);
     QAction *action = nullptr;
     for (QAction *a : w->mnuFileRecent)
-        if (a && a->isVisible() && a->text() == target)
+        if (a && a->isVisible() && a->toolTip() == target)
             action = a;
     QVERIFY(action);
     ScriptedPrompter prompts;

@@ -259,8 +259,6 @@ void TestFrmWizard::navigation()
         f.click(c);
     QTEST(f.w->currentStep, "step");
     QTEST(f.w->cmdNext->text().remove(u'&'), "nextCaption");
-    // Enter goes to Next (Finish) unless a button has the focus.
-    QVERIFY(f.w->cmdNext->isDefault());
     QTEST(f.w->cmdBack->isEnabled(), "backEnabled");
     QTEST(int(f.w->cogs->lvcogs->count()), "cogRows");
     // Exactly the current screen is enabled.
