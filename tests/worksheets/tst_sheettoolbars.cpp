@@ -634,7 +634,7 @@ void TestSheetToolbars::pollIntervals()
 }
 
 // The drawn pictures take their ink from the palette: light lines on a dark toolbar.
-void TstSheetToolbars::picturesReadInADarkPalette()
+void TestSheetToolbars::picturesReadInADarkPalette()
 {
     const QPalette before = QApplication::palette();
     QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
