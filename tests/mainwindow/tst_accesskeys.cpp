@@ -109,6 +109,7 @@ void TstAccessKeys::everyMenuOfEveryWindow()
         own = std::make_unique<frmNewSpreadsheet>();
     if (own)
         w = own.get();
+    QVERIFY(w->menuBar()->actions().size() > 3);
     const QStringList problems = problemsOf(w);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }

@@ -226,10 +226,11 @@ void SheetPrinter::layoutSheet(int s)
         keepRows.emplace_back(kr1, kr2);
         keepCols.emplace_back(kc1, kc2);
         const double h = g.baseRowSpan(kr1, kr2), w = g.baseColSpan(kc1, kc2);
+        // A hair smaller than an exact fit, so that rounding never pushes its last line over.
         if (h > 0 && h * scale > roomH)
-            scale = std::max(0.1, roomH / h);
+            scale = std::max(0.1, roomH / h * 0.999);
         if (w > 0 && w * scale > roomW)
-            scale = std::max(0.1, roomW / w);
+            scale = std::max(0.1, roomW / w * 0.999);
     }
     // Lines a little wider than a page at this scale still get a page of their own.
     const auto cols = splitLines(
