@@ -145,14 +145,6 @@ QString keyOf(const QString &name, int index)
     return index ? name + QLatin1Char('#') + QString::number(index) : name;
 }
 
-bool captionHasAny(const QString &caption, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (caption.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 frmSpreadsheet::frmSpreadsheet(QWidget *parent) : core::PlanWindow(Spreadsheet, parent)
@@ -310,7 +302,7 @@ bool frmSpreadsheet::isReadOnly() const
 
 bool frmSpreadsheet::saveLocked() const
 {
-    return captionHasAny(windowTitle(), {"(example)", "(instructions)"});
+    return openedFile().isLibraryReading();
 }
 
 void frmSpreadsheet::markChanged()
@@ -397,14 +389,12 @@ void frmSpreadsheet::newBlankSheet()
     m_loading = true;
     ssInitTable(sht->book());
     m_loading = false;
-    if (txtName->text().isEmpty())
-        loadFile(QString());
-    else
-        txtName->setText(QString());
+    loadPath(QString());
 }
 
-void frmSpreadsheet::loadFile(const QString &path)
+bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
 {
+    const QString &path = file.path;
     sheet::Workbook *book = sht->book();
     m_loading = true;
     const bool blank = path.trimmed().isEmpty();
@@ -416,15 +406,14 @@ void frmSpreadsheet::loadFile(const QString &path)
             ssSetSelection(book, 1, 1, 1, 1);
         } else {
             const QString name = rt::getFileName(path, true);
-            const bool planFile =
-                !core::session.currentPlan.isEmpty() && core::isaPlanFile(path, core::PlanFileTest::Listed);
+            const bool planFile = !core::session.currentPlan.isEmpty() && file.listedSection;
             QString onDisk = rt::resolveCase(path);
             if (planFile && !rt::fileExists(onDisk)) {
                 // The template question and its messages are the core's; nothing to show when it fails.
                 if (!core::createFromTemplate(path) || !rt::fileExists(onDisk = rt::resolveCase(path))) {
                     m_loading = false;
                     unload(true);
-                    return;
+                    return false;
                 }
             }
             if (rt::fileExists(onDisk)) {
@@ -440,41 +429,30 @@ void frmSpreadsheet::loadFile(const QString &path)
                     m_loading = false;
                     if (m_shown) {
                         // The window keeps the file it showed, under its own name.
-                        txtName->blockSignals(true);
-                        txtName->setText(m_loadedPath);
-                        txtName->blockSignals(false);
+                        setHeldFile(m_loadedFile);
                     } else {
                         unload(true);
                     }
-                    return;
+                    return false;
                 }
             }
             if (planFile) {
                 core::ensureChecklistRow(core::session.currentPlan, name);
-                menuItem(QStringLiteral("mnuFileComplete"))
-                    ->setText(core::isFileComplete(name) ? QStringLiteral("&Unmark as Complete")
-                                                         : QStringLiteral("&Mark as Complete"));
                 core::updateChecklist();
             }
         }
         // Caption: the plan's name for a file of one of the user's plans, then the file's title.
-        QString caption = core::fileTitle(blank ? QString() : path);
-        if (!blank && core::isaPlanFile(path, core::PlanFileTest::InPlan)) {
-            const QString plan = core::planFromPath(path);
-            if (!plan.isEmpty())
-                caption = plan + QStringLiteral(" - ") + caption;
-        }
-        setWindowTitle(caption);
-        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileComplete"})
+        setWindowTitle(blank ? core::fileTitle(QString()) : core::fileCaption(file));
+        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
             menuItem(QString::fromLatin1(item))->setEnabled(true);
         QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"));
         if (saveButton)
-            saveButton->setEnabled(!saveLocked());
-        if (saveLocked()) {
-            menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
-            menuItem(QStringLiteral("mnuFileSave"))->setEnabled(false);
-        }
-        menuItem(QStringLiteral("mnuFileRevert"))->setEnabled(!blank);
+            saveButton->setEnabled(true);
+        core::FileMenuItems items;
+        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+        items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+        items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")), saveButton};
+        core::setFileMenus(file, items, saveLocked());
         sht->setTitle(blank ? QString() : path);
         ssSetActiveCell(book, 1, 1);
         book->setUndoPoint();
@@ -488,11 +466,13 @@ void frmSpreadsheet::loadFile(const QString &path)
     if (core::docSlot *s = core::slotOf(this))
         s->fileName = blank ? QString() : path;
     m_loadedPath = blank ? QString() : path;
+    m_loadedFile = file;
     m_shown = true;
     m_loading = false;
     setDirty(false);
     show();
     sht->setFocus();
+    return true;
 }
 
 void frmSpreadsheet::reload()
@@ -567,7 +547,7 @@ void frmSpreadsheet::mnuFileOpen_Click()
     if (*chosen == fileName())
         reload();
     else
-        txtName->setText(*chosen);
+        loadPath(*chosen);
     sht->setShowEditBar(true);
     sht->setShowEditBarCellRef(true);
 }
@@ -661,7 +641,7 @@ void frmSpreadsheet::saveAs(bool &ok)
         if (path == fileName())
             reload();
         else
-            txtName->setText(path);
+            loadPath(path);
         sht->setShowEditBar(true);
         sht->setShowEditBarCellRef(true);
     }
@@ -698,7 +678,8 @@ bool frmSpreadsheet::Form_QueryUnload()
 {
     if (slot() == 0 || core::commands.closingByProgram || editMode() == 1)
         return true;
-    if (captionHasAny(windowTitle(), {"instructions", "example", "introduction"}))
+    // Library examples and instructions are read, not written: closing them asks nothing.
+    if (openedFile().isLibraryReading())
         return true;
     // Only a sheet that was written may go: a failed save or a cancelled Save As keeps it.
     return core::saveChangesBeforeClose(fileName(), [this] {
@@ -716,6 +697,7 @@ void frmSpreadsheet::Form_Unload()
     frmSSShowOpt::closeFor(this);
     m_shown = false;
     m_loadedPath.clear();
+    m_loadedFile = core::OpenedFile{};
     core::PlanWindow::Form_Unload();
 }
 

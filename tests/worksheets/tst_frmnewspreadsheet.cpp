@@ -81,7 +81,7 @@ public:
     QStringList found;
 
 protected:
-    void loadFile(const QString &) override {}
+    bool loadFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
 };
 
