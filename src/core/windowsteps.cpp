@@ -1,6 +1,8 @@
 #include "windowsteps.h"
 
+#include "backups.h"
 #include "checklist.h"
+#include "globals.h"
 #include "openedfile.h"
 #include "planfiles.h"
 #include "planwindow.h"
@@ -8,6 +10,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "services.h"
+#include "slots.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -56,6 +59,31 @@ bool revertFromArchive(const QString &path, QWidget *parent)
         return false;
     }
     return true;
+}
+
+bool makeFromTemplateOnFirstUse(const OpenedFile &file)
+{
+    if (!file.isNamed() || !file.listedSection || session.currentPlan.isEmpty() ||
+        rt::fileExists(rt::resolveCase(file.path)))
+        return true;
+    return createFromTemplate(file.path) && rt::fileExists(rt::resolveCase(file.path));
+}
+
+void ensureChecklistStep(const OpenedFile &file)
+{
+    if (!file.isNamed() || !file.listedSection || session.currentPlan.isEmpty())
+        return;
+    ensureChecklistRow(session.currentPlan, file.fileName);
+    updateChecklist();
+}
+
+void noteLoadedFile(PlanWindow &window, const OpenedFile &file)
+{
+    if (docSlot *s = slotOf(&window))
+        s->fileName = file.isNamed() ? file.path : QString();
+    if (file.isNamed())
+        updateRecentList(window.kind() == PlanWindow::Editor ? RecentKind::Documents : RecentKind::Worksheets,
+                         file.path);
 }
 
 QString fileCaption(const OpenedFile &file)

@@ -32,6 +32,22 @@ bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &sa
 // failed (said in a message); the caller then loads the file again.
 bool revertFromArchive(const QString &path, QWidget *parent);
 
+// The steps every window's load takes alike, around its own reading of the file:
+//   makeFromTemplateOnFirstUse, (the window reads the file, or falls back as it does when it
+//   cannot), ensureChecklistStep, fileCaption and setFileMenus, noteLoadedFile.
+
+// A section of the open plan that is not there yet starts as a copy of its template
+// (createFromTemplate asks and says what it must). False when it could not be made.
+bool makeFromTemplateOnFirstUse(const OpenedFile &file);
+
+// A section file, while a plan is open, has its row in the plan's checklist, and the checklist
+// window shows it.
+void ensureChecklistStep(const OpenedFile &file);
+
+// After a load: the window's slot names the file, so that a second open of it finds this window,
+// and a named file goes to the top of its recent list.
+void noteLoadedFile(PlanWindow &window, const OpenedFile &file);
+
 // The caption of a window holding a named file: the file's title, after its plan's name and " - "
 // for a file of a plan.
 QString fileCaption(const OpenedFile &file);

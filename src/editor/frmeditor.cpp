@@ -497,8 +497,8 @@ bool frmEditor::loadFile(const core::OpenedFile &file)
         if (name == QLatin1String("Linked SS Instructions NBus.doc") ||
             name == QLatin1String("Linked SS Instructions EBus.doc"))
             TextControl1->setPageMarginTop(kLinkedInstructionsTop);
-        if (!path.trimmed().isEmpty())
-            core::createFromTemplate(path);
+        // A plan file its template could not make shows as an empty document under its name.
+        core::makeFromTemplateOnFirstUse(file);
         const QString onDisk = rt::resolveCase(path);
         if (!path.trimmed().isEmpty() && rt::fileExists(onDisk)) {
             const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;
@@ -520,6 +520,8 @@ bool frmEditor::loadFile(const core::OpenedFile &file)
                 loaded = false;
             }
         }
+        if (loaded)
+            core::ensureChecklistStep(file);
         // A document without headers and footers gets both (the file read may have brought its own).
         if (TextControl1->headerFooter() == 0)
             TextControl1->setHeaderFooter(wp::Header | wp::Footer);
@@ -540,13 +542,10 @@ bool frmEditor::loadFile(const core::OpenedFile &file)
         core::loadMargins(slot);
         menuItem(QStringLiteral("mnuFilePageSetup"))->setEnabled(named);
         if (named) {
-            core::updateRecentList(core::RecentKind::Documents, path);
             setDefaultTabs();
             setWindowTitle(core::fileCaption(openedFile()));
         }
-        // The slot names the file the window holds, so a second open of it finds this window.
-        if (core::docSlot *s = core::slotOf(this))
-            s->fileName = named ? path : QString();
+        core::noteLoadedFile(*this, openedFile());
     } catch (const db::Error &e) {
         rt::msgBox(QStringLiteral("Caught an error ") + QString::number(e.number()) + QStringLiteral("( ") +
                    e.description() + QStringLiteral(") in frmEditor.txtName_Change()"));

@@ -419,20 +419,18 @@ bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
     const QString name = rt::getFileName(path, true);
     try {
         const bool planFile = !core::session.currentPlan.isEmpty() && file.listedSection;
-        if (planFile && !rt::fileExists(rt::resolveCase(path))) {
-            // A missing plan file starts as a copy of its template (the user has been told when
-            // there is none).
-            try {
-                if (!core::createFromTemplate(path)) {
-                    loadFailed(QString());
-                    return false;
-                }
-            } catch (const db::Error &e) {
-                loadFailed(QStringLiteral("Error number ") + QString::number(e.number()) +
-                           QStringLiteral(" occurred while initializing ") + path + QStringLiteral(" from ") +
-                           core::templateFor(name) + QStringLiteral("."));
+        // A missing plan file starts as a copy of its template (the user has been told when
+        // there is none).
+        try {
+            if (!core::makeFromTemplateOnFirstUse(file)) {
+                loadFailed(QString());
                 return false;
             }
+        } catch (const db::Error &e) {
+            loadFailed(QStringLiteral("Error number ") + QString::number(e.number()) +
+                       QStringLiteral(" occurred while initializing ") + path + QStringLiteral(" from ") +
+                       core::templateFor(name) + QStringLiteral("."));
+            return false;
         }
         const QString onDisk = rt::resolveCase(path);
         if (rt::fileExists(onDisk)) {
@@ -461,10 +459,7 @@ bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
             loadFailed(path + QStringLiteral(" does not exist."));
             return false;
         }
-        if (planFile) {
-            core::ensureChecklistRow(core::session.currentPlan, name);
-            core::updateChecklist();
-        }
+        core::ensureChecklistStep(file);
         setWindowTitle(core::fileCaption(file));
         show();
         for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
@@ -477,11 +472,9 @@ bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
         ssSetActiveCell(book(), 1, 1);
         toolbars->state()->fillBoxes();
         toolbars->state()->refresh();
-        core::updateRecentList(core::RecentKind::Worksheets, path);
+        core::noteLoadedFile(*this, file);
         m_lastSheet = 0;
         fillSheetList();
-        if (core::docSlot *s = core::slotOf(this))
-            s->fileName = path;
         m_shownFile = file;
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("txtName_Change"));

@@ -405,17 +405,13 @@ bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
             ssSetEnableProtection(book, 1);
             ssSetSelection(book, 1, 1, 1, 1);
         } else {
-            const QString name = rt::getFileName(path, true);
-            const bool planFile = !core::session.currentPlan.isEmpty() && file.listedSection;
-            QString onDisk = rt::resolveCase(path);
-            if (planFile && !rt::fileExists(onDisk)) {
-                // The template question and its messages are the core's; nothing to show when it fails.
-                if (!core::createFromTemplate(path) || !rt::fileExists(onDisk = rt::resolveCase(path))) {
-                    m_loading = false;
-                    unload(true);
-                    return false;
-                }
+            // The template question and its messages are the core's; nothing to show when it fails.
+            if (!core::makeFromTemplateOnFirstUse(file)) {
+                m_loading = false;
+                unload(true);
+                return false;
             }
+            const QString onDisk = rt::resolveCase(path);
             if (rt::fileExists(onDisk)) {
                 try {
                     sht->setLoading(true);
@@ -436,10 +432,7 @@ bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
                     return false;
                 }
             }
-            if (planFile) {
-                core::ensureChecklistRow(core::session.currentPlan, name);
-                core::updateChecklist();
-            }
+            core::ensureChecklistStep(file);
         }
         // Caption: the plan's name for a file of one of the user's plans, then the file's title.
         setWindowTitle(blank ? core::fileTitle(QString()) : core::fileCaption(file));
@@ -458,13 +451,12 @@ bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
         book->setUndoPoint();
         toolbars->state()->fillBoxes();
         toolbars->state()->refresh();
-        if (!blank)
-            core::updateRecentList(core::RecentKind::Worksheets, path);
+        core::noteLoadedFile(*this, file);
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("frmSpreadsheet.txtName_Change"));
+        if (core::docSlot *s = core::slotOf(this))
+            s->fileName = blank ? QString() : path;
     }
-    if (core::docSlot *s = core::slotOf(this))
-        s->fileName = blank ? QString() : path;
     m_loadedPath = blank ? QString() : path;
     m_loadedFile = file;
     m_shown = true;
