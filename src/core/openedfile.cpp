@@ -62,11 +62,13 @@ OpenedFile describeFile(const QString &path, ReadOnly readOnly)
         // The installation's title of the name says what a library document is; a plan of the
         // user's may be called anything.
         f.kind = libraryKind(installedTitle(f.fileName));
+        const bool inLibrary = !dirs.docDir.isEmpty() && rt::canonicalPath(f.folder) == rt::canonicalPath(dirs.docDir);
         if (f.kind == FileKind::OutsideFile) {
             if (inPlan)
                 f.kind = FileKind::PlanFile;
-            else if (f.listedSection && !dirs.docDir.isEmpty() &&
-                     rt::canonicalPath(f.folder) == rt::canonicalPath(dirs.docDir))
+            else if (inLibrary && f.fileName.contains(QLatin1String("intro"), Qt::CaseInsensitive))
+                f.kind = FileKind::Introduction; // the library names its introductions so
+            else if (inLibrary && f.listedSection)
                 f.kind = FileKind::LibraryTemplate;
         }
     } catch (const db::Error &e) {

@@ -14,7 +14,7 @@ enum class FileKind {
     LibraryTemplate, // a section's template in the library folder
     Example,         // a library example ("… (example)")
     Instructions,    // a library instructions document ("… (instructions)")
-    Introduction,    // an instructions document that introduces a part of the plan
+    Introduction,    // a library document that introduces a part of the plan or a tool
     OutsideFile,     // anything else the user opened
 };
 
