@@ -71,15 +71,15 @@ quorvin_layer(platform/zip        HEADLESS USES platform/base                   
 quorvin_layer(core                         USES platform/runtime platform/db)
 quorvin_layer(editor                       USES core platform/textview platform/spell)
 quorvin_layer(worksheets                   USES core platform/sheetview platform/sheet platform/spell)
-# The wizard's builders and the statement builders are headless: they rewrite a workbook from the
-# wizard's answers and report failures as results, so they run in tests and tools without windows.
-quorvin_layer(wizard/builders     HEADLESS USES platform/sheet)
-quorvin_layer(statements          HEADLESS USES wizard/builders)
-quorvin_layer(wizard                       USES core worksheets statements platform/text)
+# Finance is headless: the wizard's answers, the chart of accounts and assumptions builders, the
+# load and Finish sequences and the statement builders rewrite a workbook and report failures as
+# results, so they run in tests and tools without windows. The wizard's windows sit on top of it.
+quorvin_layer(finance             HEADLESS USES platform/sheet)
+quorvin_layer(wizard                       USES core worksheets finance platform/text)
 quorvin_layer(plans                        USES core platform/zip platform/textview platform/sheetview)
 # Output reaches open documents and workbooks through the core's window protocol, not the editor.
 quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)
-quorvin_layer(mainwindow                   USES core plans editor worksheets wizard statements output)
+quorvin_layer(mainwindow                   USES core plans editor worksheets wizard finance output)
 quorvin_layer(app                          USES mainwindow)
 # The amortization utility: a program of its own that the main window starts.
 quorvin_layer(amort                        USES platform/runtime)

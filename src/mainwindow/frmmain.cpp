@@ -22,6 +22,7 @@
 #include "core/slots.h"
 #include "core/smallwindows.h"
 #include "editor/compiletext.h"
+#include "finance/workbookhelpers.h"
 #include "plans/plandialogs.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
@@ -31,7 +32,6 @@
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/singleinstance.h"
-#include "wizard/builders/workbookhelpers.h"
 
 #include <QAction>
 #include <QApplication>

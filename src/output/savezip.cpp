@@ -104,26 +104,16 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
     text.save(scratch.filePath(QStringLiteral("plan.doc")), 0, wp::FormatDoc);
 
     // The zip is made fresh in the scratch folder and then put in place as a whole.
-    vbzip::ZipSettings &z = vbzip::zipSettings();
-    z.Date.clear();
-    z.fJunkDir = 0;
-    z.fRecurse = 0;
-    z.fUpdate = 0;
-    z.fFreshen = 0;
-    z.fLevel = qint16('9');
-    z.fEncrypt = 0;
-    z.fComment = 0;
-    z.szRootDir = scratch.path();
+    vbzip::ZipJob job;
+    job.settings.fLevel = qint16('9');
+    job.settings.szRootDir = scratch.path();
     const QString scratchZip = scratch.filePath(QStringLiteral("out.zip"));
-    vbzip::zipFileName() = scratchZip;
+    job.zipFileName = scratchZip;
     run.entries = sheetFiles;
     run.entries << QStringLiteral("plan.doc") << QStringLiteral("plan_file_sequence.txt");
-    QStringList &names = vbzip::ZIPnames();
-    names.clear();
     for (const QString &n : std::as_const(run.entries))
-        names << scratch.filePath(n);
-    run.result = vbzip::VBZip32();
-    names.clear();
+        job.ZIPnames << scratch.filePath(n);
+    run.result = vbzip::VBZip32(job);
     if (run.result == 0 && !rt::copyFileOver(scratchZip, zipPath))
         run.result = vbzip::ZE_WRITE;
     if (step)

@@ -6,6 +6,9 @@
 #include "core/planwindow.h"
 #include "core/services.h"
 #include "core/slots.h"
+#include "finance/statements/allbuilders.h"
+#include "finance/wizarddata.h"
+#include "finance/wizardsequence.h"
 #include "frmbrowser.h"
 #include "platform/base/clock.h"
 #include "platform/base/resolvecase.h"
@@ -15,7 +18,6 @@
 #include "platform/runtime/settings.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
-#include "statements/allbuilders.h"
 #include "stepcogs.h"
 #include "stepcompany.h"
 #include "stepcurrentassets.h"
@@ -27,8 +29,6 @@
 #include "stepprogress.h"
 #include "steprevenue.h"
 #include "stepvariable.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/wizardsequence.h"
 #include "xallist.h"
 
 #include <QApplication>

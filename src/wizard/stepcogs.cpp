@@ -1,6 +1,6 @@
 #include "stepcogs.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

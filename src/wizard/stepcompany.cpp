@@ -1,7 +1,7 @@
 #include "stepcompany.h"
 
 #include "core/globals.h"
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QComboBox>
 #include <QLabel>

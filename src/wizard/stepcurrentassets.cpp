@@ -1,6 +1,6 @@
 #include "stepcurrentassets.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "stepfixed.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 #include "xallist.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "stepfixedassets.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "stepliabilities.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "stepnetworth.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "stepvariable.h"
 
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 #include "xallist.h"
 
 #include <QLabel>

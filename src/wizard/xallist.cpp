@@ -1,8 +1,8 @@
 #include "xallist.h"
 
+#include "finance/wizarddata.h"
 #include "frmterms.h"
 #include "platform/runtime/prompts.h"
-#include "wizard/builders/wizarddata.h"
 
 #include <QComboBox>
 #include <QLineEdit>

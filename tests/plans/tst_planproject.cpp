@@ -1,7 +1,6 @@
 // The plan project file: plan.db bytes, the plan.db reader, and the archive's entries.
 #include "plans/exchange/planproject.h"
 #include "platform/db/database.h"
-#include "platform/zip/vbzipbas.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,7 +201,6 @@ private slots:
         QVERIFY(!QFile::exists(QDir(planDir).filePath(u"plan.db"_qs)));
         QVERIFY(!QFile::exists(QDir(planDir).filePath(u"version.txt"_qs)));
         QCOMPARE(QDir(dir.path()).entryList({u"Bakery.par*"_qs}, QDir::Files), QStringList{u"Bakery.par"_qs});
-        QCOMPARE(vbzip::zipSettings().fJunkDir, qint16(1));
     }
 
     // A failed zip leaves the earlier export where it was.

@@ -4,7 +4,7 @@
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/globals.h"
-#include "wizard/builders/wizarddata.h"
+#include "finance/wizarddata.h"
 #include "wizard/dateentry.h"
 #include "wizard/frmbrowser.h"
 #include "wizard/frmterms.h"

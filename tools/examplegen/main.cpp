@@ -7,14 +7,14 @@
 // With --inputs it types nothing and lists the input cells Finish left, row by row, with their
 // labels: what a source's figures are written against.
 #include "../common/sourcetext.h"
+#include "finance/csschart.h"
+#include "finance/statements/allbuilders.h"
+#include "finance/wizarddata.h"
+#include "finance/wizardsequence.h"
 #include "platform/sheet/cellformat.h"
 #include "platform/sheet/cellref.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
-#include "statements/allbuilders.h"
-#include "wizard/builders/csschart.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/wizardsequence.h"
 
 #include <QCoreApplication>
 #include <QDate>

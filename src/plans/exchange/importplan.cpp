@@ -94,10 +94,10 @@ std::optional<PlanPackage> openPlanPackage(const QString &parPath, const QString
         return failed(QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
                       QStringLiteral(" could not be made ready for the import."));
 
-    vbzip::UnzipSettings &s = vbzip::unzipSettings();
-    s.lpszZipFN = parPath;
-    s.lpszExtractDir = folder;
-    const int code = vbzip::unzipArchive();
+    vbzip::UnzipJob job;
+    job.settings.lpszZipFN = parPath;
+    job.settings.lpszExtractDir = folder;
+    const int code = vbzip::unzipArchive(job);
     if (unzipCode)
         *unzipCode = code;
     if (code != vbzip::PK_OK) {

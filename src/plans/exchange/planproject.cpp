@@ -323,10 +323,11 @@ int writePlanProject(db::Database &database, const QString &planDir, const QStri
             return failed(QStringLiteral("cannot write in the folder of %1").arg(parPath));
         temporary = t.fileName();
     }
-    vbzip::ZIPnames() = names;
-    vbzip::zipFileName() = temporary;
-    vbzip::zipSettings().fJunkDir = 1;
-    const int code = vbzip::VBZip32();
+    vbzip::ZipJob job;
+    job.ZIPnames = names;
+    job.zipFileName = temporary;
+    job.settings.fJunkDir = 1;
+    const int code = vbzip::VBZip32(job);
     if (code != 0) {
         QFile::remove(temporary);
         return code;

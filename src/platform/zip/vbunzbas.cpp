@@ -12,48 +12,6 @@
 
 namespace vbzip {
 
-UnzipSettings &unzipSettings()
-{
-    static UnzipSettings settings;
-    return settings;
-}
-
-QStringList &UNZIPnames()
-{
-    static QStringList names;
-    return names;
-}
-
-QStringList &UNZIPexcludeNames()
-{
-    static QStringList names;
-    return names;
-}
-
-QString &unzipListing()
-{
-    static QString text;
-    return text;
-}
-
-int &unzipListingLines()
-{
-    static int lines = 0;
-    return lines;
-}
-
-QString &unzipPrintText()
-{
-    static QString text;
-    return text;
-}
-
-UnzipLimits &unzipLimits()
-{
-    static UnzipLimits limits;
-    return limits;
-}
-
 bool isBareEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -67,7 +25,13 @@ bool isBareEntryName(const QString &name)
 
 namespace {
 
-bool skipPassword = false; // once a password question went unanswered, no more are asked
+// One job's run: what it was asked, what it collects, and whether a password question went
+// unanswered (then no more are asked in this job).
+struct Run {
+    const UnzipJob &job;
+    UnzipReport report;
+    bool skipPassword = false;
+};
 
 struct Entry {
     zip_uint64_t index;
@@ -82,10 +46,10 @@ QString pad(QString text, int width)
     return text.leftJustified(width, u' ', true);
 }
 
-void unzipMessageCallback(const Entry &e)
+void unzipMessageCallback(Run &run, const Entry &e)
 {
-    QString &listing = unzipListing();
-    if (unzipListingLines() == 0) {
+    QString &listing = run.report.listing;
+    if (run.report.listingLines == 0) {
         QString header = pad(QStringLiteral("Filename:"), 52) + pad(QStringLiteral("Size"), 9) +
                          pad(QStringLiteral("Date"), 9) + QStringLiteral("Time");
         listing += pad(header, 80) + QStringLiteral("\r\n");
@@ -95,7 +59,7 @@ void unzipMessageCallback(const Entry &e)
                    QStringLiteral("  ") + t.toString(QStringLiteral("MM/dd/yy")) + QStringLiteral("  ") +
                    QString::number(t.time().hour()).rightJustified(2) + u':' + t.toString(QStringLiteral("mm"));
     listing += pad(line, 80) + QStringLiteral("\r\n");
-    ++unzipListingLines();
+    ++run.report.listingLines;
 }
 
 int unzipReplaceCallback(const QString &name)
@@ -109,13 +73,13 @@ int unzipReplaceCallback(const QString &name)
     return IDM_REPLACE_NONE;
 }
 
-std::optional<QString> unzipPasswordCallback()
+std::optional<QString> unzipPasswordCallback(Run &run)
 {
-    if (skipPassword)
+    if (run.skipPassword)
         return std::nullopt;
     const std::optional<QString> answer = inputBox(QStringLiteral("Please Enter The Password!"));
     if (!answer || answer->isEmpty()) {
-        skipPassword = true;
+        run.skipPassword = true;
         return std::nullopt;
     }
     return answer;
@@ -144,9 +108,8 @@ bool matches(const QStringList &names, const QString &name)
 }
 
 // Reads the archive's table and refuses it unless every entry is a plain, bare-named, bounded file.
-int checkEntries(zip_t *archive, QList<Entry> *entries)
+int checkEntries(const UnzipLimits &limits, zip_t *archive, QList<Entry> *entries)
 {
-    const UnzipLimits &limits = unzipLimits();
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0)
         return PK_NOZIP;
@@ -217,9 +180,9 @@ Written writeEntry(zip_file_t *in, const Entry &e, const QString &target)
     return Written::Ok;
 }
 
-int extract(zip_t *archive, const QList<Entry> &entries, const QString &dir)
+int extract(Run &run, zip_t *archive, const QList<Entry> &entries, const QString &dir)
 {
-    const UnzipSettings &s = unzipSettings();
+    const UnzipSettings &s = run.job.settings;
     const QFileInfo dirInfo(dir);
     if (!dirInfo.isDir())
         return PK_DISK;
@@ -245,7 +208,7 @@ int extract(zip_t *archive, const QList<Entry> &entries, const QString &dir)
         }
         zip_file_t *in = nullptr;
         if (e.encrypted) {
-            const std::optional<QString> password = unzipPasswordCallback();
+            const std::optional<QString> password = unzipPasswordCallback(run);
             if (!password) {
                 result = qMax(result, int(PK_WARN));
                 continue;
@@ -275,11 +238,10 @@ int extract(zip_t *archive, const QList<Entry> &entries, const QString &dir)
     return result;
 }
 
-} // namespace
-
-int unzipArchive()
+int extractOrList(Run &run)
 {
-    const UnzipSettings &s = unzipSettings();
+    const UnzipJob &job = run.job;
+    const UnzipSettings &s = job.settings;
     const QString path = szTrim(s.lpszZipFN);
     if (!QFileInfo(path).isFile())
         return PK_NOZIP;
@@ -288,17 +250,17 @@ int unzipArchive()
     if (!archive)
         return PK_NOZIP;
     QList<Entry> all;
-    int result = checkEntries(archive, &all);
+    int result = checkEntries(job.limits, archive, &all);
     if (result != PK_OK) {
         zip_discard(archive);
         return result;
     }
     QList<Entry> chosen;
     for (const Entry &e : std::as_const(all)) {
-        if ((UNZIPnames().isEmpty() || matches(UNZIPnames(), e.name)) && !matches(UNZIPexcludeNames(), e.name))
+        if ((job.UNZIPnames.isEmpty() || matches(job.UNZIPnames, e.name)) && !matches(job.excludeNames, e.name))
             chosen << e;
     }
-    for (const QString &name : std::as_const(UNZIPnames())) {
+    for (const QString &name : job.UNZIPnames) {
         if (!std::any_of(all.begin(), all.end(),
                          [&](const Entry &e) { return e.name.compare(szTrim(name), Qt::CaseInsensitive) == 0; }))
             result = PK_FIND;
@@ -306,18 +268,29 @@ int unzipArchive()
     if (result == PK_OK) {
         if (s.nvflag) {
             for (const Entry &e : std::as_const(chosen))
-                unzipMessageCallback(e);
+                unzipMessageCallback(run, e);
         } else {
-            result = extract(archive, chosen, szTrim(s.lpszExtractDir));
+            result = extract(run, archive, chosen, szTrim(s.lpszExtractDir));
         }
     }
     zip_discard(archive);
     return result;
 }
 
-void VBUnZip32()
+} // namespace
+
+int unzipArchive(const UnzipJob &job, UnzipReport *report)
 {
-    const int result = unzipArchive();
+    Run run{job, {}, false};
+    const int result = extractOrList(run);
+    if (report)
+        *report = std::move(run.report);
+    return result;
+}
+
+void VBUnZip32(const UnzipJob &job)
+{
+    const int result = unzipArchive(job);
     if (result != 0)
         messageBox(QString::number(result), StyleOKOnly);
 }

@@ -17,17 +17,6 @@ struct UnzipSettings {
     QString lpszExtractDir;
 };
 
-UnzipSettings &unzipSettings();
-// Names to extract (none: every entry) and names to leave out.
-QStringList &UNZIPnames();
-QStringList &UNZIPexcludeNames();
-
-// What the callbacks collect and nothing shows: the listing (nvflag) with its line counter, and the
-// library's messages.
-QString &unzipListing();
-int &unzipListingLines();
-QString &unzipPrintText();
-
 // Bounds on what an archive may unpack to.
 struct UnzipLimits {
     int maxEntries = 10000;
@@ -36,7 +25,21 @@ struct UnzipLimits {
     // Entries larger than 1 MiB may not expand more than this many times their stored size.
     qint64 maxRatio = 200;
 };
-UnzipLimits &unzipLimits();
+
+// One archive to extract or list, built by the caller and handed over whole; nothing carries over
+// from one job to the next.
+struct UnzipJob {
+    UnzipSettings settings;
+    QStringList UNZIPnames;   // names to extract; none: every entry
+    QStringList excludeNames; // names to leave out
+    UnzipLimits limits;
+};
+
+// What a job collects and nothing shows: the listing (nvflag) and its line count.
+struct UnzipReport {
+    QString listing;
+    int listingLines = 0;
+};
 
 // Result codes.
 enum UnzipResult : int {
@@ -53,10 +56,11 @@ enum UnzipResult : int {
 // Answers of the overwrite question: keep the file, overwrite none, overwrite.
 enum ReplaceAnswer : int { IDM_REPLACE_NO = 100, IDM_REPLACE_NONE = 104, IDM_REPLACE_YES = 102 };
 
-// Extracts (or with nvflag lists) the zip file; a result other than 0 is shown as a bare number.
-void VBUnZip32();
-// The same without the message: the result code.
-int unzipArchive();
+// Extracts (or with nvflag lists) the job's zip file; a result other than 0 is shown as a bare
+// number.
+void VBUnZip32(const UnzipJob &job);
+// The same without the message: the result code. The listing goes to report when one is given.
+int unzipArchive(const UnzipJob &job, UnzipReport *report = nullptr);
 
 // The entry name check: a plain bare name.
 bool isBareEntryName(const QString &name);

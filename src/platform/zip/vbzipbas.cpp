@@ -9,24 +9,6 @@
 
 namespace vbzip {
 
-ZipSettings &zipSettings()
-{
-    static ZipSettings settings;
-    return settings;
-}
-
-QStringList &ZIPnames()
-{
-    static QStringList names;
-    return names;
-}
-
-QString &zipFileName()
-{
-    static QString path;
-    return path;
-}
-
 namespace {
 
 // The name a file is stored under: bare with fJunkDir, else relative to the root folder.
@@ -77,11 +59,11 @@ std::optional<QString> askPassword()
 
 } // namespace
 
-int VBZip32()
+int VBZip32(const ZipJob &job)
 {
-    const ZipSettings &s = zipSettings();
+    const ZipSettings &s = job.settings;
     QStringList files;
-    for (const QString &name : std::as_const(ZIPnames())) {
+    for (const QString &name : job.ZIPnames) {
         const QString trimmed = szTrim(name);
         if (!trimmed.isEmpty())
             files << expand(trimmed, s);
@@ -97,7 +79,7 @@ int VBZip32()
     }
 
     int error = 0;
-    const QByteArray archivePath = QFile::encodeName(szTrim(zipFileName()));
+    const QByteArray archivePath = QFile::encodeName(szTrim(job.zipFileName));
     zip_t *archive = zip_open(archivePath.constData(), ZIP_CREATE, &error);
     if (!archive)
         return error == ZIP_ER_MEMORY ? ZE_MEM : ZE_CREAT;

@@ -1,6 +1,6 @@
 #pragma once
-// Writing zip files. The settings live for the whole run: a caller sets what its own zip needs and
-// inherits every other value from the callers before it.
+// Writing zip files. Each zip is one job: its options, its names and its path, built by the caller
+// and handed over whole. Nothing carries over from one job to the next.
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +19,13 @@ struct ZipSettings {
     qint16 fLevel = 0;
 };
 
-// The settings, the names to zip (every one is used: there is no cap) and the zip file's path.
-ZipSettings &zipSettings();
-QStringList &ZIPnames();
-QString &zipFileName();
+// One zip to write: the options (every one the caller does not set keeps its starting value), the
+// names to zip (every one is used: there is no cap) and the zip file's path.
+struct ZipJob {
+    ZipSettings settings;
+    QStringList ZIPnames;
+    QString zipFileName;
+};
 
 // Result codes of VBZip32.
 enum ZipResult : int {
@@ -36,8 +39,8 @@ enum ZipResult : int {
     ZE_OPEN = 18,  // a file to zip could not be read
 };
 
-// Adds the names to the zip file (creating it, or updating one that exists) and returns 0 when the
-// zip was written, else one of ZipResult. The file is replaced only as a whole.
-int VBZip32();
+// Adds the job's names to its zip file (creating it, or updating one that exists) and returns 0 when
+// the zip was written, else one of ZipResult. The file is replaced only as a whole.
+int VBZip32(const ZipJob &job);
 
 } // namespace vbzip

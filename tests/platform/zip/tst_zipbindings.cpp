@@ -1,5 +1,6 @@
-// The zip bindings: archives that standard tools accept, settings that persist, and extraction
-// that puts nothing anywhere but plain files by bare name into the extraction folder.
+// The zip bindings: archives that standard tools accept, jobs that carry nothing over from the ones
+// before, and extraction that puts nothing anywhere but plain files by bare name into the
+// extraction folder.
 #include "platform/zip/vbunzbas.h"
 #include "platform/zip/vbzipbas.h"
 #include "platform/zip/zipprompts.h"
@@ -74,17 +75,10 @@ struct PromptLog {
 class TestZipBindings : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        zipSettings() = ZipSettings();
-        unzipSettings() = UnzipSettings();
-        ZIPnames().clear();
-        UNZIPnames().clear();
-        UNZIPexcludeNames().clear();
-    }
-
     void roundTripPassesStandardTools()
     {
+        ZipJob zip;
+        UnzipJob unzip;
         QTemporaryDir src, out;
         // More than a hundred names: the list has no cap.
         QStringList names;
@@ -95,15 +89,15 @@ private slots:
         }
         write(src.filePath(QStringLiteral("Cover Page.RTF")), "{\\rtf1 caf\xe9}");
         names << src.filePath(QStringLiteral("Cover Page.RTF"));
-        ZIPnames() = names;
-        zipFileName() = out.filePath(QStringLiteral("plan.par"));
-        zipSettings().fJunkDir = 1;
-        QCOMPARE(VBZip32(), int(ZE_OK));
+        zip.ZIPnames = names;
+        zip.zipFileName = out.filePath(QStringLiteral("plan.par"));
+        zip.settings.fJunkDir = 1;
+        QCOMPARE(VBZip32(zip), int(ZE_OK));
 
         int code = -1;
-        run(QStringLiteral("unzip"), {QStringLiteral("-t"), zipFileName()}, &code);
+        run(QStringLiteral("unzip"), {QStringLiteral("-t"), zip.zipFileName}, &code);
         QCOMPARE(code, 0);
-        QStringList listed = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zipFileName()}))
+        QStringList listed = QString::fromUtf8(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip.zipFileName}))
                                  .split(u'\n', Qt::SkipEmptyParts);
         QStringList expected;
         for (const QString &n : names)
@@ -114,9 +108,9 @@ private slots:
 
         const QString scratch = out.filePath(QStringLiteral("scratch"));
         QVERIFY(QDir().mkdir(scratch));
-        unzipSettings().lpszZipFN = zipFileName();
-        unzipSettings().lpszExtractDir = scratch;
-        QCOMPARE(unzipArchive(), int(PK_OK));
+        unzip.settings.lpszZipFN = zip.zipFileName;
+        unzip.settings.lpszExtractDir = scratch;
+        QCOMPARE(unzipArchive(unzip), int(PK_OK));
         QCOMPARE(tree(scratch), expected);
         for (const QString &n : names)
             QCOMPARE(read(QDir(scratch).filePath(QFileInfo(n).fileName())), read(n));
@@ -124,29 +118,84 @@ private slots:
                  QFileInfo(names[5]).lastModified().toSecsSinceEpoch() / 2);
     }
 
-    // Settings live for the run: what one caller set, the next inherits.
-    void settingsPersistBetweenCalls()
+    // Each job starts from the starting values: what one caller set, the next does not see.
+    void zipJobsDoNotInherit()
     {
         QTemporaryDir dir;
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
         const QString file = dir.filePath(QStringLiteral("sub/a.txt"));
         write(file, QByteArray(5000, 'a'));
-        zipSettings().szRootDir = dir.path();
-        zipSettings().fLevel = '0';
-        ZIPnames() = {file};
-        zipFileName() = dir.filePath(QStringLiteral("one.zip"));
-        QCOMPARE(VBZip32(), int(ZE_OK));
-        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zipFileName()}).trimmed(),
+        ZipJob first;
+        first.settings.szRootDir = dir.path();
+        first.settings.fLevel = '0';
+        first.ZIPnames = {file};
+        first.zipFileName = dir.filePath(QStringLiteral("one.zip"));
+        QCOMPARE(VBZip32(first), int(ZE_OK));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), first.zipFileName}).trimmed(),
                  QByteArray("sub/a.txt"));
-        QVERIFY(QFileInfo(zipFileName()).size() > 5000); // stored
+        QVERIFY(QFileInfo(first.zipFileName).size() > 5000); // stored
 
-        // The next caller junks folders and keeps the level and root it did not set.
-        zipSettings().fJunkDir = 1;
-        zipFileName() = dir.filePath(QStringLiteral("two.zip"));
-        QCOMPARE(VBZip32(), int(ZE_OK));
-        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zipFileName()}).trimmed(), QByteArray("a.txt"));
-        QVERIFY(QFileInfo(zipFileName()).size() > 5000);
-        QCOMPARE(zipSettings().fLevel, qint16('0'));
+        // The next job junks folders; it gets neither the level nor the root of the one before.
+        ZipJob second;
+        second.settings.fJunkDir = 1;
+        second.ZIPnames = {file};
+        second.zipFileName = dir.filePath(QStringLiteral("two.zip"));
+        QCOMPARE(VBZip32(second), int(ZE_OK));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), second.zipFileName}).trimmed(),
+                 QByteArray("a.txt"));
+        QVERIFY(QFileInfo(second.zipFileName).size() < 1000); // deflated
+
+        // And a job that sets nothing stores the full path, not the folder the first one named.
+        ZipJob third;
+        third.ZIPnames = {file};
+        third.zipFileName = dir.filePath(QStringLiteral("three.zip"));
+        QCOMPARE(VBZip32(third), int(ZE_OK));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), third.zipFileName}).trimmed(),
+                 QDir::cleanPath(file).mid(1).toUtf8());
+    }
+
+    // A listing job leaves the next job extracting; a password question left unanswered in one job
+    // is asked again in the next.
+    void unzipJobsDoNotInherit()
+    {
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("a.txt")), "secret a");
+        PromptLog prompts;
+        prompts.inputs = {QStringLiteral("pw")};
+        ZipJob zip;
+        zip.settings.fJunkDir = 1;
+        zip.settings.fEncrypt = 1;
+        zip.ZIPnames = {dir.filePath(QStringLiteral("a.txt"))};
+        zip.zipFileName = dir.filePath(QStringLiteral("x.zip"));
+        QCOMPARE(VBZip32(zip), int(ZE_OK));
+
+        const QString scratch = dir.filePath(QStringLiteral("scratch"));
+        QVERIFY(QDir().mkdir(scratch));
+        UnzipJob listing;
+        listing.settings.lpszZipFN = zip.zipFileName;
+        listing.settings.lpszExtractDir = scratch;
+        listing.settings.nvflag = 1;
+        UnzipReport report;
+        QCOMPARE(unzipArchive(listing, &report), int(PK_OK));
+        QCOMPARE(report.listingLines, 1);
+        QVERIFY(tree(scratch).isEmpty());
+
+        UnzipJob unanswered;
+        unanswered.settings.lpszZipFN = zip.zipFileName;
+        unanswered.settings.lpszExtractDir = scratch;
+        prompts.asked.clear();
+        prompts.inputs = {std::nullopt};
+        QCOMPARE(unzipArchive(unanswered, &report), int(PK_WARN));
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("input|Please Enter The Password!")});
+        QCOMPARE(report.listingLines, 0);
+        QVERIFY(tree(scratch).isEmpty());
+
+        UnzipJob answered = unanswered;
+        prompts.asked.clear();
+        prompts.inputs = {QStringLiteral("pw")};
+        QCOMPARE(unzipArchive(answered), int(PK_OK));
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("input|Please Enter The Password!")});
+        QCOMPARE(read(QDir(scratch).filePath(QStringLiteral("a.txt"))), QByteArray("secret a"));
     }
 
     void zipFailuresGiveCodes_data()
@@ -163,15 +212,16 @@ private slots:
     }
     void zipFailuresGiveCodes()
     {
+        ZipJob zip;
         QFETCH(QString, name);
         QFETCH(QString, archive);
         QFETCH(int, code);
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("there.txt")), "not a zip");
         if (!name.isEmpty())
-            ZIPnames() = {dir.filePath(name)};
-        zipFileName() = dir.filePath(archive);
-        QCOMPARE(VBZip32(), code);
+            zip.ZIPnames = {dir.filePath(name)};
+        zip.zipFileName = dir.filePath(archive);
+        QCOMPARE(VBZip32(zip), code);
         QCOMPARE(read(dir.filePath(QStringLiteral("there.txt"))), QByteArray("not a zip"));
     }
 
@@ -197,6 +247,7 @@ private slots:
     }
     void hostileArchivesAreRefused()
     {
+        UnzipJob unzip;
         QFETCH(QString, script);
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("hostile.par"));
@@ -208,10 +259,10 @@ private slots:
         QCOMPARE(code, 0);
         const QString scratch = dir.filePath(QStringLiteral("a/b/importplan"));
         QVERIFY(QDir().mkpath(scratch));
-        unzipSettings().lpszZipFN = archive;
-        unzipSettings().lpszExtractDir = scratch;
+        unzip.settings.lpszZipFN = archive;
+        unzip.settings.lpszExtractDir = scratch;
         PromptLog prompts;
-        VBUnZip32();
+        VBUnZip32(unzip);
         QCOMPARE(prompts.asked, QStringList{QStringLiteral("|3|0")});
         QCOMPARE(tree(dir.path()), (QStringList{QStringLiteral("a"), QStringLiteral("a/b"),
                                                 QStringLiteral("a/b/importplan"), QStringLiteral("hostile.par")}));
@@ -221,6 +272,7 @@ private slots:
     // put down is taken back.
     void entryLongerThanDeclaredIsTakenBack()
     {
+        UnzipJob unzip;
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("liar.zip"));
         const QString py = QStringLiteral(
@@ -237,9 +289,9 @@ private slots:
         QCOMPARE(code, 0);
         const QString scratch = dir.filePath(QStringLiteral("scratch"));
         QVERIFY(QDir().mkdir(scratch));
-        unzipSettings().lpszZipFN = archive;
-        unzipSettings().lpszExtractDir = scratch;
-        const int result = unzipArchive();
+        unzip.settings.lpszZipFN = archive;
+        unzip.settings.lpszExtractDir = scratch;
+        const int result = unzipArchive(unzip);
         QVERIFY2(result == PK_BADERR || result == PK_ERR, qPrintable(QString::number(result)));
         QVERIFY(!QFile::exists(QDir(scratch).filePath(QStringLiteral("b.txt"))));
     }
@@ -261,6 +313,8 @@ private slots:
     }
     void existingFilesFollowTheAnswer()
     {
+        ZipJob zip;
+        UnzipJob unzip;
         QFETCH(QList<int>, answers);
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
@@ -269,19 +323,19 @@ private slots:
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("a.txt")), "new a");
         write(dir.filePath(QStringLiteral("b.txt")), "new b");
-        ZIPnames() = {dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("b.txt"))};
-        zipSettings().fJunkDir = 1;
-        zipFileName() = dir.filePath(QStringLiteral("x.zip"));
-        QCOMPARE(VBZip32(), 0);
+        zip.ZIPnames = {dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("b.txt"))};
+        zip.settings.fJunkDir = 1;
+        zip.zipFileName = dir.filePath(QStringLiteral("x.zip"));
+        QCOMPARE(VBZip32(zip), 0);
         const QString scratch = dir.filePath(QStringLiteral("scratch"));
         QVERIFY(QDir().mkdir(scratch));
         write(QDir(scratch).filePath(QStringLiteral("a.txt")), "old a");
         write(QDir(scratch).filePath(QStringLiteral("b.txt")), "old b");
-        unzipSettings().lpszZipFN = zipFileName();
-        unzipSettings().lpszExtractDir = scratch;
+        unzip.settings.lpszZipFN = zip.zipFileName;
+        unzip.settings.lpszExtractDir = scratch;
         PromptLog prompts;
         prompts.answers = answers;
-        QCOMPARE(unzipArchive(), result);
+        QCOMPARE(unzipArchive(unzip), result);
         QCOMPARE(prompts.asked.size(), questions);
         QCOMPARE(prompts.asked.first(), QStringLiteral("VBUnZip32 - File Already Exists!|Overwrite a.txt?|%1")
                                             .arg(StyleYesNoCancel | StyleExclamation));
@@ -291,21 +345,23 @@ private slots:
 
     void linkInTheWayIsNotFollowed()
     {
+        ZipJob zip;
+        UnzipJob unzip;
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("a.txt")), "new a");
         write(dir.filePath(QStringLiteral("victim.txt")), "precious");
-        ZIPnames() = {dir.filePath(QStringLiteral("a.txt"))};
-        zipSettings().fJunkDir = 1;
-        zipFileName() = dir.filePath(QStringLiteral("x.zip"));
-        QCOMPARE(VBZip32(), 0);
+        zip.ZIPnames = {dir.filePath(QStringLiteral("a.txt"))};
+        zip.settings.fJunkDir = 1;
+        zip.zipFileName = dir.filePath(QStringLiteral("x.zip"));
+        QCOMPARE(VBZip32(zip), 0);
         const QString scratch = dir.filePath(QStringLiteral("scratch"));
         QVERIFY(QDir().mkdir(scratch));
         QVERIFY(
             QFile::link(dir.filePath(QStringLiteral("victim.txt")), QDir(scratch).filePath(QStringLiteral("a.txt"))));
-        unzipSettings().lpszZipFN = zipFileName();
-        unzipSettings().lpszExtractDir = scratch;
-        unzipSettings().noflag = 1;
-        QCOMPARE(unzipArchive(), int(PK_OK));
+        unzip.settings.lpszZipFN = zip.zipFileName;
+        unzip.settings.lpszExtractDir = scratch;
+        unzip.settings.noflag = 1;
+        QCOMPARE(unzipArchive(unzip), int(PK_OK));
         QCOMPARE(read(dir.filePath(QStringLiteral("victim.txt"))), QByteArray("precious"));
         QVERIFY(!QFileInfo(QDir(scratch).filePath(QStringLiteral("a.txt"))).isSymLink());
         QCOMPARE(read(QDir(scratch).filePath(QStringLiteral("a.txt"))), QByteArray("new a"));
@@ -320,34 +376,36 @@ private slots:
     }
     void notAZipShowsItsCode()
     {
+        UnzipJob unzip;
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("bad.par")), bytes);
-        unzipSettings().lpszZipFN = dir.filePath(QStringLiteral("bad.par"));
-        unzipSettings().lpszExtractDir = dir.path();
+        unzip.settings.lpszZipFN = dir.filePath(QStringLiteral("bad.par"));
+        unzip.settings.lpszExtractDir = dir.path();
         PromptLog prompts;
-        VBUnZip32();
+        VBUnZip32(unzip);
         QCOMPARE(prompts.asked, QStringList{QStringLiteral("|%1|0").arg(int(PK_NOZIP))});
     }
 
     void listingHasItsColumns()
     {
+        ZipJob zip;
+        UnzipJob unzip;
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("a.txt")), QByteArray(1234, 'a'));
         QFile f(dir.filePath(QStringLiteral("a.txt")));
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 0)), QFileDevice::FileModificationTime));
         f.close();
-        ZIPnames() = {f.fileName()};
-        zipSettings().fJunkDir = 1;
-        zipFileName() = dir.filePath(QStringLiteral("x.zip"));
-        QCOMPARE(VBZip32(), 0);
-        unzipSettings().lpszZipFN = zipFileName();
-        unzipSettings().nvflag = 1;
-        unzipListing().clear();
-        unzipListingLines() = 0;
-        QCOMPARE(unzipArchive(), 0);
-        const QStringList lines = unzipListing().split(QStringLiteral("\r\n"));
+        zip.ZIPnames = {f.fileName()};
+        zip.settings.fJunkDir = 1;
+        zip.zipFileName = dir.filePath(QStringLiteral("x.zip"));
+        QCOMPARE(VBZip32(zip), 0);
+        unzip.settings.lpszZipFN = zip.zipFileName;
+        unzip.settings.nvflag = 1;
+        UnzipReport report;
+        QCOMPARE(unzipArchive(unzip, &report), 0);
+        const QStringList lines = report.listing.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0].size(), 80);
         QCOMPARE(lines[0].indexOf(QStringLiteral("Size")), 52);
@@ -356,7 +414,7 @@ private slots:
         QCOMPARE(lines[1].trimmed(),
                  QStringLiteral("a.txt") + QString(45, u' ') + QStringLiteral("   1234  03/07/26   9:05"));
         QCOMPARE(lines[1].size(), 80);
-        QCOMPARE(unzipListingLines(), 1);
+        QCOMPARE(report.listingLines, 1);
         QVERIFY(tree(dir.path()).size() == 2); // nothing extracted
     }
 

@@ -1,7 +1,7 @@
 #include "cssepnl.h"
 
+#include "finance/wizarddata.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
 
 using sheet::CellFormat;
 using sheet::Workbook;

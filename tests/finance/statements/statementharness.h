@@ -3,13 +3,13 @@
 // the builders the factory creates: load (which clears a fresh template), the answers of the
 // screens, Finish. Tests then type figures and run the wizard again on the same workbook.
 
+#include "finance/statements/csscashflow.h"
+#include "finance/statements/cssprofitloss.h"
+#include "finance/statements/cssqba.h"
+#include "finance/statements/csstyip.h"
+#include "finance/statements/cssvisa.h"
+#include "finance/wizarddata.h"
 #include "platform/sheet/workbook.h"
-#include "statements/csscashflow.h"
-#include "statements/cssprofitloss.h"
-#include "statements/cssqba.h"
-#include "statements/csstyip.h"
-#include "statements/cssvisa.h"
-#include "wizard/builders/wizarddata.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // has them (the charts sheet of this system kept), and a chart of accounts that answers lists of
 // a given length without touching its sheet.
 
+#include "finance/icssdata.h"
+#include "finance/wizarddata.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/icssdata.h"
-#include "wizard/builders/wizarddata.h"
 
 #include <QMap>
 #include <QString>

@@ -3,12 +3,12 @@
 // then figures typed into every input and a recalculation. The statements must agree with each
 // other, and every number must be what another spreadsheet program computes from our .XLS export
 // (Gnumeric's ssconvert; that comparison is skipped where ssconvert is not installed).
+#include "finance/statements/allbuilders.h"
+#include "finance/wizarddata.h"
+#include "finance/wizardsequence.h"
 #include "gnumeric_compare.h"
 #include "platform/sheet/cellformat.h"
 #include "platform/sheet/workbook.h"
-#include "statements/allbuilders.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/wizardsequence.h"
 
 #include <QDir>
 #include <QtTest>

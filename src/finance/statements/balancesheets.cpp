@@ -1,8 +1,8 @@
 #include "balancesheets.h"
 
+#include "finance/wizarddata.h"
 #include "platform/sheet/workbook.h"
 #include "statementrows.h"
-#include "wizard/builders/wizarddata.h"
 
 using sheet::Workbook;
 using wizard::WizardData;

@@ -3,7 +3,7 @@
 // filled one, as the workbook command does before it opens the plan's workbook or starts the
 // wizard.
 #include "common/linked_workbook.h"
-#include "wizard/builders/workbookhelpers.h"
+#include "finance/workbookhelpers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // "Total" row, the seeds of a fresh template, the vertical analysis's title and the prior year's
 // title and date.
 
+#include "finance/statements/balancesheets.h"
 #include "statement_fixture.h"
-#include "statements/balancesheets.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "statementrows.h"
 
+#include "finance/wizarddata.h"
+#include "finance/workbookhelpers.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/workbookhelpers.h"
 
 namespace statements {
 

@@ -2,8 +2,8 @@
 // user typed carried over through the origin maps (the chart's own last two expense rows by
 // position), the section totals, the year, and what a fresh template starts with.
 
+#include "finance/statements/cssepnl.h"
 #include "statement_fixture.h"
-#include "statements/cssepnl.h"
 
 #include <QtTest>
 

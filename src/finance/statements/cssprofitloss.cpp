@@ -1,8 +1,8 @@
 #include "cssprofitloss.h"
 
+#include "finance/wizarddata.h"
+#include "finance/workbookhelpers.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/workbookhelpers.h"
 
 namespace statements {
 

@@ -4,7 +4,7 @@
 // (CSSHBS). They keep no rows: on Finish each turns the labels of its current-asset rows into
 // links to the chart of accounts, which the chart's builder has just rewritten.
 
-#include "wizard/builders/icssdata.h"
+#include "finance/icssdata.h"
 
 namespace statements {
 

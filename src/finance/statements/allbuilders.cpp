@@ -8,9 +8,9 @@
 #include "cssqba.h"
 #include "csstyip.h"
 #include "cssvisa.h"
-#include "wizard/builders/cssassumptions.h"
-#include "wizard/builders/csschart.h"
-#include "wizard/builders/wizarddata.h"
+#include "finance/cssassumptions.h"
+#include "finance/csschart.h"
+#include "finance/wizarddata.h"
 
 namespace statements {
 

@@ -3,7 +3,7 @@
 // category finds the row it had before, and the cells it writes (references into other sheets,
 // totals, input and link cells, cell-format edits on the active cell).
 
-#include "wizard/builders/icssdata.h"
+#include "finance/icssdata.h"
 
 #include <QString>
 #include <functional>

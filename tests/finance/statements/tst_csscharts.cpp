@@ -2,8 +2,8 @@
 // quarterly budgets and the chart of accounts, one row per category, the instructions and range
 // texts beside them, and the page breaks.
 
+#include "finance/statements/csscharts.h"
 #include "statement_fixture.h"
-#include "statements/csscharts.h"
 
 #include <QtTest>
 

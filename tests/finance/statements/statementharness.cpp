@@ -1,7 +1,7 @@
 #include "statementharness.h"
 
-#include "statements/allbuilders.h"
-#include "wizard/builders/wizardsequence.h"
+#include "finance/statements/allbuilders.h"
+#include "finance/wizardsequence.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "csscharts.h"
 
+#include "finance/wizarddata.h"
+#include "finance/workbookhelpers.h"
 #include "platform/sheet/chartseries.h"
 #include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/workbookhelpers.h"
 
 using sheet::CellFormat;
 using sheet::Workbook;

@@ -1,12 +1,12 @@
 // The chart-of-accounts and assumptions builders and the wizard's headless load and finish, run on
 // the installation's linked workbook templates: what the wizard is filled with, what Finish
 // writes, and that each category keeps its inputs across edits of the lists.
+#include "finance/cssassumptions.h"
+#include "finance/csschart.h"
+#include "finance/wizarddata.h"
+#include "finance/wizardsequence.h"
+#include "finance/workbookhelpers.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/cssassumptions.h"
-#include "wizard/builders/csschart.h"
-#include "wizard/builders/wizarddata.h"
-#include "wizard/builders/wizardsequence.h"
-#include "wizard/builders/workbookhelpers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

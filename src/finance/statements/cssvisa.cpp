@@ -1,7 +1,7 @@
 #include "cssvisa.h"
 
+#include "finance/wizarddata.h"
 #include "platform/sheet/workbook.h"
-#include "wizard/builders/wizarddata.h"
 
 namespace statements {
 
