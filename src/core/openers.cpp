@@ -5,6 +5,7 @@
 #include "ctask.h"
 #include "globals.h"
 #include "mainshell.h"
+#include "openedfile.h"
 #include "planstate.h"
 #include "platform/db/database.h"
 #include "platform/runtime/profile.h"
@@ -23,9 +24,9 @@ bool useBuiltIn(QLatin1String key)
 }
 
 // Offers to switch to the plan that owns the file.
-void planCheck(const QString &path)
+void planCheck(const OpenedFile &file)
 {
-    const QString plan = planFromPath(path);
+    const QString &plan = file.plan;
     if (plan.isEmpty() || plan == session.currentPlan)
         return;
     const int answer =
@@ -98,14 +99,15 @@ void runExternal(const QString &path, bool document)
 int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool allowSave)
 {
     try {
-        planCheck(path);
+        const OpenedFile file = describeFile(path, readOnly);
+        planCheck(file);
         if (!useBuiltIn(userSettings::usedefaulteditor) && readOnly == ReadOnly::No) {
             runExternal(path, true);
             return 0;
         }
         int slot = DocIndex(path);
         if (slot < 0)
-            slot = newDocument(path, readOnly, allowSave);
+            slot = newDocument(file, allowSave);
         else
             docWindows[slot]->setTag(QString::number(slot));
         if (slot <= 0)
@@ -127,14 +129,15 @@ int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool all
 void openWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
-        planCheck(path);
+        const OpenedFile file = describeFile(path, readOnly);
+        planCheck(file);
         if (!useBuiltIn(userSettings::usedefaultspread) && readOnly == ReadOnly::No) {
             runExternal(path, false);
             return;
         }
         int slot = sheetIndex(path);
         if (slot < 0) {
-            slot = newWorksheet(path, readOnly, false);
+            slot = newWorksheet(file, false);
             if (slot > 0 && sheetWindows[slot])
                 sheetWindows[slot]->setEnableProtection(true);
         } else {
@@ -152,7 +155,8 @@ void openWorksheet(const QString &path, ReadOnly readOnly)
 int openWizardWorksheet(const QString &path, ReadOnly readOnly)
 {
     try {
-        planCheck(path);
+        const OpenedFile file = describeFile(path, readOnly);
+        planCheck(file);
         int slot = sheetIndex(path);
         // The wizard drives what it gets as a workbook window: a plain window showing the same
         // file does not count.
@@ -162,7 +166,7 @@ int openWizardWorksheet(const QString &path, ReadOnly readOnly)
             sheetWindows[slot]->setTag(QString::number(slot));
             bringForward(sheetWindows[slot], true);
         } else {
-            slot = newWorksheet(path, readOnly, true);
+            slot = newWorksheet(file, true);
         }
         userSettings::save(userSettings::lastdoc, path);
         return slot;

@@ -1,13 +1,13 @@
 #include "planwindow.h"
 
 #include "ctask.h"
+#include "openedfile.h"
 #include "openers.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "recent.h"
 #include "services.h"
 #include "slots.h"
-#include "standin_windows.h"
 
 #include "platform/base/savefile.h"
 
@@ -37,7 +37,8 @@ bool revertToVersion(const QString &path, const QString &version, QString *error
     return rt::writeFileAtomically(path, bytes, error);
 }
 
-PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind(kind)
+PlanWindow::PlanWindow(Kind kind, QWidget *parent)
+    : QMainWindow(parent), m_kind(kind), m_file(std::make_unique<OpenedFile>())
 {
     txtName = new QLineEdit(this);
     txtName->hide();
@@ -48,11 +49,7 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString &path) {
         if (m_inLoad)
             return;
-        if (!m_loaded)
-            setTag(m_tag.isEmpty() ? QStringLiteral("0") : m_tag);
-        m_inLoad = true;
-        loadFile(path);
-        m_inLoad = false;
+        loadPath(path);
     });
     connect(txtSaveAs, &QLineEdit::textChanged, this, [this](const QString &path) {
         if (path.isEmpty())
@@ -65,6 +62,35 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent) : QMainWindow(parent), m_kind
 }
 
 PlanWindow::~PlanWindow() = default;
+
+PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
+{
+    if (!m_loaded)
+        setTag(m_tag.isEmpty() ? QStringLiteral("0") : m_tag);
+    const bool nested = m_inLoad;
+    m_inLoad = true;
+    setHeldFile(file);
+    const bool ok = loadFile(file);
+    m_inLoad = nested;
+    return ok ? LoadResult::Loaded : LoadResult::Failed;
+}
+
+PlanWindow::LoadResult PlanWindow::loadPath(const QString &path)
+{
+    return load(describeFile(path, editMode() == 1 ? ReadOnly::Yes : ReadOnly::No));
+}
+
+const OpenedFile &PlanWindow::openedFile() const
+{
+    return *m_file;
+}
+
+void PlanWindow::setHeldFile(const OpenedFile &file)
+{
+    *m_file = file;
+    const QSignalBlocker block(txtName);
+    txtName->setText(file.path);
+}
 
 QString PlanWindow::formName() const
 {
@@ -127,9 +153,7 @@ bool PlanWindow::unload(bool force)
     Form_Unload();
     m_loaded = false;
     // A new load starts from a clean window.
-    txtName->blockSignals(true);
-    txtName->clear();
-    txtName->blockSignals(false);
+    setHeldFile(OpenedFile{});
     if (m_kind == Editor) {
         // A document window leaves its slot without a window.
         for (auto &w : docWindows)
@@ -179,10 +203,7 @@ bool unloadWindows(const QList<PlanWindow *> &windows)
 
 PlanWindow *createWindow(PlanWindow::Kind kind)
 {
-    if (services().createWindow)
-        if (PlanWindow *w = services().createWindow(kind))
-            return w;
-    return createStandInWindow(kind);
+    return services().createWindow ? services().createWindow(kind) : nullptr;
 }
 
 } // namespace core

@@ -1,17 +1,22 @@
 #pragma once
 // The protocol every document and worksheet window speaks with the core. The core puts a file
-// into a window only by setting the hidden `txtName` box, copies it elsewhere through `txtSaveAs`,
-// saves it through `saveProc`, and knows the window's slot by its Tag. The windows themselves
-// live in the subsystems above; the core creates them through the factory they install.
+// into a window through `load`, which takes the file as the core looked at it (OpenedFile) and
+// says whether the window holds it; it copies the file elsewhere through `txtSaveAs`, saves it
+// through `saveProc`, and knows the window's slot by its Tag. The hidden `txtName` box names the
+// file the window holds, and setting it loads a file as `load` does. The windows themselves live
+// in the subsystems above; the core creates them through the factory they install.
 
 #include <QLineEdit>
 #include <QList>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QAction;
 
 namespace core {
+
+struct OpenedFile;
 
 // How a file is opened (the program's values): editable, or read-only as library documents open
 // (the program's True, -1), or read-only with the text's table grid lines hidden.
@@ -44,8 +49,19 @@ public:
     int slot() const { return m_tag.toInt(); }
     bool isLoaded() const { return m_loaded; }
 
-    // Setting the text loads that file. A window that cannot load it says why, stays hidden and
-    // leaves one blank here.
+    // Whether a window holds the file it was asked to load.
+    enum class LoadResult { Loaded, Failed };
+    // Loads the file into the window and shows it. Failed when the window could not load it: it
+    // has said why, and holds no file (or, having shown one before, the one it showed).
+    LoadResult load(const OpenedFile &file);
+    // Loads the file at `path` as the window's own commands (Open, Save As) do: looked at afresh,
+    // read-only when the window is in read-only mode.
+    LoadResult loadPath(const QString &path);
+    // The file the window holds (unnamed when none).
+    const OpenedFile &openedFile() const;
+
+    // The name of the file the window holds. Setting the text loads that file, as `load` does,
+    // read-only when the window is in read-only mode.
     QLineEdit *txtName;
     QLineEdit *txtSaveAs; // setting the text writes a copy there
     bool allowSave = false;
@@ -104,8 +120,11 @@ public:
 protected:
     // The window's load handler, run once per load before anything is shown.
     virtual void Form_Load() {}
-    // txtName changed: load (or create) the file and show the window.
-    virtual void loadFile(const QString &path) = 0;
+    // Loads (or creates) the file and shows the window; false when it could not, said why, and
+    // set what it holds (setHeldFile) or unloaded itself.
+    virtual bool loadFile(const OpenedFile &file) = 0;
+    // What the window holds from now on; the name box follows it.
+    void setHeldFile(const OpenedFile &file);
     // txtSaveAs changed: write a copy.
     virtual void saveCopy(const QString &path) = 0;
     // The closing question; false keeps the window open.
@@ -123,10 +142,11 @@ private:
     bool m_inLoad = false;
     int m_editMode = 0;
     PageProps m_page;
+    std::unique_ptr<OpenedFile> m_file;
 };
 
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;
-// A window of that kind from the installed factory (see services.h); a stand-in when it has none.
+// A window of that kind from the installed factory (see services.h); nullptr when none is installed.
 PlanWindow *createWindow(PlanWindow::Kind kind);
 // After each successful save of a plan file: the installed archive keeps a version.
 void archiveSavedFile(const QString &path);

@@ -6,7 +6,6 @@
 
 #include "openers.h"
 #include "planwindow.h"
-#include "standin_windows.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +16,8 @@ class QWidget;
 namespace core {
 
 struct Services {
-    // The document and worksheet windows; the core's stand-ins until the real ones are installed.
-    WindowFactory createWindow = createStandInWindow;
+    // The document and worksheet windows, as their subsystems install them (installWindowKind).
+    WindowFactory createWindow;
     // After each successful save of a plan file: its archive keeps a version.
     std::function<void(const QString &path)> archiveSavedFile;
     // The archived versions of a plan file, newest first, as full paths; empty when it has none.

@@ -2,6 +2,7 @@
 
 #include "checklist.h"
 #include "globals.h"
+#include "openedfile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 
@@ -121,17 +122,28 @@ int FindFreeSheetIndex(bool newStyle)
 
 int newDocument(const QString &path, ReadOnly readOnly, bool allowSave)
 {
+    return newDocument(describeFile(path, readOnly), allowSave);
+}
+
+int newDocument(const OpenedFile &file, bool allowSave)
+{
+    const QString &path = file.path;
     const int slot = FindFreeDocIndex();
     if (slot < 0)
         return slot;
     if (!docWindows[slot])
         docWindows[slot] = createWindow(PlanWindow::Editor);
     PlanWindow *w = docWindows[slot];
+    if (!w) {
+        docSlots[slot].isFree = SlotUse::Free; // no document window is installed
+        return 0;
+    }
     w->setTag(QString::number(slot));
-    w->setEditMode(readOnly != ReadOnly::No ? 1 : 0);
+    w->setEditMode(file.readOnly ? 1 : 0);
     w->allowSave = allowSave;
-    w->txtName->setText(path);
-    if (!path.trimmed().isEmpty() && w->txtName->text().trimmed().isEmpty()) {
+    // A window that already names the file (an untitled one asked for an untitled file) has it.
+    const bool loads = w->txtName->text() != path;
+    if (loads && w->load(file) == PlanWindow::LoadResult::Failed && file.isNamed()) {
         // The window could not load the file and has said why. It gives its slot back unseen, so
         // that nothing holds the file and a later request tries the file afresh.
         w->unload(true);
@@ -145,17 +157,29 @@ int newDocument(const QString &path, ReadOnly readOnly, bool allowSave)
 
 int newWorksheet(const QString &path, ReadOnly readOnly, bool newStyle)
 {
+    return newWorksheet(describeFile(path, readOnly), newStyle);
+}
+
+int newWorksheet(const OpenedFile &file, bool newStyle)
+{
+    const QString &path = file.path;
+    const ReadOnly readOnly = file.readOnly ? ReadOnly::Yes : ReadOnly::No;
     const int slot = FindFreeSheetIndex(newStyle);
     if (slot < 0)
         return slot;
     PlanWindow *w = sheetWindows[slot];
+    if (!w) {
+        sheetSlots[slot].isFree = SlotUse::Free; // no window of that kind is installed
+        return 0;
+    }
     w->setTag(QString::number(slot));
     w->setSheetOptions(true, true, QStringLiteral(" ") + QString::number(slot));
     w->setEditMode(readOnly != ReadOnly::No ? 1 : 0);
     w->setEditMenusVisible(readOnly == ReadOnly::No);
     // Record the path before loading, so the window's own duties see its slot in use with it.
     sheetSlots[slot].fileName = path;
-    w->txtName->setText(path);
+    if (w->txtName->text() != path)
+        w->load(file);
     updateFileDate(path, FileStatus::Opened);
     return slot;
 }
@@ -170,7 +194,8 @@ void preloadWindows()
     if (!anyInUse(docSlots)) {
         if (!docWindows[1])
             docWindows[1] = createWindow(PlanWindow::Editor);
-        docWindows[1]->setTag(QStringLiteral("1"));
+        if (docWindows[1])
+            docWindows[1]->setTag(QStringLiteral("1"));
     }
     if (sheetSlots.size() < 2) {
         sheetWindows.append(nullptr);
@@ -179,7 +204,8 @@ void preloadWindows()
     if (!anyInUse(sheetSlots)) {
         if (!sheetWindows[1])
             sheetWindows[1] = createWindow(PlanWindow::Spreadsheet);
-        sheetWindows[1]->setTag(QStringLiteral("1"));
+        if (sheetWindows[1])
+            sheetWindows[1]->setTag(QStringLiteral("1"));
     }
 }
 
@@ -203,11 +229,13 @@ void initSlots()
     ensureBase();
     docWindows.append(createWindow(PlanWindow::Editor));
     docSlots.append(docSlot{});
-    docWindows[1]->setTag(QStringLiteral("1"));
+    if (docWindows[1])
+        docWindows[1]->setTag(QStringLiteral("1"));
     docSlots[1].isFree = SlotUse::Free;
     sheetWindows.append(createWindow(PlanWindow::Spreadsheet));
     sheetSlots.append(docSlot{});
-    sheetWindows[1]->setTag(QStringLiteral("1"));
+    if (sheetWindows[1])
+        sheetWindows[1]->setTag(QStringLiteral("1"));
     sheetSlots[1].isFree = SlotUse::Free;
 }
 

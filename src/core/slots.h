@@ -9,6 +9,8 @@
 
 namespace core {
 
+struct OpenedFile;
+
 // The slot records keep the program's booleans, whose True is -1.
 enum class SlotUse : qint16 {
     InUse = 0,
@@ -40,7 +42,9 @@ int FindFreeDocIndex();
 int FindFreeSheetIndex(bool newStyle);
 // A document window in a new slot, loaded with `path`; 0 when the window could not load it.
 int newDocument(const QString &path, ReadOnly readOnly, bool allowSave);
+int newDocument(const OpenedFile &file, bool allowSave);
 int newWorksheet(const QString &path, ReadOnly readOnly, bool newStyle);
+int newWorksheet(const OpenedFile &file, bool newStyle);
 void preloadWindows();
 bool isFileOpen(const QString &path);
 

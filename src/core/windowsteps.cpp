@@ -1,11 +1,16 @@
 #include "windowsteps.h"
 
+#include "backups.h"
 #include "checklist.h"
+#include "globals.h"
+#include "openedfile.h"
+#include "planfiles.h"
 #include "planwindow.h"
 #include "platform/db/database.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "services.h"
+#include "slots.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -48,20 +53,64 @@ bool revertFromArchive(const QString &path, QWidget *parent)
         return false;
     QString error;
     if (!revertToVersion(path, version, &error)) {
-        rt::msgBox(QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral("."),
-                   rt::vbExclamation, QStringLiteral("Reverting"));
+        QString message = QStringLiteral("The archived version could not be copied over ") + path;
+        message += error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error;
+        rt::msgBox(message, rt::vbExclamation, QStringLiteral("Reverting"));
         return false;
     }
     return true;
 }
 
+bool makeFromTemplateOnFirstUse(const OpenedFile &file)
+{
+    if (!file.isNamed() || !file.listedSection || session.currentPlan.isEmpty() ||
+        rt::fileExists(rt::resolveCase(file.path)))
+        return true;
+    return createFromTemplate(file.path) && rt::fileExists(rt::resolveCase(file.path));
+}
+
+void ensureChecklistStep(const OpenedFile &file)
+{
+    if (!file.isNamed() || !file.listedSection || session.currentPlan.isEmpty())
+        return;
+    ensureChecklistRow(session.currentPlan, file.fileName);
+    updateChecklist();
+}
+
+void noteLoadedFile(PlanWindow &window, const OpenedFile &file)
+{
+    if (docSlot *s = slotOf(&window))
+        s->fileName = file.isNamed() ? file.path : QString();
+    if (file.isNamed())
+        updateRecentList(window.kind() == PlanWindow::Editor ? RecentKind::Documents : RecentKind::Worksheets,
+                         file.path);
+}
+
+QString fileCaption(const OpenedFile &file)
+{
+    const QString title = fileTitle(file.path);
+    return file.plan.isEmpty() ? title : file.plan + QStringLiteral(" - ") + title;
+}
+
+void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveLocked)
+{
+    const bool planFile = file.isPlanFile();
+    if (items.complete) {
+        items.complete->setEnabled(planFile);
+        items.complete->setText(planFile && isFileComplete(file.fileName) ? QStringLiteral("&Unmark as Complete")
+                                                                          : QStringLiteral("&Mark as Complete"));
+    }
+    if (items.revert)
+        items.revert->setEnabled(planFile);
+    if (saveLocked)
+        for (QAction *a : items.save)
+            if (a)
+                a->setEnabled(false);
+}
+
 void reloadWindowFile(PlanWindow &window)
 {
-    const QString name = window.txtName->text();
-    window.txtName->blockSignals(true);
-    window.txtName->clear();
-    window.txtName->blockSignals(false);
-    window.txtName->setText(name);
+    window.load(window.openedFile());
 }
 
 bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot)

@@ -4,6 +4,7 @@
 #include "planwindow.h"
 #include "recent.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -14,6 +15,8 @@ class QAction;
 class QWidget;
 
 namespace core {
+
+struct OpenedFile;
 
 // Installs the window of one kind: the core's window factory makes it for `kind` and leaves every
 // other kind to the factory installed before.
@@ -29,7 +32,38 @@ bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &sa
 // failed (said in a message); the caller then loads the file again.
 bool revertFromArchive(const QString &path, QWidget *parent);
 
-// Loads the window's file again: its name box is set anew.
+// The steps every window's load takes alike, around its own reading of the file:
+//   makeFromTemplateOnFirstUse, (the window reads the file, or falls back as it does when it
+//   cannot), ensureChecklistStep, fileCaption and setFileMenus, noteLoadedFile.
+
+// A section of the open plan that is not there yet starts as a copy of its template
+// (createFromTemplate asks and says what it must). False when it could not be made.
+bool makeFromTemplateOnFirstUse(const OpenedFile &file);
+
+// A section file, while a plan is open, has its row in the plan's checklist, and the checklist
+// window shows it.
+void ensureChecklistStep(const OpenedFile &file);
+
+// After a load: the window's slot names the file, so that a second open of it finds this window,
+// and a named file goes to the top of its recent list.
+void noteLoadedFile(PlanWindow &window, const OpenedFile &file);
+
+// The caption of a window holding a named file: the file's title, after its plan's name and " - "
+// for a file of a plan.
+QString fileCaption(const OpenedFile &file);
+
+// The File menu items that the kind of the loaded file decides, alike in every window.
+struct FileMenuItems {
+    QAction *complete = nullptr; // Mark as Complete
+    QAction *revert = nullptr;
+    QList<QAction *> save; // Save, Save As and the save button
+};
+// After a load: Mark as Complete (captioned from the checklist) and Revert are enabled for plan
+// files only, the only files with a checklist row and an archive; the save items are disabled
+// when the window keeps its file as it is (`saveLocked`) and otherwise left as the window set them.
+void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveLocked);
+
+// Loads the window's file again.
 void reloadWindowFile(PlanWindow &window);
 
 // A file the user chose to open that another window (slot `other` of `windows`, not `ownSlot`)

@@ -19,6 +19,7 @@
 #include "core/mainshell.h"
 #include "core/margins.h"
 #include "core/menutree.h"
+#include "core/openedfile.h"
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
@@ -448,9 +449,10 @@ void frmEditor::applyStates()
 
 bool frmEditor::saveLocked() const
 {
-    const QString caption = windowTitle();
-    return (caption.contains(QLatin1String("(instructions)"), Qt::CaseInsensitive) && !allowSave) ||
-           caption.contains(QLatin1String("(example)"), Qt::CaseInsensitive);
+    // Library examples are never written; instructions only where the command allowed it.
+    const core::FileKind kind = openedFile().kind;
+    return kind == core::FileKind::Example ||
+           ((kind == core::FileKind::Instructions || kind == core::FileKind::Introduction) && !allowSave);
 }
 
 void frmEditor::setCompleteCaption()
@@ -482,9 +484,10 @@ void frmEditor::setDefaultTabs()
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-void frmEditor::loadFile(const QString &requested)
+bool frmEditor::loadFile(const core::OpenedFile &file)
 {
-    QString path = requested;
+    QString path = file.path;
+    bool loaded = true;
     m_loading = true;
     setBusy(true);
     const int slot = this->slot();
@@ -494,8 +497,8 @@ void frmEditor::loadFile(const QString &requested)
         if (name == QLatin1String("Linked SS Instructions NBus.doc") ||
             name == QLatin1String("Linked SS Instructions EBus.doc"))
             TextControl1->setPageMarginTop(kLinkedInstructionsTop);
-        if (!path.trimmed().isEmpty())
-            core::createFromTemplate(path);
+        // A plan file its template could not make shows as an empty document under its name.
+        core::makeFromTemplateOnFirstUse(file);
         const QString onDisk = rt::resolveCase(path);
         if (!path.trimmed().isEmpty() && rt::fileExists(onDisk)) {
             const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;
@@ -512,43 +515,37 @@ void frmEditor::loadFile(const QString &requested)
                                TextControl1->lastError() + QStringLiteral(") in frmEditor.txtName_Change()"));
                 // The window holds no file now: an empty, untitled document.
                 path = QStringLiteral(" ");
-                txtName->setText(path);
+                setHeldFile(core::describeFile(path));
                 TextControl1->setText(QString());
+                loaded = false;
             }
         }
+        if (loaded)
+            core::ensureChecklistStep(file);
         // A document without headers and footers gets both (the file read may have brought its own).
         if (TextControl1->headerFooter() == 0)
             TextControl1->setHeaderFooter(wp::Header | wp::Footer);
         const bool named = !path.trimmed().isEmpty();
-        const bool planFile = named && core::isaPlanFile(path, core::PlanFileTest::InPlan);
-        QAction *complete = menuItem(QStringLiteral("mnuFileComplete"));
-        complete->setEnabled(planFile);
+        const bool planFile = named && openedFile().isPlanFile();
         if (planFile) {
             core::createBackup(path);
             core::mnu(QStringLiteral("mnuFileDelPlan"))->setEnabled(true);
             core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
-            setCompleteCaption();
-        } else {
-            complete->setText(QStringLiteral("&Mark as Complete"));
         }
         applyStates();
+        core::FileMenuItems items;
+        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+        items.revert = menuItem(QStringLiteral("mnuRevert"));
+        items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")),
+                      toolbarButton(QStringLiteral("save"))};
+        core::setFileMenus(openedFile(), items, named && saveLocked());
         core::loadMargins(slot);
         menuItem(QStringLiteral("mnuFilePageSetup"))->setEnabled(named);
         if (named) {
-            core::updateRecentList(core::RecentKind::Documents, path);
             setDefaultTabs();
-            const QString plan = planFile ? core::planFromPath(path) : QString();
-            const QString title = core::fileTitle(path);
-            setWindowTitle(plan.isEmpty() ? title : plan + QStringLiteral(" - ") + title);
-            if (saveLocked()) {
-                menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
-                menuItem(QStringLiteral("mnuFileSave"))->setEnabled(false);
-                toolbarButton(QStringLiteral("save"))->setEnabled(false);
-            }
+            setWindowTitle(core::fileCaption(openedFile()));
         }
-        // The slot names the file the window holds, so a second open of it finds this window.
-        if (core::docSlot *s = core::slotOf(this))
-            s->fileName = named ? path : QString();
+        core::noteLoadedFile(*this, openedFile());
     } catch (const db::Error &e) {
         rt::msgBox(QStringLiteral("Caught an error ") + QString::number(e.number()) + QStringLiteral("( ") +
                    e.description() + QStringLiteral(") in frmEditor.txtName_Change()"));
@@ -561,6 +558,7 @@ void frmEditor::loadFile(const QString &requested)
     m_loading = false;
     setBusy(false);
     setDirty(false);
+    return loaded;
 }
 
 void frmEditor::showEvent(QShowEvent *event)
@@ -625,12 +623,7 @@ void frmEditor::mnuFileOpen_Click()
     if (core::showInOtherWindow(core::docWindows, core::DocIndex(*chosen), slot()))
         return;
     // Opening the file the window holds reads it again.
-    if (samePath(*chosen, fileName())) {
-        txtName->blockSignals(true);
-        txtName->clear();
-        txtName->blockSignals(false);
-    }
-    txtName->setText(*chosen);
+    loadPath(*chosen);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -724,7 +717,7 @@ bool frmEditor::saveAsProc()
             setDirty(false);
         } else {
             // The window now holds the file just written: it loads it as any other.
-            txtName->setText(path);
+            loadPath(path);
         }
         core::updateRecentList(core::RecentKind::Documents, path);
     } catch (const db::Error &e) {
@@ -749,10 +742,9 @@ bool frmEditor::Form_QueryUnload()
         return false;
     if (slot() == 0 || core::commands.closingByProgram || editMode() == 1)
         return true;
-    const QString caption = windowTitle();
-    for (const char *word : {"example", "instructions", "lenders.rtf", "exitstrat.rtf", "fassumpt.rtf", "introduction"})
-        if (caption.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
+    // Library examples and instructions are read, not written: closing them asks nothing.
+    if (openedFile().isLibraryReading())
+        return true;
     if (!isDirty())
         return true;
     return askToSave();

@@ -1,6 +1,6 @@
 #pragma once
 // The document window: one rich-text plan document in the text control, with its menus, toolbar,
-// button bar, ruler and status bar. The core puts a file into it through txtName, saves it through
+// button bar, ruler and status bar. The core puts a file into it through load, saves it through
 // saveProc and copies it through txtSaveAs, as with every plan window; the window keeps its slot's
 // changed mark, file name, recent list, backups, archive versions and checklist up to date.
 
@@ -120,7 +120,7 @@ public slots:
     void Toolbar1_ButtonClick(const QString &key);
 
 protected:
-    void loadFile(const QString &path) override;
+    bool loadFile(const core::OpenedFile &file) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void showEvent(QShowEvent *event) override;

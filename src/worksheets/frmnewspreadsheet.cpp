@@ -10,6 +10,7 @@
 #include "core/checklist.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
+#include "core/openedfile.h"
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
@@ -47,14 +48,6 @@ namespace {
 const char helpContents[] = ":/help/index.html";
 const char openFilter[] = "Formula One (*.vts)|*.vts|Excel (*.xls)|*.xls";
 const char saveFilter[] = "Excel97 Files|*.xls|Formula One Files|*.vts";
-
-bool captionSays(const QString &caption, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (caption.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
 
 bool samePath(const QString &a, const QString &b)
 {
@@ -390,13 +383,7 @@ void frmNewSpreadsheet::applyEditLock()
 bool frmNewSpreadsheet::saveLocked() const
 {
     // Library workbooks (examples, instructions, anything opened for reading) keep their file.
-    return editMode() == 1 || captionSays(windowTitle(), {"(example)", "(instructions)"});
-}
-
-void frmNewSpreadsheet::setCompleteCaption(bool complete)
-{
-    menuItem(QStringLiteral("mnuFileComplete"))
-        ->setText(complete ? QStringLiteral("&Unmark as Complete") : QStringLiteral("&Mark as Complete"));
+    return editMode() == 1 || openedFile().isLibraryReading();
 }
 
 void frmNewSpreadsheet::loadFailed(const QString &message)
@@ -407,8 +394,9 @@ void frmNewSpreadsheet::loadFailed(const QString &message)
     unload(true);
 }
 
-void frmNewSpreadsheet::loadFile(const QString &path)
+bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
 {
+    const QString &path = file.path;
     if (path.trimmed().isEmpty()) {
         // A blank workbook, unlocked cells under protection.
         m_loading = true;
@@ -423,27 +411,24 @@ void frmNewSpreadsheet::loadFile(const QString &path)
         fillSheetList();
         m_loading = false;
         setDirty(false);
-        return;
+        return true;
     }
     m_loading = true;
     const QString name = rt::getFileName(path, true);
     try {
-        const bool planFile =
-            !core::session.currentPlan.isEmpty() && core::isaPlanFile(path, core::PlanFileTest::Listed);
-        if (planFile && !rt::fileExists(rt::resolveCase(path))) {
-            // A missing plan file starts as a copy of its template (the user has been told when
-            // there is none).
-            try {
-                if (!core::createFromTemplate(path)) {
-                    loadFailed(QString());
-                    return;
-                }
-            } catch (const db::Error &e) {
-                loadFailed(QStringLiteral("Error number ") + QString::number(e.number()) +
-                           QStringLiteral(" occurred while initializing ") + path + QStringLiteral(" from ") +
-                           core::templateFor(name) + QStringLiteral("."));
-                return;
+        const bool planFile = !core::session.currentPlan.isEmpty() && file.listedSection;
+        // A missing plan file starts as a copy of its template (the user has been told when
+        // there is none).
+        try {
+            if (!core::makeFromTemplateOnFirstUse(file)) {
+                loadFailed(QString());
+                return false;
             }
+        } catch (const db::Error &e) {
+            loadFailed(QStringLiteral("Error number ") + QString::number(e.number()) +
+                       QStringLiteral(" occurred while initializing ") + path + QStringLiteral(" from ") +
+                       core::templateFor(name) + QStringLiteral("."));
+            return false;
         }
         const QString onDisk = rt::resolveCase(path);
         if (rt::fileExists(onDisk)) {
@@ -459,11 +444,10 @@ void frmNewSpreadsheet::loadFile(const QString &path)
                 if (previous.isEmpty() || !isVisible()) {
                     loadFailed(QString());
                 } else {
-                    const QSignalBlocker block(txtName);
-                    txtName->setText(previous);
+                    setHeldFile(m_shownFile);
                     m_loading = false;
                 }
-                return;
+                return false;
             }
             sht->setLoading(false);
             sht->setFileName(path);
@@ -471,43 +455,32 @@ void frmNewSpreadsheet::loadFile(const QString &path)
         } else if (!planFile) {
             // Nothing to show: a file that is not there is not made up here.
             loadFailed(path + QStringLiteral(" does not exist."));
-            return;
+            return false;
         }
-        if (planFile) {
-            core::ensureChecklistRow(core::session.currentPlan, name);
-            setCompleteCaption(core::isFileComplete(name));
-            core::updateChecklist();
-        } else {
-            setCompleteCaption(false);
-        }
-        QString caption = core::fileTitle(path);
-        const QString plan = core::planFromPath(path);
-        if (!plan.isEmpty() && core::isaPlanFile(path, core::PlanFileTest::InPlan))
-            caption = plan + QStringLiteral(" - ") + caption;
-        setWindowTitle(caption);
+        core::ensureChecklistStep(file);
+        setWindowTitle(core::fileCaption(file));
         show();
         for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
             menuItem(QLatin1String(item))->setEnabled(true);
-        menuItem(QStringLiteral("mnuFileComplete"))->setEnabled(planFile);
-        menuItem(QStringLiteral("mnuFileRevert"))->setEnabled(planFile);
-        if (saveLocked()) {
-            menuItem(QStringLiteral("mnuFileSave"))->setEnabled(false);
-            menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
-        }
+        core::FileMenuItems items;
+        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+        items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+        items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs"))};
+        core::setFileMenus(file, items, saveLocked());
         ssSetActiveCell(book(), 1, 1);
         toolbars->state()->fillBoxes();
         toolbars->state()->refresh();
-        core::updateRecentList(core::RecentKind::Worksheets, path);
+        core::noteLoadedFile(*this, file);
         m_lastSheet = 0;
         fillSheetList();
-        if (core::docSlot *s = core::slotOf(this))
-            s->fileName = path;
+        m_shownFile = file;
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("txtName_Change"));
     }
     m_loading = false;
     setDirty(false);
     sht->setFocus();
+    return true;
 }
 
 void frmNewSpreadsheet::fillSheetList()
@@ -814,7 +787,7 @@ bool frmNewSpreadsheet::saveAs()
             return false;
         sht->setFileName(path);
         // The window now shows the file just written, loaded as any other.
-        txtName->setText(path);
+        loadPath(path);
     }
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(true);
     core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveAs"));
@@ -850,11 +823,7 @@ void frmNewSpreadsheet::mnuFileOpen_Click()
     // The workbook in the window is not dropped without its question.
     if (!samePath(*chosen, fileName()) && !Form_QueryUnload())
         return;
-    if (samePath(*chosen, fileName())) {
-        const QSignalBlocker block(txtName);
-        txtName->clear();
-    }
-    txtName->setText(*chosen);
+    loadPath(*chosen);
 }
 
 void frmNewSpreadsheet::mnuFileClose_Click()
@@ -913,6 +882,7 @@ void frmNewSpreadsheet::Form_Unload()
 {
     // The Show Options dialog goes with the window it serves.
     frmSSShowOpt::closeFor(this);
+    m_shownFile = core::OpenedFile{};
     core::PlanWindow::Form_Unload();
 }
 
@@ -920,7 +890,8 @@ bool frmNewSpreadsheet::Form_QueryUnload()
 {
     if (slot() == 0 || core::commands.closingByProgram || editMode() == 1)
         return true;
-    if (captionSays(windowTitle(), {"introduction", "example", "instructions"}))
+    // Library examples and instructions are read, not written: closing them asks nothing.
+    if (openedFile().isLibraryReading())
         return true;
     if (closeNoPrompt)
         return true;

@@ -1,10 +1,11 @@
 #pragma once
 // The financial workbook window: the plan's linked workbook (or an example of one) in the
 // spreadsheet control, with its sheet list, the sheet commands and the help for each sheet. The
-// core loads a file into it through txtName, copies it through txtSaveAs and saves it through
+// core loads a file into it through load, copies it through txtSaveAs and saves it through
 // saveProc; the financial wizard drives it through sht, saveProc, closeNoPrompt and
 // setWizardRunning.
 
+#include "core/openedfile.h"
 #include "core/planwindow.h"
 #include "sheettoolbars.h"
 
@@ -136,7 +137,7 @@ public slots:
 
 protected:
     void Form_Load() override;
-    void loadFile(const QString &path) override;
+    bool loadFile(const core::OpenedFile &file) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void Form_Unload() override;
@@ -154,7 +155,6 @@ private:
     // Fills the sheet list and shows the first sheet; listSheets only fills it.
     void fillSheetList();
     void listSheets();
-    void setCompleteCaption(bool complete);
     bool saveLocked() const;
     void loadFailed(const QString &message);
     void applyEditLock();
@@ -178,4 +178,5 @@ private:
     bool m_inSaveOffer = false;
     bool m_wizardRunning = false;
     bool m_editMenus = true;
+    core::OpenedFile m_shownFile; // the workbook the window shows
 };

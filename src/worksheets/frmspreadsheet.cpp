@@ -147,14 +147,6 @@ QString keyOf(const QString &name, int index)
     return index ? name + QLatin1Char('#') + QString::number(index) : name;
 }
 
-bool captionHasAny(const QString &caption, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (caption.contains(QLatin1String(w), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 frmSpreadsheet::frmSpreadsheet(QWidget *parent) : core::PlanWindow(Spreadsheet, parent)
@@ -312,7 +304,7 @@ bool frmSpreadsheet::isReadOnly() const
 
 bool frmSpreadsheet::saveLocked() const
 {
-    return captionHasAny(windowTitle(), {"(example)", "(instructions)"});
+    return openedFile().isLibraryReading();
 }
 
 void frmSpreadsheet::markChanged()
@@ -399,14 +391,12 @@ void frmSpreadsheet::newBlankSheet()
     m_loading = true;
     ssInitTable(sht->book());
     m_loading = false;
-    if (txtName->text().isEmpty())
-        loadFile(QString());
-    else
-        txtName->setText(QString());
+    loadPath(QString());
 }
 
-void frmSpreadsheet::loadFile(const QString &path)
+bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
 {
+    const QString &path = file.path;
     QStringList readWarnings; // what the file held that the book could not take as it was
     sheet::Workbook *book = sht->book();
     m_loading = true;
@@ -418,18 +408,13 @@ void frmSpreadsheet::loadFile(const QString &path)
             ssSetEnableProtection(book, 1);
             ssSetSelection(book, 1, 1, 1, 1);
         } else {
-            const QString name = rt::getFileName(path, true);
-            const bool planFile =
-                !core::session.currentPlan.isEmpty() && core::isaPlanFile(path, core::PlanFileTest::Listed);
-            QString onDisk = rt::resolveCase(path);
-            if (planFile && !rt::fileExists(onDisk)) {
-                // The template question and its messages are the core's; nothing to show when it fails.
-                if (!core::createFromTemplate(path) || !rt::fileExists(onDisk = rt::resolveCase(path))) {
-                    m_loading = false;
-                    unload(true);
-                    return;
-                }
+            // The template question and its messages are the core's; nothing to show when it fails.
+            if (!core::makeFromTemplateOnFirstUse(file)) {
+                m_loading = false;
+                unload(true);
+                return false;
             }
+            const QString onDisk = rt::resolveCase(path);
             if (rt::fileExists(onDisk)) {
                 try {
                     sht->setLoading(true);
@@ -443,54 +428,40 @@ void frmSpreadsheet::loadFile(const QString &path)
                     m_loading = false;
                     if (m_shown) {
                         // The window keeps the file it showed, under its own name.
-                        txtName->blockSignals(true);
-                        txtName->setText(m_loadedPath);
-                        txtName->blockSignals(false);
+                        setHeldFile(m_loadedFile);
                     } else {
                         unload(true);
                     }
-                    return;
+                    return false;
                 }
             }
-            if (planFile) {
-                core::ensureChecklistRow(core::session.currentPlan, name);
-                menuItem(QStringLiteral("mnuFileComplete"))
-                    ->setText(core::isFileComplete(name) ? QStringLiteral("&Unmark as Complete")
-                                                         : QStringLiteral("&Mark as Complete"));
-                core::updateChecklist();
-            }
+            core::ensureChecklistStep(file);
         }
         // Caption: the plan's name for a file of one of the user's plans, then the file's title.
-        QString caption = core::fileTitle(blank ? QString() : path);
-        if (!blank && core::isaPlanFile(path, core::PlanFileTest::InPlan)) {
-            const QString plan = core::planFromPath(path);
-            if (!plan.isEmpty())
-                caption = plan + QStringLiteral(" - ") + caption;
-        }
-        setWindowTitle(caption);
-        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileComplete"})
+        setWindowTitle(blank ? core::fileTitle(QString()) : core::fileCaption(file));
+        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
             menuItem(QString::fromLatin1(item))->setEnabled(true);
         QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"));
         if (saveButton)
-            saveButton->setEnabled(!saveLocked());
-        if (saveLocked()) {
-            menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
-            menuItem(QStringLiteral("mnuFileSave"))->setEnabled(false);
-        }
-        menuItem(QStringLiteral("mnuFileRevert"))->setEnabled(!blank);
+            saveButton->setEnabled(true);
+        core::FileMenuItems items;
+        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+        items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+        items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")), saveButton};
+        core::setFileMenus(file, items, saveLocked());
         sht->setTitle(blank ? QString() : path);
         ssSetActiveCell(book, 1, 1);
         book->setUndoPoint();
         toolbars->state()->fillBoxes();
         toolbars->state()->refresh();
-        if (!blank)
-            core::updateRecentList(core::RecentKind::Worksheets, path);
+        core::noteLoadedFile(*this, file);
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("frmSpreadsheet.txtName_Change"));
+        if (core::docSlot *s = core::slotOf(this))
+            s->fileName = blank ? QString() : path;
     }
-    if (core::docSlot *s = core::slotOf(this))
-        s->fileName = blank ? QString() : path;
     m_loadedPath = blank ? QString() : path;
+    m_loadedFile = file;
     m_shown = true;
     m_loading = false;
     setDirty(false);
@@ -500,6 +471,7 @@ void frmSpreadsheet::loadFile(const QString &path)
         rt::msgBox(QStringLiteral("The worksheet ") + path + QStringLiteral(" was opened with these changes:") +
                        core::crlf + core::crlf + worksheets::warningLines(readWarnings),
                    rt::vbInformation);
+    return true;
 }
 
 void frmSpreadsheet::reload()
@@ -574,7 +546,7 @@ void frmSpreadsheet::mnuFileOpen_Click()
     if (*chosen == fileName())
         reload();
     else
-        txtName->setText(*chosen);
+        loadPath(*chosen);
     sht->setShowEditBar(true);
     sht->setShowEditBarCellRef(true);
 }
@@ -686,7 +658,7 @@ void frmSpreadsheet::saveAs(bool &ok)
         if (path == fileName())
             reload();
         else
-            txtName->setText(path);
+            loadPath(path);
         sht->setShowEditBar(true);
         sht->setShowEditBarCellRef(true);
     }
@@ -723,7 +695,8 @@ bool frmSpreadsheet::Form_QueryUnload()
 {
     if (slot() == 0 || core::commands.closingByProgram || editMode() == 1)
         return true;
-    if (captionHasAny(windowTitle(), {"instructions", "example", "introduction"}))
+    // Library examples and instructions are read, not written: closing them asks nothing.
+    if (openedFile().isLibraryReading())
         return true;
     // Only a sheet that was written may go: a failed save or a cancelled Save As keeps it.
     return core::saveChangesBeforeClose(fileName(), [this] {
@@ -741,6 +714,7 @@ void frmSpreadsheet::Form_Unload()
     frmSSShowOpt::closeFor(this);
     m_shown = false;
     m_loadedPath.clear();
+    m_loadedFile = core::OpenedFile{};
     core::PlanWindow::Form_Unload();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plain worksheet window: one workbook in the spreadsheet control `sht`, with its File, Edit,
-// View, Format, Lock, Object, Tools and Help menus. The core puts a file into it through txtName,
+// View, Format, Lock, Object, Tools and Help menus. The core puts a file into it through load,
 // saves it through saveProc and copies it through txtSaveAs, as with every plan window; the window
 // keeps its slot's changed mark and file name, the recent list, checklist, backups and archive up
 // to date. Library examples and instructions, and windows opened read-only, are never written.
@@ -8,6 +8,7 @@
 #include "sheetcommands.h"
 #include "sheettoolbars.h"
 
+#include "core/openedfile.h"
 #include "core/planwindow.h"
 
 #include <QHash>
@@ -129,7 +130,7 @@ public slots:
 
 protected:
     void Form_Load() override;
-    void loadFile(const QString &path) override;
+    bool loadFile(const core::OpenedFile &file) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void Form_Unload() override;
@@ -165,6 +166,7 @@ private:
     QHash<QString, QPointer<QAction>> m_items;
     QHash<QString, QPointer<QMenu>> m_menus;
     QString m_loadedPath; // the file the book holds; "" for a blank sheet
+    core::OpenedFile m_loadedFile;
     bool m_shown = false; // the window has shown a file since it was loaded
     bool m_loading = false;
 };

@@ -1,5 +1,7 @@
 #include "core_fixture.h"
 
+#include "standin_window.h"
+
 #include "core/ctask.h"
 #include "core/globals.h"
 #include "core/init.h"
@@ -14,6 +16,7 @@
 
 CoreFixture::CoreFixture(bool singleUser)
 {
+    installStandInWindows();
     QString message;
     core::installDataDirectory(QString(), mainDir(), &message);
     core::writeDefaultSettingsFile(iniPath(), mainDir(), &message);

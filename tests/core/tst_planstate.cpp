@@ -1,12 +1,12 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/standin_window.h"
 #include "core/checklist.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/planstate.h"
 #include "core/recent.h"
 #include "core/slots.h"
-#include "core/standin_windows.h"
 #include "platform/db/recordset.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // bar built from a table.
 
 #include "common/scripted_prompter.h"
+#include "common/services_guard.h"
 #include "core/menutree.h"
 #include "core/services.h"
 #include "core/windowsteps.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstWindowSteps : public QObject {
@@ -21,6 +23,7 @@ private slots:
     void menuTree();
     void windowKindsChain();
     void completeMarkRefused();
+    void revertFailureSaysWhy();
 };
 
 void TstWindowSteps::saveQuestion_data()
@@ -130,6 +133,34 @@ void TstWindowSteps::completeMarkRefused()
                              QStringLiteral("mnuFileComplete_Click"));
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(item.text(), QStringLiteral("&Mark as Complete"));
+}
+
+// A version that cannot be put back leaves the file as it was, and the message says why.
+void TstWindowSteps::revertFailureSaysWhy()
+{
+    guards::Services services;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("COVER.RTF"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("as it stands");
+    }
+    services->chooseArchivedVersion = [&](const QString &, QWidget *) {
+        return dir.filePath(QStringLiteral("archive/COVER.RTF/gone"));
+    };
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Reverting"),
+                   QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYes);
+    const QString said = QStringLiteral("The archived version could not be copied over ") + path + QStringLiteral(": ");
+    prompts.expectContaining(QStringLiteral("Reverting"), said);
+    QVERIFY(!core::revertFromArchive(path, nullptr));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.last().text.size() > said.size());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("as it stands"));
 }
 
 QTEST_MAIN(TstWindowSteps)

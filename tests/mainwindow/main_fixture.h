@@ -5,7 +5,7 @@
 
 #include "app/wiring.h"
 #include "common/seam_guards.h"
-#include "core/standin_windows.h"
+#include "common/standin_window.h"
 #include "editor/frmeditor.h"
 #include "mainwindow/frmmain.h"
 #include "platform/sheet/vtsfile.h"

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -172,10 +173,12 @@ void TstChecklist::lastOfTwoClicksOpens()
 {
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     frmChecklist2 *cl = frmChecklist2::instance();
+    QSignalSpy fired(cl->Timer1, &QTimer::timeout);
     cl->lvItems_ItemClick(cl->lvItems->topLevelItem(0));
     cl->lvItems_ItemClick(cl->lvItems->topLevelItem(2));
-    QTRY_VERIFY(!cl->Timer1->isActive());
-    QTest::qWait(20);
+    // The second click starts the timer again: it fires once, and has opened what it opens.
+    QTRY_COMPARE(fired.count(), 1);
+    QVERIFY(!cl->Timer1->isActive());
     QCOMPARE(openFiles(), QStringList{QStringLiteral("PURPOSE.RTF")});
 }
 
@@ -186,8 +189,10 @@ void TstChecklist::nameThatLeavesThePlanOpensNothing()
     core::database().exec("update file set filename_tx = '../../ESCAPE/COVER.RTF' where index_nb = 1");
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     ScriptedPrompter prompts;
+    QSignalSpy fired(frmChecklist2::instance()->Timer1, &QTimer::timeout);
     clickRow(0);
-    QTest::qWait(20);
+    // The click's timer has fired and done all it does.
+    QTRY_COMPARE(fired.count(), 1);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(openFiles(), QStringList());
     QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "ESCAPE"));

@@ -2,6 +2,7 @@
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/standin_window.h"
 #include "core/checklist.h"
 #include "core/ctask.h"
 #include "core/globals.h"
@@ -9,7 +10,6 @@
 #include "core/plancopy.h"
 #include "core/planstate.h"
 #include "core/slots.h"
-#include "core/standin_windows.h"
 #include "mainwindow/frmmain.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/paths.h"

@@ -1,11 +1,11 @@
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
+#include "common/standin_window.h"
 #include "core/globals.h"
 #include "core/mainshell.h"
 #include "core/openers.h"
 #include "core/planstate.h"
 #include "core/slots.h"
-#include "core/standin_windows.h"
 #include "plans/frmmaster.h"
 #include "plans/plandialogs.h"
 

@@ -163,7 +163,7 @@ public:
     void saveProc(bool &ok) override { ok = true; }
 
 protected:
-    void loadFile(const QString &) override {}
+    bool loadFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
     bool Form_QueryUnload() override
     {

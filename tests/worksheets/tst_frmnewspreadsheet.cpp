@@ -82,7 +82,7 @@ public:
     QStringList found;
 
 protected:
-    void loadFile(const QString &) override {}
+    bool loadFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
 };
 
@@ -575,11 +575,15 @@ void TstFrmNewSpreadsheet::closeQuestion()
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(bool, saved);
-    frmNewSpreadsheet *w = openLinked(2);
+    // The library's example workbook is what it is by its name, whatever the window's caption says.
+    const bool example = setup == QLatin1String("example");
+    const QString path = example ? core::dirs.docDir + QStringLiteral("Tamsel New Example.VTS")
+                                 : m_planDir + QStringLiteral("LINKED.VTS");
+    if (example)
+        writeBook(path, 2);
+    frmNewSpreadsheet *w =
+        example ? frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::No)) : openLinked(2);
     QVERIFY(w);
-    const QString path = m_planDir + QStringLiteral("LINKED.VTS");
-    if (setup == QLatin1String("example"))
-        w->setWindowTitle(QStringLiteral("Tamsel New Example.VTS (EXAMPLE)"));
     if (setup == QLatin1String("closeNoPrompt"))
         w->closeNoPrompt = true;
     w->book()->setNumberSRC(1, 9, 9, 99);

@@ -1,16 +1,18 @@
-#include "standin_windows.h"
+#include "standin_window.h"
 
-#include "backups.h"
-#include "checklist.h"
-#include "globals.h"
-#include "margins.h"
-#include "planfiles.h"
+#include "core/backups.h"
+#include "core/checklist.h"
+#include "core/globals.h"
+#include "core/margins.h"
+#include "core/openedfile.h"
+#include "core/planfiles.h"
+#include "core/recent.h"
+#include "core/services.h"
+#include "core/slots.h"
 #include "platform/base/savefile.h"
 #include "platform/db/database.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
-#include "recent.h"
-#include "slots.h"
 
 #include <QFile>
 #include <QMenu>
@@ -69,8 +71,9 @@ QString StandInWindow::text() const
     return m_edit->toPlainText();
 }
 
-void StandInWindow::loadFile(const QString &path)
+bool StandInWindow::loadFile(const OpenedFile &file)
 {
+    const QString &path = file.path;
     m_loading = true;
     m_edit->clear();
     const bool document = kind() == Editor;
@@ -83,8 +86,8 @@ void StandInWindow::loadFile(const QString &path)
                     if (!problem->isEmpty())
                         rt::msgBox(*problem);
                     // The window holds no file and stays hidden.
-                    txtName->setText(QStringLiteral(" "));
-                    return;
+                    setHeldFile(describeFile(QStringLiteral(" ")));
+                    return false;
                 }
             } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
                 const QString tmpl = templateFor(rt::getFileName(path, true));
@@ -94,7 +97,7 @@ void StandInWindow::loadFile(const QString &path)
                                    QStringLiteral(") could not be found."),
                                rt::vbOKOnly, QStringLiteral("Nonfatal Error"));
                     unload(true);
-                    return;
+                    return false;
                 }
                 QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
             }
@@ -102,7 +105,7 @@ void StandInWindow::loadFile(const QString &path)
                 m_loading = false;
                 rt::msgBox(windowName() + QStringLiteral(" is not available yet."));
                 unload(true);
-                return;
+                return false;
             }
             if (rt::fileExists(path) && isaPlanFile(path, PlanFileTest::InPlan))
                 createBackup(path);
@@ -120,6 +123,7 @@ void StandInWindow::loadFile(const QString &path)
     m_loading = false;
     setDirty(false);
     show();
+    return true;
 }
 
 bool StandInWindow::showFile(const QString &path)
@@ -195,9 +199,7 @@ bool StandInWindow::Form_QueryUnload()
 {
     if (Tag().toInt() == 0 || commands.closingByProgram || editMode() == 1)
         return true;
-    const QString caption = windowTitle().toLower();
-    if (caption.contains(QLatin1String("instructions")) || caption.contains(QLatin1String("example")) ||
-        caption.contains(QLatin1String("introduction")))
+    if (openedFile().isLibraryReading())
         return true;
     docSlot *s = slotOf(this);
     if (!s || s->isDirty == SlotDirty::Clean)
@@ -222,3 +224,15 @@ PlanWindow *createStandInWindow(PlanWindow::Kind kind)
 }
 
 } // namespace core
+
+void installStandInWindows()
+{
+    core::Services &s = core::services();
+    const core::WindowFactory installed = s.createWindow;
+    s.createWindow = [installed](core::PlanWindow::Kind kind) -> core::PlanWindow * {
+        if (installed)
+            if (core::PlanWindow *w = installed(kind))
+                return w;
+        return core::createStandInWindow(kind);
+    };
+}

@@ -1,10 +1,11 @@
 #pragma once
-// Plain windows that speak the window protocol, used until the real document and worksheet
-// windows are registered: they hold a plain-text file, save it back, and ask the save question
-// as the real windows do. A file they cannot give back byte for byte (an RTF document, a
-// workbook, anything binary) they leave alone and say that its window is not available yet.
+// Plain windows that speak the window protocol, for tests of the core and of the commands above it
+// that need a window of some kind without the real document and worksheet windows: they hold a
+// plain-text file, save it back, and ask the save question as the real windows do. A file they
+// cannot give back byte for byte (an RTF document, a workbook, anything binary) they leave alone
+// and say that its window is not available yet.
 
-#include "planwindow.h"
+#include "core/planwindow.h"
 
 class QPlainTextEdit;
 
@@ -19,7 +20,7 @@ public:
     QPlainTextEdit *editor() const { return m_edit; }
 
 protected:
-    void loadFile(const QString &path) override;
+    bool loadFile(const OpenedFile &file) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
 
@@ -37,3 +38,7 @@ private:
 PlanWindow *createStandInWindow(PlanWindow::Kind kind);
 
 } // namespace core
+
+// Every window kind that has no window installed gets a stand-in from now on (the core fixture
+// does this for each test).
+void installStandInWindows();
