@@ -273,10 +273,11 @@ void TestRtfReader::readsWordLists()
         "{\\listtext\\f3 \\'b7\\tab}\\pard\\li720\\fi-360\\ls1 bullet\\par"
         "{\\listtext 1.\\tab}\\pard\\li720\\fi-360\\ls2 number\\par"
         "{\\listtext a.\\tab}\\pard\\li1080\\fi-360\\ls2\\ilvl1 letter\\par"
+        "{\\listtext \\'b7\\tab}\\pard\\ls9 not in the list table\\par"
         "\\pard plain\\par}";
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
-    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nplain"));
+    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nnot in the list table\nplain"));
     QTextBlock b = d.body()->begin();
     const QTextListFormat::Style want[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
                                            QTextListFormat::ListLowerAlpha};
@@ -285,7 +286,10 @@ void TestRtfReader::readsWordLists()
         QCOMPARE(b.textList()->format().style(), style);
         b = b.next();
     }
+    // A list the list table lacks is no list, and is written back as none.
     QVERIFY(!b.textList());
+    QVERIFY(!b.next().textList());
+    QVERIFY(!d.toRtf().contains("\\ls4"));
 }
 
 void TestRtfReader::listContinuesAfterInterruption()
