@@ -8,6 +8,7 @@
 
 #include "core/backups.h"
 #include "core/checklist.h"
+#include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/menutree.h"
 #include "core/planfiles.h"
@@ -24,6 +25,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
 #include "platform/sheetview/bookdialogs.h"
 #include "platform/sheetview/pagesetupdialog.h"
 #include "platform/sheetview/sheetcontrol.h"
@@ -405,6 +407,7 @@ void frmSpreadsheet::newBlankSheet()
 
 void frmSpreadsheet::loadFile(const QString &path)
 {
+    QStringList readWarnings; // what the file held that the book could not take as it was
     sheet::Workbook *book = sht->book();
     m_loading = true;
     const bool blank = path.trimmed().isEmpty();
@@ -430,7 +433,7 @@ void frmSpreadsheet::loadFile(const QString &path)
             if (rt::fileExists(onDisk)) {
                 try {
                     sht->setLoading(true);
-                    book->read(onDisk);
+                    sheet::readWorkbookFile(*book, onDisk, nullptr, &readWarnings);
                     sht->setLoading(false);
                 } catch (const sheet::SheetError &e) {
                     sht->setLoading(false);
@@ -493,6 +496,10 @@ void frmSpreadsheet::loadFile(const QString &path)
     setDirty(false);
     show();
     sht->setFocus();
+    if (!readWarnings.isEmpty())
+        rt::msgBox(QStringLiteral("The worksheet ") + path + QStringLiteral(" was opened with these changes:") +
+                       core::crlf + core::crlf + worksheets::warningLines(readWarnings),
+                   rt::vbInformation);
 }
 
 void frmSpreadsheet::reload()
@@ -575,8 +582,26 @@ void frmSpreadsheet::mnuFileOpen_Click()
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+bool frmSpreadsheet::confirmXlsSave(const QString &path)
+{
+    if (core::commands.closingByProgram || worksheets::fileTypeOfPath(path) != sheet::FileExcel97)
+        return true;
+    const QStringList warnings = worksheets::xlsSaveWarnings(*sht->book());
+    if (warnings.isEmpty())
+        return true;
+    return !core::popupNotice(QStringLiteral("Warning"),
+                              QStringLiteral("WARNING:  Other spreadsheet programs will not see all of this worksheet "
+                                             "in Excel (XLS) format:") +
+                                  core::crlf + core::crlf + worksheets::warningLines(warnings) + core::crlf +
+                                  core::crlf + QStringLiteral("Save it anyway?"),
+                              true, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("xlsSaveWarning"));
+}
+
 bool frmSpreadsheet::writeOwnFile(const QString &path)
 {
+    // What the Excel file keeps for this program only, or loses, is named before it is written.
+    if (!confirmXlsSave(path))
+        return false;
     const worksheets::SaveResult r = worksheets::saveWorkbookFile(*sht->book(), path, worksheets::fileTypeOfPath(path));
     if (!r.ok)
         rt::msgBox(worksheets::saveErrorMessage(r));
