@@ -57,13 +57,6 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         if (i != rtf::BodyStory && content.stories[i].present)
             flags |= rtf::kStoryFlags[i];
     }
-    // A title page without a header or footer of its own has none: an empty one stands for it.
-    if (content.titlePage) {
-        if ((flags & Header) && !(flags & FirstHeader))
-            flags |= FirstHeader;
-        if ((flags & Footer) && !(flags & FirstFooter))
-            flags |= FirstFooter;
-    }
     rtf::Emitter emitter(doc, content);
     // Headers and footers first: their heights decide the body's page, while the body is empty.
     doc.setHeaderFooterFlags(flags);

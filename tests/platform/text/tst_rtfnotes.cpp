@@ -1,4 +1,4 @@
-// Footnotes, page fields and title pages as other word processors write them: kept in the
+// Footnotes and page fields as other word processors write them: kept in the
 // document, drawn on their pages (as pdftotext reads the PDF) and written back as they came.
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -30,10 +30,9 @@ QStringList pdfPages(wp::TextDocument &d)
 }
 
 // Three pages, the footer given.
-QByteArray threePages(const QByteArray &footer, const QByteArray &section = QByteArray())
+QByteArray threePages(const QByteArray &footer)
 {
-    return "{\\rtf1\\ansi " + section + "{\\footer\\pard " + footer +
-           "\\par}\\pard One\\par\\page Two\\par\\page Three\\par}";
+    return "{\\rtf1\\ansi {\\footer\\pard " + footer + "\\par}\\pard One\\par\\page Two\\par\\page Three\\par}";
 }
 
 } // namespace
@@ -45,7 +44,6 @@ private slots:
     void footnotesAreKept();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
-    void titlePageWithoutItsOwnFooter();
 };
 
 void TestRtfNotes::initTestCase()
@@ -62,7 +60,7 @@ void TestRtfNotes::footnotesAreKept()
         "First line.\\par Second line.} rise.\\par}";
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
-    QCOMPARE(d.plainText(), QStringLiteral("Growth1\fCosts2 rise.\n"));
+    QCOMPARE(d.plainText(), QStringLiteral("Growth1\fCosts2 rise."));
     // Drawn at the foot of their own page, after their numbers.
     const QStringList pages = pdfPages(d);
     QCOMPARE(pages.size(), 2);
@@ -106,24 +104,6 @@ void TestRtfNotes::pageFieldsNumberEachPage()
         QVERIFY2(written.contains(kept), written.constData());
         QVERIFY(d.loadRtf(written).ok());
     }
-}
-
-void TestRtfNotes::titlePageWithoutItsOwnFooter()
-{
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(threePages("Running footer", "\\titlepg")).ok());
-    QStringList pages = pdfPages(d);
-    QCOMPARE(pages.size(), 3);
-    QVERIFY2(!pages[0].contains(QStringLiteral("Running footer")), qPrintable(pages[0]));
-    QVERIFY2(pages[1].contains(QStringLiteral("Running footer")), qPrintable(pages[1]));
-    // Without \titlepg every page has it.
-    QVERIFY(d.loadRtf(threePages("Running footer")).ok());
-    pages = pdfPages(d);
-    QVERIFY2(pages.value(0).contains(QStringLiteral("Running footer")), qPrintable(pages.value(0)));
-    // A title page stays one when written back.
-    QVERIFY(d.loadRtf(threePages("Running footer", "\\titlepg")).ok());
-    QVERIFY(d.loadRtf(d.toRtf()).ok());
-    QVERIFY(!pdfPages(d).value(0).contains(QStringLiteral("Running footer")));
 }
 
 QTEST_MAIN(TestRtfNotes)

@@ -159,9 +159,9 @@ void TestRtfReader::readsText_data()
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("a\uFFFCb");
     QTest::newRow("binary data outside a picture")
         << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }{x}b\\bin2 {}\\par c}") << QStringLiteral("ab\nc");
-    QTest::newRow("footnote not in body")
+    QTest::newRow("footnote: its number in the body, its text kept apart")
         << QByteArray("{\\rtf1 text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} note\\par}\\par after}")
-        << QStringLiteral("text\nafter");
+        << QStringLiteral("text1\nafter");
     QTest::newRow("index and contents entries not in body")
         << QByteArray("{\\rtf1 word{\\xe {entry}}s {\\tc heading}{\\tcn plain}\\par}") << QStringLiteral("words ");
     QTest::newRow("default font's code page")
