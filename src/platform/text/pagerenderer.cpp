@@ -1,5 +1,6 @@
 #include "pagerenderer.h"
 
+#include "pagefields.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "units.h"
@@ -11,12 +12,50 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <memory>
 
 namespace wp {
 
 namespace {
 // Half a twip: far below what shows, far above the layout's rounding.
 constexpr qreal kEdge = 0.5;
+
+// The characters of the page fields of a story: position, length, kind and format.
+struct FieldText {
+    int position, length, kind;
+    QTextCharFormat format;
+};
+
+QList<FieldText> fieldsOf(const QTextDocument *doc)
+{
+    QList<FieldText> fields;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (const int kind = f.isValid() ? f.charFormat().intProperty(FieldProperty) : 0)
+                fields.append({f.position(), f.length(), kind, f.charFormat()});
+        }
+    }
+    return fields;
+}
+
+// A copy of a story with its page fields showing page `page` of `pages`, laid out as the story is.
+std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QList<FieldText> &fields, int page,
+                                            int pages)
+{
+    std::unique_ptr<QTextDocument> copy(doc->clone());
+    const qreal width = doc->textWidth();
+    TextDocument::prepareLayout(copy.get(), int(width), 0);
+    copy->setPageSize(QSizeF(width, -1));
+    copy->setTextWidth(width);
+    QTextCursor c(copy.get());
+    for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
+        c.setPosition(it->position);
+        c.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        c.insertText(QString::number(it->kind == FieldNumPages ? pages : page), it->format);
+    }
+    return copy;
+}
 } // namespace
 
 QString PageRenderer::tooLongMessage()
@@ -211,6 +250,16 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         if (!d)
             continue;
         const QRectF at = headerFooterRect(page, flag);
+        // Page fields show this page's number, except in the story being edited, where the caret
+        // keeps to the text as it is.
+        std::unique_ptr<QTextDocument> numbered;
+        if (o.editing != flag) {
+            const QList<FieldText> fields = fieldsOf(d);
+            if (!fields.isEmpty()) {
+                numbered = numberedCopy(d, fields, page, pageCount());
+                d = numbered.get();
+            }
+        }
         p->save();
         p->translate(at.topLeft());
         drawStory(p, d, QRectF(0, 0, at.width(), at.height()), o.editing == flag, o);
@@ -226,6 +275,65 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->translate(0, -top);
     drawStory(p, m_doc.body(), QRectF(-body.left, top, body.width, body.bodyHeight()), o.editing == 0, o);
     p->restore();
+    drawFootnotes(p, page);
+    p->restore();
+}
+
+QList<QPair<QString, QString>> PageRenderer::footnotesOnPage(int page) const
+{
+    // The reference marks whose lines lie on the page, in order.
+    QList<QPair<QString, QString>> notes;
+    QTextDocument *doc = m_doc.body();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const qreal height = m_doc.bodyPage().bodyHeight();
+    const qreal top = bodyTop(page);
+    const int start = layout->hitTest(QPointF(0, top), Qt::FuzzyHit);
+    QTextBlock b = doc->findBlock(std::max(0, start));
+    if (b.isValid() && b.previous().isValid())
+        b = b.previous();
+    for (; b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.top() >= top + height)
+            break;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                continue;
+            qreal y = r.top();
+            if (QTextLayout *l = b.layout()) {
+                const QTextLine line = l->lineForTextPosition(f.position() - b.position());
+                if (line.isValid())
+                    y += line.y();
+            }
+            if (y >= top - kEdge && y < top + height - kEdge)
+                notes.append({f.text(), f.charFormat().stringProperty(FootnoteProperty)});
+        }
+    }
+    return notes;
+}
+
+void PageRenderer::drawFootnotes(QPainter *p, int page) const
+{
+    const QList<QPair<QString, QString>> notes = footnotesOnPage(page);
+    if (notes.isEmpty())
+        return;
+    // Below the body's last line: a short rule, then each note after its number, in ten points.
+    const PageSetup body = m_doc.bodyPage();
+    qreal y = body.top + body.bodyHeight() + 60;
+    p->save();
+    p->setPen(QPen(Qt::black, 10));
+    p->drawLine(QPointF(body.left, y), QPointF(body.left + 2880, y));
+    y += 60;
+    QFont font = m_doc.defaultFont();
+    font.setPixelSize(200);
+    p->setFont(font);
+    const qreal width = body.bodyWidth();
+    for (const auto &[mark, text] : notes) {
+        const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QRectF box = p->boundingRect(QRectF(body.left, y, width, 1e6), Qt::TextWordWrap, line);
+        p->drawText(QRectF(body.left, y, width, box.height()), Qt::TextWordWrap, line);
+        y += box.height();
+    }
     p->restore();
 }
 

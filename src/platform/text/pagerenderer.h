@@ -52,6 +52,9 @@ private:
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
+    // The footnotes whose reference marks are on page n, as mark and text, and their drawing.
+    QList<QPair<QString, QString>> footnotesOnPage(int page) const;
+    void drawFootnotes(QPainter *p, int page) const;
 };
 
 } // namespace wp

@@ -11,10 +11,14 @@ void Parser::characterFormatWord(Word w, Param param)
 {
     CharState &cs = m_st.cs;
     switch (w) {
-    case Word::Plain:
+    case Word::Plain: {
+        // A field's or mark's own formatting ends, not what the text is.
+        const int field = cs.field;
         cs = CharState();
         cs.font = m_defaultFont;
+        cs.field = field;
         break;
+    }
     case Word::Bold:
         cs.bold = param.on();
         break;

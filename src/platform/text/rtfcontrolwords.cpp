@@ -24,7 +24,7 @@ const ControlWord kWords[] = {
     {"info", W::Skipped, K::Destination},
     {"listtext", W::Skipped, K::Destination},
     {"pntext", W::Skipped, K::Destination},
-    {"fldinst", W::Skipped, K::Destination, 0, true},
+    {"fldinst", W::FieldInstruction, K::Destination, 0, true},
     {"objdata", W::Skipped, K::Destination},
     {"nonshppict", W::Skipped, K::Destination},
     {"nonesttables", W::Skipped, K::Destination},
@@ -38,8 +38,8 @@ const ControlWord kWords[] = {
     {"pgdsctbl", W::Skipped, K::Destination},
     {"revtbl", W::Skipped, K::Destination},
     {"filetbl", W::Skipped, K::Destination},
-    // Footnotes and index and contents entries are not text of the body.
-    {"footnote", W::Skipped, K::Destination},
+    // Footnotes are kept apart from the text; index and contents entries are not text at all.
+    {"footnote", W::Footnote, K::Destination, 0, true},
     {"xe", W::Skipped, K::Destination},
     {"tc", W::Skipped, K::Destination},
     {"tcn", W::Skipped, K::Destination},
@@ -76,8 +76,10 @@ const ControlWord kWords[] = {
     {"margbsxn", W::MarginBottom, K::PageSetup},
     {"headery", W::HeaderY, K::PageSetup},
     {"footery", W::FooterY, K::PageSetup},
+    {"titlepg", W::TitlePage, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
+    {"chpgn", W::PageNumber, K::SpecialCharacter},
     {"sect", W::Section, K::SpecialCharacter},
     {"page", W::Page, K::SpecialCharacter},
     {"line", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},

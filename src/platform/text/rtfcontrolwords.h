@@ -52,6 +52,8 @@ enum class Word {
     Result,
     OwnFrame,
     ShapePicture,
+    FieldInstruction,
+    Footnote,
     // Document and page.
     DefaultFont,
     UnicodeSkip,
@@ -64,12 +66,14 @@ enum class Word {
     MarginBottom,
     HeaderY,
     FooterY,
+    TitlePage,
     // Special characters.
     Paragraph,
     Symbol,
     Page,
     Section,
     Unicode,
+    PageNumber,
     // Characters.
     Plain,
     Bold,

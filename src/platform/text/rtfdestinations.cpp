@@ -99,6 +99,14 @@ void Parser::destinationWord(Word w, Param param)
         if (s.dest == DestObject)
             s.dest = m_stack.empty() ? DestBody : (s.story ? DestStory : DestBody);
         break;
+    case Word::FieldInstruction:
+        s.dest = emitsText() ? DestFieldInstruction : DestSkip;
+        m_fieldInstruction.clear();
+        break;
+    case Word::Footnote:
+        s.dest = emitsText() ? DestFootnote : DestSkip;
+        m_footnote.clear();
+        break;
     case Word::OwnFrame: // our own full frame style, in an ignorable group
         s.dest = DestOwnFrame;
         if (param.given)
@@ -216,6 +224,30 @@ void Parser::endDestination(const State &closing)
         m_listLevels.insert(m_curListId, m_curLevels);
     if (closing.listGroup == ListOverrideGroup && m_ovLs != 0 && m_overrides.size() < kMaxListEntries)
         m_overrides.insert(m_ovLs, m_ovListId);
+    if (closing.dest == DestFieldInstruction && m_st.dest != DestFieldInstruction) {
+        // PAGE and NUMPAGES stay fields; the result that follows is their text.
+        const QString name = m_fieldInstruction.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        m_st.cs.field = name == QLatin1String("PAGE")       ? FieldPage
+                        : name == QLatin1String("NUMPAGES") ? FieldNumPages
+                                                            : 0;
+        m_fieldHasText = false;
+    }
+    if (closing.cs.field && !m_st.cs.field && closing.dest == m_st.dest && emitsText() && !m_fieldHasText) {
+        // A field without a result still shows its number.
+        const CharState cs = m_st.cs;
+        m_st.cs = closing.cs;
+        addText(QStringLiteral("1"));
+        m_st.cs = cs;
+    }
+    if (closing.dest == DestFootnote && m_st.dest != DestFootnote && emitsText() && content.footnotes.size() < 32767) {
+        // The footnote is kept with its reference mark, numbered in order.
+        content.footnotes.push_back(m_footnote.trimmed());
+        const CharState cs = m_st.cs;
+        m_st.cs.valign = QTextCharFormat::AlignSuperScript;
+        m_st.cs.footnote = int(content.footnotes.size());
+        addText(QString::number(content.footnotes.size()));
+        m_st.cs = cs;
+    }
     if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)
         m_st.ps.frameStyleOwn = closing.ps.frameStyleOwn;
 }

@@ -35,6 +35,10 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setBackground(colors[cs.bg]);
     if (cs.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(cs.valign);
+    if (cs.field)
+        f.setProperty(FieldProperty, cs.field);
+    if (cs.footnote > 0 && cs.footnote <= int(m_content.footnotes.size()))
+        f.setProperty(FootnoteProperty, m_content.footnotes[cs.footnote - 1]);
     return f;
 }
 

@@ -29,6 +29,10 @@ constexpr PageField kFields[] = {
 
 void Parser::pageSetupWord(Word w, Param param)
 {
+    if (w == Word::TitlePage) {
+        content.titlePage = param.on();
+        return;
+    }
     for (const PageField &f : kFields)
         if (f.word == w)
             content.page.*f.field = clampInt(param.value, f.min, kMaxLength);

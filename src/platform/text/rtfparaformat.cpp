@@ -138,6 +138,11 @@ void Parser::resolveList(ParaState &ps) const
         return;
     const int ls = ps.ls;
     const int ilvl = ps.ilvl;
+    // A list the file's list table does not describe is no list: its paragraphs stay plain.
+    if (!m_overrides.contains(ls) || !m_listLevels.contains(m_overrides.value(ls))) {
+        ps.ls = 0;
+        return;
+    }
     const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
     const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : NfcBullet;
     switch (nfc) {

@@ -126,6 +126,18 @@ void Parser::addText(const QString &s)
         m_fontName += s;
         return;
     }
+    if (m_st.dest == DestFieldInstruction) {
+        if (m_fieldInstruction.size() < 256)
+            m_fieldInstruction += s;
+        return;
+    }
+    if (m_st.dest == DestFootnote) {
+        if (m_footnote.size() < 65536)
+            m_footnote += s;
+        return;
+    }
+    if (m_st.cs.field)
+        m_fieldHasText = true;
     if (!emitsText())
         return;
     Para &p = story().cur;
@@ -212,6 +224,15 @@ void Parser::controlWord(QByteArrayView name, Param param)
         return;
     case DestSkip:
     case DestOwnFrame:
+        return;
+    case DestFieldInstruction:
+        return;
+    case DestFootnote:
+        // A footnote keeps its text and paragraph ends; the rest is its look.
+        if (w == Word::Paragraph)
+            m_footnote += QLatin1Char('\n');
+        else if (w == Word::Unicode || w == Word::Symbol)
+            specialCharacterWord(w, param, value);
         return;
     case DestBody:
     case DestStory:

@@ -28,6 +28,8 @@ enum Dest {
     DestOwnFrame,
     DestListTable,
     DestListOverride,
+    DestFieldInstruction,
+    DestFootnote,
 };
 
 // Which entry of a list table a group describes.
@@ -122,10 +124,18 @@ private:
     int m_paragraphs = 0;
     int m_cells = 0;
     qint64 m_pictureMemory = 0;
+    // The field instruction and footnote being read, and whether the field's result had text.
+    QString m_fieldInstruction;
+    QString m_footnote;
+    bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);
     Story &story() { return content.stories[m_st.story]; }
-    bool inText() const { return m_st.dest == DestBody || m_st.dest == DestStory || m_st.dest == DestObject; }
+    bool inText() const
+    {
+        return m_st.dest == DestBody || m_st.dest == DestStory || m_st.dest == DestObject ||
+               m_st.dest == DestFieldInstruction || m_st.dest == DestFootnote;
+    }
     bool emitsText() const { return m_st.dest == DestBody || m_st.dest == DestStory; }
 
     // rtfparser.cpp: groups, text and dispatch.

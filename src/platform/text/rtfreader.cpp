@@ -61,10 +61,14 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     // Headers and footers first: their heights decide the body's page, while the body is empty.
     doc.setHeaderFooterFlags(flags);
     for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
-        if (!content.stories[i].present)
+        if (!(flags & rtf::kStoryFlags[i]))
             continue;
+        // Laid out once, when the story is complete, not after every piece of it.
         QTextCursor c(doc.headerFooter(rtf::kStoryFlags[i]));
+        c.beginEditBlock();
         emitter.emitStory(content.stories[i], c, false);
+        c.endEditBlock();
+        c.document()->clearUndoRedoStacks();
     }
     doc.body()->blockSignals(true);
     // Nothing is laid out while the body is built: the layout starts when a page is needed.

@@ -34,6 +34,14 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
     case Word::Page:
         pageBreak();
         break;
+    case Word::PageNumber: {
+        // The page number where it is drawn: a field of its own kind.
+        const CharState cs = m_st.cs;
+        m_st.cs.field = FieldPageNumber;
+        addText(QStringLiteral("1"));
+        m_st.cs = cs;
+        break;
+    }
     case Word::Symbol:
         addChar(QChar(char16_t(character)));
         break;
@@ -73,7 +81,10 @@ void Parser::controlSymbol(uchar symbol)
     case '\r':
     case '\n':
         flushText();
-        endParagraph(false);
+        if (m_st.dest == DestFootnote)
+            m_footnote += QLatin1Char('\n');
+        else
+            endParagraph(false);
         break;
     case '\t':
         m_textRun += QLatin1Char('\t');

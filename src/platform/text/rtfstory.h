@@ -2,6 +2,7 @@
 // What the RTF reader makes of a file before it touches a document: each story (the body, the
 // headers and footers) as a list of paragraphs and table rows, with the character and paragraph
 // formats in the file's own terms.
+#include "pagefields.h"
 #include "textdocument.h"
 
 #include <QColor>
@@ -20,6 +21,8 @@ struct CharState {
     int font = 0;
     int fg = 0, bg = 0; // colour table indexes; 0 the default colour
     QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
+    int field = 0;    // FieldKind of a page field's text
+    int footnote = 0; // a footnote's reference mark: the footnote's number in Content::footnotes
     bool operator==(const CharState &) const = default;
 };
 
@@ -90,7 +93,9 @@ struct Content {
     Story stories[StoryCount];
     PageSetup page;
     QHash<int, QString> fonts;
-    std::vector<QColor> colors; // by colour table index
+    std::vector<QColor> colors;     // by colour table index
+    std::vector<QString> footnotes; // each footnote's text, paragraphs ended by "\n"
+    bool titlePage = false;         // \titlepg: the first page has headers and footers of its own
 };
 
 } // namespace wp::rtf

@@ -1,6 +1,7 @@
 #include "rtfwriter.h"
 
 #include "cp1252.h"
+#include "pagefields.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -329,6 +330,33 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             for (QChar ch : t)
                 if (ch == QChar::ObjectReplacementCharacter)
                     picture(cf.toImageFormat(), b.document());
+            continue;
+        }
+        if (cf.hasProperty(FootnoteProperty)) {
+            // The reference mark is numbered by the reader; the footnote follows it.
+            m_out += '{';
+            charProps(cf, b.document());
+            m_out += "\\chftn}{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
+            const QStringList paras = cf.stringProperty(FootnoteProperty).split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < paras.size(); ++i) {
+                if (i > 0)
+                    m_out += "\\par ";
+                text(paras[i]);
+            }
+            m_out += '}';
+            continue;
+        }
+        if (const int field = cf.intProperty(FieldProperty)) {
+            m_out += '{';
+            charProps(cf, b.document());
+            if (field == FieldPageNumber) {
+                m_out += "\\chpgn}";
+                continue;
+            }
+            m_out += field == FieldNumPages ? "{\\field{\\*\\fldinst NUMPAGES }{\\fldrslt "
+                                            : "{\\field{\\*\\fldinst PAGE }{\\fldrslt ";
+            text(frag.text());
+            m_out += "}}}";
             continue;
         }
         m_out += '{';

@@ -159,9 +159,9 @@ void TestRtfReader::readsText_data()
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("a\uFFFCb");
     QTest::newRow("binary data outside a picture")
         << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }{x}b\\bin2 {}\\par c}") << QStringLiteral("ab\nc");
-    QTest::newRow("footnote not in body")
+    QTest::newRow("footnote: its number in the body, its text kept apart")
         << QByteArray("{\\rtf1 text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} note\\par}\\par after}")
-        << QStringLiteral("text\nafter");
+        << QStringLiteral("text1\nafter");
     QTest::newRow("index and contents entries not in body")
         << QByteArray("{\\rtf1 word{\\xe {entry}}s {\\tc heading}{\\tcn plain}\\par}") << QStringLiteral("words ");
     QTest::newRow("default font's code page")
@@ -273,10 +273,11 @@ void TestRtfReader::readsWordLists()
         "{\\listtext\\f3 \\'b7\\tab}\\pard\\li720\\fi-360\\ls1 bullet\\par"
         "{\\listtext 1.\\tab}\\pard\\li720\\fi-360\\ls2 number\\par"
         "{\\listtext a.\\tab}\\pard\\li1080\\fi-360\\ls2\\ilvl1 letter\\par"
+        "{\\listtext \\'b7\\tab}\\pard\\ls9 not in the list table\\par"
         "\\pard plain\\par}";
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
-    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nplain"));
+    QCOMPARE(d.plainText(), QStringLiteral("bullet\nnumber\nletter\nnot in the list table\nplain"));
     QTextBlock b = d.body()->begin();
     const QTextListFormat::Style want[] = {QTextListFormat::ListDisc, QTextListFormat::ListDecimal,
                                            QTextListFormat::ListLowerAlpha};
@@ -285,7 +286,10 @@ void TestRtfReader::readsWordLists()
         QCOMPARE(b.textList()->format().style(), style);
         b = b.next();
     }
+    // A list the list table lacks is no list, and is written back as none.
     QVERIFY(!b.textList());
+    QVERIFY(!b.next().textList());
+    QVERIFY(!d.toRtf().contains("\\ls4"));
 }
 
 void TestRtfReader::listContinuesAfterInterruption()
