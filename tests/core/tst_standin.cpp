@@ -75,8 +75,10 @@ void TstStandIn::refusedFilesStayAsTheyAre()
     // Save Plan As copies it byte for byte.
     const QString copy = fx.makePlan(QStringLiteral("USER"), QStringLiteral("Copy"));
     prompts.expect(QStringLiteral("Save Plan As"),
-                   QStringLiteral("The files of the current plan have been saved to the new Plan.\r\n"
-                                  "Remember that any changes in the CURRENT plan, however, have not been saved."));
+                   "A copy of the plan \"P1\" has been saved as the new plan \"Copy\", as its open "
+                   "windows show it now.\r\n\r\n\"P1\" is still the open plan: changes in its windows "
+                   "are saved in it only when you save them.  To work on the copy, open \"Copy\" with "
+                   "File > Open Plan.");
     savePlanAs(copy);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(readAll(copy + file), bytes);

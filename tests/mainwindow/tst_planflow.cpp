@@ -95,8 +95,11 @@ void TstPlanFlow::newSaveAsOpenDelete()
     plans::frmPlanName *name = plans::frmPlanName::loaded();
     QVERIFY(name && name->isVisible());
     name->txtName->setText("Shop Copy");
-    prompts.expect("Save Plan As", "The files of the current plan have been saved to the new Plan.\r\n"
-                                   "Remember that any changes in the CURRENT plan, however, have not been saved.");
+    prompts.expect("Save Plan As",
+                   "A copy of the plan \"Joe's Shop\" has been saved as the new plan \"Shop Copy\", as its open "
+                   "windows show it now.\r\n\r\n\"Joe's Shop\" is still the open plan: changes in its windows "
+                   "are saved in it only when you save them.  To work on the copy, open \"Shop Copy\" with "
+                   "File > Open Plan.");
     name->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(QFile::exists(core::dirs.planRoot + "USER/Shop Copy/COVER.RTF"));
