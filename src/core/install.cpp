@@ -310,8 +310,10 @@ DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
             database.close();
             return {DatabaseState::Empty, QString()};
         }
-        for (const auto &[table, columns] : expectedTables()) {
-            auto found = std::find_if(have.begin(), have.end(), [&](const auto &t) { return t.first == table; });
+        for (const auto &expected : expectedTables()) {
+            const auto &[table, columns] = expected;
+            auto found = std::find_if(have.begin(), have.end(),
+                                      [&expected](const auto &t) { return t.first == expected.first; });
             QString missing;
             if (found == have.end())
                 missing = QStringLiteral("the table \"%1\" is missing").arg(table);
