@@ -13,6 +13,10 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     } else if (!write(&file, &reason)) {
         if (file.error() != QFileDevice::NoError)
             reason = file.errorString();
+    } else if (!file.flush()) {
+        // What is still buffered goes now: commit() would close the file on a failed write and
+        // lose the system's reason with it.
+        reason = file.errorString();
     } else if (!file.commit()) {
         reason = file.errorString();
     } else {
@@ -26,7 +30,20 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     return writeFileAtomically(
-        path, [&](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); }, error);
+        path,
+        [&](QIODevice *device, QString *why) {
+            // A short write is tried again: the second attempt is the one that says why.
+            for (qsizetype done = 0; done < bytes.size();) {
+                const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+                if (n <= 0) {
+                    *why = device->errorString();
+                    return false;
+                }
+                done += n;
+            }
+            return true;
+        },
+        error);
 }
 
 } // namespace rt
