@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -91,10 +92,27 @@ QByteArray versionTxt()
 
 namespace {
 
-// Reads the fields of plan.db one at a time; commas and line ends both end a field.
+// Reads the fields of plan.db one at a time; commas and line ends both end a field. Text is read in
+// the file's own encoding: ANSI as written here, or UTF-8 when the whole file is (with or without
+// its byte-order mark), as other installations write it.
 class FieldReader {
 public:
-    explicit FieldReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit FieldReader(const QByteArray &bytes) : m_bytes(bytes)
+    {
+        if (m_bytes.startsWith("\xEF\xBB\xBF")) {
+            m_pos = 3;
+            m_utf8 = true;
+            return;
+        }
+        bool plainAscii = true;
+        for (const char b : m_bytes)
+            plainAscii = plainAscii && uchar(b) < 0x80;
+        if (plainAscii)
+            return;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(m_bytes);
+        m_utf8 = !utf8.hasError();
+    }
 
     // Whether another record starts here (line ends and blanks between records are passed over).
     bool atEnd()
@@ -116,7 +134,7 @@ public:
             const std::optional<QByteArray> text = quoted();
             if (!text)
                 return std::nullopt;
-            value = fromAnsi(*text);
+            value = m_utf8 ? QString::fromUtf8(*text) : fromAnsi(*text);
             skipBlanks(false);
         } else {
             const qsizetype start = m_pos;
@@ -225,6 +243,7 @@ private:
 
     const QByteArray &m_bytes;
     qsizetype m_pos = 0;
+    bool m_utf8 = false;
     bool m_afterComma = false;
     QString m_error;
 };

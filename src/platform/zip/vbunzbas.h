@@ -27,6 +27,9 @@ QStringList &UNZIPexcludeNames();
 QString &unzipListing();
 int &unzipListingLines();
 QString &unzipPrintText();
+// Why the last unzip did not finish, in words ("" after a clean run): which entry and what is
+// wrong with it (a name that is too long or not a plain name, a failed check sum, a full disk…).
+QString &unzipProblem();
 
 // Bounds on what an archive may unpack to.
 struct UnzipLimits {
@@ -60,5 +63,7 @@ int unzipArchive();
 
 // The entry name check: a plain bare name.
 bool isBareEntryName(const QString &name);
+// The longest name, in bytes, a file may have.
+constexpr int maxEntryNameBytes = 255;
 
 } // namespace vbzip
