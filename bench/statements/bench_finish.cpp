@@ -1,14 +1,28 @@
 // Finish on a plan of 40 categories (12 products, 6 services, 12 cost-of-goods rows, 5 variable
 // and 5 fixed expenses) over the template LINKED.VTS: prints the time of loading the workbook
 // into the builders, of the builders' rebuild with its recalculation and locking, and of a second
-// Finish on the rebuilt workbook, which captures and restores every category.
+// Finish on the rebuilt workbook, which captures and restores every category. Then, on the
+// new-business example plan in a fresh installation, the user's wait from clicking Finish to the
+// workbook window shown with its first sheet painted: Finish, saving the file, and the workbook
+// window opening on it (goal: at most 0.5 s).
+#include "../common/fresh_install.h"
+#include "core/openers.h"
+#include "core/slots.h"
+#include "editor/install.h"
+#include "plans/install.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "statements/allbuilders.h"
 #include "wizard/builders/wizarddata.h"
 #include "wizard/builders/wizardsequence.h"
+#include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/workbookinstall.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 static void report(const char *what, QElapsedTimer &t)
@@ -57,9 +71,65 @@ static bool finishOnce(sheet::Workbook &book, bool again, QElapsedTimer &t)
     return true;
 }
 
+// Finish on the example plan, as the wizard's Finish button runs it on the open workbook, through
+// to the workbook window showing the saved file.
+static bool finishToWindow(const QString &example)
+{
+    QTemporaryDir dir;
+    const QString planDir = bench::startFreshInstall(dir, [] {
+        plans::install();
+        editor::install();
+        worksheets::installWorkbookWindow();
+    });
+    if (planDir.isEmpty())
+        return false;
+    const QString path = planDir + QStringLiteral("LINKED.VTS");
+    if (!QFile::copy(example, path)) {
+        std::printf("cannot copy %s\n", qPrintable(example));
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    sheet::Workbook book;
+    book.read(path);
+    book.setEnableProtection(false);
+    wizard::WizardData w;
+    w.book = &book;
+    w.oldbizoffset = -1;
+    statements::createBuilders(w);
+    if (!wizard::wizardLoad(w, 2026).ok)
+        return false;
+    report("example plan: read and load (before Finish)", t);
+
+    QElapsedTimer total;
+    total.start();
+    const wizard::WizardResult r = wizard::wizardFinish(w);
+    if (!r.ok) {
+        std::fprintf(stderr, "Finish failed: %d %s\n", r.number, qPrintable(r.description));
+        return false;
+    }
+    report("example plan: Finish", t);
+    book.write(path, sheet::FileVts);
+    report("example plan: save", t);
+    frmNewSpreadsheet *window = frmNewSpreadsheet::ofSlot(core::openWizardWorksheet(path, core::ReadOnly::No));
+    if (!window) {
+        std::printf("the workbook window did not open\n");
+        return false;
+    }
+    window->resize(1200, 800);
+    window->show();
+    window->sht->grid()->repaint();
+    report("example plan: workbook window shown", t);
+    std::printf("%-52s %9.1f ms (goal at most 500 ms)\n", "example plan: Finish to workbook window shown",
+                total.nsecsElapsed() / 1e6);
+    core::commands.closingByProgram = true;
+    core::destroyAllWindows();
+    return true;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     sheet::Workbook book;
     QElapsedTimer t;
     t.start();
@@ -69,5 +139,7 @@ int main(int argc, char **argv)
     if (!finishOnce(book, false, t))
         return 1;
     book.setEnableProtection(false);
-    return finishOnce(book, true, t) ? 0 : 1;
+    if (!finishOnce(book, true, t))
+        return 1;
+    return finishToWindow(QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS")) ? 0 : 1;
 }

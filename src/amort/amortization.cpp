@@ -1,6 +1,7 @@
 #include "amortization.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace amort {
@@ -27,23 +28,82 @@ QString checkTerms(const LoanTerms &t)
     return QString();
 }
 
+namespace {
+// A month's interest on a balance in cents, rounded to the cent.
+qint64 interestOn(qint64 balance, double r)
+{
+    return qint64(std::llround(double(balance) * r));
+}
+
+// The last payment that clears the loan when payments 0..n-2 are planned[i] from month `from` on,
+// starting from `balance` before that month. May be zero or less when the loan clears sooner.
+// A balance that runs far away from the loan (a drift compounding over decades) stops at a bound
+// well beyond any loan, keeping its sign, so the arithmetic stays within range.
+qint64 lastPaymentFrom(qint64 balance, double r, const QVector<qint64> &planned, int from)
+{
+    constexpr qint64 bound = qint64(1) << 60;
+    const int n = int(planned.size()) + 1;
+    for (int k = from; k < n - 1; ++k) {
+        if (balance > bound / 16 || balance < -bound / 16)
+            return balance > 0 ? bound : -bound;
+        balance += interestOn(balance, r) - planned[k];
+    }
+    return balance + interestOn(balance, r);
+}
+} // namespace
+
 Schedule::Schedule(const LoanTerms &terms) : m_terms(terms)
 {
     const qint64 principal = toCents(terms.amount);
     const double r = terms.annualRate / 1200.0;
     const int n = terms.months;
-    // The standard annuity payment, rounded to the cent as the lender quotes it.
-    m_monthly = r == 0 ? qint64(std::ceil(double(principal) / n))
-                       : qint64(std::llround(double(principal) * r / (1.0 - std::pow(1.0 + r, -n))));
+    // The standard annuity payment to the nearest cent.
+    const double exact = r == 0 ? double(principal) / n : double(principal) * r / (1.0 - std::pow(1.0 + r, -n));
+    m_monthly = qint64(std::llround(exact));
+
+    // Paying the quoted payment every month, the rounding grows at the loan's rate and the last
+    // payment would absorb it: larger than the others, or the loan cleared before the term ends.
+    // Where it would, some payments are a cent more (or less) than quoted, so that the last lands
+    // between a cent under the quoted payment and the quoted payment (or, failing that, anywhere
+    // above nothing and not above it). Late months are tried first, which leaves the early ones
+    // as quoted; a large drift needs the early months, where a cent weighs most.
+    QVector<qint64> planned(n - 1, m_monthly);
+    const auto plan = [&](qint64 low, qint64 high, bool lateFirst) {
+        planned.fill(m_monthly);
+        qint64 last = lastPaymentFrom(principal, r, planned, 0);
+        if (last >= low && last <= high)
+            return true;
+        const qint64 step = last > high ? 1 : -1;
+        for (int i = 0; i < n - 1; ++i) {
+            const int k = lateFirst ? n - 2 - i : i;
+            if (m_monthly + step < 0)
+                break;
+            planned[k] = m_monthly + step;
+            const qint64 adjusted = lastPaymentFrom(principal, r, planned, 0);
+            if ((step > 0 && adjusted < low) || (step < 0 && adjusted > high)) {
+                planned[k] = m_monthly;
+                continue;
+            }
+            last = adjusted;
+            if (last >= low && last <= high)
+                return true;
+        }
+        return false;
+    };
+    const qint64 high = std::max<qint64>(1, m_monthly);
+    if (!plan(std::max<qint64>(1, m_monthly - 1), high, true) &&
+        !plan(std::max<qint64>(1, m_monthly - 1), high, false) && !plan(1, high, false))
+        planned.fill(m_monthly);
+
     qint64 balance = principal;
-    for (int k = 1; k <= n && balance > 0; ++k) {
+    for (int k = 1; k <= n; ++k) {
         Payment p;
         p.number = k;
         p.date = terms.firstPayment.addMonths(k - 1);
-        p.interest = qint64(std::llround(double(balance) * r));
-        p.principal = m_monthly - p.interest;
-        // The last payment, or one that would overpay, clears what is left.
-        if (k == n || p.principal > balance)
+        p.interest = balance > 0 ? interestOn(balance, r) : 0;
+        p.principal = k < n ? planned[k - 1] - p.interest : balance;
+        // A payment never repays more than is owed; the last clears what is left.
+        if (p.principal > balance)
             p.principal = balance;
         p.payment = p.interest + p.principal;
         balance -= p.principal;

@@ -46,7 +46,9 @@ public:
     explicit Schedule(const LoanTerms &terms);
 
     const LoanTerms &terms() const { return m_terms; }
-    // The regular monthly payment; the last one may be a few cents different, clearing the loan.
+    // The regular monthly payment, to the nearest cent. Some payments before the last may be a cent
+    // more or less, so that there are exactly as many payments as the term; the last clears the
+    // loan and is never larger than this.
     qint64 monthlyPayment() const { return m_monthly; }
     const QVector<Payment> &payments() const { return m_payments; }
     const QVector<YearTotal> &years() const { return m_years; }

@@ -1,5 +1,7 @@
 #include "csscharts.h"
 
+#include "platform/sheet/chartseries.h"
+#include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/builders/wizarddata.h"
 #include "wizard/builders/workbookhelpers.h"
@@ -93,6 +95,38 @@ void CSSCharts::updateSpreadSheet(WizardData &wizard)
     wizard::clearRowPageBreaks(book);
     for (const char *block : {"chart_sales", "chart_qsa", "chart_rev2"})
         book.addRowPageBreak(nameRow(book, QLatin1String(block) + m_nameSuffix));
+    pointCharts(wizard, revenueCount);
+}
+
+void CSSCharts::pointCharts(WizardData &wizard, int revenueCount)
+{
+    Workbook &book = *wizard.book;
+    const int chart = book.sheet();
+    struct Area {
+        const char *graph;
+        int row1, col2, rows; // the block's first row (its headings), last column, data rows
+    };
+    const auto below = [&](const char *block, int offset) {
+        return nameRow(book, QLatin1String(block) + m_nameSuffix) + offset;
+    };
+    const Area areas[] = {{"chart_sales_graph", below("chart_sales", 1), 5, m_salesRows},
+                          {"chart_piss_graph", below("chart_piss", 2), 5, 3},
+                          {"chart_qsa_graph", below("chart_qsa", 2), 6, revenueCount},
+                          {"chart_rev1_graph", below("chart_rev1", 2), 3, revenueCount},
+                          {"chart_rev2_graph", below("chart_rev2", 2), 3, revenueCount},
+                          {"chart_rev3_graph", below("chart_rev3", 2), 3, revenueCount}};
+    book.setSheet(chart);
+    for (const Area &a : areas) {
+        const QString name = QLatin1String(a.graph) + m_nameSuffix;
+        for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
+            sheet::DrawingObject o = book.object(id);
+            if (o.type != sheet::ObjChart || o.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            o.chartSeries =
+                a.rows > 0 ? sheet::chartSeriesOfArea(book, chart, a.row1, 2, a.row1 + a.rows, a.col2) : QStringList();
+            book.setObject(o);
+        }
+    }
 }
 
 void CSSCharts::buildSalesBlock(WizardData &wizard, QStringList *yearHeaders)
@@ -130,6 +164,7 @@ void CSSCharts::buildSalesBlock(WizardData &wizard, QStringList *yearHeaders)
         book.setRow(book.row() + 1);
     }
     const int last = book.row() - 1;
+    m_salesRows = last - r - 1;
     if (m_nameSuffix.isEmpty())
         writeInstructions(book, r, 7, rangeText(book, r + 1, QStringLiteral("E"), last), last - r - 1, false);
 }

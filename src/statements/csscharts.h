@@ -41,11 +41,14 @@ private:
     // rows the block has now, so that older lines pushed below by them go.
     void writeInstructions(sheet::Workbook &book, int row, int col, const QString &rangeText, int rangeRows,
                            bool aligned) const;
+    // Points each chart at the block written for it, as the instruction lines tell the user to.
+    void pointCharts(WizardData &wizard, int revenueCount);
     // "'<charts sheet>'!B<first>:<lastCol><last>".
     static QString rangeText(const sheet::Workbook &book, int first, const QString &lastCol, int last);
 
     bool m_isWin9x;
     QString m_nameSuffix;
+    int m_salesRows = 0; // category rows of the sales block
 };
 
 } // namespace statements

@@ -68,7 +68,7 @@ void writeCategoryRow(Workbook &book, int r, const QString &label, const CSSRow 
             else
                 writeInput(book, 0);
         } else if (s.col == colJ) {
-            writePlain(book, ref(book, r, colD) + QLatin1String("/$G$8"));
+            writePlain(book, shareText(ref(book, r, colD), QStringLiteral("$G$8")));
         }
         applyStyle(book, s, kept);
     }

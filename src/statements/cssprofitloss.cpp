@@ -158,7 +158,7 @@ void CSSProfitLoss::writePnlInputRow(sheet::Workbook &book, int r, bool isBlock2
     });
 
     book.setActiveCell(r, kShare);
-    writePlain(book, ref(book, r, kTotal) + QLatin1Char('/') + book.formatRCNr(p, kTotal, true));
+    writePlain(book, shareText(ref(book, r, kTotal), book.formatRCNr(p, kTotal, true)));
     editFormat(book, [](sheet::CellFormat &f) {
         f.fontName = QStringLiteral("Times New Roman");
         f.fontSize = 10 * 20;

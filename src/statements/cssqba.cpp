@@ -68,14 +68,16 @@ void CSSQBA::updateSpreadSheet(WizardData &wizard)
     for (int col = 4; col <= 9; ++col)
         book.setFormulaRC(ni, col, ref(book, g, col) + QLatin1String("- ") + sumText(book, col, v + 1, ni - 2));
 
-    // The two rows below net income: the cash flow's row four above its cost of goods and its
-    // interest row, against the two rows below the profit and loss net income of the quarter's block.
+    // The two rows below net income: other income, budgeted as the cash flow's two receipt rows
+    // below its sales (interest income and other income, four and five rows above its cost of
+    // goods), and interest, against the two rows below the profit and loss net income of the
+    // quarter's block.
     const QString plNetIncome = m_quarter <= 2 ? QStringLiteral("apl_netincome1") : QStringLiteral("apl_netincome2");
     const int receipts = nameRow(book, QStringLiteral("pfcf_cogs")) - 4;
     const int interest = nameRow(book, QStringLiteral("pfcf_interest"));
     const int plRow = nameRow(book, plNetIncome);
     book.setSheet(m_sheet);
-    writeLinkRow(book, wizard, ni + 1, receipts, plRow + 1, 4);
+    writeLinkRow(book, wizard, ni + 1, receipts, plRow + 1, 4, 1);
     writeLinkRow(book, wizard, ni + 2, interest, plRow + 2, 0);
 
     book.deleteRange(-1, 10, -1, 256, 4);
@@ -129,15 +131,19 @@ void CSSQBA::linkQbaRows(WizardData &wizard, const Section &section)
 
 // D to I of row r: budget from cash-flow row x, actual from profit-and-loss row y, variances;
 // the columns from D to greenUpTo are shown as links.
-void CSSQBA::writeLinkRow(sheet::Workbook &book, WizardData &wizard, int r, int x, int y, int greenUpTo)
+void CSSQBA::writeLinkRow(sheet::Workbook &book, WizardData &wizard, int r, int x, int y, int greenUpTo, int rowsAbove)
 {
     const QString cf = sheetPrefix(book, sheetNumber(wizard, CashFlowSheet));
     const QString pl = sheetPrefix(book, sheetNumber(wizard, ProfitLossSheet));
+    // The budget adds the cash-flow rows from x - rowsAbove to x; the actual reads row y alone.
     auto sum = [&](const QString &sheetName, const char *from, const char *to, int row) {
-        return QLatin1String("sum(") + sheetName + QLatin1String(from) + QString::number(row) + QLatin1Char(':') +
+        const int first = sheetName == cf ? row - rowsAbove : row;
+        return QLatin1String("sum(") + sheetName + QLatin1String(from) + QString::number(first) + QLatin1Char(':') +
                QLatin1String(to) + QString::number(row) + QLatin1Char(')');
     };
-    auto cell = [](const QString &sheetName, const char *col, int row) {
+    auto cell = [&](const QString &sheetName, const char *col, int row) {
+        if (sheetName == cf && rowsAbove > 0)
+            return sum(sheetName, col, col, row);
         return sheetName + QLatin1String(col) + QString::number(row);
     };
     QString budget, actual, budgetToDate, actualToDate;

@@ -18,7 +18,7 @@ public:
 private:
     void buildQbaRows(WizardData &wizard, const Section &section);
     void linkQbaRows(WizardData &wizard, const Section &section);
-    void writeLinkRow(sheet::Workbook &book, WizardData &wizard, int r, int x, int y, int greenUpTo);
+    void writeLinkRow(sheet::Workbook &book, WizardData &wizard, int r, int x, int y, int greenUpTo, int rowsAbove = 0);
     void setSumFormula(sheet::Workbook &book, int row, int col, int count);
     QString name(const char *suffix) const;
 

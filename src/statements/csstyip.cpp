@@ -57,9 +57,7 @@ void CSSTYIP::buildTyipRows(WizardData &wizard, const Section &section)
     const int t = nameRow(book, QLatin1String(section.name));
     const int n = chartCount(wizard, QLatin1String(section.list));
     const RowCollection &captured = rows(QLatin1String(section.list));
-    auto share = [&](int r, int col) {
-        return ref(book, r, col) + QLatin1Char('/') + book.formatRCNr(sales, col, true);
-    };
+    auto share = [&](int r, int col) { return shareText(ref(book, r, col), book.formatRCNr(sales, col, true)); };
 
     insertCategoryRows(book, t, n);
     for (int i = 1; i <= n; ++i) {

@@ -104,7 +104,7 @@ void CSSVisa::writeVisaRow(WizardData &wizard, const Section &section, int r, co
         });
     }
     book.setActiveCell(r, kShareCol);
-    writePlain(book, ref(book, r, 4) + QLatin1Char('/') + book.formatRCNr(sales, 7, true));
+    writePlain(book, shareText(ref(book, r, 4), book.formatRCNr(sales, 7, true)));
     editFormat(book, [](sheet::CellFormat &f) {
         f.alignHorizontal = sheet::AlignRight;
         setSides(f, Thin, NoLine, Thin, NoLine);

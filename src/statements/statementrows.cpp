@@ -162,6 +162,12 @@ QString sumText(const sheet::Workbook &book, int col, int firstRow, int lastRow)
            QLatin1Char(')');
 }
 
+QString shareText(const QString &numerator, const QString &denominator)
+{
+    return QLatin1String("IF(") + denominator + QLatin1String("=0,0,") + numerator + QLatin1Char('/') + denominator +
+           QLatin1Char(')');
+}
+
 void writeTotal(sheet::Workbook &book, int row, int col, int firstRow, int lastRow, int sumCol)
 {
     const QString sum = sumText(book, sumCol ? sumCol : col, firstRow, lastRow);

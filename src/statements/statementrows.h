@@ -115,6 +115,8 @@ int nameRow(sheet::Workbook &book, const QString &name);
 // "sum(first:last)" over rows firstRow..lastRow of column col; "" when the range is empty
 // (lastRow < firstRow), so an empty block never sums its own total cell.
 QString sumText(const sheet::Workbook &book, int col, int firstRow, int lastRow);
+// "IF(d=0,0,n/d)": a share of a total that shows 0 while the total is 0.
+QString shareText(const QString &numerator, const QString &denominator);
 // Writes the sum of rows firstRow..lastRow of column sumCol (0: of column col) into (row, col) of
 // the active sheet, or the number 0 when the range is empty.
 void writeTotal(sheet::Workbook &book, int row, int col, int firstRow, int lastRow, int sumCol = 0);

@@ -53,7 +53,7 @@ void TstAmort::payment_data()
     QTest::newRow("car loan") << 25000.0 << 6.0 << 60 << qint64(48332);
     QTest::newRow("30-year mortgage") << 200000.0 << 7.0 << 360 << qint64(133060);
     QTest::newRow("no interest") << 1200.0 << 0.0 << 12 << qint64(10000);
-    QTest::newRow("no interest, cents left") << 1000.0 << 0.0 << 3 << qint64(33334);
+    QTest::newRow("no interest, cents left") << 1000.0 << 0.0 << 3 << qint64(33333);
     QTest::newRow("one payment") << 1000.0 << 12.0 << 1 << qint64(101000);
 }
 
@@ -91,6 +91,13 @@ void TstAmort::yearlyTotals()
 void TstAmort::scheduleClearsTheLoan_data()
 {
     payment_data();
+    // Long terms at high rates, where a payment rounded to the cent grows into dollars by the end:
+    // the exact payments are 15.0020, 75.3543 and 0.16665.
+    QTest::newRow("50 years at 18%") << 1000.0 << 18.0 << 600 << qint64(1500);
+    QTest::newRow("30 years at 18%") << 5000.0 << 18.0 << 360 << qint64(7535);
+    QTest::newRow("50 years, no interest") << 99.99 << 0.0 << 600 << qint64(17);
+    QTest::newRow("largest loan") << maxAmount << maxRate << maxMonths << qint64(833333333333);
+    QTest::newRow("small loan, dear") << 12.34 << 99.0 << 599 << qint64(102);
 }
 
 void TstAmort::scheduleClearsTheLoan()
@@ -109,13 +116,18 @@ void TstAmort::scheduleClearsTheLoan()
     }
     QCOMPARE(principal, qint64(std::llround(amount * 100)));
     QCOMPARE(s.totalPaid(), s.totalInterest() + principal);
-    // Every regular payment is the quoted one. Only the last differs, by what the payment's rounding
-    // (half a cent at most each month) grows to at the loan's rate.
-    for (int i = 0; i + 1 < s.payments().size(); ++i)
-        QCOMPARE(s.payments().at(i).payment, s.monthlyPayment());
-    const double r = rate / 1200.0;
-    const double drift = r == 0 ? 0.5 * months : 0.5 * (std::pow(1 + r, months) - 1) / r;
-    QVERIFY(std::abs(double(s.payments().last().payment - s.monthlyPayment())) <= drift + 1);
+    // Every regular payment is within a cent of the quoted one, and all of them within a cent of
+    // each other; the last is never larger than the quoted payment and is a real payment.
+    QFETCH(qint64, cents);
+    QCOMPARE(s.monthlyPayment(), cents);
+    qint64 least = cents, most = cents;
+    for (int i = 0; i + 1 < s.payments().size(); ++i) {
+        least = std::min(least, s.payments().at(i).payment);
+        most = std::max(most, s.payments().at(i).payment);
+    }
+    QVERIFY2(most - least <= 1, qPrintable(QStringLiteral("%1 to %2").arg(least).arg(most)));
+    QVERIFY2(s.payments().last().payment <= cents && s.payments().last().payment > 0,
+             qPrintable(QString::number(s.payments().last().payment)));
 }
 
 void TstAmort::tabText()

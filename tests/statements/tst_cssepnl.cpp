@@ -153,7 +153,7 @@ void TestCSSEPNL::rowLayout()
     QCOMPARE(d.border[sheet::BorderRight], int(sheet::BorderNone));
     QCOMPARE(book.cellFormatSRC(kSheet, 10, 7).border[sheet::BorderRight], int(sheet::BorderMedium));
     QCOMPARE(book.cellFormatSRC(kSheet, 10, 11).border[sheet::BorderRight], int(sheet::BorderMedium));
-    QCOMPARE(formulaAt(book, kSheet, 10, 10), QStringLiteral("D10/$G$8"));
+    QCOMPARE(formulaAt(book, kSheet, 10, 10), QStringLiteral("IF($G$8=0,0,D10/$G$8)"));
     book.recalc();
     QCOMPARE(book.numberSRC(kSheet, 10, 10), 200.0 / 600.0);
 }

@@ -404,7 +404,8 @@ void TstChartBuilders::datedHeaders()
     QCOMPARE(run.at(0, QStringLiteral("_pbs_dop")), QStringLiteral("Date of Projection: December 5, 2026"));
     QCOMPARE(run.at(0, QStringLiteral("_pbs_dop"), 1), QStringLiteral("Date Projected For: December 31, ") + year);
     QCOMPARE(run.at(0, QStringLiteral("_abs")), QStringLiteral("Date: December 31, ") + year);
-    QCOMPARE(run.at(0, QStringLiteral("_ra_y1proj"), 1), QStringLiteral("Historical: ") + year);
+    // A new business has no historical year to name.
+    QCOMPARE(run.at(0, QStringLiteral("_ra_y1proj"), 1), QString());
     QCOMPARE(run.at(0, QStringLiteral("_visa_projected")), year + QStringLiteral(" Projected"));
     QCOMPARE(run.at(0, QStringLiteral("_visa_projected"), 2),
              QStringLiteral("Begin: January 1, %1   End: December 31, %1").arg(year));
@@ -610,15 +611,16 @@ void TstChartBuilders::editsKeepInputs()
         QCOMPARE(b.numberSRC(as, units + i, 5), k ? 100.0 * k + 1 : 0.0);
         QCOMPARE(b.numberSRC(as, units + i, 16), k ? 100.0 * k + 12 : 0.0);
         QCOMPARE(b.numberSRC(as, prices + i, 9), k ? 10.0 * k : 0.0);
-        QCOMPARE(b.numberSRC(as, revGrowth + i, 5), k ? 1 + k / 100.0 : 0.0);
-        QCOMPARE(b.numberSRC(as, revGrowth + i, 7), k ? 2 + k / 100.0 : 0.0);
+        // A new category's growth factors are 1: its later years repeat the first.
+        QCOMPARE(b.numberSRC(as, revGrowth + i, 5), k ? 1 + k / 100.0 : 1.0);
+        QCOMPARE(b.numberSRC(as, revGrowth + i, 7), k ? 2 + k / 100.0 : 1.0);
     }
     QCOMPARE(b.textSRC(as, units + int(revNames.size()), 2), QString());
     const auto checkGrowth = [&](const char *name, const QList<int> &marks) {
         const int r0 = nameRow(b, QLatin1String(name)) + 1;
         for (int i = 0; i < marks.size(); ++i) {
             const int k = marks.at(i);
-            QCOMPARE(b.numberSRC(as, r0 + i, 5), k ? 1 + k / 100.0 : 0.0);
+            QCOMPARE(b.numberSRC(as, r0 + i, 5), k ? 1 + k / 100.0 : 1.0);
         }
         QCOMPARE(b.textSRC(as, r0 + int(marks.size()), 2), QString());
     };

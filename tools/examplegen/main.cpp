@@ -9,10 +9,8 @@
 #include "../common/sourcetext.h"
 #include "platform/sheet/cellformat.h"
 #include "platform/sheet/cellref.h"
-#include "platform/sheet/drawingobject.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
-#include "platform/sheetview/chartpainter.h"
 #include "statements/allbuilders.h"
 #include "wizard/builders/csschart.h"
 #include "wizard/builders/wizarddata.h"
@@ -413,44 +411,6 @@ void listInputs(Workbook &book)
     }
 }
 
-// Points each chart of the charts sheet (the last one) at the block the builder wrote for it, as
-// the text beside each block tells the user to: the builder leaves the charts on the rows the
-// template had, and an example shows its charts drawn.
-void pointCharts(Workbook &book)
-{
-    const int s = book.numSheets();
-    book.setSheet(s);
-    const QString name = book.sheetName(s);
-    const QString prefixes[2] = {QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QLatin1String("''")) +
-                                     QLatin1String("'!"),
-                                 name + QLatin1Char('!')};
-    QList<Range> areas; // top to bottom, as the blocks stand
-    for (int r = 1; r <= book.lastRowOf(s); ++r)
-        for (int c = 1; c <= book.lastColOf(s); ++c) {
-            const QString text = book.textSRC(s, r, c).trimmed();
-            for (const QString &prefix : prefixes) {
-                Range area;
-                if (text.startsWith(prefix) && parseRange(text.mid(prefix.size()), &area))
-                    areas << area;
-            }
-        }
-    QList<DrawingObject> charts;
-    for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
-        const DrawingObject o = book.object(id);
-        if (o.type == ObjChart)
-            charts << o;
-    }
-    std::sort(charts.begin(), charts.end(), [](const DrawingObject &a, const DrawingObject &b) { return a.y1 < b.y1; });
-    if (charts.size() != areas.size())
-        fail(QStringLiteral("the charts sheet has %1 charts and %2 chart ranges").arg(charts.size()).arg(areas.size()));
-    for (int i = 0; i < charts.size(); ++i) {
-        DrawingObject o = charts.at(i);
-        const Range &a = areas.at(i);
-        o.chartSeries = chartSeriesOfArea(book, s, a.row1, a.col1, a.row2, a.col2);
-        book.setObject(o);
-    }
-}
-
 // Every cell of every sheet must show a value, not an error.
 QStringList errorCells(const Workbook &book)
 {
@@ -498,7 +458,6 @@ int main(int argc, char **argv)
         typeFigures(book, src.assignments);
         book.setAutoRecalc(autoRecalc);
         book.recalc();
-        pointCharts(book);
         const QStringList bad = errorCells(book);
         if (!bad.isEmpty())
             fail(QStringLiteral("error values in %1").arg(bad.mid(0, 12).join(QStringLiteral(", "))));

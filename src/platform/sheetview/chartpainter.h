@@ -1,6 +1,8 @@
 #pragma once
 // Draws a chart object of a sheet with QPainter: its title, its series read from their source
 // ranges, value and category axes and a legend; column, bar, line, pie, area and scatter charts.
+#include "platform/sheet/chartseries.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QStringList>
@@ -26,11 +28,6 @@ struct ChartData {
 // the text just left of a row (above a column); the categories from the texts just above the
 // first row range (left of the first column range), else 1, 2, 3...
 ChartData chartDataOf(const Workbook &book, const DrawingObject &chart);
-
-// The series ranges for a chart made from a selected area: one series a row, or one a column
-// when the area is taller than wide; a leading row or column of texts gives names and categories
-// and is not plotted.
-QStringList chartSeriesOfArea(const Workbook &book, int sheetNumber, int row1, int col1, int row2, int col2);
 
 // The colour of series (or pie slice) i.
 QColor chartColor(int i);

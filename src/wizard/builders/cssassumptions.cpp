@@ -35,12 +35,13 @@ void insertWholeRow(sheet::Workbook &book)
 
 // An input cell: the carried value (or 0), blue, not bold, unlocked; `leftBorder` draws the
 // growth block's line.
-void writeInputCell(sheet::Workbook &book, int col, const CSSRow *old, bool leftBorder = false)
+// Writes the old row's input into column col of the active row, or `fresh` for a new row.
+void writeInputCell(sheet::Workbook &book, int col, const CSSRow *old, bool leftBorder = false, double fresh = 0)
 {
     book.setCol(col);
-    const sheet::Value carried = old ? old->value(col) : sheet::Value::fromNumber(0);
+    const sheet::Value carried = old ? old->value(col) : sheet::Value::fromNumber(fresh);
     // A row read from a sheet that ended left of this column has no value for it.
-    setCellValue(book, book.row(), col, old && col > old->RowValues.size() ? sheet::Value::fromNumber(0) : carried);
+    setCellValue(book, book.row(), col, old && col > old->RowValues.size() ? sheet::Value::fromNumber(fresh) : carried);
     applyInputStyle(book, leftBorder);
 }
 
@@ -331,8 +332,10 @@ void CSSAssumptions::buildTyipRows(WizardData &wizard, const QString &name, int 
         book.setCol(2);
         book.setEntry(QLatin1Char('=') + cs + QLatin1Char('!') + cellRefBelowName(book, chartName, i));
         book.setFontBold(false);
-        writeInputCell(book, kFirstMonthCol, old, true);
-        writeInputCell(book, kGrowthCol2, old);
+        // A new category's growth factors are 1: the year repeats the one before until the user
+        // says otherwise.
+        writeInputCell(book, kFirstMonthCol, old, true, 1);
+        writeInputCell(book, kGrowthCol2, old, false, 1);
         book.setActiveCell(book.row() + 1, 1);
     }
 }

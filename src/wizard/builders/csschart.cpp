@@ -445,7 +445,7 @@ void CSSChart::updateSpreadSheet(WizardData &wizard)
     const QString y1 = QString::number(y.toInt() + 1);
     const QString y2 = QString::number(y.toInt() + 2);
     if (wizard.first)
-        writeDatedHeaders(book, y, y1, y2);
+        writeDatedHeaders(book, y, y1, y2, wizard.oldbizoffset == -1);
 
     const int chartSheet = wizard.oldbizoffset + 2;
     book.setSheet(chartSheet);
@@ -480,7 +480,8 @@ void CSSChart::updateSpreadSheet(WizardData &wizard)
         book.deleteRange(-1, kLastChartCol + 1, -1, book.maxCol(), 4);
 }
 
-void CSSChart::writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2)
+void CSSChart::writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2,
+                                 bool newBusiness)
 {
     const auto write = [&](const char *name, const QString &text) {
         book.setSelection(QLatin1String(name));
@@ -507,7 +508,8 @@ void CSSChart::writeDatedHeaders(sheet::Workbook &book, const QString &y, const 
     write("_apls", QStringLiteral("For the Year: ") + y);
     write("_abs", QStringLiteral("Date: December 31, ") + y);
     write("_ra_y1proj", QStringLiteral("Projected: ") + y);
-    nextRow(QStringLiteral("Historical: ") + y);
+    // A new business has no history to compare with.
+    nextRow(newBusiness ? QString() : QStringLiteral("Historical: ") + y);
     write("_visa_projected", y + QStringLiteral(" Projected"));
     nextRow(QStringLiteral("Projected For The Year: ") + y);
     nextRow(QStringLiteral("Begin: January 1, ") + y + QStringLiteral("   End: December 31, ") + y);

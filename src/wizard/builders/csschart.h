@@ -47,7 +47,8 @@ private:
     void updateExpenseBlock(WizardData &wizard, RowCollection &rows, const QString &name, const CategoryList &list,
                             const QStringList &fixedRows);
     QString projectionYear(const WizardData &wizard) const;
-    void writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2);
+    void writeDatedHeaders(sheet::Workbook &book, const QString &y, const QString &y1, const QString &y2,
+                           bool newBusiness);
 
     qint16 m_sheet = 0;
 };
