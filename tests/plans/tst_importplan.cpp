@@ -586,7 +586,10 @@ void TstImportPlan::killedImportLeavesOneWholePlan()
         const QString plan = QStringLiteral("V%1").arg(v);
         const QString dir = m_fx->makePlan(QStringLiteral("OTHER"), plan, files);
         for (const QString &f : files) {
-            contents[v][f] = QByteArray(1 << 20, char('a' + v)) + f.toUtf8();
+            // Bytes that do not compress, as a packed file's would not.
+            QByteArray bytes(1 << 20, Qt::Uninitialized);
+            QRandomGenerator(v + 1).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            contents[v][f] = bytes + f.toUtf8();
             spit(dir + f, contents[v][f]);
         }
         core::database().exec(QStringLiteral("update plan set desc_tx = ? where plan_tx = ?"), {plan, plan});

@@ -102,6 +102,17 @@ private slots:
         QCOMPARE(plans::versionTxt(), QByteArray("12\r\n0\r\n"));
     }
 
+    // Text is read back as it was written, even where its ANSI bytes would pass for UTF-8.
+    void textRoundTrips()
+    {
+        for (const QString &text : {u"Caf\u00e9 \u20ac"_qs, u"\u00c3\u00a9"_qs, u"plain"_qs}) {
+            const QList<PlanRecord> records{{u"plan"_qs, u"plan_tx"_qs, text}};
+            const QByteArray written = plans::writePlanDb(records);
+            QCOMPARE(written.startsWith("\xEF\xBB\xBF"), text == u"\u00c3\u00a9"_qs);
+            QCOMPARE(plans::readPlanDb(written).value(), records);
+        }
+    }
+
     void reader_data()
     {
         QTest::addColumn<QByteArray>("bytes");

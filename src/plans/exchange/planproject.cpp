@@ -50,6 +50,41 @@ QString formatDateTime(const QDateTime &t)
 
 } // namespace
 
+namespace {
+
+// Whether bytes with characters beyond ASCII are valid UTF-8 throughout: such a file is read as
+// UTF-8.
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    bool plainAscii = true;
+    for (const char b : bytes)
+        plainAscii = plainAscii && uchar(b) < 0x80;
+    if (plainAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+QByteArray field(const QVariant &value, bool utf8)
+{
+    if (!utf8 || !value.isValid() || value.isNull() || value.typeId() != QMetaType::QString)
+        return planDbField(value);
+    QByteArray text = value.toString().toUtf8();
+    text.replace('"', QByteArrayLiteral("\"\""));
+    return '"' + text + '"';
+}
+
+QByteArray planDbLines(const QList<PlanRecord> &records, bool utf8)
+{
+    QByteArray out;
+    for (const PlanRecord &r : records)
+        out += field(r.table, utf8) + ',' + field(r.column, utf8) + ',' + field(r.value, utf8) + "\r\n";
+    return out;
+}
+
+} // namespace
+
 QByteArray planDbField(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -79,10 +114,12 @@ QByteArray planDbField(const QVariant &value)
 
 QByteArray writePlanDb(const QList<PlanRecord> &records)
 {
-    QByteArray out;
-    for (const PlanRecord &r : records)
-        out += planDbField(r.table) + ',' + planDbField(r.column) + ',' + planDbField(r.value) + "\r\n";
-    return out;
+    const QByteArray ansi = planDbLines(records, false);
+    if (!readsAsUtf8(ansi))
+        return ansi;
+    // ANSI bytes that would read back as UTF-8 (an A with tilde before a copyright sign reads as
+    // one e with acute) are written as UTF-8 instead, marked with its byte-order mark.
+    return QByteArrayLiteral("\xEF\xBB\xBF") + planDbLines(records, true);
 }
 
 QByteArray versionTxt()
@@ -104,14 +141,7 @@ public:
             m_utf8 = true;
             return;
         }
-        bool plainAscii = true;
-        for (const char b : m_bytes)
-            plainAscii = plainAscii && uchar(b) < 0x80;
-        if (plainAscii)
-            return;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8.decode(m_bytes);
-        m_utf8 = !utf8.hasError();
+        m_utf8 = readsAsUtf8(m_bytes);
     }
 
     // Whether another record starts here (line ends and blanks between records are passed over).

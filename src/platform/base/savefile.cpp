@@ -4,11 +4,14 @@
 
 namespace rt {
 
-bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+namespace {
+
+bool writeThrough(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error,
+                  QIODevice::OpenMode mode)
 {
     QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(mode)) {
         reason = file.errorString();
     } else if (!write(&file, &reason)) {
         if (file.error() != QFileDevice::NoError)
@@ -27,9 +30,17 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     return false;
 }
 
+} // namespace
+
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+{
+    return writeThrough(path, write, error, QIODevice::WriteOnly);
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return writeFileAtomically(
+    // Unbuffered, each write reaches the system at once and a failed one keeps the system's reason.
+    return writeThrough(
         path,
         [&](QIODevice *device, QString *why) {
             // A short write is tried again: the second attempt is the one that says why.
@@ -43,7 +54,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
             }
             return true;
         },
-        error);
+        error, QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 } // namespace rt
