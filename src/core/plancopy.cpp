@@ -253,9 +253,14 @@ void savePlanAs(const QString &newDir)
                        failed.join(crlf),
                    rt::vbExclamation, QStringLiteral("Save Plan As"));
     else
-        rt::msgBox(QStringLiteral("The files of the current plan have been saved to the new Plan.") + crlf +
-                       QStringLiteral("Remember that any changes in the CURRENT plan, however, have not been saved."),
-                   rt::vbOKOnly, QStringLiteral("Save Plan As"));
+        rt::msgBox(QStringLiteral("A copy of the plan \"") + session.currentPlan +
+                       QStringLiteral("\" has been saved as the new plan \"") + newPlan +
+                       QStringLiteral("\", as its open windows show it now.") + crlf + crlf + QStringLiteral("\"") +
+                       session.currentPlan +
+                       QStringLiteral("\" is still the open plan: changes in its windows are saved in it only when "
+                                      "you save them.  To work on the copy, open \"") +
+                       newPlan + QStringLiteral("\" with File > Open Plan."),
+                   rt::vbOKOnly | rt::vbInformation, QStringLiteral("Save Plan As"));
 }
 
 ImportResult importPlanFile(const QString &source, const QString &target)

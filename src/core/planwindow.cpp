@@ -99,7 +99,7 @@ void PlanWindow::mnuFileRecent_Click(int index)
 {
     if (index <= 0 || index >= mnuFileRecent.size() || !mnuFileRecent[index])
         return;
-    const QString path = mnuFileRecent[index]->text();
+    const QString path = recentFilePath(mnuFileRecent[index]);
     const bool document = m_kind == Editor;
     if (!rt::fileExists(path)) {
         rt::msgBox(path + QStringLiteral(" does not exist."));

@@ -6,10 +6,12 @@
 #include "planstate.h"
 #include "platform/base/clock.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "slots.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace core {
 
@@ -70,6 +72,30 @@ void checkPlanTable(const QString &name)
     }
 }
 
+// A window's recent entry: its number, the file's name and the plan it belongs to; the whole path
+// is the entry's tooltip and data.
+void showRecentFile(QAction *a, int number, const QString &path)
+{
+    const QString file = rt::getFileName(path, true);
+    QString folder = rt::parentDir(path);
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    const QString userDir = dirs.planRoot + session.currentUser + QLatin1Char('/');
+    QString where;
+    if (!session.currentUser.isEmpty() && folder.startsWith(userDir, Qt::CaseInsensitive))
+        where = QStringLiteral("plan ") + folder.mid(userDir.size());
+    else
+        where = rt::getFileName(folder, true);
+    QString caption = file + (where.isEmpty() ? QString() : QStringLiteral(" - ") + where);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    a->setText(QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption);
+    a->setToolTip(path);
+    a->setData(path);
+    for (QObject *o : a->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(o))
+            menu->setToolTipsVisible(true);
+}
+
 void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringList &kept, int max)
 {
     for (int s = 1; s < windows.size(); ++s) {
@@ -84,7 +110,7 @@ void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringL
                 continue;
             const bool on = i <= max && i <= kept.size();
             if (on)
-                a->setText(kept[i - 1]);
+                showRecentFile(a, i, kept[i - 1]);
             a->setEnabled(on);
             a->setVisible(on);
         }
@@ -161,6 +187,12 @@ void updateRecentList(RecentKind kind, const QString &name)
         break;
     }
     }
+}
+
+QString recentFilePath(const QAction *entry)
+{
+    const QString path = entry->data().toString();
+    return path.isEmpty() ? entry->text() : path;
 }
 
 void removeRecent(RecentKind kind, const QString &name)

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QAction;
+
 namespace core {
 
 // The program's values.
@@ -14,6 +16,9 @@ enum class RecentKind : qint16 {
 
 void updateRecentList(RecentKind kind, const QString &name);
 void removeRecent(RecentKind kind, const QString &name);
+// The path behind an entry of a window's recent-file list (its caption shows the file's name and
+// plan).
+QString recentFilePath(const QAction *entry);
 void removeRecentPlan(const QString &name);
 void loadRecentPlansMenu();
 

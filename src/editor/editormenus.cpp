@@ -18,7 +18,7 @@ const EditorMenuEntry head[] = {
     {1, "mnuFileComplete", 0, "&Mark as Complete", "", 'D'},
     {1, "", 0, "-", "", ' '},
     {1, "mnuFilePageSetup", 0, "Page Set&up", "", ' '},
-    {1, "mnuFilePrintPreview", 0, "P&rint Preview", "", ' '},
+    {1, "mnuFilePrintPreview", 0, "Print Pre&view", "", ' '},
     {1, "mnuFilePrint", 0, "&Print...", "Ctrl+P", ' '},
     {1, "mnuFileSepRecent", 0, "-", "", 'H'},
 };
@@ -73,9 +73,9 @@ const EditorMenuEntry tail[] = {
     {1, "mnuChkGridLines", 0, "&Grid Lines", "", 'C'},
     {1, "mnuTableProperties", 0, "&Properties...", "", ' '},
     {0, "mnuHelp", 0, "&Help", "", ' '},
-    {1, "mnuHelpTopics", 0, "Quorvin Help Topics", "", ' '},
+    {1, "mnuHelpTopics", 0, "Quorvin &Help Topics", "", ' '},
     {1, "", 0, "-", "", ' '},
-    {1, "mnuHelpAbout", 0, "About Quorvin ...", "", ' '},
+    {1, "mnuHelpAbout", 0, "&About Quorvin ...", "", ' '},
 };
 // clang-format on
 

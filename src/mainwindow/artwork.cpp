@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,11 +33,14 @@ void titleBand(QPainter &p, int width, int height, const QString &title, const Q
 
 void caption(QPainter &p, const QRect &r, const QString &text)
 {
-    QFont f(QStringLiteral("Sans Serif"), 9, QFont::Bold);
+    // The application's font, so the captions follow the user's choice of face.
+    QFont f = QApplication::font();
+    f.setBold(true);
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(QRect(r.center().x() - 80, r.bottom() + 8, 160, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               text);
+    // "&" marks the tile's access key, underlined as on a button.
+    p.drawText(QRect(r.center().x() - 80, r.bottom() + 8, 160, 60),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
 }
 
 void document(QPainter &p, const QRectF &r, const QColor &accent)
@@ -156,10 +160,10 @@ QPixmap start1()
     const QRect existing(82, 129, 92, 89), fresh(263, 134, 98, 87), last(456, 136, 93, 88);
     const QRect list(87, 299, 82, 102), news(279, 299, 84, 104), help(470, 303, 57, 97);
     building(p, existing.adjusted(6, 6, -6, -4), QColor(210, 200, 170), true);
-    caption(p, existing, QStringLiteral("New plan for an existing business"));
+    caption(p, existing, QStringLiteral("New plan for an &existing business"));
     building(p, fresh.adjusted(8, 10, -8, -4), QColor(225, 225, 225), false);
     star(p, QPointF(fresh.right() - 12, fresh.top() + 14), 14, 6, gold);
-    caption(p, fresh, QStringLiteral("New plan for a new business"));
+    caption(p, fresh, QStringLiteral("New plan for a &new business"));
     document(p, QRectF(last.adjusted(14, 4, -26, -8)), navy);
     p.setBrush(Qt::white);
     p.setPen(QPen(ink, 1.5));
@@ -167,26 +171,26 @@ QPixmap start1()
     p.drawEllipse(clock, 18, 18);
     p.drawLine(clock, clock + QPointF(0, -12));
     p.drawLine(clock, clock + QPointF(9, 0));
-    caption(p, last, QStringLiteral("The last plan you edited"));
+    caption(p, last, QStringLiteral("The &last plan you edited"));
     for (int i = 0; i < 3; ++i) {
         const QRectF f(list.left() + 6 + i * 5, list.top() + 20 + i * 18, list.width() - 22, list.height() - 58);
         p.setPen(QPen(ink, 1.5));
         p.setBrush(QColor(240, 200 - i * 20, 90 + i * 10));
         p.drawRoundedRect(f, 4, 4);
     }
-    caption(p, list, QStringLiteral("Your plans"));
+    caption(p, list, QStringLiteral("Your &plans"));
     star(p, QPointF(news.center().x(), news.center().y() - 6), 38, 18, gold);
     p.setPen(navy);
     p.setFont(QFont(QStringLiteral("Sans Serif"), 9, QFont::Bold));
     p.drawText(QRectF(news.left(), news.center().y() - 16, news.width(), 20), Qt::AlignCenter, QStringLiteral("NEW"));
-    caption(p, news, QStringLiteral("What's new"));
+    caption(p, news, QStringLiteral("&What's new"));
     p.setPen(QPen(ink, 1.5));
     p.setBrush(navy);
     p.drawRoundedRect(QRectF(help.adjusted(4, 6, -4, -6)), 6, 6);
     p.setPen(Qt::white);
     p.setFont(QFont(QStringLiteral("Sans Serif"), 30, QFont::Bold));
     p.drawText(help, Qt::AlignCenter, QStringLiteral("?"));
-    caption(p, help, QStringLiteral("Help"));
+    caption(p, help, QStringLiteral("&Help"));
     return pm;
 }
 

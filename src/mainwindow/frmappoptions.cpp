@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,17 +24,12 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace mainwindow {
 
 namespace {
 QPointer<frmAppOptions> theOptions;
-
-// Positions come in twips, at the usual 15 twips to the pixel.
-QRect tw(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QString ini(const QString &key)
 {
@@ -57,8 +54,11 @@ UpDown::UpDown(QWidget *parent) : QWidget(parent)
     l->setSpacing(0);
     l->addWidget(up);
     l->addWidget(down);
-    for (QToolButton *b : {up, down})
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    for (QToolButton *b : {up, down}) {
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        // The box beside the arrows is the one tab stop; its Up and Down keys work the arrows.
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     connect(up, &QToolButton::clicked, this, &UpDown::upClick);
     connect(down, &QToolButton::clicked, this, &UpDown::downClick);
 }
@@ -86,73 +86,95 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAppOptions"));
     setWindowTitle(QStringLiteral("Quorvin Options"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(7905 / 15, 4950 / 15);
-    chkUnlisted = new QCheckBox(QStringLiteral("Detect unlisted plans at startup"), this);
-    chkUnlisted->setGeometry(tw(375, 435, 3435, 315));
-    chkMaster = new QCheckBox(QStringLiteral("Automatically use Master files"), this);
-    chkMaster->setGeometry(tw(375, 795, 3435, 315));
-    chkMax = new QCheckBox(QStringLiteral("Open files maximized"), this);
-    chkMax->setGeometry(tw(375, 1155, 3435, 315));
-    Label1 = new QLabel(QStringLiteral("Number of document revisions saved"), this);
+    chkUnlisted = new QCheckBox(QStringLiteral("Detect &unlisted plans at startup"), this);
+    chkMaster = new QCheckBox(QStringLiteral("Automatically use &Master files"), this);
+    chkMax = new QCheckBox(QStringLiteral("Open files ma&ximized"), this);
+    Label1 = new QLabel(QStringLiteral("Number of document &revisions saved"), this);
     Label1->setWordWrap(true);
-    Label1->setGeometry(tw(360, 1695, 1995, 450));
     txtArchive = new QLineEdit(this);
     // Only what the arrows reach: 0 to 25.
     txtArchive->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]|1[0-9]|2[0-5]")), txtArchive));
-    txtArchive->setGeometry(tw(2370, 1785, 435, 285));
+    txtArchive->installEventFilter(this);
+    Label1->setBuddy(txtArchive);
     udArchive = new UpDown(this);
-    udArchive->setGeometry(tw(2835, 1785, 255, 285));
     Frame1 = new QGroupBox(QStringLiteral("Maximum number of recently opened"), this);
-    Frame1->setGeometry(tw(4155, 330, 3390, 1680));
+    auto *recentGrid = new QGridLayout(Frame1);
     struct Row {
         int lbl, txt;
         const char *caption;
-        int lblLeft, lblTop, lblWidth, top, spinTop;
     };
-    const Row rows[] = {{1, 2, "Plans", 930, 390, 915, 360, 405},
-                        {2, 0, "Documents", 810, 810, 1035, 780, 765},
-                        {3, 1, "Spreadsheets", 690, 1230, 1155, 1200, 1245}};
+    const Row rows[] = {{1, 2, "&Plans"}, {2, 0, "D&ocuments"}, {3, 1, "Sprea&dsheets"}};
     lbl[0] = nullptr;
     for (const Row &r : rows) {
         lbl[r.lbl] = new QLabel(QString::fromLatin1(r.caption), Frame1);
-        // Right-aligned against the box, with room for the caption in the desktop's font.
-        const QRect design = tw(r.lblLeft, r.lblTop, r.lblWidth, 255);
-        lbl[r.lbl]->setGeometry(QRect(8, design.top(), 1905 / 15 - 8 - 6, design.height()));
         lbl[r.lbl]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         txt[r.txt] = new QLineEdit(Frame1);
-        txt[r.txt]->setGeometry(tw(1905, r.top, 300, 285));
         txt[r.txt]->installEventFilter(this);
+        lbl[r.lbl]->setBuddy(txt[r.txt]);
         spin[r.txt] = new UpDown(Frame1);
-        spin[r.txt]->setGeometry(tw(2220, r.spinTop, 240, 255));
         const int i = r.txt;
         connect(spin[i], &UpDown::upClick, this, [this, i] { spin_UpClick(i); });
         connect(spin[i], &UpDown::downClick, this, [this, i] { spin_DownClick(i); });
+        recentGrid->addWidget(lbl[r.lbl], r.lbl - 1, 0);
+        recentGrid->addWidget(txt[r.txt], r.lbl - 1, 1);
+        recentGrid->addWidget(spin[r.txt], r.lbl - 1, 2);
     }
+    recentGrid->setColumnStretch(0, 1);
     Frame2 = new QGroupBox(QStringLiteral("Text Editor"), this);
-    Frame2->setGeometry(tw(315, 2565, 3540, 1530));
-    chkDefaultEditor = new QCheckBox(QStringLiteral("Use Default Editor"), Frame2);
-    chkDefaultEditor->setGeometry(tw(270, 375, 2940, 255));
+    chkDefaultEditor = new QCheckBox(QStringLiteral("Use Default &Editor"), Frame2);
     txtEditorPath = new QLineEdit(Frame2);
-    txtEditorPath->setGeometry(tw(255, 720, 3060, 315));
-    cmdDetectEditor = new QPushButton(QStringLiteral("Detect"), Frame2);
-    cmdDetectEditor->setGeometry(tw(270, 1110, 1230, 315));
-    cmdBrowseEditor = new QPushButton(QStringLiteral("Browse"), Frame2);
-    cmdBrowseEditor->setGeometry(tw(1590, 1110, 1230, 315));
+    cmdDetectEditor = new QPushButton(QStringLiteral("De&tect"), Frame2);
+    cmdBrowseEditor = new QPushButton(QStringLiteral("&Browse"), Frame2);
     Frame3 = new QGroupBox(QStringLiteral("Spreadsheet"), this);
-    Frame3->setGeometry(tw(4005, 2565, 3540, 1530));
-    chkDefaultSpread = new QCheckBox(QStringLiteral("Use Default Spreadsheet"), Frame3);
-    chkDefaultSpread->setGeometry(tw(255, 375, 2940, 255));
+    chkDefaultSpread = new QCheckBox(QStringLiteral("Use Default Spreads&heet"), Frame3);
     txtSpreadPath = new QLineEdit(Frame3);
-    txtSpreadPath->setGeometry(tw(255, 720, 3060, 315));
-    cmdDetectSpread = new QPushButton(QStringLiteral("Detect"), Frame3);
-    cmdDetectSpread->setGeometry(tw(270, 1110, 1230, 315));
-    cmdBrowseSpread = new QPushButton(QStringLiteral("Browse"), Frame3);
-    cmdBrowseSpread->setGeometry(tw(1590, 1110, 1230, 315));
+    cmdDetectSpread = new QPushButton(QStringLiteral("Dete&ct"), Frame3);
+    cmdBrowseSpread = new QPushButton(QStringLiteral("Bro&wse"), Frame3);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(tw(2775, 4290, 1095, 375));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setGeometry(tw(4005, 4290, 1095, 375));
+
+    // Laid out as designed (7905 x 4950 twips at the least), growing with the font.
+    for (auto [box, check, path, detect, browse] :
+         {std::tuple{Frame2, chkDefaultEditor, txtEditorPath, cmdDetectEditor, cmdBrowseEditor},
+          std::tuple{Frame3, chkDefaultSpread, txtSpreadPath, cmdDetectSpread, cmdBrowseSpread}}) {
+        auto *v = new QVBoxLayout(box);
+        v->addWidget(check);
+        v->addWidget(path);
+        auto *h = new QHBoxLayout;
+        h->addWidget(detect);
+        h->addWidget(browse);
+        v->addLayout(h);
+    }
+    auto *archive = new QHBoxLayout;
+    archive->addWidget(Label1, 1);
+    archive->addWidget(txtArchive);
+    archive->addWidget(udArchive);
+    auto *ticks = new QVBoxLayout;
+    ticks->addWidget(chkUnlisted);
+    ticks->addWidget(chkMaster);
+    ticks->addWidget(chkMax);
+    ticks->addLayout(archive);
+    ticks->addStretch();
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(24);
+    grid->addLayout(ticks, 0, 0);
+    grid->addWidget(Frame1, 0, 1);
+    grid->addWidget(Frame2, 1, 0);
+    grid->addWidget(Frame3, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto *top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addStretch();
+    top->addLayout(buttons);
+    for (QLineEdit *e : {txtArchive, txt[0], txt[1], txt[2]})
+        e->setMaximumWidth(std::max(32, e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 14));
+    setMinimumSize(7905 / 15, 4950 / 15);
+    resize(minimumSizeHint().expandedTo(QSize(7905 / 15, 4950 / 15)));
     // Design state: built-in programs, external program boxes disabled.
     chkDefaultEditor->setChecked(true);
     chkDefaultSpread->setChecked(true);
@@ -321,6 +343,19 @@ void frmAppOptions::txt_LostFocus(int i)
 
 bool frmAppOptions::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            UpDown *arrows = watched == txtArchive ? udArchive : nullptr;
+            for (int i = 0; i < 3; ++i)
+                if (watched == txt[i])
+                    arrows = spin[i];
+            if (arrows) {
+                emit(key == Qt::Key_Up ? arrows->upClick() : arrows->downClick());
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusOut)
         for (int i = 0; i < 3; ++i)
             if (watched == txt[i])

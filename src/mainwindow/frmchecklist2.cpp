@@ -14,10 +14,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace mainwindow {
 
@@ -54,11 +56,8 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmChecklist2"));
     setWindowTitle(QStringLiteral("Business Plan Checklist"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // 7215 x 4050 twips.
-    setFixedSize(481, 270);
     lvItems = new QTreeWidget(this);
     lvItems->setObjectName(QStringLiteral("lvItems"));
-    lvItems->setGeometry(10, 10, 461, 216);
     lvItems->setRootIsDecorated(false);
     lvItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvItems->setUniformRowHeights(true);
@@ -67,14 +66,24 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
     // Complete: 1300 twips; Start Date: its caption's width and a quarter; Name: the rest of the
     // list, so that the rows fit and a click never scrolls them sideways.
     const int w = qRound(lvItems->fontMetrics().horizontalAdvance(QStringLiteral("Start Date")) * 5.0 / 4.0) + 12;
-    lvItems->setColumnWidth(0, 87);
+    // Wide enough for its caption and its mark in any font.
+    lvItems->setColumnWidth(
+        0, std::max(87, lvItems->header()->fontMetrics().horizontalAdvance(QStringLiteral("Complete")) + 24));
     lvItems->setColumnWidth(1, w);
     lvItems->header()->setStretchLastSection(true);
     lvItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(215, 236, 51, 21);
     cmdClose->setAutoDefault(false);
+    // 7215 x 4050 twips at the least; the layout lets the window grow with its font.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(lvItems, 1);
+    layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+    setMinimumSize(481, 270);
+    resize(std::max(481, lvItems->columnWidth(0) + w + 240), std::max(270, sizeHint().height()));
+    // Enter on a row opens it, as a click does.
+    lvItems->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmChecklist2::Timer1_Timer);
@@ -192,6 +201,18 @@ void frmChecklist2::Timer1_Timer()
     lvItems->clearSelection();
     lvItems->setCurrentItem(nullptr);
     m_inTimer = false;
+}
+
+bool frmChecklist2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvItems && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lvItems->currentItem()) {
+            lvItems_ItemClick(lvItems->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmChecklist2::cmdClose_Click()

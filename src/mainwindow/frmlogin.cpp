@@ -106,20 +106,23 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     Picture1 = new QLabel(this);
     Picture1->setPixmap(keyPicture());
     Frame1 = new QGroupBox(this);
-    lblUserName = new QLabel(QStringLiteral("User Name"), Frame1);
+    lblUserName = new QLabel(QStringLiteral("&User Name"), Frame1);
     txtUserName = new QLineEdit(Frame1);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     txtUserName->setMaxLength(50);
-    lblPassword = new QLabel(QStringLiteral("Password"), Frame1);
+    lblPassword = new QLabel(QStringLiteral("&Password"), Frame1);
     txtPassword = new QLineEdit(Frame1);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(50);
     txtPassword->setEchoMode(QLineEdit::Password);
-    lblReenter = new QLabel(QStringLiteral("Reenter Password"), Frame1);
+    lblReenter = new QLabel(QStringLiteral("&Reenter Password"), Frame1);
     txtReenter = new QLineEdit(Frame1);
     txtReenter->setObjectName(QStringLiteral("txtReenter"));
     txtReenter->setMaxLength(50);
     txtReenter->setEchoMode(QLineEdit::Password);
+    lblUserName->setBuddy(txtUserName);
+    lblPassword->setBuddy(txtPassword);
+    lblReenter->setBuddy(txtReenter);
     auto *grid = new QGridLayout(Frame1);
     grid->addWidget(lblUserName, 0, 0);
     grid->addWidget(txtUserName, 0, 1);
@@ -127,12 +130,12 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     grid->addWidget(txtPassword, 1, 1);
     grid->addWidget(lblReenter, 2, 0);
     grid->addWidget(txtReenter, 2, 1);
-    cmdLogin = new QPushButton(QStringLiteral("Log In"), this);
+    cmdLogin = new QPushButton(QStringLiteral("&Log In"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
     cmdLogin->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdNewUser = new QPushButton(QStringLiteral("New User"), this);
+    cmdNewUser = new QPushButton(QStringLiteral("&New User"), this);
     cmdNewUser->setObjectName(QStringLiteral("cmdNewUser"));
     cmdCancel->setAutoDefault(false);
     cmdNewUser->setAutoDefault(false);
@@ -149,6 +152,10 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     setTabOrder(txtUserName, txtPassword);
     setTabOrder(txtPassword, txtReenter);
+    // The buttons in the order they stand.
+    setTabOrder(txtReenter, cmdLogin);
+    setTabOrder(cmdLogin, cmdNewUser);
+    setTabOrder(cmdNewUser, cmdCancel);
     txtUserName->installEventFilter(this);
     connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogIn_Click);
     connect(cmdNewUser, &QPushButton::clicked, this, &frmLogin::cmdNewUser_Click);
@@ -255,7 +262,7 @@ void frmLogin::cmdLogIn_Click()
     if (!match) {
         const int answer = rt::msgBox(QStringLiteral("Incorrect User Name/Password.") + core::crlf + core::crlf +
                                           QStringLiteral("Do you wish to create a new user?"),
-                                      rt::vbYesNo | rt::vbExclamation);
+                                      rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2);
         if (answer == rt::vbYes)
             cmdNewUser_Click();
         return;
@@ -273,8 +280,23 @@ void frmLogin::cmdLogIn_Click()
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdLogIn_Click"));
     }
     core::dirs.masterPlanDir = core::dirs.planRoot + core::session.currentUser + QStringLiteral("/MASTER/");
-    core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::session.currentUser);
+    core::mainShell().setCaption(userCaption());
     unloadMe();
+}
+
+QString frmLogin::userCaption()
+{
+    return QStringLiteral("Quorvin") + QStringLiteral(" - User: ") + core::session.currentUser;
+}
+
+void frmLogin::showNewUserForm()
+{
+    lblReenter->show();
+    txtReenter->show();
+    cmdLogin->setEnabled(false);
+    // Enter now adds the user.
+    cmdLogin->setDefault(false);
+    cmdNewUser->setDefault(true);
 }
 
 void frmLogin::cmdNewUser_Click()
@@ -282,6 +304,12 @@ void frmLogin::cmdNewUser_Click()
     const QString user = txtUserName->text().trimmed();
     const QString password = txtPassword->text().trimmed();
     const QString reentered = txtReenter->text().trimmed();
+    // Asked with nothing filled in, the button shows the new user's form and waits for it.
+    if (!txtReenter->isVisibleTo(this) && user.isEmpty() && password.isEmpty()) {
+        showNewUserForm();
+        txtUserName->setFocus();
+        return;
+    }
     try {
         // The name becomes folder names: it must be one safe folder name.
         if (!core::isSafeFolderName(user)) {
@@ -309,12 +337,10 @@ void frmLogin::cmdNewUser_Click()
                 txtPassword->setFocus();
                 return;
             }
-            lblReenter->show();
-            txtReenter->show();
+            showNewUserForm();
             txtReenter->setFocus();
-            cmdLogin->setEnabled(false);
             rt::msgBox(QStringLiteral("Please reenter password and then press ") + QLatin1Char('"') +
-                       cmdNewUser->text() + QLatin1Char('"'));
+                       QStringLiteral("New User") + QLatin1Char('"'));
             return;
         }
         // Second step.
@@ -379,6 +405,7 @@ void frmLogin::cmdNewUser_Click()
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdNewUser_Click"));
     }
+    core::mainShell().setCaption(userCaption());
     unloadMe();
 }
 

@@ -19,6 +19,8 @@ public:
     // Modal at start-up (through the modal seam); modeless from File > Log In.
     void showModal();
     void showModeless();
+    // The main window's title while a user is logged in and no plan is open.
+    static QString userCaption();
 
     QLabel *lblUserName;
     QLineEdit *txtUserName;
@@ -46,6 +48,7 @@ protected:
 private:
     void unloadMe();
     void afterLogin();
+    void showNewUserForm();
     bool m_modeless = false;
     bool m_unloading = false;
 };

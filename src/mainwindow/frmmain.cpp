@@ -382,8 +382,7 @@ void frmMain::tiStart_Timer()
         if (m_ended)
             return;
         setCursor(Qt::WaitCursor);
-        core::mainShell().setCaption(QStringLiteral("Quorvin") + QStringLiteral(" - User: ") +
-                                     core::session.currentUser);
+        core::mainShell().setCaption(frmLogin::userCaption());
     }
     // 3. The start-screen loop.
     auto showPage = [this](const QString &caption, const QString &page, bool close, bool exit) {

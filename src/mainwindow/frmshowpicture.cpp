@@ -16,9 +16,14 @@
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <functional>
 
 namespace mainwindow {
 
@@ -41,6 +46,70 @@ const Hint hints[] = {
     {"lastedit", "checklist", "Show the checklist of business plan tasks"},
     {"newplan", "close", "Close this window"},
 };
+// The access keys of the start page's tiles, as their captions in the picture underline them.
+const struct {
+    const char *region;
+    Qt::Key key;
+} tileKeys[] = {{"open existing", Qt::Key_E}, {"open new", Qt::Key_N},  {"open last", Qt::Key_L},
+                {"open plan", Qt::Key_P},     {"whats new", Qt::Key_W}, {"help", Qt::Key_H}};
+
+// A clickable region of the picture as a button: it draws only its focus, in the palette's
+// highlight, and Enter presses it as a click would.
+class TileButton : public QAbstractButton {
+public:
+    TileButton(const QString &hint, QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(hint);
+        setToolTip(hint);
+    }
+    std::function<void()> onHover;
+    std::function<void()> onLeave;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+        QStyleOptionFocusRect o;
+        o.initFrom(this);
+        o.rect = rect().adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QAbstractButton::focusInEvent(e);
+        if (onHover)
+            onHover();
+    }
+    void enterEvent(QEnterEvent *e) override
+    {
+        QAbstractButton::enterEvent(e);
+        if (onHover)
+            onHover();
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        QAbstractButton::leaveEvent(e);
+        if (onLeave && !hasFocus())
+            onLeave();
+    }
+};
+
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QLabel(parent)
@@ -73,14 +142,14 @@ frmShowPicture::frmShowPicture(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The application's font in bold, one line high whatever its size.
     QFont f = Label1->font();
-    f.setPointSizeF(9.75);
     f.setBold(true);
     Label1->setFont(f);
-    Label1->setFixedHeight(21); // one line, 315 twips
-    cmdExit = new QPushButton(QStringLiteral("Exit Quorvin"), this);
+    Label1->setFixedHeight(std::max(21, Label1->fontMetrics().height() + 4));
+    cmdExit = new QPushButton(QStringLiteral("E&xit Quorvin"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
     cmdExit->setAutoDefault(false);
@@ -136,6 +205,48 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
         addLastEditRegions();
     else if (pageName.compare(QLatin1String("newplan"), Qt::CaseInsensitive) == 0)
         addNewPlanRegions();
+    makeTiles();
+}
+
+void frmShowPicture::makeTiles()
+{
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    QWidget *previous = nullptr;
+    for (const Region &r : std::as_const(m_hotRegions)) {
+        QString hint;
+        for (const Hint &h : hints)
+            if (m_currentPage.compare(QLatin1String(h.page), Qt::CaseInsensitive) == 0 &&
+                r.name == QLatin1String(h.region))
+                hint = QString::fromLatin1(h.text);
+        auto *tile = new TileButton(hint, Picture1);
+        tile->setObjectName(QStringLiteral("tile ") + r.name);
+        tile->setGeometry(r.rect);
+        if (m_currentPage.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
+            for (const auto &k : tileKeys)
+                if (r.name == QLatin1String(k.region))
+                    tile->setShortcut(QKeySequence(Qt::ALT | k.key));
+        const QPointF centre = QRectF(r.rect).center();
+        tile->onHover = [this, centre] { Picture1_MouseMove(centre); };
+        tile->onLeave = [this] { Picture1_MouseMove(QPointF(-1, -1)); };
+        connect(tile, &QAbstractButton::clicked, this, [this, centre] {
+            Picture1_MouseMove(centre);
+            Picture1_Click();
+        });
+        tile->show();
+        if (previous)
+            setTabOrder(previous, tile);
+        previous = tile;
+        m_tiles.append(tile);
+    }
+    // Tab goes through the tiles in reading order, then to the buttons under them.
+    for (QPushButton *b : {cmdClose, cmdExit}) {
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
+    if (!m_tiles.isEmpty())
+        m_tiles.first()->setFocus();
 }
 
 void frmShowPicture::addStartRegions()

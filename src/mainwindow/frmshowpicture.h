@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QVector>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace mainwindow {
@@ -40,6 +41,7 @@ public:
         QRect rect; // pixels of the picture
     };
     const QVector<Region> &hotRegions() const { return m_hotRegions; }
+    const QVector<QAbstractButton *> &tiles() const { return m_tiles; }
     QString currentRegion() const { return m_currentRegion; }
     QString currentPage() const { return m_currentPage; }
 
@@ -66,7 +68,11 @@ private:
     void hideMe();
     void regionClick();
 
+    void makeTiles();
+
     QVector<Region> m_hotRegions;
+    // One focusable button over each region, so that the page works from the keyboard.
+    QVector<QAbstractButton *> m_tiles;
     QString m_currentRegion;
     QString m_currentPage;
 };

@@ -44,6 +44,8 @@ frmPrintPlan::frmPrintPlan(QWidget *parent)
     setObjectName(QStringLiteral("frmPrintPlan"));
     chkPrintToFile = new QCheckBox(QStringLiteral("Print to file"), this);
     m_underFilter->addWidget(chkPrintToFile);
+    // Reached where it stands, under the filter box, not after the buttons.
+    setTabOrder(chkCompleted, chkPrintToFile);
     Form_Load();
 }
 
@@ -78,6 +80,8 @@ void frmPrintPlan::cmdPrint_Click()
                    rt::vbExclamation, QStringLiteral("Print Plan"));
     else if (!sent)
         rt::msgBox(QStringLiteral("The plan could not be printed."), rt::vbExclamation, QStringLiteral("Print Plan"));
+    else
+        accept(); // the job is with the printer: the dialog's work is done
 }
 
 void frmPrintPlan::printToFile()
@@ -116,6 +120,7 @@ void frmPrintPlan::printToFile()
         return;
     }
     save(printFileSavePath, rt::parentDir(*chosen));
+    accept(); // the document is written: the dialog's work is done
 }
 
 } // namespace output

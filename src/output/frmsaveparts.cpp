@@ -3,11 +3,13 @@
 #include "core/globals.h"
 #include "core/settingskeys.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/folders.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "savezip.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -50,8 +52,8 @@ void frmSaveParts::cmdPrint_Click()
         return;
     m_running = true;
     using namespace core::userSettings;
-    const QString defaultFolder =
-        core::dirs.planRoot + core::session.currentUser + QLatin1Char('/') + core::session.currentPlan;
+    // Never the plan's own folder: a zip left there would travel inside the plan's next export.
+    const QString defaultFolder = rt::documentsFolder();
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Save;
     request.directory = get(savePartsPath, defaultFolder);
@@ -80,7 +82,9 @@ void frmSaveParts::cmdPrint_Click()
     if (run.result != 0)
         rt::msgBox(QStringLiteral("File save failed"), rt::vbCritical);
     else
-        rt::msgBox(QStringLiteral("Save Succeeded"), rt::vbInformation);
+        rt::msgBox(QStringLiteral("Save Succeeded") + core::crlf + core::crlf + QStringLiteral("The zip file is ") +
+                       QDir::toNativeSeparators(*chosen),
+                   rt::vbInformation);
     pb->hide();
     m_running = false;
 }

@@ -33,7 +33,8 @@ SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(
     auto button = [this](const QString &caption, const QString &tip) {
         auto *b = new QPushButton(caption, this);
         b->setToolTip(tip);
-        b->setAutoDefault(false);
+        // Enter presses the focused button.
+        b->setAutoDefault(true);
         return b;
     };
     cmdMoveIn = button(QStringLiteral(">"), QStringLiteral("Move selected in"));
@@ -47,6 +48,8 @@ SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(
     chkCompleted = new QCheckBox(QStringLiteral("Show Only Completed Sections"), this);
     cmdPrint = button(t.button, QString());
     cmdCancel = button(QStringLiteral("Close"), QString());
+    // Enter anywhere else runs the dialog's command.
+    cmdPrint->setDefault(true);
     TextCtrl = new wp::TextControl(this);
     TextCtrl->hide();
 

@@ -79,11 +79,8 @@ PrintRunResult printSections(const QList<Section> &sections, PrintJob &job, wp::
                 if (found == 0)
                     continue; // a label that names no sheet prints nothing
                 book.setSheet(found);
-                const QString lower = s.label.toLower();
-                book.setPrintGridLines(
-                    !(lower.startsWith(QLatin1String("charts")) || lower.startsWith(QLatin1String("actual p"))));
-                book.setPrintArea(book.formatRCNr(1, 1, true) + QLatin1Char(':') +
-                                  book.formatRCNr(std::max(1, book.lastRow()), std::max(1, book.lastCol()), true));
+                // Grid lines and the cells that print are the sheet's own settings; a sheet that
+                // names no print area prints the cells it uses and those under its charts.
             } catch (const sheet::SheetError &) {
                 return failed(s, QStringLiteral("The workbook could not be read."));
             }

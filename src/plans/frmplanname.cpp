@@ -115,18 +115,20 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Open A New Plan"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    lblName = new QLabel(QStringLiteral("Enter Business Plan Name"), this);
+    lblName = new QLabel(QStringLiteral("Enter Business Plan &Name"), this);
     txtName = new QLineEdit(this);
     txtName->setMaxLength(50);
     txtName->installEventFilter(this);
-    lblDesc = new QLabel(QStringLiteral("Enter Business Plan Description in 60 or fewer characters"), this);
+    lblDesc = new QLabel(QStringLiteral("Enter Business Plan &Description in 60 or fewer characters"), this);
     txtDesc = new QLineEdit(this);
     txtDesc->setMaxLength(60);
+    lblName->setBuddy(txtName);
+    lblDesc->setBuddy(txtDesc);
     lblBadChars = newBadCharsLabel(this);
-    optPlanType[0] = new QRadioButton(QStringLiteral("Plan For A New Business"), this);
-    optPlanType[1] = new QRadioButton(QStringLiteral("Plan For An Existing Business"), this);
+    optPlanType[0] = new QRadioButton(QStringLiteral("Plan For A Ne&w Business"), this);
+    optPlanType[1] = new QRadioButton(QStringLiteral("Plan For An E&xisting Business"), this);
     optPlanType[0]->setChecked(true);
-    chkLinked = new QCheckBox(QStringLiteral("Use Workbook Instead of Separate Spreadsheets (recommended)."), this);
+    chkLinked = new QCheckBox(QStringLiteral("Use &Workbook Instead of Separate Spreadsheets (recommended)."), this);
     chkLinked->setChecked(true);
     // Two paragraphs that wrap to the window: the box shows them whole, without scrolling.
     Text1 = new QLabel(QStringLiteral("(Checked) Spreadsheet Workbook: The spreadsheets in the workbook are integrated "
@@ -146,14 +148,12 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     Text1->setMargin(6);
     Text1->setBackgroundRole(QPalette::Base);
     Text1->setAutoFillBackground(true);
-    cmdAccept = new QPushButton(QStringLiteral("Accept"), this);
+    cmdAccept = new QPushButton(QStringLiteral("&Accept"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdClear = new QPushButton(QStringLiteral("Clear"), this);
-    // Enter belongs to the name box's own filter, never to a default button.
-    for (QPushButton *b : {cmdAccept, cmdCancel, cmdClear}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    cmdClear = new QPushButton(QStringLiteral("C&lear"), this);
+    // Enter in the name box belongs to its own filter; anywhere else it presses the focused
+    // button, or Accept.
+    cmdAccept->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
@@ -175,6 +175,24 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     connect(cmdAccept, &QPushButton::clicked, this, &frmPlanName::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPlanName::cmdCancel_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmPlanName::cmdClear_Click);
+}
+
+void frmPlanName::startClean(bool copying)
+{
+    txtName->clear();
+    txtDesc->clear();
+    lblBadChars->hide();
+    optPlanType[0]->setChecked(true);
+    chkLinked->setChecked(true);
+    // A copy is the same kind of plan as the plan it copies: the choices of a new plan do not apply.
+    setWindowTitle(copying ? QStringLiteral("Save Plan As") : QStringLiteral("Open A New Plan"));
+    lblName->setText(copying ? QStringLiteral("Enter the &Name of the New Copy of the Current Plan")
+                             : QStringLiteral("Enter Business Plan &Name"));
+    for (QWidget *w : {static_cast<QWidget *>(optPlanType[0]), static_cast<QWidget *>(optPlanType[1]),
+                       static_cast<QWidget *>(chkLinked), static_cast<QWidget *>(Text1)})
+        w->setVisible(!copying);
+    adjustSize();
+    txtName->setFocus();
 }
 
 void frmPlanName::Form_Load()
@@ -237,11 +255,11 @@ void frmPlanName::txtName_KeyPress(int &KeyAscii)
 {
     if (KeyAscii == 13) {
         const QString message = checkPlanName(txtName->text());
+        KeyAscii = 0;
         if (!message.isEmpty()) {
             rt::msgBox(message);
             return;
         }
-        KeyAscii = 0;
         lblBadChars->setVisible(true);
         // The focus moves on as a Tab would; leaving the name box hides the label again.
         focusNextChild();

@@ -16,8 +16,8 @@ namespace plans {
 class frmPlanName : public QDialog {
     Q_OBJECT
 public:
-    // The window, loaded on first use. It stays loaded (hidden) after Cancel, keeping what was
-    // typed, and is unloaded by a successful Accept.
+    // The window, loaded on first use. It stays loaded (hidden) after Cancel and is unloaded by a
+    // successful Accept.
     static frmPlanName *instance();
     // The loaded window, or nullptr.
     static frmPlanName *loaded();
@@ -29,6 +29,10 @@ public:
     static QString illegalCharactersMessage();
     // The characters the name box refuses as they are typed.
     static const QString badKeyChars;
+
+    // Empties the fields and sets the window up for a new plan or for a copy of the current plan
+    // (Save Plan As); called before each show.
+    void startClean(bool copying);
 
     // Read by a modal caller after the show; true after Cancel or a close.
     bool cancelled = false;

@@ -16,6 +16,7 @@ namespace plans {
 bool showNewPlanDialog(int optPlanType)
 {
     QPointer<frmPlanName> dialog = frmPlanName::instance();
+    dialog->startClean(false);
     if (optPlanType == 0 || optPlanType == 1)
         dialog->optPlanType[optPlanType]->setChecked(true);
     rt::execModal(dialog);
@@ -26,6 +27,7 @@ bool showNewPlanDialog(int optPlanType)
 void showSavePlanAsDialog()
 {
     frmPlanName *dialog = frmPlanName::instance();
+    dialog->startClean(true);
     dialog->show();
     dialog->raise();
 }

@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -50,7 +51,7 @@ QPointer<frmWizard> s_instance;
 const QString kSettingsApp = QStringLiteral("quorvin");
 const QString kSettingsSection = QStringLiteral("settings");
 const QString kIntroHide = QStringLiteral("CAW intro hide");
-const QString kCaption = QStringLiteral("Spreadsheet Wizard");
+const QString kCaption = QStringLiteral("Chart of Accounts Wizard");
 
 bool introHidden()
 {
@@ -111,15 +112,19 @@ frmWizard::frmWizard(const QString &path, bool newBiz, QWidget *parent)
     dlVECat = variable->dlVECat;
     dlFECat = fixed->dlFECat;
 
-    cmdBack = new QPushButton(QStringLiteral("Back"), this);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdBack = new QPushButton(QStringLiteral("&Back"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
-    cmdNext = new QPushButton(QStringLiteral("Next"), this);
+    cmdNext = new QPushButton(QStringLiteral("&Next"), this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : {cmdBack, cmdNext, cmdCancel})
-        b->setAutoDefault(false);
+    // Enter presses the focused button, and Next (Finish) anywhere else.
+    cmdNext->setDefault(true);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmWizard::cmdHelp_Click);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdHelp);
     buttons->addStretch();
     buttons->addWidget(cmdBack);
     buttons->addWidget(cmdNext);
@@ -233,7 +238,7 @@ void frmWizard::loadLinkedWorkbook()
         m_book->read(m_path);
     } catch (const sheet::SheetError &e) {
         fail(QStringLiteral("The workbook ") + m_path + QStringLiteral(" cannot be read (") + e.text() +
-             QStringLiteral("). The Spreadsheet Wizard needs a sound workbook; the file was not changed."));
+             QStringLiteral("). The Chart of Accounts Wizard needs a sound workbook; the file was not changed."));
         return;
     }
     setProgress(10, false);
@@ -244,9 +249,9 @@ void frmWizard::loadLinkedWorkbook()
     m_data->progress = [this](int value) { setProgress(value, false); };
     const WizardResult result = wizardLoad(*m_data, rt::now().date().year());
     if (!result.ok) {
-        fail(QStringLiteral("The Spreadsheet Wizard could not read the workbook ") + m_path + QStringLiteral(": ") +
-             result.description + QStringLiteral(" (error ") + QString::number(result.number) + QStringLiteral(" in ") +
-             result.source + QStringLiteral("). The file was not changed."));
+        fail(QStringLiteral("The Chart of Accounts Wizard could not read the workbook ") + m_path +
+             QStringLiteral(": ") + result.description + QStringLiteral(" (error ") + QString::number(result.number) +
+             QStringLiteral(" in ") + result.source + QStringLiteral("). The file was not changed."));
         return;
     }
     for (WizardStep *step : std::as_const(fraStep))
@@ -293,7 +298,7 @@ void frmWizard::prepareStep(int step)
     showStepHelp(step);
     if (step == 2 && previousStep == 1)
         cogs->rebuildFromProducts(m_data->dlProdcat.collection());
-    cmdNext->setText(step == lastUserStep() ? QStringLiteral("Finish") : QStringLiteral("Next"));
+    cmdNext->setText(step == lastUserStep() ? QStringLiteral("&Finish") : QStringLiteral("&Next"));
 }
 
 void frmWizard::showStepHelp(int step)
@@ -301,6 +306,26 @@ void frmWizard::showStepHelp(int step)
     const QString anchor = helpAnchor(step);
     if (!anchor.isEmpty() && frmBrowser::isShowing())
         frmBrowser::instance().popup(QStringLiteral("COAInstructions.htm"), anchor);
+}
+
+void frmWizard::keyPressEvent(QKeyEvent *event)
+{
+    // F1 wherever the focus is on the window.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        cmdHelp_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmWizard::cmdHelp_Click()
+{
+    // The help page at the screen's own part; the introduction and the last screens open it at
+    // its top.
+    frmBrowser &browser = frmBrowser::instance();
+    browser.popup(QStringLiteral("COAInstructions.htm"), helpAnchor(currentStep));
+    browser.show();
+    browser.raise();
 }
 
 void frmWizard::cmdNext_Click()
@@ -393,7 +418,7 @@ void frmWizard::finish()
     m_data->progress = [this](int value) { setProgress(value, true); };
     const WizardResult result = wizardFinish(*m_data);
     if (!result.ok) {
-        fail(QStringLiteral("The Spreadsheet Wizard could not rebuild the workbook: ") + result.description +
+        fail(QStringLiteral("The Chart of Accounts Wizard could not rebuild the workbook: ") + result.description +
              QStringLiteral(" (error ") + QString::number(result.number) + QStringLiteral(" in ") + result.source +
              QStringLiteral("). The workbook file was not changed."));
         return;

@@ -92,11 +92,14 @@ public:
     XalList *dlFECat;
     QPushButton *cmdBack;
     QPushButton *cmdNext;
+    QPushButton *cmdHelp;
     QPushButton *cmdCancel;
     QTimer *Timer1;
 
 public slots:
     void cmdNext_Click();
+    // The Help button and F1: the chart-of-accounts help page at the screen shown.
+    void cmdHelp_Click();
     void cmdBack_Click();
     void cmdCancel_Click();
     void chkHide_Click(bool checked);
@@ -108,6 +111,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:

@@ -15,9 +15,8 @@ HyperLabel::HyperLabel(QWidget *parent) : QWidget(parent)
     QFont f = Label1->font();
     f.setUnderline(true);
     Label1->setFont(f);
-    QPalette p = Label1->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(p);
+    // The palette's link colour, readable in light and dark palettes.
+    Label1->setForegroundRole(QPalette::Link);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->installEventFilter(this);
     Label1->setGeometry(0, 0, width(), height());

@@ -1,5 +1,6 @@
 #include "stepcompany.h"
 
+#include "core/globals.h"
 #include "wizard/builders/wizarddata.h"
 
 #include <QComboBox>
@@ -12,7 +13,7 @@ namespace wizard {
 StepCompany::StepCompany(QWidget *parent) : WizardStep(parent)
 {
     auto *intro = new QLabel(
-        QStringLiteral("This is the Wizards final window for the setup of your Chart of Accounts. The information "
+        QStringLiteral("This is the wizard's final window for the setup of your Chart of Accounts. The information "
                        "you input here will be used to gather final pieces of information that will be "
                        "automatically entered into the spreadsheets in your linked workbook."),
         this);
@@ -20,7 +21,7 @@ StepCompany::StepCompany(QWidget *parent) : WizardStep(parent)
     body->addWidget(intro);
     body->addSpacing(12);
     body->addWidget(prompt(QStringLiteral("Name of Your Company:  Type the name of your company in the first input "
-                                          "space. Be sure type it exactly as you would like it to read throughout "
+                                          "space. Be sure to type it exactly as you would like it to read throughout "
                                           "the spreadsheets.")));
     txtCompanyName = new QLineEdit(QStringLiteral("Type Company Name Here"), this);
     txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
@@ -37,7 +38,13 @@ StepCompany::StepCompany(QWidget *parent) : WizardStep(parent)
 
 void StepCompany::showData(WizardData &data)
 {
-    txtCompanyName->setText(data.txtCompanyName);
+    // A workbook that still holds the template's words starts from the plan's name, which is the
+    // business's name.
+    QString name = data.txtCompanyName;
+    if ((name.trimmed().isEmpty() || name == QLatin1String("Type Company Name Here")) &&
+        !core::session.currentPlan.isEmpty())
+        name = core::session.currentPlan;
+    txtCompanyName->setText(name);
     cmbCFYear->clear();
     cmbCFYear->addItems(data.cmbCFYearList);
     cmbCFYear->setCurrentIndex(int(data.cmbCFYearList.indexOf(data.cmbCFYear)));

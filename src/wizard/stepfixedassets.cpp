@@ -15,11 +15,14 @@ StepFixedAssets::StepFixedAssets(QWidget *parent) : WizardStep(parent)
                          "are for assets not covered above."));
     body->addWidget(prompt(QStringLiteral(
         "Balance Sheet, Fixed Assets and Other Assets - The categories below are the common Fixed Asset categories. "
-        "Please do not edit the land category. Other Assets is the common name for that category.")));
+        "The land category cannot be edited. Other Assets is the common name for that category.")));
     for (size_t i = 0; i < txtFixedAssets.size(); ++i) {
         txtFixedAssets[i] = new QLineEdit(this);
         txtFixedAssets[i]->setObjectName(QStringLiteral("txtFixedAssets%1").arg(i));
         body->addWidget(txtFixedAssets[i]);
+        // Land keeps its name: the statements look for it.
+        if (i == 0)
+            txtFixedAssets[i]->setReadOnly(true);
     }
     body->addStretch();
 }

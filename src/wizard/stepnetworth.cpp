@@ -31,7 +31,8 @@ StepNetWorth::StepNetWorth(QWidget *parent) : WizardStep(parent)
         body->addWidget(optCompanyType[i]);
     }
     optCompanyType[0]->setChecked(true);
-    auto *note = new QLabel(QStringLiteral("Capital stock surplus paid in retained earnings."), this);
+    auto *note = new QLabel(
+        QStringLiteral("A corporation's net worth is its capital stock, paid-in surplus and retained earnings."), this);
     body->addWidget(note);
     auto *grid = new QGridLayout;
     for (int i = 0; i < 2; ++i) {

@@ -1,7 +1,11 @@
 #include "wizardstep.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -29,21 +33,32 @@ QLabel *WizardStep::prompt(const QString &text, QWidget *parent)
 
 QLabel *WizardStep::panel(const QString &heading, const QString &text)
 {
-    RichTextBox2 = new QLabel(this);
+    // A long explanation, or a large font, scrolls inside the panel instead of running off the
+    // window's bottom.
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("RichTextBox2Scroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichTextBox2 = new QLabel(scroller);
     RichTextBox2->setObjectName(QStringLiteral("RichTextBox2"));
     RichTextBox2->setTextFormat(Qt::RichText);
     RichTextBox2->setWordWrap(true);
     RichTextBox2->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     RichTextBox2->setFrameShape(QFrame::StyledPanel);
     RichTextBox2->setMargin(8);
-    RichTextBox2->setFixedWidth(230);
+    const int width = std::max(230, RichTextBox2->fontMetrics().averageCharWidth() * 32);
+    // A note's colours: pale yellow with dark text in a light palette, the palette's own pair in
+    // a dark one.
     RichTextBox2->setAutoFillBackground(true);
-    QPalette p = RichTextBox2->palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 225));
-    RichTextBox2->setPalette(p);
+    RichTextBox2->setBackgroundRole(QPalette::ToolTipBase);
+    RichTextBox2->setForegroundRole(QPalette::ToolTipText);
     RichTextBox2->setText(QStringLiteral("<b>") + heading.toHtmlEscaped() + QStringLiteral("</b><p>") +
                           text.toHtmlEscaped().replace(QLatin1String("\n"), QLatin1String("<p>")));
-    static_cast<QHBoxLayout *>(layout())->insertWidget(0, RichTextBox2);
+    scroller->setWidget(RichTextBox2);
+    scroller->viewport()->setBackgroundRole(QPalette::ToolTipBase);
+    scroller->setFixedWidth(width + scroller->verticalScrollBar()->sizeHint().width());
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, scroller);
     return RichTextBox2;
 }
 

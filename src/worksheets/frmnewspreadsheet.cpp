@@ -205,9 +205,9 @@ void frmNewSpreadsheet::buildMenus()
     file->addSeparator();
     addItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."), &W::mnuFilePrint_Click,
             QStringLiteral("Ctrl+P"));
-    addItem(file, QStringLiteral("mnuPrintPreview"), QStringLiteral("Print Preview"), &W::mnuPrintPreview_Click);
+    addItem(file, QStringLiteral("mnuPrintPreview"), QStringLiteral("Print Pre&view"), &W::mnuPrintPreview_Click);
     addItem(file, QStringLiteral("mnuFilePageSetup"), QStringLiteral("Pa&ge Setup..."), &W::mnuFilePageSetup_Click);
-    addItem(file, QStringLiteral("mnuFilePrintSetup"), QStringLiteral("P&rint Setup..."), &W::mnuFilePrintSetup_Click);
+    addItem(file, QStringLiteral("mnuFilePrintSetup"), QStringLiteral("Print Se&tup..."), &W::mnuFilePrintSetup_Click);
     mnuFileSepRecent = file->addSeparator();
     mnuFileSepRecent->setVisible(false);
     for (int i = 1; i <= 6; ++i) {
@@ -243,9 +243,9 @@ void frmNewSpreadsheet::buildMenus()
     QMenu *insert = addMenu(edit, QStringLiteral("mnuEditInsert"), QStringLiteral("&Insert"));
     addItem(insert, QStringLiteral("mnuEditInsertRows"), QStringLiteral("&Rows"), &W::mnuEditInsertRows_Click);
     addItem(insert, QStringLiteral("mnuEditInsertColumns"), QStringLiteral("&Columns"), &W::mnuEditInsertColumns_Click);
-    addItem(insert, QStringLiteral("mnuEditInsertRowsAtEnd"), QStringLiteral("Rows (at end)"),
+    addItem(insert, QStringLiteral("mnuEditInsertRowsAtEnd"), QStringLiteral("Rows (at &end)"),
             &W::mnuEditInsertRowsAtEnd_Click);
-    addItem(insert, QStringLiteral("mnuEditInsertColumnsAtEnd"), QStringLiteral("Columns (at end)"),
+    addItem(insert, QStringLiteral("mnuEditInsertColumnsAtEnd"), QStringLiteral("Columns (at e&nd)"),
             &W::mnuEditInsertColumnsAtEnd_Click);
     addItem(insert, QStringLiteral("mnuEditInsertSheet"), QStringLiteral("&Worksheet"), &W::mnuEditInsertSheet_Click);
     QMenu *del = addMenu(edit, QStringLiteral("mnuEditDelete"), QStringLiteral("&Delete"));
@@ -281,7 +281,7 @@ void frmNewSpreadsheet::buildMenus()
     addItem(column, QStringLiteral("mnuFormatColumnUnhide"), QStringLiteral("&Unhide"),
             &W::mnuFormatColumnUnhide_Click);
 
-    QMenu *object = addMenu(nullptr, QStringLiteral("mnuObject"), QStringLiteral("&Object"));
+    QMenu *object = addMenu(nullptr, QStringLiteral("mnuObject"), QStringLiteral("O&bject"));
     addItem(object, QStringLiteral("mnuObjectPattern"), QStringLiteral("&Pattern..."), &W::mnuObjectPattern_Click);
     addItem(object, QStringLiteral("mnuObjectLine"), QStringLiteral("&Line Style..."), &W::mnuObjectLine_Click);
     addItem(object, QStringLiteral("mnuObjectName"), QStringLiteral("&Name..."), &W::mnuObjectName_Click);
@@ -874,7 +874,7 @@ void frmNewSpreadsheet::mnuFileRecentItem_Click(int index)
     if (m_wizardRunning || index <= 0 || index >= mnuFileRecent.size() || !mnuFileRecent[index])
         return;
     // The window's own file is already here.
-    if (samePath(mnuFileRecent[index]->text(), fileName()))
+    if (samePath(core::recentFilePath(mnuFileRecent[index]), fileName()))
         return;
     mnuFileRecent_Click(index);
 }

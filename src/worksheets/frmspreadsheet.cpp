@@ -8,6 +8,7 @@
 
 #include "core/backups.h"
 #include "core/checklist.h"
+#include "core/frmdialog.h"
 #include "core/globals.h"
 #include "core/menutree.h"
 #include "core/planfiles.h"
@@ -24,6 +25,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
 #include "platform/sheetview/bookdialogs.h"
 #include "platform/sheetview/pagesetupdialog.h"
 #include "platform/sheetview/sheetcontrol.h"
@@ -71,8 +73,8 @@ const MenuEntry menuTable[] = {
     {3, "mnuFileBreakClearBoth", 0, "&Both Horizontal && Vertical", ""},
     {1, "mnuFilePrint", 0, "&Print...", "Ctrl+P"},
     {1, "mnuFilePageSetup", 0, "Pa&ge Setup...", ""},
-    {1, "mnuFilePrintSetup", 0, "P&rint Setup...", ""},
-    {1, "mnuFilePrintPreview", 0, "Print Preview", ""},
+    {1, "mnuFilePrintSetup", 0, "Print Se&tup...", ""},
+    {1, "mnuFilePrintPreview", 0, "Print Pre&view", ""},
     {1, "mnuFileSepRecent", 0, "-", ""},
     {1, "mnuFileRecent", 1, "", ""},
     {1, "mnuFileRecent", 2, "", ""},
@@ -97,8 +99,8 @@ const MenuEntry menuTable[] = {
     {1, "mnuEditInsert", 0, "&Insert", ""},
     {2, "mnuEditInsertRows", 0, "&Rows", ""},
     {2, "mnuEditInsertColumns", 0, "&Columns", ""},
-    {2, "mnuEditInsertRowsAtEnd", 0, "Rows (at end)", ""},
-    {2, "mnuEditInsertColumnsAtEnd", 0, "Columns (at end)", ""},
+    {2, "mnuEditInsertRowsAtEnd", 0, "Rows (at &end)", ""},
+    {2, "mnuEditInsertColumnsAtEnd", 0, "Columns (at e&nd)", ""},
     {1, "mnuEditDelete", 0, "&Delete", ""},
     {2, "mnuEditDeleteRows", 0, "&Rows", ""},
     {2, "mnuEditDeleteColumns", 0, "&Columns", ""},
@@ -120,7 +122,7 @@ const MenuEntry menuTable[] = {
     {1, "mnuLockMode", 2, "L&ock Status", ""},
     {1, "mnuLockSep1", 0, "-", ""},
     {1, "mnuLockProt", 0, "&Enable Protection", ""},
-    {0, "mnuObject", 0, "&Object", ""},
+    {0, "mnuObject", 0, "O&bject", ""},
     {1, "mnuObjectPattern", 0, "&Pattern...", ""},
     {1, "mnuObjectLine", 0, "&Line Style...", ""},
     {1, "mnuObjectName", 0, "&Name...", ""},
@@ -135,9 +137,9 @@ const MenuEntry menuTable[] = {
     {2, "mnuToolsRecalcToggle", 0, "&Toggle AutoRecalc", ""},
     {1, "mnuToolsFormulaDisplay", 0, "Toggle &Formula Display", ""},
     {0, "mnuHelp", 0, "&Help", ""},
-    {1, "mnuHelpTopics", 0, "Quorvin Help Topics", ""},
+    {1, "mnuHelpTopics", 0, "Quorvin &Help Topics", ""},
     {1, "mnusep", 0, "-", ""},
-    {1, "mnuHelpAbout", 0, "About Quorvin ...", ""},
+    {1, "mnuHelpAbout", 0, "&About Quorvin ...", ""},
 };
 
 QString keyOf(const QString &name, int index)
@@ -405,6 +407,7 @@ void frmSpreadsheet::newBlankSheet()
 
 void frmSpreadsheet::loadFile(const QString &path)
 {
+    QStringList readWarnings; // what the file held that the book could not take as it was
     sheet::Workbook *book = sht->book();
     m_loading = true;
     const bool blank = path.trimmed().isEmpty();
@@ -430,7 +433,7 @@ void frmSpreadsheet::loadFile(const QString &path)
             if (rt::fileExists(onDisk)) {
                 try {
                     sht->setLoading(true);
-                    book->read(onDisk);
+                    sheet::readWorkbookFile(*book, onDisk, nullptr, &readWarnings);
                     sht->setLoading(false);
                 } catch (const sheet::SheetError &e) {
                     sht->setLoading(false);
@@ -493,6 +496,10 @@ void frmSpreadsheet::loadFile(const QString &path)
     setDirty(false);
     show();
     sht->setFocus();
+    if (!readWarnings.isEmpty())
+        rt::msgBox(QStringLiteral("The worksheet ") + path + QStringLiteral(" was opened with these changes:") +
+                       core::crlf + core::crlf + worksheets::warningLines(readWarnings),
+                   rt::vbInformation);
 }
 
 void frmSpreadsheet::reload()
@@ -575,8 +582,26 @@ void frmSpreadsheet::mnuFileOpen_Click()
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+bool frmSpreadsheet::confirmXlsSave(const QString &path)
+{
+    if (core::commands.closingByProgram || worksheets::fileTypeOfPath(path) != sheet::FileExcel97)
+        return true;
+    const QStringList warnings = worksheets::xlsSaveWarnings(*sht->book());
+    if (warnings.isEmpty())
+        return true;
+    return !core::popupNotice(QStringLiteral("Warning"),
+                              QStringLiteral("WARNING:  Other spreadsheet programs will not see all of this worksheet "
+                                             "in Excel (XLS) format:") +
+                                  core::crlf + core::crlf + worksheets::warningLines(warnings) + core::crlf +
+                                  core::crlf + QStringLiteral("Save it anyway?"),
+                              true, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("xlsSaveWarning"));
+}
+
 bool frmSpreadsheet::writeOwnFile(const QString &path)
 {
+    // What the Excel file keeps for this program only, or loses, is named before it is written.
+    if (!confirmXlsSave(path))
+        return false;
     const worksheets::SaveResult r = worksheets::saveWorkbookFile(*sht->book(), path, worksheets::fileTypeOfPath(path));
     if (!r.ok)
         rt::msgBox(worksheets::saveErrorMessage(r));

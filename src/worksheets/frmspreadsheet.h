@@ -153,6 +153,8 @@ private:
     bool saveLocked() const;
     // Writes the book to the window's file; says why when it cannot.
     bool writeOwnFile(const QString &path);
+    // False when the user declines to save a worksheet in Excel format that leaves things out.
+    bool confirmXlsSave(const QString &path);
     void sht_EndEdit(QString *editString, bool *cancel);
     void sht_SelChange();
     void sht_changed(const sheet::BookChange &change);

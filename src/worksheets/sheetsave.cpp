@@ -1,6 +1,7 @@
 #include "sheetsave.h"
 
 #include "core/backups.h"
+#include "core/globals.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
 #include "core/planwindow.h"
@@ -70,6 +71,26 @@ SaveResult saveWorkbookFile(const sheet::Workbook &book, const QString &path, in
         // The file is saved; a plan store that cannot answer only costs the backup.
     }
     return result;
+}
+
+QStringList xlsSaveWarnings(const sheet::Workbook &book)
+{
+    QStringList warnings;
+    try {
+        sheet::XlsFile::save(book, &warnings);
+    } catch (const sheet::SheetError &) {
+        // The save itself reports the failure.
+    }
+    return warnings;
+}
+
+QString warningLines(const QStringList &warnings)
+{
+    constexpr int kShown = 10;
+    QStringList lines = warnings.mid(0, kShown);
+    if (warnings.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(warnings.size() - kShown);
+    return lines.join(core::crlf);
 }
 
 QString saveErrorMessage(const SaveResult &result)

@@ -32,6 +32,12 @@ SaveResult writeWorkbook(const sheet::Workbook &book, const QString &path, int f
 // the file belongs to a plan, keeps its backup and an archived version (by its full path).
 SaveResult saveWorkbookFile(const sheet::Workbook &book, const QString &path, int fileType);
 
+// What saving the book as an Excel 97 file would leave out for other programs or lose, one line
+// each; empty when the file holds everything. The window names it to the user before saving.
+QStringList xlsSaveWarnings(const sheet::Workbook &book);
+// Lines of warnings for a message: the first ten, and how many more there are.
+QString warningLines(const QStringList &warnings);
+
 // The message of a failed save: "Error number n (why) during Save."
 QString saveErrorMessage(const SaveResult &result);
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/toolbarpictures.h"
+#include "platform/sheet/bookchange.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/cellpainter.h"
 #include "platform/sheetview/formatcellsdialog.h"
@@ -34,6 +35,20 @@ constexpr int kIconSize = 20;
 
 // ---- pictures ----
 
+// The pictures' lines and letters take the palette's button text, so they read on light and dark
+// toolbars alike; fills that stand for paper or controls take the palette's too.
+QColor inkColour()
+{
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
+QColor faintColour()
+{
+    const QColor ink = inkColour(), back = QApplication::palette().color(QPalette::Button);
+    return QColor((ink.red() * 3 + back.red() * 2) / 5, (ink.green() * 3 + back.green() * 2) / 5,
+                  (ink.blue() * 3 + back.blue() * 2) / 5);
+}
+
 void letter(QPainter &p, const QString &text, bool bold, bool italic, bool underline, int pixels = 24)
 {
     QFont f(QStringLiteral("Serif"));
@@ -58,14 +73,14 @@ void textLines(QPainter &p, Qt::Alignment align)
 
 void drawPicture(QPainter &p, const QString &key)
 {
-    const QPen ink(QColor(40, 40, 60), 1.6);
+    const QPen ink(inkColour(), 1.6);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
     if (rt::drawCommonPicture(p, key, rt::PageFold::ThirdOfWidth))
         return;
     if (key == QLatin1String("new")) {
         rt::drawPage(p, QRectF(7, 3, 18, 26), rt::PageFold::ThirdOfWidth);
-        p.setPen(QPen(QColor(120, 120, 140), 1.2));
+        p.setPen(QPen(faintColour(), 1.2));
         for (int i = 0; i < 3; ++i) // a grid on the page: it is a spreadsheet
             p.drawLine(QPointF(10, 13 + i * 5), QPointF(22, 13 + i * 5));
         p.drawLine(QPointF(16, 11), QPointF(16, 25));
@@ -83,7 +98,7 @@ void drawPicture(QPainter &p, const QString &key)
         p.drawEllipse(QRectF(13, 4, 16, 16));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
     } else if (key == QLatin1String("sum")) {
-        QPen pen(QColor(40, 40, 60), 2.6);
+        QPen pen(inkColour(), 2.6);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.drawPolyline(QPolygonF({QPointF(25, 8), QPointF(25, 4), QPointF(7, 4), QPointF(17, 16), QPointF(7, 28),
@@ -102,7 +117,7 @@ void drawPicture(QPainter &p, const QString &key)
         textLines(p, Qt::AlignRight);
     } else if (key == QLatin1String("merge")) {
         p.drawRect(QRectF(3, 8, 26, 16));
-        p.setPen(QPen(QColor(40, 40, 60), 1, Qt::DotLine));
+        p.setPen(QPen(inkColour(), 1, Qt::DotLine));
         p.drawLine(QPointF(16, 8), QPointF(16, 24));
         p.setPen(QPen(QColor(30, 90, 180), 2));
         p.drawLine(QPointF(7, 16), QPointF(25, 16));
@@ -118,11 +133,11 @@ void drawPicture(QPainter &p, const QString &key)
     } else if (key == QLatin1String("polynode")) {
         const QPolygonF shape({QPointF(5, 24), QPointF(10, 6), QPointF(26, 10), QPointF(22, 27)});
         p.drawPolygon(shape);
-        p.setBrush(Qt::black);
+        p.setBrush(inkColour());
         for (const QPointF &pt : shape)
             p.drawRect(QRectF(pt.x() - 2, pt.y() - 2, 4, 4));
     } else if (key == QLatin1String("line")) {
-        p.setPen(QPen(QColor(40, 40, 60), 2));
+        p.setPen(QPen(inkColour(), 2));
         p.drawLine(QPointF(5, 27), QPointF(27, 5));
     } else if (key == QLatin1String("rect")) {
         p.drawRect(QRectF(5, 8, 22, 16));
@@ -133,18 +148,18 @@ void drawPicture(QPainter &p, const QString &key)
     } else if (key == QLatin1String("poly")) {
         p.drawPolygon(QPolygonF({QPointF(5, 24), QPointF(10, 6), QPointF(26, 10), QPointF(22, 27), QPointF(14, 18)}));
     } else if (key == QLatin1String("button")) {
-        p.setBrush(QColor(215, 215, 220));
+        p.setBrush(QApplication::palette().color(QPalette::Button));
         p.drawRoundedRect(QRectF(3, 9, 26, 14), 3, 3);
         p.drawLine(QPointF(9, 16), QPointF(23, 16));
     } else if (key == QLatin1String("checkbox")) {
-        p.setBrush(Qt::white);
+        p.setBrush(QApplication::palette().color(QPalette::Base));
         p.drawRect(QRectF(6, 6, 20, 20));
-        p.setPen(QPen(QColor(40, 40, 60), 2.4));
+        p.setPen(QPen(inkColour(), 2.4));
         p.drawPolyline(QPolygonF({QPointF(10, 16), QPointF(14, 21), QPointF(22, 10)}));
     } else if (key == QLatin1String("listbox")) {
-        p.setBrush(Qt::white);
+        p.setBrush(QApplication::palette().color(QPalette::Base));
         p.drawRect(QRectF(4, 4, 24, 24));
-        p.setBrush(QColor(200, 200, 205));
+        p.setBrush(QApplication::palette().color(QPalette::Button));
         p.drawRect(QRectF(21, 4, 7, 24));
         for (int i = 0; i < 3; ++i)
             p.drawLine(QPointF(7, 10 + i * 6), QPointF(18, 10 + i * 6));
@@ -345,6 +360,11 @@ SheetToolbars::SheetToolbars(QMainWindow *window, sheet::SheetControl *control, 
     connect(Toolbar3->toggleViewAction(), &QAction::toggled, this,
             [this](bool shown) { setButtonValue(Toolbar1, QStringLiteral("drawing"), shown ? 1 : 0); });
     connect(sht, &sheet::SheetControl::SelChange, this, &SheetToolbars::sht_SelChange);
+    // Another sheet brought forward shows its own cell's font, size and alignment.
+    connect(sht, &sheet::SheetControl::changed, this, [this](const sheet::BookChange &change) {
+        if (change.kind == sheet::BookChangeKind::CurrentSheet || change.kind == sheet::BookChangeKind::Book)
+            m_state->refresh();
+    });
     connect(sht, &sheet::SheetControl::MouseUp, this, &SheetToolbars::sht_MouseUp);
 }
 

@@ -233,7 +233,9 @@ void TstPlanStore::openRoadOfASectionFile()
     QVERIFY(docWindows[slot]->isVisible());
     QCOMPARE(docWindows[slot]->windowTitle(), QStringLiteral("Table of Contents"));
     QCOMPARE(standIn(slot)->text(), QStringLiteral("template of TOC.RTF"));
-    QCOMPARE(docWindows[slot]->mnuFileRecent[1]->text(), m_dir + "TOC.RTF");
+    // The entry names the file and its plan; the path is its tooltip.
+    QCOMPARE(docWindows[slot]->mnuFileRecent[1]->text(), QStringLiteral("&1 TOC.RTF - plan P1"));
+    QCOMPARE(docWindows[slot]->mnuFileRecent[1]->toolTip(), m_dir + "TOC.RTF");
     // A second request brings the same window forward.
     QCOMPARE(openDocument(m_dir + "TOC.RTF", ReadOnly::No, true, false), slot);
     // A missing template is reported and nothing is created.
@@ -484,7 +486,7 @@ void TstPlanStore::recentItemsOfWindows()
     updateRecentList(kind, target);
     QAction *action = nullptr;
     for (QAction *a : w->mnuFileRecent)
-        if (a && a->isVisible() && a->text() == target)
+        if (a && a->isVisible() && a->toolTip() == target)
             action = a;
     QVERIFY(action);
     ScriptedPrompter prompts;

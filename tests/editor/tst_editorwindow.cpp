@@ -302,8 +302,8 @@ void TstEditorWindow::recentItems()
     QPointer<frmEditor> wa = f.open(a);
     QVERIFY(wa && wb);
     // The recent items name the documents, newest first.
-    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->text(), a);
-    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 2)->text(), b);
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->toolTip(), a);
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 2)->toolTip(), b);
     QVERIFY(wa->menuItem(QStringLiteral("mnuFileSepRecent"))->isVisible());
     wb->unload(true);
     QTRY_VERIFY(!wb);
@@ -318,7 +318,7 @@ void TstEditorWindow::recentItems()
     // A recent file that is gone is said so and leaves the list.
     const QString gone = f.planDir + QStringLiteral("PURPOSE.RTF");
     updateRecentList(RecentKind::Documents, gone);
-    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->text(), gone);
+    QCOMPARE(wa->menuItem(QStringLiteral("mnuFileRecent"), 1)->toolTip(), gone);
     prompts.expect(QStringLiteral("Quorvin"), gone + QStringLiteral(" does not exist."));
     wa->mnuFileRecent_Click(1);
     QVERIFY_PROMPTS(prompts);

@@ -52,6 +52,8 @@ private slots:
     void loadedWhenAPlanOpens();
     void clickKeepsTheRowsInPlace();
     void wrongWorkbookWhileShownModally();
+    void enterOpensTheRow_data();
+    void enterOpensTheRow();
 
 private:
     void clickRow(int row);
@@ -143,6 +145,27 @@ void TstChecklist::clickOpens()
     // After the wrong workbook's message the window comes back.
     QCOMPARE(cl->isVisible(), !message.isEmpty());
     QVERIFY(cl->lvItems->selectedItems().isEmpty() || !message.isEmpty());
+}
+
+void TstChecklist::enterOpensTheRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// The rows can be walked and opened from the keyboard alone.
+void TstChecklist::enterOpensTheRow()
+{
+    QFETCH(int, key);
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->showModeless();
+    QTest::keyClick(cl->lvItems, Qt::Key_Down);
+    QCOMPARE(cl->lvItems->currentItem()->text(2), QStringLiteral("Cover Sheet"));
+    QTest::keyClick(cl->lvItems, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_VERIFY(!cl->Timer1->isActive());
+    QCOMPARE(openFiles(), QStringList{QStringLiteral("COVER.RTF")});
 }
 
 void TstChecklist::lastOfTwoClicksOpens()

@@ -65,6 +65,8 @@ private slots:
     void storedNameThatIsNoFolderName_data();
     void storedNameThatIsNoFolderName();
     void cancel();
+    void newUserWithNothingTypedShowsTheForm();
+    void keyboard();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -147,6 +149,8 @@ void TstLogin::logIn()
         QVERIFY_PROMPTS(prompts);
         QCOMPARE(core::session.planDir, plan);
     } else {
+        // Enter on the question must not make a new user: No is its default.
+        QCOMPARE(prompts.seen.first().style & 0xF00, int(rt::vbDefaultButton2));
         QVERIFY(core::session.currentUser.isEmpty());
         QVERIFY(!login.txtReenter->isVisibleTo(&login));
     }
@@ -191,6 +195,8 @@ void TstLogin::newUserTwoSteps()
           core::dirs.backupRoot + QStringLiteral("O'Neil/MASTER")})
         QVERIFY2(QDir(d).exists(), qPrintable(d));
     QCOMPARE(core::dirs.masterPlanDir, core::dirs.planRoot + QStringLiteral("O'Neil/MASTER/"));
+    // The same title as after any other login.
+    QCOMPARE(core::mainShell().caption(), QStringLiteral("Quorvin - User: O'Neil"));
     QVERIFY(core::mnu(QStringLiteral("mnuFileNew"))->isEnabled());
     QVERIFY(!core::mnu(QStringLiteral("mnuFileOpen"))->isEnabled());
 }
@@ -352,6 +358,41 @@ void TstLogin::cancel()
     login.cmdCancel_Click();
     QCOMPARE(login.result(), int(QDialog::Accepted));
     QVERIFY_PROMPTS(none);
+}
+
+// New User with nothing typed yet opens the new user's form instead of complaining.
+void TstLogin::newUserWithNothingTypedShowsTheForm()
+{
+    ScriptedPrompter none;
+    frmLogin login;
+    login.cmdNewUser_Click();
+    QVERIFY_PROMPTS(none);
+    QVERIFY(login.txtReenter->isVisibleTo(&login));
+    QVERIFY(!login.cmdLogin->isEnabled());
+    // Enter now goes to the button that can act.
+    QVERIFY(login.cmdNewUser->isDefault());
+    QVERIFY(!login.cmdLogin->isDefault());
+    QCOMPARE(userRows(), 0);
+}
+
+// Every field and button can be reached and named from the keyboard, in the order they stand.
+void TstLogin::keyboard()
+{
+    frmLogin login;
+    QVERIFY(login.cmdLogin->isDefault());
+    for (QLabel *l : {login.lblUserName, login.lblPassword, login.lblReenter})
+        QVERIFY2(l->buddy() && l->text().contains(u'&'), qPrintable(l->text()));
+    for (QPushButton *b : {login.cmdLogin, login.cmdNewUser})
+        QVERIFY2(b->text().contains(u'&'), qPrintable(b->text()));
+    QWidget *w = login.txtPassword;
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+        order << w->objectName();
+    }
+    QCOMPARE(order, (QStringList{"txtReenter", "cmdLogin", "cmdNewUser", "cmdCancel"}));
 }
 
 QTEST_MAIN(TstLogin)

@@ -52,7 +52,7 @@ const char spreadsheets[] = R"(mnuFinSpread(%1)|&Spreadsheets
    mnuFinSpreadProjBalInstr(%1)|&Instructions
    mnuFinSpreadProjBalEx(%1)|&Example
    mnuFinSpreadProjBalBuild(%1)|&Open/Edit
-  mnuFinSpreadProjBreak(%1)|&Breakeven Analysis
+  mnuFinSpreadProjBreak(%1)|Brea&keven Analysis
    mnuFinSpreadProjBreakInstr(%1)|&Instructions
    mnuFinSpreadProjBreakEx(%1)|&Example
    mnuFinSpreadProjBreakBuild(%1)|&Open/Edit
@@ -78,11 +78,11 @@ const char tree[] = R"(mnuFile|&File
  mnuFileLogIn|&Log In|Ctrl+L
  mnuFileNew|&New Plan...|Ctrl+N
  mnuFileOpen|&Open Plan...|Ctrl+O
- mnuSaveParts|Save Plan To Zip File||D
+ mnuSaveParts|Save Plan To &Zip File||D
  mnuPrintPlan|&Print Plan ...||D
- mnuPrintNums|Print Page Numbers ...
- mnuFileExportPlan|Export Plan ...
- mnuFileImportPlan|Import Plan ...
+ mnuPrintNums|Print Pa&ge Numbers ...
+ mnuFileExportPlan|&Export Plan ...
+ mnuFileImportPlan|Impor&t Plan ...
  mnuFileClose|&Close Plan
  mnuFileSep0|-
  mnuFileSave|&Save Plan|Ctrl+S|H
@@ -91,7 +91,7 @@ const char tree[] = R"(mnuFile|&File
  mnuFileImport|&Import Files...
  mnuFileRestore|&Restore Files from Backup...||H
  mnuFileDelPlan|&Delete Plan
- mnuFileDeletePlanFile|&Delete Plan File...
+ mnuFileDeletePlanFile|Delete Plan &File...
  mnuFileSep2|-
  mnuFileMaster|&Master Files
   mnuFileMasterEdit|&Edit Files
@@ -148,14 +148,14 @@ mnuMain|Create/Edit &Plan
     mnuOrgnSuppInsEx|&Example
     mnuOrgnSuppInsBuild|&Open/Edit
    mnuOrgnSuppLoc|&Location Analysis
- mnuMrkt|Marketing Plan, &Basic
+ mnuMrkt|&Marketing Plan, Basic
   mnuMrktInstr|&Instructions
   mnuMrktEx|&Example
   mnuMrktBuild|&Open/Edit
   mnuMrktSupp|&Supplemental Worksheets
    mnuMrktSuppTrgt|&Target Market
    mnuMrktSuppComp|&Competition Evaluation
- mnuAdvMrkt|Marketing Plan, &Advanced
+ mnuAdvMrkt|Mar&keting Plan, Advanced
   mnuAdvMrktInst|&Instructions
   mnuAdvMrktEx|&Example
   mnuAdvMrktBE|&Open/Edit
@@ -164,7 +164,7 @@ mnuMain|Create/Edit &Plan
    mnuAdvMrktSuppEval|&Competition Evaluation
    mnuAdvMrktSuppMusts|&Marketing Musts
    mnuAdvMrktSuppStrat|Multi-media &Strategy
- mnuLinkedSS|&Financial Spreadsheet Workbook
+ mnuLinkedSS|Financial Spreadsheet &Workbook
   mnuFDWIntro|&Introduction to Financials
   mnuFDWInstWiz|Instructions (Chart of Accounts &Wizard)
   mnuFDWInst|I&nstructions (Spreadsheet Workbook)
@@ -195,7 +195,7 @@ mnuMain|Create/Edit &Plan
    mnuFsaVertHistInc|&Historical Income Statement Analysis
     mnuFsaVertHistIncEx|&Example
     mnuFsaVertHistIncBuild|&Open/Edit
-  mnuFsaVertBal|Vertical Balance Sheet Analysis
+  mnuFsaVertBal|Vertical &Balance Sheet Analysis
    mnuFsaVertProjBal|&Projected Balance Sheet Analysis
     mnuFsaVertProjBalEx|&Example
     mnuFsaVertProjBalBuild|&Open/Edit
@@ -205,13 +205,13 @@ mnuMain|Create/Edit &Plan
   mnuFsaHorizInc|&Horizontal Income Statement Analysis
    mnuFsaHorizIncEx|&Example
    mnuFsaHorizIncBuild|&Open/Edit
-  mnuFsaHorizBal|Horizontal Balance Sheet Analysis
+  mnuFsaHorizBal|Hori&zontal Balance Sheet Analysis
    mnuFsaHorizBalEx|&Example
    mnuFsaHorizBalBuild|&Open/Edit
   mnuFsaSum|FSA &Summary
    mnuFsaSumEx|&Example
    mnuFsaSumBuild|&Open/Edit
- mnuSuptMenu|&Supporting Documents
+ mnuSuptMenu|Supporting &Documents
   mnuSuptInstr|&Instructions
 mnuTax|&Tax Docs
  mnuTaxPlan|&Taxes && Business Planning
@@ -224,9 +224,9 @@ mnuTax|&Tax Docs
 mnuResearch|&Research Help
 mnuGlossary|&Glossary
 mnuHelp|&Help
- mnuHelpHelp|Quorvin Help Topics
+ mnuHelpHelp|Quorvin &Help Topics
  mnuHelpSep|-
- mnuHelpAbout|About Quorvin ...
+ mnuHelpAbout|&About Quorvin ...
 )";
 
 QStringList expectedLines()

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -44,6 +45,7 @@ private slots:
     void lostFocus();
     void arrows_data();
     void arrows();
+    void arrowKeysAndOneTabStopEach();
     void okStoresEverything();
     void defaultEditorKeepsStoredPath();
     void cancelStoresNothing();
@@ -143,6 +145,22 @@ void TstOptions::arrows()
     d.txt[1]->setText(before);
     up ? d.spin_UpClick(1) : d.spin_DownClick(1);
     QCOMPARE(d.txt[1]->text(), after);
+}
+
+// Each number box is one tab stop: its arrows are worked with the Up and Down keys.
+void TstOptions::arrowKeysAndOneTabStopEach()
+{
+    frmAppOptions d;
+    d.txt[1]->setText(QStringLiteral("3"));
+    QTest::keyClick(d.txt[1], Qt::Key_Up);
+    QCOMPARE(d.txt[1]->text(), QStringLiteral(" 4"));
+    QTest::keyClick(d.txt[1], Qt::Key_Down);
+    QCOMPARE(d.txt[1]->text(), QStringLiteral(" 3"));
+    d.txtArchive->setText(QStringLiteral("2"));
+    QTest::keyClick(d.txtArchive, Qt::Key_Up);
+    QCOMPARE(d.txtArchive->text(), QStringLiteral("3"));
+    for (QToolButton *b : d.findChildren<QToolButton *>())
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
 }
 
 void TstOptions::okStoresEverything()

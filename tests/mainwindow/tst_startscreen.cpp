@@ -14,6 +14,9 @@
 #include "platform/runtime/settings.h"
 
 #include "plans/frmplanlist.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -43,6 +46,8 @@ private slots:
     void exitEndsWithoutQuestion();
     void helpOpensViewer();
     void whatsNewWaitsForTheDocument();
+    void tilesWorkFromTheKeyboard_data();
+    void tilesWorkFromTheKeyboard();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -221,6 +226,51 @@ void TstStartScreen::openPlanShowsList()
     s.Picture1_Click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!s.isVisible());
+    QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
+    QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
+    plans::frmPlanList::loaded()->close();
+}
+
+void TstStartScreen::tilesWorkFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("accessKey"); // Alt and the tile's letter, else Tab to it and Enter
+    QTest::newRow("Tab and Enter") << false;
+    QTest::newRow("access key") << true;
+}
+
+// Each region of the start page is a focusable button in reading order, with an access key.
+void TstStartScreen::tilesWorkFromTheKeyboard()
+{
+    QFETCH(bool, accessKey);
+    m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Shop"));
+    ScriptedPrompter prompts;
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QStringList order;
+    for (QAbstractButton *t : s.tiles()) {
+        QVERIFY(t->focusPolicy() & Qt::TabFocus);
+        QVERIFY2(!t->shortcut().isEmpty(), qPrintable(t->objectName()));
+        order << t->objectName();
+    }
+    QCOMPARE(order, (QStringList{"tile open existing", "tile open new", "tile open last", "tile open plan",
+                                 "tile whats new", "tile help"}));
+    QCOMPARE(s.tiles().first()->nextInFocusChain(), s.tiles()[1]);
+    QCOMPARE(s.tiles().last()->nextInFocusChain()->objectName(), QStringLiteral("cmdClose"));
+    if (accessKey) {
+        QTest::keyClick(&s, Qt::Key_P, Qt::AltModifier);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.tiles()[3]);
+        QCOMPARE(s.Label1->text(), QStringLiteral("Open one of your business plans"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // An access key presses its button a moment later, as a click shows.
+    QTRY_VERIFY(!s.isVisible());
+    QVERIFY_PROMPTS(prompts);
     QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();

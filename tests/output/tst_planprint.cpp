@@ -70,6 +70,8 @@ private slots:
         d.cmdPrint->click();
         QCOMPARE(m_printerDialogs, 1);
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        // The job sent, the dialog closes.
+        QCOMPARE(d.result(), int(QDialog::Accepted));
         // One page of the sheet, three of the summary, one of the worksheet, one of the cover.
         QCOMPARE(outtest::pdfPages(m_pdf), 6);
         QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Cash Flow heading")));

@@ -64,6 +64,7 @@ private slots:
         choose(d, {"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"});
         d.cmdPrint->click();
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        QCOMPARE(d.result(), int(QDialog::Accepted)); // written, the dialog closes
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);

@@ -9,6 +9,7 @@
 #include "output/frmsaveparts.h"
 #include "output/savezip.h"
 #include "output_fixture.h"
+#include "platform/runtime/folders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,6 +70,12 @@ QString xlrdRead(const QString &xls, const QString &cells)
 
 } // namespace
 
+// What the user is told after a save: where the zip went.
+QString succeeded(const QString &zip)
+{
+    return QStringLiteral("Save Succeeded\r\n\r\nThe zip file is ") + QDir::toNativeSeparators(zip);
+}
+
 class TstSaveZip : public QObject {
     Q_OBJECT
 private slots:
@@ -87,7 +94,7 @@ private slots:
         const QString zip = m_out + QStringLiteral("/Bakery-file.zip");
         guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/Bakery-file")));
         ScriptedPrompter prompts;
-        prompts.expect(rt::appTitle(), QStringLiteral("Save Succeeded"));
+        prompts.expect(rt::appTitle(), succeeded(zip));
         output::frmSaveParts d;
         choose(d, {"Cash Flow", "Executive Summary", "Cash to be Paid Out", "Cover Sheet", "Assumptions"});
         d.cmdPrint->click();
@@ -95,7 +102,8 @@ private slots:
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
-        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(m_dir));
+        // Not the plan's folder, where the zip would travel inside the plan's next export.
+        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(rt::documentsFolder()));
         QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery-file"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("zip"));
         QCOMPARE(m_requests[0].filter, QStringLiteral("Zip files|*.zip"));
@@ -147,7 +155,7 @@ private slots:
         const auto before = snapshot(m_dir);
         guards::CommonDialogs dialogs(answer(m_dir + QStringLiteral("Bakery-file.zip")));
         ScriptedPrompter prompts;
-        prompts.expect(rt::appTitle(), QStringLiteral("Save Succeeded"));
+        prompts.expect(rt::appTitle(), succeeded(m_dir + QStringLiteral("Bakery-file.zip")));
         output::frmSaveParts d;
         choose(d, {"Cash to be Paid Out", "Cover Sheet"});
         d.cmdPrint->click();
@@ -168,7 +176,7 @@ private slots:
         outtest::run(QStringLiteral("zip"), {QStringLiteral("-jq"), zip, m_out + QStringLiteral("/stale.txt")});
         guards::CommonDialogs dialogs(answer(zip));
         ScriptedPrompter prompts;
-        prompts.expect(rt::appTitle(), QStringLiteral("Save Succeeded"));
+        prompts.expect(rt::appTitle(), succeeded(zip));
         output::frmSaveParts d;
         choose(d, {"Cash to be Paid Out"});
         d.cmdPrint->click();
@@ -183,7 +191,7 @@ private slots:
                              {QStringLiteral("Q1\"Q2"), QStringLiteral("q1<q2"), QStringLiteral("..")});
         guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/names.zip")));
         ScriptedPrompter prompts;
-        prompts.expect(rt::appTitle(), QStringLiteral("Save Succeeded"));
+        prompts.expect(rt::appTitle(), succeeded(m_out + QStringLiteral("/names.zip")));
         output::frmSaveParts d;
         choose(d, {"Q1\"Q2", "q1<q2", ".."});
         d.cmdPrint->click();

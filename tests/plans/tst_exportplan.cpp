@@ -11,6 +11,7 @@
 #include "plans/exchange/planproject.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/folders.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
@@ -91,7 +92,7 @@ private slots:
         QCOMPARE(m_requests[0].title, QStringLiteral("Export Plan"));
         QCOMPARE(m_requests[0].defaultSuffix, QStringLiteral("par"));
         QCOMPARE(m_requests[0].filter, QStringLiteral("Plan Archive (*.par)|*.PAR"));
-        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(m_fx->mainDir() + "/PLAN/USER"));
+        QCOMPARE(QDir::cleanPath(m_requests[0].directory), QDir::cleanPath(rt::documentsFolder()));
         QCOMPARE(m_requests[0].fileName, QStringLiteral("Bakery"));
         QCOMPARE(entries(par), (QStringList{"COVER.RTF", "plan.db", "version.txt"}));
         QCOMPARE(QDir::cleanPath(exportDir()), QDir::cleanPath(m_fx->dataDir() + QStringLiteral("/out")));
@@ -103,9 +104,12 @@ private slots:
             QFile f(par);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        QFile extra(m_dir + QStringLiteral("NEW.RTF"));
-        QVERIFY(extra.open(QIODevice::WriteOnly));
-        extra.close();
+        // Zips and packages of the plan left in its folder are not part of it.
+        for (const char *name : {"NEW.RTF", "Bakery-file.zip", "Bakery.PAR"}) {
+            QFile extra(m_dir + QLatin1String(name));
+            QVERIFY(extra.open(QIODevice::WriteOnly));
+            extra.write("x");
+        }
         {
             ScriptedPrompter prompts;
             prompts.expect(QStringLiteral("Warning"), QStringLiteral("Export file already exists.  Replace it?"),

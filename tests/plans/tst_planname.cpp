@@ -58,7 +58,8 @@ private slots:
     void acceptNames_data();
     void acceptNames();
     void newPlanModal();
-    void cancelKeepsTheFields();
+    void cancelledDialogStartsClean();
+    void enterPressesTheFocusedOrDefaultButton();
     void rowWithoutFolderIsReused();
     void missingParentFoldersAreCreated();
     void keyFilter_data();
@@ -239,7 +240,7 @@ void TstPlanName::newPlanModal()
     QVERIFY(!shownWithExisting);
 }
 
-void TstPlanName::cancelKeepsTheFields()
+void TstPlanName::cancelledDialogStartsClean()
 {
     ScriptedPrompter prompts;
     guards::ModalHook modalHook([&](QDialog *dlg) {
@@ -261,9 +262,28 @@ void TstPlanName::cancelKeepsTheFields()
         return 0;
     });
     QCOMPARE(showNewPlanDialog(-1), true);
-    QCOMPARE(seen, (QStringList{"Half", "typed", "1", "0"}));
+    // Shown again, the window starts from its first settings, with the name box to type in.
+    QCOMPARE(seen, (QStringList{"", "", "0", "1"}));
     QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Half"));
     QVERIFY_PROMPTS(prompts);
+}
+
+// Enter in the description accepts; Enter on a focused button presses that button.
+void TstPlanName::enterPressesTheFocusedOrDefaultButton()
+{
+    ScriptedPrompter prompts;
+    guards::ModalHook typing([&](QDialog *dlg) {
+        auto *d = qobject_cast<frmPlanName *>(dlg);
+        d->show();
+        d->txtName->setText("Keys");
+        [&] { QVERIFY(d->cmdAccept->isDefault()); }();
+        [&] { QVERIFY(d->cmdCancel->autoDefault() && d->cmdClear->autoDefault()); }();
+        QTest::keyClick(d->txtDesc, Qt::Key_Return);
+        return 0;
+    });
+    QCOMPARE(showNewPlanDialog(-1), false);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Keys"));
 }
 
 void TstPlanName::rowWithoutFolderIsReused()
@@ -337,13 +357,14 @@ void TstPlanName::enterWithAcceptableName()
     QVERIFY(!d->txtName->hasFocus());
     QVERIFY(!QFileInfo::exists(core::dirs.planRoot + "USER/Good"));
     QCOMPARE(planRows(), QStringList{});
-    // A refused name shows its message and lets the key through.
+    // A refused name shows its message once and takes the key: Accept, the default button,
+    // does not show it again.
     ScriptedPrompter prompts;
     prompts.expect(rt::appTitle(), frmPlanName::reservedNamesMessage());
     d->txtName->setText("PRN");
     key = 13;
     d->txtName_KeyPress(key);
-    QCOMPARE(key, 13);
+    QCOMPARE(key, 0);
     QVERIFY_PROMPTS(prompts);
 }
 
@@ -370,11 +391,18 @@ void TstPlanName::saveAsKeepsTheCurrentPlan()
     m_fx->setNow(QDateTime(QDate(2026, 9, 9), QTime(9, 9)));
     core::commands.planMode = core::PlanMode::SavePlanAs;
     ScriptedPrompter prompts;
-    prompts.expect("Save Plan As", "The files of the current plan have been saved to the new Plan.\r\n"
-                                   "Remember that any changes in the CURRENT plan, however, have not been saved.");
+    // The message says which plan was copied to which, and which one stays open.
+    prompts.expect("Save Plan As", "A copy of the plan \"P1\" has been saved as the new plan \"P2\", as its open "
+                                   "windows show it now.\r\n\r\n\"P1\" is still the open plan: changes in its windows "
+                                   "are saved in it only when you save them.  To work on the copy, open \"P2\" with "
+                                   "File > Open Plan.");
     showSavePlanAsDialog();
     frmPlanName *d = frmPlanName::loaded();
     QVERIFY(d && d->isVisible());
+    // The window says that a copy is made, and leaves out the choices a copy does not have.
+    QCOMPARE(d->windowTitle(), QStringLiteral("Save Plan As"));
+    QVERIFY(d->lblName->text().contains("Copy"));
+    QVERIFY(!d->optPlanType[0]->isVisibleTo(d) && !d->chkLinked->isVisibleTo(d));
     d->txtName->setText("P2");
     d->cmdAccept->click();
     QVERIFY_PROMPTS(prompts);

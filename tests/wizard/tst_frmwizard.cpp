@@ -210,7 +210,7 @@ void TestFrmWizard::loadsFreshTemplate()
     QVERIFY(f.w->data().first);
     QCOMPARE(f.w->currentStep, 0);
     QVERIFY(!f.w->cmdBack->isEnabled());
-    QCOMPARE(f.w->windowTitle(), QStringLiteral("Spreadsheet Wizard"));
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("Chart of Accounts Wizard"));
     QVERIFY(f.w->intro->RichTextBox1->toPlainText().size() > 20);
     // Years run around the current one, the next one chosen.
     const int year = QDate::currentDate().year();
@@ -258,7 +258,7 @@ void TestFrmWizard::navigation()
     for (QChar c : clicks)
         f.click(c);
     QTEST(f.w->currentStep, "step");
-    QTEST(f.w->cmdNext->text(), "nextCaption");
+    QTEST(f.w->cmdNext->text().remove(u'&'), "nextCaption");
     QTEST(f.w->cmdBack->isEnabled(), "backEnabled");
     QTEST(int(f.w->cogs->lvcogs->count()), "cogRows");
     // Exactly the current screen is enabled.
@@ -455,6 +455,17 @@ void TestFrmWizard::helpFollowsScreens()
     QTRY_VERIFY(!wizard::frmBrowser::isShowing());
     f.click('N');
     QVERIFY(!wizard::frmBrowser::isShowing());
+    // F1 and the Help button open the page at the screen shown.
+    QTest::keyClick(f.w, Qt::Key_F1);
+    QTRY_VERIFY(wizard::frmBrowser::isShowing());
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("#fixedexpenses")));
+    wizard::frmBrowser::instance().close();
+    QTRY_VERIFY(!wizard::frmBrowser::isShowing());
+    f.click('N');
+    f.w->cmdHelp->click();
+    QVERIFY(wizard::frmBrowser::isShowing());
+    QVERIFY(wizard::frmBrowser::instance().currentAddress().endsWith(QStringLiteral("#curassets")));
+    wizard::frmBrowser::instance().close();
 }
 
 // A second run on the saved workbook loads its categories with their origins; with no change,
@@ -499,7 +510,7 @@ void TestFrmWizard::failedSaveKeepsNothingHalfDone()
     for (int i = 0; i < 9; ++i)
         f.click('N');
     ScriptedPrompter prompts;
-    prompts.expectContaining(QStringLiteral("Spreadsheet Wizard"), QStringLiteral("during Save."));
+    prompts.expectContaining(QStringLiteral("Chart of Accounts Wizard"), QStringLiteral("during Save."));
     f.w->cmdNext->click();
     QTRY_VERIFY(!f.w);
     QVERIFY_PROMPTS(prompts);
@@ -567,7 +578,7 @@ void TestFrmWizard::unreadableWorkbookIsReported_data()
     QTest::addColumn<bool>("withTemplate");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("damaged") << "damaged" << true << "Spreadsheet Wizard"
+    QTest::newRow("damaged") << "damaged" << true << "Chart of Accounts Wizard"
                              << "cannot be read";
     QTest::newRow("no workbook and no template") << "none" << false << "Nonfatal Error"
                                                  << "could not be found.";

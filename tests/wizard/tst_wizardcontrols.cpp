@@ -9,8 +9,10 @@
 #include "wizard/frmbrowser.h"
 #include "wizard/frmterms.h"
 #include "wizard/hyperlabel.h"
+#include "wizard/stepcurrentassets.h"
 #include "wizard/xallist.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,7 @@ private slots:
     void dateEntry();
     void browserAddress_data();
     void browserAddress();
+    void colourFromThePalette();
     void hyperLabelOpensHelp();
 };
 
@@ -381,6 +384,28 @@ void TestWizardControls::hyperLabelOpensHelp()
     b.close();
     QTRY_VERIFY(!wizard::frmBrowser::isShowing());
     core::dirs.mainDir = saved;
+}
+
+// The instruction panel and the links take their colours from the palette, so a dark palette
+// reads as well as a light one.
+void TestWizardControls::colourFromThePalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 40));
+    dark.setColor(QPalette::ToolTipText, QColor(240, 240, 220));
+    dark.setColor(QPalette::Link, QColor(120, 170, 255));
+    QApplication::setPalette(dark);
+    {
+        wizard::StepCurrentAssets step;
+        auto *pane = step.findChild<QLabel *>(QStringLiteral("RichTextBox2"));
+        QVERIFY(pane);
+        QCOMPARE(pane->palette().color(pane->backgroundRole()), dark.color(QPalette::ToolTipBase));
+        QCOMPARE(pane->palette().color(pane->foregroundRole()), dark.color(QPalette::ToolTipText));
+        wizard::HyperLabel link;
+        QCOMPARE(link.Label1->palette().color(link.Label1->foregroundRole()), dark.color(QPalette::Link));
+    }
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestWizardControls)

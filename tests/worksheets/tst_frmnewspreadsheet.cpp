@@ -621,7 +621,7 @@ void TstFrmNewSpreadsheet::recentOwnFile()
     (*m_services)->openWorksheet = [&](const QString &, core::ReadOnly) { ++opened; };
     int own = 0;
     for (int i = 1; i < w->mnuFileRecent.size(); ++i)
-        if (w->mnuFileRecent[i] && w->mnuFileRecent[i]->text() == path)
+        if (w->mnuFileRecent[i] && w->mnuFileRecent[i]->toolTip() == path)
             own = i;
     QVERIFY(own > 0);
     ScriptedPrompter prompts;

@@ -67,6 +67,7 @@ private slots:
     void initTestCase() { qRegisterMetaType<SheetWindowKind>(); }
     void buttonsAndTooltips_data();
     void buttonsAndTooltips();
+    void picturesReadInADarkPalette();
     void windowCommandsGoToTheHost();
     void sum_data();
     void sum();
@@ -630,6 +631,39 @@ void TestSheetToolbars::pollIntervals()
     auto *sht3 = new sheet::SheetControl(&w3);
     auto *other = new SheetToolbars(&w3, sht3, &host, SheetWindowKind::Workbook, 350);
     QCOMPARE(other->Timer1->interval(), 350);
+}
+
+// The drawn pictures take their ink from the palette: light lines on a dark toolbar.
+void TestSheetToolbars::picturesReadInADarkPalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    {
+        ToolbarsFixture fx;
+        for (const char *key : {"bold", "italic", "underline", "ljust", "center", "rjust", "sum", "cut", "line"}) {
+            QAction *a = nullptr;
+            for (QToolBar *bar : {fx.bars->Toolbar1, fx.bars->Toolbar2, fx.bars->Toolbar3})
+                if (!a)
+                    a = fx.action(bar, key);
+            QVERIFY2(a, key);
+            const QImage image = a->icon().pixmap(32, 32).toImage();
+            // The average lightness of what is drawn (the opaque pixels).
+            qint64 sum = 0, count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() > 200) {
+                        sum += c.lightness();
+                        ++count;
+                    }
+                }
+            QVERIFY2(count > 0, key);
+            QVERIFY2(sum / count > 128, key);
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestSheetToolbars)

@@ -26,6 +26,7 @@ private slots:
     void fontAndSizeBoxes_data();
     void fontAndSizeBoxes();
     void choosingFontAndSize();
+    void anotherSheetShowsItsOwnFont();
     void zoomBox_data();
     void zoomBox();
     void zoomAppliedTwiceAsksOnce();
@@ -160,6 +161,19 @@ void TestToolbarState::choosingFontAndSize()
     emit f.bars->cboFont->activated(2);
     QVERIFY_PROMPTS(p);
     QCOMPARE(f.book->cellFormatSRC(1, 2, 2).fontName, QStringLiteral("Courier New"));
+}
+
+// Bringing another sheet forward shows that sheet's font, not the last one's.
+void TestToolbarState::anotherSheetShowsItsOwnFont()
+{
+    ToolbarsFixture f;
+    f.bars->state()->fillBoxes(kZoom, kFonts);
+    f.book->insertSheets(2, 1);
+    f.book->setFontName(QStringLiteral("Courier New"));
+    f.bars->state()->UpdateCBOFontAndSize();
+    QCOMPARE(f.bars->cboFont->currentText(), QStringLiteral("Courier New"));
+    f.book->setSheet(2);
+    QVERIFY(f.bars->cboFont->currentText() != QLatin1String("Courier New"));
 }
 
 void TestToolbarState::zoomBox_data()

@@ -3,7 +3,8 @@
 // notice dialog, the about box, the splash and the help viewer) to PNG files in OUTDIR, so that
 // they can be looked at. It runs on a throw-away installation with a few plans, offscreen on a
 // 1920 x 1080 screen unless QT_QPA_PLATFORM says otherwise. QT_SCALE_FACTOR=1.5 draws them at 150 %; OUTDIR is then
-// build/screenshots-150 by default, else build/screenshots.
+// build/screenshots-150 by default, else build/screenshots. SHOT_PALETTE=dark and SHOT_FONT_POINTS=N
+// draw them in a dark palette or a larger font.
 
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
@@ -11,9 +12,12 @@
 #include "mainwindow/main_fixture.h"
 #include "platform/runtime/application.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +49,26 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
     }
     rt::Application app(argc, argv);
+    // SHOT_PALETTE=dark draws them in a dark palette, SHOT_FONT_POINTS=14 in a larger font: how a
+    // user with such a desktop sees them.
+    if (qEnvironmentVariable("SHOT_PALETTE") == QLatin1String("dark")) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette dark(QColor(53, 53, 56), QColor(40, 40, 42));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(35, 35, 38));
+        dark.setColor(QPalette::ToolTipBase, QColor(70, 66, 40));
+        dark.setColor(QPalette::ToolTipText, QColor(240, 236, 210));
+        dark.setColor(QPalette::Link, QColor(120, 170, 255));
+        dark.setColor(QPalette::Highlight, QColor(60, 120, 210));
+        QApplication::setPalette(dark);
+    }
+    if (const int points = qEnvironmentVariableIntValue("SHOT_FONT_POINTS"); points > 0) {
+        QFont f = QApplication::font();
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
         std::fprintf(stderr, "usage: screenshots [OUTDIR]\n");

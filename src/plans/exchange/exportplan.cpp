@@ -7,6 +7,7 @@
 #include "planproject.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/folders.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
@@ -39,8 +40,8 @@ void exportPlan()
                       false, QStringLiteral("OK"), QStringLiteral("No"), core::userSettings::exportdialog);
     using namespace core::userSettings;
     QString start = rt::getSetting(application, settingsSection, exportdir);
-    if (start.isEmpty()) // the folder that holds the plan folder, not the plan folder itself
-        start = QFileInfo(QDir::cleanPath(s.planDir)).path();
+    if (start.isEmpty())
+        start = rt::documentsFolder();
 
     rt::FileDialogRequest request;
     request.kind = rt::FileDialogRequest::Save;

@@ -353,6 +353,13 @@ int writePlanProject(db::Database &database, const QString &planDir, const QStri
         if (fi.fileName().compare(QLatin1String("plan.db"), Qt::CaseInsensitive) == 0 ||
             fi.fileName().compare(QLatin1String("version.txt"), Qt::CaseInsensitive) == 0)
             continue;
+        // Zips and exported packages of the plan are copies of it, not part of it: one packed
+        // in would come back inside every later import.
+        const QString suffix = fi.suffix();
+        if (suffix.compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0 ||
+            suffix.compare(QLatin1String("par"), Qt::CaseInsensitive) == 0 ||
+            fi.absoluteFilePath() == QFileInfo(parPath).absoluteFilePath())
+            continue;
         names << fi.absoluteFilePath();
     }
     names << planDb << version;

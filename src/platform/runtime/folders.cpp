@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <cerrno>
 #include <utility>
@@ -43,6 +44,14 @@ QString defaultDataDirectory()
 {
     return stripSeparator(envOr("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"))) +
            QStringLiteral("/quorvin");
+}
+
+QString documentsFolder()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty() && QDir(docs).exists())
+        return stripSeparator(docs);
+    return stripSeparator(QDir::homePath());
 }
 
 QString programDirectory()

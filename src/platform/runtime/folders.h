@@ -8,6 +8,9 @@ namespace rt {
 QString windowsDirectory();
 // The default data directory the installer fills: $XDG_DATA_HOME/quorvin (~/.local/share/quorvin).
 QString defaultDataDirectory();
+// Where files the user takes away (zips, exported plans) go unless the user has chosen a folder:
+// the user's documents folder, or the home folder where there is none. Never ends in a separator.
+QString documentsFolder();
 // The folder that holds the running executable.
 QString programDirectory();
 // Whether files can be written in a folder.

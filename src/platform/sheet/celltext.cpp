@@ -93,6 +93,12 @@ QString constantEntryText(const Value &v, const QString &code)
     return constantFormulaText(v);
 }
 
+void refuseOverlongText(const Value &v)
+{
+    if (v.type == Value::Text && v.text.size() > kMaxTextLength)
+        throw SheetError(ErrBadArgument, QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
+}
+
 FormulaPtr parseFormulaOrRaise(const QString &text, const SheetNames &names)
 {
     QString error;

@@ -38,6 +38,9 @@ CellInput inputFromEntry(const QString &entry, const SheetNames &names);
 // is taken as text; "'" in front makes any text a text. Raises ErrBadFormula only for
 // a broken call of a known function ("SUM(").
 CellInput inputFromFormulaText(const QString &text, const SheetNames &names, const DefinedNames &definedNames);
+// Raises ErrBadArgument when the value is a text longer than a cell holds (kMaxTextLength), so
+// that an entry is refused rather than cut where the book is written.
+void refuseOverlongText(const Value &v);
 // Raises ErrBadFormula with the parser's reason when text is no formula.
 FormulaPtr parseFormulaOrRaise(const QString &text, const SheetNames &names);
 

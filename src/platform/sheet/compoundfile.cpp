@@ -229,13 +229,27 @@ bool CompoundFile::hasStream(const QByteArray &file, const QString &name)
 
 QByteArray CompoundFile::writeStream(const QString &name, const QByteArray &content)
 {
+    return writeStreams({{name, content}});
+}
+
+QByteArray CompoundFile::writeStreams(const std::vector<std::pair<QString, QByteArray>> &streams)
+{
     constexpr int kSector = 512;
     constexpr int kPerSector = kSector / 4;
+    if (streams.empty() || streams.size() > 3)
+        damaged(QStringLiteral("one to three streams"));
     // Streams under the cutoff would go to the mini stream; padding keeps them in plain sectors.
-    QByteArray stream = content;
-    if (stream.size() < qsizetype(kMiniCutoff))
-        stream.append(QByteArray(kMiniCutoff - stream.size(), '\0'));
-    const quint32 streamSectors = quint32((stream.size() + kSector - 1) / kSector);
+    std::vector<QByteArray> padded;
+    std::vector<quint32> firstSector;
+    quint32 streamSectors = 0;
+    for (const auto &[name, content] : streams) {
+        QByteArray stream = content;
+        if (stream.size() < qsizetype(kMiniCutoff))
+            stream.append(QByteArray(kMiniCutoff - stream.size(), '\0'));
+        firstSector.push_back(streamSectors);
+        streamSectors += quint32((stream.size() + kSector - 1) / kSector);
+        padded.push_back(stream);
+    }
     const quint32 dirSectors = 1;
     // FAT and DIFAT sectors count themselves: grow until they cover everything.
     quint32 fatSectors = 1, difatSectors = 0;
@@ -249,7 +263,7 @@ QByteArray CompoundFile::writeStream(const QString &name, const QByteArray &cont
         fatSectors = needFat;
         difatSectors = needDifat;
     }
-    // Layout: stream, directory, FAT, DIFAT.
+    // Layout: streams, directory, FAT, DIFAT.
     const quint32 dirStart = streamSectors;
     const quint32 fatStart = dirStart + dirSectors;
     const quint32 difatStart = fatStart + fatSectors;
@@ -273,10 +287,14 @@ QByteArray CompoundFile::writeStream(const QString &name, const QByteArray &cont
         putU32(out, 76 + 4 * i, quint32(i) < fatSectors ? fatStart + quint32(i) : kFreeSect);
     auto sectorAt = [](quint32 n) { return 512 + qsizetype(n) * kSector; };
 
-    out.replace(sectorAt(0), stream.size(), stream);
     std::vector<quint32> fat(size_t(fatSectors) * kPerSector, kFreeSect);
-    for (quint32 i = 0; i < streamSectors; ++i)
-        fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
+    for (size_t k = 0; k < padded.size(); ++k) {
+        out.replace(sectorAt(firstSector[k]), padded[k].size(), padded[k]);
+        const quint32 first = firstSector[k];
+        const quint32 end = first + quint32((padded[k].size() + kSector - 1) / kSector);
+        for (quint32 i = first; i < end; ++i)
+            fat[i] = i + 1 < end ? i + 1 : kEndOfChain;
+    }
     fat[dirStart] = kEndOfChain;
     for (quint32 i = 0; i < fatSectors; ++i)
         fat[fatStart + i] = kFatSect;
@@ -293,18 +311,20 @@ QByteArray CompoundFile::writeStream(const QString &name, const QByteArray &cont
         putU32(out, base + 4 * (kPerSector - 1), d + 1 < difatSectors ? difatStart + d + 1 : kEndOfChain);
     }
 
-    // Directory: the root storage and the stream as its only child; the other two slots unused.
+    // Directory: the root storage and the streams as its children, a tree ordered by name length
+    // and then by upper-case name: the middle one on top, black, the others red beside it.
     const qsizetype dir = sectorAt(dirStart);
-    auto entry = [&](int slot, const QString &entryName, int type, quint32 child, quint32 start, quint32 size) {
+    auto entry = [&](int slot, const QString &entryName, int type, bool black, quint32 left, quint32 right,
+                     quint32 child, quint32 start, quint32 size) {
         const qsizetype e = dir + slot * kDirEntrySize;
         const QString n = entryName.left(31);
         for (int i = 0; i < n.size(); ++i)
             putU16(out, e + 2 * i, n.at(i).unicode());
         putU16(out, e + 64, quint16((n.size() + 1) * 2));
         out[e + 66] = char(type);
-        out[e + 67] = 1; // black
-        putU32(out, e + 68, kFreeSect);
-        putU32(out, e + 72, kFreeSect);
+        out[e + 67] = black ? 1 : 0;
+        putU32(out, e + 68, left);
+        putU32(out, e + 72, right);
         putU32(out, e + 76, child);
         putU32(out, e + 116, start);
         putU32(out, e + 120, size);
@@ -315,8 +335,27 @@ QByteArray CompoundFile::writeStream(const QString &name, const QByteArray &cont
         putU32(out, e + 72, kFreeSect);
         putU32(out, e + 76, kFreeSect);
     }
-    entry(0, QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
-    entry(1, name, 2, kFreeSect, 0, quint32(stream.size()));
+    std::vector<int> order(streams.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::sort(order.begin(), order.end(), [&streams](int a, int b) {
+        const QString x = streams[size_t(a)].first.left(31).toUpper(), y = streams[size_t(b)].first.left(31).toUpper();
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
+    const int top = order[order.size() / 2];
+    entry(0, QStringLiteral("Root Entry"), 5, true, kFreeSect, kFreeSect, quint32(top + 1), kEndOfChain, 0);
+    for (size_t k = 0; k < streams.size(); ++k) {
+        quint32 left = kFreeSect, right = kFreeSect;
+        if (int(k) == top) {
+            const size_t at = order.size() / 2;
+            if (at > 0)
+                left = quint32(order[at - 1] + 1);
+            if (at + 1 < order.size())
+                right = quint32(order[at + 1] + 1);
+        }
+        entry(int(k) + 1, streams[k].first, 2, int(k) == top, left, right, kFreeSect, firstSector[k],
+              quint32(padded[k].size()));
+    }
     return out;
 }
 

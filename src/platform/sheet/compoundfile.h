@@ -1,9 +1,11 @@
 // The container of binary office files: a small FAT file system in one file. Only what workbook
-// files need: one stream in, one stream out.
+// files need: one stream in, a few streams out.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace sheet {
 
@@ -17,6 +19,8 @@ public:
     static bool hasStream(const QByteArray &file, const QString &name);
     // A container holding the one stream.
     static QByteArray writeStream(const QString &name, const QByteArray &stream);
+    // A container holding one to three streams side by side in the root storage.
+    static QByteArray writeStreams(const std::vector<std::pair<QString, QByteArray>> &streams);
 };
 
 } // namespace sheet

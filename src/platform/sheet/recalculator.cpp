@@ -1,5 +1,8 @@
 #include "recalculator.h"
 
+#include "xlsformula.h"
+
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -96,6 +99,12 @@ void Recalculator::evaluateCell(int index, int r, int c)
 {
     Cell *cell = m_book.sheets[size_t(index)].cell(r, c);
     if (!cell || !cell->formula)
+        return;
+    // A formula read from a file that calls a function this program lacks keeps the value the
+    // file holds; the same formula entered shows #NAME?.
+    const auto &code = cell->formula.shape().code;
+    if (std::any_of(code.begin(), code.end(),
+                    [](const Token &t) { return t.kind == Token::Func && (t.flags & kStoredValueCall); }))
         return;
     if (cell->circular && !m_settings.iteration) {
         cell->value = Value::fromError(ErrorCode::Circ);

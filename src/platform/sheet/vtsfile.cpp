@@ -71,7 +71,7 @@ template <typename Set> static QJsonArray setToJson(const Set &s)
     return a;
 }
 
-static QJsonObject objectToJson(const DrawingObject &d)
+QJsonObject drawingObjectToJson(const DrawingObject &d)
 {
     QJsonObject o;
     o[QLatin1String("id")] = d.id;
@@ -366,7 +366,7 @@ QByteArray VtsFile::save(const Workbook &workbook)
         s[QLatin1String("cells")] = QJsonValue(); // written by appendCells
         QJsonArray objects;
         for (const DrawingObject &d : sd.objects)
-            objects.append(objectToJson(d));
+            objects.append(drawingObjectToJson(d));
         s[QLatin1String("objects")] = objects;
         sheets.append(s);
     }
@@ -918,6 +918,44 @@ Range rangeFromText(const QString &t)
 
 } // namespace
 
+DrawingObject drawingObjectFromJson(const QJsonObject &o, const SheetNames &names)
+{
+    DrawingObject d;
+    d.type = intIn(o, "type", ObjLine, ObjListBox, ObjRectangle);
+    const QJsonArray pos = arrayIn(o, "pos");
+    if (pos.size() != 4)
+        damaged(QStringLiteral("object position needs four numbers"));
+    d.x1 = doubleIn(pos[0], QStringLiteral("object position"));
+    d.y1 = doubleIn(pos[1], QStringLiteral("object position"));
+    d.x2 = doubleIn(pos[2], QStringLiteral("object position"));
+    d.y2 = doubleIn(pos[3], QStringLiteral("object position"));
+    d.name = stringIn(o, "name");
+    d.text = stringIn(o, "text");
+    d.value = intIn(o, "value", -32768, 32767, 0);
+    const QJsonArray pts = arrayIn(o, "points");
+    if (pts.size() > 100000)
+        damaged(QStringLiteral("too many polygon points"));
+    for (const QJsonValue &p : pts) {
+        const QJsonArray xy = p.toArray();
+        if (xy.size() != 2)
+            damaged(QStringLiteral("bad polygon point"));
+        d.points.append(QPointF(doubleIn(xy[0], QStringLiteral("point")), doubleIn(xy[1], QStringLiteral("point"))));
+    }
+    d.lineStyle = intIn(o, "lineStyle", 0, 16, 1);
+    d.lineColor = colorIn(o, "lineColor", 0);
+    d.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
+    d.fillColor = colorIn(o, "fillColor", 0xFFFFFF);
+    d.chartType = intIn(o, "chartType", ChartColumn, 16, ChartColumn);
+    for (const QJsonValue &cs : arrayIn(o, "chartSeries")) {
+        if (!cs.isString() || !parseFormula(cs.toString(), names))
+            damaged(QStringLiteral("bad chart series"));
+        d.chartSeries << cs.toString();
+    }
+    d.chartTitle = stringIn(o, "chartTitle");
+    d.listRange = stringIn(o, "listRange");
+    return d;
+}
+
 bool VtsFile::looksLikeVts(const QByteArray &head)
 {
     return head.trimmed().startsWith('{');
@@ -1097,42 +1135,8 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         for (const QJsonValue &ov : arrayIn(s, "objects")) {
             if (!ov.isObject())
                 damaged(QStringLiteral("object is not a record"));
-            const QJsonObject o = ov.toObject();
-            DrawingObject d;
+            DrawingObject d = drawingObjectFromJson(ov.toObject(), names);
             d.id = tmp.nextObjectId++;
-            d.type = intIn(o, "type", ObjLine, ObjListBox, ObjRectangle);
-            const QJsonArray pos = arrayIn(o, "pos");
-            if (pos.size() != 4)
-                damaged(QStringLiteral("object position needs four numbers"));
-            d.x1 = doubleIn(pos[0], QStringLiteral("object position"));
-            d.y1 = doubleIn(pos[1], QStringLiteral("object position"));
-            d.x2 = doubleIn(pos[2], QStringLiteral("object position"));
-            d.y2 = doubleIn(pos[3], QStringLiteral("object position"));
-            d.name = stringIn(o, "name");
-            d.text = stringIn(o, "text");
-            d.value = intIn(o, "value", -32768, 32767, 0);
-            const QJsonArray pts = arrayIn(o, "points");
-            if (pts.size() > 100000)
-                damaged(QStringLiteral("too many polygon points"));
-            for (const QJsonValue &p : pts) {
-                const QJsonArray xy = p.toArray();
-                if (xy.size() != 2)
-                    damaged(QStringLiteral("bad polygon point"));
-                d.points.append(
-                    QPointF(doubleIn(xy[0], QStringLiteral("point")), doubleIn(xy[1], QStringLiteral("point"))));
-            }
-            d.lineStyle = intIn(o, "lineStyle", 0, 16, 1);
-            d.lineColor = colorIn(o, "lineColor", 0);
-            d.pattern = intIn(o, "pattern", PatternNone, 18, PatternNone);
-            d.fillColor = colorIn(o, "fillColor", 0xFFFFFF);
-            d.chartType = intIn(o, "chartType", ChartColumn, 16, ChartColumn);
-            for (const QJsonValue &cs : arrayIn(o, "chartSeries")) {
-                if (!cs.isString() || !parseFormula(cs.toString(), names))
-                    damaged(QStringLiteral("bad chart series"));
-                d.chartSeries << cs.toString();
-            }
-            d.chartTitle = stringIn(o, "chartTitle");
-            d.listRange = stringIn(o, "listRange");
             sd.objects.push_back(d);
         }
     }
@@ -1205,6 +1209,11 @@ static QByteArray readWhole(QFile &file)
 
 void Workbook::read(const QString &path, int *fileType)
 {
+    readWorkbookFile(*this, path, fileType, nullptr);
+}
+
+void readWorkbookFile(Workbook &book, const QString &path, int *fileType, QStringList *warnings)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SheetError(ErrFileOpen, path);
@@ -1214,9 +1223,9 @@ void Workbook::read(const QString &path, int *fileType)
     const QByteArray data = readWhole(file);
     const bool xls = XlsFile::looksLikeXls(data);
     if (xls)
-        XlsFile::load(*this, data);
+        XlsFile::load(book, data, warnings);
     else
-        VtsFile::load(*this, data);
+        VtsFile::load(book, data);
     if (fileType)
         *fileType = xls ? FileExcel97 : FileVts;
 }

@@ -1,7 +1,11 @@
 // The native workbook file: versioned JSON holding everything the workbook model holds.
 #pragma once
 
+#include "drawingobject.h"
+#include "formula.h"
+
 #include <QByteArray>
+#include <QJsonObject>
 
 namespace sheet {
 
@@ -16,5 +20,10 @@ public:
     static void load(Workbook &book, const QByteArray &data);
     static bool looksLikeVts(const QByteArray &head);
 };
+
+// A drawing object as the native file holds it, and back (its id left 0); reading raises
+// SheetError (ErrFileFormat) for a damaged record. names check the chart series' ranges.
+QJsonObject drawingObjectToJson(const DrawingObject &d);
+DrawingObject drawingObjectFromJson(const QJsonObject &o, const SheetNames &names);
 
 } // namespace sheet

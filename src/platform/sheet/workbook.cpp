@@ -222,7 +222,9 @@ void Workbook::setCell(int index, int r, int c, const Value &v, const FormulaPtr
 void Workbook::setTextSRC(int s, int r, int c, const QString &t)
 {
     Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
-    setCell(checkSheet(s), r, c, t.isEmpty() ? Value() : Value::fromText(t), nullptr);
+    const Value v = t.isEmpty() ? Value() : Value::fromText(t);
+    refuseOverlongText(v);
+    setCell(checkSheet(s), r, c, v, nullptr);
 }
 
 void Workbook::setNumberSRC(int s, int r, int c, double v)
@@ -246,6 +248,7 @@ void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
     Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     const int index = checkSheet(s);
     const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names);
+    refuseOverlongText(in.value);
     setCell(index, r, c, in.value, in.formula);
 }
 
@@ -254,6 +257,7 @@ void Workbook::setEntrySRC(int s, int r, int c, const QString &e)
     Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     const int index = checkSheet(s);
     const CellInput in = inputFromEntry(e, sheetNames());
+    refuseOverlongText(in.value);
     setCell(index, r, c, in.value, in.formula);
     // A number typed as "40%" or "$1,250.00" gives a General cell the format it was typed in.
     m_book.applyImpliedFormat(m_book.sheets[size_t(index)], r, c, in.impliedFormat);

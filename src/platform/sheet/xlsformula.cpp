@@ -12,32 +12,67 @@ namespace sheet {
 
 namespace {
 
-// Functions the format numbers and that the function library has: the file's number and its
-// argument counts there. A function with a fixed count is written without one.
+// The functions the format numbers: the file's number and the argument counts it allows. A
+// function with a fixed count is written without one. Functions the library lacks are still
+// read and written back by name, so that a book from another program keeps its formulas.
 struct XlsFunction {
     const char *name;
     int index;
     int minArgs, maxArgs;
 };
 
+constexpr int V = 30; // the most arguments a call takes
+
+// clang-format off
 constexpr XlsFunction kFunctions[] = {
-    {"COUNT", 0, 0, 30},         {"IF", 1, 2, 3},         {"ISERROR", 3, 1, 1},     {"SUM", 4, 0, 30},
-    {"AVERAGE", 5, 1, 30},       {"MIN", 6, 1, 30},       {"MAX", 7, 1, 30},        {"NPV", 11, 2, 30},
-    {"SQRT", 20, 1, 1},          {"ABS", 24, 1, 1},       {"INT", 25, 1, 1},        {"ROUND", 27, 2, 2},
-    {"INDEX", 29, 2, 4},         {"MID", 31, 3, 3},       {"LEN", 32, 1, 1},        {"VALUE", 33, 1, 1},
-    {"AND", 36, 1, 30},          {"OR", 37, 1, 30},       {"NOT", 38, 1, 1},        {"MOD", 39, 2, 2},
-    {"TEXT", 48, 2, 2},          {"PV", 56, 3, 5},        {"FV", 57, 3, 5},         {"NPER", 58, 3, 5},
-    {"PMT", 59, 3, 5},           {"RATE", 60, 3, 6},      {"IRR", 62, 1, 2},        {"MATCH", 64, 2, 3},
-    {"DATE", 65, 3, 3},          {"DAY", 67, 1, 1},       {"MONTH", 68, 1, 1},      {"YEAR", 69, 1, 1},
-    {"NOW", 74, 0, 0},           {"HLOOKUP", 101, 3, 4},  {"VLOOKUP", 102, 3, 4},   {"LOWER", 112, 1, 1},
-    {"UPPER", 113, 1, 1},        {"LEFT", 115, 1, 2},     {"RIGHT", 116, 1, 2},     {"TRIM", 118, 1, 1},
-    {"ISTEXT", 127, 1, 1},       {"ISNUMBER", 128, 1, 1}, {"ISBLANK", 129, 1, 1},   {"COUNTA", 169, 0, 30},
-    {"PRODUCT", 183, 0, 30},     {"ROUNDUP", 212, 2, 2},  {"ROUNDDOWN", 213, 2, 2}, {"TODAY", 221, 0, 0},
-    {"CONCATENATE", 336, 0, 30}, {"SUMIF", 345, 2, 3},    {"COUNTIF", 346, 2, 2},
+    {"COUNT", 0, 0, V}, {"IF", 1, 2, 3}, {"ISNA", 2, 1, 1}, {"ISERROR", 3, 1, 1}, {"SUM", 4, 0, V},
+    {"AVERAGE", 5, 1, V}, {"MIN", 6, 1, V}, {"MAX", 7, 1, V}, {"ROW", 8, 0, 1}, {"COLUMN", 9, 0, 1},
+    {"NA", 10, 0, 0}, {"NPV", 11, 2, V}, {"STDEV", 12, 1, V}, {"DOLLAR", 13, 1, 2}, {"FIXED", 14, 1, 3},
+    {"SIN", 15, 1, 1}, {"COS", 16, 1, 1}, {"TAN", 17, 1, 1}, {"ATAN", 18, 1, 1}, {"PI", 19, 0, 0},
+    {"SQRT", 20, 1, 1}, {"EXP", 21, 1, 1}, {"LN", 22, 1, 1}, {"LOG10", 23, 1, 1}, {"ABS", 24, 1, 1},
+    {"INT", 25, 1, 1}, {"SIGN", 26, 1, 1}, {"ROUND", 27, 2, 2}, {"LOOKUP", 28, 2, 3}, {"INDEX", 29, 2, 4},
+    {"REPT", 30, 2, 2}, {"MID", 31, 3, 3}, {"LEN", 32, 1, 1}, {"VALUE", 33, 1, 1}, {"TRUE", 34, 0, 0},
+    {"FALSE", 35, 0, 0}, {"AND", 36, 1, V}, {"OR", 37, 1, V}, {"NOT", 38, 1, 1}, {"MOD", 39, 2, 2},
+    {"DCOUNT", 40, 3, 3}, {"DSUM", 41, 3, 3}, {"DAVERAGE", 42, 3, 3}, {"DMIN", 43, 3, 3}, {"DMAX", 44, 3, 3},
+    {"DSTDEV", 45, 3, 3}, {"VAR", 46, 1, V}, {"DVAR", 47, 3, 3}, {"TEXT", 48, 2, 2}, {"LINEST", 49, 1, 4},
+    {"TREND", 50, 1, 4}, {"LOGEST", 51, 1, 4}, {"GROWTH", 52, 1, 4}, {"PV", 56, 3, 5}, {"FV", 57, 3, 5},
+    {"NPER", 58, 3, 5}, {"PMT", 59, 3, 5}, {"RATE", 60, 3, 6}, {"MIRR", 61, 3, 3}, {"IRR", 62, 1, 2},
+    {"RAND", 63, 0, 0}, {"MATCH", 64, 2, 3}, {"DATE", 65, 3, 3}, {"TIME", 66, 3, 3}, {"DAY", 67, 1, 1},
+    {"MONTH", 68, 1, 1}, {"YEAR", 69, 1, 1}, {"WEEKDAY", 70, 1, 2}, {"HOUR", 71, 1, 1}, {"MINUTE", 72, 1, 1},
+    {"SECOND", 73, 1, 1}, {"NOW", 74, 0, 0}, {"AREAS", 75, 1, 1}, {"ROWS", 76, 1, 1}, {"COLUMNS", 77, 1, 1},
+    {"OFFSET", 78, 3, 5}, {"SEARCH", 82, 2, 3}, {"TRANSPOSE", 83, 1, 1}, {"TYPE", 86, 1, 1},
+    {"ATAN2", 97, 2, 2}, {"ASIN", 98, 1, 1}, {"ACOS", 99, 1, 1}, {"CHOOSE", 100, 2, V}, {"HLOOKUP", 101, 3, 4},
+    {"VLOOKUP", 102, 3, 4}, {"ISREF", 105, 1, 1}, {"LOG", 109, 1, 2}, {"CHAR", 111, 1, 1}, {"LOWER", 112, 1, 1},
+    {"UPPER", 113, 1, 1}, {"PROPER", 114, 1, 1}, {"LEFT", 115, 1, 2}, {"RIGHT", 116, 1, 2}, {"EXACT", 117, 2, 2},
+    {"TRIM", 118, 1, 1}, {"REPLACE", 119, 4, 4}, {"SUBSTITUTE", 120, 3, 4}, {"CODE", 121, 1, 1},
+    {"FIND", 124, 2, 3}, {"CELL", 125, 1, 2}, {"ISERR", 126, 1, 1}, {"ISTEXT", 127, 1, 1}, {"ISNUMBER", 128, 1, 1},
+    {"ISBLANK", 129, 1, 1}, {"T", 130, 1, 1}, {"N", 131, 1, 1}, {"DATEVALUE", 140, 1, 1}, {"TIMEVALUE", 141, 1, 1},
+    {"SLN", 142, 3, 3}, {"SYD", 143, 4, 4}, {"DDB", 144, 4, 5}, {"INDIRECT", 148, 1, 2}, {"CLEAN", 162, 1, 1},
+    {"MDETERM", 163, 1, 1}, {"MINVERSE", 164, 1, 1}, {"MMULT", 165, 2, 2}, {"IPMT", 167, 4, 6}, {"PPMT", 168, 4, 6},
+    {"COUNTA", 169, 0, V}, {"PRODUCT", 183, 0, V}, {"FACT", 184, 1, 1}, {"DPRODUCT", 189, 3, 3},
+    {"ISNONTEXT", 190, 1, 1}, {"STDEVP", 193, 1, V}, {"VARP", 194, 1, V}, {"DSTDEVP", 195, 3, 3},
+    {"DVARP", 196, 3, 3}, {"TRUNC", 197, 1, 2}, {"ISLOGICAL", 198, 1, 1}, {"DCOUNTA", 199, 3, 3},
+    {"ROUNDUP", 212, 2, 2}, {"ROUNDDOWN", 213, 2, 2}, {"RANK", 216, 2, 3}, {"ADDRESS", 219, 2, 5},
+    {"DAYS360", 220, 2, 3}, {"TODAY", 221, 0, 0}, {"VDB", 222, 5, 7}, {"MEDIAN", 227, 1, V},
+    {"SUMPRODUCT", 228, 1, V}, {"SINH", 229, 1, 1}, {"COSH", 230, 1, 1}, {"TANH", 231, 1, 1}, {"ASINH", 232, 1, 1},
+    {"ACOSH", 233, 1, 1}, {"ATANH", 234, 1, 1}, {"DGET", 235, 3, 3}, {"INFO", 244, 1, 1}, {"DB", 247, 4, 5},
+    {"FREQUENCY", 252, 2, 2}, {"ERROR.TYPE", 261, 1, 1}, {"AVEDEV", 269, 1, V}, {"GAMMALN", 271, 1, 1},
+    {"COMBIN", 276, 2, 2}, {"EVEN", 279, 1, 1}, {"FLOOR", 285, 2, 2}, {"CEILING", 288, 2, 2},
+    {"NORMDIST", 293, 4, 4}, {"NORMSDIST", 294, 1, 1}, {"NORMINV", 295, 3, 3}, {"NORMSINV", 296, 1, 1},
+    {"ODD", 298, 1, 1}, {"PERMUT", 299, 2, 2}, {"SUMSQ", 321, 1, V}, {"LARGE", 325, 2, 2}, {"SMALL", 326, 2, 2},
+    {"QUARTILE", 327, 2, 2}, {"PERCENTILE", 328, 2, 2}, {"MODE", 330, 1, V}, {"CONCATENATE", 336, 0, V},
+    {"POWER", 337, 2, 2}, {"RADIANS", 342, 1, 1}, {"DEGREES", 343, 1, 1}, {"SUBTOTAL", 344, 2, V},
+    {"SUMIF", 345, 2, 3}, {"COUNTIF", 346, 2, 2}, {"COUNTBLANK", 347, 1, 1}, {"ISPMT", 350, 4, 4},
+    {"ROMAN", 354, 1, 2}, {"AVERAGEA", 361, 1, V}, {"MAXA", 362, 1, V}, {"MINA", 363, 1, V},
 };
+// clang-format on
+
+// The number of a call the file makes by name (an add-in or a function newer than the format).
+constexpr int kCallByName = 255;
 
 struct FunctionTables {
     QHash<int, const XlsFunction *> byOurIndex, byFileIndex;
+    QHash<QString, const XlsFunction *> byName;
 };
 
 const FunctionTables &functionTables()
@@ -46,6 +81,7 @@ const FunctionTables &functionTables()
         FunctionTables t;
         for (const XlsFunction &f : kFunctions) {
             t.byFileIndex.insert(f.index, &f);
+            t.byName.insert(QLatin1String(f.name), &f);
             const int ours = functionIndex(QLatin1String(f.name));
             if (ours >= 0)
                 t.byOurIndex.insert(ours, &f);
@@ -150,12 +186,27 @@ ErrorCode errorCodeFromXls(quint8 code)
     return ErrorCode::None;
 }
 
+bool xlsNumbersFunction(const QString &upperName)
+{
+    return functionTables().byName.contains(upperName);
+}
+
 bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out)
 {
     out->clear();
     xls::ByteWriter w;
     const quint8 refClass = inName ? 0 : kValueClass;
+    // Where each operand on the stack starts in the bytes: calls by name put their name in front
+    // of their arguments, and a call the format lacks is written as calls it has.
+    std::vector<qsizetype> starts;
+    auto operandAt = [&starts](qsizetype at, int pops) {
+        const qsizetype start = pops > 0 ? starts[starts.size() - size_t(pops)] : at;
+        starts.resize(starts.size() - size_t(pops));
+        starts.push_back(start);
+    };
     for (const Token &t : f.code) {
+        const qsizetype at = w.data.size();
+        int pops = 0;
         switch (t.kind) {
         case Token::Number:
             if (t.number >= 0 && t.number <= 65535 && t.number == std::floor(t.number) && !std::signbit(t.number)) {
@@ -167,7 +218,7 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             }
             break;
         case Token::String: {
-            const QString s = f.strings.value(t.index);
+            const QString s = xls::fileText(f.strings.value(t.index), 256);
             if (s.size() > 255)
                 return false;
             w.u8(tStr);
@@ -226,16 +277,51 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             break;
         }
         case Token::Func: {
-            const XlsFunction *fn = t.index >= 0 ? functionTables().byOurIndex.value(t.index) : nullptr;
-            if (!fn || t.argc < fn->minArgs || t.argc > fn->maxArgs)
+            pops = t.argc;
+            if (int(starts.size()) < pops)
                 return false;
-            if (fn->minArgs == fn->maxArgs) {
+            const QString name =
+                t.index >= 0 ? QString::fromLatin1(functionInfo(t.index).name) : f.strings.value(t.row1).toUpper();
+            const XlsFunction *fn = functionTables().byName.value(name);
+            if (fn) {
+                if (t.argc < fn->minArgs || t.argc > fn->maxArgs)
+                    return false;
+                if (fn->minArgs == fn->maxArgs) {
+                    w.u8(tFunc + kValueClass);
+                    w.u16(fn->index);
+                } else {
+                    w.u8(tFuncVar + kValueClass);
+                    w.u8(t.argc);
+                    w.u16(fn->index);
+                }
+            } else if (name == QLatin1String("IFERROR") && t.argc == 2) {
+                // IF(ISERROR(x),y,x): what every reader of the format computes alike.
+                const qsizetype x = starts[starts.size() - 2], y = starts[starts.size() - 1];
+                const QByteArray xs = w.data.mid(x, y - x), ys = w.data.mid(y);
+                w.data.truncate(x);
+                w.bytes(xs);
                 w.u8(tFunc + kValueClass);
-                w.u16(fn->index);
-            } else {
+                w.u16(functionTables().byName.value(QStringLiteral("ISERROR"))->index);
+                w.bytes(ys);
+                w.bytes(xs);
                 w.u8(tFuncVar + kValueClass);
-                w.u8(t.argc);
-                w.u16(fn->index);
+                w.u8(3);
+                w.u16(functionTables().byName.value(QStringLiteral("IF"))->index);
+            } else {
+                // Called by name: the name goes in front of the arguments.
+                int xti = 0, index = 0;
+                if (t.index >= 0 || t.argc >= 0x7F || !ctx.callNameOf ||
+                    !ctx.callNameOf(f.strings.value(t.row1), &xti, &index))
+                    return false;
+                xls::ByteWriter nameX;
+                nameX.u8(tNameX);
+                nameX.u16(xti);
+                nameX.u16(index);
+                nameX.u16(0);
+                w.data.insert(pops > 0 ? starts[starts.size() - size_t(pops)] : at, nameX.data);
+                w.u8(tFuncVar + kValueClass);
+                w.u8(t.argc + 1);
+                w.u16(kCallByName);
             }
             break;
         }
@@ -248,15 +334,20 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
                 }
             if (!found)
                 return false;
+            pops = t.op == Op::Neg || t.op == Op::Plus || t.op == Op::Percent ? 1 : 2;
             break;
         }
         case Token::Paren:
             w.u8(tParen);
+            pops = 1;
             break;
         case Token::Missing:
             w.u8(tMissArg);
             break;
         }
+        if (int(starts.size()) < pops)
+            return false;
+        operandAt(at, pops);
     }
     *out = w.data;
     return out->size() <= 0xFFFF;
@@ -314,6 +405,10 @@ private:
         m_pos += 2;
         return v;
     }
+    // Where each operand on the stack starts in the code, so that a call by name can take its
+    // name operand out.
+    std::vector<size_t> m_starts;
+
     bool push(const Token &t, int pops, int pushes)
     {
         // Longer formulas than any program writes would only cost time where they are printed.
@@ -322,6 +417,10 @@ private:
         if (m_depth < pops)
             return fail(QStringLiteral("malformed formula"));
         m_depth += pushes - pops;
+        const size_t start = pops > 0 ? m_starts[m_starts.size() - size_t(pops)] : m_out->code.size();
+        m_starts.resize(m_starts.size() - size_t(pops));
+        for (int i = 0; i < pushes; ++i)
+            m_starts.push_back(start);
         m_out->code.push_back(t);
         return true;
     }
@@ -414,21 +513,50 @@ private:
 
     bool function(int fileIndex, int argc)
     {
-        const XlsFunction *fn = functionTables().byFileIndex.value(fileIndex);
-        const int ours = fn ? functionIndex(QLatin1String(fn->name)) : -1;
-        if (ours < 0)
-            return fail(QStringLiteral("function number %1 is not supported").arg(fileIndex));
-        if (argc < 0)
-            argc = fn->minArgs;
-        const FunctionInfo &info = functionInfo(ours);
-        if (argc < info.minArgs || (info.maxArgs >= 0 && argc > info.maxArgs))
-            return fail(QStringLiteral("wrong number of arguments to %1").arg(QLatin1String(fn->name)));
+        QString name;
+        if (fileIndex == kCallByName) {
+            // A call by name: the name is the first operand, a lone name token.
+            if (argc < 1 || m_depth < argc)
+                return fail(QStringLiteral("malformed formula"));
+            const size_t at = m_starts[m_starts.size() - size_t(argc)];
+            const size_t next = argc > 1 ? m_starts[m_starts.size() - size_t(argc) + 1] : m_out->code.size();
+            if (next != at + 1 || m_out->code[at].kind != Token::Name)
+                return fail(QStringLiteral("malformed formula"));
+            name = m_out->strings.value(m_out->code[at].index);
+            if (name.startsWith(QLatin1String("_xlfn."), Qt::CaseInsensitive) &&
+                functionIndex(name.mid(6).toUpper()) >= 0)
+                name = name.mid(6);
+            m_out->code.erase(m_out->code.begin() + qsizetype(at));
+            m_starts.erase(m_starts.end() - argc);
+            for (size_t i = m_starts.size() - size_t(argc - 1); i < m_starts.size(); ++i)
+                --m_starts[i];
+            --m_depth;
+            --argc;
+        } else {
+            const XlsFunction *fn = functionTables().byFileIndex.value(fileIndex);
+            if (!fn)
+                return fail(QStringLiteral("function number %1 is not supported").arg(fileIndex));
+            if (argc < 0)
+                argc = fn->minArgs;
+            name = QLatin1String(fn->name);
+        }
+        const int ours = functionIndex(name.toUpper());
         Token t;
         t.kind = Token::Func;
-        t.index = ours;
         t.argc = quint8(argc);
-        if (info.isVolatile)
-            m_out->isVolatile = true;
+        t.index = ours;
+        if (ours >= 0) {
+            const FunctionInfo &info = functionInfo(ours);
+            if (argc < info.minArgs || (info.maxArgs >= 0 && argc > info.maxArgs))
+                return fail(QStringLiteral("wrong number of arguments to %1").arg(name));
+            if (info.isVolatile)
+                m_out->isVolatile = true;
+        } else {
+            // Kept by name: the formula stays as the file has it, though it cannot be computed here.
+            t.flags = kStoredValueCall;
+            t.row1 = int(m_out->strings.size());
+            m_out->strings.append(name);
+        }
         return push(t, argc, 1);
     }
 
@@ -527,6 +655,20 @@ private:
             const QString name = m_ctx.nameAt ? m_ctx.nameAt(index) : QString();
             if (name.isEmpty())
                 return fail(QStringLiteral("name number %1 is not defined").arg(index));
+            t.kind = Token::Name;
+            t.index = int(m_out->strings.size());
+            m_out->strings.append(name);
+            return operand(t);
+        }
+        case tNameX: {
+            if (!have(6))
+                return fail(QStringLiteral("truncated formula"));
+            const int xti = u16();
+            const int index = u16();
+            m_pos += 2;
+            const QString name = m_ctx.externNameAt ? m_ctx.externNameAt(xti, index) : QString();
+            if (name.isEmpty())
+                return fail(QStringLiteral("external name %1 is not supported").arg(index));
             t.kind = Token::Name;
             t.index = int(m_out->strings.size());
             m_out->strings.append(name);

@@ -18,7 +18,22 @@ struct XlsFormulaContext {
     // of ours; the name behind a name number, empty when there is none.
     std::function<int(int xti)> sheetIdOfXti;
     std::function<QString(int index)> nameAt;
+    // Reading: the name of an external name (index 1-based) of the book behind an entry of the
+    // external sheet table; empty when there is none. Calls by name (add-in functions and those
+    // newer than the format) name their function so.
+    std::function<QString(int xti, int index)> externNameAt;
+    // Writing: the external sheet table's entry and the external name number (1-based) that
+    // name a function called by name; false when the book has none for it.
+    std::function<bool(const QString &name, int *xti, int *index)> callNameOf;
 };
+
+// Whether the format numbers the function (upper-case name), so that a call to it is written
+// as itself; functions it does not number are written by name.
+bool xlsNumbersFunction(const QString &upperName);
+
+// Flag of a call, read from a file, of a function the library lacks: the cell keeps the value
+// the file holds for it, where an entered formula shows #NAME?.
+constexpr quint8 kStoredValueCall = 0x80;
 
 // The file's code of a number error, and back (ErrorCode::None for codes we do not know).
 quint8 xlsErrorCode(ErrorCode e);

@@ -5,9 +5,13 @@
 #include "xlsformula.h"
 #include "xlsrecords.h"
 
+#include "vtsfile.h"
 #include "workbook.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -194,6 +198,7 @@ struct XfRecord {
 // file from making a load quadratic.
 constexpr size_t kMaxMerges = 20000;
 constexpr size_t kMaxNames = 5000;
+constexpr size_t kMaxObjects = 20000; // drawing objects on one sheet
 
 struct BoundSheet {
     quint32 offset = 0;
@@ -223,7 +228,7 @@ public:
         std::copy(std::begin(kWorkbookPalette), std::end(kWorkbookPalette), m_palette);
     }
 
-    void run(Workbook &book)
+    void run(Workbook &book, const QByteArray &extras)
     {
         readGlobals();
         m_tmp.formats.intern(CellFormat());
@@ -250,6 +255,12 @@ public:
         for (const BoundSheet &b : m_bound)
             if (b.sheetId)
                 readSheet(b);
+        if (!extras.isEmpty())
+            readExtras(extras);
+        if (!m_missingFunctions.isEmpty())
+            warn(QStringLiteral("formulas with functions this program does not have (%1) show the values the file "
+                                "holds")
+                     .arg(m_missingFunctions.join(QLatin1String(", "))));
         if (m_activeBound >= 0 && m_activeBound < int(m_bound.size()) && m_bound[size_t(m_activeBound)].sheetId)
             m_tmp.current = m_tmp.sheetIndexOfId(m_bound[size_t(m_activeBound)].sheetId);
         book.load(std::move(m_tmp), m_settings);
@@ -268,6 +279,7 @@ private:
     std::vector<BoundSheet> m_bound;
     struct SupBook {
         bool self = false;
+        QStringList externNames; // what calls by name name, 1-based in formulas
     };
     std::vector<SupBook> m_supBooks;
     struct Xti {
@@ -277,6 +289,7 @@ private:
     std::vector<NameRecord> m_names;
     QStringList m_sst;
     XlsFormulaContext m_ctx;
+    QStringList m_missingFunctions;
     int m_activeBound = 0;
     bool m_windowRead = false, m_calcRead = false;
     bool m_hScroll = true, m_vScroll = true;
@@ -384,7 +397,20 @@ private:
                 SupBook s;
                 f.skip(2);
                 s.self = f.u16() == 0x0401;
+                if (m_supBooks.size() >= 0x10000)
+                    damaged(QStringLiteral("too many external books"));
                 m_supBooks.push_back(s);
+                break;
+            }
+            case RecExternName: {
+                // Names of the last external book; only their text matters here.
+                if (m_supBooks.empty())
+                    break;
+                f.skip(6);
+                const int cch = f.u8();
+                QStringList &names = m_supBooks.back().externNames;
+                if (names.size() < 0x10000)
+                    names.append(f.chars(cch, f.u8()));
                 break;
             }
             case RecExternSheet: {
@@ -510,6 +536,14 @@ private:
             if (!self || x.first != x.last || x.first < 0 || x.first >= int(m_bound.size()))
                 return 0;
             return m_bound[size_t(x.first)].sheetId;
+        };
+        m_ctx.externNameAt = [this](int xti, int index) {
+            if (xti < 0 || xti >= int(m_xti.size()))
+                return QString();
+            const int book = m_xti[size_t(xti)].supBook;
+            if (book < 0 || book >= int(m_supBooks.size()))
+                return QString();
+            return m_supBooks[size_t(book)].externNames.value(index - 1);
         };
         m_ctx.nameAt = [this](int index) {
             return index >= 1 && index <= int(m_names.size()) ? m_names[size_t(index - 1)].name : QString();
@@ -954,6 +988,75 @@ private:
             return;
         }
         cell.assign(cell.value, f);
+        noteMissingFunctions(*f);
+    }
+
+    // What this program keeps beside the records: drawing objects and charts, and formulas the
+    // records hold another way or as values only. A damaged part is passed over with a warning:
+    // the records alone make a whole book.
+    void readExtras(QByteArray data)
+    {
+        const qsizetype end = data.indexOf('\0');
+        if (end >= 0)
+            data.truncate(end);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+        if (!doc.isObject()) {
+            warn(QStringLiteral("drawing objects and kept formulas could not be read: %1").arg(error.errorString()));
+            return;
+        }
+        const SheetNames names = m_tmp.sheetNames();
+        for (const QJsonValue &sv : doc.object().value(QLatin1String("sheets")).toArray()) {
+            const QJsonObject so = sv.toObject();
+            const int si = so.value(QLatin1String("sheet")).toInt(-1);
+            if (si < 0 || si >= int(m_tmp.sheets.size()))
+                continue;
+            SheetData &sd = m_tmp.sheets[size_t(si)];
+            std::vector<DrawingObject> objects;
+            try {
+                for (const QJsonValue &ov : so.value(QLatin1String("objects")).toArray()) {
+                    if (!ov.isObject() || objects.size() >= kMaxObjects)
+                        throw SheetError(ErrFileFormat, QStringLiteral("bad object"));
+                    objects.push_back(drawingObjectFromJson(ov.toObject(), names));
+                }
+            } catch (const SheetError &e) {
+                warn(QStringLiteral("%1: drawing objects could not be read: %2").arg(sd.name, e.text()));
+                objects.clear();
+            }
+            for (DrawingObject &d : objects) {
+                d.id = m_tmp.nextObjectId++;
+                sd.objects.push_back(std::move(d));
+            }
+            for (const QJsonValue &fv : so.value(QLatin1String("formulas")).toArray()) {
+                const QJsonArray a = fv.toArray();
+                const int row = a.at(0).toInt(0), col = a.at(1).toInt(0);
+                const FormulaPtr f = parseFormula(a.at(2).toString(), names);
+                Cell *cell = row >= 1 && row <= kMaxRows && col >= 1 && col <= kMaxCols ? sd.cell(row, col) : nullptr;
+                if (!f || !cell) {
+                    warn(QStringLiteral("%1: a kept formula could not be read").arg(sd.name));
+                    continue;
+                }
+                // Calls of functions we lack keep the stored value, as the records' formula did.
+                auto kept = std::make_shared<Formula>(*f);
+                for (Token &t : kept->code)
+                    if (t.kind == Token::Func && t.index < 0)
+                        t.flags |= kStoredValueCall;
+                cell->assign(cell->value, FormulaPtr(kept));
+                noteMissingFunctions(*kept);
+            }
+        }
+    }
+
+    // A function this program lacks: the cell keeps the value the file holds for it (the
+    // recalculation leaves such a formula's value as it is), and the file gets one warning.
+    void noteMissingFunctions(const Formula &f)
+    {
+        for (const Token &t : f.code)
+            if (t.kind == Token::Func && t.index < 0) {
+                const QString name = f.strings.value(t.row1).toUpper();
+                if (!m_missingFunctions.contains(name))
+                    m_missingFunctions.append(name);
+            }
     }
 
     void unsupported(const SheetData &sd, Cell &cell, int row, int col, const QString &why)
@@ -973,7 +1076,10 @@ void XlsFile::load(Workbook &book, const QByteArray &data, QStringList *warnings
         CompoundFile::hasStream(data, QStringLiteral("Book")))
         damaged(QStringLiteral("written in an older version of the format"));
     const QByteArray stream = CompoundFile::readStream(data, QStringLiteral("Workbook"));
-    Reader(stream, warnings).run(book);
+    QByteArray extras;
+    if (CompoundFile::hasStream(data, QString::fromLatin1(kXlsExtrasStream)))
+        extras = CompoundFile::readStream(data, QString::fromLatin1(kXlsExtrasStream));
+    Reader(stream, warnings).run(book, extras);
 }
 
 } // namespace sheet

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 
 namespace sheet::xls {
 
@@ -29,6 +30,7 @@ enum Record : quint16 {
     RecHorizontalBreaks = 0x001B,
     RecSelection = 0x001D,
     RecDateMode = 0x0022,
+    RecExternName = 0x0023,
     RecLeftMargin = 0x0026,
     RecRightMargin = 0x0027,
     RecTopMargin = 0x0028,
@@ -81,6 +83,24 @@ constexpr int kMaxRecordData = 8224;
 constexpr int kFirstCellXf = 15; // XFs before it are styles
 constexpr int kFirstCustomFormat = 164;
 constexpr int kMaxStringLength = 32767;
+
+// A text as the file holds it: at most max UTF-16 units, cut between characters, never inside
+// one, and with U+FFFD for a half of a surrogate pair that stands alone, which readers refuse.
+inline QString fileText(const QString &s, qsizetype max = kMaxStringLength)
+{
+    qsizetype n = std::min(s.size(), max);
+    if (n > 0 && n < s.size() && s.at(n - 1).isHighSurrogate() && s.at(n).isLowSurrogate())
+        --n;
+    QString out = s.left(n);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
 constexpr int kBuiltinPrintArea = 0x06;
 
 // The standard palette, colour numbers 8 to 63, as 0xRRGGBB.
@@ -131,8 +151,9 @@ public:
         }
     }
     // Characters of a text, one byte each when all fit, with the flag byte in front.
-    void flaggedChars(const QString &s)
+    void flaggedChars(const QString &text)
     {
+        const QString s = fileText(text, text.size());
         const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
         u8(wide ? 1 : 0);
         for (QChar c : s) {

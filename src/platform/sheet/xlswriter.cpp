@@ -1,12 +1,17 @@
 // Writing the binary workbook format.
 #include "compoundfile.h"
+#include "functions.h"
 #include "xlsfile.h"
 #include "xlsformula.h"
 #include "xlsrecords.h"
 
+#include "vtsfile.h"
 #include "workbook.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 #include <cmath>
@@ -226,7 +231,11 @@ public:
             qToLittleEndian(quint32(all.size()), all.data() + offsetAt[qsizetype(i)]);
             all += sheets[i];
         }
-        return CompoundFile::writeStream(QStringLiteral("Workbook"), all);
+        std::vector<std::pair<QString, QByteArray>> streams{{QStringLiteral("Workbook"), all}};
+        const QByteArray extras = extrasStream();
+        if (!extras.isEmpty())
+            streams.emplace_back(QString::fromLatin1(kXlsExtrasStream), extras);
+        return CompoundFile::writeStreams(streams);
     }
 
 private:
@@ -237,12 +246,59 @@ private:
     StringTable m_sst;
     XlsFormulaContext m_ctx;
     QStringList m_nameList;          // file name numbers - 1 -> name; print areas have empty entries
+    QStringList m_callNames;         // functions called by name, external name numbers - 1
     QHash<QString, int> m_nameIndex; // upper-case name -> file number
     std::vector<QByteArray> m_nameRecords;
     std::vector<FontKey> m_fonts;
     QHash<FontKey, int> m_fontIndex;
     QMap<QString, int> m_formatCodes;
     std::unique_ptr<Palette> m_palette;
+    // What the format does not hold, for this program's own reading: formulas by sheet number
+    // and cell, as text.
+    std::map<int, QJsonArray> m_keptFormulas;
+
+    // Drawing objects and the formulas the records could not hold as they are, as JSON; empty
+    // when there are none. Other programs pass over the stream.
+    QByteArray extrasStream()
+    {
+        QJsonArray sheets;
+        for (size_t i = 0; i < m_book.sheets.size(); ++i) {
+            const SheetData &sd = m_book.sheets[i];
+            const auto kept = m_keptFormulas.find(int(i));
+            if (sd.objects.empty() && kept == m_keptFormulas.end())
+                continue;
+            QJsonArray objects;
+            for (const DrawingObject &d : sd.objects)
+                objects.append(drawingObjectToJson(d));
+            QJsonObject sheet{{QLatin1String("sheet"), int(i)}, {QLatin1String("objects"), objects}};
+            if (kept != m_keptFormulas.end())
+                sheet[QLatin1String("formulas")] = kept->second;
+            if (!sd.objects.empty())
+                warn(QStringLiteral("%1: %2 drawing object(s) and chart(s) kept for this program only")
+                         .arg(sd.name)
+                         .arg(sd.objects.size()));
+            sheets.append(sheet);
+        }
+        if (sheets.isEmpty())
+            return QByteArray();
+        return QJsonDocument(QJsonObject{{QLatin1String("version"), 1}, {QLatin1String("sheets"), sheets}})
+            .toJson(QJsonDocument::Compact);
+    }
+
+    void keepFormula(int si, int r, int c, const Formula &f)
+    {
+        m_keptFormulas[si].append(QJsonArray{r, c, printFormula(f, m_book.sheetNames())});
+    }
+
+    // Whether the records hold the formula as a call the format lacks written another way, so
+    // that this program's reading needs the formula's own text.
+    static bool writtenAnotherWay(const Formula &f)
+    {
+        return std::any_of(f.code.begin(), f.code.end(), [](const Token &t) {
+            return t.kind == Token::Func && t.index >= 0 &&
+                   !xlsNumbersFunction(QString::fromLatin1(functionInfo(t.index).name));
+        });
+    }
 
     void warn(const QString &w)
     {
@@ -260,13 +316,27 @@ private:
     {
         m_ctx.sheetIndexOf = [this](int id) { return m_book.sheetIndexOfId(id); };
         m_ctx.nameIndexOf = [this](const QString &n) { return m_nameIndex.value(n.toUpper(), 0); };
+        m_ctx.callNameOf = [this](const QString &n, int *xti, int *index) {
+            const int i = m_callNames.indexOf(n);
+            if (i < 0)
+                return false;
+            *xti = int(m_book.sheets.size()); // the entry after the sheets'
+            *index = i + 1;
+            return true;
+        };
         for (const DefinedName &n : m_book.names)
             addName(n.name);
-        // Names formulas use without their being defined still need a number.
+        // Names formulas use without their being defined still need a number, and functions
+        // called by name an external name.
         auto collect = [this](const Formula &f) {
             for (const Token &t : f.code)
                 if (t.kind == Token::Name)
                     addName(f.strings.value(t.index));
+                else if (t.kind == Token::Func && t.index < 0) {
+                    const QString n = f.strings.value(t.row1);
+                    if (!xlsNumbersFunction(n.toUpper()) && !m_callNames.contains(n) && n.size() <= 255)
+                        m_callNames.append(n);
+                }
         };
         m_book.forEachFormulaCell(
             [&](const SheetData &, int, int, const Cell &cell) { collect(cell.formula.shape()); });
@@ -372,7 +442,7 @@ private:
         w.u8(0);
         w.u8(0);
         w.u8(0);
-        w.text(k.name.left(255), true);
+        w.text(fileText(k.name, 255), true);
         out.record(RecFont, w);
     }
 
@@ -455,7 +525,7 @@ private:
         for (auto it = m_formatCodes.cbegin(); it != m_formatCodes.cend(); ++it) {
             ByteWriter w;
             w.u16(it.value());
-            w.text(it.key().left(255));
+            w.text(fileText(it.key(), 255));
             out.record(RecFormat, w);
         }
         const CellFormat &normal = m_book.formats.at(0);
@@ -484,12 +554,35 @@ private:
         sup.u16(int(m_book.sheets.size()));
         sup.u16(0x0401);
         out.record(RecSupBook, sup);
+        // Functions called by name are the names of a second, add-in book.
+        if (!m_callNames.isEmpty()) {
+            ByteWriter addIn;
+            addIn.u16(1);
+            addIn.u16(0x3A01);
+            out.record(RecSupBook, addIn);
+            for (const QString &n : std::as_const(m_callNames)) {
+                ByteWriter en;
+                en.u16(0);
+                en.u32(0);
+                en.u8(int(n.size()));
+                en.flaggedChars(n);
+                en.u16(2); // its formula: #REF!
+                en.u8(0x1C);
+                en.u8(0x17);
+                out.record(RecExternName, en);
+            }
+        }
         ByteWriter ext;
-        ext.u16(int(m_book.sheets.size()));
+        ext.u16(int(m_book.sheets.size()) + (m_callNames.isEmpty() ? 0 : 1));
         for (size_t i = 0; i < m_book.sheets.size(); ++i) {
             ext.u16(0);
             ext.u16(int(i));
             ext.u16(int(i));
+        }
+        if (!m_callNames.isEmpty()) {
+            ext.u16(1);
+            ext.u16(0xFFFE);
+            ext.u16(0xFFFE);
         }
         out.record(RecExternSheet, ext);
         for (const QByteArray &n : m_nameRecords)
@@ -499,8 +592,11 @@ private:
     }
 
     // ---- sheets ----
+    int m_sheet = 0; // the sheet being written
+
     QByteArray sheetStream(int si)
     {
+        m_sheet = si;
         const SheetData &sd = m_book.sheets[size_t(si)];
         const PageSetup &ps = sd.pageSetup;
         Stream out;
@@ -539,7 +635,7 @@ private:
         for (const auto &[id, text] : {std::pair{RecHeader, sd.printHeader}, std::pair{RecFooter, sd.printFooter}}) {
             ByteWriter w;
             if (!text.isEmpty())
-                w.text(text.left(255));
+                w.text(fileText(text, 255));
             out.record(id, w);
         }
         out.u16Record(RecHCenter, ps.centerHorizontally ? 1 : 0);
@@ -682,10 +778,16 @@ private:
         if (cell.formula) {
             const Value v = m_wb.valueSRC(si + 1, r, c);
             QByteArray code;
-            if (encodeXlsFormula(*cell.formula.get(), m_ctx, false, &code)) {
+            const FormulaPtr formula = cell.formula.get();
+            if (encodeXlsFormula(*formula, m_ctx, false, &code)) {
+                if (writtenAnotherWay(*formula))
+                    keepFormula(si, r, c, *formula);
                 ByteWriter w;
                 cellHead(w, r, c, xf);
-                switch (v.type) {
+                // A cell in a circle holds 0 where the format's own program reads it, which
+                // finds the circle itself when it computes the formula on opening.
+                const bool inCircle = v.type == Value::Error && v.error == ErrorCode::Circ;
+                switch (inCircle ? Value::Number : v.type) {
                 case Value::Number:
                     w.f64(v.number);
                     break;
@@ -708,19 +810,23 @@ private:
                     w.u16(0xFFFF);
                     break;
                 }
-                w.u16(cell.formula.shape().isVolatile ? 0x01 : 0);
+                w.u16(cell.formula.shape().isVolatile || inCircle ? 0x01 : 0);
                 w.u32(0);
                 w.u16(int(code.size()));
                 w.bytes(code);
                 out.record(RecFormula, w);
+                if (v.type == Value::Text && v.text.size() > kMaxStringLength)
+                    warn(QStringLiteral("%1: text cut to %2 characters").arg(where(si, r, c)).arg(kMaxStringLength));
                 if (v.type == Value::Text && !v.text.isEmpty()) {
                     ByteWriter s;
-                    s.text(v.text.left(kMaxStringLength));
+                    s.text(fileText(v.text));
                     out.record(RecString, s);
                 }
                 return;
             }
-            warn(QStringLiteral("%1: formula left as its value").arg(where(si, r, c)));
+            warn(QStringLiteral("%1: formula kept for this program only; other programs see its value")
+                     .arg(where(si, r, c)));
+            keepFormula(si, r, c, *formula);
             writeValue(out, r, c, xf, v);
             return;
         }
@@ -740,7 +846,11 @@ private:
             out.record(RecNumber, w);
             break;
         case Value::Text:
-            w.u32(quint32(m_sst.index(v.text.left(kMaxStringLength))));
+            if (v.text.size() > kMaxStringLength)
+                warn(QStringLiteral("%1!%2: text cut to %3 characters")
+                         .arg(m_book.sheets[size_t(m_sheet)].name, cellName(r, c))
+                         .arg(kMaxStringLength));
+            w.u32(quint32(m_sst.index(fileText(v.text))));
             out.record(RecLabelSst, w);
             break;
         case Value::Boolean:
@@ -808,8 +918,6 @@ private:
 
 QByteArray XlsFile::save(const Workbook &book, QStringList *warnings)
 {
-    if (leavesOutObjects(book) && warnings)
-        warnings->append(QStringLiteral("charts and drawing objects left out"));
     return Writer(book, warnings).run();
 }
 

@@ -59,7 +59,8 @@ QPrinter &setupPrinter()
 } // namespace
 
 std::vector<std::pair<int, int>> splitLines(int first, int last, double room, const std::set<int> &breaks,
-                                            const std::function<double(int)> &size)
+                                            const std::function<double(int)> &size,
+                                            const std::vector<std::pair<int, int>> &keep)
 {
     std::vector<std::pair<int, int>> pages;
     int start = first;
@@ -68,9 +69,16 @@ std::vector<std::pair<int, int>> splitLines(int first, int last, double room, co
         const double s = size(i);
         const bool manual = i > start && breaks.count(i);
         if (i > start && (manual || used + s > room)) {
-            pages.emplace_back(start, i - 1);
-            start = i;
+            int cut = i;
+            if (!manual)
+                for (const auto &[k1, k2] : keep)
+                    if (k1 > start && k1 < i && i <= k2)
+                        cut = std::min(cut, k1);
+            pages.emplace_back(start, cut - 1);
+            start = cut;
             used = 0;
+            for (int j = cut; j < i; ++j)
+                used += size(j);
         }
         used += s;
     }
@@ -196,11 +204,39 @@ void SheetPrinter::layoutSheet(int s)
             scale = std::min(scale, roomH * ps.fitPagesTall / h);
         scale = std::max(scale, 0.1);
     }
+    // A drawing (a chart above all) prints whole on one page: the page ends before it, and one
+    // larger than a page is made smaller until it fits, as the fitted sheets are.
+    std::vector<std::pair<int, int>> keepRows, keepCols;
+    // Line n covers the coordinates n to n + 1; positions come from files, so they are bounded.
+    const auto firstLine = [](double v, int max) {
+        return std::isfinite(v) ? int(std::clamp(std::floor(v), 1.0, double(std::max(1, max)))) : 1;
+    };
+    const auto lastLine = [](double v, int max) {
+        return std::isfinite(v) ? int(std::clamp(std::ceil(v) - 1, 1.0, double(std::max(1, max)))) : 1;
+    };
+    for (const DrawingObject &o : sd.objects) {
+        const int r1 = firstLine(std::min(o.y1, o.y2), sd.maxRow);
+        const int r2 = std::max(r1, lastLine(std::max(o.y1, o.y2), sd.maxRow));
+        const int c1 = firstLine(std::min(o.x1, o.x2), sd.maxCol);
+        const int c2 = std::max(c1, lastLine(std::max(o.x1, o.x2), sd.maxCol));
+        if (r2 < a.row1 || r1 > a.row2 || c2 < a.col1 || c1 > a.col2)
+            continue;
+        const int kr1 = std::max(r1, a.row1), kr2 = std::min(r2, a.row2);
+        const int kc1 = std::max(c1, a.col1), kc2 = std::min(c2, a.col2);
+        keepRows.emplace_back(kr1, kr2);
+        keepCols.emplace_back(kc1, kc2);
+        const double h = g.baseRowSpan(kr1, kr2), w = g.baseColSpan(kc1, kc2);
+        // A hair smaller than an exact fit, so that rounding never pushes its last line over.
+        if (h > 0 && h * scale > roomH)
+            scale = std::max(0.1, roomH / h * 0.999);
+        if (w > 0 && w * scale > roomW)
+            scale = std::max(0.1, roomW / w * 0.999);
+    }
     // Lines a little wider than a page at this scale still get a page of their own.
-    const auto cols =
-        splitLines(a.col1, a.col2, roomW / scale, sd.colBreaks, [&g](int c) { return double(g.baseColSpan(c, c)); });
-    const auto rows =
-        splitLines(a.row1, a.row2, roomH / scale, sd.rowBreaks, [&g](int r) { return double(g.baseRowSpan(r, r)); });
+    const auto cols = splitLines(
+        a.col1, a.col2, roomW / scale, sd.colBreaks, [&g](int c) { return double(g.baseColSpan(c, c)); }, keepCols);
+    const auto rows = splitLines(
+        a.row1, a.row2, roomH / scale, sd.rowBreaks, [&g](int r) { return double(g.baseRowSpan(r, r)); }, keepRows);
     // Down, then across.
     for (const auto &[c1, c2] : cols)
         for (const auto &[r1, r2] : rows)

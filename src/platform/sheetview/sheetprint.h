@@ -25,9 +25,12 @@ class Workbook;
 
 // Splits the lines first..last (rows or columns) into pages: a page ends before the line that
 // would overflow room, and before every manual break; every page holds at least one line. size
-// gives a line's size (0 for a hidden one). Returns the first and last line of each page.
+// gives a line's size (0 for a hidden one). A page that would end inside one of the `keep`
+// stretches (first and last line, such as the lines under a chart) ends before the stretch
+// instead, unless the stretch starts the page. Returns the first and last line of each page.
 std::vector<std::pair<int, int>> splitLines(int first, int last, double room, const std::set<int> &breaks,
-                                            const std::function<double(int)> &size);
+                                            const std::function<double(int)> &size,
+                                            const std::vector<std::pair<int, int>> &keep = {});
 
 // The cells of a sheet that print: its print area, else the cells in use and those under its
 // drawing objects; nothing when the sheet is empty.

@@ -9,6 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return fuzzWorkbookReader(
         data, size, 4 << 20, [](sheet::Workbook &b, const QByteArray &bytes) { sheet::XlsFile::load(b, bytes); },
         [](const sheet::Workbook &b) { return sheet::XlsFile::save(b); },
-        // Drawing objects and a few settings stay out of .xls: reading it again is what counts.
-        [](const sheet::Workbook &, const sheet::Workbook &) { return true; });
+        // A few settings stay out of .xls; drawing objects come back through our own stream.
+        [](const sheet::Workbook &a, const sheet::Workbook &b) {
+            for (int s = 1; s <= a.numSheets() && s <= b.numSheets(); ++s)
+                if (a.sheetAt(s).objects.size() != b.sheetAt(s).objects.size())
+                    return false;
+            return a.numSheets() == b.numSheets();
+        });
 }

@@ -163,9 +163,45 @@ void TestSheetEvaluator::functions_data()
         {"A5*3", "3"},
         {"INT(7.9)", "7"},
         {"ABS(A7)", "5.5"},
+        {"IPMT(0.1/12,1,36,8000)", "-66.66666666666666667"},
+        {"IPMT(0.1,3,3,8000)", "-292.44712990936555885"},
+        {"IPMT(0.08/12,5,60,-20000,1000,1)", "125.53159775166523741"},
+        {"IPMT(0.05,2,10,1000,0,1)", "-43.833115477835395454"},
+        {"IPMT(0,2,10,1000)", "0"},
+        {"IPMT(0.1,4,3,1000)", "#NUM!"},
+        {"PPMT(0.1/12,1,24,2000)", "-75.62318600836634022"},
+        {"PPMT(0.08,10,10,200000)", "-27598.053462421375473"},
+        {"PPMT(0.05,2,10,1000,100,1)", "-87.455032462002365065"},
+        {"PPMT(0,3,12,1200)", "-100"},
+        {"SLN(30000,7500,10)", "2250"},
+        {"DDB(2400,300,120,1)", "40.000000000000000003"},
+        {"DDB(2400,300,10,10)", "22.122547200000000078"},
+        {"DDB(1000000,100000,10,5,1.5)", "78300.9375"},
+        {"DDB(2400,300,10,2)", "384"},
+        {"DDB(2400,300,10,11)", "#NUM!"},
+        {"DDB(100,90,5,3)", "0"},
+        {"ISNA(MATCH(99,A1:A3,0))", "TRUE"},
+        {"ISNA(1/0)", "FALSE"},
+        {"ISNA(5)", "FALSE"},
+        {"ISERR(1/0)", "TRUE"},
+        {"ISERR(\"x\")", "FALSE"},
+        // Characters beyond the BMP count as one, as they do in Gnumeric.
+        {"LEN(\"Caf\xc3\xa9 \xf0\x9f\x8d\xb0\")", "6"},
+        {"LEFT(\"Caf\xc3\xa9 \xf0\x9f\x8d\xb0\",6)", "Caf\xc3\xa9 \xf0\x9f\x8d\xb0"},
+        {"RIGHT(\"Caf\xc3\xa9 \xf0\x9f\x8d\xb0\",1)", "\xf0\x9f\x8d\xb0"},
+        {"MID(\"Caf\xc3\xa9 \xf0\x9f\x8d\xb0 x\",6,1)", "\xf0\x9f\x8d\xb0"},
+        {"MID(\"\xf0\x9f\x8d\xb0\xf0\x9f\x8d\xb0\xf0\x9f\x8d\xb0\",2,5)", "\xf0\x9f\x8d\xb0\xf0\x9f\x8d\xb0"},
+        {"LEFT(\"\xf0\x9f\x8d\xb0"
+         "ab\",1)",
+         "\xf0\x9f\x8d\xb0"},
+        // Where Gnumeric differs, LibreOffice gives the usual rule: no interest on a first
+        // payment made at the start of its period (Gnumeric -47.62), and a life of 0 divides by
+        // zero (Gnumeric #NUM!).
+        {"IPMT(0.05,1,10,1000,0,1)", "0"},
+        {"SLN(1000,100,0)", "#DIV/0!"},
     };
     for (const auto &row : table)
-        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+        QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
 }
 
 void TestSheetEvaluator::functions()
@@ -467,6 +503,29 @@ void TestSheetEvaluator::textAndFormulaBounds()
     const QString label = QStringLiteral("Notes on the plan. ").repeated(60);
     b.setFormulaRC(3, 3, label);
     QCOMPARE(b.textRC(3, 3), label);
+
+    // A text a cell cannot hold is refused at entry, whichever way it comes, rather than cut
+    // where the book is written.
+    const QString fits(kMaxTextLength, QLatin1Char('~'));
+    const std::function<void(const QString &)> entries[] = {
+        [&b](const QString &t) { b.setEntryRC(5, 3, t); },
+        [&b](const QString &t) { b.setEntryRC(5, 3, QStringLiteral("'") + t); },
+        [&b](const QString &t) { b.setTextRC(5, 3, t); },
+        [&b](const QString &t) { b.setFormulaRC(5, 3, t); },
+    };
+    for (const auto &enter : entries) {
+        b.clearRange(5, 3, 5, 3, ClearAll);
+        enter(fits);
+        QCOMPARE(b.textRC(5, 3), fits);
+        try {
+            enter(fits + QStringLiteral("y"));
+            QFAIL("no error");
+        } catch (const SheetError &e) {
+            QCOMPARE(e.number(), int(ErrBadArgument));
+            QVERIFY2(e.text().contains(QLatin1String("32767")), qPrintable(e.text()));
+        }
+        QCOMPARE(b.textRC(5, 3), fits);
+    }
 
     // A formula entered within the bound outgrows it when a sheet it names is renamed longer: the
     // saved book still opens, formula and all.

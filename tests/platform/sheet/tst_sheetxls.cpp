@@ -25,7 +25,12 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void wholeRowsAndColumns();
-    void chartsLeftOut();
+    void objectsAndFormulasKept_data();
+    void objectsAndFormulasKept();
+    void otherProgramsReadKeptFile();
+    void functionsWeLackKeepStoredValue_data();
+    void functionsWeLackKeepStoredValue();
+    void gnumericFunctionsRead();
     void xlwtFileLoads();
     void otherWritersRecords();
     void unsupportedTokenBecomesError();
@@ -415,8 +420,12 @@ static Token areaToken(int r1, int c1, int r2, int c2, quint8 flags)
 
 void TestSheetXls::wholeRowsAndColumns()
 {
-    const XlsFormulaContext ctx{[](int) { return 0; }, [](const QString &) { return 0; }, [](int) { return 0; },
-                                [](int) { return QString(); }};
+    const XlsFormulaContext ctx{[](int) { return 0; },
+                                [](const QString &) { return 0; },
+                                [](int) { return 0; },
+                                [](int) { return QString(); },
+                                nullptr,
+                                nullptr};
     const Token cases[] = {
         areaToken(1, 1, kMaxRows, 2, Token::WholeColumns),
         areaToken(1, 3, kMaxRows, 3, Token::WholeColumns | Token::ColAbs1 | Token::ColAbs2),
@@ -444,19 +453,124 @@ void TestSheetXls::wholeRowsAndColumns()
     }
 }
 
-void TestSheetXls::chartsLeftOut()
+// What the records cannot hold (drawing objects, charts, IFERROR, functions the format does not
+// number) comes back from our own file as it was; the warnings name what other programs miss.
+void TestSheetXls::objectsAndFormulasKept_data()
+{
+    QTest::addColumn<BookBuilder>("build");
+    QTest::addColumn<QStringList>("formulas");     // A1, A2, ... after the round trip
+    QTest::addColumn<QStringList>("objects");      // type and position of each object
+    QTest::addColumn<QStringList>("warningsWith"); // one piece of each warning
+    QTest::newRow("rectangle and chart") << BookBuilder([](Workbook &b) {
+        b.setNumberRC(1, 1, 5);
+        b.objCreate(ObjRectangle, 1.5, 2.25, 3, 4);
+        DrawingObject chart = b.object(b.objCreate(ObjChart, 2, 6, 5, 12));
+        chart.chartSeries = QStringList{QStringLiteral("Sheet1!A1:A3")};
+        b.setObject(chart);
+    }) << QStringList{QStringLiteral("5")}
+                                         << QStringList{QStringLiteral("2 1.5 2.25 3 4"),
+                                                        QStringLiteral("5 2 6 5 12 Sheet1!A1:A3")}
+                                         << QStringList{QStringLiteral("2 drawing object(s)")};
+    QTest::newRow("IFERROR") << BookBuilder([](Workbook &b) {
+        b.setFormulaRC(1, 1, QStringLiteral("IFERROR(1/0,\"none\")"));
+        b.setFormulaRC(2, 1, QStringLiteral("IFERROR(A3*2,-1)+IFERROR(A1,0)"));
+        b.setNumberRC(3, 1, 4);
+    })
+                             << QStringList{QStringLiteral("=IFERROR(1/0,\"none\")"),
+                                            QStringLiteral("=IFERROR(A3*2,-1)+IFERROR(A1,0)"), QStringLiteral("4")}
+                             << QStringList() << QStringList();
+    QTest::newRow("function called by name") << BookBuilder([](Workbook &b) {
+        b.setFormulaRC(1, 1, QStringLiteral("EDATE(A2,1)+1"));
+        b.setNumberRC(2, 1, 46000);
+    }) << QStringList{QStringLiteral("=EDATE(A2,1)+1"), QStringLiteral("46000")}
+                                             << QStringList() << QStringList();
+    QTest::newRow("circle") << BookBuilder([](Workbook &b) {
+        b.setFormulaRC(1, 1, QStringLiteral("A2+1"));
+        b.setFormulaRC(2, 1, QStringLiteral("A1+1"));
+    }) << QStringList{QStringLiteral("=A2+1"), QStringLiteral("=A1+1")}
+                            << QStringList() << QStringList();
+}
+
+static QString formulaOrValue(const Workbook &b, int r, int c)
+{
+    return b.isFormulaSRC(1, r, c) ? b.formulaSRC(1, r, c) : b.textSRC(1, r, c);
+}
+
+void TestSheetXls::objectsAndFormulasKept()
+{
+    QFETCH(BookBuilder, build);
+    QFETCH(QStringList, formulas);
+    QFETCH(QStringList, objects);
+    QFETCH(QStringList, warningsWith);
+    Workbook a;
+    build(a);
+    QStringList warnings;
+    const QByteArray file = XlsFile::save(a, &warnings);
+    QCOMPARE(warnings.size(), warningsWith.size());
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        QVERIFY2(warnings[i].contains(warningsWith[i]), qPrintable(warnings[i]));
+    Workbook b;
+    QStringList readWarnings;
+    XlsFile::load(b, file, &readWarnings);
+    QVERIFY2(readWarnings.size() <= 1, qPrintable(readWarnings.join(QLatin1Char('\n'))));
+    for (int r = 1; r <= formulas.size(); ++r) {
+        QCOMPARE(formulaOrValue(b, r, 1), formulas[r - 1]);
+        QCOMPARE(b.textSRC(1, r, 1), a.textSRC(1, r, 1));
+    }
+    const SheetData &sd = b.sheetAt(1);
+    QStringList got;
+    for (const DrawingObject &d : sd.objects)
+        got << (QStringList{QString::number(d.type), QString::number(d.x1), QString::number(d.y1),
+                            QString::number(d.x2), QString::number(d.y2)} +
+                d.chartSeries)
+                   .join(QLatin1Char(' '));
+    QCOMPARE(got, objects);
+    QCOMPARE(XlsFile::leavesOutObjects(b), !objects.isEmpty());
+}
+
+// The same file in xlrd and Gnumeric: the records alone make a whole book, IFERROR is a formula
+// Gnumeric reads, a cell in a circle holds 0, and no half character is written.
+void TestSheetXls::otherProgramsReadKeptFile()
 {
     Workbook b;
-    b.setNumberRC(1, 1, 5);
-    QVERIFY(!XlsFile::leavesOutObjects(b));
-    b.objCreate(ObjChart, 10, 10, 200, 100);
-    QVERIFY(XlsFile::leavesOutObjects(b));
-    QStringList warnings;
-    Workbook c;
-    XlsFile::load(c, XlsFile::save(b, &warnings));
-    QCOMPARE(warnings.size(), 1);
-    QCOMPARE(c.objCount(), 0);
-    QCOMPARE(c.numberRC(1, 1), 5.0);
+    b.setFormulaRC(1, 1, QStringLiteral("IFERROR(1/0,\"none\")"));
+    b.setFormulaRC(2, 1, QStringLiteral("A3+1"));
+    b.setFormulaRC(3, 1, QStringLiteral("A2+1"));
+    b.setTextRC(4, 1, QStringLiteral("half ") + QChar(0xD83C) + QStringLiteral(" end"));
+    // xlrd counts a formula's text result in code points where the format counts UTF-16 units
+    // (it refuses Gnumeric's files alike), so whole characters beyond the BMP go in a constant.
+    b.setTextRC(5, 1, QStringLiteral("Caf\u00e9 \U0001F370|\U0001F370"));
+    b.objCreate(ObjRectangle, 2, 2, 4, 4);
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("none"));
+    QCOMPARE(b.textRC(2, 1), QStringLiteral("#CIRC!"));
+    QTemporaryDir dir;
+    const QString path = saveTo(dir, b);
+    if (hasPythonModule("xlrd")) {
+        const QString out = runPython(QStringLiteral(R"(
+import sys, xlrd
+sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+for r in range(sh.nrows):
+    print(r, sh.cell(r, 0).ctype, repr(sh.cell(r, 0).value))
+)"),
+                                      {path});
+        QVERIFY2(!out.startsWith(QLatin1String("python failed")), qPrintable(out));
+        QCOMPARE(out.trimmed().split(QLatin1Char('\n')),
+                 QStringList({QStringLiteral("0 1 'none'"), QStringLiteral("1 2 0.0"), QStringLiteral("2 2 0.0"),
+                              QStringLiteral("3 1 'half \uFFFD end'"),
+                              QStringLiteral("4 1 'Caf\u00e9 \U0001F370|\U0001F370'")}));
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+        QSKIP("ssconvert is not installed");
+    const QString xml = dir.filePath(QStringLiteral("out.gnumeric"));
+    QProcess p;
+    p.start(QStringLiteral("ssconvert"), {path, xml});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString got =
+        runPython(QStringLiteral("import gzip,sys; sys.stdout.write(gzip.open(sys.argv[1]).read().decode())"), {xml});
+    // Gnumeric writes function names in lower case.
+    QVERIFY2(got.contains(QLatin1String("=IF(ISERROR(1/0),&quot;none&quot;,1/0)"), Qt::CaseInsensitive),
+             qPrintable(got.left(3000)));
 }
 
 void TestSheetXls::xlwtFileLoads()
@@ -658,6 +772,162 @@ void TestSheetXls::unsupportedTokenBecomesError()
     QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
     QCOMPARE(b.textRC(2, 1), QStringLiteral("#NAME?"));
     QCOMPARE(b.formulaRC(3, 1), QStringLiteral("=3"));
+}
+
+// A function we lack, numbered by the format or called by name, keeps its formula and the value
+// the file holds, with one warning; one we have is computed. The formula is written back as read.
+void TestSheetXls::functionsWeLackKeepStoredValue_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<bool>("byName"); // the file's book holds the add-in names
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("numbered, any count") << QByteArray::fromHex("1E0100"
+                                                                "1E0200"
+                                                                "1E0300"
+                                                                "42032E00")
+                                         << false << 1.0 << "=VAR(1,2,3)"
+                                         << "1"
+                                         << "(VAR)";
+    QTest::newRow("numbered, fixed count") << QByteArray::fromHex("1E0300"
+                                                                  "13"
+                                                                  "411A00")
+                                           << false << -1.0 << "=SIGN(-3)"
+                                           << "-1"
+                                           << "(SIGN)";
+    QTest::newRow("numbered, ours") << QByteArray::fromHex("1F9A9999999999B93F"
+                                                           "1E0100"
+                                                           "1E0300"
+                                                           "1EE803"
+                                                           "4204A700")
+                                    << false << 0.0 << "=IPMT(0.1,1,3,1000)"
+                                    << "-100" << QString();
+    QTest::newRow("by name, ours") << QByteArray::fromHex("5900000100"
+                                                          "0000"
+                                                          "1E0100"
+                                                          "1E0000"
+                                                          "06"
+                                                          "1E0700"
+                                                          "4203FF00")
+                                   << true << 0.0 << "=IFERROR(1/0,7)"
+                                   << "7" << QString();
+    QTest::newRow("by name, lacked") << QByteArray::fromHex("5900000200"
+                                                            "0000"
+                                                            "1EB0B3"
+                                                            "1E0100"
+                                                            "4203FF00")
+                                     << true << 46031.0 << "=EDATE(46000,1)"
+                                     << "46031"
+                                     << "(EDATE)";
+}
+
+void TestSheetXls::functionsWeLackKeepStoredValue()
+{
+    QFETCH(QByteArray, code);
+    QFETCH(bool, byName);
+    QFETCH(double, stored);
+    QFETCH(QString, formula);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    QByteArray globals;
+    if (byName) {
+        xls::ByteWriter sup, ext;
+        sup.u16(1);
+        sup.u16(0x3A01);
+        globals += rec(xls::RecSupBook, sup.data);
+        for (const QString &n : {QStringLiteral("_xlfn.IFERROR"), QStringLiteral("EDATE")}) {
+            xls::ByteWriter en;
+            en.u16(0);
+            en.u32(0);
+            en.text(n, true);
+            en.u16(2);
+            en.u8(0x1C);
+            en.u8(0x17);
+            globals += rec(xls::RecExternName, en.data);
+        }
+        ext.u16(1);
+        ext.u16(0);
+        ext.u16(0xFFFE);
+        ext.u16(0xFFFE);
+        globals += rec(xls::RecExternSheet, ext.data);
+    }
+    QByteArray cell = formulaRec(0, 0, code);
+    qToLittleEndian(stored, cell.data() + 4 + 6);
+    Workbook b;
+    QStringList warnings;
+    XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(cell, globals)), &warnings);
+    QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(warnings[0].contains(warning), qPrintable(warnings[0]));
+    QCOMPARE(b.formulaRC(1, 1), formula);
+    QCOMPARE(b.textRC(1, 1), shown);
+    b.recalc();
+    QCOMPARE(b.textRC(1, 1), shown);
+    if (!byName) {
+        const XlsFormulaContext ctx{[](int) { return 0; },
+                                    [](const QString &) { return 0; },
+                                    [](int) { return 0; },
+                                    [](int) { return QString(); },
+                                    nullptr,
+                                    nullptr};
+        QString why;
+        const FormulaPtr f = decodeXlsFormula(code, ctx, 1, 1, &why);
+        QVERIFY2(f, qPrintable(why));
+        QByteArray again;
+        QVERIFY(encodeXlsFormula(*f, ctx, false, &again));
+        QCOMPARE(again.toHex(), code.toHex());
+    }
+    // Our own file of it says the same, in its records alone.
+    Workbook c;
+    XlsFile::load(c, XlsFile::save(b, &warnings));
+    QCOMPARE(c.formulaRC(1, 1), formula);
+    QCOMPARE(c.textRC(1, 1), shown);
+    // Typing into the cell ends the stored value.
+    b.setFormulaRC(1, 1, formula.mid(1));
+    QCOMPARE(b.textRC(1, 1), warning.isEmpty() ? shown : QStringLiteral("#NAME?"));
+}
+
+// Gnumeric's files call the functions by its own numbers and names; we keep every formula.
+void TestSheetXls::gnumericFunctionsRead()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty())
+        QSKIP("ssconvert is not installed");
+    const QStringList formulas = {
+        QStringLiteral("IPMT(0.1,1,3,1000)"), QStringLiteral("PPMT(0,3,12,1200)"), QStringLiteral("SLN(30000,7500,10)"),
+        QStringLiteral("DDB(2400,300,10,2)"), QStringLiteral("ISNA(1/0)"),         QStringLiteral("ISERR(1/0)"),
+        QStringLiteral("IFERROR(1/0,\"x\")"), QStringLiteral("VAR(1,2,3)"),        QStringLiteral("EDATE(46000,1)"),
+        QStringLiteral("ROUND(PI(),2)"),
+    };
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    const QString path = dir.filePath(QStringLiteral("g.xls"));
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (const QString &x : formulas)
+            f.write("\"=" + x.toUtf8().replace("\"", "\"\"") + "\"\n");
+    }
+    QProcess p;
+    p.start(QStringLiteral("ssconvert"), {csv, path});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    Workbook b;
+    QStringList warnings;
+    XlsFile::load(b, f.readAll(), &warnings);
+    const QStringList shown = {QStringLiteral("-100"), QStringLiteral("-100"),  QStringLiteral("2250"),
+                               QStringLiteral("384"),  QStringLiteral("FALSE"), QStringLiteral("TRUE"),
+                               QStringLiteral("x"),    QStringLiteral("1"),     QStringLiteral("46031"),
+                               QStringLiteral("3.14")};
+    for (int i = 0; i < formulas.size(); ++i) {
+        QCOMPARE(b.formulaRC(i + 1, 1), QLatin1Char('=') + formulas[i]);
+        QCOMPARE(b.textRC(i + 1, 1), shown[i]);
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QLatin1String("(VAR, EDATE, PI)")), qPrintable(warnings[0]));
 }
 
 void TestSheetXls::cellBeyondLastRowRefused()

@@ -79,12 +79,15 @@ private slots:
     void init() { installRefusingPrompter(); }
     void splitLinesByRoomAndBreaks_data();
     void splitLinesByRoomAndBreaks();
+    void chartsStayWhole_data();
+    void chartsStayWhole();
     void headerCodes_data();
     void headerCodes();
     void printRangeIsAreaOrUsedCells();
     void pageCountsFollowBreaksAndScale_data();
     void pageCountsFollowBreaksAndScale();
-    void objectsAreCutAtThePageEdge();
+    void chartsMoveWholeToTheNextPage();
+    void chartTallerThanThePageIsScaled();
     void printedPdfShowsCellsHeadersAndBreaks();
     void wholeBookTurnsPaperBySheet();
     void printDialogCancelPrintsNothing();
@@ -123,6 +126,31 @@ void TestSheetPrint::splitLinesByRoomAndBreaks_data()
     QTest::newRow("breaks beyond the lines") << 4 << 100.0 << QList<int>{9} << QList<int>{} << QList<int>{1};
     QTest::newRow("line wider than the room") << 3 << 5.0 << QList<int>{} << QList<int>{} << QList<int>{1, 2, 3};
     QTest::newRow("hidden lines take no room") << 6 << 30.0 << QList<int>{} << QList<int>{2, 3} << QList<int>{1, 6};
+}
+
+void TestSheetPrint::chartsStayWhole_data()
+{
+    QTest::addColumn<double>("room");
+    QTest::addColumn<int>("keepFirst");
+    QTest::addColumn<int>("keepLast");
+    QTest::addColumn<QList<int>>("firstLines");
+    // Lines 1 to 9 of 10 each; the page would end after line 3.
+    QTest::newRow("moves to the next page") << 35.0 << 3 << 5 << QList<int>{1, 3, 6, 9};
+    QTest::newRow("already whole") << 35.0 << 4 << 6 << QList<int>{1, 4, 7};
+    QTest::newRow("starting a page, longer than it") << 25.0 << 1 << 4 << QList<int>{1, 3, 5, 7, 9};
+}
+
+void TestSheetPrint::chartsStayWhole()
+{
+    QFETCH(double, room);
+    QFETCH(int, keepFirst);
+    QFETCH(int, keepLast);
+    QFETCH(QList<int>, firstLines);
+    const Lines pages = splitLines(1, 9, room, {}, [](int) { return 10.0; }, {{keepFirst, keepLast}});
+    QList<int> firsts;
+    for (const auto &p : pages)
+        firsts << p.first;
+    QCOMPARE(firsts, firstLines);
 }
 
 void TestSheetPrint::splitLinesByRoomAndBreaks()
@@ -255,7 +283,9 @@ void TestSheetPrint::pageCountsFollowBreaksAndScale()
                             [r](const SheetPrinter::Page &p) { return p.cells.row1 == r; }));
 }
 
-void TestSheetPrint::objectsAreCutAtThePageEdge()
+// A chart across the first page's edge is not cut: the page ends before it and the chart prints
+// whole on the next.
+void TestSheetPrint::chartsMoveWholeToTheNextPage()
 {
     Workbook b;
     fillRows(b, 5);
@@ -266,7 +296,8 @@ void TestSheetPrint::objectsAreCutAtThePageEdge()
     SheetPrinter printer(b);
     printer.layout(false);
     QCOMPARE(printer.pageCount(), 2);
-    QCOMPARE(printer.pages()[0].cells, (Range{1, 1, 11, 10}));
+    QCOMPARE(printer.pages()[0].cells, (Range{1, 1, 11, 7}));
+    QCOMPARE(printer.pages()[1].cells, (Range{1, 8, 11, 14}));
     auto paint = [&](int i) {
         QImage img(816, 1056, QImage::Format_RGB32); // letter at 96 dpi
         img.fill(Qt::white);
@@ -281,12 +312,30 @@ void TestSheetPrint::objectsAreCutAtThePageEdge()
                 n += img.pixel(x, y) != qRgb(255, 255, 255);
         return n;
     };
-    const int edge = 72 + 98 + 9 * 63; // the left margin and columns A to J
-    const QImage first = paint(0);
-    QVERIFY(inkIn(first, QRect(edge - 60, 96, 58, 11 * 17)) > 50); // the chart's left part
-    QCOMPARE(inkIn(first, QRect(edge + 2, 0, 816 - edge - 2, 1056)), 0);
+    const int edge = 72 + 98 + 6 * 63; // the left margin and columns A to G
+    QCOMPARE(inkIn(paint(0), QRect(edge + 2, 0, 816 - edge - 2, 1056)), 0);
     const QImage second = paint(1);
-    QVERIFY(inkIn(second, QRect(72, 96, 4 * 63, 11 * 17)) > 50); // its right part on the next page
+    QVERIFY(inkIn(second, QRect(72, 96, 3 * 63, 11 * 17)) > 50);          // the chart's left part
+    QVERIFY(inkIn(second, QRect(72 + 4 * 63, 96, 3 * 63, 11 * 17)) > 50); // and its right part
+}
+
+// A chart taller than the page is made smaller until it fits on one.
+void TestSheetPrint::chartTallerThanThePageIsScaled()
+{
+    Workbook b;
+    fillRows(b, 5);
+    const int chart = b.objCreate(ObjChart, 2, 2, 6, 90); // 88 rows of 17 pixels: more than a page
+    DrawingObject o = b.object(chart);
+    o.chartSeries = QStringList{"B1:B5"};
+    b.setObject(o);
+    SheetPrinter printer(b);
+    printer.layout(false);
+    bool whole = false;
+    for (const auto &page : printer.pages()) {
+        QVERIFY(page.scale < 1);
+        whole = whole || (page.cells.row1 <= 2 && page.cells.row2 >= 89);
+    }
+    QVERIFY(whole);
 }
 
 void TestSheetPrint::printedPdfShowsCellsHeadersAndBreaks()

@@ -1,4 +1,5 @@
-// Financial functions: annuities, present and future values, rates of return.
+// Financial functions: annuities and their parts, present and future values, rates of return,
+// depreciation.
 #include "functionsupport.h"
 
 #include <algorithm>
@@ -48,6 +49,82 @@ Operand fnPmt(EvalContext &ctx, std::vector<Operand> &a)
         return num(-(pv + fv) / n);
     const double g = std::pow(1 + r, n);
     return num(-(r * (fv + pv * g)) / ((1 + r * type) * (g - 1)));
+}
+// The interest part of payment number per of an annuity; 0 for the first payment made at the start
+// of its period, which no interest has yet accrued on.
+double interestPart(double r, double per, double n, double pv, double fv, double type)
+{
+    double pmt;
+    if (r == 0)
+        pmt = -(pv + fv) / n;
+    else {
+        const double g = std::pow(1 + r, n);
+        pmt = -(r * (fv + pv * g)) / ((1 + r * type) * (g - 1));
+    }
+    if (type == 0)
+        return fvOf(r, per - 1, pmt, pv, 0) * r;
+    if (per == 1)
+        return 0;
+    return (fvOf(r, per - 2, pmt, pv, 1) - pmt) * r;
+}
+Operand fnIpmt(EvalContext &ctx, std::vector<Operand> &a)
+{
+    NUM(0, r);
+    NUM(1, per);
+    NUM(2, n);
+    NUM(3, pv);
+    NUMD(4, fv, 0);
+    NUMD(5, type, 0);
+    if (per < 1 || per >= n + 1)
+        return err(ErrorCode::Num);
+    return num(interestPart(r, per, n, pv, fv, type != 0 ? 1 : 0));
+}
+Operand fnPpmt(EvalContext &ctx, std::vector<Operand> &a)
+{
+    NUM(0, r);
+    NUM(1, per);
+    NUM(2, n);
+    NUM(3, pv);
+    NUMD(4, fv, 0);
+    NUMD(5, type, 0);
+    type = type != 0 ? 1 : 0;
+    if (per < 1 || per >= n + 1)
+        return err(ErrorCode::Num);
+    double pmt;
+    if (r == 0)
+        pmt = -(pv + fv) / n;
+    else {
+        const double g = std::pow(1 + r, n);
+        pmt = -(r * (fv + pv * g)) / ((1 + r * type) * (g - 1));
+    }
+    return num(pmt - interestPart(r, per, n, pv, fv, type));
+}
+Operand fnSln(EvalContext &ctx, std::vector<Operand> &a)
+{
+    NUM(0, cost);
+    NUM(1, salvage);
+    NUM(2, life);
+    if (life == 0)
+        return err(ErrorCode::Div0);
+    return num((cost - salvage) / life);
+}
+// Declining balance at factor times the straight-line rate, never below the salvage value.
+Operand fnDdb(EvalContext &ctx, std::vector<Operand> &a)
+{
+    NUM(0, cost);
+    NUM(1, salvage);
+    NUM(2, life);
+    NUM(3, period);
+    NUMD(4, factor, 2);
+    if (cost < 0 || salvage < 0 || life <= 0 || period <= 0 || factor <= 0 || period > life)
+        return err(ErrorCode::Num);
+    double taken = 0, d = 0;
+    const int last = int(std::ceil(period));
+    for (int k = 1; k <= last; ++k) {
+        d = std::min((cost - taken) * factor / life, std::max(0.0, cost - salvage - taken));
+        taken += d;
+    }
+    return num(d);
 }
 Operand fnPv(EvalContext &ctx, std::vector<Operand> &a)
 {
@@ -150,13 +227,17 @@ Operand fnRate(EvalContext &ctx, std::vector<Operand> &a)
 
 // clang-format off
 const FunctionInfo kFunctions[] = {
+    {"DDB", 4, 5, false, fnDdb},
     {"FV", 3, 5, false, fnFv},
+    {"IPMT", 4, 6, false, fnIpmt},
     {"IRR", 1, 2, false, fnIrr},
     {"NPER", 3, 5, false, fnNper},
     {"NPV", 2, -1, false, fnNpv},
     {"PMT", 3, 5, false, fnPmt},
+    {"PPMT", 4, 6, false, fnPpmt},
     {"PV", 3, 5, false, fnPv},
     {"RATE", 3, 6, false, fnRate},
+    {"SLN", 3, 3, false, fnSln},
 };
 // clang-format on
 

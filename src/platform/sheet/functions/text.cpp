@@ -20,13 +20,29 @@ Operand fnConcatenate(EvalContext &ctx, std::vector<Operand> &a)
     }
     return text(out);
 }
+// Positions count characters, not UTF-16 units: a character beyond the BMP (an emoji) is one,
+// and no piece ends inside it.
+qsizetype unitsOf(const QString &t, qsizetype from, double chars)
+{
+    qsizetype i = from;
+    for (double k = 0; k < chars && i < t.size(); ++k)
+        i += t.at(i).isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return i - from;
+}
+qsizetype characterCount(const QString &t)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < t.size(); i += unitsOf(t, i, 1))
+        ++n;
+    return n;
+}
 Operand fnLeft(EvalContext &ctx, std::vector<Operand> &a)
 {
     TXT(0, t);
     NUMD(1, n, 1);
     if (n < 0)
         return err(ErrorCode::Value);
-    return text(t.left(qsizetype(std::min(n, 1e9))));
+    return text(t.left(unitsOf(t, 0, std::floor(n))));
 }
 Operand fnRight(EvalContext &ctx, std::vector<Operand> &a)
 {
@@ -34,7 +50,9 @@ Operand fnRight(EvalContext &ctx, std::vector<Operand> &a)
     NUMD(1, n, 1);
     if (n < 0)
         return err(ErrorCode::Value);
-    return text(t.right(qsizetype(std::min(n, 1e9))));
+    const qsizetype total = characterCount(t);
+    const double skip = std::max(0.0, double(total) - std::floor(n));
+    return text(t.mid(unitsOf(t, 0, skip)));
 }
 Operand fnMid(EvalContext &ctx, std::vector<Operand> &a)
 {
@@ -43,14 +61,13 @@ Operand fnMid(EvalContext &ctx, std::vector<Operand> &a)
     NUM(2, n);
     if (start < 1 || n < 0)
         return err(ErrorCode::Value);
-    if (start > t.size())
-        return text(QString());
-    return text(t.mid(qsizetype(start) - 1, qsizetype(std::min(n, 1e9))));
+    const qsizetype from = unitsOf(t, 0, std::floor(start) - 1);
+    return text(t.mid(from, unitsOf(t, from, std::floor(n))));
 }
 Operand fnLen(EvalContext &ctx, std::vector<Operand> &a)
 {
     TXT(0, t);
-    return num(t.size());
+    return num(double(characterCount(t)));
 }
 Operand fnUpper(EvalContext &ctx, std::vector<Operand> &a)
 {
