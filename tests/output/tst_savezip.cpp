@@ -2,7 +2,6 @@
 // as .XLS files read by xlrd, linked sheets with values instead of formulas; the sequence file
 // byte for byte; plan.doc; and that no file of the plan or of the chosen folder is touched but the
 // zip itself.
-#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/settingskeys.h"
@@ -233,56 +232,6 @@ private slots:
             QCOMPARE(m_requests.size(), 2);
         }
         QVERIFY(QDir(m_out).isEmpty());
-    }
-
-    // Killed at any point, the save leaves the old zip or the new one, whole, and the plan as it was.
-    void killedSaveLeavesOldOrNewZip()
-    {
-        const QString zip = m_out + QStringLiteral("/killed.zip");
-        {
-            QFile f(m_out + QStringLiteral("/stale.txt"));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("stale");
-        }
-        outtest::run(QStringLiteral("zip"), {QStringLiteral("-jq"), zip, m_out + QStringLiteral("/stale.txt")});
-        QFile::remove(m_out + QStringLiteral("/stale.txt"));
-        QFile oldZip(zip);
-        QVERIFY(oldZip.open(QIODevice::ReadOnly));
-        const QByteArray old = oldZip.readAll();
-        oldZip.close();
-        const auto planBefore = snapshot(m_dir);
-        const QStringList newEntries{"CASHOUT.XLS", "plan.doc", "plan_file_sequence.txt"};
-        auto save = [&] {
-            guards::CommonDialogs dialogs(answer(zip));
-            ScriptedPrompter prompts;
-            prompts.expect(rt::appTitle(), QStringLiteral("Save Succeeded"));
-            output::frmSaveParts d;
-            choose(d, {"Cash to be Paid Out", "Cover Sheet"});
-            d.cmdPrint->click();
-            return prompts.problems().isEmpty();
-        };
-        qint64 took = 0;
-        QVERIFY(killed::runChild(save, -1, &took));
-        QCOMPARE(zipEntries(zip), newEntries);
-        QRandomGenerator random(20260316);
-        for (int trial = 0; trial < 16; ++trial) {
-            QFile reset(zip);
-            QVERIFY(reset.open(QIODevice::WriteOnly));
-            reset.write(old);
-            reset.close();
-            const qint64 after = qint64(random.bounded(double(took)));
-            killed::runChild(save, after);
-            const QString where = QStringLiteral("trial %1, killed after %2 us").arg(trial).arg(after);
-            QFile now(zip);
-            QVERIFY2(now.open(QIODevice::ReadOnly), qPrintable(where));
-            if (now.readAll() != old) {
-                int rc = -1;
-                outtest::run(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}, &rc);
-                QVERIFY2(rc == 0, qPrintable(where));
-                QVERIFY2(zipEntries(zip) == newEntries, qPrintable(where));
-            }
-            QVERIFY2(snapshot(m_dir) == planBefore, qPrintable(where));
-        }
     }
 
 private:

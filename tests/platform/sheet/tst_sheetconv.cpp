@@ -121,7 +121,7 @@ void TestSheetConv::failedWriteSaysWhy_data()
     for (const char *ext : {"vts", "xls", "csv"}) {
         // A file-size limit fails the write part-way as a full disk does, with the system's reason.
         QTest::addRow("%s, disk full", ext)
-            << QStringLiteral("full/out.") + QLatin1String(ext) << true << QStringLiteral("File too large");
+            << QStringLiteral("full-%1/out.%1").arg(QLatin1String(ext)) << true << QStringLiteral("File too large");
         QTest::addRow("%s, folder gone", ext)
             << QStringLiteral("gone/out.") + QLatin1String(ext) << false << QStringLiteral("No such file or directory");
     }

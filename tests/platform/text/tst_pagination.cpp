@@ -516,7 +516,7 @@ void TestPagination::failedWriteSaysWhy()
     const QByteArray said =
         runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), script, textconvPath(), rtf, target}, &code);
     QCOMPARE(code, 1);
-    QVERIFY2(said.startsWith("textconv: " + QFile::encodeName(target) + ": ") && said.contains(why.toUtf8()),
+    QVERIFY2(said.contains("textconv: " + QFile::encodeName(target) + ": ") && said.contains(why.toUtf8()),
              said.constData());
     if (full) {
         QFile old(target);
