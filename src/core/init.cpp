@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "install.h"
 #include "mainshell.h"
+#include "plancopy.h"
 #include "planstate.h"
 #include "platform/db/database.h"
 #include "platform/runtime/folders.h"
@@ -202,6 +203,8 @@ bool initApp()
     initSlots();
     // 16. The scratch folder starts empty.
     emptyScratch();
+    // An import that was cut short leaves its staged copy behind.
+    removeImportLeftovers(dirs.planRoot, true);
     // 17. Whether anything can be saved.
     checkDataWritable();
     return true;

@@ -52,6 +52,35 @@ bool deleteFolder(const QString &path)
     return dir.removeRecursively();
 }
 
+void removeImportLeftovers(const QString &userPlanDir, bool allUsers)
+{
+    if (allUsers) {
+        const auto users = QDir(userPlanDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QFileInfo &user : users)
+            removeImportLeftovers(user.absoluteFilePath() + QLatin1Char('/'));
+        return;
+    }
+    const QLatin1String staged(".import-"), replaced(".replaced-");
+    const auto entries = QDir(userPlanDir)
+                             .entryInfoList({QStringLiteral(".import-*"), QStringLiteral(".replaced-*")},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &fi : entries) {
+        const QString name = fi.fileName();
+        if (name.startsWith(staged)) {
+            deleteFolder(fi.absoluteFilePath());
+            continue;
+        }
+        // ".replaced-<plan>-XXXXXX": the plan's name lies between the prefix and the last dash.
+        const qsizetype dash = name.lastIndexOf(QLatin1Char('-'));
+        const QString plan = dash > replaced.size() ? name.mid(replaced.size(), dash - replaced.size()) : QString();
+        const QString planDir = userPlanDir + plan;
+        if (isSafeFolderName(plan) && !QFileInfo(planDir).exists() && !QFileInfo(planDir).isSymLink() &&
+            QDir().rename(fi.absoluteFilePath(), planDir))
+            continue;
+        deleteFolder(fi.absoluteFilePath());
+    }
+}
+
 void deletePlan(const QString &plan, bool quiet)
 {
     // A name that is empty or names another folder would reach the whole plan tree.

@@ -20,6 +20,14 @@ ImportResult importPlanFile(const QString &source, const QString &target);
 // Deletes a folder and everything in it; false (after removing what it could) on failure.
 bool deleteFolder(const QString &path);
 
+// An import stages the new plan in a hidden folder beside the user's plan folders
+// (".import-XXXXXX") and, when it replaces a plan, moves the old folder aside
+// (".replaced-<plan>-XXXXXX") until the new one is in place. A kill on the way leaves them behind:
+// this removes every staged copy, puts a plan that was moved aside back when its folder is missing
+// and removes it otherwise. `userPlanDir` ends in "/"; with `allUsers` it is the plan root and
+// every user's folder below it is tidied.
+void removeImportLeftovers(const QString &userPlanDir, bool allUsers = false);
+
 // The plan-name rules for names that become folder names: not empty, no separators, not "." or
 // "..", no characters a folder name cannot hold.
 bool isSafeFolderName(const QString &name);

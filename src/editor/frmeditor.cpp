@@ -633,7 +633,9 @@ bool frmEditor::saveToFile(const QString &path)
 {
     const int error = TextControl1->save(path, 0, isRichTextPath(path) ? wp::FormatRtf : wp::FormatOwn);
     if (error) {
-        rt::msgBox(QStringLiteral("Unable to save file: ") + path);
+        // The reason the system gave, when there is one (a full disk, a folder gone).
+        const QString why = TextControl1->lastError();
+        rt::msgBox(QStringLiteral("Unable to save file: ") + path + (why.isEmpty() ? QString() : core::crlf + why));
         return false;
     }
     // Only a plan file has an archive; it keeps the version just written.

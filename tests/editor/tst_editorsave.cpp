@@ -3,6 +3,7 @@
 
 #include "core/backups.h"
 #include "core/checklist.h"
+#include "core/globals.h"
 #include "plans/archive.h"
 #include "plans/frmarchive.h"
 #include "platform/runtime/dialogs.h"
@@ -135,7 +136,9 @@ void TstEditorSave::failedSaveKeepsChanges()
     const QByteArray before = readAll(path);
     QVERIFY(QDir(f.planDir).removeRecursively());
     ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Unable to save file: ") + path);
+    // The message says why: the system's own words.
+    prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Unable to save file: ") + path + core::crlf +
+                                                  QStringLiteral("No such file or directory"));
     bool ok = true;
     w->saveProc(ok);
     QVERIFY_PROMPTS(prompts);
@@ -206,7 +209,8 @@ void TstEditorSave::closeQuestion()
         QStringLiteral("Save changes to %1?").arg(untitled ? QStringLiteral("this file") : QStringLiteral("COVER.RTF")),
         answer);
     if (saveAsTo == QLatin1String("bad"))
-        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Unable to save file: ") + target);
+        prompts.expect(QStringLiteral("Quorvin"), QStringLiteral("Unable to save file: ") + target + core::crlf +
+                                                      QStringLiteral("No such file or directory"));
     w->mnuFileClose_Click();
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(w && w->isLoaded(), !closes);

@@ -1,5 +1,6 @@
 // File > Export Plan as the user runs it: the dialog flow, the questions and the file it leaves.
 #include "common/core_fixture.h"
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/frmdialog.h"
@@ -8,6 +9,7 @@
 #include "core/settingskeys.h"
 #include "plans/exchange/exportplan.h"
 #include "plans/exchange/planproject.h"
+#include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/folders.h"
 #include "platform/runtime/paths.h"
@@ -127,6 +129,51 @@ private slots:
         }
         QCOMPARE(entries(par), (QStringList{"COVER.RTF", "NEW.RTF", "plan.db", "version.txt"}));
         Q_UNUSED(first);
+    }
+
+    // Killed at any point, the export leaves the old plan project file or the new one, whole; the
+    // plan and its rows are not touched.
+    void killedExportLeavesOldOrNewFile()
+    {
+        for (const QString f : {"A.RTF", "B.RTF", "C.VTS"}) {
+            QFile big(m_dir + f);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            big.write(QByteArray(1 << 20, 'x') + f.toUtf8());
+        }
+        const QString par = m_answer + QStringLiteral(".par");
+        const QByteArray old("an older export");
+        auto putOld = [&] {
+            QFile f(par);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        };
+        const QString dbPath = core::dirs.dbPath;
+        auto exportPlan = [&] {
+            db::Database d;
+            d.open(dbPath);
+            return plans::writePlanProject(d, m_dir, QStringLiteral("USER"), QStringLiteral("Bakery"), par) == 0;
+        };
+        const QStringList newEntries{"A.RTF", "B.RTF", "C.VTS", "COVER.RTF", "plan.db", "version.txt"};
+        const auto rowsBefore = core::database().rows(QStringLiteral("select * from plan"));
+        putOld();
+        qint64 took = 0;
+        QVERIFY(killed::runChild(exportPlan, -1, &took));
+        QCOMPARE(entries(par), newEntries);
+        QRandomGenerator random(20260317);
+        for (int trial = 0; trial < 16; ++trial) {
+            putOld();
+            const qint64 after = qint64(random.bounded(double(took)));
+            killed::runChild(exportPlan, after);
+            const QString where = QStringLiteral("trial %1, killed after %2 us").arg(trial).arg(after);
+            QFile now(par);
+            QVERIFY2(now.open(QIODevice::ReadOnly), qPrintable(where));
+            if (now.readAll() != old) {
+                QVERIFY2(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), par}) == 0,
+                         qPrintable(where));
+                QVERIFY2(entries(par) == newEntries, qPrintable(where));
+            }
+            QVERIFY2(core::database().rows(QStringLiteral("select * from plan")) == rowsBefore, qPrintable(where));
+        }
     }
 
 private:

@@ -2,11 +2,13 @@
 // project (files, rows, checklist dates), names that cannot be used, and packages that must be
 // refused before anything changes.
 #include "common/core_fixture.h"
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "common/standin_window.h"
 #include "core/frmdialog.h"
 #include "core/globals.h"
+#include "core/plancopy.h"
 #include "core/planstate.h"
 #include "core/slots.h"
 #include "plans/exchange/importplan.h"
@@ -99,6 +101,7 @@ private slots:
     void failedCopyKeepsThePlan();
     void packageColumnsAreMatched();
     void scratchLinkIsNotFollowed();
+    void killedImportLeavesOneWholePlan();
 
 private:
     // Exports plan `plan` of `user` (made with these files) to out/<par>.
@@ -432,18 +435,41 @@ void TstImportPlan::hostilePackagesAreRefused_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("reason");
     const QString planDb = QStringLiteral("DB = b'\"plan\",\"plan_tx\",\"Evil\"\\r\\n'; z.writestr('plan.db', DB); ");
-    QTest::newRow("parent path") << planDb + QStringLiteral("z.writestr('../evil.txt', 'x')") << "not plain files";
+    QTest::newRow("parent path") << planDb + QStringLiteral("z.writestr('../evil.txt', 'x')")
+                                 << "the entry \"../evil.txt\" is not a plain file name";
     QTest::newRow("absolute path") << planDb + QStringLiteral("z.writestr('/tmp/quorvin-evil.txt', 'x')")
-                                   << "not plain files";
-    QTest::newRow("backslash") << planDb + QStringLiteral("z.writestr('..\\\\evil.txt', 'x')") << "not plain files";
+                                   << "is not a plain file name";
+    QTest::newRow("backslash") << planDb + QStringLiteral("z.writestr('..\\\\evil.txt', 'x')")
+                               << "is not a plain file name";
     QTest::newRow("symlink") << planDb +
                                     QStringLiteral("i = zipfile.ZipInfo('link.txt'); i.create_system = 3; "
                                                    "i.external_attr = (0o120777 << 16); z.writestr(i, '/etc/passwd')")
-                             << "not plain files";
+                             << "the entry \"link.txt\" is not a plain file (a folder or a link)";
     QTest::newRow("duplicate names") << planDb + QStringLiteral("z.writestr('A.RTF', 'a'); z.writestr('a.rtf', 'b')")
-                                     << "not plain files";
+                                     << "it holds two entries named \"a.rtf\"";
+    // Two spellings of one name (a composed and a decomposed e-acute) are one name.
+    QTest::newRow("two spellings of one name")
+        << planDb + QStringLiteral("z.writestr('Caf\\u00e9.rtf', 'a'); z.writestr('Cafe\\u0301.rtf', 'b')")
+        << "it holds two entries named \"Caf\u00e9.rtf\"";
+    QTest::newRow("control character") << planDb + QStringLiteral("z.writestr('A\\x01B.RTF', 'a')")
+                                       << "the name \"A\\x01B.RTF\" holds a control character";
+    QTest::newRow("name too long") << planDb + QStringLiteral("z.writestr('A' * 300, 'a')")
+                                   << "is longer than the 255 bytes a file name may have";
+    // The names are patched after writing: Python writes only valid names.
+    const QString patch =
+        QStringLiteral("z.close(); p = sys.argv[1]; d = open(p, 'rb').read().replace(%1, %2); "
+                       "open(p, 'wb').write(d); z = zipfile.ZipFile(__import__('io').BytesIO(), 'w')");
+    QTest::newRow("name not UTF-8") << planDb + QStringLiteral("z.writestr('AxB.RTF', 'a'); ") +
+                                           patch.arg(QStringLiteral("b'AxB.RTF'"), QStringLiteral("b'A\\xe9B.RTF'"))
+                                    << "the name \"A\u00e9B.RTF\" is not valid UTF-8 text";
+    QTest::newRow("bad check sum") << planDb + QStringLiteral("z.writestr('A.RTF', 'hello world'); ") +
+                                          patch.arg(QStringLiteral("b'hello world'"), QStringLiteral("b'HELLO WORLD'"))
+                                   << "the entry \"A.RTF\" is damaged (its check sum does not match)";
     QTest::newRow("bomb") << planDb + QStringLiteral("z.writestr('big.txt', b'\\0' * (64 << 20), zipfile.ZIP_DEFLATED)")
                           << "too large";
+    QTest::newRow("not a zip") << QStringLiteral("z.close(); open(sys.argv[1], 'wb').write(b'just text'); "
+                                                 "z = zipfile.ZipFile(__import__('io').BytesIO(), 'w')")
+                               << "it is not a zip file";
     QTest::newRow("no plan.db") << QStringLiteral("z.writestr('A.RTF', 'a')") << "holds no plan.db";
     QTest::newRow("damaged plan.db") << QStringLiteral("z.writestr('plan.db', '\"plan\",\"plan_tx\"')")
                                      << "plan.db is damaged";
@@ -546,6 +572,111 @@ void TstImportPlan::scratchLinkIsNotFollowed()
     runImport(par, choice);
     QCOMPARE(tree(elsewhere), QStringList{"keep.txt"});
     QVERIFY(!QFileInfo::exists(core::dirs.tempDir + QStringLiteral("importplan")));
+}
+
+// An overwriting import killed at any point leaves the old plan or the new one, whole, and its rows;
+// what it staged or moved aside is tidied at the next start.
+void TstImportPlan::killedImportLeavesOneWholePlan()
+{
+    // Two versions of one plan, with files large enough for the copy to take a while.
+    const QStringList files{QStringLiteral("A.RTF"), QStringLiteral("B.RTF"), QStringLiteral("C.VTS")};
+    QString pars[2];
+    QMap<QString, QByteArray> contents[2];
+    for (int v = 0; v < 2; ++v) {
+        const QString plan = QStringLiteral("V%1").arg(v);
+        const QString dir = m_fx->makePlan(QStringLiteral("OTHER"), plan, files);
+        for (const QString &f : files) {
+            // Bytes that do not compress, as a packed file's would not.
+            QByteArray bytes(1 << 20, Qt::Uninitialized);
+            QRandomGenerator(v + 1).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            contents[v][f] = bytes + f.toUtf8();
+            spit(dir + f, contents[v][f]);
+        }
+        core::database().exec(QStringLiteral("update plan set desc_tx = ? where plan_tx = ?"), {plan, plan});
+        pars[v] = m_out + plan + QStringLiteral(".par");
+        QCOMPARE(plans::writePlanProject(core::database(), dir, QStringLiteral("OTHER"), plan, pars[v]), 0);
+    }
+    std::optional<plans::PlanPackage> packages[2];
+    for (int v = 0; v < 2; ++v) {
+        QString error;
+        packages[v] = plans::openPlanPackage(pars[v], core::dirs.tempDir + QStringLiteral("import%1").arg(v), &error);
+        QVERIFY2(packages[v], qPrintable(error));
+    }
+    plans::ImportTarget target{QStringLiteral("USER"), QStringLiteral("Bakery"), userDir(),
+                               core::dirs.backupRoot + QStringLiteral("USER/"), false};
+    QString error;
+    QVERIFY2(plans::installPlanPackage(core::database(), *packages[0], target, &error), qPrintable(error));
+    target.overwrite = true;
+    const QString dbPath = core::dirs.dbPath;
+    auto importIn = [&](int v) {
+        return [&, v] {
+            db::Database d;
+            d.open(dbPath);
+            return plans::installPlanPackage(d, *packages[v], target, nullptr);
+        };
+    };
+
+    // Which version the plan folder holds, whole; -1 when it is neither.
+    auto folderVersion = [&]() {
+        QStringList names = QDir(target.planDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        if (names != files)
+            return -1;
+        for (int v = 0; v < 2; ++v) {
+            bool same = true;
+            for (const QString &f : files)
+                same = same && slurp(target.planDir() + f) == contents[v][f];
+            if (same)
+                return v;
+        }
+        return -1;
+    };
+
+    // The hidden folders in the user's plan folder.
+    auto leftovers = [&] {
+        return QDir(userDir()).entryList({QStringLiteral(".*")},
+                                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    int current = 0;
+    qint64 took = 0;
+    QVERIFY(killed::runChild(importIn(1), -1, &took));
+    QCOMPARE(folderVersion(), 1);
+    current = 1;
+    QRandomGenerator random(20260315);
+    for (int trial = 0; trial < 24; ++trial) {
+        const int next = 1 - current;
+        const qint64 after = qint64(random.bounded(double(took) * 1.1));
+        killed::runChild(importIn(next), after);
+        core::removeImportLeftovers(core::dirs.planRoot, true); // as the next start does
+        const QString where = QStringLiteral("trial %1, killed after %2 us").arg(trial).arg(after);
+        QVERIFY2(leftovers().isEmpty(), qPrintable(where + QStringLiteral(": left ") + leftovers().join(u' ')));
+        const int now = folderVersion();
+        QVERIFY2(now == current || now == next, qPrintable(where));
+        // One plan row, and a checklist row for each of its files.
+        const auto planRows =
+            rows(QStringLiteral("select desc_tx from plan where username_tx = 'USER' and plan_tx = ?"), {target.name});
+        QVERIFY2(planRows.size() == 1, qPrintable(where));
+        QVERIFY2(planRows[0][0] == QStringLiteral("V0") || planRows[0][0] == QStringLiteral("V1"), qPrintable(where));
+        QStringList listed;
+        for (const QVariantList &r :
+             rows(QStringLiteral("select filename_tx from checklist where username_tx = 'USER' and plan_tx = ?"),
+                  {target.name}))
+            listed << r.value(0).toString();
+        listed.sort();
+        QVERIFY2(listed == files, qPrintable(where + QStringLiteral(": ") + listed.join(u' ')));
+        current = now;
+    }
+    // A plan moved aside by an import killed before the new one was in place goes back.
+    QVERIFY(QDir().rename(target.planDir(), userDir() + QStringLiteral(".replaced-Bakery-AbC123")));
+    QVERIFY(QDir().mkpath(userDir() + QStringLiteral(".import-XyZ789")));
+    core::removeImportLeftovers(core::dirs.planRoot, true);
+    QCOMPARE(folderVersion(), current);
+    QCOMPARE(leftovers(), QStringList());
+    // And a plain import tidies the same way.
+    QVERIFY(QDir().mkpath(userDir() + QStringLiteral(".import-XyZ789")));
+    QVERIFY(plans::installPlanPackage(core::database(), *packages[1 - current], target, &error));
+    QVERIFY(!QFileInfo::exists(userDir() + QStringLiteral(".import-XyZ789")));
 }
 
 QTEST_MAIN(TstImportPlan)

@@ -101,6 +101,17 @@ private slots:
         QCOMPARE(plans::versionTxt(), QByteArray("12\r\n0\r\n"));
     }
 
+    // Text is read back as it was written, even where its ANSI bytes would pass for UTF-8.
+    void textRoundTrips()
+    {
+        for (const QString &text : {u"Caf\u00e9 \u20ac"_qs, u"\u00c3\u00a9"_qs, u"plain"_qs}) {
+            const QList<PlanRecord> records{{u"plan"_qs, u"plan_tx"_qs, text}};
+            const QByteArray written = plans::writePlanDb(records);
+            QCOMPARE(written.startsWith("\xEF\xBB\xBF"), text == u"\u00c3\u00a9"_qs);
+            QCOMPARE(plans::readPlanDb(written).value(), records);
+        }
+    }
+
     void reader_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -115,6 +126,14 @@ private slots:
             << QByteArray("\"a\",\"b\",\"x,\r\ny\"\r\n") << true << QVariantList{u"x,\r\ny"_qs};
         QTest::newRow("ansi text") << QByteArray("\"a\",\"b\",\"\x80\xe9\"") << true
                                    << QVariantList{u"\u20ac\u00e9"_qs};
+        // A file written in UTF-8 reads as UTF-8; one byte that is no UTF-8 makes the whole file ANSI.
+        QTest::newRow("utf-8 text") << QByteArray("\"plan\",\"plan_tx\",\"Caf\xc3\xa9 \xe2\x82\xac\"\r\n") << true
+                                    << QVariantList{u"Caf\u00e9 \u20ac"_qs};
+        QTest::newRow("utf-8 with byte-order mark")
+            << QByteArray("\xef\xbb\xbf\"plan\",\"plan_tx\",\"\xc3\xa9\"\r\n") << true << QVariantList{u"\u00e9"_qs};
+        QTest::newRow("ansi after utf-8-like text")
+            << QByteArray("\"a\",\"b\",\"\xc3\xa9\"\r\n\"a\",\"b\",\"\xe9\"\r\n") << true
+            << QVariantList{u"\u00c3\u00a9"_qs, u"\u00e9"_qs};
         QTest::newRow("number") << QByteArray("\"a\",\"b\",-12\r\n") << true << QVariantList{qlonglong(-12)};
         QTest::newRow("decimal") << QByteArray("\"a\",\"b\",3.25\r\n") << true << QVariantList{3.25};
         QTest::newRow("date time") << QByteArray("\"a\",\"b\",#2026-03-07 09:05:01#") << true << QVariantList{t};

@@ -521,6 +521,9 @@ void TstFrmNewSpreadsheet::failedSaveKeepsWindow()
         w->saveProc(ok);
         QVERIFY_PROMPTS(prompts);
         QVERIFY(!ok);
+        // The message says why, in the system's own words.
+        QVERIFY2(prompts.seen.last().text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(prompts.seen.last().text));
         QCOMPARE(core::sheetSlots[w->slot()].isDirty, core::SlotDirty::Dirty);
     }
     // Closing: Yes with the file gone asks for a name; a name that cannot be written, or no name,

@@ -227,6 +227,8 @@ void TstSpreadsheetWindow::failedSaveKeepsWindowOpenAndDirty()
     QVERIFY(w->isDirty());
     QCOMPARE(plans::archiveVersions(f.planFile()).size(), before);
     QVERIFY(prompts.seen.last().text.endsWith(QStringLiteral(") during Save.")));
+    // The message says why: a folder stands where the file goes.
+    QVERIFY2(prompts.seen.last().text.contains(QStringLiteral("directory")), qPrintable(prompts.seen.last().text));
     // Closing: Yes, and the Save As that follows cannot write either: the window stays.
     FileDialogAnswer dialog(f.fx.root() + QStringLiteral("/missing/BRKEVEN.XLS"));
     prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to BRKEVEN.XLS?"), rt::vbYes);

@@ -221,7 +221,11 @@ int main(int argc, char **argv)
         book.recalc();
         const QString outExt = extensionOf(out);
         if (outExt == QLatin1String("vts") || outExt == QLatin1String("xls")) {
-            book.write(out, outExt == QLatin1String("vts") ? FileVts : FileExcel97);
+            try {
+                book.write(out, outExt == QLatin1String("vts") ? FileVts : FileExcel97);
+            } catch (const SheetError &e) {
+                return fail(e.text()); // names the file and why it could not be written
+            }
         } else if (outExt == QLatin1String("csv")) {
             const int s = sheetNr ? sheetNr : book.sheet();
             if (s > book.numSheets())
@@ -236,8 +240,9 @@ int main(int argc, char **argv)
                 }
                 bytes += '\n';
             }
-            if (!rt::writeFileAtomically(out, bytes))
-                return fail(QStringLiteral("cannot write %1").arg(out));
+            QString why;
+            if (!rt::writeFileAtomically(out, bytes, &why))
+                return fail(QStringLiteral("cannot write %1: %2").arg(out, why));
         } else {
             return fail(QStringLiteral("unknown output type: %1").arg(out));
         }

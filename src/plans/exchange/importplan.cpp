@@ -97,22 +97,16 @@ std::optional<PlanPackage> openPlanPackage(const QString &parPath, const QString
     vbzip::UnzipJob job;
     job.settings.lpszZipFN = parPath;
     job.settings.lpszExtractDir = folder;
-    const int code = vbzip::unzipArchive(job);
+    vbzip::UnzipReport report;
+    const int code = vbzip::unzipArchive(job, &report);
     if (unzipCode)
         *unzipCode = code;
     if (code != vbzip::PK_OK) {
-        QString why;
-        switch (code) {
-        case vbzip::PK_NOZIP:
-            why = QStringLiteral("it is not a zip file");
-            break;
-        case vbzip::PK_BADERR:
-            why = QStringLiteral("it holds entries that are not plain files of the plan, or entries too large");
-            break;
-        default:
-            why = QStringLiteral("unzip error ") + QString::number(code);
-            break;
-        }
+        // What is wrong with the package, as the unpacking found it.
+        QString why = report.problem;
+        if (why.isEmpty())
+            why = code == vbzip::PK_NOZIP ? QStringLiteral("it is not a zip file")
+                                          : QStringLiteral("it could not be unpacked");
         removeScratch(folder);
         return failed(QStringLiteral("The plan project file ") + QDir::toNativeSeparators(parPath) +
                       QStringLiteral(" cannot be imported: ") + why + QStringLiteral("."));
@@ -257,6 +251,8 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
         return failed(QStringLiteral("The folder ") + QDir::toNativeSeparators(target.userPlanDir) +
                       QStringLiteral(" could not be created."));
 
+    // What an import cut short left behind goes first.
+    core::removeImportLeftovers(target.userPlanDir);
     // The copy is made complete beside the plan before anything of the plan changes.
     QTemporaryDir stage(target.userPlanDir + QStringLiteral(".import-XXXXXX"));
     if (!stage.isValid())
@@ -281,7 +277,9 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
             deletePlanRows(database, target);
         addPlanRows(database, package, target);
         if (replacing) {
-            QTemporaryDir holder(target.userPlanDir + QStringLiteral(".replaced-XXXXXX"));
+            // The name says whose folder it is, should the import be cut short here.
+            QTemporaryDir holder(target.userPlanDir + QStringLiteral(".replaced-") + target.name +
+                                 QStringLiteral("-XXXXXX"));
             holder.setAutoRemove(false);
             aside = holder.path();
             if (!holder.isValid() || !QDir().rmdir(aside) || !QDir().rename(planDir, aside))

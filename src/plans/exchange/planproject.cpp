@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -49,6 +50,41 @@ QString formatDateTime(const QDateTime &t)
 
 } // namespace
 
+namespace {
+
+// Whether bytes with characters beyond ASCII are valid UTF-8 throughout: such a file is read as
+// UTF-8.
+bool readsAsUtf8(const QByteArray &bytes)
+{
+    bool plainAscii = true;
+    for (const char b : bytes)
+        plainAscii = plainAscii && uchar(b) < 0x80;
+    if (plainAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+QByteArray field(const QVariant &value, bool utf8)
+{
+    if (!utf8 || !value.isValid() || value.isNull() || value.typeId() != QMetaType::QString)
+        return planDbField(value);
+    QByteArray text = value.toString().toUtf8();
+    text.replace('"', QByteArrayLiteral("\"\""));
+    return '"' + text + '"';
+}
+
+QByteArray planDbLines(const QList<PlanRecord> &records, bool utf8)
+{
+    QByteArray out;
+    for (const PlanRecord &r : records)
+        out += field(r.table, utf8) + ',' + field(r.column, utf8) + ',' + field(r.value, utf8) + "\r\n";
+    return out;
+}
+
+} // namespace
+
 QByteArray planDbField(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -78,10 +114,12 @@ QByteArray planDbField(const QVariant &value)
 
 QByteArray writePlanDb(const QList<PlanRecord> &records)
 {
-    QByteArray out;
-    for (const PlanRecord &r : records)
-        out += planDbField(r.table) + ',' + planDbField(r.column) + ',' + planDbField(r.value) + "\r\n";
-    return out;
+    const QByteArray ansi = planDbLines(records, false);
+    if (!readsAsUtf8(ansi))
+        return ansi;
+    // ANSI bytes that would read back as UTF-8 (an A with tilde before a copyright sign reads as
+    // one e with acute) are written as UTF-8 instead, marked with its byte-order mark.
+    return QByteArrayLiteral("\xEF\xBB\xBF") + planDbLines(records, true);
 }
 
 QByteArray versionTxt()
@@ -91,10 +129,20 @@ QByteArray versionTxt()
 
 namespace {
 
-// Reads the fields of plan.db one at a time; commas and line ends both end a field.
+// Reads the fields of plan.db one at a time; commas and line ends both end a field. Text is read in
+// the file's own encoding: ANSI as written here, or UTF-8 when the whole file is (with or without
+// its byte-order mark), as other installations write it.
 class FieldReader {
 public:
-    explicit FieldReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit FieldReader(const QByteArray &bytes) : m_bytes(bytes)
+    {
+        if (m_bytes.startsWith("\xEF\xBB\xBF")) {
+            m_pos = 3;
+            m_utf8 = true;
+            return;
+        }
+        m_utf8 = readsAsUtf8(m_bytes);
+    }
 
     // Whether another record starts here (line ends and blanks between records are passed over).
     bool atEnd()
@@ -116,7 +164,7 @@ public:
             const std::optional<QByteArray> text = quoted();
             if (!text)
                 return std::nullopt;
-            value = fromAnsi(*text);
+            value = m_utf8 ? QString::fromUtf8(*text) : fromAnsi(*text);
             skipBlanks(false);
         } else {
             const qsizetype start = m_pos;
@@ -225,6 +273,7 @@ private:
 
     const QByteArray &m_bytes;
     qsizetype m_pos = 0;
+    bool m_utf8 = false;
     bool m_afterComma = false;
     QString m_error;
 };

@@ -2,7 +2,9 @@
 // The plan project file (.par): a zip of the plan folder's plain files with plan.db (the plan's
 // rows) and version.txt beside them.
 //
-// plan.db lines are: "table","column",value — ANSI (Windows-1252), CRLF line ends. A text value
+// plan.db lines are: "table","column",value — ANSI (Windows-1252), CRLF line ends. A file that is
+// UTF-8 throughout (as some installations write it), or starts with UTF-8's byte-order mark, is read
+// as UTF-8; text whose ANSI bytes would read so is written that way, with the mark. A text value
 // stands between double quotes; a double quote inside it is written doubled ("") and read back as
 // one. Numbers are plain decimals with a full stop; dates #yyyy-mm-dd hh:mm:ss# (date or time
 // alone when the other part is zero); truth values #TRUE#/#FALSE#; no value #NULL#.

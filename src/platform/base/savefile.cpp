@@ -4,15 +4,22 @@
 
 namespace rt {
 
-bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+namespace {
+
+bool writeThrough(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error,
+                  QIODevice::OpenMode mode)
 {
     QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(mode)) {
         reason = file.errorString();
     } else if (!write(&file, &reason)) {
         if (file.error() != QFileDevice::NoError)
             reason = file.errorString();
+    } else if (!file.flush()) {
+        // What is still buffered goes now: commit() would close the file on a failed write and
+        // lose the system's reason with it.
+        reason = file.errorString();
     } else if (!file.commit()) {
         reason = file.errorString();
     } else {
@@ -23,10 +30,31 @@ bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice
     return false;
 }
 
+} // namespace
+
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+{
+    return writeThrough(path, write, error, QIODevice::WriteOnly);
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return writeFileAtomically(
-        path, [&](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); }, error);
+    // Unbuffered, each write reaches the system at once and a failed one keeps the system's reason.
+    return writeThrough(
+        path,
+        [&](QIODevice *device, QString *why) {
+            // A short write is tried again: the second attempt is the one that says why.
+            for (qsizetype done = 0; done < bytes.size();) {
+                const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+                if (n <= 0) {
+                    *why = device->errorString();
+                    return false;
+                }
+                done += n;
+            }
+            return true;
+        },
+        error, QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 } // namespace rt

@@ -1235,8 +1235,9 @@ void Workbook::write(const QString &path, int fileType)
     if (fileType != FileVts && fileType != FileExcel97)
         throw SheetError(ErrFileType, QString::number(fileType));
     const QByteArray data = fileType == FileVts ? VtsFile::save(*this) : XlsFile::save(*this);
-    if (!rt::writeFileAtomically(path, data))
-        throw SheetError(ErrFileWrite, path);
+    QString why;
+    if (!rt::writeFileAtomically(path, data, &why))
+        throw SheetError(ErrFileWrite, why.isEmpty() ? path : path + QStringLiteral(": ") + why);
 }
 
 } // namespace sheet

@@ -7,17 +7,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <sys/stat.h>
+#include <utility>
 #include <zip.h>
 
 namespace vbzip {
+
+// Why the running job stopped, in words; unzipArchive() hands it to the job's report and clears it
+// before each job, so nothing carries over from one job to the next.
+static QString &unzipProblem()
+{
+    static QString text;
+    return text;
+}
 
 bool isBareEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || c.unicode() == 127)
+        // C0 and C1 control characters, and the separators of any system.
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160))
             return false;
     }
     return true;
@@ -107,35 +118,100 @@ bool matches(const QStringList &names, const QString &name)
                        [&](const QString &n) { return szTrim(n).compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+// A name as it may stand in a message: control characters shown by their codes, long ones cut.
+QString shownName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name.left(80)) {
+        if (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    if (name.size() > 80)
+        out += QStringLiteral("...");
+    return u'"' + out + u'"';
+}
+
+int refuse(int code, const QString &why)
+{
+    unzipProblem() = why;
+    return code;
+}
+
+// An entry's name as the archive holds it, when it is text: UTF-8 (what every current writer
+// stores) without control characters, in composed form so that two spellings of one name are one.
+std::optional<QString> entryName(zip_t *archive, zip_uint64_t index, QString *why)
+{
+    const char *raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!raw) {
+        *why = QStringLiteral("entry %1 has no name").arg(index + 1);
+        return std::nullopt;
+    }
+    const QByteArray bytes(raw);
+    for (const char b : bytes) {
+        if (uchar(b) < 32 || uchar(b) == 127) {
+            *why = QStringLiteral("the name %1 holds a control character").arg(shownName(QString::fromLatin1(bytes)));
+            return std::nullopt;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        *why = QStringLiteral("the name %1 is not valid UTF-8 text").arg(shownName(QString::fromLatin1(bytes)));
+        return std::nullopt;
+    }
+    return name.normalized(QString::NormalizationForm_C);
+}
+
 // Reads the archive's table and refuses it unless every entry is a plain, bare-named, bounded file.
 int checkEntries(const UnzipLimits &limits, zip_t *archive, QList<Entry> *entries)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0)
-        return PK_NOZIP;
+        return refuse(PK_NOZIP, QStringLiteral("its table of contents cannot be read"));
     if (count > limits.maxEntries)
-        return PK_BADERR;
+        return refuse(
+            PK_BADERR,
+            QStringLiteral("it holds %1 entries, more than the %2 allowed").arg(count).arg(limits.maxEntries));
     QSet<QString> seen;
     qint64 total = 0;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, i, 0, &st) != 0 || !st.name)
-            return PK_BADERR;
-        const QString name = QString::fromUtf8(st.name);
-        if (!isBareEntryName(name) || !isPlainFile(archive, i))
-            return PK_BADERR;
+            return refuse(PK_BADERR, QStringLiteral("entry %1 cannot be read").arg(i + 1));
+        QString why;
+        const std::optional<QString> checked = entryName(archive, i, &why);
+        if (!checked)
+            return refuse(PK_BADERR, why);
+        const QString name = *checked;
+        if (!isBareEntryName(name))
+            return refuse(PK_BADERR, QStringLiteral("the entry %1 is not a plain file name (it names a folder, "
+                                                    "a path or a drive)")
+                                         .arg(shownName(name)));
+        if (!isPlainFile(archive, i))
+            return refuse(PK_BADERR,
+                          QStringLiteral("the entry %1 is not a plain file (a folder or a link)").arg(shownName(name)));
+        if (QFile::encodeName(name).size() > maxEntryNameBytes)
+            return refuse(PK_BADERR, QStringLiteral("the name %1 is longer than the %2 bytes a file name may have")
+                                         .arg(shownName(name))
+                                         .arg(maxEntryNameBytes));
         const QString folded = name.toCaseFolded();
         if (seen.contains(folded))
-            return PK_BADERR;
+            return refuse(PK_BADERR, QStringLiteral("it holds two entries named %1").arg(shownName(name)));
         seen.insert(folded);
         const qint64 size = qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(limits.maxTotalSize) + 1));
         const qint64 stored = qint64(qMin<zip_uint64_t>(st.comp_size, zip_uint64_t(limits.maxTotalSize) + 1));
         total += size;
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
-            return PK_BADERR;
+            return refuse(
+                PK_BADERR,
+                QStringLiteral("its entries are too large (%1 unpacks to more than allowed)").arg(shownName(name)));
         if (size > (qint64(1) << 20) && size / qMax<qint64>(stored, 1) > limits.maxRatio)
-            return PK_BADERR;
+            return refuse(PK_BADERR, QStringLiteral("its entries are too large (%1 would grow more than %2 times)")
+                                         .arg(shownName(name))
+                                         .arg(limits.maxRatio));
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         entries->append({i, name, size, encrypted,
                          (st.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(st.mtime) : QDateTime()});
@@ -145,36 +221,46 @@ int checkEntries(const UnzipLimits &limits, zip_t *archive, QList<Entry> *entrie
 
 enum class Written { Ok, Failed, TooBig };
 
-// Writes one entry to a new file; never more bytes than the entry declared.
+// Writes one entry to a new file; never more bytes than the entry declared. A failure says why in
+// unzipProblem().
 Written writeEntry(zip_file_t *in, const Entry &e, const QString &target)
 {
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        unzipProblem() = QStringLiteral("%1 cannot be written (%2)").arg(shownName(e.name), out.errorString());
         return Written::Failed;
+    }
+    auto failed = [&](const QString &why, Written w = Written::Failed) {
+        unzipProblem() = why;
+        out.remove();
+        return w;
+    };
     char buffer[65536];
     qint64 written = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
         if (n < 0) {
-            out.remove();
-            return Written::Failed;
+            zip_error_t *error = zip_file_get_error(in);
+            const int code = error ? zip_error_code_zip(error) : ZIP_ER_OK;
+            if (code == ZIP_ER_CRC)
+                return failed(
+                    QStringLiteral("the entry %1 is damaged (its check sum does not match)").arg(shownName(e.name)));
+            return failed(QStringLiteral("the entry %1 is damaged (%2)")
+                              .arg(shownName(e.name), QString::fromUtf8(error ? zip_error_strerror(error) : "")));
         }
         if (n == 0)
             break;
         written += n;
-        if (written > e.size) {
-            out.remove();
-            return Written::TooBig;
-        }
-        if (out.write(buffer, n) != n) {
-            out.remove();
-            return Written::Failed;
-        }
+        if (written > e.size)
+            return failed(QStringLiteral("the entry %1 holds more than it declares").arg(shownName(e.name)),
+                          Written::TooBig);
+        if (out.write(buffer, n) != n)
+            return failed(QStringLiteral("%1 cannot be written (%2)").arg(shownName(e.name), out.errorString()));
     }
-    if (written != e.size || !out.flush()) {
-        out.remove();
-        return Written::Failed;
-    }
+    if (written != e.size)
+        return failed(QStringLiteral("the entry %1 is cut short").arg(shownName(e.name)));
+    if (!out.flush())
+        return failed(QStringLiteral("%1 cannot be written (%2)").arg(shownName(e.name), out.errorString()));
     if (e.mtime.isValid())
         out.setFileTime(e.mtime, QFileDevice::FileModificationTime);
     return Written::Ok;
@@ -185,7 +271,7 @@ int extract(Run &run, zip_t *archive, const QList<Entry> &entries, const QString
     const UnzipSettings &s = run.job.settings;
     const QFileInfo dirInfo(dir);
     if (!dirInfo.isDir())
-        return PK_DISK;
+        return refuse(PK_DISK, QStringLiteral("the folder %1 is missing").arg(dir));
     int result = PK_OK;
     bool overwriteNone = false;
     QStringList written;
@@ -218,6 +304,8 @@ int extract(Run &run, zip_t *archive, const QList<Entry> &entries, const QString
             in = zip_fopen_index(archive, e.index, 0);
         }
         if (!in) {
+            unzipProblem() = QStringLiteral("the entry %1 cannot be read (%2)")
+                                 .arg(shownName(e.name), QString::fromUtf8(zip_strerror(archive)));
             result = qMax(result, int(PK_ERR));
             continue;
         }
@@ -244,11 +332,18 @@ int extractOrList(Run &run)
     const UnzipSettings &s = job.settings;
     const QString path = szTrim(s.lpszZipFN);
     if (!QFileInfo(path).isFile())
-        return PK_NOZIP;
+        return refuse(PK_NOZIP, QStringLiteral("the file is missing"));
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return PK_NOZIP;
+    if (!archive) {
+        if (error == ZIP_ER_NOZIP)
+            return refuse(PK_NOZIP, QStringLiteral("it is not a zip file"));
+        zip_error_t why;
+        zip_error_init_with_code(&why, error);
+        const QString text = QString::fromUtf8(zip_error_strerror(&why));
+        zip_error_fini(&why);
+        return refuse(PK_NOZIP, QStringLiteral("it is not a sound zip file (%1)").arg(text));
+    }
     QList<Entry> all;
     int result = checkEntries(job.limits, archive, &all);
     if (result != PK_OK) {
@@ -282,7 +377,9 @@ int extractOrList(Run &run)
 int unzipArchive(const UnzipJob &job, UnzipReport *report)
 {
     Run run{job, {}, false};
+    unzipProblem().clear();
     const int result = extractOrList(run);
+    run.report.problem = std::exchange(unzipProblem(), QString());
     if (report)
         *report = std::move(run.report);
     return result;

@@ -39,6 +39,9 @@ struct UnzipJob {
 struct UnzipReport {
     QString listing;
     int listingLines = 0;
+    // Why the job did not finish, in words ("" after a clean run): which entry and what is wrong
+    // with it (a name that is too long or not a plain name, a failed check sum, a full disk…).
+    QString problem;
 };
 
 // Result codes.
@@ -64,5 +67,7 @@ int unzipArchive(const UnzipJob &job, UnzipReport *report = nullptr);
 
 // The entry name check: a plain bare name.
 bool isBareEntryName(const QString &name);
+// The longest name, in bytes, a file may have.
+constexpr int maxEntryNameBytes = 255;
 
 } // namespace vbzip

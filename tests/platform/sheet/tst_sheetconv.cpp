@@ -15,6 +15,8 @@ private slots:
     void pastTheLastRow();
     void badInput_data();
     void badInput();
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
 
 private:
     int run(const QStringList &args, QString *err = nullptr);
@@ -144,6 +146,55 @@ void TestSheetConv::badInput()
     QCOMPARE(run({in, dir.filePath(QStringLiteral("out.csv"))}, &err), 1);
     QVERIFY(err.startsWith(QLatin1String("sheetconv: ")));
     QCOMPARE(run({dir.filePath(QStringLiteral("missing.vts")), dir.filePath(QStringLiteral("o.csv"))}), 1);
+}
+
+void TestSheetConv::failedWriteSaysWhy_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("why");
+    for (const char *ext : {"vts", "xls", "csv"}) {
+        // A file-size limit fails the write part-way as a full disk does, with the system's reason.
+        QTest::addRow("%s, disk full", ext)
+            << QStringLiteral("full-%1/out.%1").arg(QLatin1String(ext)) << true << QStringLiteral("File too large");
+        QTest::addRow("%s, folder gone", ext)
+            << QStringLiteral("gone/out.") + QLatin1String(ext) << false << QStringLiteral("No such file or directory");
+    }
+}
+
+// Every failed write names the file and says why; the file that was there stays.
+void TestSheetConv::failedWriteSaysWhy()
+{
+    QFETCH(QString, out);
+    QFETCH(bool, full);
+    QFETCH(QString, why);
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("bash is not installed");
+    const QString in = dir.filePath(QStringLiteral("many.csv"));
+    QByteArray csv;
+    for (int r = 1; r <= 300; ++r)
+        csv += QByteArray::number(r) + ",text " + QByteArray::number(r) + ",=A" + QByteArray::number(r) + "*2\n";
+    writeFile(in, csv);
+    const QString target = dir.filePath(out);
+    if (full) {
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        writeFile(target, "the old one");
+    }
+    // The limit's signal is ignored, so the write fails with the system's error instead.
+    const QString script = full ? QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$1\" \"$2\"")
+                                : QStringLiteral("exec \"$0\" \"$1\" \"$2\"");
+    QProcess p;
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"), script, QStringLiteral(QUORVIN_BINARY_DIR "/tools/sheetconv"), in, target});
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(said.startsWith(QStringLiteral("sheetconv: ")) && said.contains(target) && said.contains(why),
+             qPrintable(said));
+    if (full) {
+        QCOMPARE(readFile(target), QByteArray("the old one"));
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetConv)

@@ -43,6 +43,8 @@ private slots:
     void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
     void interruptedPdfKeepsOldFile();
+    void failedWriteSaysWhy_data();
+    void failedWriteSaysWhy();
 };
 
 void TestPagination::initTestCase()
@@ -469,6 +471,59 @@ void TestPagination::interruptedPdfKeepsOldFile()
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 the old one"));
+}
+
+void TestPagination::failedWriteSaysWhy_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("why");
+    for (const char *ext : {"rtf", "txt", "pdf"}) {
+        // A file-size limit fails the write part-way as a full disk does, with the system's reason.
+        QTest::addRow("%s, disk full", ext)
+            << QStringLiteral("out.") + QLatin1String(ext) << true << QStringLiteral("File too large");
+        QTest::addRow("%s, folder gone", ext)
+            << QStringLiteral("gone/out.") + QLatin1String(ext) << false << QStringLiteral("No such file or directory");
+    }
+}
+
+// Every failed write says why, and leaves the file that was there.
+void TestPagination::failedWriteSaysWhy()
+{
+    QFETCH(QString, out);
+    QFETCH(bool, full);
+    QFETCH(QString, why);
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("bash is not installed");
+    wp::TextDocument d;
+    markedParagraphs(d, 60);
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("doc.rtf"));
+    const QString target = dir.filePath(out);
+    QFile in(rtf);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(d.toRtf());
+    in.close();
+    if (full) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old one");
+    }
+    // The limit's signal is ignored, so the write fails with the system's error instead.
+    const QString script = full ? QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$1\" \"$2\"")
+                                : QStringLiteral("exec \"$0\" \"$1\" \"$2\"");
+    int code = 0;
+    const QByteArray said =
+        runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), script, textconvPath(), rtf, target}, &code);
+    QCOMPARE(code, 1);
+    QVERIFY2(said.contains("textconv: " + QFile::encodeName(target) + ": ") && said.contains(why.toUtf8()),
+             said.constData());
+    if (full) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old one"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), full ? 2 : 1);
 }
 
 QTEST_MAIN(TestPagination)
