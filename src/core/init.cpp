@@ -175,9 +175,13 @@ bool initApp()
     dirs.dbPath = dirs.mainDir + QStringLiteral("/QUORVIN.MDB");
     // 11. The plan database, with the program's tables: any other file would only fail later, at
     // the first query.
+    db::setBusyPrompt(nullptr);
     const DatabaseCheck check = openCheckedDatabase(database(), rt::resolveCase(dirs.dbPath));
     if (check.state != DatabaseState::Ready)
         return fatal(databaseProblem(check, dirs.dbPath) + crlf + crlf + databaseAdvice(check.state));
+    // From here on, another copy of the program may hold the database a moment; one that keeps it
+    // locked beyond the wait is put to the user in words, with Retry.
+    db::setBusyPrompt(&rt::askDatabaseBusy);
     // 12. Single-user mode logs in as USER and hides Log In.
     options.singleUserFlag = readIni(ini::quorvinSection, ini::singleUser);
     QAction *login = mnu(QStringLiteral("mnuFileLogIn"));

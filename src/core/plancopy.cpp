@@ -9,6 +9,7 @@
 #include "planstate.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/filecopy.h"
+#include "platform/runtime/lockfile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "recent.h"
@@ -34,6 +35,20 @@ bool isSafeFolderName(const QString &name)
 bool isSafeUserName(const QString &name)
 {
     return isSafeFolderName(name) && name.compare(QLatin1String("MASTER"), Qt::CaseInsensitive) != 0;
+}
+
+QString filesInUseBy(const QString &planDir)
+{
+    if (planDir.trimmed().isEmpty() || !QFileInfo(planDir).isDir())
+        return QString();
+    const QList<rt::HeldFile> held = rt::filesHeldByOthers(planDir);
+    if (held.isEmpty())
+        return QString();
+    QString text = held.first().fileName + QStringLiteral(" is being edited by ") + held.first().owner.describe();
+    if (held.size() > 1)
+        text += QStringLiteral(" (and ") + QString::number(held.size() - 1) +
+                (held.size() == 2 ? QStringLiteral(" more file)") : QStringLiteral(" more files)"));
+    return text + QStringLiteral(".");
 }
 
 bool deleteFolder(const QString &path)
@@ -92,6 +107,13 @@ void deletePlan(const QString &plan, bool quiet)
     }
     const QString planPath = dirs.planRoot + session.currentUser + QLatin1Char('/') + plan;
     const QString backupPath = dirs.backupRoot + session.currentUser + QLatin1Char('/') + plan;
+    // A plan that another copy of the program is working on stays: its next save would find it gone.
+    if (const QString inUse = filesInUseBy(planPath); !inUse.isEmpty()) {
+        rt::msgBox(QStringLiteral("Business Plan ") + plan + QStringLiteral(" cannot be deleted now: ") + inUse,
+                   rt::vbExclamation, QStringLiteral("Delete Plan"));
+        commands.planMode = PlanMode::None;
+        return;
+    }
     if (!quiet) {
         const int answer = rt::msgBox(
             QStringLiteral("Deleted Business Plans cannot be recovered.") + crlf + crlf +

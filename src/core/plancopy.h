@@ -17,6 +17,9 @@ enum class ImportResult : qint16 {
     Copied = 1,
 };
 ImportResult importPlanFile(const QString &source, const QString &target);
+// Which of the plan folder's files another process has open, for a refusal: "COVER.RTF is being
+// edited by Ann (…)." (and how many more files); "" when no other process has any open.
+QString filesInUseBy(const QString &planDir);
 // Deletes a folder and everything in it; false (after removing what it could) on failure.
 bool deleteFolder(const QString &path);
 

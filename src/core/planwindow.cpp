@@ -8,6 +8,7 @@
 #include "recent.h"
 #include "services.h"
 #include "slots.h"
+#include "windowsteps.h"
 
 #include "platform/base/savefile.h"
 
@@ -61,7 +62,10 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent)
     });
 }
 
-PlanWindow::~PlanWindow() = default;
+PlanWindow::~PlanWindow()
+{
+    releaseFile(*this);
+}
 
 PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
 {
@@ -69,8 +73,27 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
         setTag(m_tag.isEmpty() ? QStringLiteral("0") : m_tag);
     const bool nested = m_inLoad;
     m_inLoad = true;
-    setHeldFile(file);
-    const bool ok = loadFile(file);
+    // The lock is taken before the file is read, so that what is read is what no one else writes.
+    const QString previousLock = m_claim.lockedPath;
+    OpenedFile claimed = file;
+    const QString newLock = claimFile(*this, claimed);
+    setHeldFile(claimed);
+    const bool ok = loadFile(claimed);
+    if (!m_loaded) {
+        // The window gave up and unloaded itself (letting go of what it held before).
+        if (!newLock.isEmpty())
+            rt::releaseFileLock(newLock);
+    } else {
+        // The window keeps the lock of the file it shows now: the new one, or, when the load
+        // failed, the one it showed before.
+        const bool keepsNew = openedFile().path == claimed.path;
+        const QString drop = keepsNew ? previousLock : newLock;
+        if (!drop.isEmpty())
+            rt::releaseFileLock(drop);
+        m_claim.lockedPath = keepsNew ? newLock : previousLock;
+        if (keepsNew)
+            stampLoadedFile(*this);
+    }
     m_inLoad = nested;
     return ok ? LoadResult::Loaded : LoadResult::Failed;
 }
@@ -152,6 +175,7 @@ bool PlanWindow::unload(bool force)
     hide();
     Form_Unload();
     m_loaded = false;
+    releaseFile(*this);
     // A new load starts from a clean window.
     setHeldFile(OpenedFile{});
     if (m_kind == Editor) {

@@ -6,6 +6,8 @@
 // file the window holds, and setting it loads a file as `load` does. The windows themselves live
 // in the subsystems above; the core creates them through the factory they install.
 
+#include "platform/runtime/lockfile.h"
+
 #include <QLineEdit>
 #include <QList>
 #include <QMainWindow>
@@ -111,6 +113,15 @@ public:
     // is said so and leaves the list.
     void mnuFileRecent_Click(int index);
 
+    // What the window holds of its file beyond its description: the lock it took on it (empty when
+    // none) and the file as the window read or last wrote it, which a save compares with the disk.
+    struct FileClaim {
+        QString lockedPath;
+        rt::FileStamp stamp;
+        bool stamped = false;
+    };
+    FileClaim &fileClaim() { return m_claim; }
+
     // Unloads the window: runs the closing question unless `force`, then the unload duties.
     // Returns false when the user kept the window open.
     bool unload(bool force = false);
@@ -143,6 +154,7 @@ private:
     int m_editMode = 0;
     PageProps m_page;
     std::unique_ptr<OpenedFile> m_file;
+    FileClaim m_claim;
 };
 
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;

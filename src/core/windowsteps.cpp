@@ -13,6 +13,7 @@
 #include "slots.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace core {
@@ -106,6 +107,86 @@ void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveL
         for (QAction *a : items.save)
             if (a)
                 a->setEnabled(false);
+}
+
+namespace {
+
+bool isWindowsFile(const PlanWindow &window, const QString &path)
+{
+    const OpenedFile &file = window.openedFile();
+    return file.isNamed() && !path.trimmed().isEmpty() && rt::canonicalPath(path) == rt::canonicalPath(file.path);
+}
+
+} // namespace
+
+QString claimFile(PlanWindow &window, OpenedFile &file)
+{
+    if (!file.isNamed() || file.readOnly || file.isLibraryReading() || window.editMode() == 1)
+        return QString();
+    const QString onDisk = rt::resolveCase(file.path);
+    rt::setLockUserName(session.currentUser);
+    rt::LockOwner holder;
+    if (rt::takeFileLock(onDisk, &holder))
+        return rt::holdsFileLock(onDisk) ? onDisk : QString();
+    rt::msgBox(file.fileName + QStringLiteral(" is being edited by ") + holder.describe() + QStringLiteral(".") + crlf +
+                   crlf + QStringLiteral("It opens read-only here."),
+               rt::vbInformation, QStringLiteral("File In Use"));
+    file.readOnly = true;
+    window.setEditMode(1);
+    return QString();
+}
+
+void stampLoadedFile(PlanWindow &window)
+{
+    PlanWindow::FileClaim &claim = window.fileClaim();
+    const OpenedFile &file = window.openedFile();
+    claim.stamped = file.isNamed();
+    claim.stamp = claim.stamped ? rt::stampOf(rt::resolveCase(file.path)) : rt::FileStamp{};
+}
+
+void releaseFile(PlanWindow &window)
+{
+    PlanWindow::FileClaim &claim = window.fileClaim();
+    if (!claim.lockedPath.isEmpty())
+        rt::releaseFileLock(claim.lockedPath);
+    claim = PlanWindow::FileClaim{};
+}
+
+bool readyToWrite(PlanWindow &window, const QString &path)
+{
+    const bool own = isWindowsFile(window, path);
+    const OpenedFile &file = window.openedFile();
+    const QString onDisk = rt::resolveCase(path);
+    const QString name = rt::getFileName(path, true);
+    // A plan deleted meanwhile is not brought back by a save: its folders and rows stay gone.
+    if (own && file.isPlanFile() && !QFileInfo(file.folder).isDir()) {
+        rt::msgBox(QStringLiteral("The plan ") + file.plan +
+                       QStringLiteral(" no longer exists: it has been deleted, perhaps by another copy of the "
+                                      "program.  ") +
+                       name + QStringLiteral(" was not saved.") + crlf + crlf +
+                       QStringLiteral("Use Save As to keep your changes in another folder."),
+                   rt::vbExclamation, QStringLiteral("Plan Deleted"));
+        return false;
+    }
+    if (const std::optional<rt::LockOwner> holder = rt::otherLockHolder(onDisk)) {
+        rt::msgBox(name + QStringLiteral(" is being edited by ") + holder->describe() + QStringLiteral(".") + crlf +
+                       crlf + QStringLiteral("It was not saved."),
+                   rt::vbExclamation, QStringLiteral("File In Use"));
+        return false;
+    }
+    const PlanWindow::FileClaim &claim = window.fileClaim();
+    if (!own || !claim.stamped || rt::stampOf(onDisk) == claim.stamp)
+        return true;
+    return rt::msgBox(name + QStringLiteral(" has been changed by someone else since it was opened here.") + crlf +
+                          crlf + QStringLiteral("Replace it with the version in this window?"),
+                      rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2,
+                      QStringLiteral("File Changed")) == rt::vbYes;
+}
+
+void noteWritten(PlanWindow &window, const QString &path)
+{
+    if (isWindowsFile(window, path))
+        stampLoadedFile(window);
 }
 
 void reloadWindowFile(PlanWindow &window)

@@ -63,6 +63,24 @@ struct FileMenuItems {
 // when the window keeps its file as it is (`saveLocked`) and otherwise left as the window set them.
 void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveLocked);
 
+// Taking a file for a window, so that two processes never overwrite each other's work unseen.
+// Before the window reads `file`: a window that may write it takes the file's lock, and the path
+// of the lock taken is returned ("" when none). A file that another process has open is named
+// with who has it, and opens read-only: `file` and the window's edit mode say so.
+QString claimFile(PlanWindow &window, OpenedFile &file);
+// After a load: the file as read, for the save to compare with.
+void stampLoadedFile(PlanWindow &window);
+// The window no longer holds its file: its lock goes.
+void releaseFile(PlanWindow &window);
+// Before the window writes `path` (its own file, or a copy elsewhere): false, with the user told
+// why, when the write must not happen: the file's plan was deleted, another process has the file
+// open, or (for the window's own file) someone changed it on disk since it was read and the user
+// keeps that version.
+bool readyToWrite(PlanWindow &window, const QString &path);
+// After the window wrote `path`: when it is the window's own file, what is on disk now is what
+// the window holds.
+void noteWritten(PlanWindow &window, const QString &path);
+
 // Loads the window's file again.
 void reloadWindowFile(PlanWindow &window);
 

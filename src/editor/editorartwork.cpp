@@ -2,6 +2,8 @@
 
 #include "platform/runtime/toolbarpictures.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -42,13 +44,26 @@ void draw(QPainter &p, const QString &key)
 
 QIcon toolbarIcon(const QString &key)
 {
+    // Each picture is drawn once and shared by every document window: a fresh pixmap per window
+    // would leave its own copies in Qt's picture cache.
+    static QHash<QString, QIcon> drawn;
+    // The pictures go with the application, before the program's statics.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { drawn.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+        return it.value();
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     draw(p, key);
     p.end();
-    return QIcon(pm);
+    const QIcon icon(pm);
+    drawn.insert(key, icon);
+    return icon;
 }
 
 } // namespace editor

@@ -631,6 +631,8 @@ void frmEditor::mnuFileOpen_Click()
 
 bool frmEditor::saveToFile(const QString &path)
 {
+    if (!core::readyToWrite(*this, path))
+        return false;
     const int error = TextControl1->save(path, 0, isRichTextPath(path) ? wp::FormatRtf : wp::FormatOwn);
     if (error) {
         // The reason the system gave, when there is one (a full disk, a folder gone).
@@ -638,6 +640,7 @@ bool frmEditor::saveToFile(const QString &path)
         rt::msgBox(QStringLiteral("Unable to save file: ") + path + (why.isEmpty() ? QString() : core::crlf + why));
         return false;
     }
+    core::noteWritten(*this, path);
     // Only a plan file has an archive; it keeps the version just written.
     if (core::isaPlanFile(path, core::PlanFileTest::InPlan))
         core::archiveSavedFile(path);

@@ -322,6 +322,12 @@ void frmPlanName::cmdAccept_Click()
         showNameInUse();
         return;
     }
+    // A folder of that name that another copy of the program is working on is not copied over.
+    if (const QString inUse = core::filesInUseBy(newDir); saveAs && !inUse.isEmpty()) {
+        rt::msgBox(QStringLiteral("The plan cannot be saved as ") + name + QStringLiteral(": ") + inUse,
+                   rt::vbExclamation, QStringLiteral("Save Plan As"));
+        return;
+    }
 
     const bool backupExisted = QFileInfo(backupDir).isDir();
     auto undoFolders = [&] {

@@ -13,6 +13,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/resolvecase.h"
 #include "platform/db/database.h"
+#include "platform/runtime/lockfile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
@@ -424,6 +425,12 @@ void frmWizard::finish()
         return;
     }
     setProgress(100, true);
+    // A workbook that another copy of the program has open is not written under it.
+    if (const std::optional<rt::LockOwner> holder = rt::otherLockHolder(rt::resolveCase(m_path))) {
+        fail(rt::getFileName(m_path, true) + QStringLiteral(" is being edited by ") + holder->describe() +
+             QStringLiteral(". The workbook file was not changed."));
+        return;
+    }
     // The file is written whole or not at all: a failed write leaves the saved workbook as it was.
     try {
         m_book->write(m_path, sheet::FileVts);

@@ -23,6 +23,7 @@
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/helpviewer.h"
+#include "platform/runtime/lockfile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
@@ -694,17 +695,26 @@ void frmNewSpreadsheet::saveProc(bool &ok)
 {
     ok = false;
     const QString path = fileName().trimmed();
-    if (path.isEmpty() || saveLocked())
+    if (path.isEmpty())
         return;
+    if (saveLocked()) {
+        // A workbook that opened read-only because another process has it says so.
+        if (!openedFile().isLibraryReading() && rt::otherLockHolder(rt::resolveCase(path)))
+            core::readyToWrite(*this, path);
+        return;
+    }
     // An entry still being typed goes into the file too.
     if (sht->editing() && !sht->endEdit())
         return;
     ssSetActiveCell(book(), 1, 1);
+    if (!core::readyToWrite(*this, path))
+        return;
     const worksheets::SaveResult result = worksheets::saveWorkbookFile(*book(), path, worksheets::fileTypeOfPath(path));
     if (!result.ok) {
         rt::msgBox(worksheets::saveErrorMessage(result));
         return;
     }
+    core::noteWritten(*this, path);
     ok = true;
     setDirty(false);
     core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveProc"));
@@ -727,6 +737,8 @@ void frmNewSpreadsheet::mnuFileSaveAs_Click()
 
 bool frmNewSpreadsheet::writeCopy(const QString &path, int fileType, bool copyMessage)
 {
+    if (!core::readyToWrite(*this, path))
+        return false;
     const worksheets::SaveResult result = worksheets::writeWorkbook(*book(), path, fileType);
     if (result.ok)
         return true;

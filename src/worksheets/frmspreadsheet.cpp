@@ -572,11 +572,13 @@ bool frmSpreadsheet::confirmXlsSave(const QString &path)
 bool frmSpreadsheet::writeOwnFile(const QString &path)
 {
     // What the Excel file keeps for this program only, or loses, is named before it is written.
-    if (!confirmXlsSave(path))
+    if (!confirmXlsSave(path) || !core::readyToWrite(*this, path))
         return false;
     const worksheets::SaveResult r = worksheets::saveWorkbookFile(*sht->book(), path, worksheets::fileTypeOfPath(path));
     if (!r.ok)
         rt::msgBox(worksheets::saveErrorMessage(r));
+    else
+        core::noteWritten(*this, path);
     return r.ok;
 }
 

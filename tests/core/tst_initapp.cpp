@@ -158,7 +158,8 @@ void TstInitApp::fatalErrors()
     QFETCH(bool, repair);
     CoreFixture fx;
     const QString dbPath = fx.mainDir() + QStringLiteral("/QUORVIN.MDB");
-    std::optional<db::Database> other; // another program's hold on the file
+    std::optional<db::Database> other;                           // another program's hold on the file
+    std::optional<guards::Swap<int, &db::setBusyWait>> busyWait; // not the whole wait of a session
     if (breakage == "ini")
         QFile::remove(fx.iniPath());
     else if (breakage == "maindir")
@@ -183,6 +184,7 @@ void TstInitApp::fatalErrors()
         other->exec("alter table plan drop column newbiz");
         other.reset();
     } else if (breakage == "locked") {
+        busyWait.emplace(300);
         other.emplace();
         other->open(dbPath);
         other->execScript("BEGIN EXCLUSIVE");

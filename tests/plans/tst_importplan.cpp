@@ -3,6 +3,7 @@
 // refused before anything changes.
 #include "common/core_fixture.h"
 #include "common/killed_child.h"
+#include "common/other_process.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "common/standin_window.h"
@@ -94,6 +95,7 @@ private slots:
     void nameInUseAsksAgain();
     void overwriteReplacesCurrentPlan();
     void overwriteWaitsForOpenWindows();
+    void overwriteRefusedWhileAnotherCopyHasThePlan();
     void masterPlanIsNeverOverwritten();
     void badNamesAreRefused();
     void hostilePackagesAreRefused_data();
@@ -347,6 +349,52 @@ void TstImportPlan::overwriteReplacesCurrentPlan()
     QCOMPARE(rows(QStringLiteral("select filename_tx from checklist where username_tx = 'USER' order by 1")),
              (QVector<QVariantList>{{"A.RTF"}, {"B.VTS"}}));
     QCOMPARE(core::session.currentPlan, QStringLiteral("Bakery"));
+}
+
+// Another copy of the program has one of the plan's files open: the plan is not replaced under
+// it, and the user is told who has it.
+void TstImportPlan::overwriteRefusedWhileAnotherCopyHasThePlan()
+{
+    const QString shop = m_fx->makePlan(QStringLiteral("OTHER"), QStringLiteral("Shop"), {QStringLiteral("A.RTF")});
+    const QString par = m_out + QStringLiteral("shop.par");
+    QCOMPARE(plans::writePlanProject(core::database(), shop, QStringLiteral("OTHER"), QStringLiteral("Shop"), par), 0);
+    const QString dir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("Bakery"), {QStringLiteral("A.RTF")});
+    spit(dir + QStringLiteral("A.RTF"), "the other copy's work");
+    core::openPlan(dir);
+    OtherProcess other({dir + QStringLiteral("A.RTF")});
+    QVERIFY(other.tookAll());
+
+    DialogChoice choice;
+    {
+        ScriptedPrompter prompts;
+        prompts.expectContaining(
+            QStringLiteral("Import Plan"),
+            QStringLiteral("Plan Bakery could not be imported.\r\nA.RTF is being edited by Ann ("));
+        runImport(par, choice);
+        QVERIFY_PROMPTS(prompts);
+        QVERIFY(prompts.seen.constLast().text.endsWith(QStringLiteral(".\r\nThe plan is unchanged.")));
+    }
+    QCOMPARE(slurp(dir + QStringLiteral("A.RTF")), QByteArray("the other copy's work"));
+    QCOMPARE(core::session.currentPlan, QStringLiteral("Bakery"));
+
+    // Nor is the package put in place under it.
+    QString error;
+    const auto package = plans::openPlanPackage(par, core::dirs.tempDir + QStringLiteral("importplan"), &error);
+    QVERIFY2(package, qPrintable(error));
+    plans::ImportTarget target;
+    target.user = QStringLiteral("USER");
+    target.name = QStringLiteral("Bakery");
+    target.userPlanDir = userDir();
+    target.userBackupDir = core::dirs.backupRoot + QStringLiteral("USER/");
+    target.overwrite = true;
+    QVERIFY(!plans::installPlanPackage(core::database(), *package, target, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("A.RTF is being edited by Ann (")), qPrintable(error));
+    QCOMPARE(slurp(dir + QStringLiteral("A.RTF")), QByteArray("the other copy's work"));
+
+    // Once the other copy has closed it, the plan can be replaced.
+    other.close();
+    QVERIFY2(plans::installPlanPackage(core::database(), *package, target, &error), qPrintable(error));
+    QCOMPARE(slurp(dir + QStringLiteral("A.RTF")), QByteArray("content of A.RTF"));
 }
 
 void TstImportPlan::overwriteWaitsForOpenWindows()

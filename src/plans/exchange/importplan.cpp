@@ -247,6 +247,11 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
         return failed(QStringLiteral("A plan named ") + target.name + QStringLiteral(" exists already."));
     if (replacing && (QFileInfo(planDir).isSymLink() || !QFileInfo(planDir).isDir()))
         return failed(QDir::toNativeSeparators(planDir) + QStringLiteral(" is not a plan folder."));
+    // A plan that another copy of the program is working on is not replaced under it.
+    if (replacing) {
+        if (const QString inUse = core::filesInUseBy(planDir); !inUse.isEmpty())
+            return failed(inUse);
+    }
     if (!QDir().mkpath(target.userPlanDir))
         return failed(QStringLiteral("The folder ") + QDir::toNativeSeparators(target.userPlanDir) +
                       QStringLiteral(" could not be created."));
@@ -414,6 +419,14 @@ void importPlan()
         } else {
             target.name = core::session.currentPlan;
             target.overwrite = true;
+            // A plan that another copy of the program is working on is not replaced: said before
+            // this copy's windows close.
+            if (const QString inUse = core::filesInUseBy(target.planDir()); !inUse.isEmpty()) {
+                rt::msgBox(QStringLiteral("Plan ") + target.name + QStringLiteral(" could not be imported.") +
+                               core::crlf + inUse + core::crlf + QStringLiteral("The plan is unchanged."),
+                           rt::vbExclamation, QStringLiteral("Import Plan"));
+                return;
+            }
             // The plan's windows close first, each asking to save its changes; Cancel keeps all.
             if (!core::closePlan(core::CloseMode::ByUser))
                 return;

@@ -62,7 +62,51 @@ QVariant columnValue(sqlite3_stmt *s, int i)
     }
 }
 
+int &busyWait()
+{
+    static int ms = kBusyWaitMs;
+    return ms;
+}
+
+BusyPrompt &busyPrompt()
+{
+    static BusyPrompt prompt;
+    return prompt;
+}
+
+bool isBusy(const Error &e)
+{
+    return e.number() == 3000 + SQLITE_BUSY || e.number() == 3000 + SQLITE_LOCKED;
+}
+
+// Runs `work` again for as long as the database stays locked and the user asks to retry.
+template <typename Work> auto retryWhileBusy(Work work)
+{
+    for (;;) {
+        try {
+            return work();
+        } catch (const Error &e) {
+            if (!isBusy(e) || !busyPrompt() || !busyPrompt()())
+                throw;
+        }
+    }
+}
+
 } // namespace
+
+int setBusyWait(int ms)
+{
+    const int before = busyWait();
+    busyWait() = ms > 0 ? ms : kBusyWaitMs;
+    return before;
+}
+
+BusyPrompt setBusyPrompt(BusyPrompt prompt)
+{
+    BusyPrompt before = std::move(busyPrompt());
+    busyPrompt() = std::move(prompt);
+    return before;
+}
 
 QVariant toStored(const QVariant &value)
 {
@@ -95,7 +139,7 @@ void Database::openWith(const QString &path, int flags)
     }
     m_db = h;
     m_path = path;
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, busyWait());
     sqlite3_extended_result_codes(m_db, 0);
 }
 
@@ -142,8 +186,14 @@ void Database::exec(const QString &sql, const QVariantList &params)
 
 void Database::execScript(const QString &script)
 {
+    retryWhileBusy([&] { execScriptOnce(script); });
+}
+
+void Database::execScriptOnce(const QString &script)
+{
     if (!m_db)
         throw Error(3420, QStringLiteral("The database is not open."));
+    sqlite3_busy_timeout(m_db, busyWait());
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -163,8 +213,14 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 
 QVector<QVariantList> Database::rows(const QString &sql, const QVariantList &params, QStringList *columns)
 {
+    return retryWhileBusy([&] { return rowsOnce(sql, params, columns); });
+}
+
+QVector<QVariantList> Database::rowsOnce(const QString &sql, const QVariantList &params, QStringList *columns)
+{
     if (!m_db)
         throw Error(3420, QStringLiteral("The database is not open."));
+    sqlite3_busy_timeout(m_db, busyWait());
     Stmt st;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st.s, nullptr);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -23,6 +24,17 @@ private:
     int m_number;
     QString m_description;
 };
+
+// A statement that finds the database locked by another connection waits this long (in
+// milliseconds) for it, enough for the short transactions of another copy of the program.
+constexpr int kBusyWaitMs = 15000;
+// Tests shorten the wait; 0 or less restores kBusyWaitMs. Returns the wait set before; it applies
+// from the next statement on.
+int setBusyWait(int ms);
+// Asked when a statement still finds the database locked after the wait: true runs the statement
+// again (with another wait), false lets it fail. None installed: it fails.
+using BusyPrompt = std::function<bool()>;
+BusyPrompt setBusyPrompt(BusyPrompt prompt);
 
 class Database {
 public:
@@ -61,6 +73,8 @@ public:
 
 private:
     void openWith(const QString &path, int flags);
+    QVector<QVariantList> rowsOnce(const QString &sql, const QVariantList &params, QStringList *columns);
+    void execScriptOnce(const QString &script);
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_transactionDepth = 0;

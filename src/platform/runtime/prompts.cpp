@@ -125,8 +125,36 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title, con
     return current().inputBox({prompt, title.isEmpty() ? appTitle() : title, defaultText});
 }
 
+namespace {
+// The user was just told that the database is busy and chose Cancel: the error that follows from
+// it is not reported a second time.
+bool busyTold = false;
+
+const char busyText[] = "The plan database is in use by another program, or by another copy of this program, "
+                        "and could not be changed just now.";
+} // namespace
+
+bool askDatabaseBusy()
+{
+    const bool retry = msgBox(QString::fromLatin1(busyText) + QStringLiteral("\r\n\r\n") +
+                                  QStringLiteral("Click Retry to try again, or Cancel to leave it."),
+                              vbRetryCancel | vbExclamation, QStringLiteral("Database Busy")) == vbRetry;
+    busyTold = !retry;
+    return retry;
+}
+
 void reportError(int number, const QString &description, const QString &procedure)
 {
+    if (number == 3005 || number == 3006) {
+        if (busyTold) {
+            busyTold = false;
+            return;
+        }
+        msgBox(QString::fromLatin1(busyText) + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("Please try again in a moment."),
+               vbExclamation, QStringLiteral("Database Busy"));
+        return;
+    }
     msgBox(QStringLiteral("an error ") + QString::number(number) + QStringLiteral("( ") + description +
                QStringLiteral(") occurred in ") + procedure,
            vbOKOnly);

@@ -67,6 +67,12 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title = QS
 
 // The core's report of a trapped error:
 // "an error " & number & "( " & description & ") occurred in " & procedure.
+// A database that another program keeps locked (3005, 3006) is said in words instead, and not at
+// all when the user was asked about it (askDatabaseBusy) and chose to stop.
 void reportError(int number, const QString &description, const QString &procedure);
+
+// The plan database stays locked by another program (or another copy of this one) beyond the
+// wait: asks, once per statement, whether to try again. True for Retry.
+bool askDatabaseBusy();
 
 } // namespace rt

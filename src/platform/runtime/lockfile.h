@@ -1,0 +1,76 @@
+#pragma once
+// Marks a file as being edited, the way desktop programs on shared folders do: a small lock file
+// ".~lock.<name>#" beside it names the user, the computer and the process that has the file open.
+// Its text is the usual five comma-separated fields ended by ';' (program user, system user,
+// computer, time, the owner's settings folder with "#<process id>"), so other office programs
+// recognise it too. A lock whose process is gone from this computer is stale: the next open takes
+// it over. A process counts every lock it takes; the file goes when the last holder lets go.
+//
+// Also: what a file on disk looked like when it was read (size, time, hash), so that a save can
+// tell whether someone else wrote it meanwhile.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace rt {
+
+struct LockOwner {
+    QString name;     // the program's user (may be empty)
+    QString sysUser;  // the account on the computer
+    QString host;     // the computer
+    QString time;     // when the lock was taken, dd.MM.yyyy hh:mm
+    QString instance; // the owner's settings folder, as a file URL
+    qint64 pid = 0;   // 0 when the lock does not say (another program's)
+
+    // "Ann (ann on pc7, process 4711) since 15.12.2026 04:30", for messages.
+    QString describe() const;
+};
+
+// The lock file of `path`: ".~lock.<name>#" in the same folder.
+QString lockFilePath(const QString &path);
+// The user name this process writes into its locks (the logged-in user of the program).
+void setLockUserName(const QString &name);
+// This process as a lock names it, the time now.
+LockOwner thisLockOwner();
+// The owner a lock file names; nothing when it cannot be read or names no one.
+std::optional<LockOwner> readLockFile(const QString &lockPath);
+// The lock was written by this process (the same computer, process and settings folder).
+bool isOwnLock(const LockOwner &owner);
+// The lock names a process of this computer that is no longer running.
+bool isStaleLock(const LockOwner &owner);
+
+// Takes the lock of `path` for this process (or counts one more holder when it has it). False when
+// another live owner has it, with that owner in *holder. A lock that cannot be written (a folder
+// that takes no files) is not held, and true is returned: the file still opens for editing.
+bool takeFileLock(const QString &path, LockOwner *holder = nullptr);
+// This process holds the lock of `path` (takeFileLock wrote or counted it).
+bool holdsFileLock(const QString &path);
+// Lets go of one hold on the lock of `path`; the last removes the lock file, if it is still ours.
+void releaseFileLock(const QString &path);
+// Another live owner holding `path` (a lock that is neither ours nor stale).
+std::optional<LockOwner> otherLockHolder(const QString &path);
+
+struct HeldFile {
+    QString fileName; // the locked file's name
+    LockOwner owner;
+};
+// The files in `folder` (and the folders below it) that other live owners have open.
+QList<HeldFile> filesHeldByOthers(const QString &folder);
+
+// A file on disk as it was read: exists, size, modification time, content hash.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray hash;
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && size == o.size && modified == o.modified && hash == o.hash;
+    }
+};
+FileStamp stampOf(const QString &path);
+
+} // namespace rt

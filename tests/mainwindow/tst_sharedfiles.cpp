@@ -1,0 +1,347 @@
+// Two copies of the program on one data directory: the other copy runs in a child process and
+// takes the locks of the files it opens, as this one does. Neither overwrites the other's work
+// unseen, a killed copy's locks do not keep the files shut, and a busy database is said in words.
+#include "common/core_fixture.h"
+#include "common/other_process.h"
+#include "common/scripted_prompter.h"
+#include "common/seam_guards.h"
+#include "core/globals.h"
+#include "core/openers.h"
+#include "core/plancopy.h"
+#include "core/planfiles.h"
+#include "core/planstate.h"
+#include "core/services.h"
+#include "core/slots.h"
+#include "main_fixture.h"
+#include "platform/db/database.h"
+#include "platform/runtime/lockfile.h"
+#include "worksheets/frmnewspreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace mainwindow;
+
+namespace {
+
+const QString cover = QStringLiteral("COVER.RTF");
+const QString workbook = QStringLiteral("LINKED.VTS");
+
+// A prompter for the busy database: the other connection lets go (or not) when the user answers.
+class BusyPrompter : public rt::Prompter {
+public:
+    BusyPrompter(int answer, std::optional<db::Database> &other) : m_answer(answer), m_other(other)
+    {
+        m_previous = rt::setPrompter(this);
+    }
+    ~BusyPrompter() override { rt::setPrompter(m_previous); }
+    int messageBox(const rt::MessageRequest &request) override
+    {
+        seen << request;
+        if (m_answer == rt::vbRetry)
+            m_other.reset();
+        return m_answer;
+    }
+    std::optional<QString> inputBox(const rt::InputRequest &) override { return std::nullopt; }
+    QList<rt::MessageRequest> seen;
+
+private:
+    int m_answer;
+    std::optional<db::Database> &m_other;
+    rt::Prompter *m_previous = nullptr;
+};
+
+} // namespace
+
+class TstSharedFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void heldFileOpensReadOnly_data();
+    void heldFileOpensReadOnly();
+    void openFileIsRefusedToTheOther();
+    void killedHolderLeavesAStaleLock();
+    void changedOnDiskAsksBeforeSaving_data();
+    void changedOnDiskAsksBeforeSaving();
+    void deleteAndImportRefusedWhileHeld();
+    void saveIntoDeletedPlan_data();
+    void saveIntoDeletedPlan();
+    void busyDatabase_data();
+    void busyDatabase();
+
+private:
+    // Opens a file of the plan in its window: the document window, or the workbook window.
+    core::PlanWindow *open(const QString &name)
+    {
+        const QString path = m_planDir + name;
+        if (name == workbook) {
+            const int slot = core::openWizardWorksheet(path, core::ReadOnly::No);
+            return slot > 0 ? core::sheetWindows.value(slot).data() : nullptr;
+        }
+        const int slot = core::services().openDocument(path, core::ReadOnly::No, false, true);
+        return slot > 0 ? core::docWindows.value(slot).data() : nullptr;
+    }
+    static bool save(core::PlanWindow *w)
+    {
+        bool ok = false;
+        w->saveProc(ok);
+        return ok;
+    }
+    static void change(core::PlanWindow *w, const QString &text)
+    {
+        if (auto *book = qobject_cast<frmNewSpreadsheet *>(w)) {
+            book->book()->setEnableProtection(false);
+            book->book()->setTextRC(1, 1, text);
+        } else {
+            changeText(w, text);
+        }
+    }
+
+    std::unique_ptr<CoreFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+    QString m_planDir;
+};
+
+void TstSharedFiles::init()
+{
+    m_fx = std::make_unique<CoreFixture>(true);
+    m_main = startMainWindow();
+    QVERIFY(m_main);
+    m_planDir = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P1"), {cover, workbook}, true, true);
+    writeRtfFiles(m_planDir, {cover});
+    writeWorkbookFiles(m_planDir, {workbook});
+    core::openPlan(m_planDir);
+    QCOMPARE(core::session.currentPlan, QStringLiteral("P1"));
+}
+
+void TstSharedFiles::cleanup()
+{
+    core::commands.closingByProgram = true;
+    core::destroyAllWindows();
+    core::commands.closingByProgram = false;
+    m_main.reset();
+    m_fx.reset();
+}
+
+void TstSharedFiles::heldFileOpensReadOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
+// The other copy has the file open: this one is told who has it, shows it read-only and does not
+// write it; once the other closes it, the lock is gone.
+void TstSharedFiles::heldFileOpensReadOnly()
+{
+    QFETCH(QString, name);
+    const QString path = m_planDir + name;
+    const QByteArray before = readAll(path);
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"),
+                             name + QStringLiteral(" is being edited by Ann (") + rt::thisLockOwner().sysUser +
+                                 QStringLiteral(" on ") + rt::thisLockOwner().host + QStringLiteral(", process ") +
+                                 QString::number(other.pid()) + QStringLiteral(") since "));
+    core::PlanWindow *w = open(name);
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.constLast().text.endsWith(QStringLiteral(".\r\n\r\nIt opens read-only here.")));
+    QCOMPARE(w->editMode(), 1);
+
+    prompts.expectContaining(QStringLiteral("File In Use"), QStringLiteral("It was not saved."));
+    QVERIFY(!save(w));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), before);
+
+    other.close();
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(path)));
+}
+
+// This copy has the file open: the other copy cannot take it; closing the window lets it go.
+void TstSharedFiles::openFileIsRefusedToTheOther()
+{
+    const QString path = m_planDir + cover;
+    ScriptedPrompter prompts;
+    core::PlanWindow *w = open(cover);
+    QVERIFY(w);
+    const std::optional<rt::LockOwner> lock = rt::readLockFile(rt::lockFilePath(path));
+    QVERIFY(lock);
+    QCOMPARE(lock->pid, qint64(::getpid()));
+    QCOMPARE(lock->name, QStringLiteral("USER"));
+    {
+        OtherProcess other({path});
+        QVERIFY(!other.tookAll());
+    }
+    QVERIFY(QFileInfo::exists(rt::lockFilePath(path)));
+    w->unload(true);
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(path)));
+    QVERIFY_PROMPTS(prompts);
+    OtherProcess again({path});
+    QVERIFY(again.tookAll());
+}
+
+// A copy killed with its file open leaves its lock; the next open takes it over without a word.
+void TstSharedFiles::killedHolderLeavesAStaleLock()
+{
+    const QString path = m_planDir + cover;
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    const qint64 dead = other.pid();
+    other.kill9();
+    const std::optional<rt::LockOwner> left = rt::readLockFile(rt::lockFilePath(path));
+    QVERIFY(left);
+    QCOMPARE(left->pid, dead);
+    QVERIFY(rt::isStaleLock(*left));
+
+    ScriptedPrompter prompts;
+    core::PlanWindow *w = open(cover);
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 0);
+    QCOMPARE(rt::readLockFile(rt::lockFilePath(path))->pid, qint64(::getpid()));
+    change(w, QStringLiteral("mine"));
+    QVERIFY(save(w));
+    QVERIFY_PROMPTS(prompts);
+}
+
+void TstSharedFiles::changedOnDiskAsksBeforeSaving_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
+// Someone wrote the file behind the lock (a copy on another computer that does not see it, another
+// program): the save asks; No keeps their file, Yes writes this window's.
+void TstSharedFiles::changedOnDiskAsksBeforeSaving()
+{
+    QFETCH(QString, name);
+    const QString path = m_planDir + name;
+    ScriptedPrompter prompts;
+    core::PlanWindow *w = open(name);
+    QVERIFY(w);
+    change(w, QStringLiteral("my figures"));
+    const QByteArray theirs = name == cover ? rtfDocument("their text") : workbookFile(QStringLiteral("their figures"));
+    writeAll(path, theirs);
+
+    const QString question = name + QStringLiteral(" has been changed by someone else since it was opened here.\r\n\r\n"
+                                                   "Replace it with the version in this window?");
+    prompts.expect(QStringLiteral("File Changed"), question, rt::vbNo);
+    QVERIFY(!save(w));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), theirs);
+    QCOMPARE(prompts.seen.constLast().style, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2);
+
+    prompts.expect(QStringLiteral("File Changed"), question, rt::vbYes);
+    QVERIFY(save(w));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(readAll(path) != theirs);
+    // What is on disk now is the window's own: the next save asks nothing.
+    QVERIFY(save(w));
+    QVERIFY_PROMPTS(prompts);
+}
+
+// Delete Plan and Import Plan over a plan that the other copy has open are refused, naming who
+// has it; once it closes the files, the plan can go.
+void TstSharedFiles::deleteAndImportRefusedWhileHeld()
+{
+    const QString p2 = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P2"), {cover});
+    OtherProcess other({p2 + cover});
+    QVERIFY(other.tookAll());
+    const QString who = QStringLiteral("COVER.RTF is being edited by Ann (");
+    QVERIFY(core::filesInUseBy(p2).startsWith(who));
+    QVERIFY(core::filesInUseBy(m_planDir).isEmpty());
+
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Delete Plan"),
+                             QStringLiteral("Business Plan P2 cannot be deleted now: ") + who);
+    core::deletePlan(QStringLiteral("P2"), false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QFileInfo::exists(p2 + cover));
+    QCOMPARE(core::database()
+                 .scalar(QStringLiteral("select count(*) from plan where username_tx = 'USER' and plan_tx = 'P2'"))
+                 .toInt(),
+             1);
+
+    other.close();
+    prompts.expectContaining(QStringLiteral("Delete Plan"), QStringLiteral("Are you sure"), rt::vbYes);
+    prompts.expect(rt::appTitle(), QStringLiteral("Business Plan P2 has been deleted."));
+    core::deletePlan(QStringLiteral("P2"), false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFileInfo::exists(p2));
+}
+
+void TstSharedFiles::saveIntoDeletedPlan_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
+// The plan went behind the window's back (a copy that does not look at locks): the save says the
+// plan is gone, and neither its folders nor a checklist row come back.
+void TstSharedFiles::saveIntoDeletedPlan()
+{
+    QFETCH(QString, name);
+    ScriptedPrompter prompts;
+    core::PlanWindow *w = open(name);
+    QVERIFY(w);
+    change(w, QStringLiteral("my text"));
+    QVERIFY(core::deleteFolder(m_planDir));
+    QVERIFY(core::deleteFolder(core::dirs.backupRoot + QStringLiteral("USER/P1")));
+    core::database().exec(QStringLiteral("delete from checklist where plan_tx = 'P1'"));
+    core::database().exec(QStringLiteral("delete from plan where plan_tx = 'P1'"));
+
+    prompts.expect(QStringLiteral("Plan Deleted"),
+                   QStringLiteral("The plan P1 no longer exists: it has been deleted, perhaps by another copy of the "
+                                  "program.  ") +
+                       name +
+                       QStringLiteral(" was not saved.\r\n\r\nUse Save As to keep your changes in another folder."));
+    QVERIFY(!save(w));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!QFileInfo::exists(m_planDir));
+    QVERIFY(!QFileInfo::exists(core::dirs.backupRoot + QStringLiteral("USER/P1")));
+    QCOMPARE(core::database().scalar(QStringLiteral("select count(*) from checklist where plan_tx = 'P1'")).toInt(), 0);
+}
+
+void TstSharedFiles::busyDatabase_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("retry") << int(rt::vbRetry);
+    QTest::newRow("cancel") << int(rt::vbCancel);
+}
+
+// Another program holds the database beyond the wait: one message in words, with Retry; Retry goes
+// on once it lets go, Cancel leaves it without a second message.
+void TstSharedFiles::busyDatabase()
+{
+    QFETCH(int, answer);
+    guards::Swap<int, &db::setBusyWait> wait(200);
+    std::optional<db::Database> other;
+    other.emplace();
+    other->open(core::dirs.dbPath);
+    other->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    bool inPlan = false;
+    {
+        BusyPrompter prompts(answer, other);
+        inPlan = core::isaPlanFile(m_planDir + cover, core::PlanFileTest::InPlan);
+        QCOMPARE(prompts.seen.size(), 1);
+        QCOMPARE(prompts.seen.first().title, QStringLiteral("Database Busy"));
+        QCOMPARE(prompts.seen.first().text,
+                 QStringLiteral("The plan database is in use by another program, or by another copy of this program, "
+                                "and could not be changed just now.\r\n\r\n"
+                                "Click Retry to try again, or Cancel to leave it."));
+        QCOMPARE(prompts.seen.first().style, rt::vbRetryCancel | rt::vbExclamation);
+    }
+    QCOMPARE(inPlan, answer == rt::vbRetry);
+}
+
+QTEST_MAIN(TstSharedFiles)
+#include "tst_sharedfiles.moc"

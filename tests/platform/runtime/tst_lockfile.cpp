@@ -1,0 +1,173 @@
+// Lock files beside files opened for editing: their text, whose they are, when they are stale,
+// and the holds a process counts on them.
+#include "common/other_process.h"
+#include "platform/runtime/folders.h"
+#include "platform/runtime/lockfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+class TstLockFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void lockText_data();
+    void lockText();
+    void whoseLock();
+    void holdsAreCounted();
+    void changedFileIsSeen();
+
+private:
+    QString path(const QString &name) const { return m_dir.path() + u'/' + name; }
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QTemporaryDir m_dir;
+};
+
+void TstLockFile::lockText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<qint64>("pid");
+    QTest::newRow("ours") << QByteArray("Ann,ann,pc7,15.12.2026 04:30,file:///home/ann/.config/quorvin#4711;") << true
+                          << "Ann"
+                          << "pc7" << qint64(4711);
+    // Another office program's lock names no process.
+    QTest::newRow("office program") << QByteArray(",ann,pc7,15.12.2026 04:30,file:///home/ann/.config/office/4;")
+                                    << true << ""
+                                    << "pc7" << qint64(0);
+    QTest::newRow("escaped") << QByteArray("Smith\\, Ann\\;,ann,pc7,15.12.2026 04:30,file:///x#12;") << true
+                             << "Smith, Ann;"
+                             << "pc7" << qint64(12);
+    QTest::newRow("cut short") << QByteArray("Ann,ann,pc7") << false << ""
+                               << "" << qint64(0);
+    QTest::newRow("too few fields") << QByteArray("Ann,ann,pc7;") << false << ""
+                                    << "" << qint64(0);
+    QTest::newRow("empty") << QByteArray() << false << ""
+                           << "" << qint64(0);
+}
+
+void TstLockFile::lockText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, readable);
+    const QString lock = rt::lockFilePath(path("A.RTF"));
+    QCOMPARE(QFileInfo(lock).fileName(), QStringLiteral(".~lock.A.RTF#"));
+    write(lock, text);
+    const std::optional<rt::LockOwner> owner = rt::readLockFile(lock);
+    QCOMPARE(bool(owner), readable);
+    if (!owner)
+        return;
+    QTEST(owner->name, "name");
+    QTEST(owner->host, "host");
+    QTEST(owner->pid, "pid");
+    QCOMPARE(owner->sysUser, QStringLiteral("ann"));
+}
+
+// A lock of this process is ours; one of a live process of this computer, or of another computer,
+// or of a program that names no process, holds the file; one of a process that is gone is stale.
+void TstLockFile::whoseLock()
+{
+    const QString file = path("B.RTF");
+    rt::setLockUserName(QStringLiteral("Me, myself"));
+    QVERIFY(rt::takeFileLock(file));
+    const std::optional<rt::LockOwner> mine = rt::readLockFile(rt::lockFilePath(file));
+    QVERIFY(mine);
+    QCOMPARE(mine->name, QStringLiteral("Me, myself"));
+    QCOMPARE(mine->pid, qint64(::getpid()));
+    QVERIFY(rt::isOwnLock(*mine));
+    QVERIFY(!rt::isStaleLock(*mine));
+    QVERIFY(!rt::otherLockHolder(file));
+    rt::releaseFileLock(file);
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(file)));
+
+    rt::LockOwner other = *mine;
+    other.instance = QStringLiteral("file:///elsewhere");
+    QVERIFY(!rt::isOwnLock(other)); // another copy of the program in this process's place
+    other.host = QStringLiteral("some-other-computer");
+    other.pid = 1;
+    QVERIFY(!rt::isStaleLock(other)); // its processes cannot be looked for
+    other.host = QSysInfo::machineHostName();
+    other.pid = 0;
+    QVERIFY(!rt::isStaleLock(other));
+
+    OtherProcess child({file});
+    QVERIFY(child.tookAll());
+    rt::LockOwner holder;
+    QVERIFY(!rt::takeFileLock(file, &holder));
+    QCOMPARE(holder.pid, child.pid());
+    QCOMPARE(holder.name, QStringLiteral("Ann"));
+    QVERIFY(rt::otherLockHolder(file));
+    QCOMPARE(rt::filesHeldByOthers(m_dir.path()).size(), 1);
+    QCOMPARE(rt::filesHeldByOthers(m_dir.path()).first().fileName, QStringLiteral("B.RTF"));
+    child.kill9();
+    QVERIFY(rt::isStaleLock(*rt::readLockFile(rt::lockFilePath(file))));
+    QVERIFY(rt::filesHeldByOthers(m_dir.path()).isEmpty());
+    QVERIFY(rt::takeFileLock(file)); // taken over
+    QVERIFY(rt::isOwnLock(*rt::readLockFile(rt::lockFilePath(file))));
+    rt::releaseFileLock(file);
+
+    // A damaged lock names no one: it does not keep the file shut.
+    write(rt::lockFilePath(file), "garbage");
+    QVERIFY(rt::takeFileLock(file));
+    QVERIFY(rt::isOwnLock(*rt::readLockFile(rt::lockFilePath(file))));
+    rt::releaseFileLock(file);
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(file)));
+}
+
+// Two windows of one process on one file: the lock stays until the last lets go, and a lock
+// someone else put in place meanwhile is left alone.
+void TstLockFile::holdsAreCounted()
+{
+    const QString file = path("C.VTS");
+    QVERIFY(rt::takeFileLock(file));
+    QVERIFY(rt::takeFileLock(file));
+    rt::releaseFileLock(file);
+    QVERIFY(QFileInfo::exists(rt::lockFilePath(file)));
+    rt::releaseFileLock(file);
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(file)));
+    rt::releaseFileLock(file); // one too many: nothing happens
+
+    QVERIFY(rt::takeFileLock(file));
+    const QByteArray theirs("Bob,bob,other-pc,15.12.2026 05:00,file:///b#99;");
+    write(rt::lockFilePath(file), theirs);
+    rt::releaseFileLock(file);
+    QFile lock(rt::lockFilePath(file));
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QCOMPARE(lock.readAll(), theirs);
+
+    // A folder that takes no files: no lock, and the file is not kept from editing.
+    QVERIFY(rt::takeFileLock(path("missing folder/D.RTF")));
+    rt::releaseFileLock(path("missing folder/D.RTF"));
+}
+
+void TstLockFile::changedFileIsSeen()
+{
+    const QString file = path("E.RTF");
+    QCOMPARE(rt::stampOf(file), rt::FileStamp{});
+    write(file, "one");
+    const rt::FileStamp first = rt::stampOf(file);
+    QVERIFY(first.exists);
+    QCOMPARE(first, rt::stampOf(file));
+    // Same size, written within the same moment: the content still tells.
+    const QDateTime when = QFileInfo(file).lastModified();
+    write(file, "two");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+    QVERIFY(!(rt::stampOf(file) == first));
+}
+
+QTEST_GUILESS_MAIN(TstLockFile)
+#include "tst_lockfile.moc"
