@@ -117,6 +117,16 @@ bool isWindowsFile(const PlanWindow &window, const QString &path)
     return file.isNamed() && !path.trimmed().isEmpty() && rt::canonicalPath(path) == rt::canonicalPath(file.path);
 }
 
+// The plan still has its row in the plan store (a store that cannot answer says it has).
+bool planRowExists(const QString &plan)
+{
+    try {
+        return database().scalar(QStringLiteral("select count(*) from plan where plan_tx = ?"), {plan}).toInt() > 0;
+    } catch (const db::Error &) {
+        return true;
+    }
+}
+
 } // namespace
 
 QString claimFile(PlanWindow &window, OpenedFile &file)
@@ -159,7 +169,7 @@ bool readyToWrite(PlanWindow &window, const QString &path)
     const QString onDisk = rt::resolveCase(path);
     const QString name = rt::getFileName(path, true);
     // A plan deleted meanwhile is not brought back by a save: its folders and rows stay gone.
-    if (own && file.isPlanFile() && !QFileInfo(file.folder).isDir()) {
+    if (own && file.isPlanFile() && !QFileInfo(file.folder).isDir() && !planRowExists(file.plan)) {
         rt::msgBox(QStringLiteral("The plan ") + file.plan +
                        QStringLiteral(" no longer exists: it has been deleted, perhaps by another copy of the "
                                       "program.  ") +
@@ -175,7 +185,11 @@ bool readyToWrite(PlanWindow &window, const QString &path)
         return false;
     }
     const PlanWindow::FileClaim &claim = window.fileClaim();
-    if (!own || !claim.stamped || rt::stampOf(onDisk) == claim.stamp)
+    if (!own || !claim.stamped)
+        return true;
+    // A file that is gone has nothing of anyone's to lose; the write says whether it can be made.
+    const rt::FileStamp now = rt::stampOf(onDisk);
+    if (!now.exists || now == claim.stamp)
         return true;
     return rt::msgBox(name + QStringLiteral(" has been changed by someone else since it was opened here.") + crlf +
                           crlf + QStringLiteral("Replace it with the version in this window?"),

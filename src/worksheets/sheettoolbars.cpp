@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
@@ -179,25 +177,13 @@ void drawPicture(QPainter &p, const QString &key)
 
 QIcon picture(const QString &key)
 {
-    // Drawn once and shared by every sheet window, so that Qt's picture cache keeps one copy.
-    static QHash<QString, QIcon> drawn;
-    // The pictures go with the application, before the program's statics.
-    static const bool cleared = [] {
-        qAddPostRoutine([] { drawn.clear(); });
-        return true;
-    }();
-    Q_UNUSED(cleared);
-    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
-        return it.value();
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawPicture(p, key);
     p.end();
-    const QIcon icon(pm);
-    drawn.insert(key, icon);
-    return icon;
+    return QIcon(pm);
 }
 
 // ---- the toolbars as data ----
