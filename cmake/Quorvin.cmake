@@ -11,6 +11,14 @@ if(QUORVIN_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# Every test program carries the libraries' debug information: compressed by the linker, the
+# three CI build trees (plain, sanitizer, fuzz) take a fraction of the disk they otherwise would.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -gz=zlib QUORVIN_HAVE_GZ)
+if(QUORVIN_HAVE_GZ)
+  add_link_options(-gz=zlib)
+endif()
+
 # Adds every immediate sub-folder of the current source folder that has a CMakeLists.txt.
 function(quorvin_add_subdirs)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
