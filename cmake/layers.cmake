@@ -78,7 +78,7 @@ quorvin_layer(finance             HEADLESS USES platform/sheet)
 quorvin_layer(wizard                       USES core worksheets finance platform/text)
 quorvin_layer(plans                        USES core platform/zip platform/textview platform/sheetview)
 # Output reaches open documents and workbooks through the core's window protocol, not the editor.
-quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets platform/zip)
+quorvin_layer(output                       USES core platform/textview platform/sheetview worksheets finance platform/zip)
 quorvin_layer(mainwindow                   USES core plans editor worksheets wizard finance output)
 quorvin_layer(app                          USES mainwindow)
 # The amortization utility: a program of its own that the main window starts.

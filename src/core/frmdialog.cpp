@@ -49,21 +49,22 @@ frmDialog::frmDialog(QWidget *parent) : QDialog(parent)
     Label1 = new QLabel(this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setFixedWidth(px(4830));
-    Label1->setMinimumHeight(px(1200));
-    QFont f = Label1->font();
-    f.setPointSizeF(9.75);
-    f.setBold(false);
-    Label1->setFont(f);
-    chkDontShow = new QCheckBox(QStringLiteral("Don't show this again"), this);
+    // The message is in the application's font; its area widens with a larger font, so that a
+    // line holds as many words at any size.
+    const QFontMetrics metrics = Label1->fontMetrics();
+    Label1->setFixedWidth(qMax(px(4830), metrics.averageCharWidth() * 56));
+    Label1->setMinimumHeight(qMax(px(1200), metrics.lineSpacing() * 4));
+    chkDontShow = new QCheckBox(QStringLiteral("&Don't show this again"), this);
     // The rule runs across the whole window, between the message and the buttons.
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::HLine);
     Frame1->setFrameShadow(QFrame::Sunken);
+    // Enter answers with the first button, or with the button that has the focus.
     cmdOK = new QPushButton(QStringLiteral("Yes"), this);
-    cmdOK->setAutoDefault(false);
+    cmdOK->setAutoDefault(true);
+    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("No"), this);
-    cmdCancel->setAutoDefault(false);
+    cmdCancel->setAutoDefault(true);
     for (QPushButton *b : {cmdOK, cmdCancel})
         b->setMinimumWidth(px(990));
 
@@ -117,6 +118,7 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     cmdOK->setText(YesLabel);
     cmdCancel->setText(NoLabel);
     cmdCancel->setVisible(isYesNo);
+    cmdOK->setDefault(true);
     // As the system's message boxes: a question asks, a notice informs.
     const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     Image1->setPixmap(

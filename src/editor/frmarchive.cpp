@@ -38,7 +38,9 @@ frmArchive::frmArchive(const QString &path, const QStringList &versions, QWidget
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Saved versions, newest first:"), this));
+    auto *versionsLabel = new QLabel(QStringLiteral("Saved &versions, newest first:"), this);
+    versionsLabel->setBuddy(lstVersions);
+    left->addWidget(versionsLabel);
     left->addWidget(lstVersions, 1);
     auto *body = new QHBoxLayout;
     body->addLayout(left, 1);

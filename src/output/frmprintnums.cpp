@@ -77,8 +77,8 @@ frmPrintNums::frmPrintNums(QWidget *parent) : QDialog(parent)
                                        "numbers in the range."),
                         this);
     Label1->setWordWrap(true);
-    Label2 = new QLabel(QStringLiteral("Print page numbers starting at"), this);
-    Label3 = new QLabel(QStringLiteral("to"), this);
+    Label2 = new QLabel(QStringLiteral("Print page numbers &starting at"), this);
+    Label3 = new QLabel(QStringLiteral("&to"), this);
     Image1 = new QLabel(this);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     // Up to three digits, and nothing else.
@@ -90,6 +90,8 @@ frmPrintNums::frmPrintNums(QWidget *parent) : QDialog(parent)
         e->setMaxLength(3);
         e->setFixedWidth(48);
     }
+    Label2->setBuddy(medFrom);
+    Label3->setBuddy(medTo);
     udnFrom = new UpDown(medFrom, this);
     udnTo = new UpDown(medTo, this);
     Frame1 = new QGroupBox(this);

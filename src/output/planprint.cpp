@@ -1,5 +1,6 @@
 #include "planprint.h"
 
+#include "finance/statements/csscharts.h"
 #include "plansections.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
@@ -80,7 +81,10 @@ PrintRunResult printSections(const QList<Section> &sections, PrintJob &job, wp::
                     continue; // a label that names no sheet prints nothing
                 book.setSheet(found);
                 // Grid lines and the cells that print are the sheet's own settings; a sheet that
-                // names no print area prints the cells it uses and those under its charts.
+                // names no print area prints the cells it uses and those under its charts. The
+                // notes on how to point a chart at its block are for the screen only.
+                book.setEnableProtection(false);
+                statements::CSSCharts::clearInstructions(book, found);
             } catch (const sheet::SheetError &) {
                 return failed(s, QStringLiteral("The workbook could not be read."));
             }

@@ -51,7 +51,7 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
     Label3->setFont(big);
-    Label1 = new QLabel(QStringLiteral("Stored Versions of"), this);
+    Label1 = new QLabel(QStringLiteral("Stored &Versions of"), this);
     lblFilename = new QLabel(this);
     lblFilename->setObjectName(QStringLiteral("lblFilename"));
     QFont bold = lblFilename->font();
@@ -74,6 +74,7 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
     lvArchive->setRootIsDecorated(false);
     lvArchive->setUniformRowHeights(true);
     lvArchive->setSelectionMode(QAbstractItemView::SingleSelection);
+    Label1->setBuddy(lvArchive);
 
     Frame1 = new QGroupBox(QStringLiteral("Preview"), this);
     TXTextControl1 = new wp::TextControl(Frame1);

@@ -76,17 +76,18 @@ frmImport::frmImport(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Import a File"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *Panel3D1 = new QGroupBox(this);
-    opt[0] = new QRadioButton(QStringLiteral("A non-plan file"), Panel3D1);
-    opt[1] = new QRadioButton(QStringLiteral("A file from another Business Plan"), Panel3D1);
+    opt[0] = new QRadioButton(QStringLiteral("A &non-plan file"), Panel3D1);
+    opt[1] = new QRadioButton(QStringLiteral("A file from another &Business Plan"), Panel3D1);
     auto *panelLayout = new QVBoxLayout(Panel3D1);
     panelLayout->addWidget(opt[0]);
     panelLayout->addWidget(opt[1]);
-    Label1 = new QLabel(QStringLiteral("Which file would you like it to become?"), this);
+    Label1 = new QLabel(QStringLiteral("&Which file would you like it to become?"), this);
     List1 = new QListWidget(this);
+    Label1->setBuddy(List1);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
     for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp})
         b->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);

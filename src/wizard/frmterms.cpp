@@ -5,22 +5,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace wizard {
 
 namespace {
 QPointer<frmTerms> s_instance;
-
-// Positions in twips on the dialog's 4680 x 3255 client area, at 15 twips a pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 // Rounded to the nearest whole number, halves to even, as the dialog's positions are chosen.
 int roundEven(double v)
@@ -41,47 +38,65 @@ frmTerms::frmTerms()
     setObjectName(QStringLiteral("frmTerms"));
     setWindowTitle(QStringLiteral("Item Info"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(4680 / 15, 3255 / 15);
-
-    Label1 = new QLabel(QStringLiteral("Item Name"), this);
-    Label1->setGeometry(twips(585, 285, 945, 315));
-    // Fonts here are wider than the design's: the label keeps its right edge at the text box.
+    // Laid out in the design's order; the window takes the size its contents need at any font.
+    Label1 = new QLabel(QStringLiteral("Item &Name"), this);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(
-        Label1->geometry().adjusted(-std::max(0, Label1->sizeHint().width() - Label1->width()), 0, 0, 0));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setGeometry(twips(1620, 225, 2520, 345));
+    txtName->setMinimumWidth(2520 / 15);
+    Label1->setBuddy(txtName);
     labWarn = new QLabel(QStringLiteral("You must supply an item name"), this);
     labWarn->setObjectName(QStringLiteral("labWarn"));
-    labWarn->setGeometry(twips(945, 645, 3180, 300));
     labWarn->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    // Its line stays reserved, so the window does not jump when it shows.
+    QSizePolicy keep = labWarn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    labWarn->setSizePolicy(keep);
     labWarn->hide();
-    Label2[0] = new QLabel(QStringLiteral("% Cash Sales"), this);
-    Label2[0]->setGeometry(twips(450, 1125, 1830, 240));
+    Label2[0] = new QLabel(QStringLiteral("% &Cash Sales"), this);
     cbCash = new QComboBox(this);
     cbCash->setObjectName(QStringLiteral("cbCash"));
     for (int p = 0; p <= 100; p += 10)
         cbCash->addItem(QString::number(p) + QLatin1Char('%'));
-    cbCash->setGeometry(twips(2370, 1110, 1170, 315));
+    Label2[0]->setBuddy(cbCash);
     Label2[2] = new QLabel(QStringLiteral("% Invoice Sales"), this);
-    Label2[2]->setGeometry(twips(450, 1815, 1830, 240));
     labInvoice = new QLabel(this);
     labInvoice->setObjectName(QStringLiteral("labInvoice"));
-    labInvoice->setGeometry(twips(2385, 1800, 1470, 270));
-    Label2[1] = new QLabel(QStringLiteral("Invoice Terms"), this);
-    Label2[1]->setGeometry(twips(450, 2265, 1830, 240));
+    Label2[1] = new QLabel(QStringLiteral("&Invoice Terms"), this);
     cbInvoice = new QComboBox(this);
     cbInvoice->setObjectName(QStringLiteral("cbInvoice"));
     cbInvoice->addItems({QStringLiteral("30 Days"), QStringLiteral("60 Days"), QStringLiteral("90 Days")});
-    cbInvoice->setGeometry(twips(2385, 2220, 1545, 315));
+    Label2[1]->setBuddy(cbInvoice);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(1350, 2760, 960, 390));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(2385, 2760, 960, 390));
+
+    auto *name = new QHBoxLayout;
+    name->addWidget(Label1);
+    name->addWidget(txtName, 1);
+    auto *terms = new QGridLayout;
+    terms->setColumnMinimumWidth(0, 1830 / 15);
+    terms->addWidget(Label2[0], 0, 0);
+    terms->addWidget(cbCash, 0, 1, Qt::AlignLeft);
+    terms->addWidget(Label2[2], 1, 0);
+    terms->addWidget(labInvoice, 1, 1);
+    terms->addWidget(Label2[1], 2, 0);
+    terms->addWidget(cbInvoice, 2, 1, Qt::AlignLeft);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(name);
+    layout->addWidget(labWarn, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    layout->addLayout(terms);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
     setTabOrder(txtName, cbCash);
     setTabOrder(cbCash, cbInvoice);
     setTabOrder(cbInvoice, cmdOK);

@@ -768,11 +768,12 @@ bool frmNewSpreadsheet::saveAs()
         return false;
     }
     if (type == sheet::FileExcel97) {
-        if (core::popupNotice(QStringLiteral("Warning"),
-                              QStringLiteral("WARNING:  Charts created with the built-in charting tool cannot be "
-                                             "saved in Excel (XLS) format.  To save charts, you must save in 'VTS' "
-                                             "format"),
-                              true, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("chartWarning")))
+        // Charts and drawings go into the Excel file too; only what other programs will not see, or
+        // what the format cannot hold, is named, and nothing is asked when there is none.
+        const QStringList warnings = worksheets::xlsSaveWarnings(*book());
+        if (!warnings.isEmpty() && core::popupNotice(QStringLiteral("Warning"), worksheets::xlsSaveQuestion(warnings),
+                                                     true, QStringLiteral("OK"), QStringLiteral("Cancel"),
+                                                     QString::fromLatin1(worksheets::xlsSaveWarningKey)))
             return false;
         // An Excel copy: the window goes on showing and saving its own file.
         if (!writeCopy(path, type, false))

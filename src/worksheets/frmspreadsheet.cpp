@@ -307,6 +307,26 @@ bool frmSpreadsheet::saveLocked() const
     return openedFile().isLibraryReading();
 }
 
+namespace {
+bool sameView(const sheet::ViewSettings &a, const sheet::ViewSettings &b)
+{
+    return a.showFormulas == b.showFormulas && a.showGridLines == b.showGridLines &&
+           a.showRowHeading == b.showRowHeading && a.showColHeading == b.showColHeading &&
+           a.showSelections == b.showSelections && a.showHScrollBar == b.showHScrollBar &&
+           a.showVScrollBar == b.showVScrollBar && a.viewScale == b.viewScale;
+}
+} // namespace
+
+bool frmSpreadsheet::hasUnsavedChanges() const
+{
+    return isDirty() || !sameView(sht->book()->settings().view, m_viewAsSaved);
+}
+
+void frmSpreadsheet::noteViewAsSaved()
+{
+    m_viewAsSaved = sht->book()->settings().view;
+}
+
 void frmSpreadsheet::markChanged()
 {
     if (!isReadOnly())
@@ -465,6 +485,7 @@ bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
     m_shown = true;
     m_loading = false;
     setDirty(false);
+    noteViewAsSaved();
     show();
     sht->setFocus();
     if (!readWarnings.isEmpty())
@@ -505,7 +526,7 @@ void frmSpreadsheet::sht_changed(const sheet::BookChange &change)
 
 bool frmSpreadsheet::saveChangesFirst()
 {
-    if (!isDirty())
+    if (!hasUnsavedChanges())
         return true;
     const int answer =
         rt::msgBox(QStringLiteral("Do you want to save changes?"),
@@ -561,12 +582,9 @@ bool frmSpreadsheet::confirmXlsSave(const QString &path)
     const QStringList warnings = worksheets::xlsSaveWarnings(*sht->book());
     if (warnings.isEmpty())
         return true;
-    return !core::popupNotice(QStringLiteral("Warning"),
-                              QStringLiteral("WARNING:  Other spreadsheet programs will not see all of this worksheet "
-                                             "in Excel (XLS) format:") +
-                                  core::crlf + core::crlf + worksheets::warningLines(warnings) + core::crlf +
-                                  core::crlf + QStringLiteral("Save it anyway?"),
-                              true, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("xlsSaveWarning"));
+    return !core::popupNotice(QStringLiteral("Warning"), worksheets::xlsSaveQuestion(warnings), true,
+                              QStringLiteral("OK"), QStringLiteral("Cancel"),
+                              QString::fromLatin1(worksheets::xlsSaveWarningKey));
 }
 
 bool frmSpreadsheet::writeOwnFile(const QString &path)
@@ -599,6 +617,7 @@ void frmSpreadsheet::saveProc(bool &ok)
     ok = writeOwnFile(rt::resolveCase(path));
     if (ok) {
         setDirty(false);
+        noteViewAsSaved();
         core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveProc"));
     }
 }
@@ -664,8 +683,10 @@ void frmSpreadsheet::saveAs(bool &ok)
     }
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(true);
     // A copy in the native format leaves the window's own file as it was: its changes stay unsaved.
-    if (type == sheet::FileExcel97 || path == fileName())
+    if (type == sheet::FileExcel97 || path == fileName()) {
         setDirty(false);
+        noteViewAsSaved();
+    }
     core::noteRecentFile(core::RecentKind::Worksheets, path, QStringLiteral("saveAs"));
     ok = true;
 }
@@ -697,6 +718,9 @@ bool frmSpreadsheet::Form_QueryUnload()
         return true;
     // Library examples and instructions are read, not written: closing them asks nothing.
     if (openedFile().isLibraryReading())
+        return true;
+    // A sheet as it was last loaded or saved goes without a question.
+    if (!hasUnsavedChanges())
         return true;
     // Only a sheet that was written may go: a failed save or a cancelled Save As keeps it.
     return core::saveChangesBeforeClose(fileName(), [this] {

@@ -10,6 +10,7 @@
 
 #include "core/openedfile.h"
 #include "core/planwindow.h"
+#include "platform/sheet/bookdata.h"
 
 #include <QHash>
 #include <QPointer>
@@ -162,6 +163,11 @@ private:
     void reload();
     // New and Open first ask to save unsaved changes: false when the user cancelled or the save failed.
     bool saveChangesFirst();
+    // Whether closing would drop anything: an edit since the last load or save, or a view setting
+    // (formulas, gridlines, headings, zoom) that the file would keep.
+    bool hasUnsavedChanges() const;
+    // The view settings as the file holds them now, after a load or a save of the window's own file.
+    void noteViewAsSaved();
 
     QHash<QString, QPointer<QAction>> m_items;
     QHash<QString, QPointer<QMenu>> m_menus;
@@ -169,4 +175,5 @@ private:
     core::OpenedFile m_loadedFile;
     bool m_shown = false; // the window has shown a file since it was loaded
     bool m_loading = false;
+    sheet::ViewSettings m_viewAsSaved;
 };

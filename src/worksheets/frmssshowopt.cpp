@@ -68,12 +68,12 @@ frmSSShowOpt::frmSSShowOpt(QWidget *parent) : QDialog(parent)
     checks->addWidget(ColHeadings);
     checks->addWidget(RowHeadings);
     auto *lists = new QFormLayout;
-    lists->addRow(QStringLiteral("Show Selections:"), Selections);
-    lists->addRow(QStringLiteral("Show Horiz Scroll:"), HScrollBar);
-    lists->addRow(QStringLiteral("Show Vert Scroll:"), VScrollBar);
+    lists->addRow(QStringLiteral("Show &Selections:"), Selections);
+    lists->addRow(QStringLiteral("Show &Horiz Scroll:"), HScrollBar);
+    lists->addRow(QStringLiteral("Show &Vert Scroll:"), VScrollBar);
     auto *sizes = new QFormLayout(SSFrame2);
-    sizes->addRow(QStringLiteral("Rows"), txtRow);
-    sizes->addRow(QStringLiteral("Columns"), txtCol);
+    sizes->addRow(QStringLiteral("R&ows"), txtRow);
+    sizes->addRow(QStringLiteral("Colu&mns"), txtCol);
     auto *top = new QHBoxLayout;
     top->addLayout(checks);
     top->addLayout(lists);

@@ -93,6 +93,14 @@ QString warningLines(const QStringList &warnings)
     return lines.join(core::crlf);
 }
 
+QString xlsSaveQuestion(const QStringList &warnings)
+{
+    return QStringLiteral("WARNING:  Other spreadsheet programs will not see all of this worksheet in Excel (XLS) "
+                          "format:") +
+           core::crlf + core::crlf + warningLines(warnings) + core::crlf + core::crlf +
+           QStringLiteral("Save it anyway?");
+}
+
 QString saveErrorMessage(const SaveResult &result)
 {
     return QStringLiteral("Error number ") + QString::number(result.errorNumber) + QStringLiteral(" (") +

@@ -37,6 +37,10 @@ SaveResult saveWorkbookFile(const sheet::Workbook &book, const QString &path, in
 QStringList xlsSaveWarnings(const sheet::Workbook &book);
 // Lines of warnings for a message: the first ten, and how many more there are.
 QString warningLines(const QStringList &warnings);
+// The question asked before such a save, naming each warning; the key of its "Don't show this
+// again" setting is xlsSaveWarningKey.
+QString xlsSaveQuestion(const QStringList &warnings);
+inline constexpr char xlsSaveWarningKey[] = "xlsSaveWarning";
 
 // The message of a failed save: "Error number n (why) during Save."
 QString saveErrorMessage(const SaveResult &result);

@@ -269,8 +269,8 @@ const QString kProtectionWarning =
                    "spreadsheet/workbook.  We recommend that protection be re-enabled via the lock menu after current "
                    "changes are complete");
 const QString kChartWarning =
-    QStringLiteral("WARNING:  Charts created with the built-in charting tool cannot be saved in Excel (XLS) format.  "
-                   "To save charts, you must save in 'VTS' format");
+    QStringLiteral("WARNING:  Charts created with the built-in charting tool are saved with the worksheet, but other "
+                   "spreadsheet programs do not show them in Excel (XLS) format");
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +20,8 @@ private slots:
     void answers();
     void silencedNoticeIsNotShown();
     void buttonsAreSetAfresh();
+    void enterAndFont_data();
+    void enterAndFont();
 };
 
 void TstPopup::answers_data()
@@ -106,6 +109,50 @@ void TstPopup::buttonsAreSetAfresh()
     popupNotice("Save To ZIP Feature", "first", false, "OK", "", QString());
     popupNotice("Delete Sheet Warning", "second", true, "Yes", "No", QString());
     QCOMPARE(seen, (QStringList{"Save To ZIP Feature|first|OK||one", "Delete Sheet Warning|second|Yes|No|two"}));
+}
+
+void TstPopup::enterAndFont_data()
+{
+    QTest::addColumn<QString>("focus"); // the widget that has the focus when Enter is pressed
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("the first button is the default") << "tick" << false;
+    QTest::newRow("a focused first button") << "ok" << false;
+    QTest::newRow("a focused second button") << "cancel" << true;
+}
+
+// Enter answers as the focused button, else as the first; the message is in the application's
+// font and its area grows with it.
+void TstPopup::enterAndFont()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, cancelled);
+    TestEnv env;
+    const QFont before = QApplication::font();
+    QFont big = before;
+    big.setPointSize(14);
+    QApplication::setFont(big);
+    frmDialog::unloadInstance();
+    QFont labelFont;
+    int labelWidth = 0;
+    guards::ModalHook modalHook([&](QDialog *d) {
+        auto *dlg = qobject_cast<frmDialog *>(d);
+        labelFont = dlg->Label1->font();
+        labelWidth = dlg->Label1->width();
+        dlg->show();
+        QWidget *target = focus == "ok"       ? static_cast<QWidget *>(dlg->cmdOK)
+                          : focus == "cancel" ? static_cast<QWidget *>(dlg->cmdCancel)
+                                              : static_cast<QWidget *>(dlg->chkDontShow);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        dlg->hide();
+        return dlg->result();
+    });
+    const bool answer = popupNotice("Warning", "Continue?", true, "Yes", "No", "zipdialog");
+    frmDialog::unloadInstance();
+    QApplication::setFont(before);
+    QCOMPARE(answer, cancelled);
+    QCOMPARE(labelFont.pointSize(), 14);
+    QVERIFY(labelWidth >= QFontMetrics(big).averageCharWidth() * 50);
 }
 
 QTEST_MAIN(TstPopup)

@@ -3,9 +3,11 @@
 // and the bounded retry of a new page.
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
+#include "finance/statements/csscharts.h"
 #include "output/frmprintplan.h"
 #include "output/printjob.h"
 #include "output_fixture.h"
+#include "platform/sheet/workbook.h"
 
 #include <QCheckBox>
 #include <QPrinter>
@@ -96,6 +98,43 @@ private slots:
         QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Charts heading")));
         QVERIFY(!outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Assumptions heading")));
         QVERIFY(outtest::pdfPage(m_pdf, 2).contains(QLatin1String("Assumptions heading")));
+    }
+
+    // The notes beside the charts' blocks on how to point a chart at its data are for the screen:
+    // the printed Charts sheet shows the block and leaves them out, wherever they stand.
+    void chartNotesStayOffThePrintedPlan()
+    {
+        const QString path = m_dir + QStringLiteral("LINKED.VTS");
+        sheet::Workbook book;
+        book.read(path);
+        book.setEnableProtection(false);
+        const int charts = book.numSheets();
+        QCOMPARE(book.sheetName(charts), QStringLiteral("Charts"));
+        const QStringList lines = statements::CSSCharts::instructionLines();
+        for (const int col : {5, 7}) {
+            for (int i = 0; i < lines.size(); ++i)
+                book.setTextSRC(charts, 4 + i, col, lines.at(i));
+            book.setTextSRC(charts, 4 + int(lines.size()), col, QStringLiteral("'Charts'!B5:E8"));
+        }
+        // A line of the sheet's own that only looks like one of them prints.
+        book.setTextSRC(charts, 12, 2, lines.first());
+        book.setEnableProtection(true);
+        book.write(path, sheet::FileVts);
+
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        output::frmPrintPlan d;
+        choose(d, {"Charts"});
+        d.cmdPrint->click();
+        const QString page = outtest::pdfPage(m_pdf, 1).simplified();
+        QVERIFY2(page.contains(QLatin1String("Charts heading")), qPrintable(page));
+        QCOMPARE(page.count(QLatin1String("To set the chart data")), 1);
+        QVERIFY2(!page.contains(QLatin1String("Options")), qPrintable(page));
+        QVERIFY2(!page.contains(QLatin1String("'Charts'!B5:E8")), qPrintable(page));
+        // The file itself keeps its notes.
+        sheet::Workbook after;
+        after.read(path);
+        QCOMPARE(after.textSRC(charts, 4, 7), lines.first());
     }
 
     void nothingPrints_data()

@@ -14,6 +14,7 @@
 #include "core/slots.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
+#include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "worksheets/frmnewspreadsheet.h"
@@ -21,6 +22,7 @@
 #include "worksheets/workbookinstall.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -50,6 +52,7 @@ void writeBook(const QString &path, int count)
 // The notice dialog answered with its first (true) or second button, counting how often it shows.
 struct NoticeAnswers {
     QStringList seen;
+    QStringList texts;
     bool yes = true;
     bool tick = false;
     std::function<void()> whileShown; // runs while the notice is up, as events may
@@ -58,6 +61,7 @@ struct NoticeAnswers {
         if (!n)
             return 0;
         seen << n->windowTitle();
+        texts << n->Label1->text();
         if (whileShown)
             whileShown();
         n->chkDontShow->setChecked(tick);
@@ -462,15 +466,30 @@ void TstFrmNewSpreadsheet::saveAsExcel()
         };
         return h;
     }());
-    // Cancel in the chart warning writes nothing.
+    // A workbook that the Excel file holds whole is written without a question.
     NoticeAnswers notices;
+    w->mnuFileSaveAs_Click();
+    QCOMPARE(notices.seen, QStringList());
+    QVERIFY(QFileInfo::exists(xls));
+    QVERIFY(QFile::remove(xls));
+    // A chart goes into the file too, and the warning says only that other programs will not show
+    // it; Cancel there writes nothing.
+    w->book()->setSheet(2);
+    w->book()->objCreate(sheet::ObjChart, 10, 10, 200, 120);
     notices.yes = false;
     w->mnuFileSaveAs_Click();
     QCOMPARE(notices.seen, QStringList{QStringLiteral("Warning")});
+    QVERIFY2(notices.texts.last().contains(QStringLiteral("kept for this program only")),
+             qPrintable(notices.texts.last()));
+    QVERIFY(!notices.texts.last().contains(QStringLiteral("cannot be saved")));
     QVERIFY(!QFileInfo::exists(xls));
     notices.yes = true;
     w->mnuFileSaveAs_Click();
     QVERIFY(QFileInfo::exists(xls));
+    sheet::Workbook copy;
+    copy.read(xls);
+    QCOMPARE(copy.sheetAt(2).objects.size(), size_t(1));
+    QCOMPARE(copy.sheetAt(2).objects.front().type, int(sheet::ObjChart));
     // The window goes on showing its own workbook.
     QCOMPARE(w->fileName(), own);
     // Another program reads the copy: three sheets, the figure of the second.

@@ -30,8 +30,8 @@ const QString kProtectionNotice =
                    "throughout the spreadsheet/workbook.  We recommend that protection be re-enabled via the lock "
                    "menu after current changes are complete");
 const QString kChartNotice =
-    QStringLiteral("Warning: WARNING:  Charts created with the built-in charting tool cannot be saved in Excel (XLS) "
-                   "format.  To save charts, you must save in 'VTS' format");
+    QStringLiteral("Warning: WARNING:  Charts created with the built-in charting tool are saved with the worksheet, "
+                   "but other spreadsheet programs do not show them in Excel (XLS) format");
 
 // Fills cells from "A1=5;B2=text;C3=#DIV/0!" (entries as typed).
 void fill(sheet::Workbook *book, const QString &cells)

@@ -14,6 +14,7 @@
 #include "plans/archive.h"
 #include "plans/install.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
 #include "platform/sheetview/sheetcontrol.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -122,6 +124,8 @@ private slots:
     void failedSaveKeepsWindowOpenAndDirty();
     void closeQuestion_data();
     void closeQuestion();
+    void closeAfterSaveAsksNothing_data();
+    void closeAfterSaveAsksNothing();
     void libraryExampleIsNeverWritten();
     void saveAs_data();
     void saveAs();
@@ -270,6 +274,63 @@ void TstSpreadsheetWindow::closeQuestion()
     QCOMPARE(!w->isLoaded(), closes);
     QCOMPARE(core::sheetSlots[slot].isFree == SlotUse::Free, closes);
     QCOMPARE(readAll(f.planFile()) != before, written);
+}
+
+void TstSpreadsheetWindow::closeAfterSaveAsksNothing_data()
+{
+    QTest::addColumn<QString>("before"); // what happens to the sheet before it is closed
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("untouched") << "nothing" << false;
+    QTest::newRow("typed and saved") << "type save" << false;
+    QTest::newRow("drawn and saved after the warning") << "draw save" << false;
+    QTest::newRow("typed after the save") << "type save type" << true;
+    QTest::newRow("grid lines hidden") << "gridlines" << true;
+    QTest::newRow("grid lines hidden and saved") << "gridlines save" << false;
+}
+
+// A sheet as it was last loaded or saved closes without the save question; one with changes,
+// including a view setting the file keeps, still asks.
+void TstSpreadsheetWindow::closeAfterSaveAsksNothing()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, asked);
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    sheet::Workbook *b = w->sht->book();
+    QStringList notices;
+    guards::ModalHook modal([&](QDialog *d) {
+        if (auto *notice = qobject_cast<core::frmDialog *>(d)) {
+            notices << notice->Label1->text();
+            notice->cmdOK->click();
+            return notice->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    int typed = 0;
+    for (const QString &step : before.split(u' ')) {
+        if (step == QLatin1String("type")) {
+            b->setEnableProtection(false);
+            b->setNumberRC(7, 2, ++typed);
+        } else if (step == QLatin1String("draw")) {
+            b->setEnableProtection(false);
+            b->objCreate(sheet::ObjRectangle, 2, 8, 4, 10);
+        } else if (step == QLatin1String("gridlines")) {
+            b->setShowGridLines(false);
+        } else if (step == QLatin1String("save")) {
+            bool ok = false;
+            w->saveProc(ok);
+            QVERIFY(ok);
+        }
+    }
+    // Only the drawing is named before the save: it stays in the file for this program only.
+    QCOMPARE(notices.size(), before.contains(QLatin1String("draw")) ? 1 : 0);
+    ScriptedPrompter prompts;
+    if (asked)
+        prompts.expect(QStringLiteral("Save Changes"), QStringLiteral("Save changes to BRKEVEN.XLS?"), rt::vbNo);
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+    core::frmDialog::unloadInstance();
 }
 
 void TstSpreadsheetWindow::libraryExampleIsNeverWritten()

@@ -66,9 +66,13 @@ frmEditFrames::frmEditFrames()
     auto *grid = new QGridLayout(this);
     grid->addWidget(SSFrame1, 0, 0, 1, 2);
     grid->addWidget(fraStyle, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Line Width:"), this), 2, 0);
+    auto *lineWidthLabel = new QLabel(QStringLiteral("Line &Width:"), this);
+    lineWidthLabel->setBuddy(cboLineWidth);
+    auto *distanceLabel = new QLabel(QStringLiteral("Te&xt Distance:"), this);
+    distanceLabel->setBuddy(cboTextDistance);
+    grid->addWidget(lineWidthLabel, 2, 0);
     grid->addWidget(cboLineWidth, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Text Distance:"), this), 3, 0);
+    grid->addWidget(distanceLabel, 3, 0);
     grid->addWidget(cboTextDistance, 3, 1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(cmdOK);

@@ -70,6 +70,31 @@ QStringList CSSCharts::instructionLines()
             QStringLiteral("In the dialog box, delete the existing text and enter:")};
 }
 
+int CSSCharts::clearInstructions(Workbook &book, int s)
+{
+    const QStringList lines = instructionLines();
+    const int lastRow = book.lastRowOf(s);
+    const int lastCol = book.lastColOf(s);
+    int runs = 0;
+    for (int c = 1; c <= lastCol; ++c) {
+        for (int r = 1; r <= lastRow; ++r) {
+            bool run = true;
+            for (int i = 0; i < lines.size() && run; ++i)
+                run = !book.isFormulaSRC(s, r + i, c) && book.textSRC(s, r + i, c) == lines.at(i);
+            if (!run)
+                continue;
+            for (int i = 0; i < lines.size(); ++i)
+                book.setTextSRC(s, r + i, c, QString());
+            // The line under them names the block's range on this sheet.
+            const int rangeRow = r + int(lines.size());
+            if (!book.isFormulaSRC(s, rangeRow, c) && book.textSRC(s, rangeRow, c).contains(QLatin1Char('!')))
+                book.setTextSRC(s, rangeRow, c, QString());
+            ++runs;
+        }
+    }
+    return runs;
+}
+
 void CSSCharts::load(Workbook &, qint16)
 {
     m_nameSuffix = m_isWin9x ? QStringLiteral("98") : QString();

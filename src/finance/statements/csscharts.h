@@ -28,6 +28,10 @@ public:
 
     // The three instruction lines written above a block's range text.
     static QStringList instructionLines();
+    // Empties, on sheet s, every run of the three instruction lines and the range line under it;
+    // a printed plan shows the blocks and their charts without the notes meant for the screen.
+    // Returns how many runs it emptied.
+    static int clearInstructions(sheet::Workbook &book, int s);
 
 private:
     void buildSalesBlock(WizardData &wizard, QStringList *yearHeaders);
