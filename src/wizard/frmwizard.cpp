@@ -332,6 +332,12 @@ void frmWizard::cmdNext_Click()
 {
     if (m_busy || m_state != State::Screens)
         return;
+    QString missing;
+    if (QWidget *box = fraStep[currentStep]->missingEntry(&missing)) {
+        rt::msgBox(missing, rt::vbExclamation, kCaption);
+        box->setFocus();
+        return;
+    }
     if (currentStep == lastUserStep()) {
         finish();
         return;

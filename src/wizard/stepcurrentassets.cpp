@@ -38,4 +38,16 @@ void StepCurrentAssets::storeData(WizardData &data) const
         data.txtCurAsset[i] = txtCurAsset[i]->text();
 }
 
+QWidget *StepCurrentAssets::missingEntry(QString *message) const
+{
+    for (QLineEdit *box : txtCurAsset) {
+        if (box->text().trimmed().isEmpty()) {
+            if (message)
+                *message = QStringLiteral("You are required to list a category in each of the windows.");
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace wizard

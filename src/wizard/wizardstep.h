@@ -21,6 +21,13 @@ public:
     virtual void showData(WizardData &data) { Q_UNUSED(data); }
     // Writes the controls into the answers (before Finish).
     virtual void storeData(WizardData &data) const { Q_UNUSED(data); }
+    // A box the screen requires that is still empty, with what to tell the user; nullptr when the
+    // user may go on.
+    virtual QWidget *missingEntry(QString *message) const
+    {
+        Q_UNUSED(message);
+        return nullptr;
+    }
 
 protected:
     // A prompt label (lblStep, Label1 ...) with the screen's own words.

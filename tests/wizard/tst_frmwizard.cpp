@@ -16,6 +16,7 @@
 #include "wizard/install.h"
 #include "wizard/stepcogs.h"
 #include "wizard/stepcompany.h"
+#include "wizard/stepcurrentassets.h"
 #include "wizard/stepintro.h"
 #include "wizard/stepnetworth.h"
 #include "wizard/stepprogress.h"
@@ -188,6 +189,7 @@ private slots:
     void finishRebuildsAndReopens_data();
     void finishRebuildsAndReopens();
     void finishCannotOverlap();
+    void currentAssetsNeedEveryName();
     void helpFollowsScreens();
     void secondRunKeepsInputs();
     void failedSaveKeepsNothingHalfDone();
@@ -435,6 +437,40 @@ void TestFrmWizard::finishCannotOverlap()
     sheet::Workbook book;
     book.read(f.path);
     QVERIFY(!book.hasDefinedName(QStringLiteral("_firsttime")));
+}
+
+// The balance sheets list current assets up to the first empty name: a cleared box is refused
+// at Next rather than dropping every name below it, and the names reach the chart once filled.
+void TestFrmWizard::currentAssetsNeedEveryName()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    for (int i = 0; i < 5; ++i)
+        f.click('N');
+    QCOMPARE(f.w->currentStep, 5);
+    QLineEdit *petty = f.w->currentAssets->txtCurAsset[1];
+    petty->setText(QStringLiteral("  "));
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Chart of Accounts Wizard"),
+                       QStringLiteral("You are required to list a category in each of the windows."));
+        f.click('N');
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(f.w->currentStep, 5);
+    petty->setText(QStringLiteral("Till Float"));
+    for (int i = 0; i < 4; ++i)
+        f.click('N');
+    QCOMPARE(f.w->currentStep, 9);
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w);
+    sheet::Workbook book;
+    book.read(f.path);
+    const QString chart = sheetTexts(book, 1 /* the chart of accounts of a new business */).join(QLatin1Char('|'));
+    for (const char *name : {"Till Float", "Accounts Receivable", "Other Assets"})
+        QVERIFY2(chart.contains(QString::fromLatin1(name)), name);
 }
 
 // An open help page follows the screens; a closed one stays closed.

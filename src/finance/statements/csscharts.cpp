@@ -116,9 +116,10 @@ void CSSCharts::updateSpreadSheet(WizardData &wizard)
     for (const char *block : {"chart_rev1", "chart_rev2", "chart_rev3"})
         buildRevenueChartRows(wizard, QLatin1String(block) + m_nameSuffix, revenueCount);
 
-    // The charts sheet is the active one again: each printed page starts with a block.
+    // The charts sheet is the active one again: each printed page starts with a block. The first
+    // block shares its page with the sheet's title, which would otherwise print alone.
     wizard::clearRowPageBreaks(book);
-    for (const char *block : {"chart_sales", "chart_qsa", "chart_rev2"})
+    for (const char *block : {"chart_qsa", "chart_rev2"})
         book.addRowPageBreak(nameRow(book, QLatin1String(block) + m_nameSuffix));
     pointCharts(wizard, revenueCount);
 }

@@ -133,8 +133,8 @@ void TestCSSCharts::categoryBlocks()
                  QStringLiteral("'Charts and Graphs'!B%1:C%2").arg(first - 1).arg(first + revenue - 1));
         QVERIFY(book.cellFormatSRC(kCharts, first + 3, 5).fontBold);
     }
-    QCOMPARE(rowBreaks(book), (QList<int>{nameRowOf(book, QStringLiteral("chart_sales")), qsa,
-                                          nameRowOf(book, QStringLiteral("chart_rev2"))}));
+    // The first block starts the first page under the sheet's title: no break above it.
+    QCOMPARE(rowBreaks(book), (QList<int>{qsa, nameRowOf(book, QStringLiteral("chart_rev2"))}));
 }
 
 void TestCSSCharts::salesAndSummary()
