@@ -10,8 +10,6 @@
 #include "platform/runtime/prompts.h"
 #include "platform/textview/textcontrol.h"
 
-#include <QFile>
-
 namespace editor {
 
 namespace {
@@ -53,8 +51,7 @@ void compileTextPortion()
                      QStringLiteral(") could not be found."));
         return;
     }
-    if (QFile::exists(target))
-        QFile::remove(target);
+    // The template takes the old document's place in one step: there is no moment without it.
     if (!rt::copyFileOver(templ, target, nullptr, rt::CopyTime::Now)) {
         compileError(QStringLiteral("Unable to save file: ") + target);
         return;

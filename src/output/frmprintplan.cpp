@@ -66,6 +66,7 @@ void frmPrintPlan::cmdPrint_Click()
     rt::applyPrintTarget(&printer);
     PrintRunResult result;
     bool sent = false;
+    QString why;
     {
         const WaitCursor wait;
         PrintJob job(&printer);
@@ -74,12 +75,16 @@ void frmPrintPlan::cmdPrint_Click()
             sent = job.finish();
         else
             job.abandon();
+        why = job.fileError();
     }
     if (!result.ok)
         rt::msgBox(QStringLiteral("Printing stopped at ") + result.failedSection + QStringLiteral(". ") + result.reason,
                    rt::vbExclamation, QStringLiteral("Print Plan"));
     else if (!sent)
-        rt::msgBox(QStringLiteral("The plan could not be printed."), rt::vbExclamation, QStringLiteral("Print Plan"));
+        rt::msgBox(QStringLiteral("The plan could not be printed.") +
+                       (why.isEmpty() ? QString()
+                                      : QStringLiteral(" ") + printer.outputFileName() + QStringLiteral(": ") + why),
+                   rt::vbExclamation, QStringLiteral("Print Plan"));
     else
         accept(); // the job is with the printer: the dialog's work is done
 }

@@ -2,9 +2,14 @@
 // One print job for a whole output run: pages are started one after another on the same printer,
 // each turned as its content asks. Starting a new page is retried while the printer refuses it,
 // a bounded number of times, as a printer that is busy for a moment recovers.
+// A job printed into a PDF file writes a hidden file beside it and puts it in the file's place
+// only when the job ends well: the file named is at every moment the old one or the whole new one.
 #include <QPainter>
+#include <QString>
+#include <memory>
 
 class QPrinter;
+class QTemporaryFile;
 
 namespace output {
 
@@ -24,20 +29,27 @@ public:
     QPainter &painter() { return m_painter; }
     qreal dpi() const;
     int pagesStarted() const { return m_pages; }
-    // Ends the job (sends it); false when the printer reports a failure. A job without a page
-    // sends nothing and succeeds.
+    // Ends the job (sends it); false when the printer reports a failure or the PDF file cannot be
+    // put in place. A job without a page sends nothing and succeeds.
     bool finish();
-    // Drops the job after a failure: nothing more is drawn.
+    // Drops the job after a failure: nothing more is drawn, and a PDF file named stays as it was.
     void abandon();
+    // Why the PDF file could not be put in place; empty otherwise.
+    QString fileError() const { return m_fileError; }
 
 protected:
     virtual bool printerNewPage();
     virtual void wait(int ms);
 
 private:
+    bool putFileInPlace();
+
     QPrinter *m_printer;
     QPainter m_painter;
     int m_pages = 0;
+    QString m_target;                       // the PDF file the job is for; empty when printing
+    std::unique_ptr<QTemporaryFile> m_part; // the hidden file the job writes meanwhile
+    QString m_fileError;
 };
 
 } // namespace output

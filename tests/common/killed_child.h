@@ -4,6 +4,9 @@
 // The child gets a copy of the test's state; it must open its own database connection.
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QString>
+#include <QtTest>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -43,6 +46,36 @@ inline bool runChild(const std::function<bool()> &work, qint64 afterUs = -1, qin
     if (tookUs)
         *tookUs = timer.nsecsElapsed() / 1000;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `work` in a child once to its end, to learn how long it takes, then `trials` times more,
+// each child killed at a random moment of that span. `prepare` puts the files back as they were
+// before each run; `check` looks at what a run left (true: the run ended, else it was killed) and
+// gets the trial's description for its messages. Stops at the first trial whose check failed.
+inline void killAtRandom(int trials, quint32 seed, const std::function<void()> &prepare,
+                         const std::function<bool()> &work, const std::function<void(const QString &where)> &check)
+{
+    prepare();
+    qint64 took = 0;
+    const bool whole = runChild(work, -1, &took);
+    QVERIFY2(whole, "the work did not run to its end in a child");
+    check(QStringLiteral("a run to its end"));
+    if (QTest::currentTestFailed())
+        return;
+    QRandomGenerator random(seed);
+    for (int trial = 0; trial < trials; ++trial) {
+        prepare();
+        // A little past the whole span too: the last steps of the work are the ones that matter.
+        const qint64 after = qint64(random.bounded(double(took) * 1.1));
+        const bool ended = runChild(work, after);
+        check(QStringLiteral("trial %1, killed after %2 of %3 us%4")
+                  .arg(trial)
+                  .arg(after)
+                  .arg(took)
+                  .arg(ended ? QStringLiteral(" (it had ended)") : QString()));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 } // namespace killed

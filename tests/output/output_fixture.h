@@ -5,6 +5,7 @@
 #include "common/core_fixture.h"
 #include "core/globals.h"
 #include "core/planstate.h"
+#include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/sheet/workbook.h"
 
@@ -148,6 +149,28 @@ inline rt::CommonDialogHandlers answerFileDialogs(const QString &path, QList<rt:
         return p.isEmpty() ? std::optional<QString>() : std::optional<QString>(p);
     };
     return h;
+}
+
+// The plan's rows as they matter after a run: the database whole, and every plan and checklist row.
+inline QVector<QVariantList> planRows()
+{
+    QVector<QVariantList> rows = core::database().rows(QStringLiteral("pragma integrity_check"));
+    rows += core::database().rows(QStringLiteral("select * from plan order by username_tx, plan_tx"));
+    rows += core::database().rows(QStringLiteral("select * from checklist order by username_tx, plan_tx, filename_tx"));
+    return rows;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
 }
 
 } // namespace outtest

@@ -1,6 +1,7 @@
 // Print Plan as the user runs it: the printer dialog, the sections in the chosen order on one job
 // (checked in the PDF the print target writes), the cases that print nothing, failures reported,
 // and the bounded retry of a new page.
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "finance/statements/csscharts.h"
@@ -181,6 +182,8 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a workbook");
         bad.close();
+        // A print file there already stays as it was.
+        outtest::writeFile(m_pdf, "an older print");
         guards::PrintToPdf pdf(m_pdf);
         guards::CommonDialogs dialogs(printerAnswers(true));
         ScriptedPrompter prompts;
@@ -190,6 +193,8 @@ private slots:
         choose(d, {"Cover Sheet", "Cash to be Paid Out", "Executive Summary"});
         d.cmdPrint->click();
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        QCOMPARE(outtest::readFile(m_pdf), QByteArray("an older print"));
+        QCOMPARE(partFiles(), QStringList());
     }
 
     void printerFailureIsReported()
@@ -236,10 +241,49 @@ private slots:
         }
     }
 
+    // Printed into a PDF file and killed at any point, the file is the old one or the whole new
+    // one, and the plan's rows are as they were.
+    void killedPrintLeavesOldOrNewPdf()
+    {
+        outtest::writeRtf(m_dir + QStringLiteral("PURPOSE.RTF"), QStringList(300, QStringLiteral("Purposeword")), 6);
+        const QByteArray old("an older print");
+        const auto rowsBefore = outtest::planRows();
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        output::frmPrintPlan d;
+        choose(d, {"Cash Flow", "Executive Summary", "Cover Sheet"});
+        int pages = 0;
+        killed::killAtRandom(
+            20, 20261216, [&] { outtest::writeFile(m_pdf, old); },
+            [&] {
+                ScriptedPrompter prompts;
+                d.cmdPrint->click();
+                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+            },
+            [&](const QString &where) {
+                if (outtest::readFile(m_pdf) != old) {
+                    const int now = outtest::pdfPages(m_pdf);
+                    if (pages == 0)
+                        pages = now;
+                    QVERIFY2(now > 1 && now == pages, qPrintable(where));
+                    QVERIFY2(outtest::pdfPage(m_pdf, now).contains(QLatin1String("Coverword")), qPrintable(where));
+                }
+                QVERIFY2(outtest::planRows() == rowsBefore, qPrintable(where));
+            });
+        QVERIFY(pages > 1);
+    }
+
 private:
     std::unique_ptr<CoreFixture> m_fx;
     QString m_dir, m_pdf;
     int m_printerDialogs = 0;
+
+    // Half-written print files beside the PDF.
+    QStringList partFiles() const
+    {
+        return QDir(m_fx->dataDir())
+            .entryList({QStringLiteral(".plan.pdf.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     rt::CommonDialogHandlers printerAnswers(bool answer)
     {

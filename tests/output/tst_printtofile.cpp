@@ -2,6 +2,7 @@
 // sections as text, worksheets and workbook sheets as pictures, page breaks between sections; the
 // save dialog and its remembered folder; no scratch file left in the plan folder. The document is
 // read back by an independent RTF reader.
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/settingskeys.h"
@@ -227,6 +228,42 @@ private slots:
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
         using namespace core::userSettings;
         QCOMPARE(get(printFileSavePath, QStringLiteral("unset")), QStringLiteral("unset"));
+    }
+
+    // Killed at any point, printing to a file leaves the old document or the whole new one, the
+    // plan folder and its rows as they were.
+    void killedPrintToFileLeavesOldOrNewDocument()
+    {
+        outtest::writeRtf(m_dir + QStringLiteral("PURPOSE.RTF"), QStringList(4000, QStringLiteral("Purposeword")), 6);
+        const QString doc = m_out + QStringLiteral("/whole.doc");
+        const QByteArray old("an older document");
+        const QStringList planFiles = QDir(m_dir).entryList(QDir::Files | QDir::Hidden);
+        const auto rowsBefore = outtest::planRows();
+        guards::CommonDialogs dialogs(answer(doc));
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Executive Summary", "Cash Flow", "Cover Sheet"});
+        QByteArray whole;
+        killed::killAtRandom(
+            20, 20261217, [&] { outtest::writeFile(doc, old); },
+            [&] {
+                ScriptedPrompter prompts;
+                d.cmdPrint->click();
+                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+            },
+            [&](const QString &where) {
+                const QByteArray now = outtest::readFile(doc);
+                if (whole.isEmpty())
+                    whole = now;
+                QVERIFY2(now == old || now == whole, qPrintable(where));
+                QVERIFY2(QDir(m_out).entryList(QDir::Files) == QStringList{QStringLiteral("whole.doc")},
+                         qPrintable(where));
+                QVERIFY2(QDir(m_dir).entryList(QDir::Files | QDir::Hidden) == planFiles, qPrintable(where));
+                QVERIFY2(outtest::planRows() == rowsBefore, qPrintable(where));
+            });
+        // The run to its end wrote the whole document.
+        QVERIFY(whole.startsWith("{\\rtf") && whole.trimmed().endsWith("}"));
+        QVERIFY(whole.contains("Coverword") && whole.contains("\\pict"));
     }
 
 private:

@@ -2,6 +2,7 @@
 // as .XLS files read by xlrd, linked sheets with values instead of formulas; the sequence file
 // byte for byte; plan.doc; and that no file of the plan or of the chosen folder is touched but the
 // zip itself.
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
 #include "core/settingskeys.h"
@@ -232,6 +233,43 @@ private slots:
             QCOMPARE(m_requests.size(), 2);
         }
         QVERIFY(QDir(m_out).isEmpty());
+    }
+
+    // Killed at any point, the save leaves the old zip or the whole new one in the chosen place,
+    // and the plan, its files and its rows as they were.
+    void killedSaveLeavesOldOrNewZip()
+    {
+        for (const char *name : {"PURPOSE.RTF", "COVER.RTF"}) // large enough to take a while
+            outtest::writeRtf(m_dir + QLatin1String(name), QStringList(4000, QStringLiteral("Filler words")));
+        const QString zip = m_out + QStringLiteral("/Bakery-file.zip");
+        const QByteArray old("an older zip");
+        const auto planBefore = snapshot(m_dir);
+        const auto rowsBefore = outtest::planRows();
+        guards::CommonDialogs dialogs(answer(zip));
+        output::frmSaveParts d;
+        choose(d, {"Cash Flow", "Executive Summary", "Cash to be Paid Out", "Cover Sheet"});
+        const QStringList newEntries{"Cash Flow.XLS", "CASHOUT.XLS", "plan.doc", "plan_file_sequence.txt"};
+        killed::killAtRandom(
+            20, 20261215, [&] { outtest::writeFile(zip, old); },
+            [&] {
+                ScriptedPrompter prompts;
+                prompts.expect(rt::appTitle(), succeeded(zip));
+                d.cmdPrint->click();
+                return prompts.problems().isEmpty();
+            },
+            [&](const QString &where) {
+                if (outtest::readFile(zip) != old) {
+                    int rc = -1;
+                    outtest::run(QStringLiteral("unzip"), {QStringLiteral("-tqq"), zip}, &rc);
+                    QVERIFY2(rc == 0, qPrintable(where));
+                    QVERIFY2(zipEntries(zip) == newEntries, qPrintable(where));
+                }
+                // Nothing but the zip in the chosen folder (a half-written copy stays hidden).
+                QVERIFY2(QDir(m_out).entryList(QDir::Files) == QStringList{QStringLiteral("Bakery-file.zip")},
+                         qPrintable(where));
+                QVERIFY2(snapshot(m_dir) == planBefore, qPrintable(where));
+                QVERIFY2(outtest::planRows() == rowsBefore, qPrintable(where));
+            });
     }
 
 private:

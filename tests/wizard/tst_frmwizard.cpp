@@ -3,12 +3,17 @@
 // rebuilt, saved and opened again) and Cancel (the file untouched).
 
 #include "common/core_fixture.h"
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "common/services_guard.h"
+#include "core/backups.h"
 #include "core/globals.h"
+#include "core/planfiles.h"
 #include "core/services.h"
 #include "core/slots.h"
 #include "finance/wizarddata.h"
+#include "plans/archive.h"
+#include "platform/db/database.h"
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/frmbrowser.h"
@@ -193,6 +198,7 @@ private slots:
     void helpFollowsScreens();
     void secondRunKeepsInputs();
     void failedSaveKeepsNothingHalfDone();
+    void killedFinishLeavesOldOrNewWorkbook();
     void workbookCommandsWaitForWizard();
     void openWorkbookWindowClosesFirst_data();
     void openWorkbookWindowClosesFirst();
@@ -552,6 +558,75 @@ void TestFrmWizard::failedSaveKeepsNothingHalfDone()
     QVERIFY_PROMPTS(prompts);
     QVERIFY(f.reopened.isEmpty());
     QVERIFY(QFileInfo(f.path + QStringLiteral("/keep")).isDir());
+}
+
+// Finish killed at any point leaves the workbook as it was or the whole rebuilt one; its backup,
+// its copy in the scratch folder and its archived version appear only whole, only after the
+// workbook was saved; the plan's rows stay as they were.
+void TestFrmWizard::killedFinishLeavesOldOrNewWorkbook()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    f.services->archiveSavedFile = plans::archivePlanFile;
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread"), QStringLiteral("Cakes")});
+    f.w->data().dlFECat.addNewItem(QStringLiteral("Rent"));
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    QCOMPARE(f.w->currentStep, 9);
+    QVERIFY(core::isaPlanFile(f.path, core::PlanFileTest::InPlan));
+    const QByteArray old = fileBytes(f.path);
+    const QString backup = core::backupDirFor(f.path) + QStringLiteral("LINKED.VTS");
+    const QString scratchCopy = core::tempCopyFor(f.path);
+    const QString versions = plans::archiveEntryDir(f.path);
+    QVERIFY(!versions.isEmpty());
+    auto rows = [] {
+        auto r = core::database().rows(QStringLiteral("pragma integrity_check"));
+        r += core::database().rows(QStringLiteral("select * from plan order by username_tx, plan_tx"));
+        r +=
+            core::database().rows(QStringLiteral("select * from checklist order by username_tx, plan_tx, filename_tx"));
+        return r;
+    };
+    const auto rowsBefore = rows();
+    const QStringList planFiles = QDir(f.planDir).entryList(QDir::Files | QDir::Hidden);
+    QJsonObject rebuilt;
+    killed::killAtRandom(
+        16, 20261218,
+        [&] {
+            QFile::remove(f.path);
+            QFile out(f.path);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(old) == old.size());
+            out.close();
+            QFile::remove(backup);
+            QFile::remove(scratchCopy);
+            QDir(versions).removeRecursively();
+        },
+        [&] {
+            // Nothing is painted in the child: painting hands work to threads it does not have.
+            f.w->setUpdatesEnabled(false);
+            f.w->cmdNext->click();
+            return !f.w || f.w->state() == frmWizard::State::Ended;
+        },
+        [&](const QString &where) {
+            const QByteArray now = fileBytes(f.path);
+            if (now != old) {
+                if (rebuilt.isEmpty())
+                    rebuilt = comparable(now);
+                QVERIFY2(comparable(now) == rebuilt, qPrintable(where));
+            }
+            // The copies are whole copies of the saved workbook, made after it was saved.
+            for (const QString &copy : {backup, scratchCopy})
+                if (QFile::exists(copy))
+                    QVERIFY2(now != old && fileBytes(copy) == now, qPrintable(where + QStringLiteral(": ") + copy));
+            const QStringList stored = QDir(versions).entryList(QDir::Files);
+            QVERIFY2(stored.size() <= 1, qPrintable(where));
+            for (const QString &v : stored)
+                QVERIFY2(now != old && fileBytes(versions + v) == now, qPrintable(where + QStringLiteral(": ") + v));
+            QVERIFY2(QDir(f.planDir).entryList(QDir::Files | QDir::Hidden) == planFiles, qPrintable(where));
+            QVERIFY2(rows() == rowsBefore, qPrintable(where));
+        });
+    // The run to its end rebuilt the workbook and stored its version.
+    QVERIFY(!rebuilt.isEmpty());
 }
 
 // While the wizard runs, the workbook commands bring it forward instead of opening the file.
