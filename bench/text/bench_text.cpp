@@ -4,7 +4,7 @@
 // - whole processes: `textconv` RTF to RTF and RTF to PDF on a document of about 77 pages, beside
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
-// Usage: bench_text [pages]
+// Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--reader") == 0) {
+        const QByteArray rtf = generate(92);
+        const int loads = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
+        // Processor time, so that other work on the machine does not count.
+        auto cpu = [] {
+            timespec ts;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return ts.tv_sec + ts.tv_nsec / 1e9;
+        };
+        std::vector<wp::TextDocument> docs(loads);
+        const double start = cpu();
+        for (wp::TextDocument &doc : docs)
+            doc.loadRtf(rtf);
+        std::printf("reader: %.1f MB/s of processor time\n", rtf.size() * double(loads) / (cpu() - start) / 1e6);
+        return 0;
+    }
     const int target = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     QTemporaryDir dir;
 
@@ -101,6 +119,53 @@ int main(int argc, char **argv)
         std::printf("write:    %8.1f ms\n", ms(write));
         std::printf("total:    %8.1f ms (load + paginate + write)\n", ms(load + paginate + write));
         std::printf("pdf:      %8.1f ms (all pages through the page renderer)\n", ms(pdf));
+    }
+
+    // The reader alone, on the 77-page document: the best of a few loads.
+    {
+        const QByteArray rtf = generate(92);
+        qint64 best = -1;
+        for (int i = 0; i < 5; ++i) {
+            wp::TextDocument doc;
+            QElapsedTimer t;
+            t.start();
+            doc.loadRtf(rtf);
+            const qint64 ns = t.nsecsElapsed();
+            if (best < 0 || ns < best)
+                best = ns;
+        }
+        std::printf("reader: 77-page document, %lld bytes: %8.1f ms, %.1f MB/s\n", (long long)rtf.size(), ms(best),
+                    rtf.size() / (best / 1e9) / 1e6);
+    }
+
+    // PDF of pages of tables: the time should grow with the pages, not faster.
+    {
+        double perPage[2] = {0, 0};
+        int index = 0;
+        for (int tables : {200, 1600}) {
+            // One table of 8 rows a page, a heading above it.
+            wp::TextDocument d;
+            QTextCursor c(d.body());
+            for (int t = 0; t < tables; ++t) {
+                QTextBlockFormat bf;
+                if (t > 0)
+                    bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                c.insertBlock(bf);
+                c.insertText(QStringLiteral("Table %1").arg(t + 1));
+                insertTable(d, c, 8, 4);
+            }
+            wp::TextDocument doc;
+            doc.loadRtf(d.toRtf());
+            wp::PageRenderer renderer(doc);
+            const int pages = renderer.pageCount();
+            QElapsedTimer t;
+            t.start();
+            renderer.writePdf(dir.filePath(QStringLiteral("tables.pdf")));
+            const double total = ms(t.nsecsElapsed());
+            perPage[index++] = total / pages;
+            std::printf("pdf of %4d pages of tables: %8.1f ms, %.2f ms a page\n", pages, total, total / pages);
+        }
+        std::printf("pdf of tables: 8 times the pages take %.2f times as long\n", 8 * perPage[1] / perPage[0]);
     }
 
     // Loads of many small tables.

@@ -5,6 +5,7 @@
 #include <QTextListFormat>
 #include <QTextOption>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace wp::rtf {
@@ -206,26 +207,21 @@ const ControlWord kWords[] = {
 };
 // clang-format on
 
-bool byName(const ControlWord *a, const ControlWord *b)
-{
-    return QByteArrayView(a->name) < QByteArrayView(b->name);
-}
-
 } // namespace
 
 const ControlWord *findControlWord(QByteArrayView name)
 {
-    static const std::vector<const ControlWord *> sorted = [] {
-        std::vector<const ControlWord *> v;
+    // By name, with each name's length measured once.
+    static const std::vector<std::pair<QByteArrayView, const ControlWord *>> sorted = [] {
+        std::vector<std::pair<QByteArrayView, const ControlWord *>> v;
         for (const ControlWord &w : kWords)
-            v.push_back(&w);
-        std::sort(v.begin(), v.end(), byName);
+            v.push_back({QByteArrayView(w.name), &w});
+        std::sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         return v;
     }();
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), name, [](const ControlWord *w, QByteArrayView n) {
-        return QByteArrayView(w->name) < n;
-    });
-    return it != sorted.end() && QByteArrayView((*it)->name) == name ? *it : nullptr;
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [](const auto &w, QByteArrayView n) { return w.first < n; });
+    return it != sorted.end() && it->first == name ? it->second : nullptr;
 }
 
 } // namespace wp::rtf

@@ -50,6 +50,22 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     return f;
 }
 
+const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
+{
+    // A document has few distinct character formats; the one just used comes first.
+    for (size_t i = 0; i < m_charFormats.size(); ++i) {
+        if (m_charFormats[i].first == cs) {
+            if (i > 0)
+                std::swap(m_charFormats[i], m_charFormats[0]);
+            return m_charFormats[0].second;
+        }
+    }
+    if (m_charFormats.size() >= kCharFormatCache)
+        m_charFormats.pop_back();
+    m_charFormats.insert(m_charFormats.begin(), {cs, charFormat(cs)});
+    return m_charFormats[0].second;
+}
+
 QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 {
     QTextBlockFormat b;
@@ -104,7 +120,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list)
 {
     QTextBlockFormat bf = blockFormat(p.ps);
-    const QTextCharFormat first = charFormat(p.runs.empty() ? CharState() : p.runs.front().cs);
+    const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? CharState() : p.runs.front().cs);
     if (newBlock) {
         c.insertBlock(bf, first);
     } else {
@@ -140,13 +156,15 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         }
         // Characters that are structure in a Qt document are text here.
         QString t = r.text;
-        t.replace(QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator));
-        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        t.replace(QChar(0xFDD0), QLatin1Char(' '));
-        t.replace(QChar(0xFDD1), QLatin1Char(' '));
-        t.replace(QChar(QChar::ObjectReplacementCharacter), QLatin1Char(' '));
-        c.insertText(t, charFormat(r.cs));
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t ch = t.at(i).unicode();
+            if (ch == QChar::ParagraphSeparator)
+                t[i] = QChar(QChar::LineSeparator);
+            else if (ch == u'\r' || ch == u'\n' || ch == 0xFDD0 || ch == 0xFDD1 ||
+                     ch == QChar::ObjectReplacementCharacter)
+                t[i] = QLatin1Char(' ');
+        }
+        c.insertText(t, cachedCharFormat(r.cs));
     }
 }
 
@@ -181,7 +199,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             from = to + 1;
         }
     }
-    QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1), m_nextTable++);
+    QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1), m_nextTable++, false);
     QTextTableFormat tf = table->format();
     {
         QList<QTextLength> widths;

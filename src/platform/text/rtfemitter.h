@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <utility>
+#include <vector>
 
 class QTextCursor;
 class QTextList;
@@ -38,7 +40,12 @@ private:
         void endRun() { list = nullptr; }
     };
 
+    // The formats of the character states met so far, the latest first.
+    static constexpr size_t kCharFormatCache = 16;
+    std::vector<std::pair<CharState, QTextCharFormat>> m_charFormats;
+
     QTextCharFormat charFormat(const CharState &cs) const;
+    const QTextCharFormat &cachedCharFormat(const CharState &cs);
     QTextBlockFormat blockFormat(const ParaState &ps) const;
     void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
     void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);

@@ -57,8 +57,8 @@ LoadResult Parser::parse()
         case Token::HexEscape:
             hexEscape(t);
             break;
-        case Token::Byte:
-            textByte(t.byte);
+        case Token::Text:
+            textBytes(t.word);
             break;
         }
     }
@@ -185,6 +185,27 @@ void Parser::textByte(uchar c)
         fontTableByte(c);
     else if (inText())
         m_textRun += decodeByte(c);
+}
+
+void Parser::textBytes(QByteArrayView bytes)
+{
+    if (m_skipChars > 0 || !inText() || m_st.dest == DestFontTable) {
+        for (char c : bytes)
+            textByte(uchar(c));
+        return;
+    }
+    // Text in a story: one code page for the whole run, decoded in one piece.
+    const int codePage = m_fontCodePages.value(m_st.cs.font, m_codePage);
+    const qsizetype at = m_textRun.size();
+    m_textRun.resize(at + bytes.size());
+    QChar *out = m_textRun.data() + at;
+    for (char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c == '\r' || c == '\n' || c == 0)
+            continue;
+        *out++ = c < 0x80 ? QChar(c) : fromCodePage(codePage, c);
+    }
+    m_textRun.truncate(out - m_textRun.constData());
 }
 
 QChar Parser::decodeByte(uchar c) const

@@ -146,6 +146,7 @@ private:
     void addText(const QString &s);
     void addChar(QChar c);
     void textByte(uchar c);
+    void textBytes(QByteArrayView bytes);
     // The character an 8-bit byte of text stands for, in the code page of the font it is in.
     QChar decodeByte(uchar c) const;
     void controlWord(QByteArrayView name, Param param);

@@ -44,8 +44,13 @@ Token Tokenizer::next()
     } else if (c == '}') {
         t.type = Token::GroupClose;
     } else if (c != '\\') {
-        t.type = Token::Byte;
-        t.byte = c;
+        // Plain bytes up to the next brace or backslash, in one piece.
+        const char *d = m_in.constData();
+        const qsizetype from = m_pos - 1;
+        while (m_pos < m_in.size() && d[m_pos] != '{' && d[m_pos] != '}' && d[m_pos] != '\\')
+            ++m_pos;
+        t.type = Token::Text;
+        t.word = QByteArrayView(d + from, m_pos - from);
     } else if (m_pos >= m_in.size()) {
         return error(ErrNotRichText, "truncated control word");
     } else if (std::isalpha(uchar(m_in[m_pos]))) {

@@ -1,6 +1,6 @@
 #pragma once
 // Splits rich text into its tokens: group braces, control words with their numbers, control
-// symbols, \'hh escapes and plain bytes. Bounded against hostile input: a control word has at
+// symbols, \'hh escapes and runs of plain bytes. Bounded against hostile input: a control word has at
 // most 32 letters and its number at most 10 digits within 32 bits; a damaged end is an error.
 #include "textdocument.h"
 
@@ -11,12 +11,12 @@
 namespace wp::rtf {
 
 struct Token {
-    enum Type { End, Error, GroupOpen, GroupClose, ControlWord, ControlSymbol, HexEscape, Byte };
+    enum Type { End, Error, GroupOpen, GroupClose, ControlWord, ControlSymbol, HexEscape, Text };
     Type type = End;
-    QByteArrayView word; // ControlWord: its letters
+    QByteArrayView word; // ControlWord: its letters; Text: the bytes, none of them a brace or backslash
     bool hasParam = false;
     int param = 0;        // ControlWord: its number, 0 without one
-    uchar byte = 0;       // ControlSymbol: the symbol; HexEscape: the value; Byte: the byte
+    uchar byte = 0;       // ControlSymbol: the symbol; HexEscape: the value
     bool validHex = true; // HexEscape: false when the two characters are not hex digits
     LoadResult error;     // Error
 };

@@ -579,7 +579,7 @@ bool TextDocument::insertScaledPicture(QTextCursor &cursor, const QByteArray &by
     return insertPicture(cursor, bytes, std::clamp(w, 1, 32767), std::clamp(h, 1, 32767));
 }
 
-QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number)
+QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number, bool fitRows)
 {
     rows = std::clamp(rows, 1, 32767);
     columns = std::clamp(columns, 1, 64);
@@ -599,7 +599,8 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
     tf.setProperty(TableNumberProperty, number);
     cursor.beginEditBlock();
     QTextTable *table = cursor.insertTable(rows, columns, tf);
-    fitRowsToText(table);
+    if (fitRows)
+        fitRowsToText(table);
     cursor.endEditBlock();
     return table;
 }

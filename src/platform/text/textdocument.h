@@ -169,8 +169,10 @@ public:
     // Inserts a picture of `pixels` (96 dpi) at the cursor, scaled in percent of that size.
     bool insertScaledPicture(QTextCursor &cursor, const QByteArray &bytes, QSize pixels, int scaleX, int scaleY);
 
-    // Tables carry a number, unique in the document, given when they are made or loaded.
-    QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0);
+    // Tables carry a number, unique in the document, given when they are made or loaded. Without
+    // fitRows the cells keep Qt's padding until the caller fits them (fitRowsToText), once its
+    // text is in.
+    QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, int number = 0, bool fitRows = true);
     int tableNumber(const QTextTable *table) const;
     // The gap between cells is horizontal only: a row is as tall as its text, as word processors
     // lay rows out. Kept in each cell's format, which formatting a cell's first paragraph replaces.
