@@ -277,6 +277,9 @@ void frmEditor::buildMenus()
     mnuFileSepRecent = menuItem(QStringLiteral("mnuFileSepRecent"));
     for (int i = 1; i <= editor::kRecentDocumentItems; ++i)
         mnuFileRecent.append(menuItem(QStringLiteral("mnuFileRecent"), i));
+    // Redo answers Ctrl+Shift+Z as well; the menu shows the first key.
+    menuItem(QStringLiteral("mnuEditRedo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     connect(menu(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this, &frmEditor::mnuEdit_Click);
     connect(menu(QStringLiteral("mnuInsert")), &QMenu::aboutToShow, this, &frmEditor::mnuInsert_Click);
 }

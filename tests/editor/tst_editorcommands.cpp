@@ -15,6 +15,8 @@ class TstEditorCommands : public QObject {
     Q_OBJECT
 private slots:
     void undoRedoCaptions();
+    void undoRedoKeys_data();
+    void undoRedoKeys();
     void changesMarkTheDocument();
     void clipboard();
     void colourButton();
@@ -85,6 +87,44 @@ void TstEditorCommands::undoRedoCaptions()
     QCOMPARE(captionAfterOpening(w, "mnuEditUndo"), QStringLiteral("Undo Formatting"));
     w->mnuEditUndo_Click();
     QCOMPARE(captionAfterOpening(w, "mnuEditRedo"), QStringLiteral("Redo Formatting"));
+}
+
+void TstEditorCommands::undoRedoKeys_data()
+{
+    QTest::addColumn<QKeySequence>("redo");
+    QTest::newRow("Ctrl+Y") << QKeySequence(QStringLiteral("Ctrl+Y"));
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(QStringLiteral("Ctrl+Shift+Z"));
+}
+
+void TstEditorCommands::undoRedoKeys()
+{
+    QFETCH(QKeySequence, redo);
+    PlanEditorFixture f;
+    frmEditor *w = openCover(f);
+    QVERIFY(w);
+    // The Edit menu shows the keys the window answers.
+    QCOMPARE(w->menuItem(QStringLiteral("mnuEditUndo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w->menuItem(QStringLiteral("mnuEditRedo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    QVERIFY(w->menuItem(QStringLiteral("mnuEditRedo"))->shortcuts().contains(redo));
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QString before = w->TextControl1->text();
+    w->TextControl1->setSelStart(0);
+    typeText(w, QStringLiteral("Bright new "));
+    typeText(w, QStringLiteral("day "));
+    QCOMPARE(w->TextControl1->text(), QStringLiteral("Bright new day ") + before);
+    // A word a step, whether the menu item or the control takes the key.
+    QTest::keySequence(w->TextControl1, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w->TextControl1->text(), QStringLiteral("Bright new ") + before);
+    w->mnuEdit_Click(); // the menu opened once: its items' states are set
+    QTest::keySequence(w->TextControl1, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QTest::keySequence(w->TextControl1, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w->TextControl1->text(), before);
+    QTest::keySequence(w->TextControl1, redo);
+    QCOMPARE(w->TextControl1->text(), QStringLiteral("Bright ") + before);
+    QTest::keySequence(w->TextControl1, redo);
+    QCOMPARE(w->TextControl1->text(), QStringLiteral("Bright new ") + before);
 }
 
 void TstEditorCommands::changesMarkTheDocument()

@@ -279,10 +279,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->restore();
 }
 
-QList<QPair<QString, QString>> PageRenderer::footnotesOnPage(int page) const
+QList<QPair<QString, QTextCharFormat>> PageRenderer::footnotesOnPage(int page) const
 {
     // The reference marks whose lines lie on the page, in order.
-    QList<QPair<QString, QString>> notes;
+    QList<QPair<QString, QTextCharFormat>> notes;
     QTextDocument *doc = m_doc.body();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const qreal height = m_doc.bodyPage().bodyHeight();
@@ -306,7 +306,7 @@ QList<QPair<QString, QString>> PageRenderer::footnotesOnPage(int page) const
                     y += line.y();
             }
             if (y >= top - kEdge && y < top + height - kEdge)
-                notes.append({f.text(), f.charFormat().stringProperty(FootnoteProperty)});
+                notes.append({f.text(), f.charFormat()});
         }
     }
     return notes;
@@ -314,7 +314,7 @@ QList<QPair<QString, QString>> PageRenderer::footnotesOnPage(int page) const
 
 void PageRenderer::drawFootnotes(QPainter *p, int page) const
 {
-    const QList<QPair<QString, QString>> notes = footnotesOnPage(page);
+    const QList<QPair<QString, QTextCharFormat>> notes = footnotesOnPage(page);
     if (notes.isEmpty())
         return;
     // Below the body's last line: a short rule, then each note after its number, in ten points.
@@ -328,11 +328,39 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     font.setPixelSize(200);
     p->setFont(font);
     const qreal width = body.bodyWidth();
-    for (const auto &[mark, text] : notes) {
+    for (const auto &[mark, format] : notes) {
+        const QString text = format.stringProperty(FootnoteProperty);
         const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const QRectF box = p->boundingRect(QRectF(body.left, y, width, 1e6), Qt::TextWordWrap, line);
-        p->drawText(QRectF(body.left, y, width, box.height()), Qt::TextWordWrap, line);
-        y += box.height();
+        // Every note in one face and size; its emphasis and colours show.
+        QList<QTextLayout::FormatRange> looks;
+        const int shift = int(mark.size()) + 1;
+        for (const QTextLayout::FormatRange &r : footnoteFormats(format)) {
+            QTextCharFormat look;
+            if (r.format.fontWeight() >= QFont::DemiBold)
+                look.setFontWeight(QFont::Bold);
+            look.setFontItalic(r.format.fontItalic());
+            look.setFontUnderline(r.format.fontUnderline());
+            look.setFontStrikeOut(r.format.fontStrikeOut());
+            if (r.format.hasProperty(QTextFormat::ForegroundBrush))
+                look.setForeground(r.format.foreground());
+            look.setVerticalAlignment(r.format.verticalAlignment());
+            looks.append({r.start + shift, r.length, look});
+        }
+        QTextLayout layout(line, font, p->device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.setFormats(looks);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(width);
+            l.setPosition(QPointF(0, height));
+            height += l.height();
+        }
+        layout.endLayout();
+        layout.draw(p, QPointF(body.left, y));
+        y += height;
     }
     p->restore();
 }

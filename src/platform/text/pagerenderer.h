@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QRectF>
 #include <QString>
+#include <QTextCharFormat>
 
 class QPainter;
 class QTextDocument;
@@ -52,8 +53,9 @@ private:
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
-    // The footnotes whose reference marks are on page n, as mark and text, and their drawing.
-    QList<QPair<QString, QString>> footnotesOnPage(int page) const;
+    // The footnotes whose reference marks are on page n, as the mark's text and format (which holds
+    // the note), and their drawing.
+    QList<QPair<QString, QTextCharFormat>> footnotesOnPage(int page) const;
     void drawFootnotes(QPainter *p, int page) const;
 };
 

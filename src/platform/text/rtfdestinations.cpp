@@ -106,6 +106,7 @@ void Parser::destinationWord(Word w, Param param)
     case Word::Footnote:
         s.dest = emitsText() ? DestFootnote : DestSkip;
         m_footnote.clear();
+        m_footnoteRuns.clear();
         break;
     case Word::OwnFrame: // our own full frame style, in an ignorable group
         s.dest = DestOwnFrame;
@@ -241,7 +242,24 @@ void Parser::endDestination(const State &closing)
     }
     if (closing.dest == DestFootnote && m_st.dest != DestFootnote && emitsText() && content.footnotes.size() < 32767) {
         // The footnote is kept with its reference mark, numbered in order.
-        content.footnotes.push_back(m_footnote.trimmed());
+        // Its formats follow the text as trimmed.
+        const QString text = m_footnote.trimmed();
+        qsizetype lead = 0;
+        while (lead < m_footnote.size() && m_footnote.at(lead).isSpace())
+            ++lead;
+        std::vector<FootnoteRun> runs;
+        for (FootnoteRun r : m_footnoteRuns) {
+            const int from = std::max(0, r.start - int(lead));
+            const int to = std::min(int(text.size()), r.start + r.length - int(lead));
+            if (to <= from)
+                continue;
+            r.start = from;
+            r.length = to - from;
+            r.cs.field = r.cs.footnote = 0;
+            runs.push_back(r);
+        }
+        content.footnotes.push_back(text);
+        content.footnoteRuns.push_back(std::move(runs));
         const CharState cs = m_st.cs;
         m_st.cs.valign = QTextCharFormat::AlignSuperScript;
         m_st.cs.footnote = int(content.footnotes.size());

@@ -37,8 +37,16 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setVerticalAlignment(cs.valign);
     if (cs.field)
         f.setProperty(FieldProperty, cs.field);
-    if (cs.footnote > 0 && cs.footnote <= int(m_content.footnotes.size()))
+    if (cs.footnote > 0 && cs.footnote <= int(m_content.footnotes.size())) {
         f.setProperty(FootnoteProperty, m_content.footnotes[cs.footnote - 1]);
+        if (size_t(cs.footnote) <= m_content.footnoteRuns.size()) {
+            QList<QTextLayout::FormatRange> formats;
+            for (const FootnoteRun &r : m_content.footnoteRuns[size_t(cs.footnote - 1)])
+                formats.append({r.start, r.length, charFormat(r.cs)});
+            if (!formats.isEmpty())
+                setFootnoteFormats(f, formats);
+        }
+    }
     return f;
 }
 

@@ -132,8 +132,15 @@ void Parser::addText(const QString &s)
         return;
     }
     if (m_st.dest == DestFootnote) {
-        if (m_footnote.size() < 65536)
+        if (m_footnote.size() < 65536) {
+            const int at = int(m_footnote.size());
+            FootnoteRun *last = m_footnoteRuns.empty() ? nullptr : &m_footnoteRuns.back();
+            if (last && last->cs == m_st.cs && last->start + last->length == at)
+                last->length += int(s.size());
+            else
+                m_footnoteRuns.push_back({at, int(s.size()), m_st.cs});
             m_footnote += s;
+        }
         return;
     }
     if (m_st.cs.field)
@@ -249,11 +256,13 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestFieldInstruction:
         return;
     case DestFootnote:
-        // A footnote keeps its text and paragraph ends; the rest is its look.
+        // A footnote keeps its text, paragraph ends and character formats.
         if (w == Word::Paragraph)
             m_footnote += QLatin1Char('\n');
         else if (w == Word::Unicode || w == Word::Symbol)
             specialCharacterWord(w, param, value);
+        else if (cw && cw->kind == WordKind::CharacterFormat)
+            characterFormatWord(w, param);
         return;
     case DestBody:
     case DestStory:

@@ -127,6 +127,7 @@ private:
     // The field instruction and footnote being read, and whether the field's result had text.
     QString m_fieldInstruction;
     QString m_footnote;
+    std::vector<FootnoteRun> m_footnoteRuns;
     bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);

@@ -26,6 +26,12 @@ struct CharState {
     bool operator==(const CharState &) const = default;
 };
 
+// A stretch of a footnote's text in one character format.
+struct FootnoteRun {
+    int start = 0, length = 0;
+    CharState cs;
+};
+
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
@@ -93,9 +99,10 @@ struct Content {
     Story stories[StoryCount];
     PageSetup page;
     QHash<int, QString> fonts;
-    std::vector<QColor> colors;     // by colour table index
-    std::vector<QString> footnotes; // each footnote's text, paragraphs ended by "\n"
-    bool titlePage = false;         // \titlepg: the first page has headers and footers of its own
+    std::vector<QColor> colors;                         // by colour table index
+    std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
+    std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
+    bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
 };
 
 } // namespace wp::rtf

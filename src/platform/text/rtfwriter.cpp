@@ -8,9 +8,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace wp {
 namespace {
@@ -72,6 +75,7 @@ private:
         m_out += w;
     }
     void text(const QString &s);
+    void footnote(const QString &note, const QList<QTextLayout::FormatRange> &formats, const QTextDocument *doc);
     void charProps(const QTextCharFormat &f, const QTextDocument *doc);
     void paraProps(const QTextBlock &b, bool inTable);
     void block(const QTextBlock &b, bool inTable, const char *end);
@@ -112,6 +116,36 @@ void Writer::text(const QString &s)
             }
         }
     }
+}
+
+// A footnote's text, its paragraphs ended by \\par, each stretch of it in a group with its format.
+void Writer::footnote(const QString &note, const QList<QTextLayout::FormatRange> &formats, const QTextDocument *doc)
+{
+    const auto plain = [this](const QString &s) {
+        const QStringList paras = s.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < paras.size(); ++i) {
+            if (i > 0)
+                m_out += "\\par ";
+            text(paras[i]);
+        }
+    };
+    const int size = int(note.size());
+    int at = 0;
+    for (const QTextLayout::FormatRange &r : formats) {
+        const int start = std::clamp(r.start, at, size);
+        const int end = std::clamp(r.start + r.length, start, size);
+        if (start > at)
+            plain(note.mid(at, start - at));
+        if (end > start) {
+            m_out += '{';
+            charProps(r.format, doc);
+            plain(note.mid(start, end - start));
+            m_out += '}';
+        }
+        at = std::max(at, end);
+    }
+    if (at < size)
+        plain(note.mid(at));
 }
 
 void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
@@ -337,12 +371,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_out += '{';
             charProps(cf, b.document());
             m_out += "\\chftn}{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
-            const QStringList paras = cf.stringProperty(FootnoteProperty).split(QLatin1Char('\n'));
-            for (qsizetype i = 0; i < paras.size(); ++i) {
-                if (i > 0)
-                    m_out += "\\par ";
-                text(paras[i]);
-            }
+            footnote(cf.stringProperty(FootnoteProperty), footnoteFormats(cf), b.document());
             m_out += '}';
             continue;
         }

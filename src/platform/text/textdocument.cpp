@@ -325,6 +325,50 @@ PageSetup TextDocument::bodyPage() const
     return p;
 }
 
+namespace {
+
+// A header or footer whose title is pushed to the right margin by a right tab keeps it there when
+// the text width changes: a tab at the old margin moves to the new one, and none is left past the
+// new margin, where it would wrap the line. A story without an edit history gets none from this.
+void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
+{
+    const bool history = doc->isUndoAvailable() || doc->isRedoAvailable();
+    const double oldMargin = twipsToPx(oldWidth), newMargin = twipsToPx(newWidth);
+    const double slack = twipsToPx(15);
+    bool changed = false;
+    QTextCursor cursor(doc);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat format = b.blockFormat();
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        bool moved = false;
+        for (QTextOption::Tab &tab : tabs) {
+            if (tab.type != QTextOption::RightTab)
+                continue;
+            if (std::abs(tab.position - oldMargin) <= slack || tab.position > newMargin + slack) {
+                if (tab.position != newMargin) {
+                    tab.position = newMargin;
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            continue;
+        if (!changed)
+            cursor.beginEditBlock();
+        changed = true;
+        format.setTabPositions(tabs);
+        cursor.setPosition(b.position());
+        cursor.setBlockFormat(format);
+    }
+    if (!changed)
+        return;
+    cursor.endEditBlock();
+    if (!history)
+        doc->clearUndoRedoStacks();
+}
+
+} // namespace
+
 void TextDocument::setPageSetup(const PageSetup &setup)
 {
     PageSetup s = setup;
@@ -332,7 +376,12 @@ void TextDocument::setPageSetup(const PageSetup &setup)
     s.height = std::clamp(s.height, 567, 32767);
     if (s == m_page)
         return;
+    const int oldWidth = m_page.bodyWidth();
     m_page = s;
+    if (m_page.bodyWidth() != oldWidth)
+        for (QTextDocument *d : m_hf)
+            if (d)
+                keepRightTabsAtMargin(d, oldWidth, m_page.bodyWidth());
     applyPageSize();
     emit pageSetupChanged();
 }

@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <cstdlib>
+
 namespace wp {
 
 void UndoKinds::note(QTextDocument *doc, int kind)
@@ -41,16 +43,20 @@ bool UndoKinds::step(QTextDocument *doc, QTextCursor *cursor, bool redo)
 {
     if (!(redo ? doc->isRedoAvailable() : doc->isUndoAvailable()))
         return false;
-    Kinds &k = m_kinds[doc];
-    QList<int> &from = redo ? k.redo : k.undo;
-    QList<int> &to = redo ? k.undo : k.redo;
-    // Steps made before the kinds were kept count as input.
-    const int kind = from.isEmpty() ? UndoInput : from.takeLast();
+    // The kinds are kept per change Qt records; one step may take back several of them (a typed
+    // word, an edit made of several changes), so as many kinds move as the step took.
+    const int before = doc->availableUndoSteps();
     if (redo)
         doc->redo(cursor);
     else
         doc->undo(cursor);
-    to.append(kind);
+    const int moved = std::abs(doc->availableUndoSteps() - before);
+    Kinds &k = m_kinds[doc];
+    QList<int> &from = redo ? k.redo : k.undo;
+    QList<int> &to = redo ? k.undo : k.redo;
+    for (int i = 0; i < moved; ++i)
+        // Changes made before the kinds were kept count as input.
+        to.append(from.isEmpty() ? UndoInput : from.takeLast());
     return true;
 }
 

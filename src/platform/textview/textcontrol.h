@@ -295,6 +295,15 @@ private:
     int m_bodyPos = 0; // the body caret while a header or footer is edited
     QTextDocument *m_lastDoc = nullptr;
     UndoKinds m_undoKinds;
+    // The typing or deleting run the next key may join, so that one undo step takes back a typed
+    // word (with the spaces after it) or a run of deleted characters, not one character.
+    struct EditRun {
+        QTextDocument *doc = nullptr;
+        int kind = UndoNone;
+        int position = -1; // the caret after the run's last key
+        int steps = -1;    // the document's undo steps after it
+        bool afterSpace = false;
+    } m_run;
 
     friend class TextStatusBar;
     friend class TextRuler;
@@ -319,6 +328,8 @@ private:
     void tableEdited(int kind);
     void requestObjectData();
     void insertTextAtCursor(const QString &text);
+    bool continuesRun(int kind, bool wordStart) const;
+    void endRun(int kind);
     void deleteAtCursor(bool backwards, bool word);
     void moveCursor(QTextCursor::MoveOperation op, bool select, int count = 1);
     void connectStory(QTextDocument *doc);

@@ -10,9 +10,53 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include <limits>
+#include <optional>
+
 namespace wp {
 
 namespace {
+
+// Template prompts are bracketed runs in a colour of their own ("[Your business name]"). Text typed
+// in place of a selected prompt keeps the prompt's font but takes the colour of the paragraph's
+// body text: that of the nearest run of the paragraph outside the prompt in another colour, or the
+// automatic colour when the paragraph holds nothing else. Nothing for a selection that is no prompt.
+std::optional<QTextCharFormat> formatOverPrompt(const QTextCursor &selection)
+{
+    QTextDocument *doc = selection.document();
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    const QTextBlock block = doc->findBlock(start);
+    if (!block.contains(end))
+        return std::nullopt;
+    const QString text = selection.selectedText();
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open < 0 || !text.first(open).trimmed().isEmpty() || !text.trimmed().endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    QTextCursor at(doc);
+    at.setPosition(start + int(open) + 1);
+    QTextCharFormat format = at.charFormat();
+    const QBrush prompt = format.foreground();
+    int nearest = std::numeric_limits<int>::max();
+    std::optional<QBrush> body;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int from = f.position(), to = f.position() + f.length();
+        if (from >= start && to <= end)
+            continue; // inside the prompt
+        if (f.charFormat().foreground() == prompt || f.text().trimmed().isEmpty())
+            continue;
+        const int distance = to <= start ? start - to : std::max(0, from - end);
+        if (distance < nearest) {
+            nearest = distance;
+            body = f.charFormat().foreground();
+        }
+    }
+    if (body && body->style() != Qt::NoBrush)
+        format.setForeground(*body);
+    else
+        format.clearForeground();
+    return format;
+}
 int vkOf(const QKeyEvent *e)
 {
     static const struct {
@@ -300,11 +344,33 @@ void TextControl::moveCursor(QTextCursor::MoveOperation op, bool select, int cou
     ensureCaretVisible();
 }
 
+bool TextControl::continuesRun(int kind, bool wordStart) const
+{
+    const QTextDocument *doc = m_cursor.document();
+    return m_run.doc == doc && m_run.kind == kind && !m_cursor.hasSelection() &&
+           m_run.position == m_cursor.position() && m_run.steps == doc->availableUndoSteps() &&
+           !doc->isRedoAvailable() && !(wordStart && m_run.afterSpace);
+}
+
+void TextControl::endRun(int kind)
+{
+    QTextDocument *doc = m_cursor.document();
+    m_run = {doc, kind, m_cursor.position(), doc->availableUndoSteps(), false};
+}
+
 void TextControl::insertTextAtCursor(const QString &text)
 {
-    m_cursor.beginEditBlock();
+    // A word begun after a space starts a new undo step; the word and the spaces after it make one.
+    const bool wordStart = !text.isEmpty() && !text.at(0).isSpace();
+    if (continuesRun(UndoInput, wordStart))
+        m_cursor.joinPreviousEditBlock();
+    else
+        m_cursor.beginEditBlock();
     if (m_cursor.hasSelection()) {
+        const std::optional<QTextCharFormat> format = formatOverPrompt(m_cursor);
         m_cursor.removeSelectedText();
+        if (format)
+            m_cursor.setCharFormat(*format);
     } else if (!m_insertMode && !m_cursor.atBlockEnd()) {
         // Overwrite replaces the next character, never a paragraph end.
         m_cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
@@ -316,6 +382,8 @@ void TextControl::insertTextAtCursor(const QString &text)
     m_cursor.insertText(text);
     m_cursor.endEditBlock();
     noteEdit(UndoInput);
+    endRun(UndoInput);
+    m_run.afterSpace = !text.isEmpty() && text.back().isSpace();
     notifyPos();
     ensureCaretVisible();
 }
@@ -335,13 +403,27 @@ void TextControl::deleteAtCursor(bool backwards, bool word)
             m_cursor.movePosition(backwards ? QTextCursor::PreviousWord : QTextCursor::NextWord,
                                   QTextCursor::KeepAnchor);
         if (!m_cursor.hasSelection()) {
+            // Characters deleted one after another are taken back together.
+            const bool join = continuesRun(UndoDeletion, false);
+            const int steps = m_cursor.document()->availableUndoSteps();
+            if (join)
+                m_cursor.joinPreviousEditBlock();
+            else
+                m_cursor.beginEditBlock();
             if (backwards)
                 m_cursor.deletePreviousChar();
             else
                 m_cursor.deleteChar();
-        } else {
-            m_cursor.removeSelectedText();
+            m_cursor.endEditBlock();
+            if (!join && m_cursor.document()->availableUndoSteps() == steps)
+                return; // nothing to delete at the start or end of the text
+            noteEdit(UndoDeletion);
+            endRun(UndoDeletion);
+            notifyPos();
+            ensureCaretVisible();
+            return;
         }
+        m_cursor.removeSelectedText();
     } else {
         m_cursor.removeSelectedText();
     }
@@ -414,7 +496,7 @@ void TextControl::keyPressEvent(QKeyEvent *e)
         undo();
         return;
     }
-    if (e->matches(QKeySequence::Redo)) {
+    if (e->matches(QKeySequence::Redo) || (ctrl && e->key() == Qt::Key_Y) || (ctrl && shift && e->key() == Qt::Key_Z)) {
         redo();
         return;
     }

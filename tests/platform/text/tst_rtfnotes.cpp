@@ -1,11 +1,14 @@
 // Footnotes and page fields as other word processors write them: kept in the
 // document, drawn on their pages (as pdftotext reads the PDF) and written back as they came.
+#include "platform/text/pagefields.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QtTest>
 
 using namespace testing;
@@ -42,6 +45,7 @@ class TestRtfNotes : public QObject {
 private slots:
     void initTestCase();
     void footnotesAreKept();
+    void footnotesKeepTheirFormats();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
 };
@@ -74,6 +78,78 @@ void TestRtfNotes::footnotesAreKept()
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(again.plainText(), d.plainText());
     QCOMPARE(again.toRtf(), written);
+}
+
+void TestRtfNotes::footnotesKeepTheirFormats()
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red200\\green0\\blue0;}"
+        "\\pard Growth{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} {\\b Bold} and "
+        "{\\i italic}\\par {\\f1\\fs18\\cf1 red} text.}\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const auto noteFormats = [](wp::TextDocument &doc) {
+        QTextCursor mark(doc.body());
+        mark.setPosition(int(doc.plainText().indexOf(QLatin1Char('1'))) + 1);
+        return std::pair(mark.charFormat().stringProperty(wp::FootnoteProperty),
+                         wp::footnoteFormats(mark.charFormat()));
+    };
+    const auto formatAt = [](const QList<QTextLayout::FormatRange> &formats, int at) {
+        for (const QTextLayout::FormatRange &r : formats)
+            if (at >= r.start && at < r.start + r.length)
+                return r.format;
+        return QTextCharFormat();
+    };
+    const auto check = [&](wp::TextDocument &doc) {
+        const auto [note, formats] = noteFormats(doc);
+        QCOMPARE(note, QStringLiteral("Bold and italic\nred text."));
+        QCOMPARE(formatAt(formats, 0).fontWeight(), int(QFont::Bold));
+        QVERIFY(!formatAt(formats, 0).fontItalic());
+        QVERIFY(formatAt(formats, int(note.indexOf(QStringLiteral("italic")))).fontItalic());
+        const QTextCharFormat red = formatAt(formats, int(note.indexOf(QStringLiteral("red"))));
+        QCOMPARE(red.foreground().color(), QColor(200, 0, 0));
+        QCOMPARE(red.fontPointSize(), 9.0);
+        QCOMPARE(red.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+        QVERIFY(
+            !formatAt(formats, int(note.indexOf(QStringLiteral("text")))).hasProperty(QTextFormat::ForegroundBrush));
+    };
+    check(d);
+    // Written back with its formats, read again the same.
+    const QByteArray written = d.toRtf();
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    check(again);
+    QCOMPARE(again.toRtf(), written);
+    // Another reader sees the emphasis in the note.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty()) {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("note.rtf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(written);
+        f.close();
+        const QString md = QString::fromUtf8(
+            runProgram(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
+                                                  QStringLiteral("markdown"), f.fileName()}));
+        QVERIFY2(md.contains(QStringLiteral("**Bold** and *italic*")), qPrintable(md));
+    }
+    // Drawn in its colour at the foot of the page.
+    const QStringList pages = pdfPages(d);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages[0].contains(QStringLiteral("1 Bold and italic red text.")), qPrintable(pages[0]));
+    wp::PageRenderer renderer(d);
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        renderer.renderPage(&p, 1, 612.0 / 12240);
+    }
+    int reddish = 0;
+    for (int y = 792 / 2; y < 792; ++y)
+        for (int x = 0; x < 612; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            reddish += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        }
+    QVERIFY(reddish > 0);
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()

@@ -1,6 +1,7 @@
 // The text control as the document window, printing and output use it.
 #include "common/scripted_prompter.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/text/paragraphformats.h"
 #include "platform/text/testdocs.h"
 #include "platform/textview/bulletsdialog.h"
 #include "platform/textview/finddialog.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -42,6 +44,12 @@ private slots:
     void tableRoles();
     void selectTableThenDeleteRemovesIt();
     void undoKinds();
+    void undoTakesBackTypedWords_data();
+    void undoTakesBackTypedWords();
+    void undoTakesBackDeletedRun();
+    void typingOverPromptTakesBodyColour_data();
+    void typingOverPromptTakesBodyColour();
+    void headerRightTabFollowsMargin();
     void defaultTabSlots();
     void frameStyleBits();
     void frameDistanceKeepsTextApart();
@@ -302,6 +310,174 @@ void TestTextControl::undoKinds()
     c.redo();
     QCOMPARE(c.text(), QStringLiteral("hell"));
     QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::undoTakesBackTypedWords_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("redoModifiers");
+    QTest::addColumn<int>("redoKey");
+    QTest::newRow("Ctrl+Y") << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+}
+
+void TestTextControl::undoTakesBackTypedWords()
+{
+    QFETCH(Qt::KeyboardModifiers, redoModifiers);
+    QFETCH(int, redoKey);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, QStringLiteral("one two  three"));
+    const auto undo = [&c] { QTest::keyClick(&c, Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [&] { QTest::keyClick(&c, Qt::Key(redoKey), redoModifiers); };
+    // Each word goes with the spaces typed after it.
+    undo();
+    QCOMPARE(c.text(), QStringLiteral("one two  "));
+    undo();
+    QCOMPARE(c.text(), QStringLiteral("one "));
+    redo();
+    QCOMPARE(c.text(), QStringLiteral("one two  "));
+    redo();
+    QCOMPARE(c.text(), QStringLiteral("one two  three"));
+    redo();
+    QCOMPARE(c.text(), QStringLiteral("one two  three"));
+
+    // Moving the caret ends the run; a paragraph break is a step of its own.
+    QTest::keyClick(&c, Qt::Key_Home);
+    QTest::keyClicks(&c, QStringLiteral("zero"));
+    QTest::keyClick(&c, Qt::Key_End);
+    QTest::keyClick(&c, Qt::Key_Return);
+    QTest::keyClicks(&c, QStringLiteral("four"));
+    QCOMPARE(c.text(), QStringLiteral("zeroone two  three\nfour"));
+    undo();
+    QCOMPARE(c.text(), QStringLiteral("zeroone two  three\n"));
+    undo();
+    QCOMPARE(c.text(), QStringLiteral("zeroone two  three"));
+    undo();
+    QCOMPARE(c.text(), QStringLiteral("one two  three"));
+    undo();
+    undo();
+    undo();
+    QCOMPARE(c.text(), QString());
+    QCOMPARE(c.undoKind(), int(wp::UndoNone));
+}
+
+void TestTextControl::undoTakesBackDeletedRun()
+{
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QTest::keyClicks(&c, QStringLiteral("hello world"));
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(&c, Qt::Key_Backspace);
+    QCOMPARE(c.text(), QStringLiteral("hell"));
+    QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+    // Backspace at the start of the text deletes nothing and is no step.
+    QTest::keyClick(&c, Qt::Key_Home);
+    QTest::keyClick(&c, Qt::Key_Backspace);
+    QTest::keyClick(&c, Qt::Key_Delete);
+    QTest::keyClick(&c, Qt::Key_Delete);
+    QCOMPARE(c.text(), QStringLiteral("ll"));
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("hell"));
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("hello world"));
+    QCOMPARE(c.undoKind(), int(wp::UndoInput));
+    c.redo();
+    QCOMPARE(c.text(), QStringLiteral("hell"));
+}
+
+void TestTextControl::typingOverPromptTakesBodyColour_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QColor>("colour"); // invalid: the automatic colour
+    const QColor red(128, 0, 0), blue(0, 0, 255);
+    QTest::newRow("paragraph of one prompt")
+        << QByteArray("{\\cf1\\fs28 [Why the business exists.]}") << "[Why the business exists.]" << QColor();
+    QTest::newRow("prompt within the text")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "[Your business name]" << QColor();
+    QTest::newRow("prompt at the paragraph start")
+        << QByteArray("{\\cf1\\fs28 [Name]} is a {\\cf1\\fs28 [legal form]}") << "[Name]" << QColor();
+    QTest::newRow("body text in a colour")
+        << QByteArray("{\\cf2 Our name is }{\\cf1\\fs28 [Name]}{\\cf2 .}") << "[Name]" << red;
+    QTest::newRow("selection with the space before")
+        << QByteArray("{\\cf2 We }{\\cf1\\fs28 [do what]}") << " [do what]" << red;
+    QTest::newRow("coloured words are no prompt")
+        << QByteArray("Plain {\\cf1\\fs28 blue words} plain") << "words" << blue;
+}
+
+void TestTextControl::typingOverPromptTakesBodyColour()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, selected);
+    QFETCH(QColor, colour);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}"
+        "\\pard\\fs22 Heading\\par\\pard " +
+        paragraph + "\\par}";
+    QVERIFY(c.document()->loadRtf(rtf).ok());
+    const int at = int(c.text().indexOf(selected));
+    QVERIFY(at > 0);
+    c.setSelStart(at);
+    c.setSelLength(int(selected.size()));
+    QTest::keyClicks(&c, QStringLiteral("Ab"));
+    QVERIFY(c.text().contains(QStringLiteral("Ab")));
+    QVERIFY(!c.text().contains(selected));
+    QTextCursor typed(c.document()->body());
+    typed.setPosition(c.selStart());
+    const QTextCharFormat f = typed.charFormat();
+    if (colour.isValid())
+        QCOMPARE(f.foreground().color(), colour);
+    else
+        QCOMPARE(f.foreground().style(), Qt::NoBrush);
+    QCOMPARE(f.fontPointSize(), 14.0); // the prompt's font stays
+    // Written back without the prompt's colour.
+    wp::TextControl back;
+    QVERIFY(back.document()->loadRtf(c.saveToMemory()).ok());
+    QTextCursor reread(back.document()->body());
+    reread.setPosition(int(back.text().indexOf(QStringLiteral("Ab"))) + 2);
+    const QColor blue(0, 0, 255);
+    QCOMPARE(reread.charFormat().foreground().color() == blue, colour == blue);
+}
+
+void TestTextControl::headerRightTabFollowsMargin()
+{
+    // A header title pushed to the right margin by a right tab, as the section templates have it.
+    wp::TextControl c;
+    QVERIFY(c.document()
+                ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw12240\\margl1440\\margr1440"
+                          "{\\header \\pard\\tx2000\\tqr\\tx4000\\tqr\\tx9360\\fs16 [Your business name]\\tab "
+                          "x\\tab Executive Summary\\par}\\pard Body\\par}")
+                .ok());
+    QTextDocument *header = c.document()->existingHeaderFooter(wp::Header);
+    QVERIFY(header);
+    const auto tabs = [header] {
+        QList<int> twips;
+        const QTextBlockFormat f = header->begin().blockFormat();
+        for (int slot = 1; slot <= wp::kTabSlots && wp::tabSlotKind(f, slot) != wp::TabEmpty; ++slot)
+            twips << wp::tabSlotPosition(f, slot);
+        return twips;
+    };
+    const auto lines = [header] {
+        header->documentLayout(); // laid out
+        QTextBlock b = header->begin();
+        return b.layout() ? b.layout()->lineCount() : -1;
+    };
+    QCOMPARE(tabs(), (QList<int>{2000, 4000, 9360}));
+    c.setPageMarginLeft(2160);
+    QCOMPARE(tabs(), (QList<int>{2000, 4000, 8640}));
+    QCOMPARE(lines(), 1);
+    QVERIFY(c.saveToMemory().contains("\\tqr\\tx8640"));
+    QVERIFY(!header->isUndoAvailable());
+    c.setPageMarginRight(720);
+    QCOMPARE(tabs(), (QList<int>{2000, 4000, 9360}));
+    c.setPageMarginLeft(1440);
+    c.setPageMarginRight(1440);
+    QCOMPARE(tabs(), (QList<int>{2000, 4000, 9360}));
 }
 
 void TestTextControl::defaultTabSlots()
