@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
