@@ -373,6 +373,18 @@ void TstLogin::newUserWithNothingTypedShowsTheForm()
     QVERIFY(login.cmdNewUser->isDefault());
     QVERIFY(!login.cmdLogin->isDefault());
     QCOMPARE(userRows(), 0);
+    // Filled in, Enter in the last box adds the user.
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    ScriptedPrompter added;
+    added.expect(title, QStringLiteral("You are now logged in as Maria."));
+    login.txtUserName->setText(QStringLiteral("Maria"));
+    login.txtPassword->setText(QStringLiteral("pw1"));
+    login.txtReenter->setText(QStringLiteral("pw1"));
+    login.txtReenter->setFocus();
+    QTest::keyClick(login.txtReenter, Qt::Key_Return);
+    QVERIFY_PROMPTS(added);
+    QCOMPARE(userRows(), 1);
 }
 
 // Every field and button can be reached and named from the keyboard, in the order they stand.
