@@ -169,7 +169,7 @@ public:
     void saveProc(bool &ok) override { ok = true; }
 
 protected:
-    bool loadFile(const core::OpenedFile &) override { return true; }
+    bool readFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
     bool Form_QueryUnload() override
     {
