@@ -273,8 +273,19 @@ bool frmAmort::cmdPrint_Click()
     body.setPointSize(10);
     doc.setDefaultFont(body);
     doc.setHtml(printHtml());
-    doc.print(&printer);
-    return true;
+    {
+        // Into a PDF file: written beside it and put in its place only when the whole print
+        // succeeded.
+        rt::PdfOutput output(&printer);
+        doc.print(&printer);
+        if (printer.printerState() != QPrinter::Error && output.commit())
+            return true;
+        QString text = QStringLiteral("The schedule could not be printed.");
+        if (!output.error().isEmpty())
+            text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+        rt::msgBox(text, rt::vbExclamation, title);
+    }
+    return false;
 }
 
 bool frmAmort::cmdCopy_Click()

@@ -10,6 +10,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
+#include "platform/runtime/workfiles.h"
 #include "settingskeys.h"
 #include "slots.h"
 
@@ -93,8 +94,10 @@ QString readIni(const QString &section, const QString &key)
     return rt::getPrivateProfileString(section, key, QString(), dirs.iniPath);
 }
 
-// Deletes the plain files of the scratch folder; folders and hidden files stay. A file that
-// cannot be deleted is left for the next start rather than ending this one.
+// Deletes the plain files of the scratch folder, and the scratch folders of the save-to-zip and
+// print runs ("zip-XXXXXX", "print-XXXXXX") that a run cut short left behind; a folder that a
+// running copy of the program is still working in stays, as do other folders and hidden files. A
+// file that cannot be deleted is left for the next start rather than ending this one.
 void emptyScratch()
 {
     QDir dir(dirs.tempDir);
@@ -103,6 +106,7 @@ void emptyScratch()
     const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : files)
         QFile::remove(fi.absoluteFilePath());
+    rt::removeAbandonedScratch(dirs.tempDir, {QStringLiteral("zip"), QStringLiteral("print")});
 }
 
 // Says once, at start-up, when nothing could be saved: a write-protected data directory or

@@ -52,8 +52,8 @@ void compileTextPortion()
         return;
     }
     // The template takes the old document's place in one step: there is no moment without it.
-    if (!rt::copyFileOver(templ, target, nullptr, rt::CopyTime::Now)) {
-        compileError(QStringLiteral("Unable to save file: ") + target);
+    if (QString why; !rt::copyFileOver(templ, target, &why, rt::CopyTime::Now)) {
+        compileError(QStringLiteral("Unable to save file: ") + target + core::crlf + why);
         return;
     }
     const int slot = core::services().openDocument(target, core::ReadOnly::No, true, false);

@@ -26,10 +26,13 @@ private:
     int m_zoom;
 };
 
-void reportFailure()
+// With the file and the system's reason when printing into a file failed.
+void reportFailure(const rt::PdfOutput &output)
 {
-    rt::msgBox(QStringLiteral("The document could not be printed."), rt::vbExclamation,
-               QStringLiteral("Nonfatal Error"));
+    QString text = QStringLiteral("The document could not be printed.");
+    if (!output.error().isEmpty())
+        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+    rt::msgBox(text, rt::vbExclamation, QStringLiteral("Nonfatal Error"));
 }
 } // namespace
 
@@ -66,9 +69,11 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     rt::applyPrintTarget(&printer);
 
     const FullSize fullSize(control);
+    // Into a PDF file: written beside it and put in its place only when the whole print succeeded.
+    rt::PdfOutput output(&printer);
     QPainter painter;
     if (pages < 1 || !painter.begin(&printer)) {
-        reportFailure();
+        reportFailure(output);
         return false;
     }
     bool ok = true, firstSheet = true;
@@ -84,10 +89,10 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
         for (int page = first; page <= last; ++page)
             for (int inner = 0; inner < (collate ? 1 : copies); ++inner)
                 sheet(page);
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
+    if (!painter.end() || printer.printerState() == QPrinter::Error || !ok || !output.commit())
         ok = false;
     if (!ok)
-        reportFailure();
+        reportFailure(output);
     return ok;
 }
 

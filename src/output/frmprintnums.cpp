@@ -170,6 +170,7 @@ void frmPrintNums::cmdPrint_Click()
         return;
     rt::applyPrintTarget(&printer);
     bool ok = false;
+    QString why;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         PrintJob job(&printer);
@@ -178,11 +179,15 @@ void frmPrintNums::cmdPrint_Click()
             ok = job.finish();
         else
             job.abandon();
+        why = job.fileError();
         QApplication::restoreOverrideCursor();
     }
     if (!ok) {
-        rt::msgBox(QStringLiteral("The page numbers could not be printed."), rt::vbExclamation,
-                   QStringLiteral("Print Page Numbers"));
+        // With the file and the system's reason when printing into a file failed.
+        rt::msgBox(QStringLiteral("The page numbers could not be printed.") +
+                       (why.isEmpty() ? QString()
+                                      : QStringLiteral(" ") + printer.outputFileName() + QStringLiteral(": ") + why),
+                   rt::vbExclamation, QStringLiteral("Print Page Numbers"));
         return;
     }
     using namespace core::userSettings;

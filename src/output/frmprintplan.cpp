@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace output {
@@ -120,7 +119,10 @@ void frmPrintPlan::printToFile()
         error = TextCtrl->save(*chosen, 0, wp::FormatDoc);
     }
     if (error != 0) {
-        rt::msgBox(QStringLiteral("The document could not be saved to ") + *chosen + QStringLiteral("."),
+        // The reason the system gave, when there is one (a folder gone, a full disk).
+        const QString why = TextCtrl->lastError();
+        rt::msgBox(QStringLiteral("The document could not be saved to ") + *chosen + QStringLiteral(".") +
+                       (why.isEmpty() ? QString() : core::crlf + why),
                    rt::vbExclamation, QStringLiteral("Print Plan"));
         return;
     }

@@ -16,6 +16,15 @@
 
 namespace output {
 
+namespace {
+// "cannot write x (reason)" as a sentence of its own: "Cannot write x (reason)."
+QString sentence(QString text)
+{
+    text[0] = text[0].toUpper();
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+} // namespace
+
 frmSaveParts::frmSaveParts(QWidget *parent)
     : SectionPickerForm(
           parent, {QStringLiteral("Save Plan To Zip File"),
@@ -80,7 +89,9 @@ void frmSaveParts::cmdPrint_Click()
     });
     QApplication::restoreOverrideCursor();
     if (run.result != 0)
-        rt::msgBox(QStringLiteral("File save failed"), rt::vbCritical);
+        rt::msgBox(QStringLiteral("File save failed") +
+                       (run.reason.isEmpty() ? QString() : core::crlf + core::crlf + sentence(run.reason)),
+                   rt::vbCritical);
     else
         rt::msgBox(QStringLiteral("Save Succeeded") + core::crlf + core::crlf + QStringLiteral("The zip file is ") +
                        QDir::toNativeSeparators(*chosen),

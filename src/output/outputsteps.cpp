@@ -3,20 +3,11 @@
 #include "core/globals.h"
 #include "platform/textview/textcontrol.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
 namespace output {
 
-std::unique_ptr<QTemporaryDir> scratchFolder(const QString &prefix)
+std::unique_ptr<rt::ScratchFolder> scratchFolder(const QString &prefix)
 {
-    const QString base = core::dirs.tempDir;
-    if (!base.isEmpty() && QDir(base).exists()) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(prefix + QStringLiteral("-XXXXXX")));
-        if (dir->isValid())
-            return dir;
-    }
-    return std::make_unique<QTemporaryDir>();
+    return std::make_unique<rt::ScratchFolder>(core::dirs.tempDir, prefix);
 }
 
 void zeroIndents(wp::TextControl &text)

@@ -1,11 +1,11 @@
 #pragma once
 // Steps the output commands share: the scratch folder a run writes its parts into, and the empty
 // letter page a plan document starts from.
+#include "platform/runtime/workfiles.h"
+
 #include <QString>
 
 #include <memory>
-
-class QTemporaryDir;
 
 namespace wp {
 class TextControl;
@@ -14,8 +14,9 @@ class TextControl;
 namespace output {
 
 // A scratch folder "<prefix>-XXXXXX" under the program's temporary folder when there is one,
-// else under the system's; the folder goes with the returned object.
-std::unique_ptr<QTemporaryDir> scratchFolder(const QString &prefix);
+// else under the system's; the folder goes with the returned object. What a run of the same kind
+// that was cut short left there goes first.
+std::unique_ptr<rt::ScratchFolder> scratchFolder(const QString &prefix);
 
 // Sets the control's paragraph indents to zero.
 void zeroIndents(wp::TextControl &text);

@@ -4,12 +4,12 @@
 // a bounded number of times, as a printer that is busy for a moment recovers.
 // A job printed into a PDF file writes a hidden file beside it and puts it in the file's place
 // only when the job ends well: the file named is at every moment the old one or the whole new one.
+#include "platform/runtime/printtarget.h"
+
 #include <QPainter>
 #include <QString>
-#include <memory>
 
 class QPrinter;
-class QTemporaryFile;
 
 namespace output {
 
@@ -35,21 +35,17 @@ public:
     // Drops the job after a failure: nothing more is drawn, and a PDF file named stays as it was.
     void abandon();
     // Why the PDF file could not be put in place; empty otherwise.
-    QString fileError() const { return m_fileError; }
+    QString fileError() const { return m_output.error(); }
 
 protected:
     virtual bool printerNewPage();
     virtual void wait(int ms);
 
 private:
-    bool putFileInPlace();
-
     QPrinter *m_printer;
+    rt::PdfOutput m_output; // the hidden file a job into a PDF file writes meanwhile
     QPainter m_painter;
     int m_pages = 0;
-    QString m_target;                       // the PDF file the job is for; empty when printing
-    std::unique_ptr<QTemporaryFile> m_part; // the hidden file the job writes meanwhile
-    QString m_fileError;
 };
 
 } // namespace output

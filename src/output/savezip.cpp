@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace output {
 
@@ -42,6 +41,8 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
     const auto scratchDir = scratchFolder(QStringLiteral("zip"));
     if (!scratchDir->isValid()) {
         run.result = vbzip::ZE_CREAT;
+        run.reason = QStringLiteral("cannot make a scratch folder in ") + QDir::cleanPath(core::dirs.tempDir) +
+                     QStringLiteral(" or in the system's temporary folder");
         return run;
     }
     const QDir scratch(scratchDir->path());
@@ -114,7 +115,12 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
     for (const QString &n : std::as_const(run.entries))
         job.ZIPnames << scratch.filePath(n);
     run.result = vbzip::VBZip32(job);
-    if (run.result == 0 && !rt::copyFileOver(scratchZip, zipPath))
+    if (run.result == vbzip::ZE_MEM)
+        run.reason = QStringLiteral("there is not enough memory to make the zip");
+    else if (run.result != 0)
+        run.reason = QStringLiteral("the zip could not be made in the scratch folder ") + scratch.path() +
+                     QStringLiteral(" (is the disk full?)");
+    else if (!rt::copyFileOver(scratchZip, zipPath, &run.reason))
         run.result = vbzip::ZE_WRITE;
     if (step)
         step();

@@ -20,6 +20,7 @@ struct ZipRun {
     int result = 0;         // 0 when the zip file was written
     QStringList entries;    // the names in the zip, in order
     QStringList unreadable; // labels whose files could not be read
+    QString reason;         // why the zip file could not be written, in words; empty on success
 };
 
 // Builds and writes the zip. text is the control the documents are combined in; step is called

@@ -1,4 +1,5 @@
 #include "common/core_fixture.h"
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "core/globals.h"
 #include "core/init.h"
@@ -7,6 +8,7 @@
 #include "core/slots.h"
 #include "platform/db/database.h"
 #include "platform/runtime/profile.h"
+#include "platform/runtime/workfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@ private slots:
     void singleUser();
     void options();
     void scratchFolderEmptied();
+    void killedRunsScratchFoldersRemoved();
     void fatalErrors_data();
     void fatalErrors();
     void longDataDirectoryPath();
@@ -124,6 +127,34 @@ void TstInitApp::scratchFolderEmptied()
     QVERIFY(!QFile::exists(temp + QStringLiteral("b.xls")));
     QVERIFY(QFile::exists(temp + QStringLiteral(".hidden")));
     QVERIFY(QFile::exists(temp + QStringLiteral("importplan/kept.rtf")));
+}
+
+void TstInitApp::killedRunsScratchFoldersRemoved()
+{
+    CoreFixture fx;
+    const QString temp = fx.mainDir() + QStringLiteral("/TEMP");
+    QVERIFY(QDir().mkpath(temp));
+    // Another copy of the program is printing.
+    const rt::ScratchFolder running(temp, QStringLiteral("print"));
+    QVERIFY(running.isValid());
+    // A save to zip and a print run killed part-way.
+    for (const QString &prefix : {QStringLiteral("zip"), QStringLiteral("print")}) {
+        const bool ended = killed::runChild(
+            [&] {
+                const rt::ScratchFolder folder(temp, prefix);
+                writeAll(folder.filePath(QStringLiteral("plan.doc")), "half");
+                ::sleep(60);
+                return true;
+            },
+            700 * 1000);
+        QVERIFY(!ended);
+    }
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/zip-folders/kept.rtf"), "k"); // not a scratch folder's name
+    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4);
+    QVERIFY(fx.start());
+    QCOMPARE(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QFileInfo(running.path()).fileName(), QStringLiteral("zip-folders")}));
+    QVERIFY(QFile::exists(running.path()));
 }
 
 void TstInitApp::fatalErrors_data()

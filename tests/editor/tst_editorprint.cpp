@@ -1,10 +1,12 @@
 // File > Print... of the document window, printed to a PDF through the print-target seam and read
 // back with poppler: the chosen pages in order, each copy once, at full size whatever the preview
 // left as print zoom; a cancelled dialog prints nothing and a failed job is reported.
+#include "common/killed_child.h"
 #include "common/scripted_prompter.h"
 #include "editor/editorprint.h"
 #include "editor_fixture.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QtTest>
@@ -58,6 +60,7 @@ private slots:
     void cancelPrintsNothing();
     void fullSizeWhateverThePreviewSet();
     void failedJobIsReported();
+    void killedPrintLeavesOldOrNewPdf();
 };
 
 void TestEditorPrint::pagesAndCopies_data()
@@ -147,9 +150,48 @@ void TestEditorPrint::failedJobIsReported()
     guards::PrintToPdf target(f.root() + QStringLiteral("/no such folder/out.pdf"));
     guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
     ScriptedPrompter p;
-    p.expect(QStringLiteral("Nonfatal Error"), QStringLiteral("The document could not be printed."));
+    p.expect(QStringLiteral("Nonfatal Error"),
+             QStringLiteral("The document could not be printed. ") + f.root() +
+                 QStringLiteral("/no such folder/out.pdf: No such file or directory"));
     editorPrint(w);
     QVERIFY_PROMPTS(p);
+}
+
+// Printed into a PDF file and killed at any point, the file is the old one or the whole new one;
+// the next print takes what a killed one left beside it.
+void TestEditorPrint::killedPrintLeavesOldOrNewPdf()
+{
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"), kFivePages);
+    const QString folder = f.root() + QStringLiteral("/out");
+    const QString pdf = folder + QStringLiteral("/out.pdf");
+    const QByteArray old("an older print");
+    guards::PrintToPdf target(pdf);
+    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *printer) {
+                                       printer->setCopyCount(4); // long enough to be cut short
+                                       printer->setCollateCopies(true);
+                                       return true;
+                                   }});
+    const auto print = [w] {
+        ScriptedPrompter quiet;
+        editorPrint(w);
+        return quiet.problems().isEmpty();
+    };
+    killed::killAtRandom(
+        20, 20261215, [&] { writeAll(pdf, old); }, print,
+        [&](const QString &where) {
+            if (readAll(pdf) != old) {
+                QVERIFY2(pdfPages(pdf) == 20, qPrintable(where));
+                QVERIFY2(sheetWords(pdf, 5) == kWords, qPrintable(where));
+            }
+            // Nothing but the PDF, and maybe a hidden part of a killed print.
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(name == QLatin1String("out.pdf") || name.startsWith(QLatin1String(".out.pdf.")),
+                         qPrintable(where + QLatin1Char(' ') + name));
+        });
+    QVERIFY(print());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+    QCOMPARE(pdfPages(pdf), 20);
 }
 
 QTEST_MAIN(TestEditorPrint)

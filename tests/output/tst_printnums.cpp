@@ -135,7 +135,10 @@ private slots:
         h.printer = [](QPrinter *) { return true; };
         guards::CommonDialogs dialogs(h);
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Print Page Numbers"), QStringLiteral("The page numbers could not be printed."));
+        // With the file and the system's reason.
+        prompts.expect(QStringLiteral("Print Page Numbers"),
+                       QStringLiteral("The page numbers could not be printed. ") + m_fx->dataDir() +
+                           QStringLiteral("/no/such/folder/n.pdf: No such file or directory"));
         output::frmPrintNums d;
         d.cmdPrint->click();
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));

@@ -219,8 +219,10 @@ private slots:
         const QString path = m_out + QStringLiteral("/missing/folder/x.doc");
         guards::CommonDialogs dialogs(answer(path));
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Print Plan"),
-                       QStringLiteral("The document could not be saved to ") + path + QStringLiteral("."));
+        // With the system's reason.
+        prompts.expect(QStringLiteral("Print Plan"), QStringLiteral("The document could not be saved to ") + path +
+                                                         QStringLiteral(".") + core::crlf +
+                                                         QStringLiteral("No such file or directory"));
         output::frmPrintPlan d;
         d.chkPrintToFile->setChecked(true);
         choose(d, {"Cover Sheet"});

@@ -218,7 +218,10 @@ private slots:
         {
             guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/no/such/folder/x.zip")));
             ScriptedPrompter prompts;
-            prompts.expect(rt::appTitle(), QStringLiteral("File save failed"));
+            // With the system's reason.
+            prompts.expect(rt::appTitle(), QStringLiteral("File save failed") + core::crlf + core::crlf +
+                                               QStringLiteral("Cannot write ") + m_out +
+                                               QStringLiteral("/no/such/folder/x.zip (No such file or directory)."));
             output::frmSaveParts d;
             choose(d, {"Cover Sheet"});
             d.cmdPrint->click();

@@ -1,5 +1,7 @@
 #include "filecopy.h"
 
+#include "workfiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -21,9 +23,11 @@ bool copyFileOver(const QString &from, const QString &to, QString *error, CopyTi
         return fail(QStringLiteral("cannot read ") + from);
     // The copy is written under a hidden name in the target's folder, so that a half-written one
     // is never taken for a file of the folder, and is removed again unless it takes its place.
-    const QFileInfo target(to);
-    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!out.open())
+    // It is marked as work in progress, so that what a killed copy leaves is told apart and removed.
+    WorkMark mark;
+    const auto part = createPartFile(to, mark);
+    QTemporaryFile &out = *part;
+    if (!out.isOpen())
         return fail(QStringLiteral("cannot write ") + to + QStringLiteral(" (") + out.errorString() + QLatin1Char(')'));
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(256 * 1024);

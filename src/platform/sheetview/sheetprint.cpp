@@ -5,6 +5,7 @@
 #include "platform/base/clock.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/printtarget.h"
+#include "platform/runtime/prompts.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/workbook.h"
 #include "sheetgeometry.h"
@@ -412,7 +413,15 @@ bool printBook(QWidget *parent, const Workbook &book, bool wholeBook, bool showD
     }
     SheetPrinter printer(book, fileName.isEmpty() ? fileName : QFileInfo(fileName).fileName());
     printer.layout(wholeBook, portraitInches(job));
-    return printer.print(&job);
+    // Into a PDF file: written beside it and put in its place only when the whole print succeeded.
+    rt::PdfOutput output(&job);
+    if (printer.print(&job) && job.printerState() != QPrinter::Error && output.commit())
+        return true;
+    QString text = QStringLiteral("The worksheet could not be printed.");
+    if (!output.error().isEmpty())
+        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+    rt::msgBox(text, rt::vbExclamation, QStringLiteral("Print"));
+    return false;
 }
 
 QSizeF printerPaperInches()

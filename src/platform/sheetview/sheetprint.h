@@ -92,7 +92,8 @@ QImage sheetPictureOfFile(const QString &path);
 // The control's printing commands. The printer setup is kept for the session; print jobs go to
 // the runtime's print target when one is set.
 // Prints the current sheet or the whole book, with the printer dialog first when asked; false
-// when the user cancelled or the printer failed.
+// when the user cancelled or the printer failed (which it tells the user, with the reason when
+// printing into a file). A PDF file printed into is the old file or the whole new one.
 bool printBook(QWidget *parent, const Workbook &book, bool wholeBook, bool showDialog,
                const QString &fileName = QString());
 // The paper of the printer setup, portrait, in inches.

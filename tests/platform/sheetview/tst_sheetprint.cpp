@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -91,6 +92,7 @@ private slots:
     void printedPdfShowsCellsHeadersAndBreaks();
     void wholeBookTurnsPaperBySheet();
     void printDialogCancelPrintsNothing();
+    void failedPrintIntoFileKeepsTheOldFile();
     void previewShowsEveryPage();
     void pageSetupDialogApplies();
     void pageSetupRefusals_data();
@@ -394,6 +396,30 @@ void TestSheetPrint::wholeBookTurnsPaperBySheet()
     const QStringList pages = pdfText(pdf);
     QVERIFY(pages[0].contains(QStringLiteral("Row 10")));
     QVERIFY(pages[3].contains(QStringLiteral("Row 80")));
+}
+
+// A print into a file that cannot be put in place (a folder stands at its name) or whose folder
+// is gone says why, and leaves what was there as it was, with nothing beside it.
+void TestSheetPrint::failedPrintIntoFileKeepsTheOldFile()
+{
+    Workbook b;
+    fillRows(b, 60);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("sheet.pdf/old"))));
+    for (const auto &[pdf, why] :
+         {std::pair{dir.filePath(QStringLiteral("sheet.pdf")), QStringLiteral("Is a directory")},
+          std::pair{dir.filePath(QStringLiteral("gone/sheet.pdf")), QStringLiteral("No such file or directory")}}) {
+        PdfGuard target(pdf);
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Print"),
+                       QStringLiteral("The worksheet could not be printed. ") + pdf + QStringLiteral(": ") + why);
+        QVERIFY(!printBook(nullptr, b, false, false));
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("sheet.pdf")});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("sheet.pdf"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("old")});
 }
 
 void TestSheetPrint::printDialogCancelPrintsNothing()

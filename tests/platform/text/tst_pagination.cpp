@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtMath>
 #include <QtTest>
 #include <functional>
@@ -38,7 +40,11 @@ private slots:
     void linesOnOnePage_data();
     void linesOnOnePage();
     void headingAtPageTopDrawnOnce();
+    void tableRowsStayWhole_data();
+    void tableRowsStayWhole();
     void listMarkersInsideBody();
+    void decimalTabs_data();
+    void decimalTabs();
     void picturesKeepTheirPixels_data();
     void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
@@ -362,6 +368,58 @@ void TestPagination::headingAtPageTopDrawnOnce()
     QCOMPARE(page2.count(QStringLiteral("Common Mistakes")), 1);
 }
 
+void TestPagination::tableRowsStayWhole_data()
+{
+    // Rows of a small and a large cell: at some page edges the large cell's line no longer fits
+    // while the small one's does, and the row went on over the edge, its large cell alone on the
+    // next page under an empty row of lines. Each space above the table puts other rows there.
+    QTest::addColumn<int>("spaceBefore");
+    for (int space : {0, 100, 200, 300})
+        QTest::addRow("%d twips above the table", space) << space;
+}
+
+void TestPagination::tableRowsStayWhole()
+{
+    QFETCH(int, spaceBefore);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    rtf += "\\pard Above\\par\\pard\\sb" + QByteArray::number(spaceBefore) + " Spacer\\par\n";
+    for (int r = 0; r < 80; ++r) {
+        rtf += "\\trowd\\trgaph108";
+        for (int x : {4680, 9360})
+            rtf += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(x);
+        rtf += "\\pard\\intbl\\fs20 L" + QByteArray::number(r) + "\\cell\\pard\\intbl\\fs40 R" + QByteArray::number(r) +
+               "\\cell\\row\n";
+    }
+    rtf += "\\pard Below\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QVERIFY(wp::PageRenderer(d).pageCount() >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList pages =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    auto pageOf = [&](const QString &word) {
+        const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(word));
+        int found = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int n = int(pages[i].count(re));
+            if (n > 1 || (n == 1 && found >= 0))
+                return -2; // printed twice
+            if (n == 1)
+                found = i;
+        }
+        return found;
+    };
+    for (int r = 0; r < 80; ++r) {
+        const int left = pageOf(QStringLiteral("L%1").arg(r));
+        QVERIFY2(left >= 0, qPrintable(QStringLiteral("row %1 printed once").arg(r)));
+        QVERIFY2(pageOf(QStringLiteral("R%1").arg(r)) == left,
+                 qPrintable(QStringLiteral("row %1 on two pages").arg(r)));
+    }
+}
+
 // Lists as word processors write them: the marker in the hanging first indent, the text at the
 // left indent. The markers stood in the page's left margin, left of the first indent.
 void TestPagination::listMarkersInsideBody()
@@ -390,6 +448,54 @@ void TestPagination::listMarkersInsideBody()
     // Saved again, the item keeps its hanging indent.
     const QByteArray rtf = d.toRtf();
     QVERIFY2(rtf.contains("\\fi-360") && rtf.contains("\\li360"), rtf.constData());
+}
+
+void TestPagination::decimalTabs_data()
+{
+    // The text after the tab, and which of its characters stands at the stop: its decimal point,
+    // or its end when it has none.
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("atStop");
+    QTest::newRow("decimal point") << QStringLiteral("12.50") << QStringLiteral(".");
+    QTest::newRow("whole number") << QStringLiteral("1234") << QString();
+    QTest::newRow("words") << QStringLiteral("none") << QString();
+    QTest::newRow("point in a later column") << QStringLiteral("1234\t5.5") << QString();
+}
+
+void TestPagination::decimalTabs()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, atStop);
+    constexpr int stop = 4320;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\tqdec\\tx4320\\tqdec\\tx7200 Total\\tab " +
+                           amount.toLatin1().replace("\t", "\\tab ") + "\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    // Where the characters after the first tab stand in the laid-out line, in twips from the margin.
+    const auto check = [&](wp::TextDocument &doc) {
+        const QTextBlock b = doc.body()->begin();
+        const QTextLine line = b.layout()->lineAt(0);
+        const QString text = b.text();
+        const int from = int(text.indexOf(QLatin1Char('\t'))) + 1;
+        const int to = int(text.indexOf(QLatin1Char('\t'), from));
+        const int end = to < 0 ? int(text.size()) : to;
+        if (atStop.isEmpty()) {
+            QVERIFY2(qAbs(line.cursorToX(end) - stop) < 20, qPrintable(QString::number(line.cursorToX(end))));
+        } else {
+            const int at = int(text.indexOf(atStop, from));
+            QVERIFY2(line.cursorToX(at) <= stop + 10 && line.cursorToX(at + 1) >= stop - 10,
+                     qPrintable(QString::number(line.cursorToX(at))));
+        }
+    };
+    d.pageCount();
+    check(d);
+    // Written back as decimal tabs, and laid out the same when read again.
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\tqdec"), 2);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    again.pageCount();
+    check(again);
 }
 
 void TestPagination::picturesKeepTheirPixels_data()
