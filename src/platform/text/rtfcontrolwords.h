@@ -12,6 +12,9 @@ constexpr int kInnerVertical = 16;
 // What a picture's data is, as its kind word says.
 enum class PictureFormat { None, Png, Jpeg, Dib, Wmf, Emf, MacPict, WBitmap, OsMetafile };
 
+// The sides of a table cell's padding, as the padding words number them.
+enum CellSide { PadLeft, PadTop, PadRight, PadBottom, PadSides };
+
 enum class WordKind {
     Destination,        // starts a group of its own kind: tables, headers, pictures, skipped parts
     Wrapper,            // wraps another destination and means nothing itself
@@ -121,6 +124,12 @@ enum class Word {
     NestedRow,
     RowDefault,
     CellRight,
+    RowGap,          // \trgaph: half the space between cells, each cell's left and right padding
+    RowPadding,      // a side of every cell's padding; the side by CellSide
+    RowPaddingUnit,  // its unit: 3 twips, 0 none
+    CellPadding,     // a side of the padding of the cell the next \cellx ends
+    CellPaddingUnit, // its unit
+    VerticalMerge,   // the next cell starts (1) or continues (2) a cell merged with those below
     // Pictures.
     PictureKind,
     PictureWidth,

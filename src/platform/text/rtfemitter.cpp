@@ -281,17 +281,18 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         }
     }
     // After the text: a cell's format is its first paragraph's character format too.
-    if (!boxed) {
-        for (int r = 0; r < rows; ++r) {
-            const Row &row = items[firstRow + r].row;
-            for (int i = 0; i < int(spans[r].size()) && i < int(row.cellSides.size()); ++i) {
-                if (!row.cellSides[i])
-                    continue;
-                QTextTableCell cell = table->cellAt(r, spans[r][i].first);
-                QTextTableCellFormat f = cell.format().toTableCellFormat();
+    for (int r = 0; r < rows; ++r) {
+        const Row &row = items[firstRow + r].row;
+        for (int i = 0; i < int(spans[r].size()) && i < int(row.cells.size()); ++i) {
+            QTextTableCell cell = table->cellAt(r, spans[r][i].first);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (!boxed && i < int(row.cellSides.size()) && row.cellSides[i])
                 setCellBorderSides(f, row.cellSides[i]);
-                cell.setFormat(f);
-            }
+            const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[i] : CellPadding();
+            const std::vector<Para> &paras = row.cells[i];
+            setCellPadding(f, {pad.left, pad.top, pad.right, pad.bottom}, paras.empty() ? 0 : paras.front().ps.sb,
+                           paras.empty() ? 0 : paras.back().ps.sa);
+            cell.setFormat(f);
         }
     }
     TextDocument::fitRowsToText(table);

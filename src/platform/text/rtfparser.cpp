@@ -291,7 +291,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         borderWord(w, param, value);
         break;
     case WordKind::Table:
-        tableWord(w, param);
+        tableWord(w, param, value);
         break;
     default:
         break; // words of other destinations mean nothing in text

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace wp::rtf {
@@ -113,6 +114,14 @@ private:
     int m_nextCellSides = 0; // of \clbrdrX before the next \cellx
     std::vector<int> m_cellx;
     std::vector<int> m_cellSides;
+    // Cell padding: the row's (\trgaph, \trpaddX) and that of the cell the next \cellx ends, each
+    // side with its unit word; then each cell's own, -1 where it has none. Vertical merges alike.
+    int m_rowGap = -1;
+    std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
+    std::array<int, PadSides> m_rowPadUnit{}, m_nextCellPadUnit{};
+    std::vector<std::array<int, PadSides>> m_cellPads;
+    int m_nextCellMerge = 0;
+    std::vector<int> m_cellMerges;
     // The picture being read.
     Picture m_pict;
     // The list table: number formats per level of each list, and which list each override names.
@@ -181,7 +190,8 @@ private:
     void resolveList(ParaState &ps) const;
 
     // rtftables.cpp: paragraphs, cells, rows and stories.
-    void tableWord(Word w, Param param);
+    void tableWord(Word w, Param param, int value);
+    CellPadding cellPadding(int cell) const;
     void endParagraph(bool inCell);
     void endCell();
     void endRow();

@@ -61,10 +61,18 @@ struct Para {
     bool hasContent() const { return !runs.empty(); }
 };
 
+// The room between a table cell's edges and its text, in twips.
+struct CellPadding {
+    int left = 108, top = 0, right = 108, bottom = 0;
+    bool operator==(const CellPadding &) const = default;
+};
+
 struct Row {
     std::vector<std::vector<Para>> cells;
     std::vector<int> cellx;
-    std::vector<int> cellSides; // FrameBits of each cell's border lines
+    std::vector<int> cellSides;           // FrameBits of each cell's border lines
+    std::vector<CellPadding> cellPadding; // each cell's
+    std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
 };
 
 // The right edges of a row's cells in twips, as the row is laid out in a text area `textWidth`

@@ -8,12 +8,14 @@ namespace wp::rtf {
 namespace {
 
 constexpr int kMaxCellRight = 63360; // 44 inches
+// The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
+constexpr int kMaxCellPadding = 1440 * 4;
 
 // The most a paragraph can take in a column `width` twips wide: every line as high as its largest
 // font, and at least a character an em wide on each line (in a column narrower than an em, every
 // character on a line of its own).
-qint64 estimatedHeight(const Para &p, int width)
+qint64 estimatedHeight(const Para &p, int width, int padding)
 {
     qint64 chars = 0, pictures = 0;
     int halfPoints = CharState().halfPoints;
@@ -31,7 +33,7 @@ qint64 estimatedHeight(const Para &p, int width)
         line = line * p.ps.sl / 240;
     else
         line = std::max<qint64>(line, std::abs(p.ps.sl));
-    const qint64 text = width - kCellPadding - p.ps.li - p.ps.ri;
+    const qint64 text = width - padding - p.ps.li - p.ps.ri;
     const qint64 lines = chars == 0 ? 1 : (text <= em ? chars : std::min(chars, 1 + chars * em / text));
     return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + p.ps.frameWidth) + lines * line + pictures;
 }
@@ -97,8 +99,9 @@ std::vector<int> rowEdges(const Row &row, int textWidth)
     return edges;
 }
 
-void Parser::tableWord(Word w, Param param)
+void Parser::tableWord(Word w, Param param, int value)
 {
+    constexpr int kTwipsUnit = 3;
     switch (w) {
     case Word::Cell:
         endCell();
@@ -112,19 +115,68 @@ void Parser::tableWord(Word w, Param param)
     case Word::RowDefault:
         m_cellx.clear();
         m_cellSides.clear();
+        m_cellPads.clear();
+        m_cellMerges.clear();
         m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
+        m_rowGap = -1;
+        m_rowPad.fill(-1);
+        m_nextCellPad.fill(-1);
+        m_rowPadUnit.fill(0);
+        m_nextCellPadUnit.fill(0);
+        m_nextCellMerge = 0;
         break;
     case Word::CellRight:
         if (int(m_cellx.size()) < m_limits.maxColumns) {
             m_cellx.push_back(clampInt(param.value, 0, kMaxCellRight));
             m_cellSides.push_back(m_nextCellSides);
+            std::array<int, PadSides> pad;
+            for (int side = 0; side < PadSides; ++side)
+                pad[side] = m_nextCellPadUnit[side] == kTwipsUnit ? m_nextCellPad[side] : -1;
+            m_cellPads.push_back(pad);
+            m_cellMerges.push_back(m_nextCellMerge);
         }
         m_nextCellSides = 0;
+        m_nextCellPad.fill(-1);
+        m_nextCellPadUnit.fill(0);
+        m_nextCellMerge = 0;
+        break;
+    case Word::RowGap:
+        m_rowGap = clampInt(param.value, 0, kMaxCellPadding);
+        break;
+    case Word::RowPadding:
+        m_rowPad[value] = clampInt(param.value, 0, kMaxCellPadding);
+        break;
+    case Word::RowPaddingUnit:
+        m_rowPadUnit[value] = param.value;
+        break;
+    case Word::CellPadding:
+        m_nextCellPad[value] = clampInt(param.value, 0, kMaxCellPadding);
+        break;
+    case Word::CellPaddingUnit:
+        m_nextCellPadUnit[value] = param.value;
+        break;
+    case Word::VerticalMerge:
+        m_nextCellMerge = value;
         break;
     default:
         break;
     }
+}
+
+// A cell's padding: its own, else the row's, else half the gap between cells at the sides.
+CellPadding Parser::cellPadding(int cell) const
+{
+    constexpr int kTwipsUnit = 3;
+    auto side = [&](int s, int fallback) {
+        if (cell < int(m_cellPads.size()) && m_cellPads[size_t(cell)][s] >= 0)
+            return m_cellPads[size_t(cell)][s];
+        if (m_rowPadUnit[s] == kTwipsUnit && m_rowPad[s] >= 0)
+            return m_rowPad[s];
+        return fallback;
+    };
+    const int gap = m_rowGap >= 0 ? m_rowGap : CellPadding().left;
+    return {side(PadLeft, gap), side(PadTop, 0), side(PadRight, gap), side(PadBottom, 0)};
 }
 
 bool Parser::countParagraph()
@@ -154,9 +206,10 @@ bool Parser::checkRow(const Row &row)
     qint64 height = 0;
     for (int i = 0; i < cols; ++i) {
         const int width = edges[i] - (i > 0 ? edges[i - 1] : 0);
-        qint64 cell = 0;
+        const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[size_t(i)] : CellPadding();
+        qint64 cell = pad.top + pad.bottom;
         for (const Para &p : row.cells[i])
-            cell += estimatedHeight(p, width);
+            cell += estimatedHeight(p, width, std::max(kCellPadding, pad.left + pad.right));
         height = std::max(height, cell);
         paragraphs += int(row.cells[i].size());
     }
@@ -223,6 +276,8 @@ void Parser::closeRow(Story &st)
         if (((m_rowSides & FrameRight) && i == n - 1) || ((m_rowSides & kInnerVertical) && i < n - 1))
             sides |= FrameRight;
         row.cellSides.push_back(sides);
+        row.cellPadding.push_back(cellPadding(i));
+        row.cellMerge.push_back(i < int(m_cellMerges.size()) ? m_cellMerges[size_t(i)] : 0);
     }
     addRow(st, std::move(row));
     row = Row();

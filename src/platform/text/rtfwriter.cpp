@@ -448,6 +448,16 @@ void Writer::table(QTextTable *t)
                     m_out += "\\brdrs\\brdrw10";
                 }
             }
+            // Word processors read \clpadl as the top padding and \clpadt as the left.
+            const QList<int> pad = cellPadding(cell.format().toTableCellFormat());
+            if (!pad.isEmpty()) {
+                static const char *const padWords[][2] = {
+                    {"clpadft", "clpadt"}, {"clpadfl", "clpadl"}, {"clpadfr", "clpadr"}, {"clpadfb", "clpadb"}};
+                for (int side = 0; side < 4; ++side) {
+                    word(padWords[side][0], 3);
+                    word(padWords[side][1], pad[side]);
+                }
+            }
             for (int k = c; k < c + span && k < cols; ++k)
                 x += widths[k];
             word("cellx", std::min(x, kMaxEdge));

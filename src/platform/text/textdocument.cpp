@@ -133,6 +133,27 @@ void setCellBorderSides(QTextTableCellFormat &f, int sides)
     f.setBorderBrush(QBrush(Qt::black));
 }
 
+QList<int> cellPadding(const QTextTableCellFormat &f)
+{
+    const QList<int> padding = f.property(CellPaddingProperty).value<QList<int>>();
+    return padding.size() == 4 ? padding : QList<int>();
+}
+
+void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spaceBefore, int spaceAfter)
+{
+    // The table's own padding is kept as none of the cell's.
+    static const QList<int> tableDefault = {kTableCellPadding, 0, kTableCellPadding, 0};
+    const QList<int> pad = padding.size() == 4 ? padding : tableDefault;
+    if (pad == tableDefault)
+        f.clearProperty(CellPaddingProperty);
+    else
+        f.setProperty(CellPaddingProperty, QVariant::fromValue(pad));
+    f.setLeftPadding(twipsToPx(pad[0]));
+    f.setTopPadding(twipsToPx(pad[1] + std::max(0, spaceBefore)));
+    f.setRightPadding(twipsToPx(pad[2]));
+    f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
+}
+
 int PageSetup::bodyWidth() const
 {
     return std::max(567, width - left - right);
@@ -589,7 +610,7 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
     QTextTableFormat tf;
     tf.setBorder(0);
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-    tf.setCellPadding(twipsToPx(108) / 1.0);
+    tf.setCellPadding(twipsToPx(kTableCellPadding));
     tf.setCellSpacing(0);
     tf.setMargin(0);
     QList<QTextLength> widths;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTextFormat>
@@ -30,6 +31,7 @@ enum Property {
     SpaceAfterProperty,
     ListHangProperty,     // twips the list marker hangs left of the text (a list item's negative first indent)
     RowEndFillerProperty, // bool, on a table cell: the room right of a row's last cell, not a cell of it
+    CellPaddingProperty,  // QList<int>, on a table cell: its padding left, top, right, bottom in twips
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -62,6 +64,15 @@ void setFirstIndent(QTextBlockFormat &format, int twips);
 // FrameBottom; tables with borders all round have them on the table instead.
 int cellBorderSides(const QTextTableCellFormat &format);
 void setCellBorderSides(QTextTableCellFormat &format, int sides);
+
+// The padding left and right of a table cell's text, unless the cell has its own.
+constexpr int kTableCellPadding = 108;
+
+// A table cell's padding in twips, left, top, right and bottom, as the user or the file set it;
+// empty when the cell has the table's. The layout keeps the space before the cell's first
+// paragraph and after its last one only as padding, so they are added to it there.
+QList<int> cellPadding(const QTextTableCellFormat &format);
+void setCellPadding(QTextTableCellFormat &format, const QList<int> &padding, int spaceBefore, int spaceAfter);
 
 enum HeaderFooterFlag {
     Header = 1,

@@ -72,6 +72,9 @@ private slots:
     void rowsKeepTheirEdges();
     void writtenFileReadsAgain_data();
     void writtenFileReadsAgain();
+    void cellPaddingKept_data();
+    void cellPaddingKept();
+    void spaceInCellsMakesRowsTaller();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -144,6 +147,61 @@ void TestRtfTables::writtenFileReadsAgain()
     QVERIFY2(again.ok(), qPrintable(again.message));
     QCOMPARE(second.plainText(), first.plainText());
     QCOMPARE(second.toRtf(), written);
+}
+
+void TestRtfTables::cellPaddingKept_data()
+{
+    QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<QList<int>>("padding"); // left, top, right, bottom in twips
+    QTest::newRow("half the gap between cells") << QByteArray("\\trgaph60") << QList<int>{60, 0, 60, 0};
+    QTest::newRow("the row's padding") << QByteArray("\\trgaph108\\trpaddfl3\\trpaddl40\\trpaddft3\\trpaddt20"
+                                                     "\\trpaddfr3\\trpaddr50\\trpaddfb3\\trpaddb30")
+                                       << QList<int>{40, 20, 50, 30};
+    // As word processors write it: \clpadl is the top, \clpadt the left.
+    QTest::newRow("the cell's own, over the row's")
+        << QByteArray("\\trpaddfl3\\trpaddl0\\clpadfl3\\clpadl144\\clpadft3\\clpadt720\\clpadfr3\\clpadr360"
+                      "\\clpadfb3\\clpadb72")
+        << QList<int>{720, 144, 360, 72};
+    QTest::newRow("without a unit, none") << QByteArray("\\trgaph90\\clpadl500\\clpadt500") << QList<int>{90, 0, 90, 0};
+}
+
+void TestRtfTables::cellPaddingKept()
+{
+    QFETCH(QByteArray, rowWords);
+    QFETCH(QList<int>, padding);
+    const QByteArray rtf = "{\\rtf1\\ansi\\trowd" + rowWords + "\\cellx4000\\pard\\intbl text\\cell\\row\\pard\\par}";
+    for (int pass = 0; pass < 2; ++pass) {
+        wp::TextDocument d;
+        QVERIFY(d.loadRtf(pass == 0 ? rtf : [&] {
+                         wp::TextDocument first;
+                         first.loadRtf(rtf);
+                         return first.toRtf();
+                     }()).ok());
+        QTextTable *t = nullptr;
+        for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+            t = t ? t : qobject_cast<QTextTable *>(f);
+        QVERIFY(t);
+        const QTextTableCellFormat f = t->cellAt(0, 0).format().toTableCellFormat();
+        const QList<int> laidOut = {wp::pxToTwips(f.leftPadding()), wp::pxToTwips(f.topPadding()),
+                                    wp::pxToTwips(f.rightPadding()), wp::pxToTwips(f.bottomPadding())};
+        QCOMPARE(laidOut, padding);
+    }
+}
+
+void TestRtfTables::spaceInCellsMakesRowsTaller()
+{
+    // The space before a cell's first paragraph and after its last one stand between the text and
+    // the cell's edges, as between paragraphs.
+    auto height = [](const QByteArray &para) {
+        wp::TextDocument d;
+        d.loadRtf("{\\rtf1\\ansi\\trowd\\cellx4000\\pard\\intbl" + para + " text\\cell\\row\\pard\\par}");
+        d.pageCount();
+        for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+            if (qobject_cast<QTextTable *>(f))
+                return d.body()->documentLayout()->frameBoundingRect(f).height();
+        return 0.0;
+    };
+    QCOMPARE(height("\\sb200\\sa300") - height(""), 500.0);
 }
 
 QTEST_MAIN(TestRtfTables)
