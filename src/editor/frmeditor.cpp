@@ -500,8 +500,13 @@ bool frmEditor::loadFile(const core::OpenedFile &file)
         if (name == QLatin1String("Linked SS Instructions NBus.doc") ||
             name == QLatin1String("Linked SS Instructions EBus.doc"))
             TextControl1->setPageMarginTop(kLinkedInstructionsTop);
-        // A plan file its template could not make shows as an empty document under its name.
-        core::makeFromTemplateOnFirstUse(file);
+        // A plan file its template could not make shows as an empty document under its name; one
+        // of a plan deleted meanwhile does not open (the user has been told).
+        if (!core::makeFromTemplateOnFirstUse(file) && core::isFileOfDeletedPlan(file)) {
+            m_loading = false;
+            setBusy(false);
+            return false;
+        }
         const QString onDisk = rt::resolveCase(path);
         if (!path.trimmed().isEmpty() && rt::fileExists(onDisk)) {
             const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;

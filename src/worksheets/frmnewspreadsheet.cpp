@@ -401,6 +401,7 @@ bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
     if (path.trimmed().isEmpty()) {
         // A blank workbook, unlocked cells under protection.
         m_loading = true;
+        sht->setReadOnly(false);
         sht->setFileName(QString());
         ssInitTable(book());
         ssSetSelection(book(), -1, -1, 0, 0);
@@ -463,11 +464,20 @@ bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
         show();
         for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
             menuItem(QLatin1String(item))->setEnabled(true);
+        // The save button goes with the Save item.
+        QAction *saveButton = worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save"));
+        if (saveButton)
+            saveButton->setEnabled(true);
         core::FileMenuItems items;
         items.complete = menuItem(QStringLiteral("mnuFileComplete"));
         items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-        items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs"))};
+        items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")), saveButton};
         core::setFileMenus(file, items, saveLocked());
+        // A workbook opened read-only (another process may have it) takes no typing, and offers no
+        // commands that change it.
+        sht->setReadOnly(editMode() == 1);
+        if (editMode() == 1)
+            setEditMenusVisible(false);
         ssSetActiveCell(book(), 1, 1);
         toolbars->state()->fillBoxes();
         toolbars->state()->refresh();
@@ -585,7 +595,8 @@ void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
 void frmNewSpreadsheet::sht_SelChange()
 {
     // The formatting buttons and boxes follow the selection by themselves (the toolbars listen).
-    if (!checklastsheet || m_loading || m_inSaveOffer)
+    // A workbook kept as it is has nothing to save.
+    if (!checklastsheet || m_loading || m_inSaveOffer || saveLocked())
         return;
     const int current = book()->sheet();
     if (current == m_lastSheet)

@@ -469,6 +469,11 @@ bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
         items.revert = menuItem(QStringLiteral("mnuFileRevert"));
         items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")), saveButton};
         core::setFileMenus(file, items, saveLocked());
+        // A file opened read-only (another process may have it) takes no typing, and offers no
+        // commands that change it.
+        sht->setReadOnly(editMode() == 1);
+        if (editMode() == 1)
+            setEditMenusVisible(false);
         sht->setTitle(blank ? QString() : path);
         ssSetActiveCell(book, 1, 1);
         book->setUndoPoint();
