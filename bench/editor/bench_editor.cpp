@@ -1,7 +1,9 @@
 // Figures of the document window on the generated sample document of about 77 pages, in a fresh
 // installation in a temporary folder, as the main window opens a plan's section:
 // - opening it in the window until its first page is painted (goal: under 100 ms);
-// - typing into its middle, each keystroke until the page is painted again (goal: under 16 ms).
+// - typing into its middle, each keystroke until the page is painted again (goal: under 16 ms);
+// - the memory a document window leaves behind: a small document opened and closed many times,
+//   resident memory after each hundred (flat once the shared toolbar pictures are drawn).
 // Prints the figures; passes or fails nothing.
 // Usage: bench_editor [keystrokes]
 #include "../common/fresh_install.h"
@@ -33,6 +35,16 @@ namespace {
 double ms(qint64 ns)
 {
     return double(ns) / 1e6;
+}
+
+// Resident memory of this process in kB.
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
 }
 
 } // namespace
@@ -114,5 +126,34 @@ int main(int argc, char **argv)
     std::printf("window dirty after typing: %s\n", w->isDirty() ? "yes" : "no");
     core::commands.closingByProgram = true;
     core::destroyAllWindows();
+    core::commands.closingByProgram = false;
+
+    // Opening and closing one small document again and again.
+    const QString small = planDir + QStringLiteral("COVER.RTF");
+    {
+        QFile f(small);
+        if (!f.open(QIODevice::WriteOnly) || f.write("{\\rtf1\\ansi Example Bakery cover page.\\par}") < 0)
+            return 1;
+    }
+    const int rounds = 400;
+    long first = 0;
+    int opened = 0;
+    for (int i = 1; i <= rounds; ++i) {
+        const int s = core::openDocument(small, core::ReadOnly::No, false, true);
+        if (frmEditor *e = frmEditor::ofSlot(s)) {
+            e->TextControl1->viewport()->repaint();
+            ++opened;
+        }
+        core::commands.closingByProgram = true;
+        core::destroyAllWindows();
+        core::commands.closingByProgram = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (i == 100)
+            first = residentKb();
+        if (i % 100 == 0)
+            std::printf("document window opened and closed %3d times: resident %ld kB\n", i, residentKb());
+    }
+    std::printf("growth per document opened after the first 100: %.1f kB (goal: about 0); %d of %d opened\n",
+                double(residentKb() - first) / (rounds - 100), opened, rounds);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "planwindow.h"
 
+#include "backups.h"
 #include "ctask.h"
 #include "openedfile.h"
 #include "openers.h"
@@ -11,6 +12,7 @@
 #include "windowsteps.h"
 
 #include "platform/base/savefile.h"
+#include "platform/db/database.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -75,10 +77,11 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
     m_inLoad = true;
     // The lock is taken before the file is read, so that what is read is what no one else writes.
     const QString previousLock = m_claim.lockedPath;
+    const OpenedFile shown = openedFile();
     OpenedFile claimed = file;
     const QString newLock = claimFile(*this, claimed);
     setHeldFile(claimed);
-    const bool ok = loadFile(claimed);
+    const bool ok = runLoadSequence(claimed, shown);
     if (!m_loaded) {
         // The window gave up and unloaded itself (letting go of what it held before).
         if (!newLock.isEmpty())
@@ -96,6 +99,81 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
     }
     m_inLoad = nested;
     return ok ? LoadResult::Loaded : LoadResult::Failed;
+}
+
+bool PlanWindow::runLoadSequence(const OpenedFile &file, const OpenedFile &shown)
+{
+    const bool showedFile = m_showsFile;
+    beginLoad(file);
+    bool made = true;
+    try {
+        made = makeFromTemplateOnFirstUse(file);
+    } catch (const db::Error &e) {
+        reportTemplateError(file, e);
+        made = false;
+    }
+    // A template that could not be copied has been reported by the step itself.
+    const bool read = made && readFile(file);
+    if (!read) {
+        // A section of a plan deleted meanwhile is not shown, not even empty under its name: the
+        // user has been told.
+        if ((!made && isFileOfDeletedPlan(file)) || failedLoad() == FailedLoad::KeepShownFile) {
+            if (showedFile)
+                setHeldFile(shown);
+            endLoad();
+            if (!showedFile)
+                unload(true);
+            return false;
+        }
+        setHeldFile(describeFile(QStringLiteral(" ")));
+        clearFile();
+    }
+    const OpenedFile held = openedFile();
+    try {
+        if (read)
+            ensureChecklistStep(held);
+        if (held.isPlanFile() && rt::fileExists(rt::resolveCase(held.path)))
+            createBackup(held.path);
+        showFileState(held);
+        setFileMenus(held, fileMenuItems(), held.isNamed() && saveLocked());
+        const QString caption = captionFor(held);
+        if (!caption.isNull())
+            setWindowTitle(caption);
+        noteLoadedFile(*this, held);
+    } catch (const db::Error &e) {
+        reportLoadError(e);
+        // The slot names the file all the same, so that a second open finds this window.
+        if (docSlot *s = slotOf(this))
+            s->fileName = held.isNamed() ? held.path : QString();
+    }
+    m_showsFile = true;
+    setDirty(false);
+    finishLoad(held);
+    endLoad();
+    return read;
+}
+
+bool PlanWindow::saveLocked() const
+{
+    const FileKind kind = m_file->kind;
+    return kind == FileKind::Example ||
+           ((kind == FileKind::Instructions || kind == FileKind::Introduction) && !allowSave);
+}
+
+QString PlanWindow::captionFor(const OpenedFile &file) const
+{
+    return file.isNamed() ? fileCaption(file) : QString();
+}
+
+void PlanWindow::reportLoadError(const db::Error &e)
+{
+    rt::reportError(e.number(), e.description(), formName() + QStringLiteral(".txtName_Change"));
+}
+
+void PlanWindow::reportTemplateError(const OpenedFile &file, const db::Error &e)
+{
+    Q_UNUSED(file);
+    reportLoadError(e);
 }
 
 PlanWindow::LoadResult PlanWindow::loadPath(const QString &path)
@@ -175,6 +253,7 @@ bool PlanWindow::unload(bool force)
     hide();
     Form_Unload();
     m_loaded = false;
+    m_showsFile = false;
     releaseFile(*this);
     // A new load starts from a clean window.
     setHeldFile(OpenedFile{});

@@ -16,9 +16,20 @@
 
 class QAction;
 
+namespace db {
+class Error;
+}
+
 namespace core {
 
 struct OpenedFile;
+
+// The File menu items that the kind of the loaded file decides, alike in every window.
+struct FileMenuItems {
+    QAction *complete = nullptr; // Mark as Complete
+    QAction *revert = nullptr;
+    QList<QAction *> save; // Save, Save As and the save button
+};
 
 // How a file is opened (the program's values): editable, or read-only as library documents open
 // (the program's True, -1), or read-only with the text's table grid lines hidden.
@@ -53,8 +64,15 @@ public:
 
     // Whether a window holds the file it was asked to load.
     enum class LoadResult { Loaded, Failed };
-    // Loads the file into the window and shows it. Failed when the window could not load it: it
-    // has said why, and holds no file (or, having shown one before, the one it showed).
+    // Loads the file into the window and shows it, by the one load sequence every window runs:
+    //   the window gets ready (beginLoad); a section of the open plan that is not there yet is
+    //   copied from its template; the window reads the file (readFile); when it could not, the
+    //   window goes on as failedLoad says; the section's checklist row; a backup of a plan file;
+    //   the window's own menus and state (showFileState); the File menu items the file's kind
+    //   decides (fileMenuItems, saveLocked); the caption (captionFor); the slot and the recent
+    //   list; the window shows itself (finishLoad).
+    // Failed when the window could not load the file: it has said why, and holds no file (or,
+    // having shown one before, the one it showed).
     LoadResult load(const OpenedFile &file);
     // Loads the file at `path` as the window's own commands (Open, Save As) do: looked at afresh,
     // read-only when the window is in read-only mode.
@@ -128,12 +146,47 @@ public:
     // Asks the closing question without closing; false when the user keeps the window open.
     bool queryUnload() { return !m_loaded || Form_QueryUnload(); }
 
+    // Whether the window keeps its file as it is: Save and Save As are off. Library examples are
+    // never written; instructions and introductions only where the command that opened them
+    // allowed it (allowSave).
+    virtual bool saveLocked() const;
+
 protected:
     // The window's load handler, run once per load before anything is shown.
     virtual void Form_Load() {}
-    // Loads (or creates) the file and shows the window; false when it could not, said why, and
-    // set what it holds (setHeldFile) or unloaded itself.
-    virtual bool loadFile(const OpenedFile &file) = 0;
+
+    // The window's own parts of the load sequence (see load).
+    // How a window that could not read (or make) a file goes on.
+    enum class FailedLoad {
+        ShowEmpty,     // it holds no file: an empty, untitled window, shown
+        KeepShownFile, // it goes on showing the file it showed before; one that showed none closes
+    };
+    // Before anything else: the window gets ready to take a file.
+    virtual void beginLoad(const OpenedFile &file) { Q_UNUSED(file); }
+    // Reads the file into the window (an unnamed file gives the window's blank). False when it
+    // could not: the window has said why, in its own words.
+    virtual bool readFile(const OpenedFile &file) = 0;
+    virtual FailedLoad failedLoad() const { return FailedLoad::KeepShownFile; }
+    // ShowEmpty: the window empties what it shows.
+    virtual void clearFile() {}
+    // After the checklist row and the backup: the window's own menus and state for the file it
+    // now holds (those the kind decides are set after it).
+    virtual void showFileState(const OpenedFile &file) { Q_UNUSED(file); }
+    // The File menu items the kind of the file decides (setFileMenus).
+    virtual FileMenuItems fileMenuItems() { return FileMenuItems{}; }
+    // The caption for the file the window now holds; a null string leaves the caption as it is.
+    // By default a named file's caption (fileCaption).
+    virtual QString captionFor(const OpenedFile &file) const;
+    // At the end of a load that leaves the window holding a file (or, ShowEmpty, none): it shows
+    // itself.
+    virtual void finishLoad(const OpenedFile &file) { Q_UNUSED(file); }
+    // At the very end of every load, whatever came of it.
+    virtual void endLoad() {}
+    // A database error in the load's steps, in the window's own words.
+    virtual void reportLoadError(const db::Error &e);
+    // A database error while the file was made from its template; by default as reportLoadError.
+    virtual void reportTemplateError(const OpenedFile &file, const db::Error &e);
+
     // What the window holds from now on; the name box follows it.
     void setHeldFile(const OpenedFile &file);
     // txtSaveAs changed: write a copy.
@@ -151,10 +204,13 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_inLoad = false;
+    bool m_showsFile = false; // a load has finished since the window was loaded
     int m_editMode = 0;
     PageProps m_page;
     std::unique_ptr<OpenedFile> m_file;
     FileClaim m_claim;
+
+    bool runLoadSequence(const OpenedFile &file, const OpenedFile &shown);
 };
 
 using WindowFactory = std::function<PlanWindow *(PlanWindow::Kind)>;

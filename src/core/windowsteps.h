@@ -36,9 +36,9 @@ bool isHeldElsewhere(const QString &path, const QString &outcome, const QString 
 // or another process has the file open (said in a message); the caller then loads the file again.
 bool revertFromArchive(const QString &path, QWidget *parent);
 
-// The steps every window's load takes alike, around its own reading of the file:
-//   makeFromTemplateOnFirstUse, (the window reads the file, or falls back as it does when it
-//   cannot), ensureChecklistStep, fileCaption and setFileMenus, noteLoadedFile.
+// The steps of the one load sequence (PlanWindow::load), around the window's own reading of the
+// file: makeFromTemplateOnFirstUse, (the window reads the file, or falls back when it cannot),
+// ensureChecklistStep, fileCaption and setFileMenus, noteLoadedFile.
 
 // A section of the open plan that is not there yet starts as a copy of its template
 // (createFromTemplate asks and says what it must). False when it could not be made; a plan that
@@ -60,12 +60,6 @@ void noteLoadedFile(PlanWindow &window, const OpenedFile &file);
 // for a file of a plan.
 QString fileCaption(const OpenedFile &file);
 
-// The File menu items that the kind of the loaded file decides, alike in every window.
-struct FileMenuItems {
-    QAction *complete = nullptr; // Mark as Complete
-    QAction *revert = nullptr;
-    QList<QAction *> save; // Save, Save As and the save button
-};
 // After a load: Mark as Complete (captioned from the checklist) and Revert are enabled for plan
 // files only, the only files with a checklist row and an archive; the save items are disabled
 // when the window keeps its file as it is (`saveLocked`) and otherwise left as the window set them.

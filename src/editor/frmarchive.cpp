@@ -31,10 +31,10 @@ frmArchive::frmArchive(const QString &path, const QStringList &versions, QWidget
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setEditMode(wp::EditReadOnly);
     txtPreview->setViewZoom(50);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *left = new QVBoxLayout;

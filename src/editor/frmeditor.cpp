@@ -450,14 +450,6 @@ void frmEditor::applyStates()
     toolbarButton(QStringLiteral("paste"))->setEnabled(!readOnly);
 }
 
-bool frmEditor::saveLocked() const
-{
-    // Library examples are never written; instructions only where the command allowed it.
-    const core::FileKind kind = openedFile().kind;
-    return kind == core::FileKind::Example ||
-           ((kind == core::FileKind::Instructions || kind == core::FileKind::Introduction) && !allowSave);
-}
-
 void frmEditor::setCompleteCaption()
 {
     const bool complete = core::isFileComplete(rt::getFileName(fileName(), true));
@@ -487,86 +479,88 @@ void frmEditor::setDefaultTabs()
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-bool frmEditor::loadFile(const core::OpenedFile &file)
+void frmEditor::beginLoad(const core::OpenedFile &file)
 {
-    QString path = file.path;
-    bool loaded = true;
     m_loading = true;
     setBusy(true);
-    const int slot = this->slot();
-    try {
-        TextControl1->setText(QString());
-        const QString name = rt::getFileName(path, true);
-        if (name == QLatin1String("Linked SS Instructions NBus.doc") ||
-            name == QLatin1String("Linked SS Instructions EBus.doc"))
-            TextControl1->setPageMarginTop(kLinkedInstructionsTop);
-        // A plan file its template could not make shows as an empty document under its name; one
-        // of a plan deleted meanwhile does not open (the user has been told).
-        if (!core::makeFromTemplateOnFirstUse(file) && core::isFileOfDeletedPlan(file)) {
-            m_loading = false;
-            setBusy(false);
-            return false;
-        }
-        const QString onDisk = rt::resolveCase(path);
-        if (!path.trimmed().isEmpty() && rt::fileExists(onDisk)) {
-            const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;
-            const int error = TextControl1->load(onDisk, 0, rich ? wp::FormatRtf : wp::FormatDoc);
-            if (error) {
-                if (error == wp::ErrNotRichText)
-                    rt::msgBox(path + QStringLiteral(" cannot be loaded.  Not an RTF file?"));
-                else if (error == wp::ErrUnsupportedData)
-                    rt::msgBox(QStringLiteral("The data in ") + path +
-                               QStringLiteral(" cannot be opened in this editor, which supports only .RTF and "
-                                              ".TX files."));
-                else
-                    rt::msgBox(QStringLiteral("Caught an error ") + QString::number(error) + QStringLiteral("( ") +
-                               TextControl1->lastError() + QStringLiteral(") in frmEditor.txtName_Change()"));
-                // The window holds no file now: an empty, untitled document.
-                path = QStringLiteral(" ");
-                setHeldFile(core::describeFile(path));
-                TextControl1->setText(QString());
-                loaded = false;
-            }
-        }
-        if (loaded)
-            core::ensureChecklistStep(file);
-        // A document without headers and footers gets both (the file read may have brought its own).
-        if (TextControl1->headerFooter() == 0)
-            TextControl1->setHeaderFooter(wp::Header | wp::Footer);
-        const bool named = !path.trimmed().isEmpty();
-        const bool planFile = named && openedFile().isPlanFile();
-        if (planFile) {
-            core::createBackup(path);
-            core::mnu(QStringLiteral("mnuFileDelPlan"))->setEnabled(true);
-            core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
-        }
-        applyStates();
-        core::FileMenuItems items;
-        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
-        items.revert = menuItem(QStringLiteral("mnuRevert"));
-        items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")),
-                      toolbarButton(QStringLiteral("save"))};
-        core::setFileMenus(openedFile(), items, named && saveLocked());
-        core::loadMargins(slot);
-        menuItem(QStringLiteral("mnuFilePageSetup"))->setEnabled(named);
-        if (named) {
-            setDefaultTabs();
-            setWindowTitle(core::fileCaption(openedFile()));
-        }
-        core::noteLoadedFile(*this, openedFile());
-    } catch (const db::Error &e) {
-        rt::msgBox(QStringLiteral("Caught an error ") + QString::number(e.number()) + QStringLiteral("( ") +
-                   e.description() + QStringLiteral(") in frmEditor.txtName_Change()"));
+    TextControl1->setText(QString());
+    if (file.fileName == QLatin1String("Linked SS Instructions NBus.doc") ||
+        file.fileName == QLatin1String("Linked SS Instructions EBus.doc"))
+        TextControl1->setPageMarginTop(kLinkedInstructionsTop);
+}
+
+bool frmEditor::readFile(const core::OpenedFile &file)
+{
+    // A name with no file behind it gives an empty document under that name.
+    const QString &path = file.path;
+    const QString onDisk = rt::resolveCase(path);
+    if (!file.isNamed() || !rt::fileExists(onDisk))
+        return true;
+    const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;
+    const int error = TextControl1->load(onDisk, 0, rich ? wp::FormatRtf : wp::FormatDoc);
+    if (!error)
+        return true;
+    if (error == wp::ErrNotRichText)
+        rt::msgBox(path + QStringLiteral(" cannot be loaded.  Not an RTF file?"));
+    else if (error == wp::ErrUnsupportedData)
+        rt::msgBox(QStringLiteral("The data in ") + path +
+                   QStringLiteral(" cannot be opened in this editor, which supports only .RTF and .TX files."));
+    else
+        rt::msgBox(QStringLiteral("Caught an error ") + QString::number(error) + QStringLiteral("( ") +
+                   TextControl1->lastError() + QStringLiteral(") in frmEditor.txtName_Change()"));
+    return false;
+}
+
+void frmEditor::clearFile()
+{
+    TextControl1->setText(QString());
+}
+
+void frmEditor::showFileState(const core::OpenedFile &file)
+{
+    // A document without headers and footers gets both (the file read may have brought its own).
+    if (TextControl1->headerFooter() == 0)
+        TextControl1->setHeaderFooter(wp::Header | wp::Footer);
+    if (file.isPlanFile()) {
+        core::mnu(QStringLiteral("mnuFileDelPlan"))->setEnabled(true);
+        core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);
     }
+    applyStates();
+    core::loadMargins(slot());
+    menuItem(QStringLiteral("mnuFilePageSetup"))->setEnabled(file.isNamed());
+    if (file.isNamed())
+        setDefaultTabs();
+}
+
+core::FileMenuItems frmEditor::fileMenuItems()
+{
+    core::FileMenuItems items;
+    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+    items.revert = menuItem(QStringLiteral("mnuRevert"));
+    items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")),
+                  toolbarButton(QStringLiteral("save"))};
+    return items;
+}
+
+void frmEditor::finishLoad(const core::OpenedFile &)
+{
     show();
     TextControl1->setFocus();
     TextControl1->setSelStart(0);
     TextControl1->setSelLength(0);
     update();
+}
+
+void frmEditor::endLoad()
+{
     m_loading = false;
     setBusy(false);
-    setDirty(false);
-    return loaded;
+}
+
+void frmEditor::reportLoadError(const db::Error &e)
+{
+    rt::msgBox(QStringLiteral("Caught an error ") + QString::number(e.number()) + QStringLiteral("( ") +
+               e.description() + QStringLiteral(") in frmEditor.txtName_Change()"));
 }
 
 void frmEditor::showEvent(QShowEvent *event)

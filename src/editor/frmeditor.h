@@ -120,7 +120,16 @@ public slots:
     void Toolbar1_ButtonClick(const QString &key);
 
 protected:
-    bool loadFile(const core::OpenedFile &file) override;
+    void beginLoad(const core::OpenedFile &file) override;
+    bool readFile(const core::OpenedFile &file) override;
+    // A document that cannot be read leaves the window empty and untitled.
+    FailedLoad failedLoad() const override { return FailedLoad::ShowEmpty; }
+    void clearFile() override;
+    void showFileState(const core::OpenedFile &file) override;
+    core::FileMenuItems fileMenuItems() override;
+    void finishLoad(const core::OpenedFile &file) override;
+    void endLoad() override;
+    void reportLoadError(const db::Error &e) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void showEvent(QShowEvent *event) override;
@@ -128,9 +137,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    // The loader's states of step 7 and its save lock (the toolbar and menu rules).
+    // The loader's states of step 7 (the toolbar and menu rules).
     void applyStates();
-    bool saveLocked() const;
     void setDefaultTabs();
     void setCompleteCaption();
     // Writes the document to `path` (rich text or the control's own format), atomically; says so

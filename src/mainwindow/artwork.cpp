@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -375,7 +376,13 @@ QIcon programIcon()
 
 QColor workspaceColor()
 {
-    return QColor(171, 171, 171);
+    // The palette's shade behind documents, as a multiple-document area takes it. The start
+    // screen writes its hints on it in white and yellow, so a light shade is darkened until they
+    // read well (a dark palette's shade is dark already).
+    QColor c = QApplication::palette().color(QPalette::Dark);
+    for (int i = 0; i < 12 && qGray(c.rgb()) > 110; ++i)
+        c = c.darker(115);
+    return c;
 }
 
 } // namespace mainwindow

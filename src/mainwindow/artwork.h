@@ -14,7 +14,8 @@ namespace mainwindow {
 QPixmap startPicture(const QString &page);
 QIcon toolbarIcon(const QString &pictureKey);
 QIcon programIcon();
-// The background behind windows and pictures (the desktop's application workspace colour).
+// The background behind windows and pictures (the palette's application workspace shade), dark
+// enough for light text.
 QColor workspaceColor();
 
 } // namespace mainwindow

@@ -131,8 +131,8 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     txtSpreadPath = new QLineEdit(Frame3);
     cmdDetectSpread = new QPushButton(QStringLiteral("Dete&ct"), Frame3);
     cmdBrowseSpread = new QPushButton(QStringLiteral("Bro&wse"), Frame3);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("O&K"), this);
+    cmdCancel = new QPushButton(QStringLiteral("C&ancel"), this);
 
     // Laid out as designed (7905 x 4950 twips at the least), growing with the font.
     for (auto [box, check, path, detect, browse] :

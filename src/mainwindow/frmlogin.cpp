@@ -133,7 +133,7 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     cmdLogin = new QPushButton(QStringLiteral("&Log In"), this);
     cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
     cmdLogin->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdNewUser = new QPushButton(QStringLiteral("&New User"), this);
     cmdNewUser->setObjectName(QStringLiteral("cmdNewUser"));

@@ -95,17 +95,17 @@ frmPrintNums::frmPrintNums(QWidget *parent) : QDialog(parent)
     udnFrom = new UpDown(medFrom, this);
     udnTo = new UpDown(medTo, this);
     Frame1 = new QGroupBox(this);
-    opt[0] = new QRadioButton(QStringLiteral("Print All Numbers"), Frame1);
-    opt[1] = new QRadioButton(QStringLiteral("Print Odds Only"), Frame1);
-    opt[2] = new QRadioButton(QStringLiteral("Print Evens Only"), Frame1);
+    opt[0] = new QRadioButton(QStringLiteral("Print &All Numbers"), Frame1);
+    opt[1] = new QRadioButton(QStringLiteral("Print &Odds Only"), Frame1);
+    opt[2] = new QRadioButton(QStringLiteral("Print &Evens Only"), Frame1);
     opt[0]->setChecked(true);
     auto *frame = new QVBoxLayout(Frame1);
     for (QRadioButton *o : opt)
         frame->addWidget(o);
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdPrint->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    // Enter prints, or presses the button that has the focus.
+    cmdPrint->setDefault(true);
     txFoot = new wp::TextControl(this);
     txFoot->setTextFont(QFont(QStringLiteral("Arial")));
     txFoot->hide();

@@ -39,10 +39,10 @@ frmPrintPlan::frmPrintPlan(QWidget *parent)
                                  QStringLiteral("Move and re-order the sections of the plan you wish to print from the "
                                                 "list on the left to the list on the right."),
                                  QStringLiteral("Don't Print These Sections"), QStringLiteral("Print These Sections"),
-                                 QStringLiteral("Print Plan")})
+                                 QStringLiteral("&Print Plan")})
 {
     setObjectName(QStringLiteral("frmPrintPlan"));
-    chkPrintToFile = new QCheckBox(QStringLiteral("Print to file"), this);
+    chkPrintToFile = new QCheckBox(QStringLiteral("Print to &file"), this);
     m_underFilter->addWidget(chkPrintToFile);
     // Reached where it stands, under the filter box, not after the buttons.
     setTabOrder(chkCompleted, chkPrintToFile);

@@ -25,7 +25,7 @@ frmSaveParts::frmSaveParts(QWidget *parent)
                        "and separate .xls spreadsheet files. These files can then be opened in Word and Excel (or "
                        "compatibles). Note: These files cannot be re-divided into the original plan files."),
                    QStringLiteral("Don't Save These Sections"), QStringLiteral("Save These Sections"),
-                   QStringLiteral("Save To Zip File")})
+                   QStringLiteral("&Save To Zip File")})
 {
     setObjectName(QStringLiteral("frmSaveParts"));
     Label1b = new QLabel(QStringLiteral("Select plan parts to be saved from the list on the left, and move them to the "

@@ -45,9 +45,9 @@ SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(
     cmdDown = button(QStringLiteral("v"), QString());
     for (QPushButton *b : {cmdMoveIn, cmdMoveOut, cmdMoveAllIn, cmdMoveAllOut, cmdUp, cmdDown})
         b->setFixedWidth(40);
-    chkCompleted = new QCheckBox(QStringLiteral("Show Only Completed Sections"), this);
+    chkCompleted = new QCheckBox(QStringLiteral("Show Only &Completed Sections"), this);
     cmdPrint = button(t.button, QString());
-    cmdCancel = button(QStringLiteral("Close"), QString());
+    cmdCancel = button(QStringLiteral("C&lose"), QString());
     // Enter anywhere else runs the dialog's command.
     cmdPrint->setDefault(true);
     TextCtrl = new wp::TextControl(this);

@@ -94,7 +94,7 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
 
     cmdRevert = new QPushButton(QStringLiteral("Revert"), this);
     cmdRevert->setObjectName(QStringLiteral("cmdRevert"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdRevert->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);

@@ -85,11 +85,11 @@ frmImport::frmImport(QWidget *parent) : QDialog(parent)
     List1 = new QListWidget(this);
     Label1->setBuddy(List1);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp})
-        b->setAutoDefault(false);
+    // Enter presses OK, or the button that has the focus.
+    cmdOK->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Panel3D1);
     layout->addWidget(Label1);

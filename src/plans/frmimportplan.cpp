@@ -27,8 +27,8 @@ frmImportPlan::frmImportPlan(QWidget *parent) : QDialog(parent)
                                        "will be lost."),
                         this);
     Label1->setWordWrap(true);
-    optImport[0] = new QRadioButton(QStringLiteral("Overwrite Current Plan"), this);
-    optImport[1] = new QRadioButton(QStringLiteral("Import As A New Plan"), this);
+    optImport[0] = new QRadioButton(QStringLiteral("O&verwrite Current Plan"), this);
+    optImport[1] = new QRadioButton(QStringLiteral("&Import As A New Plan"), this);
     optImport[0]->setObjectName(QStringLiteral("optImport0"));
     optImport[1]->setObjectName(QStringLiteral("optImport1"));
     optImport[0]->setChecked(true);
@@ -36,12 +36,12 @@ frmImportPlan::frmImportPlan(QWidget *parent) : QDialog(parent)
     txtPlanName->setObjectName(QStringLiteral("txtPlanName"));
     txtPlanName->setEnabled(false);
     lblBadChars = frmPlanName::newBadCharsLabel(this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    // Enter presses OK, or the button that has the focus.
+    cmdOK->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -65,10 +65,10 @@ frmMaster::frmMaster(QWidget *parent) : QDialog(parent)
     Label1->setMinimumWidth(420);
     auto *panelLayout = new QVBoxLayout(Panel3D1);
     panelLayout->addWidget(Label1);
-    cmdOpen = new QPushButton(QStringLiteral("Open Master"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    cmdOpen->setAutoDefault(false);
-    cmdHelp->setAutoDefault(false);
+    cmdOpen = new QPushButton(QStringLiteral("&Open Master"), this);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    // Enter opens, or presses the button that has the focus.
+    cmdOpen->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Panel3D1);
     auto *buttons = new QHBoxLayout;

@@ -55,11 +55,11 @@ frmPlanFileList::frmPlanFileList(QWidget *parent) : QDialog(parent)
     Label1 = new QLabel(this);
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp})
-        b->setAutoDefault(false);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    // Enter presses OK, or the button that has the focus.
+    cmdOK->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(List1);

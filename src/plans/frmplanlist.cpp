@@ -70,7 +70,7 @@ frmPlanList::frmPlanList(QWidget *parent) : QDialog(parent)
     List1->header()->setSectionsClickable(false); // the rows keep the database's order
     List1->header()->setSectionsMovable(false);
     List1->setMinimumSize(560, 240);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(List1);

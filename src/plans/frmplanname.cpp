@@ -128,7 +128,7 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     optPlanType[0] = new QRadioButton(QStringLiteral("Plan For A Ne&w Business"), this);
     optPlanType[1] = new QRadioButton(QStringLiteral("Plan For An E&xisting Business"), this);
     optPlanType[0]->setChecked(true);
-    chkLinked = new QCheckBox(QStringLiteral("Use &Workbook Instead of Separate Spreadsheets (recommended)."), this);
+    chkLinked = new QCheckBox(QStringLiteral("Use Wor&kbook Instead of Separate Spreadsheets (recommended)."), this);
     chkLinked->setChecked(true);
     // Two paragraphs that wrap to the window: the box shows them whole, without scrolling.
     Text1 = new QLabel(QStringLiteral("(Checked) Spreadsheet Workbook: The spreadsheets in the workbook are integrated "
@@ -149,7 +149,7 @@ frmPlanName::frmPlanName(QWidget *parent) : QDialog(parent)
     Text1->setBackgroundRole(QPalette::Base);
     Text1->setAutoFillBackground(true);
     cmdAccept = new QPushButton(QStringLiteral("&Accept"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdClear = new QPushButton(QStringLiteral("C&lear"), this);
     // Enter in the name box belongs to its own filter; anywhere else it presses the focused
     // button, or Accept.

@@ -67,10 +67,10 @@ frmTerms::frmTerms()
     cbInvoice->setObjectName(QStringLiteral("cbInvoice"));
     cbInvoice->addItems({QStringLiteral("30 Days"), QStringLiteral("60 Days"), QStringLiteral("90 Days")});
     Label2[1]->setBuddy(cbInvoice);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("C&ancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *name = new QHBoxLayout;

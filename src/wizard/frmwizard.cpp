@@ -119,7 +119,7 @@ frmWizard::frmWizard(const QString &path, bool newBiz, QWidget *parent)
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
     cmdNext = new QPushButton(QStringLiteral("&Next"), this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     // Enter presses the focused button, and Next (Finish) anywhere else.
     cmdNext->setDefault(true);

@@ -27,11 +27,11 @@ StepCogs::StepCogs(QWidget *parent) : WizardStep(parent)
     lvcogs->setEditTriggers(QAbstractItemView::EditKeyPressed);
     body->addWidget(lvcogs, 1);
     auto *buttons = new QHBoxLayout;
-    cmdCogAddCat = new QPushButton(QStringLiteral("Add Category"), this);
+    cmdCogAddCat = new QPushButton(QStringLiteral("&Add Category"), this);
     cmdCogAddCat->setObjectName(QStringLiteral("cmdCogAddCat"));
-    cmdRemoveCat = new QPushButton(QStringLiteral("Remove Category"), this);
+    cmdRemoveCat = new QPushButton(QStringLiteral("Re&move Category"), this);
     cmdRemoveCat->setObjectName(QStringLiteral("cmdRemoveCat"));
-    cmdRenameCat = new QPushButton(QStringLiteral("Rename Category"), this);
+    cmdRenameCat = new QPushButton(QStringLiteral("&Rename Category"), this);
     cmdRenameCat->setObjectName(QStringLiteral("cmdRenameCat"));
     buttons->addStretch();
     buttons->addWidget(cmdCogAddCat);

@@ -17,7 +17,7 @@ StepIntro::StepIntro(QWidget *parent) : WizardStep(parent)
 {
     RichTextBox1 = new QTextBrowser(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
-    chkHide = new QCheckBox(QStringLiteral("Hide this screen in the future"), this);
+    chkHide = new QCheckBox(QStringLiteral("Hi&de this screen in the future"), this);
     chkHide->setObjectName(QStringLiteral("chkHide"));
     body->addWidget(RichTextBox1, 1);
     body->addWidget(chkHide);

@@ -23,7 +23,7 @@ StepNetWorth::StepNetWorth(QWidget *parent) : WizardStep(parent)
         "legal structure from the choices below. If your business is a partnership, type in names and percent of "
         "equity owned for each of the partners.")));
     auto *group = new QButtonGroup(this);
-    const char *names[] = {"Proprietorship", "Partnership", "Corporation"};
+    const char *names[] = {"&Proprietorship", "Par&tnership", "C&orporation"};
     for (int i = 0; i < 3; ++i) {
         optCompanyType[i] = new QRadioButton(QString::fromLatin1(names[i]), this);
         optCompanyType[i]->setObjectName(QStringLiteral("optCompanyType%1").arg(i));

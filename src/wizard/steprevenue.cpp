@@ -25,6 +25,7 @@ StepRevenue::StepRevenue(QWidget *parent) : WizardStep(parent)
     dlServicecat = new XalList(this);
     dlServicecat->setObjectName(QStringLiteral("dlServicecat"));
     dlServicecat->setInvoiceMode(true);
+    dlServicecat->setAccessKeys(u'i', u'l', u't');
     dlServicecat->setMinimumSize(4230 / 15, 1890 / 15);
     body->addWidget(dlServicecat, 1);
     QLabel *note =

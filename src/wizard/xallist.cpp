@@ -41,16 +41,30 @@ QString termsOf(const frmTerms &dlg)
 }
 } // namespace
 
+void XalList::setAccessKeys(QChar add, QChar del, QChar edit)
+{
+    const auto mark = [](QPushButton *b, QChar key) {
+        QString text = b->text().remove(u'&');
+        const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            text.insert(at, u'&');
+        b->setText(text);
+    };
+    mark(cmdAddItem, add);
+    mark(cmdDeleteItem, del);
+    mark(cmdEditItem, edit);
+}
+
 XalList::XalList(QWidget *parent) : QWidget(parent)
 {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cmdAddItem = new QPushButton(QStringLiteral("Add Item"), this);
+    cmdAddItem = new QPushButton(QStringLiteral("&Add Item"), this);
     cmdAddItem->setObjectName(QStringLiteral("cmdAddItem"));
-    cmdDeleteItem = new QPushButton(QStringLiteral("Delete Item"), this);
+    cmdDeleteItem = new QPushButton(QStringLiteral("&Delete Item"), this);
     cmdDeleteItem->setObjectName(QStringLiteral("cmdDeleteItem"));
-    cmdEditItem = new QPushButton(QStringLiteral("Edit Item"), this);
+    cmdEditItem = new QPushButton(QStringLiteral("&Edit Item"), this);
     cmdEditItem->setObjectName(QStringLiteral("cmdEditItem"));
     UpDown1Up = new QToolButton(this);
     UpDown1Up->setArrowType(Qt::UpArrow);

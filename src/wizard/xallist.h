@@ -25,6 +25,8 @@ public:
     CategoryList *list() const { return m_list; }
     bool InvoiceMode() const { return m_invoiceMode; }
     void setInvoiceMode(bool on) { m_invoiceMode = on; }
+    // The access keys of Add, Delete and Edit, for a second list on one screen.
+    void setAccessKeys(QChar add, QChar del, QChar edit);
 
     // Shows the list's entries again (after something else changed it).
     void refresh();

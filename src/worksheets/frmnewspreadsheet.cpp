@@ -383,115 +383,108 @@ void frmNewSpreadsheet::applyEditLock()
 
 bool frmNewSpreadsheet::saveLocked() const
 {
-    // Library workbooks (examples, instructions, anything opened for reading) keep their file.
-    return editMode() == 1 || openedFile().isLibraryReading();
+    // A workbook opened for reading keeps its file too.
+    return editMode() == 1 || core::PlanWindow::saveLocked();
 }
 
-void frmNewSpreadsheet::loadFailed(const QString &message)
+void frmNewSpreadsheet::beginLoad(const core::OpenedFile &)
 {
-    m_loading = false;
-    if (!message.isEmpty())
-        rt::msgBox(message, rt::vbExclamation, QStringLiteral("Nonfatal Error"));
-    unload(true);
+    m_loading = true;
 }
 
-bool frmNewSpreadsheet::loadFile(const core::OpenedFile &file)
+bool frmNewSpreadsheet::readFile(const core::OpenedFile &file)
 {
     const QString &path = file.path;
-    if (path.trimmed().isEmpty()) {
+    if (!file.isNamed()) {
         // A blank workbook, unlocked cells under protection.
-        m_loading = true;
-        sht->setReadOnly(false);
         sht->setFileName(QString());
         ssInitTable(book());
         ssSetSelection(book(), -1, -1, 0, 0);
         ssSetProtection(book(), 0, 0);
         ssSetEnableProtection(book(), -1);
         ssSetSelection(book(), 1, 1, 1, 1);
-        setWindowTitle(QStringLiteral("Financial Workbook"));
-        show();
-        fillSheetList();
-        m_loading = false;
-        setDirty(false);
         return true;
     }
-    m_loading = true;
-    const QString name = rt::getFileName(path, true);
-    try {
-        const bool planFile = !core::session.currentPlan.isEmpty() && file.listedSection;
-        // A missing plan file starts as a copy of its template (the user has been told when
-        // there is none).
-        try {
-            if (!core::makeFromTemplateOnFirstUse(file)) {
-                loadFailed(QString());
-                return false;
-            }
-        } catch (const db::Error &e) {
-            loadFailed(QStringLiteral("Error number ") + QString::number(e.number()) +
-                       QStringLiteral(" occurred while initializing ") + path + QStringLiteral(" from ") +
-                       core::templateFor(name) + QStringLiteral("."));
-            return false;
-        }
-        const QString onDisk = rt::resolveCase(path);
-        if (rt::fileExists(onDisk)) {
-            sht->setLoading(true);
-            try {
-                book()->read(onDisk);
-            } catch (const sheet::SheetError &e) {
-                sht->setLoading(false);
-                rt::msgBox(path + QStringLiteral(" cannot be opened: ") + e.text(), rt::vbExclamation,
-                           QStringLiteral("Nonfatal Error"));
-                // A window that showed another workbook goes on showing it; a new one closes.
-                const QString previous = sht->fileName();
-                if (previous.isEmpty() || !isVisible()) {
-                    loadFailed(QString());
-                } else {
-                    setHeldFile(m_shownFile);
-                    m_loading = false;
-                }
-                return false;
-            }
-            sht->setLoading(false);
-            sht->setFileName(path);
-            book()->setUndoPoint();
-        } else if (!planFile) {
-            // Nothing to show: a file that is not there is not made up here.
-            loadFailed(path + QStringLiteral(" does not exist."));
-            return false;
-        }
-        core::ensureChecklistStep(file);
-        setWindowTitle(core::fileCaption(file));
-        show();
-        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
-            menuItem(QLatin1String(item))->setEnabled(true);
-        // The save button goes with the Save item.
-        QAction *saveButton = worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save"));
-        if (saveButton)
-            saveButton->setEnabled(true);
-        core::FileMenuItems items;
-        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
-        items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-        items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")), saveButton};
-        core::setFileMenus(file, items, saveLocked());
-        // A workbook opened read-only (another process may have it) takes no typing, and offers no
-        // commands that change it.
-        sht->setReadOnly(editMode() == 1);
-        if (editMode() == 1)
-            setEditMenusVisible(false);
-        ssSetActiveCell(book(), 1, 1);
-        toolbars->state()->fillBoxes();
-        toolbars->state()->refresh();
-        core::noteLoadedFile(*this, file);
-        m_lastSheet = 0;
-        fillSheetList();
-        m_shownFile = file;
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("txtName_Change"));
+    const QString onDisk = rt::resolveCase(path);
+    if (!rt::fileExists(onDisk)) {
+        // A section of the open plan starts empty; anything else that is not there is not made up.
+        if (!core::session.currentPlan.isEmpty() && file.listedSection)
+            return true;
+        rt::msgBox(path + QStringLiteral(" does not exist."), rt::vbExclamation, QStringLiteral("Nonfatal Error"));
+        return false;
     }
-    m_loading = false;
-    setDirty(false);
-    sht->setFocus();
+    sht->setLoading(true);
+    try {
+        book()->read(onDisk);
+    } catch (const sheet::SheetError &e) {
+        sht->setLoading(false);
+        rt::msgBox(path + QStringLiteral(" cannot be opened: ") + e.text(), rt::vbExclamation,
+                   QStringLiteral("Nonfatal Error"));
+        return false;
+    }
+    sht->setLoading(false);
+    sht->setFileName(path);
+    book()->setUndoPoint();
     return true;
+}
+
+void frmNewSpreadsheet::showFileState(const core::OpenedFile &)
+{
+    for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
+        menuItem(QLatin1String(item))->setEnabled(true);
+    if (QAction *saveButton = worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save")))
+        saveButton->setEnabled(true);
+    // A workbook opened read-only (another process may have it) takes no typing, and offers no
+    // commands that change it.
+    sht->setReadOnly(editMode() == 1);
+    if (editMode() == 1)
+        setEditMenusVisible(false);
+}
+
+core::FileMenuItems frmNewSpreadsheet::fileMenuItems()
+{
+    core::FileMenuItems items;
+    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+    items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+    // The save button goes with the Save item.
+    items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")),
+                  worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save"))};
+    return items;
+}
+
+QString frmNewSpreadsheet::captionFor(const core::OpenedFile &file) const
+{
+    return file.isNamed() ? core::fileCaption(file) : QStringLiteral("Financial Workbook");
+}
+
+void frmNewSpreadsheet::finishLoad(const core::OpenedFile &)
+{
+    show();
+    ssSetActiveCell(book(), 1, 1);
+    toolbars->state()->fillBoxes();
+    toolbars->state()->refresh();
+    m_lastSheet = 0;
+    fillSheetList();
+    m_loading = false;
+    sht->setFocus();
+}
+
+void frmNewSpreadsheet::endLoad()
+{
+    m_loading = false;
+}
+
+void frmNewSpreadsheet::reportLoadError(const db::Error &e)
+{
+    rt::reportError(e.number(), e.description(), QStringLiteral("txtName_Change"));
+}
+
+void frmNewSpreadsheet::reportTemplateError(const core::OpenedFile &file, const db::Error &e)
+{
+    rt::msgBox(QStringLiteral("Error number ") + QString::number(e.number()) +
+                   QStringLiteral(" occurred while initializing ") + file.path + QStringLiteral(" from ") +
+                   core::templateFor(file.fileName) + QStringLiteral("."),
+               rt::vbExclamation, QStringLiteral("Nonfatal Error"));
 }
 
 void frmNewSpreadsheet::fillSheetList()
@@ -906,7 +899,6 @@ void frmNewSpreadsheet::Form_Unload()
 {
     // The Show Options dialog goes with the window it serves.
     frmSSShowOpt::closeFor(this);
-    m_shownFile = core::OpenedFile{};
     core::PlanWindow::Form_Unload();
 }
 

@@ -135,9 +135,19 @@ public slots:
     void mnuHelpWorksheet_Click();
     void mnuHelpQRV_Click();
 
+    bool saveLocked() const override;
+
 protected:
     void Form_Load() override;
-    bool loadFile(const core::OpenedFile &file) override;
+    void beginLoad(const core::OpenedFile &file) override;
+    bool readFile(const core::OpenedFile &file) override;
+    void showFileState(const core::OpenedFile &file) override;
+    core::FileMenuItems fileMenuItems() override;
+    QString captionFor(const core::OpenedFile &file) const override;
+    void finishLoad(const core::OpenedFile &file) override;
+    void endLoad() override;
+    void reportLoadError(const db::Error &e) override;
+    void reportTemplateError(const core::OpenedFile &file, const db::Error &e) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void Form_Unload() override;
@@ -155,8 +165,6 @@ private:
     // Fills the sheet list and shows the first sheet; listSheets only fills it.
     void fillSheetList();
     void listSheets();
-    bool saveLocked() const;
-    void loadFailed(const QString &message);
     void applyEditLock();
     // kind 0 horizontal, 1 vertical, 2 both; at the active cell.
     void setPageBreak(int kind, bool clear);
@@ -178,5 +186,4 @@ private:
     bool m_inSaveOffer = false;
     bool m_wizardRunning = false;
     bool m_editMenus = true;
-    core::OpenedFile m_shownFile; // the workbook the window shows
 };

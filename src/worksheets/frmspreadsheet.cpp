@@ -302,11 +302,6 @@ bool frmSpreadsheet::isReadOnly() const
     return editMode() == 1 || saveLocked();
 }
 
-bool frmSpreadsheet::saveLocked() const
-{
-    return openedFile().isLibraryReading();
-}
-
 namespace {
 bool sameView(const sheet::ViewSettings &a, const sheet::ViewSettings &b)
 {
@@ -384,8 +379,6 @@ void frmSpreadsheet::setEnableProtection(bool on)
 
 void frmSpreadsheet::Form_Load()
 {
-    m_shown = false;
-    m_loadedPath.clear();
     setWindowTitle(QStringLiteral("Spreadsheet"));
     setEditMenusVisible(true);
     core::PlanWindow::setEditMode(0);
@@ -414,90 +407,89 @@ void frmSpreadsheet::newBlankSheet()
     loadPath(QString());
 }
 
-bool frmSpreadsheet::loadFile(const core::OpenedFile &file)
+void frmSpreadsheet::beginLoad(const core::OpenedFile &)
 {
-    const QString &path = file.path;
-    QStringList readWarnings; // what the file held that the book could not take as it was
-    sheet::Workbook *book = sht->book();
     m_loading = true;
-    const bool blank = path.trimmed().isEmpty();
-    try {
-        if (blank) {
-            ssSetSelection(book, -1, -1, 0, 0);
-            ssSetProtection(book, 0, 0);
-            ssSetEnableProtection(book, 1);
-            ssSetSelection(book, 1, 1, 1, 1);
-        } else {
-            // The template question and its messages are the core's; nothing to show when it fails.
-            if (!core::makeFromTemplateOnFirstUse(file)) {
-                m_loading = false;
-                unload(true);
-                return false;
-            }
-            const QString onDisk = rt::resolveCase(path);
-            if (rt::fileExists(onDisk)) {
-                try {
-                    sht->setLoading(true);
-                    sheet::readWorkbookFile(*book, onDisk, nullptr, &readWarnings);
-                    sht->setLoading(false);
-                } catch (const sheet::SheetError &e) {
-                    sht->setLoading(false);
-                    rt::msgBox(QStringLiteral("The worksheet ") + path + QStringLiteral(" cannot be opened: ") +
-                                   e.text(),
-                               rt::vbExclamation);
-                    m_loading = false;
-                    if (m_shown) {
-                        // The window keeps the file it showed, under its own name.
-                        setHeldFile(m_loadedFile);
-                    } else {
-                        unload(true);
-                    }
-                    return false;
-                }
-            }
-            core::ensureChecklistStep(file);
-        }
-        // Caption: the plan's name for a file of one of the user's plans, then the file's title.
-        setWindowTitle(blank ? core::fileTitle(QString()) : core::fileCaption(file));
-        for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
-            menuItem(QString::fromLatin1(item))->setEnabled(true);
-        QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"));
-        if (saveButton)
-            saveButton->setEnabled(true);
-        core::FileMenuItems items;
-        items.complete = menuItem(QStringLiteral("mnuFileComplete"));
-        items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-        items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")), saveButton};
-        core::setFileMenus(file, items, saveLocked());
-        // A file opened read-only (another process may have it) takes no typing, and offers no
-        // commands that change it.
-        sht->setReadOnly(editMode() == 1);
-        if (editMode() == 1)
-            setEditMenusVisible(false);
-        sht->setTitle(blank ? QString() : path);
-        ssSetActiveCell(book, 1, 1);
-        book->setUndoPoint();
-        toolbars->state()->fillBoxes();
-        toolbars->state()->refresh();
-        core::noteLoadedFile(*this, file);
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("frmSpreadsheet.txtName_Change"));
-        if (core::docSlot *s = core::slotOf(this))
-            s->fileName = blank ? QString() : path;
+    m_readWarnings.clear();
+}
+
+bool frmSpreadsheet::readFile(const core::OpenedFile &file)
+{
+    sheet::Workbook *book = sht->book();
+    if (!file.isNamed()) {
+        ssSetSelection(book, -1, -1, 0, 0);
+        ssSetProtection(book, 0, 0);
+        ssSetEnableProtection(book, 1);
+        ssSetSelection(book, 1, 1, 1, 1);
+        return true;
     }
-    m_loadedPath = blank ? QString() : path;
-    m_loadedFile = file;
-    m_shown = true;
+    const QString onDisk = rt::resolveCase(file.path);
+    if (!rt::fileExists(onDisk))
+        return true;
+    try {
+        sht->setLoading(true);
+        sheet::readWorkbookFile(*book, onDisk, nullptr, &m_readWarnings);
+        sht->setLoading(false);
+    } catch (const sheet::SheetError &e) {
+        sht->setLoading(false);
+        rt::msgBox(QStringLiteral("The worksheet ") + file.path + QStringLiteral(" cannot be opened: ") + e.text(),
+                   rt::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmSpreadsheet::showFileState(const core::OpenedFile &)
+{
+    for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
+        menuItem(QString::fromLatin1(item))->setEnabled(true);
+    if (QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save")))
+        saveButton->setEnabled(true);
+    // A file opened read-only (another process may have it) takes no typing, and offers no
+    // commands that change it.
+    sht->setReadOnly(editMode() == 1);
+    if (editMode() == 1)
+        setEditMenusVisible(false);
+}
+
+core::FileMenuItems frmSpreadsheet::fileMenuItems()
+{
+    core::FileMenuItems items;
+    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+    items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+    items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")),
+                  worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"))};
+    return items;
+}
+
+QString frmSpreadsheet::captionFor(const core::OpenedFile &file) const
+{
+    // The plan's name for a file of one of the user's plans, then the file's title.
+    return file.isNamed() ? core::fileCaption(file) : core::fileTitle(QString());
+}
+
+void frmSpreadsheet::finishLoad(const core::OpenedFile &file)
+{
+    sheet::Workbook *book = sht->book();
+    sht->setTitle(file.isNamed() ? file.path : QString());
+    ssSetActiveCell(book, 1, 1);
+    book->setUndoPoint();
+    toolbars->state()->fillBoxes();
+    toolbars->state()->refresh();
     m_loading = false;
-    setDirty(false);
     noteViewAsSaved();
     show();
     sht->setFocus();
-    if (!readWarnings.isEmpty())
-        rt::msgBox(QStringLiteral("The worksheet ") + path + QStringLiteral(" was opened with these changes:") +
-                       core::crlf + core::crlf + worksheets::warningLines(readWarnings),
+    if (!m_readWarnings.isEmpty())
+        rt::msgBox(QStringLiteral("The worksheet ") + file.path + QStringLiteral(" was opened with these changes:") +
+                       core::crlf + core::crlf + worksheets::warningLines(m_readWarnings),
                    rt::vbInformation);
-    return true;
+}
+
+void frmSpreadsheet::endLoad()
+{
+    m_loading = false;
+    m_readWarnings.clear();
 }
 
 void frmSpreadsheet::reload()
@@ -743,9 +735,6 @@ bool frmSpreadsheet::Form_QueryUnload()
 void frmSpreadsheet::Form_Unload()
 {
     frmSSShowOpt::closeFor(this);
-    m_shown = false;
-    m_loadedPath.clear();
-    m_loadedFile = core::OpenedFile{};
     core::PlanWindow::Form_Unload();
 }
 

@@ -131,7 +131,13 @@ public slots:
 
 protected:
     void Form_Load() override;
-    bool loadFile(const core::OpenedFile &file) override;
+    void beginLoad(const core::OpenedFile &file) override;
+    bool readFile(const core::OpenedFile &file) override;
+    void showFileState(const core::OpenedFile &file) override;
+    core::FileMenuItems fileMenuItems() override;
+    QString captionFor(const core::OpenedFile &file) const override;
+    void finishLoad(const core::OpenedFile &file) override;
+    void endLoad() override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
     void Form_Unload() override;
@@ -151,8 +157,6 @@ private:
     void markChanged();
     // Shows a command's message and marks the window changed when the command says so.
     void report(const worksheets::CommandResult &result);
-    // Library examples and instructions keep their file as it is.
-    bool saveLocked() const;
     // Writes the book to the window's file; says why when it cannot.
     bool writeOwnFile(const QString &path);
     // False when the user declines to save a worksheet in Excel format that leaves things out.
@@ -171,9 +175,7 @@ private:
 
     QHash<QString, QPointer<QAction>> m_items;
     QHash<QString, QPointer<QMenu>> m_menus;
-    QString m_loadedPath; // the file the book holds; "" for a blank sheet
-    core::OpenedFile m_loadedFile;
-    bool m_shown = false; // the window has shown a file since it was loaded
+    QStringList m_readWarnings; // what the file read held that the book could not take as it was
     bool m_loading = false;
     sheet::ViewSettings m_viewAsSaved;
 };

@@ -57,8 +57,8 @@ frmSSShowOpt::frmSSShowOpt(QWidget *parent) : QDialog(parent)
     SSFrame2 = new QGroupBox(QStringLiteral("Maximum Displayed"), this);
     txtRow = new QLineEdit(SSFrame2);
     txtCol = new QLineEdit(SSFrame2);
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1 = new QPushButton(QStringLiteral("O&K"), this);
+    Command2 = new QPushButton(QStringLiteral("C&ancel"), this);
     Command1->setDefault(true);
     for (QComboBox *c : {Selections, HScrollBar, VScrollBar})
         fillList(c, 0);

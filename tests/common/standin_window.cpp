@@ -71,59 +71,66 @@ QString StandInWindow::text() const
     return m_edit->toPlainText();
 }
 
-bool StandInWindow::loadFile(const OpenedFile &file)
+void StandInWindow::beginLoad(const OpenedFile &)
 {
-    const QString &path = file.path;
     m_loading = true;
     m_edit->clear();
-    const bool document = kind() == Editor;
-    const bool named = !path.trimmed().isEmpty();
-    try {
-        if (named) {
-            if (document) {
-                if (const std::optional<QString> problem = checkDocument(path)) {
-                    m_loading = false;
-                    if (!problem->isEmpty())
-                        rt::msgBox(*problem);
-                    // The window holds no file and stays hidden.
-                    setHeldFile(describeFile(QStringLiteral(" ")));
-                    return false;
-                }
-            } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
-                const QString tmpl = templateFor(rt::getFileName(path, true));
-                if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {
-                    m_loading = false;
-                    rt::msgBox(QStringLiteral("Spreadsheet was not created because its template (") + tmpl +
-                                   QStringLiteral(") could not be found."),
-                               rt::vbOKOnly, QStringLiteral("Nonfatal Error"));
-                    unload(true);
-                    return false;
-                }
-                QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-            }
-            if (!showFile(rt::resolveCase(path))) {
-                m_loading = false;
-                rt::msgBox(windowName() + QStringLiteral(" is not available yet."));
-                unload(true);
-                return false;
-            }
-            if (rt::fileExists(path) && isaPlanFile(path, PlanFileTest::InPlan))
-                createBackup(path);
-            if (document)
-                loadMargins(slot());
-            updateRecentList(document ? RecentKind::Documents : RecentKind::Worksheets, path);
-            setWindowTitle(fileTitle(path));
-        } else {
-            setWindowTitle(QStringLiteral("Untitled"));
+}
+
+bool StandInWindow::readFile(const OpenedFile &file)
+{
+    if (!file.isNamed())
+        return true;
+    const QString &path = file.path;
+    if (kind() == Editor) {
+        if (const std::optional<QString> problem = checkDocument(path)) {
+            if (!problem->isEmpty())
+                rt::msgBox(*problem);
+            return false;
         }
-    } catch (const db::Error &e) {
-        rt::reportError(e.number(), e.description(), QStringLiteral("Form_Load"));
+    } else if (!rt::fileExists(path) && isaPlanFile(path, PlanFileTest::Listed)) {
+        const QString tmpl = templateFor(rt::getFileName(path, true));
+        if (!rt::fileExists(rt::resolveCase(tmpl)) || !QFile::copy(rt::resolveCase(tmpl), path)) {
+            rt::msgBox(QStringLiteral("Spreadsheet was not created because its template (") + tmpl +
+                           QStringLiteral(") could not be found."),
+                       rt::vbOKOnly, QStringLiteral("Nonfatal Error"));
+            return false;
+        }
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
+    if (!showFile(rt::resolveCase(path))) {
+        rt::msgBox(windowName() + QStringLiteral(" is not available yet."));
+        return false;
+    }
+    return true;
+}
+
+void StandInWindow::showFileState(const OpenedFile &)
+{
+    if (kind() == Editor)
+        loadMargins(slot());
+}
+
+QString StandInWindow::captionFor(const OpenedFile &file) const
+{
+    return file.isNamed() ? fileTitle(file.path) : QStringLiteral("Untitled");
+}
+
+void StandInWindow::finishLoad(const OpenedFile &)
+{
     m_edit->setReadOnly(editMode() == 1);
     m_loading = false;
-    setDirty(false);
     show();
-    return true;
+}
+
+void StandInWindow::endLoad()
+{
+    m_loading = false;
+}
+
+void StandInWindow::reportLoadError(const db::Error &e)
+{
+    rt::reportError(e.number(), e.description(), QStringLiteral("Form_Load"));
 }
 
 bool StandInWindow::showFile(const QString &path)

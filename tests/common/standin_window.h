@@ -20,7 +20,13 @@ public:
     QPlainTextEdit *editor() const { return m_edit; }
 
 protected:
-    bool loadFile(const OpenedFile &file) override;
+    void beginLoad(const OpenedFile &file) override;
+    bool readFile(const OpenedFile &file) override;
+    void showFileState(const OpenedFile &file) override;
+    QString captionFor(const OpenedFile &file) const override;
+    void finishLoad(const OpenedFile &file) override;
+    void endLoad() override;
+    void reportLoadError(const db::Error &e) override;
     void saveCopy(const QString &path) override;
     bool Form_QueryUnload() override;
 

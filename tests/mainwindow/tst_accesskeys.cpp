@@ -1,32 +1,39 @@
 // The keyboard road through every window's menus: each item has an access key, and no two
-// items of one menu (or of one menu bar) share one.
+// items of one menu (or of one menu bar) share one. Every dialog likewise: its buttons and field
+// labels carry keys of their own, and Enter presses a default button.
 
+#include "common/access_keys.h"
 #include "common/core_fixture.h"
+#include "core/globals.h"
+#include "editor/dialogs/frmtabledlg.h"
 #include "main_fixture.h"
+#include "mainwindow/frmappoptions.h"
+#include "mainwindow/frmlogin.h"
+#include "output/frmprintnums.h"
+#include "output/frmprintplan.h"
+#include "output/frmsaveparts.h"
+#include "plans/frmimport.h"
+#include "plans/frmimportplan.h"
+#include "plans/frmmaster.h"
+#include "plans/frmplanfilelist.h"
+#include "plans/frmplanlist.h"
+#include "plans/frmplanname.h"
+#include "plans/plandialogs.h"
+#include "wizard/frmterms.h"
 #include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/frmssshowopt.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+
 #include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace {
-
-// The access key of a caption ("&File" gives F); "&&" is a plain ampersand.
-QChar accessKey(const QString &text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toLower();
-    }
-    return QChar();
-}
 
 // Problems of one menu level and, through them, of every submenu; `where` names the level.
 void check(const QList<QAction *> &actions, const QString &where, QStringList &problems)
@@ -38,7 +45,7 @@ void check(const QList<QAction *> &actions, const QString &where, QStringList &p
         // The recent-file entries are numbered by the program as they fill.
         if (a->objectName() == QLatin1String("mnuFileRecent"))
             continue;
-        const QChar key = accessKey(a->text());
+        const QChar key = keys::accessKey(a->text());
         if (key.isNull())
             problems << where + QStringLiteral(": no access key on \"") + a->text() + u'"';
         else if (taken.contains(key))
@@ -83,6 +90,8 @@ private slots:
     }
     void everyMenuOfEveryWindow_data();
     void everyMenuOfEveryWindow();
+    void everyDialog_data();
+    void everyDialog();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -112,6 +121,62 @@ void TstAccessKeys::everyMenuOfEveryWindow()
     QVERIFY(w->menuBar()->actions().size() > 3);
     const QStringList problems = problemsOf(w);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TstAccessKeys::everyDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("enterPresses");
+    for (const char *d : {"login", "options", "new plan", "plan files", "import a file", "import plan", "master",
+                          "print plan", "save parts", "page numbers", "sheet options", "table", "terms"})
+        QTest::newRow(d) << QString::fromLatin1(d) << true;
+    // Choosing a plan in the list acts at once; Cancel is its only button, not one Enter should press.
+    QTest::newRow("plan list") << "plan list" << false;
+}
+
+void TstAccessKeys::everyDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, enterPresses);
+    const std::map<QString, std::function<QDialog *()>> make = {
+        {"login", [] { return new mainwindow::frmLogin; }},
+        {"options", [] { return new mainwindow::frmAppOptions; }},
+        {"new plan", [] { return plans::frmPlanName::instance(); }},
+        {"plan list",
+         [this] {
+             // The list shows only when there is a plan to choose.
+             if (core::session.currentUser.isEmpty())
+                 core::session.currentUser = QStringLiteral("USER");
+             m_fx->makePlan(core::session.currentUser, QStringLiteral("Example Bakery"));
+             core::commands.planMode = core::PlanMode::OpenPlan;
+             plans::showPlanList();
+             return plans::frmPlanList::loaded();
+         }},
+        {"plan files", [] { return plans::frmPlanFileList::load(); }},
+        {"import a file", [] { return plans::frmImport::load(); }},
+        {"import plan", [] { return new plans::frmImportPlan; }},
+        {"master", [] { return plans::frmMaster::load(); }},
+        {"print plan", [] { return new output::frmPrintPlan; }},
+        {"save parts", [] { return new output::frmSaveParts; }},
+        {"page numbers", [] { return new output::frmPrintNums; }},
+        {"sheet options", [] { return new frmSSShowOpt; }},
+        {"table", [] { return new frmTableDlg; }},
+        {"terms", [] { return &wizard::frmTerms::instance(); }},
+    };
+    // The program's single-instance dialogs are shown from their shared copy, the rest made here.
+    QPointer<QDialog> d(make.at(dialog)());
+    QVERIFY(d);
+    const auto done = qScopeGuard([&] {
+        if (d)
+            d->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.data()));
+    const QStringList problems = keys::problemsOf(d.data(), dialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    if (enterPresses)
+        QVERIFY2(keys::defaultButton(d.data()), "no button that Enter presses");
 }
 
 QTEST_MAIN(TstAccessKeys)

@@ -329,14 +329,14 @@ private slots:
         QCOMPARE(print.Label2Right->text(), QStringLiteral("Print These Sections"));
         QCOMPARE(zip.Label2Left->text(), QStringLiteral("Don't Save These Sections"));
         QCOMPARE(zip.Label2Right->text(), QStringLiteral("Save These Sections"));
-        QCOMPARE(print.cmdPrint->text(), QStringLiteral("Print Plan"));
-        QCOMPARE(zip.cmdPrint->text(), QStringLiteral("Save To Zip File"));
+        QCOMPARE(print.cmdPrint->text(), QStringLiteral("&Print Plan"));
+        QCOMPARE(zip.cmdPrint->text(), QStringLiteral("&Save To Zip File"));
         QVERIFY(zip.Label1b->text().startsWith(QLatin1String("Select plan parts to be saved")));
         QVERIFY(zip.pb->isHidden());
         for (output::SectionPickerForm *d :
              {static_cast<output::SectionPickerForm *>(&print), static_cast<output::SectionPickerForm *>(&zip)}) {
-            QCOMPARE(d->cmdCancel->text(), QStringLiteral("Close"));
-            QCOMPARE(d->chkCompleted->text(), QStringLiteral("Show Only Completed Sections"));
+            QCOMPARE(d->cmdCancel->text(), QStringLiteral("C&lose"));
+            QCOMPARE(d->chkCompleted->text(), QStringLiteral("Show Only &Completed Sections"));
             QCOMPARE(d->cmdMoveIn->toolTip(), QStringLiteral("Move selected in"));
             QCOMPARE(d->cmdMoveOut->toolTip(), QStringLiteral("Move selected out"));
             QCOMPARE(d->cmdMoveAllIn->toolTip(), QStringLiteral("Move all in"));
@@ -345,7 +345,7 @@ private slots:
             QCOMPARE(d->cmdDown->text(), QStringLiteral("v"));
             QCOMPARE(d->lstNoPrint->count(), 1);
         }
-        QCOMPARE(print.chkPrintToFile->text(), QStringLiteral("Print to file"));
+        QCOMPARE(print.chkPrintToFile->text(), QStringLiteral("Print to &file"));
     }
 
     void unreadableWorkbookOffersNoSheets()

@@ -2,6 +2,7 @@
 // the ten screens and their navigation as a table, the cost-of-goods list, Finish (the file
 // rebuilt, saved and opened again) and Cancel (the file untouched).
 
+#include "common/access_keys.h"
 #include "common/core_fixture.h"
 #include "common/killed_child.h"
 #include "common/scripted_prompter.h"
@@ -169,7 +170,7 @@ public:
     void saveProc(bool &ok) override { ok = true; }
 
 protected:
-    bool loadFile(const core::OpenedFile &) override { return true; }
+    bool readFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
     bool Form_QueryUnload() override
     {
@@ -187,6 +188,7 @@ private slots:
     void navigation_data();
     void navigation();
     void hideIntroSetting();
+    void everyScreenByKeyboard();
     void costOfGoodsList();
     void partnershipEnablesShares();
     void cancelWritesNothing_data();
@@ -273,6 +275,26 @@ void TestFrmWizard::navigation()
     for (int i = 0; i < f.w->fraStep.size(); ++i)
         QCOMPARE(f.w->fraStep[i]->isEnabled(), i == f.w->currentStep);
     QCOMPARE(frmWizard::helpAnchor(2), QStringLiteral("cog"));
+}
+
+// Each screen's buttons and labelled fields carry access keys of their own, and Enter presses Next.
+void TestFrmWizard::everyScreenByKeyboard()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    QStringList problems;
+    for (int step = 0; step < 10; ++step) {
+        QCOMPARE(f.w->currentStep, step);
+        problems << keys::problemsOf(f.w, QStringLiteral("screen %1").arg(step));
+        // Enter presses the focused button, and Next anywhere else.
+        QPushButton *enter = keys::defaultButton(f.w);
+        QVERIFY(enter == f.w->cmdNext || enter == f.w->focusWidget());
+        if (step < 9)
+            f.click(QLatin1Char('N'));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 void TestFrmWizard::hideIntroSetting()

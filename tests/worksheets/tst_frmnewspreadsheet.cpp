@@ -22,11 +22,11 @@
 #include "worksheets/workbookinstall.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -86,7 +86,7 @@ public:
     QStringList found;
 
 protected:
-    bool loadFile(const core::OpenedFile &) override { return true; }
+    bool readFile(const core::OpenedFile &) override { return true; }
     void saveCopy(const QString &) override {}
 };
 

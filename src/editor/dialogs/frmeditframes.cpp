@@ -58,8 +58,8 @@ frmEditFrames::frmEditFrames()
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdOK->setDefault(true);
     keepEnabled(cmdCancel);
 

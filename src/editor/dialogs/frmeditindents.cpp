@@ -36,8 +36,8 @@ frmEditIndents::frmEditIndents()
         grid->addWidget(label, row, 0);
         grid->addWidget(b, row, 1);
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     keepEnabled(cmdCancel);

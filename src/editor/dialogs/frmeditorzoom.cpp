@@ -50,8 +50,8 @@ frmEditorZoom::frmEditorZoom()
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(24);
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     keepEnabled(cmdCancel);

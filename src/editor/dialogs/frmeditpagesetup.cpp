@@ -59,8 +59,8 @@ frmEditPageSetup::frmEditPageSetup()
         margins->addWidget(lblMargin[i], i, 0);
         margins->addWidget(txtVal[marginBoxes[i]], i, 1);
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
     keepEnabled(cmdCancel);

@@ -29,8 +29,8 @@ frmFormatHeader::frmFormatHeader()
         chkHFTOptions[i] = new QCheckBox(QLatin1String(captions[i]), fraHeaders);
         boxes->addWidget(chkHFTOptions[i]);
     }
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdOK->setDefault(true);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(fraHeaders);

@@ -37,11 +37,11 @@ frmTableDlg::frmTableDlg(QWidget *parent) : QDialog(parent)
     cboRows->setCurrentIndex(1);
     cboColumns->setCurrentIndex(1);
     auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Rows:"), cboRows);
-    form->addRow(QStringLiteral("Columns:"), cboColumns);
+    form->addRow(QStringLiteral("&Rows:"), cboRows);
+    form->addRow(QStringLiteral("C&olumns:"), cboColumns);
     auto *buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    btnOK = buttons->addButton(QStringLiteral("O&k"), QDialogButtonBox::AcceptRole);
+    btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     btnOK->setDefault(true);
     form->addRow(buttons);
     cboRows->setMinimumWidth(180);

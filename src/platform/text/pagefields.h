@@ -2,8 +2,10 @@
 // Page fields and footnotes on the characters of a document: a page field's text is replaced by
 // the number of the page it is drawn on (or the page count); a footnote's reference mark carries
 // the footnote's text.
+#include <QObject>
 #include <QTextFormat>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 
 namespace wp {
 
@@ -11,6 +13,7 @@ enum PageFieldProperty {
     FieldProperty = QTextFormat::UserProperty + 40, // FieldKind, on the characters of a page field
     FootnoteProperty,                               // QString, on a footnote's reference mark
     FootnoteFormatsProperty,                        // the footnote's character formats, on its mark
+    FieldResultProperty, // QString, on a page field of the body: its text as the file gave it
 };
 
 // The character formats of a footnote's text, by position in FootnoteProperty's text; empty when
@@ -25,5 +28,25 @@ inline void setFootnoteFormats(QTextFormat &mark, const QList<QTextLayout::Forma
 }
 
 enum FieldKind { FieldPage = 1, FieldNumPages = 2, FieldPageNumber = 3 };
+
+// The body is laid out once for all its pages, so each page field in it is one object character,
+// drawn as the number of the page it lies on (or the page count). Headers and footers are drawn
+// from a copy with the numbers put in (PageRenderer), so their fields are text.
+constexpr int kPageFieldObject = QTextFormat::UserObject + 1;
+
+class TextDocument;
+
+class PageFieldObject : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    explicit PageFieldObject(TextDocument &doc, QObject *parent = nullptr) : QObject(parent), m_doc(doc) {}
+    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                    const QTextFormat &format) override;
+
+private:
+    TextDocument &m_doc;
+};
 
 } // namespace wp

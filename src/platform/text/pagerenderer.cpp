@@ -12,7 +12,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace wp {
 
@@ -57,6 +60,100 @@ std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QLis
     return copy;
 }
 } // namespace
+
+// The paragraphs and tables of the main flow by their tops, and the framed paragraphs (those in
+// tables too) by their tops with the lowest bottom so far.
+struct PageIndex {
+    struct Piece {
+        qreal top, bottom;
+        int block;          // the block's number; a table's first
+        bool table = false; // a table of the main flow
+    };
+    // Made again after any change of the story's text, formats or layout.
+    bool stale = true;
+    std::vector<QMetaObject::Connection> watches;
+    std::vector<Piece> flow;
+    std::vector<Piece> framed;
+    std::vector<qreal> framedReach; // the lowest bottom of framed[0..i]
+
+    explicit PageIndex(QTextDocument *doc);
+    ~PageIndex();
+    PageIndex(const PageIndex &) = delete;
+    PageIndex &operator=(const PageIndex &) = delete;
+    void build(QTextDocument *doc);
+    // The piece of the main flow at `y`: the last one that starts there or above.
+    const Piece *flowAt(qreal y) const;
+};
+
+PageIndex::PageIndex(QTextDocument *doc)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const auto mark = [this] { stale = true; };
+    watches.push_back(QObject::connect(doc, &QTextDocument::contentsChange, mark));
+    watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::update, mark));
+    watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, mark));
+}
+
+PageIndex::~PageIndex()
+{
+    for (const QMetaObject::Connection &c : watches)
+        QObject::disconnect(c);
+}
+
+void PageIndex::build(QTextDocument *doc)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    stale = false;
+    flow.clear();
+    framed.clear();
+    framedReach.clear();
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *f = it.currentFrame()) {
+            const QRectF r = layout->frameBoundingRect(f);
+            flow.push_back({r.top(), r.bottom(), doc->findBlock(f->firstPosition()).blockNumber(), true});
+        } else {
+            const QRectF r = layout->blockBoundingRect(it.currentBlock());
+            flow.push_back({r.top(), r.bottom(), it.currentBlock().blockNumber()});
+        }
+    }
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!(b.blockFormat().intProperty(FrameStyleProperty) & FrameSides))
+            continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        framed.push_back({r.top(), r.bottom(), b.blockNumber()});
+    }
+    std::stable_sort(framed.begin(), framed.end(), [](const Piece &a, const Piece &b) { return a.top < b.top; });
+    qreal reach = std::numeric_limits<qreal>::lowest();
+    for (const Piece &piece : framed) {
+        reach = std::max(reach, piece.bottom);
+        framedReach.push_back(reach);
+    }
+}
+
+const PageIndex::Piece *PageIndex::flowAt(qreal y) const
+{
+    const auto after =
+        std::upper_bound(flow.begin(), flow.end(), y, [](qreal v, const Piece &piece) { return v < piece.top; });
+    return after == flow.begin() ? nullptr : &*(after - 1);
+}
+
+PageRenderer::PageRenderer(TextDocument &doc) : m_doc(doc) {}
+
+PageRenderer::~PageRenderer() = default;
+
+const PageIndex *PageRenderer::indexOf(QTextDocument *doc) const
+{
+    // Only the body is long enough to need one.
+    if (doc != m_doc.body())
+        return nullptr;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // the whole story laid out
+    if (!m_index)
+        m_index = std::make_unique<PageIndex>(doc);
+    if (m_index->stale)
+        m_index->build(doc);
+    return m_index.get();
+}
 
 QString PageRenderer::tooLongMessage()
 {
@@ -131,7 +228,20 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    // The framed paragraphs of this page only, where the story has an index.
+    std::vector<QTextBlock> blocks;
+    if (const PageIndex *ix = indexOf(doc)) {
+        const auto from = std::lower_bound(ix->framedReach.begin(), ix->framedReach.end(), clip.top());
+        for (size_t i = size_t(from - ix->framedReach.begin()); i < ix->framed.size(); ++i) {
+            if (ix->framed[i].top > clip.bottom())
+                break;
+            blocks.push_back(doc->findBlockByNumber(ix->framed[i].block));
+        }
+    } else {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            blocks.push_back(b);
+    }
+    for (const QTextBlock &b : blocks) {
         const QTextBlockFormat f = b.blockFormat();
         const int style = f.intProperty(FrameStyleProperty);
         if (!(style & FrameSides))
@@ -287,8 +397,8 @@ QList<QPair<QString, QTextCharFormat>> PageRenderer::footnotesOnPage(int page) c
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const qreal height = m_doc.bodyPage().bodyHeight();
     const qreal top = bodyTop(page);
-    const int start = layout->hitTest(QPointF(0, top), Qt::FuzzyHit);
-    QTextBlock b = doc->findBlock(std::max(0, start));
+    const PageIndex::Piece *piece = indexOf(doc)->flowAt(top);
+    QTextBlock b = piece ? doc->findBlockByNumber(piece->block) : doc->begin();
     if (b.isValid() && b.previous().isValid())
         b = b.previous();
     for (; b.isValid(); b = b.next()) {
@@ -380,11 +490,18 @@ static QRectF linesRect(QTextDocument *doc, const QTextBlock &b)
 }
 
 // The paragraph of the main flow whose lines run over the edge at `y`: some start above, some below.
-static QTextBlock blockAcross(QTextDocument *doc, qreal y)
+static QTextBlock blockAcross(QTextDocument *doc, const PageIndex *index, qreal y)
 {
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const int position = layout->hitTest(QPointF(0, y), Qt::FuzzyHit);
-    const QTextBlock b = doc->findBlock(std::max(0, position));
+    QTextBlock b;
+    if (index) {
+        const PageIndex::Piece *piece = index->flowAt(y);
+        if (!piece || piece->table)
+            return {};
+        b = doc->findBlockByNumber(piece->block);
+    } else {
+        const int position = doc->documentLayout()->hitTest(QPointF(0, y), Qt::FuzzyHit);
+        b = doc->findBlock(std::max(0, position));
+    }
     if (!b.isValid() || doc->frameAt(b.position()) != doc->rootFrame())
         return {};
     const QRectF r = linesRect(doc, b);
@@ -401,7 +518,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     // starting exactly at the bottom edge belong to the next page.
     ctx.clip = clip.adjusted(0, 0, 0, -kEdge);
     const bool decorated = editing && (o.cursorPosition >= 0 || !o.selections.isEmpty());
-    const QTextBlock across = decorated ? QTextBlock() : blockAcross(doc, clip.top());
+    const QTextBlock across = decorated ? QTextBlock() : blockAcross(doc, indexOf(doc), clip.top());
     if (across.isValid()) {
         // The paragraph that comes over from the page before: its lines of this page drawn here,
         // the layout drawing from below it on.

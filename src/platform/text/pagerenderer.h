@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTextCharFormat>
+#include <memory>
 
 class QPainter;
 class QTextDocument;
@@ -22,9 +23,14 @@ struct RenderOptions {
     int editing = 0; // HeaderFooterFlag being edited, 0 the body; its caret and selections go there
 };
 
+struct PageIndex;
+
 class PageRenderer {
 public:
-    explicit PageRenderer(TextDocument &doc) : m_doc(doc) {}
+    explicit PageRenderer(TextDocument &doc);
+    ~PageRenderer();
+    PageRenderer(const PageRenderer &) = delete;
+    PageRenderer &operator=(const PageRenderer &) = delete;
 
     int pageCount() const;
     // Page (1-based) whose body holds the document position.
@@ -48,6 +54,10 @@ public:
 
 private:
     TextDocument &m_doc;
+    // Where the body's paragraphs and tables lie, so that each page visits only its own; made
+    // again when the body's text or layout changed.
+    mutable std::unique_ptr<PageIndex> m_index;
+    const PageIndex *indexOf(QTextDocument *doc) const;
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;

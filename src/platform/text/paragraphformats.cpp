@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
+#include <numeric>
 
 namespace wp {
 namespace {
@@ -42,6 +44,8 @@ int tabSlotKind(const QTextBlockFormat &format, int slot)
     const QList<QTextOption::Tab> tabs = format.tabPositions();
     if (slot > tabs.size())
         return TabEmpty;
+    if (isDecimalTab(tabs[slot - 1]))
+        return TabDecimal;
     switch (tabs[slot - 1].type) {
     case QTextOption::RightTab:
         return TabRight;
@@ -83,6 +87,60 @@ void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)
     }
 }
 
+bool isDecimalTab(const QTextOption::Tab &tab)
+{
+    return tab.type == QTextOption::DelimiterTab ||
+           (tab.type == QTextOption::RightTab && tab.delimiter == QLatin1Char('.'));
+}
+
+bool fitDecimalTabs(QTextBlockFormat &format, const QString &text)
+{
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (std::none_of(tabs.cbegin(), tabs.cend(), isDecimalTab))
+        return false;
+    // The text after each tab character up to the next: the first is set at the first stop, and so on.
+    QList<qsizetype> order(tabs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return tabs[a].position < tabs[b].position; });
+    const QStringList pieces = text.split(QLatin1Char('\t'));
+    bool changed = false;
+    for (qsizetype n = 0; n < order.size(); ++n) {
+        QTextOption::Tab &tab = tabs[order[n]];
+        if (!isDecimalTab(tab))
+            continue;
+        const bool point = n + 1 < pieces.size() && pieces[n + 1].contains(QLatin1Char('.'));
+        const QTextOption::TabType type = point ? QTextOption::DelimiterTab : QTextOption::RightTab;
+        if (tab.type != type || tab.delimiter != QLatin1Char('.')) {
+            tab.type = type;
+            tab.delimiter = QLatin1Char('.');
+            changed = true;
+        }
+    }
+    if (changed)
+        format.setTabPositions(tabs);
+    return changed;
+}
+
+void fitDecimalTabsAt(const QTextCursor &cursor)
+{
+    QTextCursor c(cursor.document());
+    bool joined = false;
+    for (const QTextBlock &b : selectedBlocks(cursor)) {
+        QTextBlockFormat f = b.blockFormat();
+        if (!fitDecimalTabs(f, b.text()))
+            continue;
+        if (!joined) {
+            c.joinPreviousEditBlock();
+            joined = true;
+        }
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    }
+    if (joined)
+        c.endEditBlock();
+}
+
 QList<QTextBlock> selectedBlocks(const QTextCursor &cursor)
 {
     QList<QTextBlock> blocks;
@@ -105,6 +163,7 @@ void changeSelectedBlocks(const QTextCursor &cursor, const std::function<void(QT
     for (const QTextBlock &b : selectedBlocks(cursor)) {
         QTextBlockFormat f = b.blockFormat();
         change(f);
+        fitDecimalTabs(f, b.text());
         c.setPosition(b.position());
         c.setBlockFormat(f);
     }

@@ -29,6 +29,15 @@ int tabSlotKind(const QTextBlockFormat &format, int slot);
 void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips);
 void setTabSlotKind(QTextBlockFormat &format, int slot, int kind);
 
+// Text without a decimal point ends at a decimal tab stop, as at a right tab; Qt's layout would
+// start it there. So each decimal stop is laid out as a right tab when the text set at it has no
+// decimal point, keeping the point as its delimiter, which marks it decimal still. False when the
+// format was fitted already.
+bool isDecimalTab(const QTextOption::Tab &tab);
+bool fitDecimalTabs(QTextBlockFormat &format, const QString &text);
+// The same for the paragraphs the cursor's selection touches, in the edit just made.
+void fitDecimalTabsAt(const QTextCursor &cursor);
+
 // The paragraphs from the selection's start to its end.
 QList<QTextBlock> selectedBlocks(const QTextCursor &cursor);
 // Changes the format of every selected paragraph, in one undo step.

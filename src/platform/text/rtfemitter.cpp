@@ -1,5 +1,6 @@
 #include "rtfemitter.h"
 
+#include "paragraphformats.h"
 #include "tableediting.h"
 #include "units.h"
 
@@ -120,6 +121,12 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list)
 {
     QTextBlockFormat bf = blockFormat(p.ps);
+    if (!bf.tabPositions().isEmpty()) {
+        QString text;
+        for (const Run &r : p.runs)
+            text += r.text;
+        fitDecimalTabs(bf, text);
+    }
     const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? CharState() : p.runs.front().cs);
     if (newBlock) {
         c.insertBlock(bf, first);
@@ -144,7 +151,20 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
     } else {
         list.endRun();
     }
-    for (const Run &r : p.runs) {
+    const bool body = c.document() == m_doc.body();
+    for (size_t i = 0; i < p.runs.size(); ++i) {
+        const Run &r = p.runs[i];
+        if (body && r.cs.field) {
+            // One object for the field's text, however many runs it came in.
+            QString result = r.text;
+            while (i + 1 < p.runs.size() && p.runs[i + 1].cs.field == r.cs.field && p.runs[i + 1].picture.isEmpty())
+                result += p.runs[++i].text;
+            QTextCharFormat f = cachedCharFormat(r.cs);
+            f.setObjectType(kPageFieldObject);
+            f.setProperty(FieldResultProperty, result);
+            c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+            continue;
+        }
         if (!r.picture.isEmpty()) {
             QTextImageFormat img;
             img.merge(charFormat(r.cs));

@@ -57,6 +57,14 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         if (i != rtf::BodyStory && content.stories[i].present)
             flags |= rtf::kStoryFlags[i];
     }
+    // A title page shows its own header and footer, or none: never the running ones. Where it has
+    // none of its own, it gets an empty one.
+    if (content.titlePage) {
+        if (flags & Header)
+            flags |= FirstHeader;
+        if (flags & Footer)
+            flags |= FirstFooter;
+    }
     rtf::Emitter emitter(doc, content);
     // Headers and footers first: their heights decide the body's page, while the body is empty.
     doc.setHeaderFooterFlags(flags);

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "pagefields.h"
+#include "paragraphformats.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -231,12 +232,12 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         word("pagebb");
     for (const QTextOption::Tab &t : f.tabPositions()) {
-        if (t.type == QTextOption::RightTab)
+        if (isDecimalTab(t))
+            word("tqdec");
+        else if (t.type == QTextOption::RightTab)
             word("tqr");
         else if (t.type == QTextOption::CenterTab)
             word("tqc");
-        else if (t.type == QTextOption::DelimiterTab)
-            word("tqdec");
         word("tx", pxToTwips(t.position));
     }
     const int style = f.intProperty(FrameStyleProperty);
@@ -376,16 +377,21 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             continue;
         }
         if (const int field = cf.intProperty(FieldProperty)) {
-            m_out += '{';
-            charProps(cf, b.document());
-            if (field == FieldPageNumber) {
-                m_out += "\\chpgn}";
-                continue;
+            // In the body each field is an object with its text beside it; elsewhere it is text.
+            const bool objects = cf.objectType() == kPageFieldObject;
+            const qsizetype count = objects ? frag.length() : 1;
+            for (qsizetype i = 0; i < count; ++i) {
+                m_out += '{';
+                charProps(cf, b.document());
+                if (field == FieldPageNumber) {
+                    m_out += "\\chpgn}";
+                    continue;
+                }
+                m_out += field == FieldNumPages ? "{\\field{\\*\\fldinst NUMPAGES }{\\fldrslt "
+                                                : "{\\field{\\*\\fldinst PAGE }{\\fldrslt ";
+                text(objects ? cf.stringProperty(FieldResultProperty) : frag.text());
+                m_out += "}}}";
             }
-            m_out += field == FieldNumPages ? "{\\field{\\*\\fldinst NUMPAGES }{\\fldrslt "
-                                            : "{\\field{\\*\\fldinst PAGE }{\\fldrslt ";
-            text(frag.text());
-            m_out += "}}}";
             continue;
         }
         m_out += '{';

@@ -1,5 +1,7 @@
 #include "textdocument.h"
 
+#include "pagefields.h"
+
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "units.h"
@@ -252,6 +254,7 @@ TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextD
     installFontSubstitutes();
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
+    m_body->documentLayout()->registerHandler(kPageFieldObject, new PageFieldObject(*this, this));
     applyPageSize();
 }
 

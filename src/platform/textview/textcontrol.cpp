@@ -323,6 +323,7 @@ void TextControl::refreshBars()
 
 void TextControl::noteEdit(int kind)
 {
+    fitDecimalTabsAt(m_cursor);
     m_undoKinds.note(m_cursor.document(), kind);
     refreshBars();
 }

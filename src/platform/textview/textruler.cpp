@@ -1,5 +1,6 @@
 #include "textruler.h"
 
+#include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/units.h"
 #include "textcontrol.h"
@@ -91,7 +92,7 @@ void TextRuler::paintEvent(QPaintEvent *)
     for (const QTextOption::Tab &t : bf.tabPositions()) {
         const qreal x = twipsToX(pxToTwips(t.position));
         p.drawLine(QPointF(x, b - 6), QPointF(x, b));
-        p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab ? -5 : 5), b));
+        p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab && !isDecimalTab(t) ? -5 : 5), b));
     }
     if (m_drag != NoDrag) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtMath>
 #include <QtTest>
 #include <functional>
@@ -39,6 +41,8 @@ private slots:
     void linesOnOnePage();
     void headingAtPageTopDrawnOnce();
     void listMarkersInsideBody();
+    void decimalTabs_data();
+    void decimalTabs();
     void picturesKeepTheirPixels_data();
     void picturesKeepTheirPixels();
     void textconvRefusesBadFiles();
@@ -390,6 +394,54 @@ void TestPagination::listMarkersInsideBody()
     // Saved again, the item keeps its hanging indent.
     const QByteArray rtf = d.toRtf();
     QVERIFY2(rtf.contains("\\fi-360") && rtf.contains("\\li360"), rtf.constData());
+}
+
+void TestPagination::decimalTabs_data()
+{
+    // The text after the tab, and which of its characters stands at the stop: its decimal point,
+    // or its end when it has none.
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("atStop");
+    QTest::newRow("decimal point") << QStringLiteral("12.50") << QStringLiteral(".");
+    QTest::newRow("whole number") << QStringLiteral("1234") << QString();
+    QTest::newRow("words") << QStringLiteral("none") << QString();
+    QTest::newRow("point in a later column") << QStringLiteral("1234\t5.5") << QString();
+}
+
+void TestPagination::decimalTabs()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, atStop);
+    constexpr int stop = 4320;
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\tqdec\\tx4320\\tqdec\\tx7200 Total\\tab " +
+                           amount.toLatin1().replace("\t", "\\tab ") + "\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    // Where the characters after the first tab stand in the laid-out line, in twips from the margin.
+    const auto check = [&](wp::TextDocument &doc) {
+        const QTextBlock b = doc.body()->begin();
+        const QTextLine line = b.layout()->lineAt(0);
+        const QString text = b.text();
+        const int from = int(text.indexOf(QLatin1Char('\t'))) + 1;
+        const int to = int(text.indexOf(QLatin1Char('\t'), from));
+        const int end = to < 0 ? int(text.size()) : to;
+        if (atStop.isEmpty()) {
+            QVERIFY2(qAbs(line.cursorToX(end) - stop) < 20, qPrintable(QString::number(line.cursorToX(end))));
+        } else {
+            const int at = int(text.indexOf(atStop, from));
+            QVERIFY2(line.cursorToX(at) <= stop + 10 && line.cursorToX(at + 1) >= stop - 10,
+                     qPrintable(QString::number(line.cursorToX(at))));
+        }
+    };
+    d.pageCount();
+    check(d);
+    // Written back as decimal tabs, and laid out the same when read again.
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\tqdec"), 2);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    again.pageCount();
+    check(again);
 }
 
 void TestPagination::picturesKeepTheirPixels_data()

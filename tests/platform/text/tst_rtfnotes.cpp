@@ -1,4 +1,4 @@
-// Footnotes and page fields as other word processors write them: kept in the
+// Footnotes, page fields and title pages as other word processors write them: kept in the
 // document, drawn on their pages (as pdftotext reads the PDF) and written back as they came.
 #include "platform/text/pagefields.h"
 #include "platform/text/pagerenderer.h"
@@ -32,10 +32,11 @@ QStringList pdfPages(wp::TextDocument &d)
     return pages;
 }
 
-// Three pages, the footer given.
-QByteArray threePages(const QByteArray &footer)
+// Three pages, the footer given, after the section's words.
+QByteArray threePages(const QByteArray &footer, const QByteArray &section = QByteArray())
 {
-    return "{\\rtf1\\ansi {\\footer\\pard " + footer + "\\par}\\pard One\\par\\page Two\\par\\page Three\\par}";
+    return "{\\rtf1\\ansi " + section + "{\\footer\\pard " + footer +
+           "\\par}\\pard One\\par\\page Two\\par\\page Three\\par}";
 }
 
 } // namespace
@@ -48,6 +49,8 @@ private slots:
     void footnotesKeepTheirFormats();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
+    void titlePage_data();
+    void titlePage();
 };
 
 void TestRtfNotes::initTestCase()
@@ -154,22 +157,29 @@ void TestRtfNotes::footnotesKeepTheirFormats()
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()
 {
-    QTest::addColumn<QByteArray>("footer");
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<bool>("inBody");
     QTest::addColumn<QByteArray>("kept");
-    QTest::newRow("PAGE and NUMPAGES")
-        << QByteArray("Page {\\field{\\*\\fldinst { PAGE \\\\* MERGEFORMAT }}{\\fldrslt {3}}} of "
-                      "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}")
-        << QByteArray("\\fldinst NUMPAGES");
-    QTest::newRow("\\chpgn") << QByteArray("Page \\chpgn  of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt}}")
-                             << QByteArray("\\chpgn");
+    const QByteArray page = "Page {\\field{\\*\\fldinst { PAGE \\\\* MERGEFORMAT }}{\\fldrslt {3}}} of "
+                            "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 9}}";
+    const QByteArray chpgn = "Page \\chpgn  of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt}}";
+    for (bool inBody : {false, true}) {
+        const char *where = inBody ? "in the body" : "in the footer";
+        QTest::addRow("PAGE and NUMPAGES %s", where) << page << inBody << QByteArray("\\fldinst NUMPAGES");
+        QTest::addRow("\\chpgn %s", where) << chpgn << inBody << QByteArray("\\chpgn");
+    }
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage()
 {
-    QFETCH(QByteArray, footer);
+    QFETCH(QByteArray, fields);
+    QFETCH(bool, inBody);
     QFETCH(QByteArray, kept);
+    const QByteArray rtf =
+        inBody ? "{\\rtf1\\ansi \\pard " + fields + "\\par\\page " + fields + "\\par\\page " + fields + "\\par}"
+               : threePages(fields);
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(threePages(footer)).ok());
+    QVERIFY(d.loadRtf(rtf).ok());
     for (int round = 0; round < 2; ++round) {
         const QStringList pages = pdfPages(d);
         QCOMPARE(pages.size(), 3);
@@ -177,7 +187,39 @@ void TestRtfNotes::pageFieldsNumberEachPage()
             QVERIFY2(pages[i].contains(QStringLiteral("Page %1 of 3").arg(i + 1)), qPrintable(pages[i]));
         // Written back as fields, so the second round reads them again.
         const QByteArray written = d.toRtf();
-        QVERIFY2(written.contains(kept), written.constData());
+        QVERIFY2(written.count(kept) == (inBody ? 3 : 1), written.constData());
+        QVERIFY(d.loadRtf(written).ok());
+    }
+}
+
+void TestRtfNotes::titlePage_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("firstPage");
+    QTest::newRow("no title page") << QByteArray() << QStringLiteral("One Running footer");
+    QTest::newRow("title page without a footer of its own") << QByteArray("\\titlepg") << QStringLiteral("One");
+    QTest::newRow("title page, header of its own")
+        << QByteArray("\\titlepg{\\headerf\\pard Cover\\par}") << QStringLiteral("Cover One");
+    QTest::newRow("title page, footer of its own")
+        << QByteArray("\\titlepg{\\footerf\\pard First footer\\par}") << QStringLiteral("One First footer");
+}
+
+void TestRtfNotes::titlePage()
+{
+    // A title page has the first page's own header and footer, or none: never the running ones.
+    QFETCH(QByteArray, section);
+    QFETCH(QString, firstPage);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(threePages("Running footer", section)).ok());
+    for (int round = 0; round < 2; ++round) {
+        const QStringList pages = pdfPages(d);
+        QCOMPARE(pages.size(), 3);
+        QCOMPARE(pages[0], firstPage);
+        QCOMPARE(pages[1], QStringLiteral("Two Running footer"));
+        QCOMPARE(pages[2], QStringLiteral("Three Running footer"));
+        // Kept when written back.
+        const QByteArray written = d.toRtf();
+        QCOMPARE(written.contains("\\titlepg"), section.contains("\\titlepg"));
         QVERIFY(d.loadRtf(written).ok());
     }
 }

@@ -492,7 +492,8 @@ void TestRtfReader::loadStartsClean()
     QVERIFY(d.loadAny("{\\rtf1\\titlepg{\\headerf old first\\par}{\\header old head\\par}{\\footer old foot\\par}"
                       " old body\\par}")
                 .ok());
-    QCOMPARE(d.headerFooterFlags(), wp::Header | wp::FirstHeader | wp::Footer);
+    // The title page has a footer of its own too: an empty one.
+    QCOMPARE(d.headerFooterFlags(), int(wp::AllHeadersFooters));
     QVERIFY(d.loadAny(second).ok());
     QCOMPARE(d.headerFooterFlags(), flags);
     // A header switched on after the load starts empty, and nothing of the first file is saved.
