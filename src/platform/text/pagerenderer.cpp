@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace wp {
@@ -209,6 +210,66 @@ QRectF PageRenderer::headerFooterRect(int page, int flag) const
     return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
 }
 
+// The top of a table row that the layout leaves across the page edge at `edge` though none of its
+// cells is split there: the first lines of some cells went to the next page, the others stayed
+// above the edge. Word processors move such a row to the next page whole; -1 when there is none.
+static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // The tables of the main flow lie one below the other: the one across the edge, if any, is
+    // the first that ends below it.
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const auto it = std::partition_point(frames.begin(), frames.end(),
+                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    if (it != frames.end()) {
+        auto *t = qobject_cast<QTextTable *>(*it);
+        if (!t || layout->frameBoundingRect(t).top() >= edge)
+            return -1;
+        // The row across the edge is the last whose first cell starts above it, or the next.
+        std::vector<int> rows(size_t(t->rows()));
+        std::iota(rows.begin(), rows.end(), 0);
+        const auto next = std::partition_point(rows.begin(), rows.end(), [&](int r) {
+            return layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block()).top() < edge;
+        });
+        const int from = std::max(0, int(next - rows.begin()) - 1);
+        for (int r = from; r < std::min(from + 2, t->rows()); ++r) {
+            bool above = false, below = false, split = false;
+            qreal top = edge;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                if (cell.rowSpan() > 1)
+                    return -1;
+                const QTextBlock first = cell.firstCursorPosition().block();
+                const QTextBlock last = cell.lastCursorPosition().block();
+                const QTextLayout *fl = first.layout();
+                const QTextLayout *ll = last.layout();
+                if (!fl || !ll || fl->lineCount() == 0 || ll->lineCount() == 0)
+                    continue;
+                const qreal firstTop = layout->blockBoundingRect(first).top() + fl->lineAt(0).y();
+                const QTextLine end = ll->lineAt(ll->lineCount() - 1);
+                const qreal lastBottom = layout->blockBoundingRect(last).top() + end.y() + end.height();
+                if (firstTop >= edge) {
+                    below = true;
+                    continue;
+                }
+                above = true;
+                split |= lastBottom > edge;
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                const qreal padding =
+                    cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : t->format().cellPadding();
+                top = std::min(top, firstTop - padding * kTwipsPerPixel);
+            }
+            if (above && below && !split)
+                return top;
+            if (below)
+                break;
+        }
+    }
+    return -1;
+}
+
 static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 {
     if (!dbl) {
@@ -376,15 +437,36 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->restore();
     }
 
-    // The body: the slice of the laid-out document that belongs to this page.
+    // The body: the slice of the laid-out document that belongs to this page. A table row left
+    // across its bottom edge goes to the next page whole, drawn there above what the layout put
+    // on that page of it.
     const qreal top = bodyTop(page);
     const PageSetup body = m_doc.bodyPage();
+    QTextDocument *doc = m_doc.body();
+    const qreal height = body.bodyHeight();
+    const qreal rowBelow = rowMovedAcross(doc, top + height);
+    // The row's top line is the line under the row above: it stays, half a line wide.
+    const qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
     p->save();
     p->translate(body.left, body.top);
-    p->setClipRect(QRectF(-body.left, 0, body.width, body.bodyHeight()), Qt::IntersectClip);
+    p->setClipRect(QRectF(-body.left, 0, body.width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
-    drawStory(p, m_doc.body(), QRectF(-body.left, top, body.width, body.bodyHeight()), o.editing == 0, o);
+    drawStory(p, doc, QRectF(-body.left, top, body.width, sliceHeight), o.editing == 0, o);
     p->restore();
+    const qreal rowAbove = page > 1 ? rowMovedAcross(doc, top) : -1;
+    if (rowAbove >= 0) {
+        // The row's part above the edge, its top line at this page's top; the line the layout
+        // drew at the edge below it stays off.
+        const qreal line = kTwipsPerPixel;
+        const QRectF part(-body.left, rowAbove - line, body.width, top - rowAbove);
+        p->save();
+        p->translate(body.left, body.top);
+        p->setClipRect(QRectF(-body.left, 0, body.width, part.height()), Qt::IntersectClip);
+        p->translate(0, -part.top());
+        p->setClipRect(part, Qt::IntersectClip);
+        drawStory(p, doc, part.adjusted(0, line + kEdge, 0, 0), false, RenderOptions());
+        p->restore();
+    }
     drawFootnotes(p, page);
     p->restore();
 }

@@ -40,6 +40,8 @@ private slots:
     void linesOnOnePage_data();
     void linesOnOnePage();
     void headingAtPageTopDrawnOnce();
+    void tableRowsStayWhole_data();
+    void tableRowsStayWhole();
     void listMarkersInsideBody();
     void decimalTabs_data();
     void decimalTabs();
@@ -364,6 +366,58 @@ void TestPagination::headingAtPageTopDrawnOnce()
         QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"),
                                                                    QStringLiteral("2"), pdf, QStringLiteral("-")}));
     QCOMPARE(page2.count(QStringLiteral("Common Mistakes")), 1);
+}
+
+void TestPagination::tableRowsStayWhole_data()
+{
+    // Rows of a small and a large cell: at some page edges the large cell's line no longer fits
+    // while the small one's does, and the row went on over the edge, its large cell alone on the
+    // next page under an empty row of lines. Each space above the table puts other rows there.
+    QTest::addColumn<int>("spaceBefore");
+    for (int space : {0, 100, 200, 300})
+        QTest::addRow("%d twips above the table", space) << space;
+}
+
+void TestPagination::tableRowsStayWhole()
+{
+    QFETCH(int, spaceBefore);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    rtf += "\\pard Above\\par\\pard\\sb" + QByteArray::number(spaceBefore) + " Spacer\\par\n";
+    for (int r = 0; r < 80; ++r) {
+        rtf += "\\trowd\\trgaph108";
+        for (int x : {4680, 9360})
+            rtf += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(x);
+        rtf += "\\pard\\intbl\\fs20 L" + QByteArray::number(r) + "\\cell\\pard\\intbl\\fs40 R" + QByteArray::number(r) +
+               "\\cell\\row\n";
+    }
+    rtf += "\\pard Below\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QVERIFY(wp::PageRenderer(d).pageCount() >= 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList pages =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    auto pageOf = [&](const QString &word) {
+        const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(word));
+        int found = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int n = int(pages[i].count(re));
+            if (n > 1 || (n == 1 && found >= 0))
+                return -2; // printed twice
+            if (n == 1)
+                found = i;
+        }
+        return found;
+    };
+    for (int r = 0; r < 80; ++r) {
+        const int left = pageOf(QStringLiteral("L%1").arg(r));
+        QVERIFY2(left >= 0, qPrintable(QStringLiteral("row %1 printed once").arg(r)));
+        QVERIFY2(pageOf(QStringLiteral("R%1").arg(r)) == left,
+                 qPrintable(QStringLiteral("row %1 on two pages").arg(r)));
+    }
 }
 
 // Lists as word processors write them: the marker in the hanging first indent, the text at the
