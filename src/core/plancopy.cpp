@@ -42,8 +42,16 @@ QString filesInUseBy(const QString &planDir)
     if (planDir.trimmed().isEmpty() || !QFileInfo(planDir).isDir())
         return QString();
     const QList<rt::HeldFile> held = rt::filesHeldByOthers(planDir);
-    if (held.isEmpty())
-        return QString();
+    if (held.isEmpty()) {
+        // No file of it is open elsewhere, but the plan itself may be: its next save would bring
+        // its folder back.
+        const QString folder = QDir::cleanPath(planDir);
+        const QList<rt::LockOwner> users = rt::otherSharedHolders(folder);
+        if (users.isEmpty())
+            return QString();
+        return rt::getFileName(folder, true) + QStringLiteral(" is being edited by ") + users.first().describe() +
+               QStringLiteral(".");
+    }
     QString text = held.first().fileName + QStringLiteral(" is being edited by ") + held.first().owner.describe();
     if (held.size() > 1)
         text += QStringLiteral(" (and ") + QString::number(held.size() - 1) +

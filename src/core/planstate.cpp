@@ -8,6 +8,7 @@
 #include "planevents.h"
 #include "planfiles.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime/lockfile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "recent.h"
@@ -83,6 +84,8 @@ void applyOpenPlanMenus()
 void resetMainWindow()
 {
     emit PlanEvents::instance().planClosed();
+    if (!session.planDir.isEmpty())
+        rt::releaseSharedLock(QDir::cleanPath(session.planDir));
     session.currentPlan.clear();
     session.planDir.clear();
     commands.planMode = PlanMode::None;
@@ -165,6 +168,12 @@ void openPlan(const QString &dir)
     }
     mnu(QStringLiteral("mnuPrintPlan"))->setEnabled(true);
     mnu(QStringLiteral("mnuSaveParts"))->setEnabled(true);
+    // The plan is marked open here, so that another copy of the program neither deletes it nor
+    // replaces it meanwhile; the plan open before lets go of its mark.
+    if (!session.planDir.isEmpty() && QDir::cleanPath(session.planDir) != QDir::cleanPath(s))
+        rt::releaseSharedLock(QDir::cleanPath(session.planDir));
+    rt::setLockUserName(session.currentUser);
+    rt::takeSharedLock(QDir::cleanPath(s));
     session.currentPlan = plan;
     mainShell().setCaption(programTitle() + QStringLiteral(" - ") + plan);
     QString collapsed = dir;

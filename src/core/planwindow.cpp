@@ -115,7 +115,9 @@ bool PlanWindow::runLoadSequence(const OpenedFile &file, const OpenedFile &shown
     // A template that could not be copied has been reported by the step itself.
     const bool read = made && readFile(file);
     if (!read) {
-        if (failedLoad() == FailedLoad::KeepShownFile) {
+        // A section of a plan deleted meanwhile is not shown, not even empty under its name: the
+        // user has been told.
+        if ((!made && isFileOfDeletedPlan(file)) || failedLoad() == FailedLoad::KeepShownFile) {
             if (showedFile)
                 setHeldFile(shown);
             endLoad();

@@ -29,6 +29,17 @@ void installWindowKind(PlanWindow::Kind kind, const std::function<PlanWindow *()
     };
 }
 
+bool isHeldElsewhere(const QString &path, const QString &outcome, const QString &title)
+{
+    const std::optional<rt::LockOwner> holder = rt::otherLockHolder(rt::resolveCase(path));
+    if (!holder)
+        return false;
+    rt::msgBox(rt::getFileName(path, true) + QStringLiteral(" is being edited by ") + holder->describe() +
+                   QStringLiteral(".") + crlf + crlf + outcome,
+               rt::vbExclamation, title);
+    return true;
+}
+
 bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &save)
 {
     const QString trimmed = path.trimmed();
@@ -45,12 +56,18 @@ bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &sa
 
 bool revertFromArchive(const QString &path, QWidget *parent)
 {
+    // A file that another process has open is not replaced under it: asked before the choice, and
+    // again before the copy, since the other may have taken it meanwhile.
+    if (isHeldElsewhere(path, QStringLiteral("It was not reverted."), QStringLiteral("Reverting")))
+        return false;
     const auto &choose = services().chooseArchivedVersion;
     const QString version = choose ? choose(path, parent) : QString();
     if (version.isEmpty())
         return false;
     if (rt::msgBox(QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYesNo,
                    QStringLiteral("Reverting")) != rt::vbYes)
+        return false;
+    if (isHeldElsewhere(path, QStringLiteral("It was not reverted."), QStringLiteral("Reverting")))
         return false;
     QString error;
     if (!revertToVersion(path, version, &error)) {
@@ -62,11 +79,42 @@ bool revertFromArchive(const QString &path, QWidget *parent)
     return true;
 }
 
+namespace {
+
+// The plan still has its row in the plan store (a store that cannot answer says it has).
+bool planRowExists(const QString &plan)
+{
+    try {
+        return database().scalar(QStringLiteral("select count(*) from plan where plan_tx = ?"), {plan}).toInt() > 0;
+    } catch (const db::Error &) {
+        return true;
+    }
+}
+
+QString planDeletedText(const OpenedFile &file)
+{
+    return QStringLiteral("The plan ") + file.plan +
+           QStringLiteral(" no longer exists: it has been deleted, perhaps by another copy of the program.  ");
+}
+
+} // namespace
+
+bool isFileOfDeletedPlan(const OpenedFile &file)
+{
+    return file.isPlanFile() && !file.plan.isEmpty() && !QFileInfo(file.folder).isDir() && !planRowExists(file.plan);
+}
+
 bool makeFromTemplateOnFirstUse(const OpenedFile &file)
 {
     if (!file.isNamed() || !file.listedSection || session.currentPlan.isEmpty() ||
         rt::fileExists(rt::resolveCase(file.path)))
         return true;
+    // A deleted plan is not made again from the templates, in a folder that no plan list shows.
+    if (isFileOfDeletedPlan(file)) {
+        rt::msgBox(planDeletedText(file) + file.fileName + QStringLiteral(" cannot be opened."), rt::vbExclamation,
+                   QStringLiteral("Plan Deleted"));
+        return false;
+    }
     return createFromTemplate(file.path) && rt::fileExists(rt::resolveCase(file.path));
 }
 
@@ -101,8 +149,9 @@ void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveL
         items.complete->setText(planFile && isFileComplete(file.fileName) ? QStringLiteral("&Unmark as Complete")
                                                                           : QStringLiteral("&Mark as Complete"));
     }
+    // Going back writes the file: not from a window that keeps it as it is.
     if (items.revert)
-        items.revert->setEnabled(planFile);
+        items.revert->setEnabled(planFile && !file.readOnly);
     if (saveLocked)
         for (QAction *a : items.save)
             if (a)
@@ -115,16 +164,6 @@ bool isWindowsFile(const PlanWindow &window, const QString &path)
 {
     const OpenedFile &file = window.openedFile();
     return file.isNamed() && !path.trimmed().isEmpty() && rt::canonicalPath(path) == rt::canonicalPath(file.path);
-}
-
-// The plan still has its row in the plan store (a store that cannot answer says it has).
-bool planRowExists(const QString &plan)
-{
-    try {
-        return database().scalar(QStringLiteral("select count(*) from plan where plan_tx = ?"), {plan}).toInt() > 0;
-    } catch (const db::Error &) {
-        return true;
-    }
 }
 
 } // namespace
@@ -169,21 +208,14 @@ bool readyToWrite(PlanWindow &window, const QString &path)
     const QString onDisk = rt::resolveCase(path);
     const QString name = rt::getFileName(path, true);
     // A plan deleted meanwhile is not brought back by a save: its folders and rows stay gone.
-    if (own && file.isPlanFile() && !QFileInfo(file.folder).isDir() && !planRowExists(file.plan)) {
-        rt::msgBox(QStringLiteral("The plan ") + file.plan +
-                       QStringLiteral(" no longer exists: it has been deleted, perhaps by another copy of the "
-                                      "program.  ") +
-                       name + QStringLiteral(" was not saved.") + crlf + crlf +
+    if (own && isFileOfDeletedPlan(file)) {
+        rt::msgBox(planDeletedText(file) + name + QStringLiteral(" was not saved.") + crlf + crlf +
                        QStringLiteral("Use Save As to keep your changes in another folder."),
                    rt::vbExclamation, QStringLiteral("Plan Deleted"));
         return false;
     }
-    if (const std::optional<rt::LockOwner> holder = rt::otherLockHolder(onDisk)) {
-        rt::msgBox(name + QStringLiteral(" is being edited by ") + holder->describe() + QStringLiteral(".") + crlf +
-                       crlf + QStringLiteral("It was not saved."),
-                   rt::vbExclamation, QStringLiteral("File In Use"));
+    if (isHeldElsewhere(path, QStringLiteral("It was not saved."), QStringLiteral("File In Use")))
         return false;
-    }
     const PlanWindow::FileClaim &claim = window.fileClaim();
     if (!own || !claim.stamped)
         return true;

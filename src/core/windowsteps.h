@@ -27,9 +27,13 @@ void installWindowKind(PlanWindow::Kind kind, const std::function<PlanWindow *()
 // when `save` wrote the file.
 bool saveChangesBeforeClose(const QString &path, const std::function<bool()> &save);
 
+// Another live process has `path` open: the user is told who ("<name> is being edited by …"), then
+// `outcome` ("It was not saved."), in a message titled `title`; true then.
+bool isHeldElsewhere(const QString &path, const QString &outcome, const QString &title);
+
 // Lets the user pick an archived version of `path`, asks before it replaces the file, and copies it
-// over (the file as it was goes to the archive first). False when the user stopped or the copy
-// failed (said in a message); the caller then loads the file again.
+// over (the file as it was goes to the archive first). False when the user stopped, the copy failed
+// or another process has the file open (said in a message); the caller then loads the file again.
 bool revertFromArchive(const QString &path, QWidget *parent);
 
 // The steps of the one load sequence (PlanWindow::load), around the window's own reading of the
@@ -37,8 +41,12 @@ bool revertFromArchive(const QString &path, QWidget *parent);
 // ensureChecklistStep, fileCaption and setFileMenus, noteLoadedFile.
 
 // A section of the open plan that is not there yet starts as a copy of its template
-// (createFromTemplate asks and says what it must). False when it could not be made.
+// (createFromTemplate asks and says what it must). False when it could not be made; a plan that
+// has been deleted meanwhile is said so and not made again.
 bool makeFromTemplateOnFirstUse(const OpenedFile &file);
+// The file's plan was deleted (perhaps by another copy of the program): its folder and its row in
+// the plan store are gone.
+bool isFileOfDeletedPlan(const OpenedFile &file);
 
 // A section file, while a plan is open, has its row in the plan's checklist, and the checklist
 // window shows it.

@@ -6,6 +6,7 @@
 #include "core/plancopy.h"
 #include "core/planfiles.h"
 #include "core/slots.h"
+#include "core/windowsteps.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
@@ -116,6 +117,9 @@ bool frmPlanFileList::restoreFile(const QString &name)
                    rt::vbExclamation, QStringLiteral("Restore Plan File"));
         return false;
     }
+    // Nor is it put back under another process that has it open.
+    if (core::isHeldElsewhere(target, QStringLiteral("It was not restored."), QStringLiteral("Restore Plan File")))
+        return false;
     // A failed copy leaves the plan file as it was.
     const QString source = core::session.planBackupDir + name;
     const bool ok = rt::copyFileOver(source, target);
@@ -153,6 +157,10 @@ void frmPlanFileList::cmdOK_Click()
                 if (restoreFile(name))
                     ++count;
             } else if (core::commands.planMode == core::PlanMode::DeletePlanFile) {
+                // A file that another process has open stays: its next save would bring it back.
+                if (core::isHeldElsewhere(core::session.planDir + name, QStringLiteral("It was not deleted."),
+                                          QStringLiteral("Delete Confirmation")))
+                    continue;
                 const QString title = core::fileTitleOfIndex(core::fileIndexOf(name));
                 const int answer =
                     rt::msgBox(QStringLiteral("Deleted Business Plan files cannot be recovered.") + core::crlf +

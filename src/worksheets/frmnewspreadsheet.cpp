@@ -432,6 +432,13 @@ void frmNewSpreadsheet::showFileState(const core::OpenedFile &)
 {
     for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
         menuItem(QLatin1String(item))->setEnabled(true);
+    if (QAction *saveButton = worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save")))
+        saveButton->setEnabled(true);
+    // A workbook opened read-only (another process may have it) takes no typing, and offers no
+    // commands that change it.
+    sht->setReadOnly(editMode() == 1);
+    if (editMode() == 1)
+        setEditMenusVisible(false);
 }
 
 core::FileMenuItems frmNewSpreadsheet::fileMenuItems()
@@ -439,7 +446,9 @@ core::FileMenuItems frmNewSpreadsheet::fileMenuItems()
     core::FileMenuItems items;
     items.complete = menuItem(QStringLiteral("mnuFileComplete"));
     items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-    items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs"))};
+    // The save button goes with the Save item.
+    items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")),
+                  worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save"))};
     return items;
 }
 
@@ -579,7 +588,8 @@ void frmNewSpreadsheet::mnuEditDeleteSheet_Click()
 void frmNewSpreadsheet::sht_SelChange()
 {
     // The formatting buttons and boxes follow the selection by themselves (the toolbars listen).
-    if (!checklastsheet || m_loading || m_inSaveOffer)
+    // A workbook kept as it is has nothing to save.
+    if (!checklastsheet || m_loading || m_inSaveOffer || saveLocked())
         return;
     const int current = book()->sheet();
     if (current == m_lastSheet)

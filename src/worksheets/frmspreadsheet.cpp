@@ -445,6 +445,11 @@ void frmSpreadsheet::showFileState(const core::OpenedFile &)
         menuItem(QString::fromLatin1(item))->setEnabled(true);
     if (QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save")))
         saveButton->setEnabled(true);
+    // A file opened read-only (another process may have it) takes no typing, and offers no
+    // commands that change it.
+    sht->setReadOnly(editMode() == 1);
+    if (editMode() == 1)
+        setEditMenusVisible(false);
 }
 
 core::FileMenuItems frmSpreadsheet::fileMenuItems()

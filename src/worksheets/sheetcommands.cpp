@@ -157,6 +157,8 @@ CommandResult editPaste(sheet::SheetControl *sht)
 {
     if (sht->editing() && !sht->endEdit())
         return CommandResult::done(false);
+    if (sht->readOnly())
+        return CommandResult::refused(QStringLiteral("Can't modify locked cells."), rt::vbExclamation);
     try {
         sheet::SheetClipboard::paste(*sht->book(), sheet::PasteAll);
         sht->grid()->clearMarquee();

@@ -15,8 +15,10 @@
 
 class OtherProcess {
 public:
-    // Starts the child; it takes the locks of `paths` as user `user`.
-    explicit OtherProcess(const QStringList &paths, const QString &user = QStringLiteral("Ann"))
+    // Starts the child; it takes the locks of `paths` as user `user`, and marks the plan folders
+    // `plans` open.
+    explicit OtherProcess(const QStringList &paths, const QString &user = QStringLiteral("Ann"),
+                          const QStringList &plans = {})
     {
         int up[2], down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0)
@@ -30,6 +32,8 @@ public:
             bool all = true;
             for (const QString &p : paths)
                 all = rt::takeFileLock(p) && all;
+            for (const QString &p : plans)
+                rt::takeSharedLock(p);
             const char took = all ? '1' : '0';
             (void)!::write(up[1], &took, 1);
             char c;
@@ -38,6 +42,8 @@ public:
             // Closed in order: its locks go.
             for (const QString &p : paths)
                 rt::releaseFileLock(p);
+            for (const QString &p : plans)
+                rt::releaseSharedLock(p);
             ::_exit(0);
         }
         ::close(up[1]);

@@ -12,14 +12,21 @@
 #include "core/planstate.h"
 #include "core/services.h"
 #include "core/slots.h"
+#include "core/windowsteps.h"
+#include "editor/frmeditor.h"
 #include "main_fixture.h"
 #include "platform/db/database.h"
 #include "platform/runtime/lockfile.h"
+#include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/sheettoolbars.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QToolBar>
 #include <QtTest>
 #include <unistd.h>
 
@@ -69,6 +76,13 @@ private slots:
     void changedOnDiskAsksBeforeSaving_data();
     void changedOnDiskAsksBeforeSaving();
     void deleteAndImportRefusedWhileHeld();
+    void planOpenElsewhereIsNotDeleted();
+    void sectionOfDeletedPlanIsNotMadeAgain_data();
+    void sectionOfDeletedPlanIsNotMadeAgain();
+    void revertRefusedWhileHeld_data();
+    void revertRefusedWhileHeld();
+    void readOnlySheetTakesNoTyping_data();
+    void readOnlySheetTakesNoTyping();
     void saveIntoDeletedPlan_data();
     void saveIntoDeletedPlan();
     void busyDatabase_data();
@@ -276,6 +290,201 @@ void TstSharedFiles::deleteAndImportRefusedWhileHeld()
     core::deletePlan(QStringLiteral("P2"), false);
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFileInfo::exists(p2));
+}
+
+// The other copy has the plan open without a file of it: the plan is not deleted under it (its
+// next open would find the folder gone). This copy marks the plans it opens, until it closes them.
+void TstSharedFiles::planOpenElsewhereIsNotDeleted()
+{
+    const QString p2 = m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P2"), {cover});
+    const QString userDir = QFileInfo(QDir::cleanPath(m_planDir)).absolutePath();
+    const auto marks = [&userDir](const QString &plan) {
+        return QDir(userDir).entryList({QStringLiteral(".~lock.") + plan + QStringLiteral("#*")},
+                                       QDir::Files | QDir::Hidden);
+    };
+    QCOMPARE(marks(QStringLiteral("P1")).size(), 1);
+    QCOMPARE(rt::readLockFile(userDir + u'/' + marks(QStringLiteral("P1")).first())->pid, qint64(::getpid()));
+    QVERIFY(core::filesInUseBy(m_planDir).isEmpty());
+
+    OtherProcess other({}, QStringLiteral("Ann"), {QDir::cleanPath(p2)});
+    const QString who = QStringLiteral("P2 is being edited by Ann (");
+    QVERIFY(core::filesInUseBy(p2).startsWith(who));
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Delete Plan"),
+                             QStringLiteral("Business Plan P2 cannot be deleted now: ") + who);
+    core::deletePlan(QStringLiteral("P2"), false);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(QFileInfo::exists(p2 + cover));
+
+    // A copy killed with the plan open leaves a mark that holds nothing.
+    other.kill9();
+    QCOMPARE(marks(QStringLiteral("P2")).size(), 1);
+    QVERIFY(core::filesInUseBy(p2).isEmpty());
+
+    // Closing the plan takes this copy's mark away.
+    QVERIFY(core::closePlan(core::CloseMode::ByUser));
+    QVERIFY(marks(QStringLiteral("P1")).isEmpty());
+}
+
+void TstSharedFiles::sectionOfDeletedPlanIsNotMadeAgain_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
+// The open plan was deleted by another copy: opening one of its sections says so, and neither the
+// plan's folder nor a checklist row comes back from the templates.
+void TstSharedFiles::sectionOfDeletedPlanIsNotMadeAgain()
+{
+    QFETCH(QString, name);
+    QVERIFY(core::deleteFolder(m_planDir));
+    QVERIFY(core::deleteFolder(core::dirs.backupRoot + QStringLiteral("USER/P1")));
+    core::database().exec(QStringLiteral("delete from checklist where plan_tx = 'P1'"));
+    core::database().exec(QStringLiteral("delete from plan where plan_tx = 'P1'"));
+
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Plan Deleted"),
+                   QStringLiteral("The plan P1 no longer exists: it has been deleted, perhaps by another copy of the "
+                                  "program.  ") +
+                       name + QStringLiteral(" cannot be opened."));
+    core::PlanWindow *w = open(name);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!w || !w->isLoaded());
+    QVERIFY(!QFileInfo::exists(m_planDir));
+    QCOMPARE(core::database().scalar(QStringLiteral("select count(*) from checklist where plan_tx = 'P1'")).toInt(), 0);
+    QCOMPARE(core::sheetIndex(m_planDir + name), -1);
+    QCOMPARE(core::DocIndex(m_planDir + name), -1);
+}
+
+void TstSharedFiles::revertRefusedWhileHeld_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
+// The other copy has the file open: the copy shown read-only here does not offer Revert, and the
+// revert every window runs refuses to put an archived version over it, naming who has it.
+void TstSharedFiles::revertRefusedWhileHeld()
+{
+    QFETCH(QString, name);
+    const QString path = m_planDir + name;
+    const QByteArray before = readAll(path);
+    const QString older = m_fx->mainDir() + QStringLiteral("/older");
+    writeAll(older, name == cover ? rtfDocument("older text") : workbookFile(QStringLiteral("older figures")));
+    auto &choose = core::services().chooseArchivedVersion;
+    const auto chooser = choose;
+    choose = [older](const QString &, QWidget *) { return older; };
+    const auto restore = qScopeGuard([&choose, chooser] { choose = chooser; });
+
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"), name + QStringLiteral(" is being edited by Ann ("));
+    core::PlanWindow *w = open(name);
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QAction *revert = name == cover ? qobject_cast<frmEditor *>(w)->menuItem(QStringLiteral("mnuRevert"))
+                                    : qobject_cast<frmNewSpreadsheet *>(w)->menuItem(QStringLiteral("mnuFileRevert"));
+    QVERIFY(revert);
+    QVERIFY(!revert->isEnabled());
+
+    prompts.expectContaining(QStringLiteral("Reverting"), name + QStringLiteral(" is being edited by Ann ("));
+    QVERIFY(!core::revertFromArchive(path, w));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.constLast().text.endsWith(QStringLiteral(".\r\n\r\nIt was not reverted.")));
+    QCOMPARE(readAll(path), before);
+
+    // Once the other copy lets go, an editable window goes back as it always did.
+    other.close();
+    w->unload(true);
+    w = open(name);
+    QVERIFY(w);
+    QCOMPARE(w->editMode(), 0);
+    QVERIFY(revert = name == cover ? qobject_cast<frmEditor *>(w)->menuItem(QStringLiteral("mnuRevert"))
+                                   : qobject_cast<frmNewSpreadsheet *>(w)->menuItem(QStringLiteral("mnuFileRevert")));
+    QVERIFY(revert->isEnabled());
+    prompts.expect(QStringLiteral("Reverting"),
+                   QStringLiteral("Replacing current file with archive copy.  Are you sure?"), rt::vbYes);
+    QVERIFY(core::revertFromArchive(path, w));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), readAll(older));
+}
+
+void TstSharedFiles::readOnlySheetTakesNoTyping_data()
+{
+    QTest::addColumn<bool>("workbookWindow");
+    QTest::newRow("workbook") << true;
+    QTest::newRow("worksheet") << false;
+}
+
+// The other copy has the workbook open: the copy shown read-only here takes no typing (refused as
+// a locked cell is), its save button follows the Save item, and a change of sheet offers no save.
+void TstSharedFiles::readOnlySheetTakesNoTyping()
+{
+    QFETCH(bool, workbookWindow);
+    const QString path = m_planDir + workbook;
+    {
+        sheet::Workbook two;
+        two.setTextRC(1, 1, QStringLiteral("theirs"));
+        two.insertSheets(2, 1);
+        writeAll(path, sheet::VtsFile::save(two));
+    }
+    const QByteArray before = readAll(path);
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"), workbook + QStringLiteral(" is being edited by Ann ("));
+    core::PlanWindow *w = nullptr;
+    if (workbookWindow) {
+        w = open(workbook);
+    } else {
+        core::openWorksheet(path, core::ReadOnly::No);
+        w = core::sheetWindows.value(core::sheetIndex(path)).data();
+    }
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 1);
+    auto *sht = w->findChild<sheet::SheetControl *>(QStringLiteral("sht"));
+    QVERIFY(sht);
+    sht->book()->setEnableProtection(false);
+    sht->book()->setSelection(QStringLiteral("B2"));
+    w->activateWindow();
+    prompts.expect(rt::appTitle(), QStringLiteral("Locked cells cannot be changed"));
+    QTest::keyClick(sht->grid(), Qt::Key_7);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!sht->editing());
+    QCOMPARE(sht->book()->textRC(2, 2), QString());
+    prompts.expect(rt::appTitle(), QStringLiteral("Locked cells cannot be changed"));
+    sht->book()->setSelection(QStringLiteral("A1"));
+    QTest::keyClick(sht->grid(), Qt::Key_Delete);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(sht->book()->textRC(1, 1), QStringLiteral("theirs"));
+    QCOMPARE(core::slotOf(w)->isDirty, core::SlotDirty::Clean);
+
+    QToolBar *bar = nullptr;
+    for (QToolBar *t : w->findChildren<QToolBar *>())
+        if (worksheets::SheetToolbars::button(t, QStringLiteral("save")))
+            bar = t;
+    QVERIFY(bar);
+    QAction *saveItem = w->findChild<QAction *>(QStringLiteral("mnuFileSave"));
+    if (auto *book = qobject_cast<frmNewSpreadsheet *>(w)) {
+        saveItem = book->menuItem(QStringLiteral("mnuFileSave"));
+        QVERIFY(!saveItem->isEnabled());
+        // Every change of sheet would offer a save of what cannot be saved.
+        book->checklastsheet = true;
+        book->cmbContents->setCurrentIndex(1);
+        book->cmbContents_click();
+        QCOMPARE(book->book()->sheet(), 2);
+        QVERIFY_PROMPTS(prompts);
+    }
+    if (saveItem)
+        QCOMPARE(worksheets::SheetToolbars::button(bar, QStringLiteral("save"))->isEnabled(), saveItem->isEnabled());
+    // Closing asks nothing: nothing was changed.
+    QVERIFY(w->unload(false));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(path), before);
 }
 
 void TstSharedFiles::saveIntoDeletedPlan_data()

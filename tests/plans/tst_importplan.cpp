@@ -161,7 +161,10 @@ private:
     QStringList plansTree() const
     {
         QStringList out = tree(userDir());
-        out.removeIf([](const QString &p) { return p.startsWith(u"MASTER") || p.startsWith(u"ZIPPED"); });
+        // The mark of the plan this copy has open is no leftover.
+        out.removeIf([](const QString &p) {
+            return p.startsWith(u"MASTER") || p.startsWith(u"ZIPPED") || p.startsWith(u".~lock.");
+        });
         return out;
     }
 

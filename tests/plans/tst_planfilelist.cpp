@@ -1,4 +1,5 @@
 #include "common/core_fixture.h"
+#include "common/other_process.h"
 #include "common/scripted_prompter.h"
 #include "core/globals.h"
 #include "core/openers.h"
@@ -60,6 +61,8 @@ private slots:
     void restoreFromBackup();
     void restoreRefusedWhileOpen();
     void restoreWithoutBackups();
+    void refusedWhileAnotherCopyHasTheFile_data();
+    void refusedWhileAnotherCopyHasTheFile();
     void missingScratchRow();
     void helpAndCancel();
 
@@ -193,6 +196,56 @@ void TstPlanFileList::restoreWithoutBackups()
     w->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!frmPlanFileList::loaded());
+}
+
+void TstPlanFileList::refusedWhileAnotherCopyHasTheFile_data()
+{
+    QTest::addColumn<qint16>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("delete") << qint16(3) << "Delete Confirmation"
+                            << "It was not deleted.";
+    QTest::newRow("restore") << qint16(6) << "Restore Plan File"
+                             << "It was not restored.";
+}
+
+// Another copy of the program has the cover open: it is neither deleted nor restored under it (its
+// next save would bring its own back); the user is told who has it, and the other file goes on.
+void TstPlanFileList::refusedWhileAnotherCopyHasTheFile()
+{
+    QFETCH(qint16, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, outcome);
+    writeAll(core::session.planBackupDir + "COVER.RTF", "cover backup");
+    writeAll(core::session.planBackupDir + "TOC.RTF", "toc backup");
+    OtherProcess other({m_dir + "COVER.RTF"});
+    QVERIFY(other.tookAll());
+    frmPlanFileList *w = show(mode);
+    select(w, {"Cover Sheet", "Table of Contents"});
+    const QStringList order = lines(w);
+    ScriptedPrompter prompts;
+    for (const QString &line : order) {
+        if (line == "Executive Summary")
+            continue;
+        if (line == "Cover Sheet")
+            prompts.expectContaining(title, "COVER.RTF is being edited by Ann (");
+        else if (mode == 3)
+            prompts.expect("Delete Confirmation",
+                           "Deleted Business Plan files cannot be recovered." + core::crlf + core::crlf +
+                               "Are you sure you want to delete the " + line + " of the current Business Plan?",
+                           rt::vbYes);
+    }
+    w->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    for (const rt::MessageRequest &m : std::as_const(prompts.seen))
+        if (m.text.startsWith("COVER.RTF"))
+            QVERIFY(m.text.endsWith(".\r\n\r\n" + outcome));
+    QCOMPARE(readAll(m_dir + "COVER.RTF"), QByteArray("content of COVER.RTF"));
+    QCOMPARE(checklistRows("COVER.RTF"), 1);
+    if (mode == 3)
+        QVERIFY(!QFile::exists(m_dir + "TOC.RTF"));
+    else
+        QCOMPARE(readAll(m_dir + "TOC.RTF"), QByteArray("toc backup"));
 }
 
 void TstPlanFileList::missingScratchRow()

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
+#include <QSet>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -29,17 +31,51 @@ QString &lockUserName()
     return name;
 }
 
-// Locks this process holds, by lock file, with how many windows hold each.
+// Locks this process holds, by lock file, with how many windows hold each, and its shared marks.
+struct Held {
+    QHash<QString, int> locks;
+    QSet<QString> marks;
+    qint64 holder = qint64(::getpid());
+    // A process that ends normally leaves no lock of its own behind: another computer could not
+    // tell that it has gone.
+    ~Held()
+    {
+        if (holder != qint64(::getpid()))
+            return;
+        for (const QString &mark : std::as_const(marks))
+            QFile::remove(mark);
+        // No one takes a live process's lock over: what the table names is still ours.
+        for (auto it = locks.cbegin(); it != locks.cend(); ++it)
+            QFile::remove(it.key());
+    }
+};
+
+Held &held()
+{
+    static Held table;
+    // A child process starts with a copy of the table but holds none of its parent's locks.
+    if (table.holder != qint64(::getpid())) {
+        table.locks.clear();
+        table.marks.clear();
+        table.holder = qint64(::getpid());
+    }
+    return table;
+}
+
 QHash<QString, int> &heldLocks()
 {
-    static QHash<QString, int> held;
-    // A child process starts with a copy of the table but holds none of its parent's locks.
-    static qint64 holder = qint64(::getpid());
-    if (holder != qint64(::getpid())) {
-        held.clear();
-        holder = qint64(::getpid());
-    }
-    return held;
+    return held().locks;
+}
+
+// This process's mark of `path`: the computer and the process in the name, so that marks of many
+// processes stand side by side.
+QString sharedMarkPath(const QString &path)
+{
+    QString host = QSysInfo::machineHostName();
+    for (QChar &c : host)
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+            c = u'_';
+    return lockFilePath(path) + host + u'.' + QString::number(::getpid());
 }
 
 QString systemUser()
@@ -273,6 +309,45 @@ std::optional<LockOwner> otherLockHolder(const QString &path)
     if (!owner || isOwnLock(*owner) || isStaleLock(*owner))
         return std::nullopt;
     return owner;
+}
+
+void takeSharedLock(const QString &path)
+{
+    Held &h = held();
+    const QString mark = sharedMarkPath(path);
+    if (h.marks.contains(mark) && QFileInfo::exists(mark))
+        return;
+    QSaveFile f(mark);
+    if (!f.open(QIODevice::WriteOnly))
+        return; // a folder that takes no files: the plan opens as it always did
+    f.write(lockText(thisLockOwner()));
+    if (f.commit())
+        h.marks.insert(mark);
+}
+
+void releaseSharedLock(const QString &path)
+{
+    const QString mark = sharedMarkPath(path);
+    if (held().marks.remove(mark))
+        QFile::remove(mark);
+}
+
+QList<LockOwner> otherSharedHolders(const QString &path)
+{
+    QList<LockOwner> out;
+    const QFileInfo fi(path);
+    const QString name = lockPrefix + fi.fileName() + u'#';
+    QDirIterator it(QDir::cleanPath(fi.absolutePath()), {name + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString lockPath = it.next();
+        // The filter takes no notice of case, as plan names do not; what follows the name is ours.
+        if (!it.fileName().startsWith(name, Qt::CaseInsensitive))
+            continue;
+        const std::optional<LockOwner> owner = readLockFile(lockPath);
+        if (owner && !isOwnLock(*owner) && !isStaleLock(*owner))
+            out.append(*owner);
+    }
+    return out;
 }
 
 QList<HeldFile> filesHeldByOthers(const QString &folder)

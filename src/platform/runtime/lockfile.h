@@ -53,6 +53,15 @@ void releaseFileLock(const QString &path);
 // Another live owner holding `path` (a lock that is neither ours nor stale).
 std::optional<LockOwner> otherLockHolder(const QString &path);
 
+// A folder (a plan) that many processes may have open at once: each marks it with a lock of its
+// own, ".~lock.<name>#<computer>.<process>" beside it, with the text a lock has. Taking it twice
+// marks it once; releasing it removes this process's mark. What a process still marks when it ends
+// normally goes with it; a killed process's mark is stale.
+void takeSharedLock(const QString &path);
+void releaseSharedLock(const QString &path);
+// The live owners, other than this process, of the locks and marks of `path`.
+QList<LockOwner> otherSharedHolders(const QString &path);
+
 struct HeldFile {
     QString fileName; // the locked file's name
     LockOwner owner;

@@ -330,11 +330,18 @@ bool SheetControl::editing() const
     return m_grid->editing();
 }
 
+void SheetControl::setReadOnly(bool on)
+{
+    if (on && editing())
+        cancelEdit();
+    m_readOnly = on;
+}
+
 bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)
 {
     if (editing())
         return true;
-    if (m_book->enableProtection() && m_book->getCellFormat().protectionLocked) {
+    if (m_readOnly || (m_book->enableProtection() && m_book->getCellFormat().protectionLocked)) {
         raiseError(SheetError(ErrLocked));
         return false;
     }
@@ -389,6 +396,10 @@ void SheetControl::copyToClipboard(bool cut)
 {
     if (editing() && !endEdit())
         return;
+    if (cut && m_readOnly) {
+        raiseError(SheetError(ErrLocked));
+        return;
+    }
     try {
         SheetClipboard::copy(*m_book, cut);
     } catch (const SheetError &e) {
@@ -405,6 +416,10 @@ void SheetControl::editPasteSpecial(int what)
 {
     if (editing() && !endEdit())
         return;
+    if (m_readOnly) {
+        raiseError(SheetError(ErrLocked));
+        return;
+    }
     try {
         SheetClipboard::paste(*m_book, what);
         m_grid->clearMarquee();

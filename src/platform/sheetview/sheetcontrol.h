@@ -54,6 +54,11 @@ public:
     bool showTabs() const { return m_showTabs; }
     void setShowTabs(bool on);
 
+    // A control that keeps its book as the user sees it (a file shown read-only): no entry, no
+    // clearing, cutting or pasting; each is refused as a locked cell is.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+
     // In-cell editing of the active cell: clear starts from an empty entry, inCellFocus edits in
     // the cell rather than in the edit bar, arrowsExit lets the arrow keys end the edit. False
     // when the cell refuses changes; Error tells why.
@@ -102,6 +107,7 @@ private:
     bool m_missedChange = false;
     bool m_showEditBar = false, m_showCellRef = false, m_showTabs = true;
     bool m_syncingEntry = false;
+    bool m_readOnly = false;
 
     QWidget *m_editBar = nullptr;
     QLineEdit *m_cellRef = nullptr;

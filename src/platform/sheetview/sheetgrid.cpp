@@ -908,6 +908,10 @@ void SheetGrid::keyPressEvent(QKeyEvent *event)
         clearMarquee();
         return;
     case Qt::Key_Delete:
+        if (m_control->readOnly()) {
+            m_control->raiseError(SheetError(ErrLocked));
+            return;
+        }
         if (!b.selectedObjects().isEmpty()) {
             m_objects->deleteSelected();
             return;
