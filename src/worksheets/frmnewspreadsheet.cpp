@@ -430,26 +430,13 @@ bool frmNewSpreadsheet::readFile(const core::OpenedFile &file)
 
 void frmNewSpreadsheet::showFileState(const core::OpenedFile &)
 {
-    for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
-        menuItem(QLatin1String(item))->setEnabled(true);
-    if (QAction *saveButton = worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save")))
-        saveButton->setEnabled(true);
-    // A workbook opened read-only (another process may have it) takes no typing, and offers no
-    // commands that change it.
-    sht->setReadOnly(editMode() == 1);
-    if (editMode() == 1)
-        setEditMenusVisible(false);
+    worksheets::showSheetFileState(*this, sht, toolbars->Toolbar1,
+                                   [this](const QString &name) { return menuItem(name); });
 }
 
 core::FileMenuItems frmNewSpreadsheet::fileMenuItems()
 {
-    core::FileMenuItems items;
-    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
-    items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-    // The save button goes with the Save item.
-    items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")),
-                  worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save"))};
-    return items;
+    return worksheets::sheetFileMenuItems(toolbars->Toolbar1, [this](const QString &name) { return menuItem(name); });
 }
 
 QString frmNewSpreadsheet::captionFor(const core::OpenedFile &file) const

@@ -441,25 +441,12 @@ bool frmSpreadsheet::readFile(const core::OpenedFile &file)
 
 void frmSpreadsheet::showFileState(const core::OpenedFile &)
 {
-    for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
-        menuItem(QString::fromLatin1(item))->setEnabled(true);
-    if (QAction *saveButton = worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save")))
-        saveButton->setEnabled(true);
-    // A file opened read-only (another process may have it) takes no typing, and offers no
-    // commands that change it.
-    sht->setReadOnly(editMode() == 1);
-    if (editMode() == 1)
-        setEditMenusVisible(false);
+    worksheets::showSheetFileState(*this, sht, Toolbar1, [this](const QString &name) { return menuItem(name); });
 }
 
 core::FileMenuItems frmSpreadsheet::fileMenuItems()
 {
-    core::FileMenuItems items;
-    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
-    items.revert = menuItem(QStringLiteral("mnuFileRevert"));
-    items.save = {menuItem(QStringLiteral("mnuFileSaveAs")), menuItem(QStringLiteral("mnuFileSave")),
-                  worksheets::SheetToolbars::button(Toolbar1, QStringLiteral("save"))};
-    return items;
+    return worksheets::sheetFileMenuItems(Toolbar1, [this](const QString &name) { return menuItem(name); });
 }
 
 QString frmSpreadsheet::captionFor(const core::OpenedFile &file) const

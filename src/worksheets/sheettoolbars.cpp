@@ -804,4 +804,27 @@ void SheetToolbars::Timer1_Timer()
         book->setPolyEditMode(false);
 }
 
+void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, QToolBar *toolbar1,
+                        const std::function<QAction *(const QString &)> &menuItem)
+{
+    for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
+        menuItem(QLatin1String(item))->setEnabled(true);
+    if (QAction *saveButton = SheetToolbars::button(toolbar1, QStringLiteral("save")))
+        saveButton->setEnabled(true);
+    const bool readOnly = window.editMode() == 1;
+    sht->setReadOnly(readOnly);
+    if (readOnly)
+        window.setEditMenusVisible(false);
+}
+
+core::FileMenuItems sheetFileMenuItems(QToolBar *toolbar1, const std::function<QAction *(const QString &)> &menuItem)
+{
+    core::FileMenuItems items;
+    items.complete = menuItem(QStringLiteral("mnuFileComplete"));
+    items.revert = menuItem(QStringLiteral("mnuFileRevert"));
+    items.save = {menuItem(QStringLiteral("mnuFileSave")), menuItem(QStringLiteral("mnuFileSaveAs")),
+                  SheetToolbars::button(toolbar1, QStringLiteral("save"))};
+    return items;
+}
+
 } // namespace worksheets

@@ -23,8 +23,12 @@
 //     and state()->refresh().
 //   - setCommandsEnabled(false) disables every button and box (a read-only file, or while the
 //     wizard works on the workbook); true enables them again.
+#include "core/planwindow.h"
+
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -138,5 +142,13 @@ private:
 // both neighbours are empty: the caller then opens the cell editor with "=SUM(". Raises the book's
 // SheetError when the active cell refuses the formula.
 bool buildSum(sheet::Workbook *book, bool lowerFirst);
+
+// The File menu state both sheet windows show once a file is loaded: Close, Save, Save As and
+// the save button on; a file opened read-only (another process may have it) takes no typing and
+// offers no commands that change it. `menuItem` finds the window's menu item by name.
+void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, QToolBar *toolbar1,
+                        const std::function<QAction *(const QString &)> &menuItem);
+// The items that follow the file's kind; the save button goes with the Save item.
+core::FileMenuItems sheetFileMenuItems(QToolBar *toolbar1, const std::function<QAction *(const QString &)> &menuItem);
 
 } // namespace worksheets

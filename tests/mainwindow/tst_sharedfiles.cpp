@@ -37,6 +37,14 @@ namespace {
 const QString cover = QStringLiteral("COVER.RTF");
 const QString workbook = QStringLiteral("LINKED.VTS");
 
+// The rows of a test run once on a section document and once on the workbook.
+void documentAndWorkbook()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document") << cover;
+    QTest::newRow("workbook") << workbook;
+}
+
 // A prompter for the busy database: the other connection lets go (or not) when the user answers.
 class BusyPrompter : public rt::Prompter {
 public:
@@ -144,9 +152,7 @@ void TstSharedFiles::cleanup()
 
 void TstSharedFiles::heldFileOpensReadOnly_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("document") << cover;
-    QTest::newRow("workbook") << workbook;
+    documentAndWorkbook();
 }
 
 // The other copy has the file open: this one is told who has it, shows it read-only and does not
@@ -227,9 +233,7 @@ void TstSharedFiles::killedHolderLeavesAStaleLock()
 
 void TstSharedFiles::changedOnDiskAsksBeforeSaving_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("document") << cover;
-    QTest::newRow("workbook") << workbook;
+    documentAndWorkbook();
 }
 
 // Someone wrote the file behind the lock (a copy on another computer that does not see it, another
@@ -328,9 +332,7 @@ void TstSharedFiles::planOpenElsewhereIsNotDeleted()
 
 void TstSharedFiles::sectionOfDeletedPlanIsNotMadeAgain_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("document") << cover;
-    QTest::newRow("workbook") << workbook;
+    documentAndWorkbook();
 }
 
 // The open plan was deleted by another copy: opening one of its sections says so, and neither the
@@ -359,9 +361,7 @@ void TstSharedFiles::sectionOfDeletedPlanIsNotMadeAgain()
 
 void TstSharedFiles::revertRefusedWhileHeld_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("document") << cover;
-    QTest::newRow("workbook") << workbook;
+    documentAndWorkbook();
 }
 
 // The other copy has the file open: the copy shown read-only here does not offer Revert, and the
@@ -489,9 +489,7 @@ void TstSharedFiles::readOnlySheetTakesNoTyping()
 
 void TstSharedFiles::saveIntoDeletedPlan_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("document") << cover;
-    QTest::newRow("workbook") << workbook;
+    documentAndWorkbook();
 }
 
 // The plan went behind the window's back (a copy that does not look at locks): the save says the
