@@ -2,6 +2,9 @@
 
 #include "prompts.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <exception>
 
 namespace rt {
@@ -11,6 +14,44 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // No display name: Qt would add it to every title the window manager shows, and each window
     // has its own caption.
     setApplicationName(QStringLiteral("quorvin"));
+    passEnterThroughGroupBoxes();
+}
+
+namespace {
+class EnterThroughGroupBoxes : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto *box = qobject_cast<QGroupBox *>(watched);
+        // A box with a check box keeps what the theme gives it.
+        if (!box || box->isCheckable() || box->isWindow() || !box->parentWidget())
+            return false;
+        // The box is skipped: the key goes on from its parent up to the window, as a box that
+        // ignored it would have let it. The event counts as taken so that it is not handed on
+        // twice.
+        QCoreApplication::sendEvent(box->parentWidget(), event);
+        event->accept();
+        return true;
+    }
+};
+} // namespace
+
+void passEnterThroughGroupBoxes()
+{
+    // The filter is the application's child: it goes with it.
+    static QPointer<EnterThroughGroupBoxes> installed;
+    if (!qApp || installed)
+        return;
+    installed = new EnterThroughGroupBoxes(qApp);
+    qApp->installEventFilter(installed);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object. An error that escapes an event handler is reported in a
 // message box and the program goes on, so open work is never lost to one failing command. It
-// carries the program's name.
+// carries the program's name, and Enter works the same under every platform theme.
 
 #include <QApplication>
 
@@ -13,5 +13,12 @@ public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// Enter (Return or keypad Enter) in a field inside a group box goes on to the window, where it
+// presses the default button. Some platform themes count Enter among the keys that press a
+// button, and a group box then takes Enter for its check box even when it has none: Enter typed
+// in a field inside a frame never reached the dialog. Installed once per application; the
+// application object does it for the program.
+void passEnterThroughGroupBoxes();
 
 } // namespace rt
