@@ -17,14 +17,15 @@ StepCogs::StepCogs(QWidget *parent) : WizardStep(parent)
                          "here automatically.\nA manufacturer may divide cost of goods further into material and "
                          "labor for each product.\nIf you are a service business and do not sell products, the "
                          "wizard will skip this screen."));
-    body->addWidget(prompt(QStringLiteral("Cost of Goods Sold - The products categories that you listed in the "
-                                          "Revenue Category window are subject to cost of goods calculations. ")));
     lvcogs = new QListWidget(this);
     lvcogs->setObjectName(QStringLiteral("lvcogs"));
     // Whole rows are selected; Remove takes every selected row.
     lvcogs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvcogs->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvcogs->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    body->addWidget(prompt(QStringLiteral("Cost of &Goods Sold - The products categories that you listed in the "
+                                          "Revenue Category window are subject to cost of goods calculations. "),
+                           lvcogs));
     body->addWidget(lvcogs, 1);
     auto *buttons = new QHBoxLayout;
     cmdCogAddCat = new QPushButton(QStringLiteral("&Add Category"), this);

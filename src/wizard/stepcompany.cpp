@@ -20,17 +20,20 @@ StepCompany::StepCompany(QWidget *parent) : WizardStep(parent)
     intro->setWordWrap(true);
     body->addWidget(intro);
     body->addSpacing(12);
-    body->addWidget(prompt(QStringLiteral("Name of Your Company:  Type the name of your company in the first input "
-                                          "space. Be sure to type it exactly as you would like it to read throughout "
-                                          "the spreadsheets.")));
     txtCompanyName = new QLineEdit(QStringLiteral("Type Company Name Here"), this);
     txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
-    body->addWidget(txtCompanyName);
-    body->addSpacing(12);
-    body->addWidget(prompt(QStringLiteral(
-        "For what year are you projecting your cash flow?  It is generally for the next business year.")));
     cmbCFYear = new QComboBox(this);
     cmbCFYear->setObjectName(QStringLiteral("cmbCFYear"));
+    // The last screen's button is Finish, so N is free for the name.
+    body->addWidget(prompt(QStringLiteral("&Name of Your Company:  Type the name of your company in the first input "
+                                          "space. Be sure to type it exactly as you would like it to read throughout "
+                                          "the spreadsheets."),
+                           txtCompanyName));
+    body->addWidget(txtCompanyName);
+    body->addSpacing(12);
+    body->addWidget(prompt(QStringLiteral("For what &year are you projecting your cash flow?  It is generally for the "
+                                          "next business year."),
+                           cmbCFYear));
     cmbCFYear->setMaximumWidth(120);
     body->addWidget(cmbCFYear);
     body->addStretch();

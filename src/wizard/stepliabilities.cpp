@@ -16,20 +16,23 @@ StepLiabilities::StepLiabilities(QWidget *parent) : WizardStep(parent)
                          "payroll. Long-term liabilities are due later: notes and loans from investors, banks "
                          "and others.\nThe common accounts are filled in."));
     body->addWidget(prompt(QStringLiteral("Balance Sheet,  Liabilities")));
-    body->addWidget(prompt(QStringLiteral(" What are the current liability categories in your balance sheet?")));
     auto *grid = new QGridLayout;
     for (size_t i = 0; i < txtBalLiab.size(); ++i) {
         txtBalLiab[i] = new QLineEdit(this);
         txtBalLiab[i]->setObjectName(QStringLiteral("txtBalLiab%1").arg(i));
         grid->addWidget(txtBalLiab[i], int(i % 4), int(i / 4));
     }
-    body->addLayout(grid);
-    body->addWidget(prompt(QStringLiteral("What are your long-term liability categories in your balance sheet?")));
     for (size_t i = 0; i < txtLTLiab.size(); ++i) {
         txtLTLiab[i] = new QLineEdit(this);
         txtLTLiab[i]->setObjectName(QStringLiteral("txtLTLiab%1").arg(i));
-        body->addWidget(txtLTLiab[i]);
     }
+    body->addWidget(
+        prompt(QStringLiteral(" What are the current &liability categories in your balance sheet?"), txtBalLiab[0]));
+    body->addLayout(grid);
+    body->addWidget(
+        prompt(QStringLiteral("What are your long-&term liability categories in your balance sheet?"), txtLTLiab[0]));
+    for (QLineEdit *box : txtLTLiab)
+        body->addWidget(box);
     body->addStretch();
 }
 

@@ -36,9 +36,11 @@ StepNetWorth::StepNetWorth(QWidget *parent) : WizardStep(parent)
     body->addWidget(note);
     auto *grid = new QGridLayout;
     for (int i = 0; i < 2; ++i) {
-        grid->addWidget(new QLabel(QStringLiteral("Partner %1, ").arg(i + 1), this), i, 0);
+        auto *label = new QLabel(QStringLiteral("Partner &%1, ").arg(i + 1), this);
+        grid->addWidget(label, i, 0);
         txtPartnerName[i] = new QLineEdit(this);
         txtPartnerName[i]->setObjectName(QStringLiteral("txtPartnerName%1").arg(i));
+        label->setBuddy(txtPartnerName[i]);
         grid->addWidget(txtPartnerName[i], i, 1);
         medPartnerPct[i] = new QLineEdit(this);
         medPartnerPct[i]->setObjectName(QStringLiteral("medPartnerPct%1").arg(i));

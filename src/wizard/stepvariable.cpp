@@ -4,6 +4,7 @@
 #include "xallist.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -15,13 +16,14 @@ StepVariable::StepVariable(QWidget *parent) : WizardStep(parent)
                          "freight, packaging, supplies used in production, and the like.\nDo not type "
                          "miscellaneous or depreciation expenses in your list. Those accounts will automatically "
                          "be included in the appropriate spreadsheets."));
-    body->addWidget(prompt(QStringLiteral(
-        "Type a list of your variable expense categories in the window below. Remember that these are the types of "
-        "expenses that relate directly to your products or services. Do not include the cost of goods for your "
-        "products (purchase price or manufacturing costs of inventory).")));
     dlVECat = new XalList(this);
     dlVECat->setObjectName(QStringLiteral("dlVECat"));
     dlVECat->setMinimumSize(5490 / 15, 4410 / 15);
+    body->addWidget(prompt(QStringLiteral("Type a list of your &variable expense categories in the window below. "
+                                          "Remember that these are the types of expenses that relate directly to your "
+                                          "products or services. Do not include the cost of goods for your products "
+                                          "(purchase price or manufacturing costs of inventory)."),
+                           dlVECat->List1));
     body->addWidget(dlVECat, 1);
 }
 

@@ -20,14 +20,16 @@ WizardStep::WizardStep(QWidget *parent) : QFrame(parent)
     outer->addLayout(body, 1);
 }
 
-QLabel *WizardStep::prompt(const QString &text, QWidget *parent)
+QLabel *WizardStep::prompt(const QString &text, QWidget *buddy)
 {
-    auto *label = new QLabel(text, parent ? parent : this);
+    auto *label = new QLabel(text, this);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
+    if (buddy)
+        label->setBuddy(buddy);
     return label;
 }
 

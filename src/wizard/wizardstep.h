@@ -30,8 +30,9 @@ public:
     }
 
 protected:
-    // A prompt label (lblStep, Label1 ...) with the screen's own words.
-    QLabel *prompt(const QString &text, QWidget *parent = nullptr);
+    // A prompt label (lblStep, Label1 ...) with the screen's own words. With a `buddy`, the
+    // prompt's access key (the letter after '&' in `text`) takes the focus to that field.
+    QLabel *prompt(const QString &text, QWidget *buddy = nullptr);
     // The instruction panel at the screen's left: a heading and its explanation.
     QLabel *panel(const QString &heading, const QString &text);
     // The screen's layout: the instruction panel (if any) at the left, `body` beside it.

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
@@ -63,6 +67,24 @@ inline QStringList problemsOf(QWidget *root, const QString &where)
             note(g->title());
     }
     return problems;
+}
+
+// The fields the user can type into or choose from in what `root` shows now.
+inline QList<QWidget *> fieldsOf(QWidget *root)
+{
+    QList<QWidget *> fields;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto *line = qobject_cast<QLineEdit *>(w);
+        // A combo box's own line edit is the combo box's.
+        if (line && (line->isReadOnly() || qobject_cast<QComboBox *>(line->parentWidget())))
+            continue;
+        if (line || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QAbstractItemView *>(w))
+            fields << w;
+    }
+    return fields;
 }
 
 // The button Enter presses in a shown dialog, if any.

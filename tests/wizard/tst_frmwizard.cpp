@@ -28,6 +28,7 @@
 #include "wizard/stepprogress.h"
 #include "wizard/xallist.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -284,10 +286,29 @@ void TestFrmWizard::everyScreenByKeyboard()
     QVERIFY(f.ok);
     QVERIFY(f.start());
     f.addProducts({QStringLiteral("Bread")});
+    f.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w));
     QStringList problems;
     for (int step = 0; step < 10; ++step) {
         QCOMPARE(f.w->currentStep, step);
-        problems << keys::problemsOf(f.w, QStringLiteral("screen %1").arg(step));
+        const QString where = QStringLiteral("screen %1").arg(step);
+        problems << keys::problemsOf(f.w, where);
+        // A screen with fields has a prompt whose access key takes the focus into them, and every
+        // prompt's key goes to its own field.
+        QWidget *page = f.w->fraStep[step];
+        int keyed = 0;
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (!l->buddy() || !l->isVisibleTo(page))
+                continue;
+            const QChar key = keys::accessKey(l->text()).toUpper();
+            QWidget *from = QApplication::focusWidget();
+            QTest::keyClick(from ? from : f.w.data(), Qt::Key(key.unicode()), Qt::AltModifier);
+            if (QApplication::focusWidget() != l->buddy())
+                problems << where + QStringLiteral(": Alt+") + key + QStringLiteral(" does not reach its field");
+            ++keyed;
+        }
+        if (keyed == 0 && !keys::fieldsOf(page).isEmpty())
+            problems << where + QStringLiteral(": no access key reaches its fields");
         // Enter presses the focused button, and Next anywhere else.
         QPushButton *enter = keys::defaultButton(f.w);
         QVERIFY(enter == f.w->cmdNext || enter == f.w->focusWidget());
