@@ -242,11 +242,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()) && boxed; ++i)
             boxed = i < int(row.cellSides.size()) && (row.cellSides[i] & kBox) == kBox;
     }
+    // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
-    tf.setBorder(boxed ? 1 : 0);
-    tf.setBorderStyle(boxed ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-    if (!boxed)
-        tf.setBorderCollapse(true); // Qt draws a cell's own lines in this model only
+    tf.setBorderCollapse(true);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -290,7 +288,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()) && i < int(row.cells.size()); ++i) {
             QTextTableCell cell = table->cellAt(r, spans[r][i].first);
             QTextTableCellFormat f = cell.format().toTableCellFormat();
-            if (!boxed && i < int(row.cellSides.size()) && row.cellSides[i])
+            if (i < int(row.cellSides.size()) && row.cellSides[i])
                 setCellBorderSides(f, row.cellSides[i]);
             const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[i] : CellPadding();
             const std::vector<Para> &paras = row.cells[i];
