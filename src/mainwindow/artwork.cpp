@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLinearGradient>
-#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <cmath>
 
 namespace mainwindow {
@@ -37,11 +37,19 @@ void caption(QPainter &p, const QRect &r, const QString &text)
     // The application's font, so the captions follow the user's choice of face.
     QFont f = QApplication::font();
     f.setBold(true);
+    const QRect box(r.center().x() - 80, r.bottom() + 8, 160, 60);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    // A large font is made smaller until the whole caption fits under its tile.
+    for (qreal size = f.pointSizeF(); size > 6; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QRect needed = QFontMetrics(f).boundingRect(box, flags, text);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            break;
+    }
     p.setFont(f);
     p.setPen(ink);
     // "&" marks the tile's access key, underlined as on a button.
-    p.drawText(QRect(r.center().x() - 80, r.bottom() + 8, 160, 60),
-               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text);
+    p.drawText(box, flags, text);
 }
 
 void document(QPainter &p, const QRectF &r, const QColor &accent)

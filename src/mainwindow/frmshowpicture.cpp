@@ -274,6 +274,15 @@ void frmShowPicture::addLastEditRegions()
 
 void frmShowPicture::setHint(const QString &text, const QColor &colour)
 {
+    // The hint stays on its one line, whole: a large font is made smaller until the text fits.
+    QFont f = font();
+    f.setBold(true);
+    for (qreal size = f.pointSizeF(); size > 6; size -= 0.5) {
+        f.setPointSizeF(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= Label1->width())
+            break;
+    }
+    Label1->setFont(f);
     Label1->setText(text);
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, colour);

@@ -206,6 +206,8 @@ void frmWizard::Timer1_Timer()
     int step = introHidden() ? 1 : 0;
     showStep(step);
     cmdBack->setEnabled(false);
+    // The keyboard starts on Next, not on the first button of the row (Help).
+    cmdNext->setFocus();
 }
 
 void frmWizard::setProgress(int value, bool yield)

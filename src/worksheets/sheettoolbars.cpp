@@ -422,7 +422,9 @@ void SheetToolbars::buildToolbar2()
     cboZoom->setObjectName(QStringLiteral("cboZoom"));
     cboZoom->setEditable(true);
     cboZoom->setInsertPolicy(QComboBox::NoInsert);
-    cboZoom->setFixedWidth(1035 / kTwipsPerPixel);
+    // Wide enough for "100%" in the application's font, whatever its size.
+    const int zoomText = cboZoom->fontMetrics().horizontalAdvance(QStringLiteral("100%"));
+    cboZoom->setFixedWidth(std::max(1035 / kTwipsPerPixel, zoomText + 36));
     Toolbar2->addWidget(cboZoom);
 }
 
