@@ -192,7 +192,8 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
     // and a cell spans the columns between its own edges. With more edges than a table can have,
-    // every row takes the first row's.
+    // the table takes the edges of the row with the most cells, one column per cell, so no row's
+    // cells run together.
     const int textWidth = m_content.page.bodyWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
@@ -204,8 +205,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     const bool ownEdges = int(all.size()) <= kMaxTableColumns;
-    if (!ownEdges)
-        all = rowCells[0];
+    if (!ownEdges) {
+        const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
+                                             [](const auto &a, const auto &b) { return a.size() < b.size(); });
+        all = *widest;
+    }
     const int cols = int(all.size());
     // The column each cell starts in and how many it spans.
     std::vector<std::vector<std::pair<int, int>>> spans(rows);
