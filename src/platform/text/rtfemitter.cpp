@@ -281,11 +281,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()) && boxed; ++i)
             boxed = i < int(row.cellSides.size()) && (row.cellSides[i] & kBox) == kBox;
     }
+    // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
-    tf.setBorder(boxed ? 1 : 0);
-    tf.setBorderStyle(boxed ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-    if (!boxed)
-        tf.setBorderCollapse(true); // Qt draws a cell's own lines in this model only
+    tf.setBorderCollapse(true);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -349,7 +347,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 const std::vector<int> &lastSides = items[firstRow + last].row.cellSides;
                 sides = (sides & ~FrameBottom) | (j < int(lastSides.size()) ? lastSides[j] & FrameBottom : 0);
             }
-            if (!boxed && sides)
+            if (sides)
                 setCellBorderSides(f, sides);
             const int align = i < int(row.cellAlign.size()) ? row.cellAlign[i] : 0;
             if (align == 1)
