@@ -81,11 +81,24 @@ int main(int argc, char **argv)
             clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
             return ts.tv_sec + ts.tv_nsec / 1e9;
         };
+        // The first load also pays for the font database; it is left out of both figures.
+        double start = cpu();
+        wp::TextDocument().loadRtf(rtf);
+        std::printf("reader: first load %.1f ms of processor time\n", (cpu() - start) * 1e3);
+        // One document at a time, as the editor loads them.
+        start = cpu();
+        for (int i = 0; i < loads; ++i)
+            wp::TextDocument().loadRtf(rtf);
+        std::printf("reader: %.1f MB/s of processor time, one document at a time\n",
+                    rtf.size() * double(loads) / (cpu() - start) / 1e6);
+        // All documents kept: each growth of a document's text is a copy on a heap full of the others,
+        // on fresh pages.
         std::vector<wp::TextDocument> docs(loads);
-        const double start = cpu();
+        start = cpu();
         for (wp::TextDocument &doc : docs)
             doc.loadRtf(rtf);
-        std::printf("reader: %.1f MB/s of processor time\n", rtf.size() * double(loads) / (cpu() - start) / 1e6);
+        std::printf("reader: %.1f MB/s of processor time, all documents kept\n",
+                    rtf.size() * double(loads) / (cpu() - start) / 1e6);
         return 0;
     }
     const int target = argc > 1 ? std::max(1, atoi(argv[1])) : 200;

@@ -353,7 +353,7 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
         for (QTextFrame *f : doc->rootFrame()->childFrames()) {
             auto *t = qobject_cast<QTextTable *>(f);
             // Tables off this page cost nothing: a long document repaints on every keystroke.
-            if (!t || t->format().border() > 0 || !layout->frameBoundingRect(t).intersects(clip))
+            if (!t || hasTableBorders(t) || !layout->frameBoundingRect(t).intersects(clip))
                 continue;
             for (int r = 0; r < t->rows(); ++r) {
                 for (int c = 0; c < t->columns(); ++c) {

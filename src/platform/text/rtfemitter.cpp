@@ -192,7 +192,8 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
     // and a cell spans the columns between its own edges. With more edges than a table can have,
-    // every row takes the first row's.
+    // the table takes the edges of the row with the most cells, one column per cell, so no row's
+    // cells run together.
     const int textWidth = m_content.page.bodyWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
@@ -204,8 +205,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     const bool ownEdges = int(all.size()) <= kMaxTableColumns;
-    if (!ownEdges)
-        all = rowCells[0];
+    if (!ownEdges) {
+        const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
+                                             [](const auto &a, const auto &b) { return a.size() < b.size(); });
+        all = *widest;
+    }
     const int cols = int(all.size());
     // The column each cell starts in and how many it spans.
     std::vector<std::vector<std::pair<int, int>>> spans(rows);
@@ -238,11 +242,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()) && boxed; ++i)
             boxed = i < int(row.cellSides.size()) && (row.cellSides[i] & kBox) == kBox;
     }
+    // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
-    tf.setBorder(boxed ? 1 : 0);
-    tf.setBorderStyle(boxed ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
-    if (!boxed)
-        tf.setBorderCollapse(true); // Qt draws a cell's own lines in this model only
+    tf.setBorderCollapse(true);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -286,7 +288,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()) && i < int(row.cells.size()); ++i) {
             QTextTableCell cell = table->cellAt(r, spans[r][i].first);
             QTextTableCellFormat f = cell.format().toTableCellFormat();
-            if (!boxed && i < int(row.cellSides.size()) && row.cellSides[i])
+            if (i < int(row.cellSides.size()) && row.cellSides[i])
                 setCellBorderSides(f, row.cellSides[i]);
             const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[i] : CellPadding();
             const std::vector<Para> &paras = row.cells[i];

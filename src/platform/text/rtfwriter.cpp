@@ -406,7 +406,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
 void Writer::table(QTextTable *t)
 {
     const QTextTableFormat tf = t->format();
-    const bool borders = tf.boolProperty(TableBordersProperty) || tf.border() > 0;
+    const bool borders = hasTableBorders(t);
     const int cols = t->columns();
     QList<int> widths;
     const QList<QTextLength> constraints = tf.columnWidthConstraints();

@@ -154,6 +154,31 @@ void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spac
     f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
 }
 
+void setTableBorders(QTextTable *table, bool on)
+{
+    QTextTableFormat tf = table->format();
+    tf.setProperty(TableBordersProperty, on);
+    tf.setBorder(0);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tf.setBorderCollapse(true); // Qt draws each cell's own lines, one between neighbours, in this model only
+    table->setFormat(tf);
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            setCellBorderSides(f, on ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+            cell.setFormat(f);
+        }
+    }
+}
+
+bool hasTableBorders(const QTextTable *table)
+{
+    return table->format().boolProperty(TableBordersProperty) || table->format().border() > 0;
+}
+
 int PageSetup::bodyWidth() const
 {
     return std::max(567, width - left - right);

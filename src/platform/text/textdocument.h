@@ -64,6 +64,11 @@ void setFirstIndent(QTextBlockFormat &format, int twips);
 // FrameBottom; tables with borders all round have them on the table instead.
 int cellBorderSides(const QTextTableCellFormat &format);
 void setCellBorderSides(QTextTableCellFormat &format, int sides);
+// Lines round every cell of `table` (half a point, one line between neighbouring cells, as other
+// word processors draw a bordered table), or no lines at all.
+void setTableBorders(QTextTable *table, bool on);
+// Whether the table has lines round every cell.
+bool hasTableBorders(const QTextTable *table);
 
 // The padding left and right of a table cell's text, unless the cell has its own.
 constexpr int kTableCellPadding = 108;

@@ -1,6 +1,7 @@
 #include "tableattributesdialog.h"
 
 #include "dialogunits.h"
+#include "platform/text/textdocument.h"
 #include "platform/text/units.h"
 #include "textcontrol.h"
 
@@ -18,7 +19,7 @@ TableAttributesDialog::TableAttributesDialog(TextControl *control) : ControlDial
     borders = new QCheckBox(tr("&Borders"), this);
     columnWidth = lengthBox(this, m_unit, twipsToUnit(144, m_unit), twipsToUnit(31680, m_unit));
     if (QTextTable *t = control->textCursor().currentTable()) {
-        borders->setChecked(t->format().boolProperty(TableBordersProperty) || t->format().border() > 0);
+        borders->setChecked(hasTableBorders(t));
         const int col = t->cellAt(control->textCursor()).column();
         const QList<QTextLength> widths = t->format().columnWidthConstraints();
         const int tw = col < widths.size()
@@ -39,18 +40,18 @@ void TableAttributesDialog::apply()
     if (!t)
         return;
     const int col = t->cellAt(m_control->textCursor()).column();
+    QTextCursor c = m_control->textCursor();
+    c.beginEditBlock();
+    // A table's own cell lines (as other word processors write them) stay unless the box is changed.
+    if (borders->isChecked() != hasTableBorders(t))
+        setTableBorders(t, borders->isChecked());
     QTextTableFormat tf = t->format();
-    tf.setProperty(TableBordersProperty, borders->isChecked());
-    tf.setBorder(borders->isChecked() ? 1 : 0);
-    tf.setBorderStyle(borders->isChecked() ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
     QList<QTextLength> widths = tf.columnWidthConstraints();
     const int body = m_control->pageWidth() - m_control->pageMarginLeft() - m_control->pageMarginRight();
     while (widths.size() < t->columns())
         widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(body / std::max(1, t->columns()))));
     widths[col] = QTextLength(QTextLength::FixedLength, twipsToPx(unitToTwips(columnWidth->value(), m_unit)));
     tf.setColumnWidthConstraints(widths);
-    QTextCursor c = m_control->textCursor();
-    c.beginEditBlock();
     t->setFormat(tf);
     c.endEditBlock();
     m_control->viewport()->update();

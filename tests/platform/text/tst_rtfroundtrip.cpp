@@ -196,10 +196,8 @@ void TestRtfRoundTrip::roundTrip_data()
     QTest::newRow("table with borders and widths") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         QTextTable *t = d.insertTable(c, 1, 2);
+        wp::setTableBorders(t, true);
         QTextTableFormat tf = t->format();
-        tf.setProperty(wp::TableBordersProperty, true);
-        tf.setBorder(1);
-        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, wp::twipsToPx(2880)),
                                       QTextLength(QTextLength::FixedLength, wp::twipsToPx(1440))});
         t->setFormat(tf);

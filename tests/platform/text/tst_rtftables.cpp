@@ -63,6 +63,47 @@ QByteArray row(const QList<int> &edges, const QList<QByteArray> &cells)
     return s + "\\row\n";
 }
 
+// Edges of `cells` cells, each `width` twips wide.
+QList<int> evenEdges(int cells, int width)
+{
+    QList<int> edges;
+    for (int i = 1; i <= cells; ++i)
+        edges.append(i * width);
+    return edges;
+}
+
+QList<QString> toStrings(const QList<QByteArray> &list)
+{
+    QList<QString> out;
+    for (const QByteArray &b : list)
+        out.append(QString::fromLatin1(b));
+    return out;
+}
+
+// The text of each cell of each row of the document's tables, room at a row's end left out.
+QList<QList<QString>> cellTexts(wp::TextDocument &d)
+{
+    QList<QList<QString>> rows;
+    for (QTextFrame *f : d.body()->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(f);
+        if (!t)
+            continue;
+        for (int r = 0; r < t->rows(); ++r) {
+            QList<QString> cells;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.column() != c || cell.format().boolProperty(wp::RowEndFillerProperty))
+                    continue;
+                QTextCursor cur = cell.firstCursorPosition();
+                cur.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                cells.append(cur.selectedText());
+            }
+            rows.append(cells);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestRtfTables : public QObject {
@@ -72,6 +113,7 @@ private slots:
     void rowsKeepTheirEdges();
     void writtenFileReadsAgain_data();
     void writtenFileReadsAgain();
+    void cellsPastTheColumnLimitStayApart();
     void cellPaddingKept_data();
     void cellPaddingKept();
     void spaceInCellsMakesRowsTaller();
@@ -130,6 +172,30 @@ void TestRtfTables::writtenFileReadsAgain_data()
     for (int r = 0; r < 40; ++r)
         many += row({100 + r, 200 + 2 * r, 300 + 3 * r}, {"a", "b", "c"});
     QTest::newRow("more edges than a table has columns") << many + "}";
+    // A later row with more cells than the first and too many edges in all: its cells' tall text
+    // must not pile up in one cell.
+    const QByteArray tall = "\\fs3000 x\\par x\\par x";
+    QByteArray grown = "{\\rtf1 ";
+    grown += row(evenEdges(40, 100), QList<QByteArray>(40, "a"));
+    grown += row(evenEdges(60, 101), QList<QByteArray>(60, tall));
+    QTest::newRow("a later row with more cells, too many edges") << grown + "}";
+}
+
+void TestRtfTables::cellsPastTheColumnLimitStayApart()
+{
+    QByteArray rtf = "{\\rtf1 ";
+    QList<QByteArray> first, second;
+    for (int i = 0; i < 40; ++i)
+        first.append("a" + QByteArray::number(i));
+    for (int i = 0; i < 60; ++i)
+        second.append("b" + QByteArray::number(i));
+    rtf += row(evenEdges(40, 100), first) + row(evenEdges(60, 101), second) + "}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(cellTexts(d), (QList<QList<QString>>{toStrings(first), toStrings(second)}));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(cellTexts(again), cellTexts(d));
 }
 
 void TestRtfTables::writtenFileReadsAgain()

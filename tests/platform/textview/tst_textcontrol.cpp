@@ -819,6 +819,11 @@ void TestTextControl::tableAttributesDialogApplies()
     QTextTable *t = c.textCursor().currentTable();
     QVERIFY(t->format().boolProperty(wp::TableBordersProperty));
     QCOMPARE(wp::pxToTwips(t->format().columnWidthConstraints().at(0).rawValue()), 2880);
+    // Every cell has its lines, one between neighbours.
+    constexpr int kBox = wp::FrameLeft | wp::FrameRight | wp::FrameTop | wp::FrameBottom;
+    for (int col = 0; col < 2; ++col)
+        QCOMPARE(wp::cellBorderSides(t->cellAt(0, col).format().toTableCellFormat()), kBox);
+    QVERIFY(t->format().borderCollapse());
     // A read-only document keeps its table as it is.
     c.setEditMode(wp::EditReadOnly);
     rt::setModalHook([](QDialog *d) {
@@ -828,6 +833,12 @@ void TestTextControl::tableAttributesDialogApplies()
     });
     QVERIFY(!c.tableAttrDialog());
     QVERIFY(t->format().boolProperty(wp::TableBordersProperty));
+    // Turned off, no cell keeps a line.
+    c.setEditMode(wp::EditNormal);
+    QVERIFY(c.tableAttrDialog());
+    QVERIFY(!wp::hasTableBorders(t));
+    for (int col = 0; col < 2; ++col)
+        QCOMPARE(wp::cellBorderSides(t->cellAt(0, col).format().toTableCellFormat()), 0);
 }
 
 void TestTextControl::negativeIndents_data()
