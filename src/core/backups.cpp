@@ -132,8 +132,9 @@ bool createFromTemplate(const QString &path)
             return false;
         }
         QDir().mkpath(rt::parentDir(path));
-        if (!rt::copyFileOver(tmpl, path))
-            throw db::Error(75, QStringLiteral("Path/File access error: ") + path);
+        QString why;
+        if (!rt::copyFileOver(tmpl, path, &why))
+            throw db::Error(75, QStringLiteral("Path/File access error: ") + why);
     }
     if (isaPlanFile(path, PlanFileTest::InPlan))
         createBackup(path);

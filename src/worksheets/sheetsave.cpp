@@ -42,7 +42,8 @@ SaveResult writeWorkbook(const sheet::Workbook &book, const QString &path, int f
         QString why;
         if (!rt::writeFileAtomically(path, bytes, &why)) {
             result.errorNumber = sheet::ErrFileWrite;
-            result.errorText = why.isEmpty() ? path : why;
+            // The file and the system's reason: a folder gone, a read-only file, a full disk.
+            result.errorText = why.isEmpty() ? path : path + QStringLiteral(": ") + why;
             return result;
         }
         result.ok = true;

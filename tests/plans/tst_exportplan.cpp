@@ -131,6 +131,31 @@ private slots:
         Q_UNUSED(first);
     }
 
+    // A file that cannot be put in place (a folder stands at its name): the code and, on a line of
+    // its own, the file and the system's reason; the folder stays and nothing is left beside it.
+    void failedWriteSaysWhy()
+    {
+        core::openPlan(m_dir);
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(m_answer); };
+        guards::CommonDialogs dialogs(h);
+        guards::ModalHook modal([](QDialog *) { return 0; });
+        const QString par = m_answer + QStringLiteral(".par");
+        QVERIFY(QDir().mkpath(par + QStringLiteral("/inside")));
+        {
+            ScriptedPrompter prompts;
+            prompts.expect(rt::appTitle(), QStringLiteral("Export error 14") + core::crlf +
+                                               QStringLiteral("Cannot replace ") + par +
+                                               QStringLiteral(" (Is a directory)."));
+            plans::exportPlan();
+            QVERIFY_PROMPTS(prompts);
+        }
+        QVERIFY(QFileInfo(par + QStringLiteral("/inside")).isDir());
+        QCOMPARE(QDir(m_fx->dataDir() + QStringLiteral("/out"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Bakery.par")});
+    }
+
     // Killed at any point, the export leaves the old plan project file or the new one, whole; the
     // plan and its rows are not touched.
     void killedExportLeavesOldOrNewFile()
@@ -174,6 +199,14 @@ private slots:
             }
             QVERIFY2(core::database().rows(QStringLiteral("select * from plan")) == rowsBefore, qPrintable(where));
         }
+        // What the killed runs left (a scratch folder, a hidden part beside the file) goes with the
+        // next export.
+        QVERIFY(killed::runChild(exportPlan, -1));
+        QCOMPARE(entries(par), newEntries);
+        const auto hidden = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(m_fx->dataDir() + QStringLiteral("/out")).entryList(hidden),
+                 QStringList{QStringLiteral("Bakery.par")});
+        QCOMPARE(QDir(core::dirs.tempDir).entryList({QStringLiteral("zip-*")}, hidden), QStringList());
     }
 
 private:

@@ -413,8 +413,13 @@ void TstSheetCommands::failedSaveLeavesOldFile()
     QCOMPARE(r.errorNumber, int(sheet::ErrFileWrite));
     QVERIFY(saveErrorMessage(r).startsWith(QStringLiteral("Error number 20009 (")));
     QVERIFY(saveErrorMessage(r).endsWith(QStringLiteral(") during Save.")));
+    // It names the file and why it could not be written.
+    QVERIFY2(r.errorText.startsWith(blocked + QStringLiteral(": ")), qPrintable(r.errorText));
+    QVERIFY2(r.errorText.size() > blocked.size() + 2, qPrintable(r.errorText));
     const QString missing = env.root() + QStringLiteral("/no such folder/x.vts");
-    QVERIFY(!writeWorkbook(b, missing, sheet::FileVts).ok);
+    r = writeWorkbook(b, missing, sheet::FileVts);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.errorText, missing + QStringLiteral(": No such file or directory"));
     QVERIFY(!QFile::exists(missing));
 }
 

@@ -73,7 +73,9 @@ void exportPlan()
     if (code == 0)
         rt::msgBox(QStringLiteral("Plan ") + s.currentPlan + QStringLiteral(" Exported to ") + path);
     else if (code > 0)
-        rt::msgBox(QStringLiteral("Export error ") + QString::number(code));
+        // The code, and on a line of its own why the file could not be written.
+        rt::msgBox(QStringLiteral("Export error ") + QString::number(code) +
+                   (error.isEmpty() ? QString() : core::crlf + error.left(1).toUpper() + error.mid(1) + u'.'));
     else
         rt::msgBox(QStringLiteral("Export error: ") + error, rt::vbExclamation);
 }

@@ -1,4 +1,7 @@
 #include "planproject.h"
+#include "core/globals.h"
+#include "platform/runtime/filecopy.h"
+#include "platform/runtime/workfiles.h"
 
 #include "platform/db/recordset.h"
 #include "platform/text/cp1252.h"
@@ -7,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
-#include <cstdio>
 
 namespace plans {
 
@@ -335,7 +335,9 @@ int writePlanProject(db::Database &database, const QString &planDir, const QStri
         return -1;
     };
     const QList<PlanRecord> records = planRecords(database, user, plan);
-    QTemporaryDir scratch;
+    // Everything is made in a scratch folder of the program's own: a run cut short leaves it to the
+    // next run's sweep, and nothing half-made ever stands beside the chosen file.
+    rt::ScratchFolder scratch(core::dirs.tempDir, QStringLiteral("zip"));
     if (!scratch.isValid())
         return failed(QStringLiteral("no temporary folder"));
     const QString planDb = scratch.filePath(QStringLiteral("plan.db"));
@@ -343,7 +345,7 @@ int writePlanProject(db::Database &database, const QString &planDir, const QStri
     for (const auto &[path, bytes] : {std::pair{version, versionTxt()}, std::pair{planDb, writePlanDb(records)}}) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
-            return failed(QStringLiteral("cannot write %1").arg(path));
+            return failed(QStringLiteral("cannot write %1 (%2)").arg(path, f.errorString()));
     }
 
     QStringList names;
@@ -364,26 +366,33 @@ int writePlanProject(db::Database &database, const QString &planDir, const QStri
     }
     names << planDb << version;
 
-    // The archive is made under a name of its own and takes the chosen name only when complete.
-    QString temporary;
-    {
-        QTemporaryFile t(parPath + QStringLiteral(".XXXXXX"));
-        if (!t.open())
-            return failed(QStringLiteral("cannot write in the folder of %1").arg(parPath));
-        temporary = t.fileName();
-    }
+    // The archive is made in the scratch folder, then copied beside the chosen name under a hidden
+    // one and renamed into place: the chosen file is the old one or the whole new one.
+    const QString made = scratch.filePath(QStringLiteral("plan.par"));
     vbzip::ZipJob job;
     job.ZIPnames = names;
-    job.zipFileName = temporary;
+    job.zipFileName = made;
     job.settings.fJunkDir = 1;
     const int code = vbzip::VBZip32(job);
     if (code != 0) {
-        QFile::remove(temporary);
+        if (error) {
+            if (code == vbzip::ZE_MEM)
+                *error = QStringLiteral("there is not enough memory to make the package");
+            else if (code == vbzip::ZE_OPEN)
+                *error = QStringLiteral("a file of the plan could not be read");
+            else if (code == vbzip::ZE_NAME)
+                *error = QStringLiteral("a file of the plan has a name that cannot be stored");
+            else
+                *error = QStringLiteral("the package could not be made in the scratch folder %1 (is the disk full?)")
+                             .arg(scratch.path());
+        }
         return code;
     }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(parPath).constData()) != 0) {
-        QFile::remove(temporary);
-        return failed(QStringLiteral("cannot replace %1").arg(parPath));
+    QString why;
+    if (!rt::copyFileOver(made, parPath, &why)) {
+        if (error)
+            *error = why;
+        return vbzip::ZE_WRITE;
     }
     return 0;
 }

@@ -40,9 +40,10 @@ std::optional<QList<PlanRecord>> readPlanDb(const QByteArray &bytes, QString *er
 // The user's plan row, then its checklist rows, each column in table order.
 QList<PlanRecord> planRecords(db::Database &database, const QString &user, const QString &plan);
 
-// Writes the plan project file for the plan in `planDir` to `parPath`: plan.db and version.txt are
-// made in a temporary folder, the archive in a temporary file renamed over `parPath` once complete.
-// Returns the zip code (0 written); a failure before the zip gives -1 with the reason in *error.
+// Writes the plan project file for the plan in `planDir` to `parPath`: plan.db, version.txt and the
+// archive are made in a scratch folder, and the archive replaces `parPath` only once complete.
+// Returns the zip code (0 written), ZE_WRITE when the file could not be put in place; a failure
+// before the zip gives -1. Every failure leaves its reason in *error.
 int writePlanProject(db::Database &database, const QString &planDir, const QString &user, const QString &plan,
                      const QString &parPath, QString *error = nullptr);
 

@@ -1,13 +1,50 @@
 #include "printtarget.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <utility>
 
 namespace rt {
 namespace {
 QString g_pdf;
+
+// Whether the PDF file at `path` was written to its end. The PDF writer reports no failed write:
+// on a full disk it leaves a file cut short, or one with a hole where a write was refused. A whole
+// file ends with the offset of its cross-reference table, and that offset points at the table.
+bool pdfComplete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-"))
+        return false;
+    const qint64 size = file.size();
+    const qint64 tailSize = std::min<qint64>(size, 1024);
+    if (!file.seek(size - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize).trimmed();
+    const qsizetype at = tail.lastIndexOf("startxref");
+    if (!tail.endsWith("%%EOF") || at < 0)
+        return false;
+    bool ok = false;
+    const qint64 table = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed().toLongLong(&ok);
+    return ok && table > 0 && table < size && file.seek(table) && file.read(4) == "xref";
 }
+
+// What the system says to a further write at the end of `path`: why the writer's own writes
+// failed (a full disk, a file-size limit, a quota). Empty when it takes them after all.
+QString refusedWrite(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
+        return file.errorString();
+    const QByteArray block(64 * 1024, '\0');
+    for (int i = 0; i < 16; ++i)
+        if (file.write(block) < 0)
+            return file.errorString();
+    return QString();
+}
+} // namespace
 QString setPrintTargetPdf(const QString &pdfPath)
 {
     return std::exchange(g_pdf, pdfPath);
@@ -53,6 +90,13 @@ bool PdfOutput::commit()
 {
     if (!m_part)
         return m_error.isEmpty();
+    // A part the writer could not write whole never takes the old file's place.
+    if (!pdfComplete(m_part->fileName())) {
+        m_error = refusedWrite(m_part->fileName());
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the file was written only in part");
+        return false;
+    }
     if (!renameIntoPlace(m_part->fileName(), m_target, &m_error))
         return false;
     m_part->setAutoRemove(false);

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +64,7 @@ private slots:
     void killedScratchFoldersAreRemoved();
     void killedPartFilesAreRemoved();
     void pdfFailureKeepsTheOldFile();
+    void pdfCutShortKeepsTheOldFile();
 };
 
 void TstWorkFiles::killedScratchFoldersAreRemoved()
@@ -202,6 +205,44 @@ void TstWorkFiles::pdfFailureKeepsTheOldFile()
     }
     QVERIFY(readAll(target).startsWith("%PDF"));
     QCOMPARE(names(folder), (QStringList{"new.pdf", "plan.pdf"}));
+}
+
+void TstWorkFiles::pdfCutShortKeepsTheOldFile()
+{
+    // The system refuses the PDF writer's writes part-way, as on a full disk (here a file-size
+    // limit stands in for one). The writer itself reports nothing: the part is found short, the
+    // old file stays, the reason is the system's, and no part is left.
+    TestEnv env;
+    const QString folder = env.root() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/plan.pdf");
+    writeAll(target, "old");
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto handler = ::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, handler);
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    {
+        rt::PdfOutput output(&printer);
+        QPainter painter;
+        QVERIFY(painter.begin(&printer));
+        rlimit small = before;
+        small.rlim_cur = 2048;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int line = 0; line < 100; ++line)
+            painter.drawText(100, 100 + 60 * line, QStringLiteral("Line %1 of a page that does not fit").arg(line));
+        painter.end();
+        QVERIFY(!output.commit());
+        QCOMPARE(output.error(), QStringLiteral("File too large"));
+        QCOMPARE(readAll(target), QByteArray("old"));
+    }
+    QCOMPARE(names(folder), QStringList{QStringLiteral("plan.pdf")});
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 QTEST_MAIN(TstWorkFiles)
