@@ -245,6 +245,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
     tf.setBorderCollapse(true);
+    // The space after the paragraph before the table keeps the table down from it.
+    if (firstRow > 0 && !items[firstRow - 1].isRow)
+        tf.setTopMargin(twipsToPx(std::max(0, items[firstRow - 1].para.ps.sa)));
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -310,7 +313,11 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
     const auto &items = story.items;
     for (size_t i = 0; i < items.size();) {
         if (!items[i].isRow) {
-            emitPara(items[i].para, c, !first && !afterTable, first && keepFirstBreak, list);
+            // The paragraph that follows a table in our model takes no room while it is empty, so
+            // an empty paragraph after a table, with more paragraphs to come, gets one of its own.
+            const bool ownBlock =
+                afterTable && items[i].para.runs.empty() && i + 1 < items.size() && !items[i + 1].isRow;
+            emitPara(items[i].para, c, ownBlock || (!first && !afterTable), first && keepFirstBreak, list);
             first = false;
             afterTable = false;
             ++i;

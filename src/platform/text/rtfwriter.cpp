@@ -494,12 +494,16 @@ void Writer::table(QTextTable *t)
 
 void Writer::frame(QTextFrame *f, bool inTable)
 {
+    bool afterTable = false;
     for (auto it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
-            if (auto *t = qobject_cast<QTextTable *>(child))
+            if (auto *t = qobject_cast<QTextTable *>(child)) {
                 table(t);
-            else
+                afterTable = true;
+            } else {
                 frame(child, inTable);
+                afterTable = false;
+            }
         } else if (it.currentBlock().isValid()) {
             // A story that starts with a table has an empty paragraph before it in our model only.
             auto next = it;
@@ -507,6 +511,13 @@ void Writer::frame(QTextFrame *f, bool inTable)
             const bool beforeTable = !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
             if (it == f->begin() && !f->parentFrame() && beforeTable && it.currentBlock().length() == 1)
                 continue;
+            // The empty paragraph right after a table takes no room; it is written only where no
+            // paragraph follows it.
+            if (afterTable && it.currentBlock().length() == 1 && !next.atEnd() && next.currentBlock().isValid()) {
+                afterTable = false;
+                continue;
+            }
+            afterTable = false;
             block(it.currentBlock(), inTable, "\\par");
         }
     }

@@ -253,16 +253,22 @@ void TestPagination::tableRowsAsTallAsText_data()
     // The gap between cells is horizontal only, as word processors lay rows out: a table of
     // one-line rows takes as many pages as the same lines as paragraphs.
     QTest::addColumn<bool>("fromRtf");
-    QTest::newRow("inserted") << false;
-    QTest::newRow("read") << true;
+    QTest::addColumn<bool>("bordered");
+    QTest::newRow("inserted") << false << false;
+    QTest::newRow("read") << true << false;
+    // One half-point line between rows, as other word processors draw a bordered table.
+    QTest::newRow("bordered, read") << true << true;
 }
 
 void TestPagination::tableRowsAsTallAsText()
 {
     QFETCH(bool, fromRtf);
+    QFETCH(bool, bordered);
     wp::TextDocument d;
     QTextCursor c(d.body());
     QTextTable *t = d.insertTable(c, 40, 2);
+    if (bordered)
+        wp::setTableBorders(t, true);
     for (int r = 0; r < 40; ++r)
         t->cellAt(r, 0).firstCursorPosition().insertText(QStringLiteral("Row %1").arg(r));
     wp::TextDocument read;
@@ -277,7 +283,8 @@ void TestPagination::tableRowsAsTallAsText()
         return layout->blockBoundingRect(t->cellAt(row, 0).firstCursorPosition().block()).top();
     };
     const qreal pitch = (top(39) - top(0)) / 39;
-    const qreal line = t->cellAt(0, 0).firstCursorPosition().block().layout()->lineAt(0).height();
+    const qreal line = t->cellAt(0, 0).firstCursorPosition().block().layout()->lineAt(0).height() + (bordered ? 10 : 0);
+    QVERIFY(wp::hasTableBorders(t) == bordered);
     QVERIFY2(std::abs(pitch - line) <= 2, qPrintable(QStringLiteral("row %1, line %2").arg(pitch).arg(line)));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QtTest>
 
 namespace {
@@ -114,6 +115,7 @@ private slots:
     void writtenFileReadsAgain_data();
     void writtenFileReadsAgain();
     void cellsPastTheColumnLimitStayApart();
+    void spaceAroundTables();
     void cellPaddingKept_data();
     void cellPaddingKept();
     void spaceInCellsMakesRowsTaller();
@@ -213,6 +215,44 @@ void TestRtfTables::writtenFileReadsAgain()
     QVERIFY2(again.ok(), qPrintable(again.message));
     QCOMPARE(second.plainText(), first.plainText());
     QCOMPARE(second.toRtf(), written);
+}
+
+void TestRtfTables::spaceAroundTables()
+{
+    // The space after the paragraph before a table is kept above it, and an empty paragraph
+    // after a table takes its line, as other word processors lay them out; both are written back
+    // as they were read.
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\pard\\sa200 Before\\par\n" + row({3000}, {"cell"}) + "\\pard\\par\n\\pard After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QByteArray written = d.toRtf();
+    for (int pass = 0; pass < 2; ++pass) {
+        d.pageCount();
+        QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+        QTextBlock before, cell, after;
+        for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == QLatin1String("Before"))
+                before = b;
+            else if (b.text() == QLatin1String("cell"))
+                cell = b;
+            else if (b.text() == QLatin1String("After"))
+                after = b;
+        }
+        QVERIFY(before.isValid() && cell.isValid() && after.isValid());
+        const QRectF b = layout->blockBoundingRect(before), c = layout->blockBoundingRect(cell),
+                     a = layout->blockBoundingRect(after);
+        const qreal line = b.height();
+        QVERIFY2(std::abs(c.top() - b.bottom() - 200) <= 2, qPrintable(QString::number(c.top() - b.bottom())));
+        QVERIFY2(a.top() - c.bottom() >= line - 2, qPrintable(QString::number(a.top() - c.bottom())));
+        static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+        QCOMPARE(QString::fromLatin1(written).count(par), 3); // Before, the empty paragraph, After
+        wp::TextDocument again;
+        QVERIFY(again.loadRtf(written).ok());
+        QCOMPARE(again.toRtf(), written);
+        QVERIFY(d.loadRtf(written).ok());
+        written = d.toRtf();
+    }
 }
 
 void TestRtfTables::cellPaddingKept_data()
