@@ -329,8 +329,31 @@ std::optional<LockOwner> otherLockHolder(const QString &path)
     return owner;
 }
 
+// The marks of `path` by every process, this one's included.
+static QStringList sharedMarks(const QString &path)
+{
+    QStringList out;
+    const QFileInfo fi(path);
+    const QString name = lockPrefix + fi.fileName() + u'#';
+    QDirIterator it(QDir::cleanPath(fi.absolutePath()), {name + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QString lockPath = it.next();
+        // The filter takes no notice of case, as plan names do not; what follows the name is ours.
+        if (it.fileName().startsWith(name, Qt::CaseInsensitive))
+            out.append(lockPath);
+    }
+    return out;
+}
+
 void takeSharedLock(const QString &path)
 {
+    // Marks of processes of this computer that ended without removing theirs (killed, or the
+    // session ended) are swept when the plan is next opened, so they do not pile up.
+    for (const QString &lockPath : sharedMarks(path)) {
+        const std::optional<LockOwner> owner = readLockFile(lockPath);
+        if (owner && isStaleLock(*owner))
+            QFile::remove(lockPath);
+    }
     Held &h = held();
     const QString mark = sharedMarkPath(path);
     if (h.marks.contains(mark) && QFileInfo::exists(mark))
@@ -353,14 +376,7 @@ void releaseSharedLock(const QString &path)
 QList<LockOwner> otherSharedHolders(const QString &path)
 {
     QList<LockOwner> out;
-    const QFileInfo fi(path);
-    const QString name = lockPrefix + fi.fileName() + u'#';
-    QDirIterator it(QDir::cleanPath(fi.absolutePath()), {name + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        const QString lockPath = it.next();
-        // The filter takes no notice of case, as plan names do not; what follows the name is ours.
-        if (!it.fileName().startsWith(name, Qt::CaseInsensitive))
-            continue;
+    for (const QString &lockPath : sharedMarks(path)) {
         const std::optional<LockOwner> owner = readLockFile(lockPath);
         if (owner && !isOwnLock(*owner) && !isStaleLock(*owner))
             out.append(*owner);

@@ -88,6 +88,7 @@ private slots:
     void readableByOtherAccounts();
     void unreadableLockIsHeld_data();
     void unreadableLockIsHeld();
+    void staleMarksSwept();
 
 private:
     QString path(const QString &name) const { return m_dir.path() + u'/' + name; }
@@ -217,6 +218,27 @@ void TstLockFile::holdsAreCounted()
     // A folder that takes no files: no lock, and the file is not kept from editing.
     QVERIFY(rt::takeFileLock(path("missing folder/D.RTF")));
     rt::releaseFileLock(path("missing folder/D.RTF"));
+}
+
+// Marks of a plan left by processes that were killed go when the plan is next opened; a live
+// process's mark stays.
+void TstLockFile::staleMarksSwept()
+{
+    const QString plan = path("Example Bakery");
+    auto marks = [&] {
+        return QDir(m_dir.path()).entryList({QStringLiteral(".~lock.Example Bakery#*")}, QDir::Files | QDir::Hidden);
+    };
+    OtherProcess killed({}, QStringLiteral("Ann"), {plan});
+    OtherProcess alive({}, QStringLiteral("Bob"), {plan});
+    killed.kill9();
+    QCOMPARE(marks().size(), 2);
+    rt::takeSharedLock(plan);
+    QCOMPARE(marks().size(), 2); // Bob's and ours
+    QCOMPARE(rt::otherSharedHolders(plan).size(), 1);
+    QCOMPARE(rt::otherSharedHolders(plan).first().name, QStringLiteral("Bob"));
+    rt::releaseSharedLock(plan);
+    alive.close();
+    QVERIFY(marks().isEmpty());
 }
 
 void TstLockFile::changedFileIsSeen()
