@@ -236,11 +236,12 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
             bool above = false, below = false, split = false;
             qreal top = edge;
             for (int c = 0; c < t->columns(); ++c) {
+                // Rows of a cell merged down break where the layout breaks them.
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c)
-                    continue;
                 if (cell.rowSpan() > 1)
                     return -1;
+                if (cell.row() != r || cell.column() != c)
+                    continue;
                 const QTextBlock first = cell.firstCursorPosition().block();
                 const QTextBlock last = cell.lastCursorPosition().block();
                 const QTextLayout *fl = first.layout();

@@ -223,6 +223,45 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             from = to + 1;
         }
     }
+    // Cells merged with those below (\clvmgf, then \clvmrg in the rows after it): a cell that
+    // continues one above covers the same columns and is empty. One with text starts a merged
+    // cell of its own, so that every row keeps its text and reads back within a row's bounds.
+    // Each row's cell by its index, the rows its merge spans (1 for most), and for a cell that
+    // continues another, the row and index of the first.
+    std::vector<std::vector<int>> rowSpans(rows);
+    std::vector<std::vector<std::pair<int, int>>> mergedInto(rows);
+    for (int r = 0; r < rows; ++r) {
+        rowSpans[r].assign(spans[r].size(), 1);
+        mergedInto[r].assign(spans[r].size(), {-1, -1});
+    }
+    auto merge = [&](int r, int i) {
+        const std::vector<int> &m = items[firstRow + r].row.cellMerge;
+        return i < int(m.size()) ? m[size_t(i)] : 0;
+    };
+    // Whether a cell has text, with that of the cells past the row's last column in its last.
+    auto hasText = [&](int r, int i) {
+        const auto &cells = items[firstRow + r].row.cells;
+        const int to = i + 1 == int(spans[r].size()) ? int(cells.size()) : i + 1;
+        for (int k = i; k < to && k < int(cells.size()); ++k)
+            for (const Para &p : cells[size_t(k)])
+                if (p.hasContent())
+                    return true;
+        return false;
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < int(spans[r].size()); ++i) {
+            if (mergedInto[r][i].first >= 0 || !(merge(r, i) == 1 || (merge(r, i) == 2 && hasText(r, i))))
+                continue;
+            for (int below = r + 1; below < rows; ++below) {
+                const auto at = std::find(spans[below].begin(), spans[below].end(), spans[r][i]);
+                const int j = int(at - spans[below].begin());
+                if (at == spans[below].end() || merge(below, j) != 2 || hasText(below, j))
+                    break;
+                mergedInto[below][j] = {r, i};
+                ++rowSpans[r][i];
+            }
+        }
+    }
     QTextTable *table = m_doc.insertTable(c, rows, std::max(cols, 1), m_nextTable++, false);
     QTextTableFormat tf = table->format();
     {
@@ -257,12 +296,17 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         QTextCursor cc;
         ListRun cellList;
         bool firstPara = true;
+        bool covered = false;
         for (int i = 0; i < int(row.cells.size()); ++i) {
             if (i < int(spans[r].size())) {
+                // A cell merged into the one above is empty, and so are any past it.
+                covered = mergedInto[r][i].first >= 0;
                 cc = table->cellAt(r, spans[r][i].first).firstCursorPosition();
                 cellList = ListRun();
                 firstPara = true;
             }
+            if (covered)
+                continue;
             for (const Para &p : row.cells[i]) {
                 emitPara(p, cc, !firstPara, false, cellList);
                 firstPara = false;
@@ -285,14 +329,34 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             filler.setFormat(f);
         }
     }
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < int(spans[r].size()); ++i)
+            if (rowSpans[r][i] > 1)
+                table->mergeCells(r, spans[r][i].first, rowSpans[r][i], spans[r][i].second);
     // After the text: a cell's format is its first paragraph's character format too.
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
         for (int i = 0; i < int(spans[r].size()) && i < int(row.cells.size()); ++i) {
+            if (mergedInto[r][i].first >= 0)
+                continue;
             QTextTableCell cell = table->cellAt(r, spans[r][i].first);
             QTextTableCellFormat f = cell.format().toTableCellFormat();
-            if (i < int(row.cellSides.size()) && row.cellSides[i])
-                setCellBorderSides(f, row.cellSides[i]);
+            int sides = i < int(row.cellSides.size()) ? row.cellSides[i] : 0;
+            if (rowSpans[r][i] > 1) {
+                // A merged cell's bottom line is that of the last cell it covers.
+                const int last = r + rowSpans[r][i] - 1;
+                const auto &lastSpans = spans[last];
+                const int j = int(std::find(lastSpans.begin(), lastSpans.end(), spans[r][i]) - lastSpans.begin());
+                const std::vector<int> &lastSides = items[firstRow + last].row.cellSides;
+                sides = (sides & ~FrameBottom) | (j < int(lastSides.size()) ? lastSides[j] & FrameBottom : 0);
+            }
+            if (sides)
+                setCellBorderSides(f, sides);
+            const int align = i < int(row.cellAlign.size()) ? row.cellAlign[i] : 0;
+            if (align == 1)
+                f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            else if (align == 2)
+                f.setVerticalAlignment(QTextCharFormat::AlignBottom);
             const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[i] : CellPadding();
             const std::vector<Para> &paras = row.cells[i];
             setCellPadding(f, {pad.left, pad.top, pad.right, pad.bottom}, paras.empty() ? 0 : paras.front().ps.sb,

@@ -122,6 +122,8 @@ private:
     std::vector<std::array<int, PadSides>> m_cellPads;
     int m_nextCellMerge = 0;
     std::vector<int> m_cellMerges;
+    int m_nextCellAlign = 0;
+    std::vector<int> m_cellAligns;
     // The picture being read.
     Picture m_pict;
     // The list table: number formats per level of each list, and which list each override names.

@@ -73,6 +73,7 @@ struct Row {
     std::vector<int> cellSides;           // FrameBits of each cell's border lines
     std::vector<CellPadding> cellPadding; // each cell's
     std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
+    std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
 };
 
 // The right edges of a row's cells in twips, as the row is laid out in a text area `textWidth`

@@ -117,6 +117,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_cellSides.clear();
         m_cellPads.clear();
         m_cellMerges.clear();
+        m_cellAligns.clear();
         m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
         m_rowGap = -1;
@@ -125,6 +126,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowPadUnit.fill(0);
         m_nextCellPadUnit.fill(0);
         m_nextCellMerge = 0;
+        m_nextCellAlign = 0;
         break;
     case Word::CellRight:
         if (int(m_cellx.size()) < m_limits.maxColumns) {
@@ -135,11 +137,13 @@ void Parser::tableWord(Word w, Param param, int value)
                 pad[side] = m_nextCellPadUnit[side] == kTwipsUnit ? m_nextCellPad[side] : -1;
             m_cellPads.push_back(pad);
             m_cellMerges.push_back(m_nextCellMerge);
+            m_cellAligns.push_back(m_nextCellAlign);
         }
         m_nextCellSides = 0;
         m_nextCellPad.fill(-1);
         m_nextCellPadUnit.fill(0);
         m_nextCellMerge = 0;
+        m_nextCellAlign = 0;
         break;
     case Word::RowGap:
         m_rowGap = clampInt(param.value, 0, kMaxCellPadding);
@@ -158,6 +162,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::VerticalMerge:
         m_nextCellMerge = value;
+        break;
+    case Word::CellAlign:
+        m_nextCellAlign = value;
         break;
     default:
         break;
@@ -278,6 +285,7 @@ void Parser::closeRow(Story &st)
         row.cellSides.push_back(sides);
         row.cellPadding.push_back(cellPadding(i));
         row.cellMerge.push_back(i < int(m_cellMerges.size()) ? m_cellMerges[size_t(i)] : 0);
+        row.cellAlign.push_back(i < int(m_cellAligns.size()) ? m_cellAligns[size_t(i)] : 0);
     }
     addRow(st, std::move(row));
     row = Row();

@@ -458,6 +458,16 @@ void Writer::table(QTextTable *t)
                     word(padWords[side][1], pad[side]);
                 }
             }
+            // A cell merged with those below: the first row of it, then each row it covers.
+            if (cell.isValid() && cell.row() < r)
+                word("clvmrg");
+            else if (cell.isValid() && cell.rowSpan() > 1)
+                word("clvmgf");
+            const QTextCharFormat::VerticalAlignment align = cell.format().verticalAlignment();
+            if (align == QTextCharFormat::AlignMiddle)
+                word("clvertalc");
+            else if (align == QTextCharFormat::AlignBottom)
+                word("clvertalb");
             for (int k = c; k < c + span && k < cols; ++k)
                 x += widths[k];
             word("cellx", std::min(x, kMaxEdge));

@@ -42,6 +42,8 @@ private slots:
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
+    void mergedCellsAcrossPages_data();
+    void mergedCellsAcrossPages();
     void listMarkersInsideBody();
     void decimalTabs_data();
     void decimalTabs();
@@ -425,6 +427,63 @@ void TestPagination::tableRowsStayWhole()
         QVERIFY2(pageOf(QStringLiteral("R%1").arg(r)) == left,
                  qPrintable(QStringLiteral("row %1 on two pages").arg(r)));
     }
+}
+
+void TestPagination::mergedCellsAcrossPages_data()
+{
+    // A cell merged down over six rows, its text longer than they are, from rows above the page
+    // edge to rows below it; each count of lines above the table puts the edge elsewhere.
+    QTest::addColumn<int>("linesAbove");
+    for (int lines : {36, 40, 43, 45})
+        QTest::addRow("%d lines above the table", lines) << lines;
+}
+
+void TestPagination::mergedCellsAcrossPages()
+{
+    QFETCH(int, linesAbove);
+    const QByteArray box = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int i = 0; i < linesAbove; ++i)
+        rtf += "\\pard Line\\par\n";
+    for (int r = 0; r < 6; ++r) {
+        rtf += "\\trowd\\trgaph108" + box + (r == 0 ? "\\clvmgf" : "\\clvmrg") + "\\cellx3000" + box +
+               "\\cellx6000\\pard\\intbl ";
+        for (int k = 0; r == 0 && k < 12; ++k)
+            rtf += (k > 0 ? "\\par M" : "M") + QByteArray::number(k);
+        rtf += "\\cell\\pard\\intbl R" + QByteArray::number(r) + "\\cell\\row\n";
+    }
+    rtf += "\\pard Below\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList pages =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})).split(QLatin1Char('\f'));
+    // Every line of the merged cell and every row printed once, in order.
+    int last = 0;
+    QStringList words;
+    for (int k = 0; k < 12; ++k)
+        words << QStringLiteral("M%1").arg(k);
+    for (int r = 0; r < 6; ++r)
+        words << QStringLiteral("R%1").arg(r);
+    for (const QString &word : words) {
+        const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(word));
+        int page = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const int n = int(pages[i].count(re));
+            QVERIFY2(n == 0 || (n == 1 && page < 0), qPrintable(word + QStringLiteral(" printed twice")));
+            if (n == 1)
+                page = i;
+        }
+        QVERIFY2(page >= 0, qPrintable(word + QStringLiteral(" not printed")));
+        if (word == QLatin1String("R0"))
+            last = 0;
+        QVERIFY2(page >= last, qPrintable(word + QStringLiteral(" out of order")));
+        last = page;
+    }
+    QVERIFY(pages.size() >= 2 && pages[0].contains(QLatin1String("R0")));
 }
 
 // Lists as word processors write them: the marker in the hanging first indent, the text at the

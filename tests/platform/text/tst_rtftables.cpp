@@ -64,6 +64,30 @@ QByteArray row(const QList<int> &edges, const QList<QByteArray> &cells)
     return s + "\\row\n";
 }
 
+// The vertical merge words of each row, one entry a cell: 1 for \clvmgf, 2 for \clvmrg, else 0.
+QList<QList<int>> rowMerges(const QByteArray &rtf)
+{
+    QList<QList<int>> rows;
+    int next = 0;
+    static const QRegularExpression word(QStringLiteral("\\\\(trowd|clvmgf|clvmrg|cellx)"));
+    auto it = word.globalMatch(QString::fromLatin1(rtf));
+    while (it.hasNext()) {
+        const QString w = it.next().captured(1);
+        if (w == QLatin1String("trowd")) {
+            rows.append(QList<int>());
+            next = 0;
+        } else if (w == QLatin1String("clvmgf")) {
+            next = 1;
+        } else if (w == QLatin1String("clvmrg")) {
+            next = 2;
+        } else if (!rows.isEmpty()) {
+            rows.last().append(next);
+            next = 0;
+        }
+    }
+    return rows;
+}
+
 // Edges of `cells` cells, each `width` twips wide.
 QList<int> evenEdges(int cells, int width)
 {
@@ -105,6 +129,43 @@ QList<QList<QString>> cellTexts(wp::TextDocument &d)
     return rows;
 }
 
+// A table as word processors write one with a cell merged down: a row of two cells, then rows
+// whose first cells are one (\clvmgf, then \clvmrg), holding `merged`; every cell boxed.
+QByteArray mergedDown(const QByteArray &merged, const QByteArray &firstWords = {}, int rows = 3)
+{
+    const QByteArray box =
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    QByteArray s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                   "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n"
+                   "\\pard Above\\par\n";
+    s += "\\trowd\\trgaph108" + box + "\\cellx3000" + box +
+         "\\cellx6000\\pard\\intbl Head\\cell\\pard\\intbl Amount\\cell\\row\n";
+    for (int r = 0; r < rows; ++r) {
+        s += "\\trowd\\trgaph108" + box + (r == 0 ? "\\clvmgf" + firstWords : QByteArray("\\clvmrg")) + "\\cellx3000" +
+             box + "\\cellx6000";
+        s += "\\pard\\intbl " + (r == 0 ? merged : QByteArray()) + "\\cell\\pard\\intbl " + QByteArray::number(r + 1) +
+             "00\\cell\\row\n";
+    }
+    return s + "\\pard Below\\par}";
+}
+
+QTextTable *firstTable(const wp::TextDocument &d)
+{
+    for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+// Where a cell's text starts and ends on the laid-out page, in twips from the body's top.
+QPair<qreal, qreal> textSpan(const wp::TextDocument &d, const QTextTableCell &cell)
+{
+    QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+    const QRectF first = layout->blockBoundingRect(cell.firstCursorPosition().block());
+    const QRectF last = layout->blockBoundingRect(cell.lastCursorPosition().block());
+    return {first.top(), last.bottom()};
+}
+
 } // namespace
 
 class TestRtfTables : public QObject {
@@ -119,6 +180,10 @@ private slots:
     void cellPaddingKept_data();
     void cellPaddingKept();
     void spaceInCellsMakesRowsTaller();
+    void verticalMergeKept_data();
+    void verticalMergeKept();
+    void verticalMergeLaidOut_data();
+    void verticalMergeLaidOut();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -308,6 +373,135 @@ void TestRtfTables::spaceInCellsMakesRowsTaller()
         return 0.0;
     };
     QCOMPARE(height("\\sb200\\sa300") - height(""), 500.0);
+}
+
+void TestRtfTables::verticalMergeKept_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("rowSpan");              // of the first cell of the second row
+    QTest::addColumn<QString>("text");             // the merged cell's
+    QTest::addColumn<QString>("below");            // the text of the cell in the first column two rows down
+    QTest::addColumn<QList<QList<int>>>("merges"); // as written back
+    QTest::newRow("three rows as one") << mergedDown("Merged") << 3 << QStringLiteral("Merged")
+                                       << QStringLiteral("Merged") << QList<QList<int>>{{0, 0}, {1, 0}, {2, 0}, {2, 0}};
+    // A cell marked as merged into the one above that has text of its own starts a merged cell.
+    QByteArray withText = mergedDown("Merged");
+    withText.replace(
+        "\\clvmrg\\cellx3000\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr"
+        "\\brdrs\\brdrw10\\cellx6000\\pard\\intbl \\cell\\pard\\intbl 200",
+        "\\clvmrg\\cellx3000\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr"
+        "\\brdrs\\brdrw10\\cellx6000\\pard\\intbl More\\cell\\pard\\intbl 200");
+    QTest::newRow("text in a merged cell") << withText << 1 << QStringLiteral("Merged") << QStringLiteral("More")
+                                           << QList<QList<int>>{{0, 0}, {0, 0}, {1, 0}, {2, 0}};
+    // A cell that continues one of other edges, or none, is a cell of its own.
+    QByteArray otherEdges = mergedDown("Merged");
+    otherEdges.replace("\\clvmrg\\cellx3000", "\\clvmrg\\cellx2000");
+    QTest::newRow("edges that differ") << otherEdges << 1 << QStringLiteral("Merged") << QString()
+                                       << QList<QList<int>>{{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    QByteArray noFirst = mergedDown("Merged");
+    noFirst.replace("\\clvmgf", "");
+    QTest::newRow("no first cell") << noFirst << 1 << QStringLiteral("Merged") << QString()
+                                   << QList<QList<int>>{{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+}
+
+void TestRtfTables::verticalMergeKept()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, rowSpan);
+    QFETCH(QString, text);
+    QFETCH(QString, below);
+    QFETCH(QList<QList<int>>, merges);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray written = d.toRtf();
+    QCOMPARE(rowMerges(written), merges);
+    wp::TextDocument again;
+    const wp::LoadResult r = again.loadRtf(written);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    for (const wp::TextDocument *doc : {&d, &again}) {
+        QTextTable *t = firstTable(*doc);
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 4);
+        const QTextTableCell cell = t->cellAt(1, 0);
+        QCOMPARE(cell.rowSpan(), rowSpan);
+        auto textOf = [](const QTextTableCell &cell) {
+            QTextCursor c = cell.firstCursorPosition();
+            c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            return c.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        };
+        QCOMPARE(textOf(cell), text);
+        QCOMPARE(textOf(t->cellAt(2, 0)), below);
+        // Every row keeps the second column's cell and its edges.
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(t->cellAt(row, 1).row(), row);
+    }
+    QCOMPARE(laidOutEdges(again), laidOutEdges(d));
+    QCOMPARE(again.plainText(), d.plainText());
+    QCOMPARE(again.toRtf(), written);
+}
+
+void TestRtfTables::verticalMergeLaidOut_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("align");  // where the merged cell's text stands: 0 top, 1 centre, 2 bottom
+    QTest::addColumn<bool>("grows"); // its text needs more than the rows it spans
+    QTest::newRow("at the top") << mergedDown("Merged") << 0 << false;
+    QTest::newRow("centred") << mergedDown("Merged", "\\clvertalc") << 1 << false;
+    QTest::newRow("at the bottom") << mergedDown("Merged", "\\clvertalb") << 2 << false;
+    QTest::newRow("text longer than the rows")
+        << mergedDown("One\\par Two\\par Three\\par Four\\par Five") << 0 << true;
+}
+
+void TestRtfTables::verticalMergeLaidOut()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, align);
+    QFETCH(bool, grows);
+    for (int pass = 0; pass < 2; ++pass) {
+        wp::TextDocument d;
+        QVERIFY(d.loadRtf(rtf).ok());
+        if (pass == 1) {
+            const QByteArray written = d.toRtf();
+            QVERIFY(d.loadRtf(written).ok());
+        }
+        d.pageCount();
+        QTextTable *t = firstTable(d);
+        QVERIFY(t);
+        // Rows by the second column's cells, one line each.
+        QList<qreal> tops;
+        for (int r = 0; r < 4; ++r)
+            tops.append(textSpan(d, t->cellAt(r, 1)).first);
+        const qreal line = tops[2] - tops[1];
+        QVERIFY(line > 200);
+        const qreal bottom = d.body()->documentLayout()->frameBoundingRect(t).bottom();
+        const auto [textTop, textBottom] = textSpan(d, t->cellAt(1, 0));
+        // The span's text area: from the second row's text to the last row's or the table's end.
+        const qreal spanTop = tops[1], spanBottom = grows ? bottom : textSpan(d, t->cellAt(3, 1)).second;
+        QVERIFY2(
+            textTop >= spanTop - 1 && textBottom <= spanBottom + 1,
+            qPrintable(
+                QStringLiteral("text %1-%2, span %3-%4").arg(textTop).arg(textBottom).arg(spanTop).arg(spanBottom)));
+        // The first rows of the span keep their height; the last grows when the text needs it.
+        QCOMPARE(tops[3] - tops[2], line);
+        QCOMPARE(tops[1] - tops[0], line);
+        const qreal lastRow = bottom - tops[3];
+        if (grows)
+            QVERIFY2(lastRow > 2 * line && textBottom > spanBottom - line, qPrintable(QString::number(lastRow)));
+        else
+            QVERIFY2(lastRow >= line && lastRow < line + 60, qPrintable(QString::number(lastRow))); // and the border
+        const qreal mid = (textTop + textBottom) / 2;
+        switch (align) {
+        case 0:
+            QVERIFY(qAbs(textTop - spanTop) < 5);
+            break;
+        case 1:
+            QVERIFY2(qAbs(mid - (spanTop + spanBottom) / 2) < 5, qPrintable(QString::number(mid)));
+            break;
+        default:
+            QVERIFY2(qAbs(textBottom - spanBottom) < 5, qPrintable(QString::number(textBottom)));
+            break;
+        }
+    }
 }
 
 QTEST_MAIN(TestRtfTables)
