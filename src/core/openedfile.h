@@ -29,6 +29,9 @@ struct OpenedFile {
     // checklist row when it belongs to the open plan).
     bool listedSection = false;
     bool readOnly = false;
+    // Read-only only because another process had the file open when it was opened here: once
+    // that process lets go, the file may be opened for editing.
+    bool heldElsewhere = false;
 
     bool isNamed() const { return !path.trimmed().isEmpty(); }
     bool isPlanFile() const { return kind == FileKind::PlanFile; }

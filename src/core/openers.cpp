@@ -13,6 +13,7 @@
 #include "platform/runtime/settings.h"
 #include "settingskeys.h"
 #include "slots.h"
+#include "windowsteps.h"
 
 namespace core {
 
@@ -106,10 +107,13 @@ int openDocument(const QString &path, ReadOnly readOnly, bool maximize, bool all
             return 0;
         }
         int slot = DocIndex(path);
-        if (slot < 0)
+        if (slot < 0) {
             slot = newDocument(file, allowSave);
-        else
+        } else if (docWindows[slot]) {
             docWindows[slot]->setTag(QString::number(slot));
+            if (readOnly == ReadOnly::No)
+                reclaimFreedFile(*docWindows[slot]);
+        }
         if (slot <= 0)
             return 0;
         PlanWindow *w = docWindows[slot];
@@ -142,6 +146,8 @@ void openWorksheet(const QString &path, ReadOnly readOnly)
                 sheetWindows[slot]->setEnableProtection(true);
         } else {
             sheetWindows[slot]->setTag(QString::number(slot));
+            if (readOnly == ReadOnly::No)
+                reclaimFreedFile(*sheetWindows[slot]);
         }
         if (slot > 0 && sheetWindows[slot] && sheetWindows[slot]->isLoaded() && sheetWindows[slot]->isVisible())
             bringForward(sheetWindows[slot], options.openMaximized == 1);
@@ -164,6 +170,8 @@ int openWizardWorksheet(const QString &path, ReadOnly readOnly)
             slot = -1;
         if (slot > 0) {
             sheetWindows[slot]->setTag(QString::number(slot));
+            if (readOnly == ReadOnly::No)
+                reclaimFreedFile(*sheetWindows[slot]);
             bringForward(sheetWindows[slot], true);
         } else {
             slot = newWorksheet(file, true);

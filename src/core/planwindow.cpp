@@ -78,6 +78,7 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
     // The lock is taken before the file is read, so that what is read is what no one else writes.
     const QString previousLock = m_claim.lockedPath;
     const OpenedFile shown = openedFile();
+    const int shownMode = editMode();
     OpenedFile claimed = file;
     const QString newLock = claimFile(*this, claimed);
     setHeldFile(claimed);
@@ -96,6 +97,8 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
         m_claim.lockedPath = keepsNew ? newLock : previousLock;
         if (keepsNew)
             stampLoadedFile(*this);
+        else if (editMode() != shownMode)
+            setEditMode(shownMode); // the file still shown stays as it was shown
     }
     m_inLoad = nested;
     return ok ? LoadResult::Loaded : LoadResult::Failed;
@@ -178,7 +181,9 @@ void PlanWindow::reportTemplateError(const OpenedFile &file, const db::Error &e)
 
 PlanWindow::LoadResult PlanWindow::loadPath(const QString &path)
 {
-    return load(describeFile(path, editMode() == 1 ? ReadOnly::Yes : ReadOnly::No));
+    // A window read-only only while another process had its file opens the next as any other.
+    const bool readOnly = editMode() == 1 && !openedFile().heldElsewhere;
+    return load(describeFile(path, readOnly ? ReadOnly::Yes : ReadOnly::No));
 }
 
 const OpenedFile &PlanWindow::openedFile() const

@@ -75,7 +75,8 @@ public:
     // having shown one before, the one it showed).
     LoadResult load(const OpenedFile &file);
     // Loads the file at `path` as the window's own commands (Open, Save As) do: looked at afresh,
-    // read-only when the window is in read-only mode.
+    // read-only when the window is in read-only mode (not when only another process's hold on its
+    // file made it so).
     LoadResult loadPath(const QString &path);
     // The file the window holds (unnamed when none).
     const OpenedFile &openedFile() const;

@@ -170,6 +170,10 @@ bool isWindowsFile(const PlanWindow &window, const QString &path)
 
 QString claimFile(PlanWindow &window, OpenedFile &file)
 {
+    // A window that was read-only only while another process had its file takes the next file as
+    // it is asked for.
+    if (window.openedFile().heldElsewhere && window.editMode() == 1 && !file.readOnly)
+        window.setEditMode(0);
     if (!file.isNamed() || file.readOnly || file.isLibraryReading() || window.editMode() == 1)
         return QString();
     const QString onDisk = rt::resolveCase(file.path);
@@ -181,6 +185,7 @@ QString claimFile(PlanWindow &window, OpenedFile &file)
                    crlf + QStringLiteral("It opens read-only here."),
                rt::vbInformation, QStringLiteral("File In Use"));
     file.readOnly = true;
+    file.heldElsewhere = true;
     window.setEditMode(1);
     return QString();
 }
@@ -235,6 +240,16 @@ void noteWritten(PlanWindow &window, const QString &path)
         stampLoadedFile(window);
 }
 
+bool reclaimFreedFile(PlanWindow &window)
+{
+    const OpenedFile &file = window.openedFile();
+    if (!window.isLoaded() || !file.heldElsewhere || !file.isNamed() || rt::otherLockHolder(rt::resolveCase(file.path)))
+        return false;
+    // Taken again as any open takes it: should another process have it by now, it says so.
+    return window.load(describeFile(file.path, ReadOnly::No)) == PlanWindow::LoadResult::Loaded &&
+           window.editMode() == 0;
+}
+
 void reloadWindowFile(PlanWindow &window)
 {
     window.load(window.openedFile());
@@ -245,6 +260,7 @@ bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, 
     if (other <= 0 || other == ownSlot)
         return false;
     if (PlanWindow *w = windows.value(other)) {
+        reclaimFreedFile(*w);
         w->show();
         w->raise();
         w->activateWindow();

@@ -74,6 +74,10 @@ QString claimFile(PlanWindow &window, OpenedFile &file);
 void stampLoadedFile(PlanWindow &window);
 // The window no longer holds its file: its lock goes.
 void releaseFile(PlanWindow &window);
+// A window that shows its file read-only because another process had it open, opened again by the
+// user: once that process has let the file go, the window loads it again for editing (it takes no
+// changes while read-only, so nothing of the user's is lost). True when it did.
+bool reclaimFreedFile(PlanWindow &window);
 // Before the window writes `path` (its own file, or a copy elsewhere): false, with the user told
 // why, when the write must not happen: the file's plan was deleted, another process has the file
 // open, or (for the window's own file) someone changed it on disk since it was read and the user
@@ -87,7 +91,8 @@ void noteWritten(PlanWindow &window, const QString &path);
 void reloadWindowFile(PlanWindow &window);
 
 // A file the user chose to open that another window (slot `other` of `windows`, not `ownSlot`)
-// already shows is brought forward there, never opened twice: true then.
+// already shows is brought forward there, never opened twice (for editing, when it was read-only
+// only while another process had it: reclaimFreedFile): true then.
 bool showInOtherWindow(const QVector<QPointer<PlanWindow>> &windows, int other, int ownSlot);
 
 // The File menu's "Mark as Complete" command: marks the file complete in the plan's checklist or

@@ -430,8 +430,7 @@ bool frmNewSpreadsheet::readFile(const core::OpenedFile &file)
 
 void frmNewSpreadsheet::showFileState(const core::OpenedFile &)
 {
-    worksheets::showSheetFileState(*this, sht, toolbars->Toolbar1,
-                                   [this](const QString &name) { return menuItem(name); });
+    worksheets::showSheetFileState(*this, sht, toolbars, [this](const QString &name) { return menuItem(name); });
 }
 
 core::FileMenuItems frmNewSpreadsheet::fileMenuItems()

@@ -441,7 +441,7 @@ bool frmSpreadsheet::readFile(const core::OpenedFile &file)
 
 void frmSpreadsheet::showFileState(const core::OpenedFile &)
 {
-    worksheets::showSheetFileState(*this, sht, Toolbar1, [this](const QString &name) { return menuItem(name); });
+    worksheets::showSheetFileState(*this, sht, toolbars, [this](const QString &name) { return menuItem(name); });
 }
 
 core::FileMenuItems frmSpreadsheet::fileMenuItems()

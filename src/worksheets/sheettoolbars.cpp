@@ -464,6 +464,30 @@ void SheetToolbars::setCommandsEnabled(bool on)
         t->setEnabled(on);
 }
 
+void SheetToolbars::setReadOnly(bool on)
+{
+    if (on) {
+        // A drawing mode or the painter chosen before goes.
+        resetDrawingButtons(Toolbar3, QString());
+        for (QAction *a : Toolbar3->actions())
+            a->setChecked(false);
+        if (sht->book()->mode() != sheet::ModeNone)
+            sht->book()->setMode(sheet::ModeNone);
+        if (m_paintState != 0) {
+            m_paintState = 0;
+            setButtonValue(Toolbar1, QStringLiteral("paintformat"), 0);
+        }
+    }
+    for (const char *key : {"cut", "paste", "paintformat", "sum", "spell"})
+        if (QAction *a = button(Toolbar1, QLatin1String(key)))
+            a->setEnabled(!on);
+    for (QAction *a : Toolbar2->actions())
+        if (Toolbar2->widgetForAction(a) != cboZoom)
+            a->setEnabled(!on);
+    for (QAction *a : Toolbar3->actions())
+        a->setEnabled(!on);
+}
+
 void SheetToolbars::focusGrid()
 {
     if (sht->editing() && sht->grid()->editor())
@@ -474,6 +498,10 @@ void SheetToolbars::focusGrid()
 
 bool SheetToolbars::protectionAllows()
 {
+    if (sht->readOnly()) {
+        sht->refuseChange();
+        return false;
+    }
     sheet::Workbook *book = sht->book();
     if (!book->enableProtection())
         return true;
@@ -512,6 +540,8 @@ void SheetToolbars::Toolbar1_ButtonClick(QAction *button)
         drawingSwitch(button);
     else if (key == QLatin1String("sum"))
         focus = sumButton(button);
+    else if (key == QLatin1String("spell") && sht->readOnly())
+        sht->refuseChange();
     else if (key == QLatin1String("spell"))
         m_spell->spellCheckSheet();
     // A command of the window may have closed it.
@@ -681,6 +711,11 @@ void SheetToolbars::Toolbar3_ButtonClick(QAction *button)
     sheet::Workbook *book = sht->book();
     const bool pressed = button->isChecked();
     auto refuse = [this] { resetDrawingButtons(Toolbar3, QString()); };
+    if (sht->readOnly()) {
+        button->setChecked(false);
+        sht->refuseChange();
+        return;
+    }
 
     static const QHash<QString, int> simpleModes{
         {QStringLiteral("line"), sheet::ModeLine},
@@ -806,17 +841,17 @@ void SheetToolbars::Timer1_Timer()
         book->setPolyEditMode(false);
 }
 
-void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, QToolBar *toolbar1,
+void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, SheetToolbars *toolbars,
                         const std::function<QAction *(const QString &)> &menuItem)
 {
     for (const char *item : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs"})
         menuItem(QLatin1String(item))->setEnabled(true);
-    if (QAction *saveButton = SheetToolbars::button(toolbar1, QStringLiteral("save")))
+    if (QAction *saveButton = SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("save")))
         saveButton->setEnabled(true);
     const bool readOnly = window.editMode() == 1;
     sht->setReadOnly(readOnly);
-    if (readOnly)
-        window.setEditMenusVisible(false);
+    toolbars->setReadOnly(readOnly);
+    window.setEditMenusVisible(!readOnly);
 }
 
 core::FileMenuItems sheetFileMenuItems(QToolBar *toolbar1, const std::function<QAction *(const QString &)> &menuItem)

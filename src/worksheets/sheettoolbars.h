@@ -99,6 +99,10 @@ public:
     int paintState() const { return m_paintState; }
 
     void setCommandsEnabled(bool on);
+    // A book shown read-only: the buttons and boxes that would change it (cut, paste, the painter,
+    // Sum, spelling, the formatting and drawing toolbars; not the zoom) are off, and anything
+    // that reaches their commands all the same is refused as a locked cell is.
+    void setReadOnly(bool on);
 
     // The click handlers: the button has already toggled itself when it is a check button. Tests
     // click through QAction::trigger(), which ends here.
@@ -145,8 +149,9 @@ bool buildSum(sheet::Workbook *book, bool lowerFirst);
 
 // The File menu state both sheet windows show once a file is loaded: Close, Save, Save As and
 // the save button on; a file opened read-only (another process may have it) takes no typing and
-// offers no commands that change it. `menuItem` finds the window's menu item by name.
-void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, QToolBar *toolbar1,
+// offers no commands that change it, and one opened for editing offers them all. `menuItem` finds the window's menu
+// item by name.
+void showSheetFileState(core::PlanWindow &window, sheet::SheetControl *sht, SheetToolbars *toolbars,
                         const std::function<QAction *(const QString &)> &menuItem);
 // The items that follow the file's kind; the save button goes with the Save item.
 core::FileMenuItems sheetFileMenuItems(QToolBar *toolbar1, const std::function<QAction *(const QString &)> &menuItem);

@@ -17,6 +17,7 @@
 #include "main_fixture.h"
 #include "platform/db/database.h"
 #include "platform/runtime/lockfile.h"
+#include "platform/sheetview/objectlayer.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/sheetview/sheetgrid.h"
 #include "worksheets/frmnewspreadsheet.h"
@@ -79,6 +80,8 @@ private slots:
 
     void heldFileOpensReadOnly_data();
     void heldFileOpensReadOnly();
+    void freedFileReopensForEditing_data();
+    void freedFileReopensForEditing();
     void openFileIsRefusedToTheOther();
     void killedHolderLeavesAStaleLock();
     void changedOnDiskAsksBeforeSaving_data();
@@ -182,6 +185,75 @@ void TstSharedFiles::heldFileOpensReadOnly()
 
     other.close();
     QVERIFY(!QFileInfo::exists(rt::lockFilePath(path)));
+}
+
+void TstSharedFiles::freedFileReopensForEditing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("route");  // how the user opens the file again
+    QTest::addColumn<bool>("toldAgain"); // while the other still has it, the user is told again
+    QTest::newRow("document, recent list or checklist") << cover << "opener" << false;
+    QTest::newRow("document, its window's Open") << cover << "own open" << true;
+    QTest::newRow("workbook") << workbook << "opener" << false;
+    QTest::newRow("workbook as a worksheet") << workbook << "worksheet" << false;
+}
+
+// A window that showed the file read-only while the other copy had it: opened again while the other
+// still has it, it comes forward as it is; once the other has let go, it opens for editing in that
+// window, with its lock, and a save writes the file.
+void TstSharedFiles::freedFileReopensForEditing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, route);
+    QFETCH(bool, toldAgain);
+    const QString path = m_planDir + name;
+    const QByteArray before = readAll(path);
+    core::PlanWindow *w = nullptr;
+    const auto openAgain = [&]() -> core::PlanWindow * {
+        if (route == QLatin1String("worksheet")) {
+            core::openWorksheet(path, core::ReadOnly::No);
+            return core::sheetWindows.value(core::sheetIndex(path)).data();
+        }
+        if (route == QLatin1String("own open") && w) {
+            w->loadPath(path);
+            return w;
+        }
+        return open(name);
+    };
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    const QString told = name + QStringLiteral(" is being edited by Ann (");
+    prompts.expectContaining(QStringLiteral("File In Use"), told);
+    w = openAgain();
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 1);
+    auto *toolbars = w->findChild<worksheets::SheetToolbars *>();
+
+    if (toldAgain)
+        prompts.expectContaining(QStringLiteral("File In Use"), told);
+    QCOMPARE(openAgain(), w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 1);
+
+    other.close();
+    QCOMPARE(openAgain(), w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 0);
+    QVERIFY(rt::holdsFileLock(path));
+    if (toolbars) {
+        auto *sht = w->findChild<sheet::SheetControl *>(QStringLiteral("sht"));
+        QVERIFY(sht && !sht->readOnly());
+        QVERIFY(worksheets::SheetToolbars::button(toolbars->Toolbar2, QStringLiteral("bold"))->isEnabled());
+        QVERIFY(toolbars->cboFont->isEnabled());
+    }
+    if (route == QLatin1String("worksheet"))
+        return;
+    change(w, QStringLiteral("mine, now"));
+    QVERIFY(save(w));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(readAll(path) != before);
 }
 
 // This copy has the file open: the other copy cannot take it; closing the window lets it go.
@@ -419,8 +491,9 @@ void TstSharedFiles::readOnlySheetTakesNoTyping_data()
     QTest::newRow("worksheet") << false;
 }
 
-// The other copy has the workbook open: the copy shown read-only here takes no typing (refused as
-// a locked cell is), its save button follows the Save item, and a change of sheet offers no save.
+// The other copy has the workbook open: the copy shown read-only here takes no typing, formats or
+// drawing (refused as a locked cell is), its save button follows the Save item, and a change of
+// sheet offers no save.
 void TstSharedFiles::readOnlySheetTakesNoTyping()
 {
     QFETCH(bool, workbookWindow);
@@ -461,6 +534,30 @@ void TstSharedFiles::readOnlySheetTakesNoTyping()
     QTest::keyClick(sht->grid(), Qt::Key_Delete);
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(sht->book()->textRC(1, 1), QStringLiteral("theirs"));
+    QCOMPARE(core::slotOf(w)->isDirty, core::SlotDirty::Clean);
+
+    // Formats and drawing objects too: their buttons are off (the zoom is not), and a command that
+    // reaches them all the same is refused as typing is.
+    auto *toolbars = w->findChild<worksheets::SheetToolbars *>();
+    QVERIFY(toolbars);
+    QAction *bold = worksheets::SheetToolbars::button(toolbars->Toolbar2, QStringLiteral("bold"));
+    QAction *rect = worksheets::SheetToolbars::button(toolbars->Toolbar3, QStringLiteral("rect"));
+    QVERIFY(!bold->isEnabled());
+    QVERIFY(!rect->isEnabled());
+    QVERIFY(!worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("paintformat"))->isEnabled());
+    QVERIFY(!toolbars->cboFont->isEnabled());
+    QVERIFY(toolbars->cboZoom->isEnabled());
+    prompts.expect(rt::appTitle(), QStringLiteral("Locked cells cannot be changed"));
+    toolbars->Toolbar2_ButtonClick(bold);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!sht->book()->fontBold());
+    prompts.expect(rt::appTitle(), QStringLiteral("Locked cells cannot be changed"));
+    rect->setChecked(true);
+    toolbars->Toolbar3_ButtonClick(rect);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!rect->isChecked());
+    QCOMPARE(sht->book()->mode(), 0);
+    QVERIFY(sht->grid()->objectLayer()->readOnly());
     QCOMPARE(core::slotOf(w)->isDirty, core::SlotDirty::Clean);
 
     QToolBar *bar = nullptr;

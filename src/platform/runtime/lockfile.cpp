@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSysInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -150,16 +149,28 @@ bool processRunning(qint64 pid)
 }
 
 // Writes our lock whole under a scratch name and links it into place: the lock appears complete
-// or not at all, and never replaces another's.
+// or not at all, and never replaces another's. Both are made as any new file is, readable by others
+// as far as the user's file-creation mask lets them: another account sharing the folder reads who
+// holds the file.
 bool linkNewLock(const QString &lockPath)
 {
-    QTemporaryFile scratch(QFileInfo(lockPath).absolutePath() + QStringLiteral("/.~lock.XXXXXX"));
-    if (!scratch.open())
+    static int scratchCount = 0;
+    QFile scratch;
+    for (int attempt = 0; attempt < 100 && !scratch.isOpen(); ++attempt) {
+        scratch.setFileName(lockPath + QStringLiteral(".new.") + QString::number(::getpid()) + u'.' +
+                            QString::number(++scratchCount));
+        if (!scratch.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !scratch.exists())
+            return false; // the folder takes no files
+    }
+    if (!scratch.isOpen())
         return false;
     const QByteArray text = lockText(thisLockOwner());
-    if (scratch.write(text) != text.size() || !scratch.flush())
-        return false;
-    return ::link(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(lockPath).constData()) == 0;
+    const bool written = scratch.write(text) == text.size() && scratch.flush();
+    scratch.close();
+    const bool linked = written && ::link(QFile::encodeName(scratch.fileName()).constData(),
+                                          QFile::encodeName(lockPath).constData()) == 0;
+    scratch.remove();
+    return linked;
 }
 
 } // namespace
@@ -211,8 +222,15 @@ LockOwner thisLockOwner()
 std::optional<LockOwner> readLockFile(const QString &lockPath)
 {
     QFile f(lockPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A lock another account keeps to itself still holds the file: its owner is all it says.
+        const QFileInfo fi(lockPath);
+        if (!fi.isFile())
+            return std::nullopt;
+        LockOwner unknown;
+        unknown.sysUser = fi.owner();
+        return unknown;
+    }
     const auto fields = parseFields(QString::fromUtf8(f.read(4096)));
     if (!fields)
         return std::nullopt;

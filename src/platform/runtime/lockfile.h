@@ -3,8 +3,9 @@
 // ".~lock.<name>#" beside it names the user, the computer and the process that has the file open.
 // Its text is the usual five comma-separated fields ended by ';' (program user, system user,
 // computer, time, the owner's settings folder with "#<process id>"), so other office programs
-// recognise it too. A lock whose process is gone from this computer is stale: the next open takes
-// it over. A process counts every lock it takes; the file goes when the last holder lets go.
+// recognise it too. Locks are made as any new file is (readable by other accounts as far as the
+// file-creation mask lets them). A lock whose process is gone from this computer is stale: the next
+// open takes it over. A process counts every lock it takes; the file goes when the last holder lets go.
 //
 // Also: what a file on disk looked like when it was read (size, time, hash), so that a save can
 // tell whether someone else wrote it meanwhile.
@@ -35,7 +36,8 @@ QString lockFilePath(const QString &path);
 void setLockUserName(const QString &name);
 // This process as a lock names it, the time now.
 LockOwner thisLockOwner();
-// The owner a lock file names; nothing when it cannot be read or names no one.
+// The owner a lock file names; nothing when there is none or it names no one (damaged). A lock that
+// this account may not read names only the account that owns it: it holds the file all the same.
 std::optional<LockOwner> readLockFile(const QString &lockPath);
 // The lock was written by this process (the same computer, process and settings folder).
 bool isOwnLock(const LockOwner &owner);

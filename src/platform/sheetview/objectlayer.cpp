@@ -360,6 +360,10 @@ bool ObjectLayer::mousePress(const SheetGeometry &g, QMouseEvent *event)
         return m_drag != DragNone;
     const QPointF pos = event->position();
     const int mode = m_book->mode();
+    if (m_readOnly && mode != ModeNone && typeOfMode(mode)) {
+        emit refused();
+        return true;
+    }
     if (mode == ModePolygon) {
         if (m_drag != DragPolygon) {
             m_drag = DragPolygon;
@@ -379,7 +383,7 @@ bool ObjectLayer::mousePress(const SheetGeometry &g, QMouseEvent *event)
         return true;
     }
     int id = 0;
-    const int handle = handleAt(g, pos, &id);
+    const int handle = m_readOnly ? -1 : handleAt(g, pos, &id);
     if (handle >= 0) {
         const DrawingObject o = m_book->object(id);
         m_drag = o.type == ObjPolygon && m_book->polyEditMode() ? DragPoint : DragResize;
@@ -421,7 +425,8 @@ bool ObjectLayer::mouseMove(const SheetGeometry &g, QMouseEvent *event)
     if (m_drag == DragNone)
         return false;
     m_now = event->position();
-    if (m_drag == DragClick && QLineF(m_start, m_now).length() >= kSlop)
+    // Read-only objects stay where they are: the drag is refused when the mouse lets go.
+    if (m_drag == DragClick && !m_readOnly && QLineF(m_start, m_now).length() >= kSlop)
         m_drag = DragMove;
     emit repaintNeeded();
     return true;
@@ -439,7 +444,10 @@ bool ObjectLayer::mouseRelease(const SheetGeometry &g, QMouseEvent *event)
         finishDrawing(g);
         break;
     case DragClick:
-        click(g, m_target, m_now);
+        if (m_readOnly && QLineF(m_start, m_now).length() >= kSlop)
+            emit refused();
+        else
+            click(g, m_target, m_now);
         break;
     default:
         applyDrag(g);
@@ -628,11 +636,25 @@ void ObjectLayer::clearOtherOptionButtons(Workbook &book, int id)
             book.objSetValue(other, 0);
 }
 
+void ObjectLayer::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (on && m_drag != DragNone) {
+        m_drag = DragNone;
+        m_polygon.clear();
+        emit repaintNeeded();
+    }
+}
+
 void ObjectLayer::click(const SheetGeometry &g, int id, const QPointF &point)
 {
     DrawingObject o = m_book->object(id);
     if (o.type == ObjButton) {
         emit buttonClicked(id);
+    } else if (m_readOnly) {
+        // A check box, option button or list box keeps its value: it is saved with the file.
+        if (o.type == ObjCheckBox || o.type == ObjOptionButton || o.type == ObjListBox)
+            emit refused();
     } else if (o.type == ObjCheckBox) {
         m_book->objSetValue(id, o.value == 1 ? 0 : 1);
         emit objectsChanged();
@@ -658,6 +680,10 @@ void ObjectLayer::deleteSelected()
     const QList<int> ids = m_book->selectedObjects();
     if (ids.isEmpty())
         return;
+    if (m_readOnly) {
+        emit refused();
+        return;
+    }
     for (int id : ids)
         m_book->objDelete(id);
     emit objectsChanged();

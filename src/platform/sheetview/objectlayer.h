@@ -65,11 +65,17 @@ public:
     // Removes the selected objects.
     void deleteSelected();
 
+    // Objects shown read-only (their file is): they are selected, and buttons clicked, but nothing
+    // is drawn, moved, resized, switched or removed; each such try is refused (`refused`).
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+
 signals:
     void objectsChanged(); // an object was made, moved, resized, removed or clicked into a state
     void selectionChanged();
     void buttonClicked(int id);
     void repaintNeeded();
+    void refused(); // a change tried on read-only objects
 
 private:
     enum Drag { DragNone, DragDraw, DragPolygon, DragMove, DragResize, DragPoint, DragClick };
@@ -79,6 +85,7 @@ private:
     int m_target = 0; // the object moved, resized, edited or clicked
     int m_handle = -1;
     QPolygonF m_polygon; // device points while a polygon is drawn
+    bool m_readOnly = false;
 
     int handleAt(const SheetGeometry &geometry, const QPointF &point, int *id) const;
     void finishDrawing(const SheetGeometry &geometry);

@@ -1,5 +1,6 @@
 #include "sheetcontrol.h"
 
+#include "objectlayer.h"
 #include "sheetclipboard.h"
 #include "sheetgrid.h"
 
@@ -335,6 +336,12 @@ void SheetControl::setReadOnly(bool on)
     if (on && editing())
         cancelEdit();
     m_readOnly = on;
+    m_grid->objectLayer()->setReadOnly(on);
+}
+
+void SheetControl::refuseChange()
+{
+    raiseError(SheetError(ErrLocked));
 }
 
 bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)

@@ -55,9 +55,13 @@ public:
     void setShowTabs(bool on);
 
     // A control that keeps its book as the user sees it (a file shown read-only): no entry, no
-    // clearing, cutting or pasting; each is refused as a locked cell is.
+    // clearing, cutting or pasting, no sizing of rows and columns, no drawing objects made, moved,
+    // switched or removed; each is refused as a locked cell is.
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
+    // Refuses a change the way a read-only control does (the locked-cell error), for the window's
+    // own commands that change the book.
+    void refuseChange();
 
     // In-cell editing of the active cell: clear starts from an empty entry, inCellFocus edits in
     // the cell rather than in the edit bar, arrowsExit lets the arrow keys end the edit. False

@@ -56,6 +56,7 @@ SheetGrid::SheetGrid(SheetControl *control) : QWidget(control), m_control(contro
     connect(m_objects, &ObjectLayer::repaintNeeded, this, &SheetGrid::invalidateAll);
     connect(m_objects, &ObjectLayer::objectsChanged, this, &SheetGrid::invalidateAll);
     connect(m_objects, &ObjectLayer::selectionChanged, this, &SheetGrid::invalidateAll);
+    connect(m_objects, &ObjectLayer::refused, this, [this] { m_control->raiseError(SheetError(ErrLocked)); });
     resetGeometry();
 }
 
@@ -791,6 +792,9 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
 int SheetGrid::sizingEdgeAt(const QPoint &pos, bool *rows) const
 {
     constexpr int kGrip = 3; // pixels either side of an edge that take hold of it
+    // Rows and columns of a book shown read-only keep their sizes.
+    if (m_control->readOnly())
+        return 0;
     const QPoint o = m_geo.origin();
     if (pos.y() < o.y() && pos.y() >= 0 && pos.x() >= o.x() - kGrip) {
         // The column whose right edge is nearest; a hidden column's edge belongs to the shown one

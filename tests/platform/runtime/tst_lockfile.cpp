@@ -10,7 +10,70 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// What another system account sees of a lock in a folder both may write: a child process that
+// turns into that account tries to take the lock of `file`. Empty when it took it, else who holds
+// it as the child names them; nothing when the test cannot become another account (not run as
+// root).
+std::optional<QString> takeAsAnotherAccount(const QString &file)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        return std::nullopt;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    int up[2];
+    if (::pipe(up) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(up[0]);
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        rt::setLockUserName(QStringLiteral("Nobody"));
+        rt::LockOwner holder;
+        const QByteArray said = rt::takeFileLock(file, &holder) ? QByteArray() : holder.describe().toUtf8();
+        (void)!::write(up[1], said.constData(), size_t(said.size()));
+        // The lock it took (if any) goes with it.
+        rt::releaseFileLock(file);
+        ::_exit(0);
+    }
+    ::close(up[1]);
+    QByteArray said;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(up[0], buffer, sizeof buffer)) != 0) {
+        if (n > 0)
+            said.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(up[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(said);
+}
+
+// Sets the file-creation mask for the scope.
+class MaskScope {
+public:
+    explicit MaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~MaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
 
 class TstLockFile : public QObject {
     Q_OBJECT
@@ -21,6 +84,10 @@ private slots:
     void whoseLock();
     void holdsAreCounted();
     void changedFileIsSeen();
+    void readableByOtherAccounts_data();
+    void readableByOtherAccounts();
+    void unreadableLockIsHeld_data();
+    void unreadableLockIsHeld();
     void staleMarksSwept();
 
 private:
@@ -190,6 +257,87 @@ void TstLockFile::changedFileIsSeen()
     QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
     f.close();
     QVERIFY(!(rt::stampOf(file) == first));
+}
+
+void TstLockFile::readableByOtherAccounts_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("002") << 002 << 0664;
+    QTest::newRow("077") << 077 << 0600;
+}
+
+// Locks and plan marks are made as any new file: other accounts sharing the folder read who holds
+// the file as far as the user's file-creation mask lets them.
+void TstLockFile::readableByOtherAccounts()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const MaskScope scope(mode_t(mask & 0777));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("F.RTF"));
+    const QString plan = folder.filePath(QStringLiteral("PLAN"));
+    QVERIFY(rt::takeFileLock(file));
+    rt::takeSharedLock(plan);
+    const QStringList made = QDir(folder.path()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(made.size(), 2); // no scratch file is left beside them
+    for (const QString &name : made) {
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(folder.filePath(name)).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
+    rt::releaseFileLock(file);
+    rt::releaseSharedLock(plan);
+}
+
+void TstLockFile::unreadableLockIsHeld_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("readable") << 022 << true;
+    QTest::newRow("kept to its account") << 077 << false;
+}
+
+// Another account finds this process's lock: it reads who holds the file when it may, and when it
+// may not read the lock, the file is still held, by the account that owns the lock.
+void TstLockFile::unreadableLockIsHeld()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, named);
+    QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 01777) == 0);
+    const QString file = path("G.VTS");
+    const MaskScope scope(mode_t(mask & 0777));
+    rt::setLockUserName(QStringLiteral("Me"));
+    QVERIFY(rt::takeFileLock(file));
+    const QString me = rt::thisLockOwner().sysUser;
+    const std::optional<QString> seen = takeAsAnotherAccount(file);
+    if (!seen) {
+        if (named) {
+            rt::releaseFileLock(file);
+            QSKIP("needs root to act as another account");
+        }
+        // This account's own lock, made unreadable, stands for another account's.
+        QVERIFY(::chmod(QFile::encodeName(rt::lockFilePath(file)).constData(), 0) == 0);
+        const std::optional<rt::LockOwner> owner = rt::readLockFile(rt::lockFilePath(file));
+        QVERIFY(owner);
+        QCOMPARE(owner->describe(), me);
+        QVERIFY(!rt::isOwnLock(*owner));
+        QVERIFY(!rt::isStaleLock(*owner));
+        QVERIFY(rt::otherLockHolder(file));
+        rt::releaseFileLock(file);
+        QFile::remove(rt::lockFilePath(file));
+        return;
+    }
+    QVERIFY2(!seen->isEmpty(), "the other account took a held file");
+    if (named)
+        QVERIFY2(seen->startsWith(QStringLiteral("Me (") + me + QStringLiteral(" on ")), qPrintable(*seen));
+    else
+        QCOMPARE(*seen, me);
+    QVERIFY(rt::holdsFileLock(file));
+    QVERIFY(rt::isOwnLock(*rt::readLockFile(rt::lockFilePath(file))));
+    rt::releaseFileLock(file);
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(file)));
 }
 
 QTEST_GUILESS_MAIN(TstLockFile)

@@ -1,5 +1,6 @@
 // The spreadsheet control on screen: typing, navigation, selection by keys and mouse, events,
 // protection refusals, the edit bar, display switches, and what each change of the book repaints.
+#include "platform/sheetview/objectlayer.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/sheetview/sheetgrid.h"
 
@@ -35,6 +36,8 @@ private slots:
     void drawingThroughTheGrid();
     void sizingByHeadingEdges_data();
     void sizingByHeadingEdges();
+    void readOnlyKeepsObjectsAndSizes_data();
+    void readOnlyKeepsObjectsAndSizes();
 
 private:
     static void prepare(SheetControl &c)
@@ -605,6 +608,72 @@ void TestSheetControl::sizingByHeadingEdges()
     for (int k = 0; k < kept.size(); ++k)
         QCOMPARE(size(kept[k]), keptBefore[k]);
     QCOMPARE(b.selection(), selection); // sizing is not selecting
+}
+
+void TestSheetControl::readOnlyKeepsObjectsAndSizes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("refusals"); // locked-cell errors the user sees
+    QTest::newRow("drawing a rectangle") << "draw" << 1;
+    QTest::newRow("moving an object") << "move" << 1;
+    QTest::newRow("clicking a check box") << "check" << 1;
+    QTest::newRow("deleting an object") << "delete" << 1;
+    QTest::newRow("sizing a column") << "size" << 0; // its edge does not take hold
+}
+
+// A control shown read-only keeps its drawing objects and the sizes of its rows and columns as it
+// keeps its cells: the try is refused as a locked cell is, and the book stays as it was.
+void TestSheetControl::readOnlyKeepsObjectsAndSizes()
+{
+    QFETCH(QString, action);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    const int rect = b.objCreate(ObjRectangle, 3, 3, 5, 6);
+    const int box = b.objCreate(ObjCheckBox, 8, 3, 10, 4);
+    const auto shapes = [&] {
+        QList<double> out{double(b.objCount()), double(b.colWidth(2)), double(b.objValue(box))};
+        for (int id = b.objFirstID(); id; id = b.objNextID(id)) {
+            const DrawingObject o = b.object(id);
+            out << o.x1 << o.y1 << o.x2 << o.y2;
+        }
+        return out;
+    };
+    const QList<double> before = shapes();
+    c.setReadOnly(true);
+    QVERIFY(c.grid()->objectLayer()->readOnly());
+    QSignalSpy error(&c, &SheetControl::Error);
+    const SheetGeometry &g = c.grid()->geometry();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(c.grid(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(c.grid(), (from + to) / 2);
+        QTest::mouseMove(c.grid(), to);
+        QTest::mouseRelease(c.grid(), Qt::LeftButton, Qt::NoModifier, to);
+    };
+    if (action == QLatin1String("draw")) {
+        b.setMode(ModeRectangle);
+        drag(g.cellRect(10, 2).center(), g.cellRect(13, 4).center());
+    } else if (action == QLatin1String("move")) {
+        drag(g.cellRect(4, 4).center(), g.cellRect(9, 6).center());
+    } else if (action == QLatin1String("check")) {
+        QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, g.cellRect(3, 8).center());
+    } else if (action == QLatin1String("delete")) {
+        QTest::mouseClick(c.grid(), Qt::LeftButton, Qt::NoModifier, g.cellRect(4, 4).center());
+        QCOMPARE(b.selectedObjects(), QList<int>{rect}); // selecting is no change
+        QTest::keyClick(c.grid(), Qt::Key_Delete);
+        c.grid()->objectLayer()->deleteSelected(); // as the Object menu would
+        QCOMPARE(error.count(), 2);
+        error.removeFirst();
+    } else {
+        const QPoint edge(g.colLeft(3), g.origin().y() / 2);
+        QTest::mouseMove(c.grid(), edge);
+        QCOMPARE(c.grid()->cursor().shape(), Qt::ArrowCursor);
+        drag(edge, edge + QPoint(40, 0));
+    }
+    QTEST(int(error.count()), "refusals");
+    for (const QList<QVariant> &e : std::as_const(error))
+        QCOMPARE(e.at(0).toInt(), int(ErrLocked));
+    QCOMPARE(shapes(), before);
 }
 
 QTEST_MAIN(TestSheetControl)
