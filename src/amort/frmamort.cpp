@@ -281,8 +281,8 @@ bool frmAmort::cmdPrint_Click()
         if (printer.printerState() != QPrinter::Error && output.commit())
             return true;
         QString text = QStringLiteral("The schedule could not be printed.");
-        if (!output.error().isEmpty())
-            text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+        if (const QString why = output.failure(); !why.isEmpty())
+            text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + why;
         rt::msgBox(text, rt::vbExclamation, title);
     }
     return false;

@@ -27,11 +27,11 @@ private:
 };
 
 // With the file and the system's reason when printing into a file failed.
-void reportFailure(const rt::PdfOutput &output)
+void reportFailure(rt::PdfOutput &output)
 {
     QString text = QStringLiteral("The document could not be printed.");
-    if (!output.error().isEmpty())
-        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+    if (const QString why = output.failure(); !why.isEmpty())
+        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + why;
     rt::msgBox(text, rt::vbExclamation, QStringLiteral("Nonfatal Error"));
 }
 } // namespace

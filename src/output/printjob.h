@@ -35,7 +35,7 @@ public:
     // Drops the job after a failure: nothing more is drawn, and a PDF file named stays as it was.
     void abandon();
     // Why the PDF file could not be put in place; empty otherwise.
-    QString fileError() const { return m_output.error(); }
+    QString fileError() { return m_output.failure(); }
 
 protected:
     virtual bool printerNewPage();

@@ -86,6 +86,13 @@ PdfOutput::~PdfOutput()
         m_printer->setOutputFileName(m_target);
 }
 
+QString PdfOutput::failure()
+{
+    if (m_error.isEmpty() && m_part)
+        m_error = refusedWrite(m_part->fileName());
+    return m_error;
+}
+
 bool PdfOutput::commit()
 {
     if (!m_part)

@@ -33,6 +33,9 @@ public:
     bool commit();
     // Why the file could not be written or put in place (the system's words); empty otherwise.
     QString error() const { return m_error; }
+    // For a print that failed: the reason recorded, else what the system says when the part is
+    // written to (a full disk can stop the printer before anything is put in place).
+    QString failure();
     // The PDF file printed into; empty when printing to a printer.
     QString target() const { return m_target; }
 

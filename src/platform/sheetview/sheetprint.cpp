@@ -418,8 +418,8 @@ bool printBook(QWidget *parent, const Workbook &book, bool wholeBook, bool showD
     if (printer.print(&job) && job.printerState() != QPrinter::Error && output.commit())
         return true;
     QString text = QStringLiteral("The worksheet could not be printed.");
-    if (!output.error().isEmpty())
-        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + output.error();
+    if (const QString why = output.failure(); !why.isEmpty())
+        text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + why;
     rt::msgBox(text, rt::vbExclamation, QStringLiteral("Print"));
     return false;
 }

@@ -243,6 +243,24 @@ void TstWorkFiles::pdfCutShortKeepsTheOldFile()
     }
     QCOMPARE(names(folder), QStringList{QStringLiteral("plan.pdf")});
     QCOMPARE(readAll(target), QByteArray("old"));
+
+    // A print that stops before it is put in place (the painter or the printer reports the
+    // failure first) still learns the system's reason.
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    printer.setOutputFileName(target);
+    {
+        rt::PdfOutput output(&printer);
+        QPainter painter;
+        QVERIFY(painter.begin(&printer));
+        rlimit none = before;
+        none.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        painter.drawText(100, 100, QStringLiteral("Nothing of this reaches the disk"));
+        painter.end();
+        QCOMPARE(output.failure(), QStringLiteral("File too large"));
+    }
+    QCOMPARE(names(folder), QStringList{QStringLiteral("plan.pdf")});
+    QCOMPARE(readAll(target), QByteArray("old"));
 }
 
 QTEST_MAIN(TstWorkFiles)
