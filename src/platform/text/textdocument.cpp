@@ -154,6 +154,23 @@ void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spac
     f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
 }
 
+namespace {
+// Changes the format of every cell of `table` once (a merged cell at its first row and column).
+template <typename Change> void changeEachCell(QTextTable *table, Change change)
+{
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (change(f))
+                cell.setFormat(f);
+        }
+    }
+}
+} // namespace
+
 void setTableBorders(QTextTable *table, bool on)
 {
     QTextTableFormat tf = table->format();
@@ -162,16 +179,10 @@ void setTableBorders(QTextTable *table, bool on)
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     tf.setBorderCollapse(true); // Qt draws each cell's own lines, one between neighbours, in this model only
     table->setFormat(tf);
-    for (int r = 0; r < table->rows(); ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            QTextTableCellFormat f = cell.format().toTableCellFormat();
-            setCellBorderSides(f, on ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
-            cell.setFormat(f);
-        }
-    }
+    changeEachCell(table, [on](QTextTableCellFormat &f) {
+        setCellBorderSides(f, on ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+        return true;
+    });
 }
 
 bool hasTableBorders(const QTextTable *table)
@@ -656,19 +667,13 @@ QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns
 
 void TextDocument::fitRowsToText(QTextTable *table)
 {
-    for (int r = 0; r < table->rows(); ++r) {
-        for (int c = 0; c < table->columns(); ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c)
-                continue;
-            QTextTableCellFormat f = cell.format().toTableCellFormat();
-            if (f.hasProperty(QTextFormat::TableCellTopPadding) && f.hasProperty(QTextFormat::TableCellBottomPadding))
-                continue;
-            f.setTopPadding(0);
-            f.setBottomPadding(0);
-            cell.setFormat(f);
-        }
-    }
+    changeEachCell(table, [](QTextTableCellFormat &f) {
+        if (f.hasProperty(QTextFormat::TableCellTopPadding) && f.hasProperty(QTextFormat::TableCellBottomPadding))
+            return false;
+        f.setTopPadding(0);
+        f.setBottomPadding(0);
+        return true;
+    });
 }
 
 int TextDocument::nextTableNumber() const
