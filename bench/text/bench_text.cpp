@@ -181,6 +181,35 @@ int main(int argc, char **argv)
         std::printf("pdf of tables: 8 times the pages take %.2f times as long\n", 8 * perPage[1] / perPage[0]);
     }
 
+    // Footnotes: every page's notes are measured when the body changes, so a typed character in a
+    // document with many notes costs that as well as the layout.
+    for (int notes : {200, 2000}) {
+        QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
+        for (int k = 1; k <= notes; ++k)
+            rtf += "\\pard Point " + QByteArray::number(k) +
+                   " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
+                   "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
+                   "follows to make the paragraph two lines long.\\par ";
+        rtf += "}";
+        wp::TextDocument doc;
+        doc.loadRtf(rtf);
+        wp::PageRenderer renderer(doc);
+        QElapsedTimer t;
+        t.start();
+        const int pages = renderer.pageCount();
+        const double first = ms(t.nsecsElapsed());
+        QTextCursor c(doc.body());
+        c.movePosition(QTextCursor::End);
+        t.restart();
+        const int typed = 20;
+        for (int i = 0; i < typed; ++i) {
+            c.insertText(QStringLiteral("x"));
+            (void)renderer.pageCount();
+        }
+        std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
+                    first, ms(t.nsecsElapsed()) / typed);
+    }
+
     // Loads of many small tables.
     for (int tables : {20, 40, 80, 160, 320}) {
         const QByteArray rtf = generateTables(tables);

@@ -7,6 +7,7 @@
 #include "platform/runtime/filecopy.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
+#include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 namespace plans {
@@ -97,18 +99,35 @@ std::optional<qint16> archiveLimit()
     return rt::toInt16(v);
 }
 
-bool makeDir(const QString &parent, const QString &name)
+bool makeDir(const QString &parent, const QString &name, QString *error)
 {
-    if (core::dirExists(parent, name))
-        return QFileInfo(parent + name).isDir();
-    return QDir(parent).mkdir(name);
+    if (core::dirExists(parent, name)) {
+        if (QFileInfo(parent + name).isDir())
+            return true;
+        *error = parent + name + QStringLiteral(" is not a folder");
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::create_directory(QFile::encodeName(parent + name).toStdString(), ec))
+        return true;
+    *error = QStringLiteral("cannot make the folder ") + parent + name + QStringLiteral(" (") +
+             QString::fromLocal8Bit(ec ? ec.message() : std::string("it exists")) + QLatin1Char(')');
+    return false;
 }
 
 // A version appears whole or not at all, with the file's own modification time, so that a failed
 // copy never counts as a version.
-bool copyVersion(const QString &source, const QString &entryDir, const QString &stamp)
+bool copyVersion(const QString &source, const QString &entryDir, const QString &stamp, QString *error)
 {
-    return rt::copyFileOver(source, entryDir + stamp, nullptr, rt::CopyTime::Source);
+    return rt::copyFileOver(source, entryDir + stamp, error, rt::CopyTime::Source);
+}
+
+// The file itself is saved; only its version in the archive is missing.
+void reportArchiveFailure(const QString &file, const QString &reason)
+{
+    rt::msgBox(file + QStringLiteral(" was saved, but no copy of it could be kept in the plan's archive: ") + reason +
+                   QStringLiteral("."),
+               rt::vbExclamation);
 }
 
 } // namespace
@@ -179,10 +198,11 @@ void archivePlanFile(const QString &path)
     // No plan folder, or nothing saved there: nothing to keep.
     if (t.folder.isEmpty() || t.name.isEmpty() || !QFileInfo(t.file()).isFile())
         return;
-    if (!makeDir(t.folder, QStringLiteral("archive")))
+    QString error;
+    if (!makeDir(t.folder, QStringLiteral("archive"), &error) || !makeDir(t.archiveDir(), t.name, &error)) {
+        reportArchiveFailure(t.file(), error);
         return;
-    if (!makeDir(t.archiveDir(), t.name))
-        return;
+    }
     const QString entryDir = t.entryDir();
     if (!fileDiffersFromArchive(t.file()))
         return;
@@ -195,8 +215,10 @@ void archivePlanFile(const QString &path)
     }
     if (QFileInfo::exists(entryDir + stamp))
         return;
-    if (!copyVersion(t.file(), entryDir, stamp))
+    if (!copyVersion(t.file(), entryDir, stamp, &error)) {
+        reportArchiveFailure(t.file(), error);
         return;
+    }
     const auto limit = archiveLimit();
     if (!limit)
         return;

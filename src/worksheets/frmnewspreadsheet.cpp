@@ -725,18 +725,14 @@ void frmNewSpreadsheet::mnuFileSaveAs_Click()
     saveAs();
 }
 
-bool frmNewSpreadsheet::writeCopy(const QString &path, int fileType, bool copyMessage)
+bool frmNewSpreadsheet::writeCopy(const QString &path, int fileType)
 {
     if (!core::readyToWrite(*this, path))
         return false;
     const worksheets::SaveResult result = worksheets::writeWorkbook(*book(), path, fileType);
     if (result.ok)
         return true;
-    if (copyMessage)
-        rt::msgBox(QStringLiteral("Error number ") + QString::number(result.errorNumber) +
-                   QStringLiteral(" during Save."));
-    else
-        rt::msgBox(worksheets::saveErrorMessage(result));
+    rt::msgBox(worksheets::saveErrorMessage(result));
     return false;
 }
 
@@ -778,7 +774,7 @@ bool frmNewSpreadsheet::saveAs()
                                                      QString::fromLatin1(worksheets::xlsSaveWarningKey)))
             return false;
         // An Excel copy: the window goes on showing and saving its own file.
-        if (!writeCopy(path, type, false))
+        if (!writeCopy(path, type))
             return false;
     } else {
         if (samePath(path, current)) {
@@ -786,7 +782,7 @@ bool frmNewSpreadsheet::saveAs()
             saveProc(ok);
             return ok;
         }
-        if (!writeCopy(path, type, false))
+        if (!writeCopy(path, type))
             return false;
         sht->setFileName(path);
         // The window now shows the file just written, loaded as any other.
@@ -799,7 +795,7 @@ bool frmNewSpreadsheet::saveAs()
 
 void frmNewSpreadsheet::saveCopy(const QString &path)
 {
-    writeCopy(path, worksheets::fileTypeOfPath(path), true);
+    writeCopy(path, worksheets::fileTypeOfPath(path));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -161,7 +161,7 @@ private:
     // Save As; false when cancelled or nothing was written.
     bool saveAs();
     // Writes the book to `path` as `fileType`; says why when it cannot.
-    bool writeCopy(const QString &path, int fileType, bool copyMessage);
+    bool writeCopy(const QString &path, int fileType);
     // Fills the sheet list and shows the first sheet; listSheets only fills it.
     void fillSheetList();
     void listSheets();

@@ -681,7 +681,7 @@ void frmSpreadsheet::saveCopy(const QString &path)
 {
     const worksheets::SaveResult r = worksheets::writeWorkbook(*sht->book(), path, worksheets::fileTypeOfPath(path));
     if (!r.ok)
-        rt::msgBox(QStringLiteral("Error number ") + QString::number(r.errorNumber) + QStringLiteral(" during Save."));
+        rt::msgBox(worksheets::saveErrorMessage(r));
 }
 
 void frmSpreadsheet::mnuFileSave_Click()

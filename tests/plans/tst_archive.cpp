@@ -48,6 +48,8 @@ private slots:
     void bareNameMeansCurrentPlan();
     void foreignAndHiddenFiles();
     void windowSaveArchives();
+    void archiveThatCannotBeKeptSaysSo_data();
+    void archiveThatCannotBeKeptSaysSo();
 
 private:
     // Writes the file as a save would, dated `modified`, and archives it at `now`.
@@ -305,6 +307,29 @@ void TstArchive::windowSaveArchives()
     static_cast<core::PlanWindow *>(w)->saveProc(); // unchanged
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(entryContents(), (QList<QByteArray>{"edited once", "edited twice"}));
+}
+
+void TstArchive::archiveThatCannotBeKeptSaysSo_data()
+{
+    QTest::addColumn<QString>("inTheWay"); // a file where a folder of the archive goes
+    QTest::newRow("the archive folder") << "archive";
+    QTest::newRow("the file's own folder") << "archive/COVER.RTF";
+}
+
+void TstArchive::archiveThatCannotBeKeptSaysSo()
+{
+    QFETCH(QString, inTheWay);
+    const QString dir = core::session.planDir;
+    QDir(dir).mkpath(QFileInfo(dir + inTheWay).path());
+    QFile blocker(dir + inTheWay);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScriptedPrompter prompts;
+    prompts.expectContaining("Quorvin", "COVER.RTF was saved, but no copy of it could be kept in the plan's archive: ");
+    save("saved", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.last().text.contains(inTheWay + " is not a folder"));
+    QCOMPARE(readAll(m_file), QByteArray("saved"));
 }
 
 QTEST_MAIN(TstArchive)

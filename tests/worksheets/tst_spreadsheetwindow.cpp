@@ -442,9 +442,13 @@ void TstSpreadsheetWindow::saveCopyThroughTxtSaveAs()
     QVERIFY(w->isDirty()); // the window's own file is not saved by it
     QCOMPARE(w->fileName(), f.planFile());
     ScriptedPrompter prompts;
-    prompts.expect(app, QStringLiteral("Error number 20009 during Save."));
+    // It says which file and why.
+    prompts.expectContaining(app, QStringLiteral("Error number 20009 ("));
     w->txtSaveAs->setText(f.fx.root() + QStringLiteral("/missing/BRKEVEN.XLS"));
     QVERIFY_PROMPTS(prompts);
+    const QString said = prompts.seen.last().text;
+    QVERIFY2(said.contains(QStringLiteral("/missing/BRKEVEN.XLS")) && said.endsWith(QStringLiteral(") during Save.")),
+             qPrintable(said));
 }
 
 void TstSpreadsheetWindow::markAsComplete()

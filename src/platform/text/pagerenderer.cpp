@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -60,7 +61,89 @@ std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QLis
     }
     return copy;
 }
+
+// Footnotes begin below the body's last line: a short rule 60 twips down, the notes 60 below it,
+// in ten points.
+constexpr qreal kNoteGap = 120;
+constexpr int kNotePixels = 200;
+
+// A footnote's reference mark as the page's notes list it: its number and the note.
+// A long note can be split between pages: a page draws its lines from `from` up to `to`.
+struct Note {
+    QString mark;
+    QTextCharFormat format;
+    std::vector<qreal> bottoms; // each line's bottom below the note's top
+    int from = 0, to = 0;
+    qreal top() const { return from > 0 ? bottoms[size_t(from - 1)] : 0; }
+    qreal height() const { return bottoms.back(); }
+};
+
+// A footnote laid out as it is drawn, at the top of its box: its number, a space, and its
+// paragraphs run together, all in the note's own face at ten points with its emphasis and colours.
+std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width,
+                                        qreal *height)
+{
+    const QString text = format.stringProperty(FootnoteProperty);
+    const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QList<QTextLayout::FormatRange> runs = footnoteFormats(format);
+    const QStringList families =
+        runs.isEmpty() ? format.fontFamilies().toStringList() : runs.first().format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    font.setPixelSize(kNotePixels);
+    QList<QTextLayout::FormatRange> looks;
+    const int shift = int(mark.size()) + 1;
+    for (const QTextLayout::FormatRange &r : runs) {
+        QTextCharFormat look;
+        if (r.format.fontWeight() >= QFont::DemiBold)
+            look.setFontWeight(QFont::Bold);
+        look.setFontItalic(r.format.fontItalic());
+        look.setFontUnderline(r.format.fontUnderline());
+        look.setFontStrikeOut(r.format.fontStrikeOut());
+        if (r.format.hasProperty(QTextFormat::ForegroundBrush))
+            look.setForeground(r.format.foreground());
+        look.setVerticalAlignment(r.format.verticalAlignment());
+        looks.append({r.start + shift, r.length, look});
+    }
+    auto layout = std::make_unique<QTextLayout>(line, font, TextDocument::twipDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setFormats(looks);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+        l.setLineWidth(width);
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+    }
+    layout->endLayout();
+    *height = y;
+    return layout;
+}
 } // namespace
+
+struct NotePlan {
+    bool stale = true;
+    std::vector<QMetaObject::Connection> watches;
+    std::vector<std::vector<Note>> pages; // by page, the first at 0
+
+    explicit NotePlan(QTextDocument *doc)
+    {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        const auto mark = [this] { stale = true; };
+        watches.push_back(QObject::connect(doc, &QTextDocument::contentsChange, mark));
+        watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::update, mark));
+        watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, mark));
+    }
+    ~NotePlan()
+    {
+        for (const QMetaObject::Connection &c : watches)
+            QObject::disconnect(c);
+    }
+    NotePlan(const NotePlan &) = delete;
+    NotePlan &operator=(const NotePlan &) = delete;
+};
 
 // The paragraphs and tables of the main flow by their tops, and the framed paragraphs (those in
 // tables too) by their tops with the lowest bottom so far.
@@ -163,16 +246,19 @@ QString PageRenderer::tooLongMessage()
 
 int PageRenderer::pageCount() const
 {
+    fitFootnotes();
     return m_doc.pageCount();
 }
 
 qreal PageRenderer::bodyTop(int page) const
 {
+    fitFootnotes();
     return qreal(page - 1) * m_doc.bodyPage().bodyHeight();
 }
 
 int PageRenderer::pageOfPosition(int position) const
 {
+    fitFootnotes();
     QTextDocument *doc = m_doc.body();
     const QTextBlock block = doc->findBlock(position);
     if (!block.isValid())
@@ -406,6 +492,7 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
 
 void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOptions &o) const
 {
+    fitFootnotes();
     const PageSetup &ps = m_doc.pageSetup();
     p->save();
     p->scale(scale, scale);
@@ -472,88 +559,143 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->restore();
 }
 
-QList<QPair<QString, QTextCharFormat>> PageRenderer::footnotesOnPage(int page) const
+qreal PageRenderer::footnoteFloor(int page) const
 {
-    // The reference marks whose lines lie on the page, in order.
-    QList<QPair<QString, QTextCharFormat>> notes;
+    // Above the footer where the page has one, else where a footer would end (the bottom margin
+    // when it is smaller).
+    const PageSetup &ps = m_doc.pageSetup();
+    if (const int footer = headerFooterOnPage(page, Footer))
+        return headerFooterRect(page, footer).top() - 60;
+    return ps.height - std::min(ps.bottom, ps.footerY);
+}
+
+void PageRenderer::fitFootnotes() const
+{
     QTextDocument *doc = m_doc.body();
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const qreal height = m_doc.bodyPage().bodyHeight();
-    const qreal top = bodyTop(page);
-    const PageIndex::Piece *piece = indexOf(doc)->flowAt(top);
-    QTextBlock b = piece ? doc->findBlockByNumber(piece->block) : doc->begin();
-    if (b.isValid() && b.previous().isValid())
-        b = b.previous();
-    for (; b.isValid(); b = b.next()) {
-        const QRectF r = layout->blockBoundingRect(b);
-        if (r.top() >= top + height)
-            break;
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                continue;
-            qreal y = r.top();
-            if (QTextLayout *l = b.layout()) {
-                const QTextLine line = l->lineForTextPosition(f.position() - b.position());
-                if (line.isValid())
-                    y += line.y();
+    if (!m_notes)
+        m_notes = std::make_unique<NotePlan>(doc);
+    if (!m_notes->stale)
+        return;
+    // Each round lays the body out on shorter pages until every page's notes fit under it; the
+    // room only grows while the document has notes, so the rounds end.
+    for (int round = 0; round < 8; ++round) {
+        const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
+        m_notes->stale = false;
+        m_notes->pages.clear();
+        const PageSetup body = m_doc.bodyPage();
+        const qreal height = body.bodyHeight();
+        const qreal bodyBottom = body.top + height;
+        std::vector<std::vector<Note>> own(static_cast<size_t>(pages));
+        bool any = false;
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                    continue;
+                qreal y = layout->blockBoundingRect(b).top();
+                if (QTextLayout *l = b.layout()) {
+                    const QTextLine line = l->lineForTextPosition(f.position() - b.position());
+                    if (line.isValid())
+                        y += line.y();
+                }
+                const int page = std::clamp(int((y + kEdge) / height) + 1, 1, pages);
+                Note note;
+                note.mark = f.text();
+                note.format = f.charFormat();
+                qreal noteHeight = 0;
+                const auto lines =
+                    noteLayout(note.mark, note.format, m_doc.defaultFont(), body.bodyWidth(), &noteHeight);
+                for (int i = 0; i < lines->lineCount(); ++i)
+                    note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
+                if (note.bottoms.empty())
+                    continue;
+                own[size_t(page - 1)].push_back(std::move(note));
+                any = true;
             }
-            if (y >= top - kEdge && y < top + height - kEdge)
-                notes.append({f.text(), f.charFormat()});
         }
+        if (!any) {
+            if (m_doc.footnoteRoom() == 0 && m_doc.footnotePages() == 0)
+                return;
+            m_doc.setFootnoteRoom(0, 0);
+            continue;
+        }
+        // What the fullest page lacks, every page gives up, up to half the body it had.
+        const int room = m_doc.footnoteRoom();
+        qreal lack = 0;
+        for (int page = 1; page <= pages; ++page) {
+            qreal need = 0;
+            for (const Note &n : own[size_t(page - 1)])
+                need += n.height();
+            if (need > 0)
+                lack = std::max(lack, need - (footnoteFloor(page) - bodyBottom - kNoteGap));
+        }
+        const int grown = std::min((int(height) + room) / 2, room + int(std::ceil(lack)));
+        if (grown > room) {
+            m_doc.setFootnoteRoom(grown, 0);
+            continue;
+        }
+        // The lines that do not fit go on at the foot of the next page, ahead of its own notes;
+        // pages with no body left take the rest below their top margin. A page takes one line at
+        // least.
+        std::deque<Note> waiting;
+        for (int page = 1; page <= pages || !waiting.empty(); ++page) {
+            if (page <= pages)
+                for (Note &n : own[size_t(page - 1)])
+                    waiting.push_back(std::move(n));
+            const qreal top = page <= pages ? bodyBottom + kNoteGap : body.top;
+            qreal space = footnoteFloor(page) - top;
+            std::vector<Note> drawn;
+            while (!waiting.empty()) {
+                Note &n = waiting.front();
+                const int lines = int(n.bottoms.size());
+                int to = n.from;
+                while (to < lines && n.bottoms[size_t(to)] - n.top() <= space)
+                    ++to;
+                if (to == n.from && drawn.empty())
+                    to = n.from + 1;
+                if (to == n.from)
+                    break;
+                Note part = n;
+                part.to = to;
+                space -= n.bottoms[size_t(to - 1)] - n.top();
+                drawn.push_back(std::move(part));
+                if (to < lines) {
+                    n.from = to;
+                    break;
+                }
+                waiting.pop_front();
+            }
+            m_notes->pages.push_back(std::move(drawn));
+        }
+        m_doc.setFootnoteRoom(room, int(m_notes->pages.size()) - pages);
+        return;
     }
-    return notes;
 }
 
 void PageRenderer::drawFootnotes(QPainter *p, int page) const
 {
-    const QList<QPair<QString, QTextCharFormat>> notes = footnotesOnPage(page);
-    if (notes.isEmpty())
+    if (!m_notes || page < 1 || size_t(page) > m_notes->pages.size() || m_notes->pages[size_t(page - 1)].empty())
         return;
-    // Below the body's last line: a short rule, then each note after its number, in ten points.
+    const std::vector<Note> &notes = m_notes->pages[size_t(page - 1)];
+    // Under the body's last line a short rule, then each note after its number; on a page past the
+    // body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
-    qreal y = body.top + body.bodyHeight() + 60;
+    const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
+    qreal y = underBody ? body.top + body.bodyHeight() + kNoteGap / 2 : body.top;
     p->save();
-    p->setPen(QPen(Qt::black, 10));
-    p->drawLine(QPointF(body.left, y), QPointF(body.left + 2880, y));
-    y += 60;
-    QFont font = m_doc.defaultFont();
-    font.setPixelSize(200);
-    p->setFont(font);
-    const qreal width = body.bodyWidth();
-    for (const auto &[mark, format] : notes) {
-        const QString text = format.stringProperty(FootnoteProperty);
-        const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        // Every note in one face and size; its emphasis and colours show.
-        QList<QTextLayout::FormatRange> looks;
-        const int shift = int(mark.size()) + 1;
-        for (const QTextLayout::FormatRange &r : footnoteFormats(format)) {
-            QTextCharFormat look;
-            if (r.format.fontWeight() >= QFont::DemiBold)
-                look.setFontWeight(QFont::Bold);
-            look.setFontItalic(r.format.fontItalic());
-            look.setFontUnderline(r.format.fontUnderline());
-            look.setFontStrikeOut(r.format.fontStrikeOut());
-            if (r.format.hasProperty(QTextFormat::ForegroundBrush))
-                look.setForeground(r.format.foreground());
-            look.setVerticalAlignment(r.format.verticalAlignment());
-            looks.append({r.start + shift, r.length, look});
-        }
-        QTextLayout layout(line, font, p->device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.setFormats(looks);
-        layout.beginLayout();
+    if (underBody) {
+        p->setPen(QPen(Qt::black, 10));
+        p->drawLine(QPointF(body.left, y), QPointF(body.left + 2880, y));
+        y += kNoteGap / 2;
+    }
+    p->setPen(Qt::black);
+    for (const Note &n : notes) {
         qreal height = 0;
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(width);
-            l.setPosition(QPointF(0, height));
-            height += l.height();
-        }
-        layout.endLayout();
-        layout.draw(p, QPointF(body.left, y));
-        y += height;
+        const auto layout = noteLayout(n.mark, n.format, m_doc.defaultFont(), body.bodyWidth(), &height);
+        for (int i = n.from; i < std::min(n.to, layout->lineCount()); ++i)
+            layout->lineAt(i).draw(p, QPointF(body.left, y - n.top()));
+        y += n.bottoms[size_t(n.to - 1)] - n.top();
     }
     p->restore();
 }

@@ -24,6 +24,7 @@ struct RenderOptions {
 };
 
 struct PageIndex;
+struct NotePlan;
 
 class PageRenderer {
 public:
@@ -57,15 +58,22 @@ private:
     // Where the body's paragraphs and tables lie, so that each page visits only its own; made
     // again when the body's text or layout changed.
     mutable std::unique_ptr<PageIndex> m_index;
+    // Which footnotes each page draws; made again when the body changed.
+    mutable std::unique_ptr<NotePlan> m_notes;
     const PageIndex *indexOf(QTextDocument *doc) const;
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
-    // The footnotes whose reference marks are on page n, as the mark's text and format (which holds
-    // the note), and their drawing.
-    QList<QPair<QString, QTextCharFormat>> footnotesOnPage(int page) const;
+    // Gives the footnotes room: the notes of a page are drawn under its body, above its footer;
+    // where some page's notes need more room than that, every page's body gives up what that page
+    // lacks (up to half the body), and notes that still do not fit go on at the foot of the next
+    // pages (pages added at the end where the body has none left). Decides which notes each page
+    // draws. Lays the body out; does nothing while the body is unchanged.
+    void fitFootnotes() const;
+    // The lowest a page's footnotes may reach, in twips from the page's top.
+    qreal footnoteFloor(int page) const;
     void drawFootnotes(QPainter *p, int page) const;
 };
 

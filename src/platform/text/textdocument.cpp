@@ -382,6 +382,7 @@ PageSetup TextDocument::bodyPage() const
         p.top = std::max(p.top, p.headerY + header);
     if (footer > 0)
         p.bottom = std::max(p.bottom, p.footerY + footer);
+    p.bottom += m_noteRoom;
     return p;
 }
 
@@ -463,6 +464,17 @@ void TextDocument::clear()
     }
     m_hfFlags = 0;
     m_pictures.clear();
+    m_noteRoom = 0;
+    m_notePages = 0;
+    applyPageSize();
+}
+
+void TextDocument::setFootnoteRoom(int room, int extraPages)
+{
+    m_notePages = std::max(0, extraPages);
+    if (room == m_noteRoom)
+        return;
+    m_noteRoom = std::max(0, room);
     applyPageSize();
 }
 
@@ -795,7 +807,7 @@ LoadResult TextDocument::load(const QByteArray &bytes, int format, QTextCursor *
 
 int TextDocument::pageCount()
 {
-    return std::max(1, m_body->pageCount());
+    return std::max(1, m_body->pageCount()) + m_notePages;
 }
 
 void TextDocument::relayout()

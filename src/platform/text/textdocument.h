@@ -153,6 +153,12 @@ public:
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
     // leaves pushes the body away, so it is never drawn over the text.
     PageSetup bodyPage() const;
+    // Footnotes that do not fit below the body: the room the body gives up at the foot of every
+    // page for them, and the pages added after the body's last for notes carried past it. The
+    // page renderer sets them; clearing the document sets both to 0.
+    void setFootnoteRoom(int room, int extraPages);
+    int footnoteRoom() const { return m_noteRoom; }
+    int footnotePages() const { return m_notePages; }
 
     // Empties the body, the headers and footers (and their flags) and the pictures; keeps the page
     // setup.
@@ -227,6 +233,8 @@ private:
     QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_hfFlags = 0;
     PageSetup m_page;
+    int m_noteRoom = 0;
+    int m_notePages = 0;
     struct Picture {
         QByteArray bytes;
         QString format;

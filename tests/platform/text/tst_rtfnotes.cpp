@@ -47,6 +47,8 @@ private slots:
     void initTestCase();
     void footnotesAreKept();
     void footnotesKeepTheirFormats();
+    void notesThatDoNotFitAreAllPrinted_data();
+    void notesThatDoNotFitAreAllPrinted();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -153,6 +155,77 @@ void TestRtfNotes::footnotesKeepTheirFormats()
             reddish += c.red() > 150 && c.green() < 80 && c.blue() < 80;
         }
     QVERIFY(reddish > 0);
+}
+
+void TestRtfNotes::notesThatDoNotFitAreAllPrinted_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QByteArray>("footer");
+    QTest::addColumn<int>("longNoteWords"); // the last note's length, when it is long
+    QTest::newRow("eight one-line notes") << 8 << QByteArray() << 0;
+    QTest::newRow("sixty notes") << 60 << QByteArray() << 0;
+    QTest::newRow("above a footer") << 12 << QByteArray("Running footer") << 0;
+    QTest::newRow("a note longer than a page") << 3 << QByteArray("Running footer") << 1500;
+}
+
+void TestRtfNotes::notesThatDoNotFitAreAllPrinted()
+{
+    QFETCH(int, points);
+    QFETCH(QByteArray, footer);
+    QFETCH(int, longNoteWords);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs22 ";
+    if (!footer.isEmpty())
+        rtf += "{\\footer\\pard " + footer + "\\par}";
+    for (int k = 1; k <= points; ++k) {
+        QByteArray note = "Source " + QByteArray::number(k) + ".";
+        if (k == points)
+            for (int w = 0; w < longNoteWords; ++w)
+                note += " word" + QByteArray::number(w);
+        rtf += "\\pard Point " + QByteArray::number(k) +
+               " has a note{\\super\\chftn}{\\footnote\\pard\\plain\\fs20"
+               "{\\super\\chftn} " +
+               note + "}.\\par ";
+    }
+    rtf += "}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QStringList pages = pdfPages(d);
+    QVERIFY(!pages.isEmpty());
+    auto pageOf = [&](const QString &pattern) {
+        const QRegularExpression re(pattern);
+        int found = -1;
+        for (int i = 0; i < pages.size(); ++i) {
+            const qsizetype n = pages[i].count(re);
+            if (n > 1 || (n == 1 && found >= 0))
+                return -2; // printed twice
+            if (n == 1)
+                found = i;
+        }
+        return found;
+    };
+    for (int k = 1; k <= points; ++k) {
+        const int point = pageOf(QStringLiteral("\\bPoint %1 has").arg(k));
+        const int note = pageOf(QStringLiteral("\\bSource %1\\.").arg(k));
+        QVERIFY2(point >= 0, qPrintable(QStringLiteral("point %1").arg(k)));
+        // On the page of its mark, or carried on to a later one; never lost, never twice.
+        QVERIFY2(note >= point,
+                 qPrintable(QStringLiteral("note %1 on page %2, its mark on %3").arg(k).arg(note).arg(point)));
+        if (note == point && longNoteWords == 0) {
+            // The body's lines end above the notes.
+            const QString &page = pages[note];
+            QVERIFY2(page.lastIndexOf(QStringLiteral("has a note")) < page.indexOf(QStringLiteral("Source ")),
+                     qPrintable(page));
+        }
+    }
+    for (int w = 0; w < longNoteWords; w += 97)
+        QVERIFY2(pageOf(QStringLiteral("\\bword%1\\b").arg(w)) >= 0, qPrintable(QStringLiteral("word%1").arg(w)));
+    if (!footer.isEmpty())
+        for (const QString &page : pages)
+            QVERIFY2(page.endsWith(QString::fromLatin1(footer)), qPrintable(page));
+    if (longNoteWords > 0)
+        QVERIFY(pages.size() > 1);
+    // The page count every window shows is the one printed.
+    QCOMPARE(wp::PageRenderer(d).pageCount(), pages.size());
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()
