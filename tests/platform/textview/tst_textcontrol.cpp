@@ -65,6 +65,7 @@ private slots:
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void rulerSetsTabsAndIndents();
+    void rulerReadsInADarkPalette();
     void fontDialogApplies();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
@@ -779,6 +780,39 @@ void TestTextControl::rulerSetsTabsAndIndents()
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(xFor(1440), ruler->height() - 3));
     QVERIFY(std::abs(c->indentLeft() - 1440) <= 30);
     QCOMPARE(c->indentLeft() + c->indentFirstLine(), 0);
+}
+
+// The ruler's text area and numbers come from the palette: in a dark palette the area is the dark
+// base and the numbers are drawn in the light text colour, never light on white.
+void TestTextControl::rulerReadsInADarkPalette()
+{
+    QWidget window;
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    window.setPalette(dark);
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    ruler->setMeasurementUnit(wp::TextRuler::Inches);
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = ruler->grab().toImage();
+    int base = 0, ink = 0, white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            base += px == dark.color(QPalette::Base);
+            ink += px == dark.color(QPalette::Text);
+            white += px == QColor(Qt::white);
+        }
+    QVERIFY(base > image.width());
+    QVERIFY(ink > 20);
+    QCOMPARE(white, 0);
 }
 
 void TestTextControl::fontDialogApplies()
