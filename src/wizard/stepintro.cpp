@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -34,13 +35,35 @@ void StepIntro::loadIntro(const QString &path)
         copy->setIndentWidth(24);
         copy->setDocumentMargin(6);
         // Horizontal paragraph margins are kept in the page's device units (twips): on the screen
-        // they are pixels.
+        // they are pixels. The text takes its colours from the palette on the screen (the heading
+        // keeps its size and weight): a colour meant for paper is unreadable in a dark palette.
+        struct Run {
+            int position, length;
+            QTextCharFormat format;
+        };
+        QList<Run> runs;
         for (QTextBlock b = copy->begin(); b.isValid(); b = b.next()) {
             QTextBlockFormat f = b.blockFormat();
             f.setLeftMargin(f.leftMargin() / wp::kTwipsPerPixel);
             f.setRightMargin(f.rightMargin() / wp::kTwipsPerPixel);
             f.setTextIndent(f.textIndent() / wp::kTwipsPerPixel);
-            QTextCursor(b).setBlockFormat(f);
+            f.clearBackground();
+            QTextCursor c(b);
+            c.setBlockFormat(f);
+            QTextCharFormat cf = b.charFormat();
+            cf.clearForeground();
+            cf.clearBackground();
+            c.setBlockCharFormat(cf);
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                runs.append({it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+        }
+        QTextCursor c(copy);
+        for (Run &r : runs) {
+            r.format.clearForeground();
+            r.format.clearBackground();
+            c.setPosition(r.position);
+            c.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+            c.setCharFormat(r.format);
         }
         RichTextBox1->setDocument(copy);
         delete m_doc;

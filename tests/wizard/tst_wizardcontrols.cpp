@@ -10,6 +10,7 @@
 #include "wizard/frmterms.h"
 #include "wizard/hyperlabel.h"
 #include "wizard/stepcurrentassets.h"
+#include "wizard/stepintro.h"
 #include "wizard/xallist.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 using wizard::CategoryList;
@@ -386,8 +388,8 @@ void TestWizardControls::hyperLabelOpensHelp()
     core::dirs.mainDir = saved;
 }
 
-// The instruction panel and the links take their colours from the palette, so a dark palette
-// reads as well as a light one.
+// The instruction panel, the links and the introduction's text take their colours from the
+// palette, so a dark palette reads as well as a light one.
 void TestWizardControls::colourFromThePalette()
 {
     const QPalette before = QApplication::palette();
@@ -404,6 +406,22 @@ void TestWizardControls::colourFromThePalette()
         QCOMPARE(pane->palette().color(pane->foregroundRole()), dark.color(QPalette::ToolTipText));
         wizard::HyperLabel link;
         QCOMPARE(link.Label1->palette().color(link.Label1->foregroundRole()), dark.color(QPalette::Link));
+        // The introduction's heading is coloured for paper: on the screen no text keeps a colour
+        // of its own.
+        for (const char *name : {"CAW-intro.rtf", "CAW-intro-edit.rtf"}) {
+            wizard::StepIntro intro;
+            intro.loadIntro(QStringLiteral(QUORVIN_SOURCE_DIR "/data/DOC/") + QLatin1String(name));
+            const QTextDocument *doc = intro.RichTextBox1->document();
+            QVERIFY2(doc->toPlainText().contains(QStringLiteral("Chart of Accounts")), name);
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                QVERIFY2(!b.blockFormat().hasProperty(QTextFormat::BackgroundBrush), name);
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat f = it.fragment().charFormat();
+                    QVERIFY2(!f.hasProperty(QTextFormat::ForegroundBrush), qPrintable(it.fragment().text()));
+                    QVERIFY2(!f.hasProperty(QTextFormat::BackgroundBrush), qPrintable(it.fragment().text()));
+                }
+            }
+        }
     }
     QApplication::setPalette(before);
 }

@@ -325,6 +325,7 @@ void TextControl::refreshBars()
 void TextControl::noteEdit(int kind)
 {
     fitDecimalTabsAt(m_cursor);
+    addSpaceBetweenParagraphs(m_cursor.document());
     if (m_cursor.document() == m_doc->body())
         numberFootnotes(m_doc->body());
     m_undoKinds.note(m_cursor.document(), kind);

@@ -52,14 +52,19 @@ void TextRuler::paintEvent(QPaintEvent *)
     const int left = m_control->pageMarginLeft();
     const int width = m_control->pageWidth();
     const int bodyWidth = width - left - m_control->pageMarginRight();
-    // The text area white, the margins grey.
+    // The text area in the palette's base, the margins halfway from the base to its mid shade: the
+    // numbers and marks are in the palette's text colour, which reads on both in any palette.
+    const QPalette &pal = palette();
+    const QColor ink = pal.color(QPalette::Text);
+    const QColor base = pal.color(QPalette::Base), mid = pal.color(QPalette::Mid);
+    const QColor margin((base.red() + mid.red()) / 2, (base.green() + mid.green()) / 2, (base.blue() + mid.blue()) / 2);
     const qreal x0 = twipsToX(-left);
-    p.fillRect(QRectF(x0, 2, width * s, height() - 4), QColor(220, 220, 220));
-    p.fillRect(QRectF(twipsToX(0), 2, bodyWidth * s, height() - 4), Qt::white);
+    p.fillRect(QRectF(x0, 2, width * s, height() - 4), margin);
+    p.fillRect(QRectF(twipsToX(0), 2, bodyWidth * s, height() - 4), pal.base());
     // Ticks: a labelled mark every unit, small marks between.
     const double unitTwips = m_unit == Millimetres ? 56.6929 * 10 : (m_unit == Centimetres ? 566.929 : 1440.0);
     const int sub = m_unit == Inches ? 8 : 10;
-    p.setPen(palette().text().color());
+    p.setPen(ink);
     QFont f = font();
     f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.8));
     p.setFont(f);
@@ -82,20 +87,20 @@ void TextRuler::paintEvent(QPaintEvent *)
     const qreal li = twipsToX(qRound(bf.leftMargin()));
     const qreal fi = twipsToX(qRound(bf.leftMargin() + firstIndent(bf)));
     const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
-    p.setBrush(QColor(80, 80, 80));
+    p.setBrush(ink);
     p.setPen(Qt::NoPen);
     const qreal b = height() - 2;
     p.drawPolygon(QPolygonF({QPointF(li - 4, b), QPointF(li + 4, b), QPointF(li, b - 5)}));
     p.drawPolygon(QPolygonF({QPointF(fi - 4, 2), QPointF(fi + 4, 2), QPointF(fi, 7)}));
     p.drawPolygon(QPolygonF({QPointF(ri - 4, b), QPointF(ri + 4, b), QPointF(ri, b - 5)}));
-    p.setPen(QPen(Qt::black, 2));
+    p.setPen(QPen(ink, 2));
     for (const QTextOption::Tab &t : bf.tabPositions()) {
         const qreal x = twipsToX(pxToTwips(t.position));
         p.drawLine(QPointF(x, b - 6), QPointF(x, b));
         p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab && !isDecimalTab(t) ? -5 : 5), b));
     }
     if (m_drag != NoDrag) {
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setPen(QPen(ink, 1, Qt::DotLine));
         p.drawLine(QPointF(m_dragX, 0), QPointF(m_dragX, height()));
     }
 }

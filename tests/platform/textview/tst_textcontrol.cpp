@@ -54,6 +54,7 @@ private slots:
     void frameStyleBits();
     void frameDistanceKeepsTextApart();
     void indentsMixedSelection();
+    void spaceBetweenParagraphsAdds();
     void headerFooterEditing();
     void readOnlyRefusesTyping();
     void overwriteMode();
@@ -64,6 +65,7 @@ private slots:
     void zoomKeepsLayout();
     void statusBarFollowsCaret();
     void rulerSetsTabsAndIndents();
+    void rulerReadsInADarkPalette();
     void fontDialogApplies();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
@@ -555,6 +557,48 @@ void TestTextControl::indentsMixedSelection()
     QCOMPARE(c.frameLineWidth(), 0);
 }
 
+void TestTextControl::spaceBetweenParagraphsAdds()
+{
+    // The space after one paragraph and before the next both stand between them, as they are set
+    // and as paragraphs are split and joined; undo takes the spacing back with the edit.
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo"));
+    QTextDocument *body = c.document()->body();
+    QAbstractTextDocumentLayout *layout = body->documentLayout();
+    auto gap = [&](int block) {
+        c.pageCount();
+        return qRound(layout->blockBoundingRect(body->findBlockByNumber(block + 1)).top() -
+                      layout->blockBoundingRect(body->findBlockByNumber(block)).bottom());
+    };
+    c.setSelStart(0);
+    c.setIndentBottom(400);
+    QCOMPARE(gap(0), 400);
+    c.setSelStart(5);
+    c.setIndentTop(300);
+    QCOMPARE(gap(0), 700);
+    QCOMPARE(c.indentTop(), 300);
+    // "two" split in two: each half keeps its own spacing.
+    QTest::keyClick(&c, Qt::Key_Right);
+    QTest::keyClick(&c, Qt::Key_Return);
+    QCOMPARE(c.text(), QStringLiteral("one\ntw\no"));
+    QCOMPARE(gap(0), 700);
+    QCOMPARE(gap(1), 300);
+    QCOMPARE(c.indentTop(), 300);
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("one\ntwo"));
+    QCOMPARE(gap(0), 700);
+    QVERIFY(body->isRedoAvailable());
+    c.redo();
+    QCOMPARE(gap(1), 300);
+    // Joined again: the joined paragraph follows "one" as "tw" did.
+    c.setSelStart(6);
+    QTest::keyClick(&c, Qt::Key_Delete);
+    QCOMPARE(c.text(), QStringLiteral("one\ntwo"));
+    QCOMPARE(gap(0), 700);
+    const QByteArray rtf = c.document()->toRtf();
+    QVERIFY(rtf.contains("\\sa400") && rtf.contains("\\sb300") && !rtf.contains("\\sb700"));
+}
+
 void TestTextControl::headerFooterEditing()
 {
     wp::TextControl c;
@@ -737,6 +781,39 @@ void TestTextControl::rulerSetsTabsAndIndents()
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(xFor(1440), ruler->height() - 3));
     QVERIFY(std::abs(c->indentLeft() - 1440) <= 30);
     QCOMPARE(c->indentLeft() + c->indentFirstLine(), 0);
+}
+
+// The ruler's text area and numbers come from the palette: in a dark palette the area is the dark
+// base and the numbers are drawn in the light text colour, never light on white.
+void TestTextControl::rulerReadsInADarkPalette()
+{
+    QWidget window;
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    window.setPalette(dark);
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    ruler->setMeasurementUnit(wp::TextRuler::Inches);
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = ruler->grab().toImage();
+    int base = 0, ink = 0, white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            base += px == dark.color(QPalette::Base);
+            ink += px == dark.color(QPalette::Text);
+            white += px == QColor(Qt::white);
+        }
+    QVERIFY(base > image.width());
+    QVERIFY(ink > 20);
+    QCOMPARE(white, 0);
 }
 
 void TestTextControl::fontDialogApplies()
