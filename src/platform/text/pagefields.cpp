@@ -52,6 +52,17 @@ void PageFieldObject::drawObject(QPainter *painter, const QRectF &rect, QTextDoc
     painter->restore();
 }
 
+QString noteMark(int n, bool endnote)
+{
+    if (!endnote || n < 1 || n > 3999)
+        return QString::number(n);
+    static const char *const ones[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+    static const char *const tens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+    static const char *const hundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+    return QString(n / 1000, QLatin1Char('m')) + QLatin1String(hundreds[n / 100 % 10]) +
+           QLatin1String(tens[n / 10 % 10]) + QLatin1String(ones[n % 10]);
+}
+
 bool numberFootnotes(QTextDocument *doc)
 {
     struct Mark {
@@ -60,13 +71,14 @@ bool numberFootnotes(QTextDocument *doc)
         QString number;
     };
     std::vector<Mark> wrong;
-    int number = 0;
+    int footnotes = 0, endnotes = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
-            const QString expected = QString::number(++number);
+            const bool endnote = f.charFormat().boolProperty(EndnoteProperty);
+            const QString expected = noteMark(endnote ? ++endnotes : ++footnotes, endnote);
             if (f.text() != expected)
                 wrong.push_back({f.position(), f.length(), f.charFormat(), expected});
         }

@@ -16,6 +16,7 @@ enum PageFieldProperty {
     FootnoteProperty,                               // QString, on a footnote's reference mark
     FootnoteFormatsProperty,                        // the footnote's character formats, on its mark
     FieldResultProperty, // QString, on a page field of the body: its text as the file gave it
+    EndnoteProperty,     // bool, on a reference mark whose note goes at the end of the document
 };
 
 // The character formats of a footnote's text, by position in FootnoteProperty's text; empty when
@@ -29,9 +30,12 @@ inline void setFootnoteFormats(QTextFormat &mark, const QList<QTextLayout::Forma
     mark.setProperty(FootnoteFormatsProperty, QVariant::fromValue(formats));
 }
 
+// The mark of the nth footnote (1, 2, 3…) or endnote (i, ii, iii…, as word processors number them).
+QString noteMark(int n, bool endnote);
+
 // Gives the footnote reference marks of a story the numbers of their order, 1 up, after an edit
 // moved, removed or copied some: the change joins the edit's undo step. False when every mark had
-// its number.
+// its number. Endnotes are numbered on their own.
 bool numberFootnotes(QTextDocument *doc);
 
 enum FieldKind { FieldPage = 1, FieldNumPages = 2, FieldPageNumber = 3 };

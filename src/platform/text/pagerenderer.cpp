@@ -589,6 +589,7 @@ void PageRenderer::fitFootnotes() const
         const qreal height = body.bodyHeight();
         const qreal bodyBottom = body.top + height;
         std::vector<std::vector<Note>> own(static_cast<size_t>(pages));
+        std::vector<Note> endnotes;
         bool any = false;
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -613,7 +614,11 @@ void PageRenderer::fitFootnotes() const
                     note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
                 if (note.bottoms.empty())
                     continue;
-                own[size_t(page - 1)].push_back(std::move(note));
+                // Endnotes follow the notes of the last page and take no room from the pages.
+                if (note.format.boolProperty(EndnoteProperty))
+                    endnotes.push_back(std::move(note));
+                else
+                    own[size_t(page - 1)].push_back(std::move(note));
                 any = true;
             }
         }
@@ -660,6 +665,9 @@ void PageRenderer::fitFootnotes() const
         for (int page = 1; page <= pages || !waiting.empty(); ++page) {
             if (page <= pages)
                 for (Note &n : own[size_t(page - 1)])
+                    waiting.push_back(std::move(n));
+            if (page == pages)
+                for (Note &n : endnotes)
                     waiting.push_back(std::move(n));
             const qreal top = page <= pages ? notesTop(page) : body.top;
             qreal space = footnoteFloor(page) - top;

@@ -79,6 +79,7 @@ enum class Word {
     SectionBreak,   // how the section starts: on a new page (1, also a new column, odd or even page) or not (0)
     Unicode,
     PageNumber,
+    Endnote, // \ftnalt: the footnote being read is an endnote
     // Characters.
     Plain,
     Bold,

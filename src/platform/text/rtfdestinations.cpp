@@ -4,8 +4,10 @@
 #include "rtfparser.h"
 
 #include "codepages.h"
+#include "pagefields.h"
 
 #include <QTextListFormat>
+#include <algorithm>
 
 namespace wp::rtf {
 namespace {
@@ -107,6 +109,7 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = emitsText() ? DestFootnote : DestSkip;
         m_footnote.clear();
         m_footnoteRuns.clear();
+        m_endnote = false;
         break;
     case Word::OwnFrame: // our own full frame style, in an ignorable group
         s.dest = DestOwnFrame;
@@ -260,10 +263,12 @@ void Parser::endDestination(const State &closing)
         }
         content.footnotes.push_back(text);
         content.footnoteRuns.push_back(std::move(runs));
+        content.endnotes.push_back(m_endnote);
         const CharState cs = m_st.cs;
         m_st.cs.valign = QTextCharFormat::AlignSuperScript;
         m_st.cs.footnote = int(content.footnotes.size());
-        addText(QString::number(content.footnotes.size()));
+        const auto count = std::count(content.endnotes.begin(), content.endnotes.end(), m_endnote);
+        addText(noteMark(int(count), m_endnote));
         m_st.cs = cs;
     }
     if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)

@@ -40,6 +40,8 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setProperty(FieldProperty, cs.field);
     if (cs.footnote > 0 && cs.footnote <= int(m_content.footnotes.size())) {
         f.setProperty(FootnoteProperty, m_content.footnotes[cs.footnote - 1]);
+        if (size_t(cs.footnote) <= m_content.endnotes.size() && m_content.endnotes[size_t(cs.footnote - 1)])
+            f.setProperty(EndnoteProperty, true);
         if (size_t(cs.footnote) <= m_content.footnoteRuns.size()) {
             QList<QTextLayout::FormatRange> formats;
             for (const FootnoteRun &r : m_content.footnoteRuns[size_t(cs.footnote - 1)])

@@ -259,7 +259,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         // A footnote keeps its text, paragraph ends and character formats.
         if (w == Word::Paragraph)
             m_footnote += QLatin1Char('\n');
-        else if (w == Word::Unicode || w == Word::Symbol)
+        else if (w == Word::Unicode || w == Word::Symbol || w == Word::Endnote)
             specialCharacterWord(w, param, value);
         else if (cw && cw->kind == WordKind::CharacterFormat)
             characterFormatWord(w, param);

@@ -142,6 +142,7 @@ private:
     QString m_fieldInstruction;
     QString m_footnote;
     std::vector<FootnoteRun> m_footnoteRuns;
+    bool m_endnote = false;
     bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);

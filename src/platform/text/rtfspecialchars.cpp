@@ -53,6 +53,10 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         m_st.cs = cs;
         break;
     }
+    case Word::Endnote:
+        if (m_st.dest == DestFootnote)
+            m_endnote = true;
+        break;
     case Word::Symbol:
         addChar(QChar(char16_t(character)));
         break;

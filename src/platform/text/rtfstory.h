@@ -112,6 +112,7 @@ struct Content {
     std::vector<QColor> colors;                         // by colour table index
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
+    std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
 };
 

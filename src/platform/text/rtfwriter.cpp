@@ -371,7 +371,9 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // The reference mark is numbered by the reader; the footnote follows it.
             m_out += '{';
             charProps(cf, b.document());
-            m_out += "\\chftn}{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
+            m_out += cf.boolProperty(EndnoteProperty)
+                         ? "\\chftn}{\\footnote\\ftnalt\\pard\\plain\\fs20 {\\super\\chftn} "
+                         : "\\chftn}{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), footnoteFormats(cf), b.document());
             m_out += '}';
             continue;

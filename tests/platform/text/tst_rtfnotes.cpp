@@ -84,6 +84,7 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void endnotesStayEndnotes();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -278,6 +279,29 @@ void TestRtfNotes::notesNeverCoverTheBody()
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     // Every note's words printed, once.
     QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
+}
+
+void TestRtfNotes::endnotesStayEndnotes()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\pard Sales{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} "
+                           "Counted in March.} grow{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Source: till.}."
+                           "\\par\\page Costs{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Rent.} fall.\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    // Endnotes are numbered on their own, as word processors number them.
+    QCOMPARE(d.plainText(), QStringLiteral("Salesi grow1.\fCosts2 fall."));
+    // The endnote comes after the last page's footnotes.
+    const QStringList pages = pdfPages(d);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages[0].endsWith(QStringLiteral("1 Source: till.")), qPrintable(pages[0]));
+    QVERIFY2(pages[1].endsWith(QStringLiteral("2 Rent. i Counted in March.")), qPrintable(pages[1]));
+    // Written back as an endnote, and read again the same.
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\ftnalt"), 1);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    QCOMPARE(again.toRtf(), written);
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()
