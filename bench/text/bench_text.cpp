@@ -119,6 +119,10 @@ int main(int argc, char **argv)
         t.restart();
         const int pages = wp::PageRenderer(doc).pageCount();
         const qint64 paginate = t.nsecsElapsed();
+        // What the editor does after each edit: every paragraph's spacing checked, nothing to change.
+        t.restart();
+        wp::addSpaceBetweenParagraphs(doc.body());
+        const qint64 spacing = t.nsecsElapsed();
         t.restart();
         const QByteArray back = doc.toRtf();
         const qint64 write = t.nsecsElapsed();
@@ -129,6 +133,8 @@ int main(int argc, char **argv)
                     (long long)back.size());
         std::printf("load:     %8.1f ms\n", ms(load));
         std::printf("paginate: %8.1f ms\n", ms(paginate));
+        std::printf("spacing:  %8.1f ms (the check after an edit, %d paragraphs)\n", ms(spacing),
+                    doc.body()->blockCount());
         std::printf("write:    %8.1f ms\n", ms(write));
         std::printf("total:    %8.1f ms (load + paginate + write)\n", ms(load + paginate + write));
         std::printf("pdf:      %8.1f ms (all pages through the page renderer)\n", ms(pdf));

@@ -186,6 +186,8 @@ const ControlWord kWords[] = {
     {"clpadfb", W::CellPaddingUnit, K::Table, PadBottom},
     {"clvmgf", W::VerticalMerge, K::Table, 1},
     {"clvmrg", W::VerticalMerge, K::Table, 2},
+    {"clmgf", W::HorizontalMerge, K::Table, 1},
+    {"clmrg", W::HorizontalMerge, K::Table, 2},
     {"clvertalt", W::CellAlign, K::Table, 0},
     {"clvertalc", W::CellAlign, K::Table, 1},
     {"clvertalb", W::CellAlign, K::Table, 2},

@@ -130,6 +130,7 @@ enum class Word {
     CellPadding,     // a side of the padding of the cell the next \cellx ends
     CellPaddingUnit, // its unit
     VerticalMerge,   // the next cell starts (1) or continues (2) a cell merged with those below
+    HorizontalMerge, // the next cell starts (1) or continues (2) a cell merged with those after it
     CellAlign,       // where the next cell's text stands: top (0), centre (1) or bottom (2)
     // Pictures.
     PictureKind,

@@ -122,6 +122,8 @@ private:
     std::vector<std::array<int, PadSides>> m_cellPads;
     int m_nextCellMerge = 0;
     std::vector<int> m_cellMerges;
+    int m_nextCellJoin = 0; // horizontal merges alike
+    std::vector<int> m_cellJoins;
     int m_nextCellAlign = 0;
     std::vector<int> m_cellAligns;
     // The picture being read.
@@ -198,6 +200,7 @@ private:
     void endCell();
     void endRow();
     void closeRow(Story &st);
+    void joinMergedAcross(Row &row) const;
     bool countParagraph();
     bool checkRow(const Row &row);
     void addRow(Story &st, Row &&row);

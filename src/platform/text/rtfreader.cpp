@@ -76,6 +76,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         c.beginEditBlock();
         emitter.emitStory(content.stories[i], c, false);
         c.endEditBlock();
+        addSpaceBetweenParagraphs(c.document());
         c.document()->clearUndoRedoStacks();
     }
     doc.body()->blockSignals(true);
@@ -86,6 +87,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         c.beginEditBlock();
         emitter.emitStory(content.stories[rtf::BodyStory], c, false);
         c.endEditBlock();
+        addSpaceBetweenParagraphs(doc.body());
     }
     doc.body()->blockSignals(false);
     doc.body()->clearUndoRedoStacks();
@@ -107,6 +109,7 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
     cursor.beginEditBlock();
     emitter.emitStory(body, cursor, true);
     cursor.endEditBlock();
+    addSpaceBetweenParagraphs(cursor.document());
     doc.numberTables();
     return r;
 }

@@ -4,6 +4,9 @@
 #include "rtfparser.h"
 #include "tableediting.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace wp::rtf {
 namespace {
 
@@ -117,6 +120,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_cellSides.clear();
         m_cellPads.clear();
         m_cellMerges.clear();
+        m_cellJoins.clear();
         m_cellAligns.clear();
         m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
@@ -126,6 +130,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowPadUnit.fill(0);
         m_nextCellPadUnit.fill(0);
         m_nextCellMerge = 0;
+        m_nextCellJoin = 0;
         m_nextCellAlign = 0;
         break;
     case Word::CellRight:
@@ -137,12 +142,14 @@ void Parser::tableWord(Word w, Param param, int value)
                 pad[side] = m_nextCellPadUnit[side] == kTwipsUnit ? m_nextCellPad[side] : -1;
             m_cellPads.push_back(pad);
             m_cellMerges.push_back(m_nextCellMerge);
+            m_cellJoins.push_back(m_nextCellJoin);
             m_cellAligns.push_back(m_nextCellAlign);
         }
         m_nextCellSides = 0;
         m_nextCellPad.fill(-1);
         m_nextCellPadUnit.fill(0);
         m_nextCellMerge = 0;
+        m_nextCellJoin = 0;
         m_nextCellAlign = 0;
         break;
     case Word::RowGap:
@@ -162,6 +169,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::VerticalMerge:
         m_nextCellMerge = value;
+        break;
+    case Word::HorizontalMerge:
+        m_nextCellJoin = value;
         break;
     case Word::CellAlign:
         m_nextCellAlign = value;
@@ -287,8 +297,63 @@ void Parser::closeRow(Story &st)
         row.cellMerge.push_back(i < int(m_cellMerges.size()) ? m_cellMerges[size_t(i)] : 0);
         row.cellAlign.push_back(i < int(m_cellAligns.size()) ? m_cellAligns[size_t(i)] : 0);
     }
+    joinMergedAcross(row);
     addRow(st, std::move(row));
     row = Row();
+}
+
+// Cells merged across (\clmgf, then \clmrg for each cell after it, each with an edge of its own)
+// become one cell from the first one's left edge to the last one's right. Its text is the first
+// cell's, followed by that of the others; a first cell without text gives way to the next text.
+void Parser::joinMergedAcross(Row &row) const
+{
+    auto joins = [&](size_t i) { return i < m_cellJoins.size() ? m_cellJoins[i] : 0; };
+    const auto hasText = [](const std::vector<Para> &paras) {
+        return std::any_of(paras.begin(), paras.end(), [](const Para &p) { return p.hasContent(); });
+    };
+    const size_t edges = row.cellx.size();
+    size_t kept = 0, keptCells = 0;
+    for (size_t i = 0; i < edges; ++kept) {
+        size_t last = i;
+        if (joins(i) == 1)
+            while (last + 1 < edges && joins(last + 1) == 2)
+                ++last;
+        row.cellx[kept] = row.cellx[last];
+        row.cellSides[kept] = (row.cellSides[i] & ~FrameRight) | (row.cellSides[last] & FrameRight);
+        row.cellPadding[kept] = row.cellPadding[i];
+        row.cellMerge[kept] = row.cellMerge[i];
+        row.cellAlign[kept] = row.cellAlign[i];
+        if (i < row.cells.size()) {
+            if (kept != i)
+                row.cells[kept] = std::move(row.cells[i]);
+            keptCells = kept + 1;
+            std::vector<Para> &into = row.cells[kept];
+            for (size_t j = i + 1; j <= last && j < row.cells.size(); ++j) {
+                std::vector<Para> &from = row.cells[j];
+                if (!hasText(from))
+                    continue;
+                if (!hasText(into))
+                    into.clear();
+                into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+            }
+        }
+        i = last + 1;
+    }
+    const size_t removed = edges - kept;
+    if (removed == 0)
+        return;
+    // What lies past the row's edges (cells without one, their borders) moves up behind.
+    auto shift = [&](auto &v, size_t keep) {
+        for (size_t i = edges; i < v.size(); ++i)
+            v[i - removed] = std::move(v[i]);
+        v.resize(v.size() > edges ? v.size() - removed : keep);
+    };
+    shift(row.cells, keptCells);
+    shift(row.cellSides, kept);
+    shift(row.cellPadding, kept);
+    shift(row.cellMerge, kept);
+    shift(row.cellAlign, kept);
+    row.cellx.resize(kept);
 }
 
 void Parser::finishStory(Story &s)

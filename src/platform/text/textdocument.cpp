@@ -17,6 +17,8 @@
 #include <QTextTable>
 #include <QUrl>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace wp {
 
@@ -72,9 +74,11 @@ void applyFrameSpacing(QTextBlockFormat &f)
     const int before = spaceBefore(f);
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);
-    if (!(style & (FrameTop | FrameBottom))) {
+    const int above = f.intProperty(SpaceAboveProperty);
+    if (!(style & (FrameTop | FrameBottom)) && above == 0) {
         f.clearProperty(SpaceBeforeProperty);
         f.clearProperty(SpaceAfterProperty);
+        f.clearProperty(SpaceAboveProperty);
         f.setTopMargin(twipsToPx(before));
         f.setBottomMargin(twipsToPx(after));
         return;
@@ -83,7 +87,7 @@ void applyFrameSpacing(QTextBlockFormat &f)
     const int extra = f.intProperty(FrameDistanceProperty) + line;
     f.setProperty(SpaceBeforeProperty, before);
     f.setProperty(SpaceAfterProperty, after);
-    f.setTopMargin(twipsToPx(before + ((style & FrameTop) ? extra : 0)));
+    f.setTopMargin(twipsToPx(above + before + ((style & FrameTop) ? extra : 0)));
     f.setBottomMargin(twipsToPx(after + ((style & FrameBottom) ? extra : 0)));
 }
 
@@ -95,6 +99,60 @@ void setSpaceBefore(QTextBlockFormat &f, int twips)
 void setSpaceAfter(QTextBlockFormat &f, int twips)
 {
     setSpace(f, SpaceAfterProperty, &QTextBlockFormat::setBottomMargin, twips);
+}
+
+namespace {
+
+// Whether `b` follows `above` in the same run of paragraphs: the same frame or table cell, with no
+// table or frame between them, and no page break (the space after stays on the page before).
+bool sameFlow(const QTextBlock &above, const QTextBlock &b)
+{
+    if (!above.isValid() || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        return false;
+    QTextCursor a(above), c(b);
+    QTextFrame *frame = c.currentFrame();
+    if (a.currentFrame() != frame)
+        return false;
+    if (auto *table = qobject_cast<QTextTable *>(frame))
+        return table->cellAt(above.position()) == table->cellAt(b.position());
+    return true;
+}
+
+} // namespace
+
+bool addSpaceBetweenParagraphs(QTextDocument *doc)
+{
+    std::vector<std::pair<QTextBlock, int>> changes;
+    QTextBlock above;
+    int aboveAfter = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        const int has = f.intProperty(SpaceAboveProperty);
+        // Most paragraphs have no spacing: no frames to look up.
+        if (aboveAfter != 0 || has != 0) {
+            const int want = sameFlow(above, b) ? aboveAfter : 0;
+            if (want != has)
+                changes.push_back({b, want});
+        }
+        above = b;
+        aboveAfter = spaceAfter(f);
+    }
+    if (changes.empty())
+        return false;
+    QTextCursor c(doc);
+    c.joinPreviousEditBlock();
+    for (const auto &[block, want] : changes) {
+        QTextBlockFormat f = block.blockFormat();
+        if (want == 0)
+            f.clearProperty(SpaceAboveProperty);
+        else
+            f.setProperty(SpaceAboveProperty, want);
+        applyFrameSpacing(f);
+        c.setPosition(block.position());
+        c.setBlockFormat(f);
+    }
+    c.endEditBlock();
+    return true;
 }
 
 namespace {

@@ -32,6 +32,7 @@ enum Property {
     ListHangProperty,     // twips the list marker hangs left of the text (a list item's negative first indent)
     RowEndFillerProperty, // bool, on a table cell: the room right of a row's last cell, not a cell of it
     CellPaddingProperty,  // QList<int>, on a table cell: its padding left, top, right, bottom in twips
+    SpaceAboveProperty,   // twips: the space after the paragraph above, added to this one's top margin
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -49,12 +50,18 @@ enum FrameBits {
 
 // Spacing before and after a paragraph in twips, as the user set it. A frame's top or bottom line
 // and its text distance are added to the layout's margins on top of it, so framed text keeps its
-// distance from its neighbours.
+// distance from its neighbours; so is the space after the paragraph above (SpaceAboveProperty),
+// so that two paragraphs stand apart by the sum of their spacing as in other word processors, where
+// the layout alone would take the larger.
 int spaceBefore(const QTextBlockFormat &format);
 int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+// Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
+// cell) on top of its own space before; returns whether any paragraph changed. Edits join the last
+// undo step, so that undoing an edit takes back the spacing it brought along.
+bool addSpaceBetweenParagraphs(QTextDocument *doc);
 // The first-line indent in twips as word processors count it: a list item's marker hangs left of
 // its text by this much (negative), kept apart from the layout's own first-line indent.
 int firstIndent(const QTextBlockFormat &format);

@@ -324,6 +324,7 @@ void TextControl::refreshBars()
 void TextControl::noteEdit(int kind)
 {
     fitDecimalTabsAt(m_cursor);
+    addSpaceBetweenParagraphs(m_cursor.document());
     m_undoKinds.note(m_cursor.document(), kind);
     refreshBars();
 }

@@ -33,6 +33,8 @@ private slots:
     void pageBreakStartsPage();
     void lineHeights_data();
     void lineHeights();
+    void spaceBetweenParagraphsAdds_data();
+    void spaceBetweenParagraphsAdds();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
@@ -248,6 +250,52 @@ void TestPagination::lineHeights()
     QVERIFY2(std::abs(height - twips) <= 4, qPrintable(QString::number(height)));
     if (!standIn.isEmpty())
         QCOMPARE(height, lineHeight(standIn));
+}
+
+void TestPagination::spaceBetweenParagraphsAdds_data()
+{
+    // Word processors put the space after a paragraph and the space before the next one between
+    // them, both; the file keeps each paragraph's own.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("gap"); // between the first paragraph's bottom and the second's top
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}";
+    QTest::newRow("after and before") << head + "\\pard\\sa400 One\\par\\pard\\sb300 Two\\par}" << 700;
+    QTest::newRow("after only") << head + "\\pard\\sa400 One\\par\\pard Two\\par}" << 400;
+    QTest::newRow("before only") << head + "\\pard One\\par\\pard\\sb300 Two\\par}" << 300;
+    QTest::newRow("in a table cell") << head + "\\trowd\\cellx4000\\pard\\intbl\\sa400 One\\par\\pard\\intbl\\sb300 "
+                                               "Two\\cell\\row\\pard\\par}"
+                                     << 700;
+    QTest::newRow("framed") << head + "\\pard\\sa400 One\\par\\pard\\sb300\\brdrt\\brdrs\\brdrw20\\brsp100 Two\\par}"
+                            << 820;
+}
+
+void TestPagination::spaceBetweenParagraphsAdds()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, gap);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray written = d.toRtf();
+    QVERIFY(written.contains("\\sa400") || !rtf.contains("\\sa400"));
+    QVERIFY(written.contains("\\sb300") || !rtf.contains("\\sb300"));
+    QVERIFY(!written.contains("\\sb700") && !written.contains("\\sb400"));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.toRtf(), written);
+    for (wp::TextDocument *doc : {&d, &again}) {
+        wp::PageRenderer(*doc).pageCount();
+        QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
+        QTextBlock one, two;
+        for (QTextBlock b = doc->body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == QLatin1String("One"))
+                one = b;
+            else if (b.text() == QLatin1String("Two"))
+                two = b;
+        }
+        QVERIFY(one.isValid() && two.isValid());
+        const qreal between = layout->blockBoundingRect(two).top() - layout->blockBoundingRect(one).bottom();
+        QVERIFY2(std::abs(between - gap) <= 2, qPrintable(QString::number(between)));
+    }
 }
 
 void TestPagination::tableRowsAsTallAsText_data()

@@ -54,11 +54,12 @@ QList<QList<int>> laidOutEdges(wp::TextDocument &d)
     return rows;
 }
 
-QByteArray row(const QList<int> &edges, const QList<QByteArray> &cells)
+// A row with the given edges and cell texts; `words` go before each \cellx (merges and the like).
+QByteArray row(const QList<int> &edges, const QList<QByteArray> &cells, const QList<QByteArray> &words = {})
 {
     QByteArray s = "\\trowd\\trgaph108";
-    for (int e : edges)
-        s += "\\cellx" + QByteArray::number(e);
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        s += words.value(i) + "\\cellx" + QByteArray::number(edges[i]);
     for (const QByteArray &c : cells)
         s += "\\pard\\intbl " + c + "\\cell";
     return s + "\\row\n";
@@ -184,6 +185,8 @@ private slots:
     void verticalMergeKept();
     void verticalMergeLaidOut_data();
     void verticalMergeLaidOut();
+    void horizontalMergeKept_data();
+    void horizontalMergeKept();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -246,6 +249,16 @@ void TestRtfTables::writtenFileReadsAgain_data()
     grown += row(evenEdges(40, 100), QList<QByteArray>(40, "a"));
     grown += row(evenEdges(60, 101), QList<QByteArray>(60, tall));
     QTest::newRow("a later row with more cells, too many edges") << grown + "}";
+    // Cells merged across past the column limit, each with text: all of it lands in the one cell.
+    QByteArray across = "{\\rtf1\\trowd\\clmgf\\cellx100";
+    for (int i = 2; i <= 80; ++i)
+        across += "\\clmrg\\cellx" + QByteArray::number(i * 100);
+    for (int i = 0; i < 80; ++i)
+        across += "\\intbl " + QByteArray(60, 'z') + "\\cell ";
+    QTest::newRow("cells merged across past the column limit") << across + "\\row}";
+    QTest::newRow("cells merged across past the right bound")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\clmgf\\cellx60000\\clmrg\\cellx90000\\clmrg\\cellx95000"
+                      "\\intbl a\\cell b\\cell c\\cell d\\cell\\row}");
 }
 
 void TestRtfTables::cellsPastTheColumnLimitStayApart()
@@ -502,6 +515,71 @@ void TestRtfTables::verticalMergeLaidOut()
             break;
         }
     }
+}
+
+void TestRtfTables::horizontalMergeKept_data()
+{
+    // Below a row of three cells, rows whose cells word processors merged across: \clmgf starts a
+    // cell, each \clmrg after it (with an edge of its own) continues it.
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QList<QList<int>>>("edges");     // after the first row, laid out and written
+    QTest::addColumn<QList<QList<QString>>>("texts"); // after the first row; paragraphs joined by "|"
+    QTest::addColumn<int>("rowSpan");                 // of the second row's first cell
+    const QList<int> three = {2000, 4000, 6000};
+    const QByteArray first = "\\clmgf", more = "\\clmrg";
+    QTest::newRow("two cells as one") << row(three, {"Wide", "", "d"}, {first, more}) << QList<QList<int>>{{4000, 6000}}
+                                      << QList<QList<QString>>{{"Wide", "d"}} << 1;
+    QTest::newRow("the whole row as one, text in each kept")
+        << row(three, {"One", "Two", "Three"}, {first, more, more}) << QList<QList<int>>{{6000}}
+        << QList<QList<QString>>{{"One|Two|Three"}} << 1;
+    QTest::newRow("an empty first cell takes the text after it")
+        << row(three, {"", "Two", "c"}, {first, more}) << QList<QList<int>>{{4000, 6000}}
+        << QList<QList<QString>>{{"Two", "c"}} << 1;
+    QTest::newRow("after a cell of its own")
+        << row(three, {"a", "Wide", ""}, {"", first, more}) << QList<QList<int>>{{2000, 6000}}
+        << QList<QList<QString>>{{"a", "Wide"}} << 1;
+    QTest::newRow("two merges in a row") << row({1000, 2000, 4000, 6000}, {"Left", "", "Right", ""},
+                                                {first, more, first, more})
+                                         << QList<QList<int>>{{2000, 6000}} << QList<QList<QString>>{{"Left", "Right"}}
+                                         << 1;
+    QTest::newRow("a continuing cell without a first stays a cell")
+        << row(three, {"a", "b", "c"}, {more, more}) << QList<QList<int>>{{2000, 4000, 6000}}
+        << QList<QList<QString>>{{"a", "b", "c"}} << 1;
+    QTest::newRow("merged across and down")
+        << row(three, {"Block", "", "d"}, {first + "\\clvmgf", more + "\\clvmgf"}) +
+               row(three, {"", "", "e"}, {first + "\\clvmrg", more + "\\clvmrg"})
+        << QList<QList<int>>{{4000, 6000}, {4000, 6000}} << QList<QList<QString>>{{"Block", "d"}, {"Block", "e"}} << 2;
+}
+
+void TestRtfTables::horizontalMergeKept()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QList<QList<int>>, edges);
+    QFETCH(QList<QList<QString>>, texts);
+    QFETCH(int, rowSpan);
+    const QByteArray rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl1440\\margr1440\n" +
+                           row({2000, 4000, 6000}, {"a", "b", "c"}) + rows + "\\pard Below\\par}";
+    const QList<QList<int>> allEdges = QList<QList<int>>{{2000, 4000, 6000}} + edges;
+    const QList<QList<QString>> allTexts = QList<QList<QString>>{{"a", "b", "c"}} + texts;
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray written = d.toRtf();
+    // Written as one wide cell, which every word processor reads.
+    QVERIFY(!written.contains("\\clmgf") && !written.contains("\\clmrg"));
+    QCOMPARE(rowEdges(written), allEdges);
+    wp::TextDocument again;
+    const wp::LoadResult r = again.loadRtf(written);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    for (wp::TextDocument *doc : {&d, &again}) {
+        QCOMPARE(laidOutEdges(*doc), allEdges);
+        QList<QList<QString>> laidOut = cellTexts(*doc);
+        for (auto &cells : laidOut)
+            for (QString &text : cells)
+                text.replace(QChar::ParagraphSeparator, QLatin1Char('|'));
+        QCOMPARE(laidOut, allTexts);
+        QCOMPARE(firstTable(*doc)->cellAt(1, 0).rowSpan(), rowSpan);
+    }
+    QCOMPARE(again.toRtf(), written);
 }
 
 QTEST_MAIN(TestRtfTables)

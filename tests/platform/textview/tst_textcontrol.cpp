@@ -54,6 +54,7 @@ private slots:
     void frameStyleBits();
     void frameDistanceKeepsTextApart();
     void indentsMixedSelection();
+    void spaceBetweenParagraphsAdds();
     void headerFooterEditing();
     void readOnlyRefusesTyping();
     void overwriteMode();
@@ -553,6 +554,48 @@ void TestTextControl::indentsMixedSelection()
     QCOMPARE(c.indentLeft(), -32768);
     QCOMPARE(c.indentRight(), 0);
     QCOMPARE(c.frameLineWidth(), 0);
+}
+
+void TestTextControl::spaceBetweenParagraphsAdds()
+{
+    // The space after one paragraph and before the next both stand between them, as they are set
+    // and as paragraphs are split and joined; undo takes the spacing back with the edit.
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo"));
+    QTextDocument *body = c.document()->body();
+    QAbstractTextDocumentLayout *layout = body->documentLayout();
+    auto gap = [&](int block) {
+        c.pageCount();
+        return qRound(layout->blockBoundingRect(body->findBlockByNumber(block + 1)).top() -
+                      layout->blockBoundingRect(body->findBlockByNumber(block)).bottom());
+    };
+    c.setSelStart(0);
+    c.setIndentBottom(400);
+    QCOMPARE(gap(0), 400);
+    c.setSelStart(5);
+    c.setIndentTop(300);
+    QCOMPARE(gap(0), 700);
+    QCOMPARE(c.indentTop(), 300);
+    // "two" split in two: each half keeps its own spacing.
+    QTest::keyClick(&c, Qt::Key_Right);
+    QTest::keyClick(&c, Qt::Key_Return);
+    QCOMPARE(c.text(), QStringLiteral("one\ntw\no"));
+    QCOMPARE(gap(0), 700);
+    QCOMPARE(gap(1), 300);
+    QCOMPARE(c.indentTop(), 300);
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("one\ntwo"));
+    QCOMPARE(gap(0), 700);
+    QVERIFY(body->isRedoAvailable());
+    c.redo();
+    QCOMPARE(gap(1), 300);
+    // Joined again: the joined paragraph follows "one" as "tw" did.
+    c.setSelStart(6);
+    QTest::keyClick(&c, Qt::Key_Delete);
+    QCOMPARE(c.text(), QStringLiteral("one\ntwo"));
+    QCOMPARE(gap(0), 700);
+    const QByteArray rtf = c.document()->toRtf();
+    QVERIFY(rtf.contains("\\sa400") && rtf.contains("\\sb300") && !rtf.contains("\\sb700"));
 }
 
 void TestTextControl::headerFooterEditing()
