@@ -75,6 +75,8 @@ enum class Word {
     Symbol,
     Page,
     Section,
+    SectionDefault, // \sectd: the next section's properties as they start
+    SectionBreak,   // how the section starts: on a new page (1, also a new column, odd or even page) or not (0)
     Unicode,
     PageNumber,
     // Characters.

@@ -125,6 +125,7 @@ private:
     int m_nextCellJoin = 0; // horizontal merges alike
     std::vector<int> m_cellJoins;
     int m_nextCellAlign = 0;
+    bool m_sectionNewPage = true; // the section being read starts on a new page
     std::vector<int> m_cellAligns;
     // The picture being read.
     Picture m_pict;

@@ -28,8 +28,19 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
 {
     switch (w) {
     case Word::Paragraph:
-    case Word::Section:
         endParagraph(false);
+        break;
+    case Word::Section:
+        // The next section's properties follow; its first paragraph breaks the page if they say so.
+        endParagraph(false);
+        if (m_st.story == BodyStory)
+            story().sectionNext = true;
+        break;
+    case Word::SectionDefault:
+        m_sectionNewPage = true;
+        break;
+    case Word::SectionBreak:
+        m_sectionNewPage = character != 0;
         break;
     case Word::Page:
         pageBreak();

@@ -96,6 +96,7 @@ struct Story {
     Row row;
     int tableRows = 0; // rows since the last paragraph: the table being read
     bool pageBreakNext = false;
+    bool sectionNext = false; // a section ended: the next paragraph starts one
     bool present = false;
 };
 

@@ -245,10 +245,9 @@ void Parser::endParagraph(bool inCell)
     if (p.runs.empty())
         p.ps = m_st.ps;
     resolveList(p.ps);
-    if (st.pageBreakNext) {
+    if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;
-        st.pageBreakNext = false;
-    }
+    st.pageBreakNext = st.sectionNext = false;
     if (inCell || p.ps.inTable || m_st.ps.inTable)
         st.cellParas.push_back(std::move(p));
     else
@@ -364,7 +363,7 @@ void Parser::finishStory(Story &s)
             return;
         Para p = std::move(s.cur);
         s.cur = Para();
-        if (s.pageBreakNext)
+        if (s.pageBreakNext || (s.sectionNext && m_sectionNewPage))
             p.ps.pageBreakBefore = true;
         if (!s.cellParas.empty() || p.ps.inTable)
             s.cellParas.push_back(std::move(p));

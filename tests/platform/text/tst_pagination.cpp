@@ -31,6 +31,8 @@ private slots:
     void agreesWithPdf_data();
     void agreesWithPdf();
     void pageBreakStartsPage();
+    void sectionBreakStartsPage_data();
+    void sectionBreakStartsPage();
     void lineHeights_data();
     void lineHeights();
     void spaceBetweenParagraphsAdds_data();
@@ -184,6 +186,45 @@ void TestPagination::pageBreakStartsPage()
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("two")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("still")))), 2);
     QCOMPARE(r.pageOfPosition(int(text.indexOf(QStringLiteral("three")))), 3);
+}
+
+void TestPagination::sectionBreakStartsPage_data()
+{
+    // A section starts on a new page unless it says otherwise (\sbknone); its properties last
+    // until \sectd sets them back.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QList<int>>("pages"); // of "one", "two" and "three"
+    QTest::newRow("by default a new page") << QByteArray("one\\sect two\\par\\sect three") << QList<int>{1, 2, 3};
+    QTest::newRow("continuous") << QByteArray("one\\sect\\sectd\\sbknone two\\par\\sect\\sectd three")
+                                << QList<int>{1, 1, 2};
+    QTest::newRow("continuous kept without sectd")
+        << QByteArray("\\sbknone one\\sect two\\par\\sect\\sbkpage three") << QList<int>{1, 1, 2};
+    QTest::newRow("odd pages and a column: a new page")
+        << QByteArray("one\\sect\\sectd\\sbkodd two\\sect\\sectd\\sbkcol three") << QList<int>{1, 2, 3};
+    QTest::newRow("after a table") << QByteArray("one\\par\\trowd\\cellx2000\\intbl cell\\cell\\row\\pard two\\sect "
+                                                 "three")
+                                   << QList<int>{1, 1, 2};
+}
+
+void TestPagination::sectionBreakStartsPage()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<int>, pages);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\pard " + rtf + "\\par}").ok());
+    const QByteArray written = d.toRtf();
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        wp::PageRenderer r(*doc);
+        const QString text = doc->plainText();
+        QList<int> laidOut;
+        for (const char *word : {"one", "two", "three"})
+            laidOut.append(r.pageOfPosition(int(text.indexOf(QLatin1String(word)))));
+        QCOMPARE(laidOut, pages);
+        QCOMPARE(r.pageCount(), pages.last());
+    }
 }
 
 void TestPagination::tallHeaderPushesBody()
