@@ -6,7 +6,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <vector>
 
 namespace wp {
 
@@ -47,6 +50,37 @@ void PageFieldObject::drawObject(QPainter *painter, const QRectF &rect, QTextDoc
     painter->setPen(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color() : QColor(Qt::black));
     painter->drawText(QPointF(rect.left(), rect.bottom()), QString::number(number));
     painter->restore();
+}
+
+bool numberFootnotes(QTextDocument *doc)
+{
+    struct Mark {
+        int position, length;
+        QTextCharFormat format;
+        QString number;
+    };
+    std::vector<Mark> wrong;
+    int number = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                continue;
+            const QString expected = QString::number(++number);
+            if (f.text() != expected)
+                wrong.push_back({f.position(), f.length(), f.charFormat(), expected});
+        }
+    if (wrong.empty())
+        return false;
+    QTextCursor c(doc);
+    c.joinPreviousEditBlock();
+    for (auto it = wrong.crbegin(); it != wrong.crend(); ++it) {
+        c.setPosition(it->position);
+        c.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        c.insertText(it->number, it->format);
+    }
+    c.endEditBlock();
+    return true;
 }
 
 } // namespace wp

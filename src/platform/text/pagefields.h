@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTextObjectInterface>
 
+class QTextDocument;
+
 namespace wp {
 
 enum PageFieldProperty {
@@ -26,6 +28,11 @@ inline void setFootnoteFormats(QTextFormat &mark, const QList<QTextLayout::Forma
 {
     mark.setProperty(FootnoteFormatsProperty, QVariant::fromValue(formats));
 }
+
+// Gives the footnote reference marks of a story the numbers of their order, 1 up, after an edit
+// moved, removed or copied some: the change joins the edit's undo step. False when every mark had
+// its number.
+bool numberFootnotes(QTextDocument *doc);
 
 enum FieldKind { FieldPage = 1, FieldNumPages = 2, FieldPageNumber = 3 };
 

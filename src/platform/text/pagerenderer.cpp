@@ -127,6 +127,9 @@ struct NotePlan {
     bool stale = true;
     std::vector<QMetaObject::Connection> watches;
     std::vector<std::vector<Note>> pages; // by page, the first at 0
+    // How far a page's last line reaches below its body: the layout lets a line whose spacing is
+    // smaller than its glyphs cross the page edge a little, and the notes go below it.
+    std::vector<qreal> overhang;
 
     explicit NotePlan(QTextDocument *doc)
     {
@@ -620,6 +623,21 @@ void PageRenderer::fitFootnotes() const
             m_doc.setFootnoteRoom(0, 0);
             continue;
         }
+        m_notes->overhang.assign(size_t(pages), 0);
+        for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+            const QTextBlock b = it.currentBlock();
+            if (it.currentFrame() || !b.isValid() || !b.layout())
+                continue;
+            const qreal top = layout->blockBoundingRect(b).top();
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                const QTextLine line = b.layout()->lineAt(i);
+                const qreal lineTop = top + line.y();
+                const int page = std::clamp(int((lineTop + kEdge) / height), 0, pages - 1);
+                qreal &reach = m_notes->overhang[size_t(page)];
+                reach = std::clamp(lineTop + line.height() - (page + 1) * height, reach, qreal(720));
+            }
+        }
+        auto notesTop = [&](int page) { return bodyBottom + m_notes->overhang[size_t(page - 1)] + kNoteGap; };
         // What the fullest page lacks, every page gives up, up to half the body it had.
         const int room = m_doc.footnoteRoom();
         qreal lack = 0;
@@ -628,7 +646,7 @@ void PageRenderer::fitFootnotes() const
             for (const Note &n : own[size_t(page - 1)])
                 need += n.height();
             if (need > 0)
-                lack = std::max(lack, need - (footnoteFloor(page) - bodyBottom - kNoteGap));
+                lack = std::max(lack, need - (footnoteFloor(page) - notesTop(page)));
         }
         const int grown = std::min((int(height) + room) / 2, room + int(std::ceil(lack)));
         if (grown > room) {
@@ -643,7 +661,7 @@ void PageRenderer::fitFootnotes() const
             if (page <= pages)
                 for (Note &n : own[size_t(page - 1)])
                     waiting.push_back(std::move(n));
-            const qreal top = page <= pages ? bodyBottom + kNoteGap : body.top;
+            const qreal top = page <= pages ? notesTop(page) : body.top;
             qreal space = footnoteFloor(page) - top;
             std::vector<Note> drawn;
             while (!waiting.empty()) {
@@ -682,7 +700,7 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     // body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
     const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
-    qreal y = underBody ? body.top + body.bodyHeight() + kNoteGap / 2 : body.top;
+    qreal y = underBody ? body.top + body.bodyHeight() + m_notes->overhang[size_t(page - 1)] + kNoteGap / 2 : body.top;
     p->save();
     if (underBody) {
         p->setPen(QPen(Qt::black, 10));

@@ -5,6 +5,7 @@
 #include "fontdialog.h"
 #include "paragraphdialog.h"
 #include "platform/text/documentfile.h"
+#include "platform/text/pagefields.h"
 #include "platform/text/textclipboard.h"
 #include "platform/text/textsearch.h"
 #include "tableattributesdialog.h"
@@ -325,6 +326,8 @@ void TextControl::noteEdit(int kind)
 {
     fitDecimalTabsAt(m_cursor);
     addSpaceBetweenParagraphs(m_cursor.document());
+    if (m_cursor.document() == m_doc->body())
+        numberFootnotes(m_doc->body());
     m_undoKinds.note(m_cursor.document(), kind);
     refreshBars();
 }

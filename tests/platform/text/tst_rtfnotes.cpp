@@ -39,6 +39,40 @@ QByteArray threePages(const QByteArray &footer, const QByteArray &section = QByt
            "\\par}\\pard One\\par\\page Two\\par\\page Three\\par}";
 }
 
+// Lines of a PDF page that overlap the line above them, as pdftotext places them: "page: above ||
+// below" each.
+QStringList overlappingLines(const QString &pdf)
+{
+    const QString xml = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")}));
+    const QRegularExpression lineRe(
+        QStringLiteral(R"re(<line xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(.*?)</line>)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression wordRe(QStringLiteral(R"re(>([^<]*)</word>)re"));
+    QStringList found;
+    const QStringList pages = xml.split(QStringLiteral("<page"));
+    for (int p = 1; p < pages.size(); ++p) {
+        struct Line {
+            double top, bottom;
+            QString text;
+        };
+        std::vector<Line> lines;
+        for (auto it = lineRe.globalMatch(pages[p]); it.hasNext();) {
+            const auto m = it.next();
+            QStringList words;
+            for (auto w = wordRe.globalMatch(m.captured(3)); w.hasNext();)
+                words << w.next().captured(1);
+            lines.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), words.join(QLatin1Char(' '))});
+        }
+        std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.top < b.top; });
+        // A raised note number shares its line; a line that starts well inside the one above does not.
+        for (size_t i = 1; i < lines.size(); ++i)
+            if (lines[i].top < lines[i - 1].bottom - 3.5 && std::abs(lines[i].top - lines[i - 1].top) > 2)
+                found << QStringLiteral("%1: %2 || %3").arg(p).arg(lines[i - 1].text, lines[i].text);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestRtfNotes : public QObject {
@@ -49,6 +83,7 @@ private slots:
     void footnotesKeepTheirFormats();
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
+    void notesNeverCoverTheBody();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -226,6 +261,23 @@ void TestRtfNotes::notesThatDoNotFitAreAllPrinted()
         QVERIFY(pages.size() > 1);
     // The page count every window shows is the one printed.
     QCOMPARE(wp::PageRenderer(d).pageCount(), pages.size());
+}
+
+void TestRtfNotes::notesNeverCoverTheBody()
+{
+    // Writer's file: the last line of the first page reaches a little below the page's body.
+    QFile f(QStringLiteral(TEXT_FIXTURES "/notes-below-a-crossing-line.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList overlaps = overlappingLines(pdf);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+    // Every note's words printed, once.
+    QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()

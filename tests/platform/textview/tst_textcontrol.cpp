@@ -78,6 +78,7 @@ private slots:
     void findAndReplace();
     void objectFromWorksheetUsesHook();
     void copyAndPasteKeepFormats();
+    void footnoteNumbersFollowEdits();
     void caretMovesAreNotChanges();
 
 private:
@@ -1062,6 +1063,36 @@ void TestTextControl::copyAndPasteKeepFormats()
     c.clip(1);
     QCOMPARE(c.text(), QStringLiteral("bold"));
     QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::footnoteNumbersFollowEdits()
+{
+    wp::TextControl c;
+    QVERIFY(c.document()
+                ->loadRtf("{\\rtf1\\ansi A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} One.}. "
+                          "B{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Two.}. "
+                          "C{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Three.}.\\par}")
+                .ok());
+    QCOMPARE(c.text(), QStringLiteral("A1. B2. C3."));
+    // Cut the first note's sentence: the others are numbered from 1 again.
+    c.setSelStart(0);
+    c.setSelLength(4);
+    c.clip(1);
+    QCOMPARE(c.text(), QStringLiteral("B1. C2."));
+    // A pasted note takes the number of its place.
+    c.setSelStart(0);
+    c.setSelLength(2);
+    c.clip(2);
+    c.setSelStart(int(c.text().size()));
+    c.clip(3);
+    QCOMPARE(c.text(), QStringLiteral("B1. C2.B3"));
+    // Each edit and its numbers are taken back together.
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("B1. C2."));
+    c.undo();
+    QCOMPARE(c.text(), QStringLiteral("A1. B2. C3."));
+    c.redo();
+    QCOMPARE(c.text(), QStringLiteral("B1. C2."));
 }
 
 void TestTextControl::caretMovesAreNotChanges()
