@@ -13,16 +13,13 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QToolButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -36,32 +33,23 @@ QString ini(const QString &key)
     return rt::getPrivateProfileString(core::ini::optionsSection, key, QString(), core::dirs.iniPath);
 }
 
-// A number as the boxes show what the handlers put there: one blank, then the digits.
-QString boxed(double n)
+// A recent-list size as the settings file keeps it: one blank, then the digits.
+QString boxed(int n)
 {
     return QStringLiteral(" ") + QString::number(n);
 }
-} // namespace
 
-UpDown::UpDown(QWidget *parent) : QWidget(parent)
+// A number box: the arrows, the Up and Down keys and typing all stay within first..last; each
+// box is one tab stop.
+QSpinBox *numberBox(int first, int last, QWidget *parent)
 {
-    up = new QToolButton(this);
-    up->setArrowType(Qt::UpArrow);
-    down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(up);
-    l->addWidget(down);
-    for (QToolButton *b : {up, down}) {
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        // The box beside the arrows is the one tab stop; its Up and Down keys work the arrows.
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(up, &QToolButton::clicked, this, &UpDown::upClick);
-    connect(down, &QToolButton::clicked, this, &UpDown::downClick);
+    auto *box = new QSpinBox(parent);
+    box->setRange(first, last);
+    box->setAccelerated(false);
+    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    return box;
 }
+} // namespace
 
 frmAppOptions *frmAppOptions::current()
 {
@@ -91,13 +79,9 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     chkMax = new QCheckBox(QStringLiteral("Open files ma&ximized"), this);
     Label1 = new QLabel(QStringLiteral("Number of document &revisions saved"), this);
     Label1->setWordWrap(true);
-    txtArchive = new QLineEdit(this);
-    // Only what the arrows reach: 0 to 25.
-    txtArchive->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]|1[0-9]|2[0-5]")), txtArchive));
-    txtArchive->installEventFilter(this);
+    txtArchive = numberBox(0, 25, this);
+    txtArchive->setObjectName(QStringLiteral("txtArchive"));
     Label1->setBuddy(txtArchive);
-    udArchive = new UpDown(this);
     Frame1 = new QGroupBox(QStringLiteral("Maximum number of recently opened"), this);
     auto *recentGrid = new QGridLayout(Frame1);
     struct Row {
@@ -109,16 +93,11 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     for (const Row &r : rows) {
         lbl[r.lbl] = new QLabel(QString::fromLatin1(r.caption), Frame1);
         lbl[r.lbl]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        txt[r.txt] = new QLineEdit(Frame1);
-        txt[r.txt]->installEventFilter(this);
+        txt[r.txt] = numberBox(1, 6, Frame1);
+        txt[r.txt]->setObjectName(QStringLiteral("txt%1").arg(r.txt));
         lbl[r.lbl]->setBuddy(txt[r.txt]);
-        spin[r.txt] = new UpDown(Frame1);
-        const int i = r.txt;
-        connect(spin[i], &UpDown::upClick, this, [this, i] { spin_UpClick(i); });
-        connect(spin[i], &UpDown::downClick, this, [this, i] { spin_DownClick(i); });
         recentGrid->addWidget(lbl[r.lbl], r.lbl - 1, 0);
         recentGrid->addWidget(txt[r.txt], r.lbl - 1, 1);
-        recentGrid->addWidget(spin[r.txt], r.lbl - 1, 2);
     }
     recentGrid->setColumnStretch(0, 1);
     Frame2 = new QGroupBox(QStringLiteral("Text Editor"), this);
@@ -149,7 +128,6 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     auto *archive = new QHBoxLayout;
     archive->addWidget(Label1, 1);
     archive->addWidget(txtArchive);
-    archive->addWidget(udArchive);
     auto *ticks = new QVBoxLayout;
     ticks->addWidget(chkUnlisted);
     ticks->addWidget(chkMaster);
@@ -171,8 +149,6 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     top->addLayout(grid);
     top->addStretch();
     top->addLayout(buttons);
-    for (QLineEdit *e : {txtArchive, txt[0], txt[1], txt[2]})
-        e->setMaximumWidth(std::max(32, e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 14));
     setMinimumSize(7905 / 15, 4950 / 15);
     resize(minimumSizeHint().expandedTo(QSize(7905 / 15, 4950 / 15)));
     // Design state: built-in programs, external program boxes disabled.
@@ -190,14 +166,6 @@ frmAppOptions::frmAppOptions(QWidget *parent) : QDialog(parent)
     connect(cmdBrowseSpread, &QPushButton::clicked, this, &frmAppOptions::cmdBrowseSpread_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAppOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAppOptions::cmdCancel_Click);
-    connect(udArchive, &UpDown::upClick, this, [this] {
-        const double n = rt::leadingNumber(txtArchive->text());
-        txtArchive->setText(QString::number(qBound(0.0, n + 1, 25.0)));
-    });
-    connect(udArchive, &UpDown::downClick, this, [this] {
-        const double n = rt::leadingNumber(txtArchive->text());
-        txtArchive->setText(QString::number(qBound(0.0, n - 1, 25.0)));
-    });
     cmdOK->setDefault(true);
     Form_Load();
 }
@@ -212,9 +180,9 @@ void frmAppOptions::Form_Load()
     core::options.maxRecentPlans = rt::profileInt(ini(core::ini::maxRecentPlans));
     core::options.maxRecentDocuments = rt::profileInt(ini(core::ini::maxRecentDocuments));
     core::options.maxRecentWorksheets = rt::profileInt(ini(core::ini::maxRecentWorksheets));
-    txt[2]->setText(QString::number(core::options.maxRecentPlans));
-    txt[0]->setText(QString::number(core::options.maxRecentDocuments));
-    txt[1]->setText(QString::number(core::options.maxRecentWorksheets));
+    txt[2]->setValue(core::options.maxRecentPlans);
+    txt[0]->setValue(core::options.maxRecentDocuments);
+    txt[1]->setValue(core::options.maxRecentWorksheets);
     // 3. The handlers below must not react to the loading.
     m_loading = true;
     // 4. The editor: built in, or the user's program.
@@ -234,7 +202,11 @@ void frmAppOptions::Form_Load()
     // 6. Loading is done: the handlers react again.
     m_loading = false;
     // 7. How many versions the archive keeps.
-    txtArchive->setText(core::userSettings::get(core::userSettings::archivecount, QStringLiteral("2")));
+    // A count stored by hand that is no number at all keeps the usual two.
+    bool ok = false;
+    const int kept =
+        core::userSettings::get(core::userSettings::archivecount, QStringLiteral("2")).trimmed().toInt(&ok);
+    txtArchive->setValue(ok ? kept : 2);
 }
 
 void frmAppOptions::chkDefaultEditor_Click()
@@ -323,46 +295,6 @@ void frmAppOptions::cmdBrowseSpread_Click()
     browse(QStringLiteral("Select Quorvin Spreadsheet"), txtSpreadPath);
 }
 
-void frmAppOptions::spin_UpClick(int i)
-{
-    const double n = rt::leadingNumber(txt[i]->text());
-    txt[i]->setText(n >= 6 ? boxed(6) : boxed(n + 1));
-}
-
-void frmAppOptions::spin_DownClick(int i)
-{
-    const double n = rt::leadingNumber(txt[i]->text());
-    txt[i]->setText(n <= 1 ? boxed(1) : boxed(n - 1));
-}
-
-void frmAppOptions::txt_LostFocus(int i)
-{
-    const qint16 n = rt::toInt16(rt::leadingNumber(txt[i]->text()));
-    txt[i]->setText(n < 1 ? boxed(1) : n > 6 ? boxed(6) : boxed(n));
-}
-
-bool frmAppOptions::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            UpDown *arrows = watched == txtArchive ? udArchive : nullptr;
-            for (int i = 0; i < 3; ++i)
-                if (watched == txt[i])
-                    arrows = spin[i];
-            if (arrows) {
-                emit(key == Qt::Key_Up ? arrows->upClick() : arrows->downClick());
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::FocusOut)
-        for (int i = 0; i < 3; ++i)
-            if (watched == txt[i])
-                txt_LostFocus(i);
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmAppOptions::cmdOK_Click()
 {
     auto write = [](const QString &key, const QString &value) {
@@ -378,14 +310,14 @@ void frmAppOptions::cmdOK_Click()
     core::options.openMaximized = chkMax->isChecked() ? 1 : 0;
     // 4.-6. The recent-list sizes; the lists follow at once.
     try {
-        write(core::ini::maxRecentPlans, txt[2]->text());
-        core::options.maxRecentPlans = rt::profileInt(txt[2]->text());
+        write(core::ini::maxRecentPlans, boxed(txt[2]->value()));
+        core::options.maxRecentPlans = qint16(txt[2]->value());
         core::updateRecentList(core::RecentKind::Plans, QString());
-        write(core::ini::maxRecentDocuments, txt[0]->text());
-        core::options.maxRecentDocuments = rt::profileInt(txt[0]->text());
+        write(core::ini::maxRecentDocuments, boxed(txt[0]->value()));
+        core::options.maxRecentDocuments = qint16(txt[0]->value());
         core::updateRecentList(core::RecentKind::Documents, QString());
-        write(core::ini::maxRecentWorksheets, txt[1]->text());
-        core::options.maxRecentWorksheets = rt::profileInt(txt[1]->text());
+        write(core::ini::maxRecentWorksheets, boxed(txt[1]->value()));
+        core::options.maxRecentWorksheets = qint16(txt[1]->value());
         core::updateRecentList(core::RecentKind::Worksheets, QString());
     } catch (const db::Error &e) {
         rt::reportError(e.number(), e.description(), QStringLiteral("cmdOK_Click"));
@@ -404,7 +336,7 @@ void frmAppOptions::cmdOK_Click()
         core::userSettings::save(core::userSettings::usedefaultspread, QStringLiteral("true"));
     }
     // 9. The archive limit.
-    core::userSettings::save(core::userSettings::archivecount, txtArchive->text());
+    core::userSettings::save(core::userSettings::archivecount, QString::number(txtArchive->value()));
     // 10. Done.
     close();
 }

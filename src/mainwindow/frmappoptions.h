@@ -9,21 +9,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+class QSpinBox;
 
 namespace mainwindow {
-
-// Up and down arrows beside a box; the handlers compute from the box's text.
-class UpDown : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDown(QWidget *parent = nullptr);
-    QToolButton *up;
-    QToolButton *down;
-signals:
-    void upClick();
-    void downClick();
-};
 
 class frmAppOptions : public QDialog {
     Q_OBJECT
@@ -37,12 +25,10 @@ public:
     QCheckBox *chkMaster;
     QCheckBox *chkMax;
     QLabel *Label1;
-    QLineEdit *txtArchive;
-    UpDown *udArchive;
+    QSpinBox *txtArchive; // 0 to 25
     QGroupBox *Frame1;
-    QLabel *lbl[4];    // 1 plans, 2 documents, 3 spreadsheets
-    QLineEdit *txt[3]; // 0 documents, 1 spreadsheets, 2 plans
-    UpDown *spin[3];
+    QLabel *lbl[4];   // 1 plans, 2 documents, 3 spreadsheets
+    QSpinBox *txt[3]; // 0 documents, 1 spreadsheets, 2 plans; 1 to 6 each
     QGroupBox *Frame2;
     QCheckBox *chkDefaultEditor;
     QLineEdit *txtEditorPath;
@@ -66,12 +52,6 @@ public slots:
     void cmdDetectSpread_Click();
     void cmdBrowseEditor_Click();
     void cmdBrowseSpread_Click();
-    void spin_UpClick(int index);
-    void spin_DownClick(int index);
-    void txt_LostFocus(int index);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void browse(const QString &title, QLineEdit *target);

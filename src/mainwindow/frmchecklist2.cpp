@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -63,16 +66,9 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
     lvItems->setUniformRowHeights(true);
     lvItems->setColumnCount(3);
     lvItems->setHeaderLabels({QStringLiteral("Complete"), QStringLiteral("Start Date"), QStringLiteral("Name")});
-    // Complete: 1300 twips; Start Date: its caption's width and a quarter; Name: the rest of the
-    // list, so that the rows fit and a click never scrolls them sideways.
-    const int w = qRound(lvItems->fontMetrics().horizontalAdvance(QStringLiteral("Start Date")) * 5.0 / 4.0) + 12;
-    // Wide enough for its caption and its mark in any font.
-    lvItems->setColumnWidth(
-        0, std::max(87, lvItems->header()->fontMetrics().horizontalAdvance(QStringLiteral("Complete")) + 24));
-    lvItems->setColumnWidth(1, w);
     lvItems->header()->setStretchLastSection(true);
     lvItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
     // 7215 x 4050 twips at the least; the layout lets the window grow with its font.
@@ -81,7 +77,7 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
     layout->addWidget(lvItems, 1);
     layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
     setMinimumSize(481, 270);
-    resize(std::max(481, lvItems->columnWidth(0) + w + 240), std::max(270, sizeHint().height()));
+    resize(481, std::max(270, sizeHint().height()));
     // Enter on a row opens it, as a click does.
     lvItems->installEventFilter(this);
     Timer1 = new QTimer(this);
@@ -101,6 +97,41 @@ void frmChecklist2::fill()
         item->setData(0, IndexRole, c.index);
     }
     lvItems->setCurrentItem(nullptr);
+    fitToContents();
+}
+
+void frmChecklist2::fitToContents()
+{
+    // Complete: 1300 twips at the least; Start Date: its caption's width and a quarter at the
+    // least; Name: the rest of the list. Each is as wide as its caption and its widest entry in
+    // the list's font, and the window grows until every name shows whole (up to most of the
+    // screen), so that the rows fit and a click never scrolls them sideways.
+    const QFontMetrics fm = lvItems->fontMetrics();
+    const int pad = 2 * (lvItems->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvItems) + 1) + 8;
+    int need[3] = {87, qRound(fm.horizontalAdvance(QStringLiteral("Start Date")) * 5.0 / 4.0) + 12, 0};
+    for (int c = 0; c < 3; ++c)
+        need[c] = std::max(need[c], lvItems->header()->sectionSizeHint(c));
+    for (int r = 0; r < lvItems->topLevelItemCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            need[c] = std::max(need[c], fm.horizontalAdvance(lvItems->topLevelItem(r)->text(c)) + pad);
+    lvItems->setColumnWidth(0, need[0]);
+    lvItems->setColumnWidth(1, need[1]);
+    const QMargins m = layout()->contentsMargins();
+    int wanted = need[0] + need[1] + need[2] + 2 * lvItems->frameWidth() +
+                 lvItems->verticalScrollBar()->sizeHint().width() + m.left() + m.right();
+    if (const QScreen *s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
+    setMinimumWidth(std::max(481, need[0] + need[1] + 2 * lvItems->frameWidth() + m.left() + m.right() + 60));
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
+void frmChecklist2::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // (Not before the window has its layout.)
+    if (layout() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitToContents();
 }
 
 int frmChecklist2::rowIndex(int row) const

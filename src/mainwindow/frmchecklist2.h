@@ -40,10 +40,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit frmChecklist2(QWidget *parent = nullptr);
+    // Sizes the columns to their captions and entries and widens the window to show them.
+    void fitToContents();
     int m_clickedIndex = 0;
     bool m_inTimer = false;
     bool m_inModalRun = false;

@@ -8,6 +8,7 @@
 #include "editor/dialogs/frmtabledlg.h"
 #include "main_fixture.h"
 #include "mainwindow/frmappoptions.h"
+#include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmlogin.h"
 #include "output/frmprintnums.h"
 #include "output/frmprintplan.h"
@@ -19,6 +20,7 @@
 #include "plans/frmplanlist.h"
 #include "plans/frmplanname.h"
 #include "plans/plandialogs.h"
+#include "platform/runtime/prompts.h"
 #include "wizard/frmterms.h"
 #include "worksheets/frmnewspreadsheet.h"
 #include "worksheets/frmssshowopt.h"
@@ -26,6 +28,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include <QtTest>
@@ -92,6 +96,8 @@ private slots:
     void everyMenuOfEveryWindow();
     void everyDialog_data();
     void everyDialog();
+    void everyMessageBox_data();
+    void everyMessageBox();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -132,6 +138,8 @@ void TstAccessKeys::everyDialog_data()
         QTest::newRow(d) << QString::fromLatin1(d) << true;
     // Choosing a plan in the list acts at once; Cancel is its only button, not one Enter should press.
     QTest::newRow("plan list") << "plan list" << false;
+    // Enter opens the checklist's chosen row, not Close.
+    QTest::newRow("checklist") << "checklist" << false;
 }
 
 void TstAccessKeys::everyDialog()
@@ -162,6 +170,7 @@ void TstAccessKeys::everyDialog()
         {"sheet options", [] { return new frmSSShowOpt; }},
         {"table", [] { return new frmTableDlg; }},
         {"terms", [] { return &wizard::frmTerms::instance(); }},
+        {"checklist", [] { return mainwindow::frmChecklist2::instance(); }},
     };
     // The program's single-instance dialogs are shown from their shared copy, the rest made here.
     QPointer<QDialog> d(make.at(dialog)());
@@ -177,6 +186,42 @@ void TstAccessKeys::everyDialog()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     if (enterPresses)
         QVERIFY2(keys::defaultButton(d.data()), "no button that Enter presses");
+}
+
+// The program's questions ("Save changes to ...?" and the like): each button row carries keys of
+// its own, Cancel included.
+void TstAccessKeys::everyMessageBox_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("OK, Cancel") << int(rt::vbOKCancel);
+    QTest::newRow("Abort, Retry, Ignore") << int(rt::vbAbortRetryIgnore);
+    QTest::newRow("Yes, No, Cancel") << int(rt::vbYesNoCancel | rt::vbQuestion | rt::vbDefaultButton3);
+    QTest::newRow("Yes, No") << int(rt::vbYesNo);
+    QTest::newRow("Retry, Cancel") << int(rt::vbRetryCancel);
+}
+
+void TstAccessKeys::everyMessageBox()
+{
+    QFETCH(int, style);
+    rt::Prompter *scripted = rt::setPrompter(nullptr); // the program's own boxes
+    const auto restore = qScopeGuard([&] { rt::setPrompter(scripted); });
+    QStringList problems;
+    int buttons = 0;
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        problems = keys::problemsOf(box, QStringLiteral("message box"));
+        buttons = int(box->buttons().size());
+        box->escapeButton() ? box->escapeButton()->click() : box->buttons().constFirst()->click();
+    });
+    look.start();
+    rt::msgBox(QStringLiteral("Save changes to LINKED.VTS?"), style, QStringLiteral("Save Changes"));
+    QVERIFY(buttons >= 2);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 QTEST_MAIN(TstAccessKeys)

@@ -14,6 +14,7 @@
 #include "platform/runtime/paths.h"
 
 #include "main_fixture.h"
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -52,6 +53,8 @@ private slots:
     void closeOnlyHides();
     void loadedWhenAPlanOpens();
     void clickKeepsTheRowsInPlace();
+    void namesShowWhole_data();
+    void namesShowWhole();
     void wrongWorkbookWhileShownModally();
     void enterOpensTheRow_data();
     void enterOpensTheRow();
@@ -244,6 +247,44 @@ void TstChecklist::clickKeepsTheRowsInPlace()
     QTRY_VERIFY(!cl->Timer1->isActive());
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+}
+
+// Every caption and entry shows whole, in the usual font and in a large one: the columns and the
+// window size from what they hold.
+void TstChecklist::namesShowWhole_data()
+{
+    QTest::addColumn<int>("points"); // 0: the usual font
+    QTest::newRow("usual font") << 0;
+    QTest::newRow("14 points") << 14;
+}
+
+void TstChecklist::namesShowWhole()
+{
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    if (points > 0) {
+        QFont f = before;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
+    frmChecklist2 *cl = frmChecklist2::instance();
+    cl->showModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(cl));
+    QTreeWidget *list = cl->lvItems;
+    QHeaderView *header = list->header();
+    const QFontMetrics fm = list->fontMetrics();
+    QVERIFY(list->topLevelItemCount() > 0);
+    for (int c = 0; c < 3; ++c) {
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QString text = list->topLevelItem(r)->text(c);
+            QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(text) + 6, qPrintable(text));
+        }
+    }
+    QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <= list->viewport()->width());
+    QVERIFY(cl->cmdClose->width() >= cl->cmdClose->sizeHint().width());
 }
 
 // The start screen shows the window modally. A workbook of the wrong kind hides it (which ends

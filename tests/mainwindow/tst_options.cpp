@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -41,11 +42,9 @@ private slots:
     void init();
     void cleanup();
     void loadsWithoutOptionKeys();
-    void lostFocus_data();
-    void lostFocus();
-    void arrows_data();
-    void arrows();
-    void arrowKeysAndOneTabStopEach();
+    void recentBoxesStayInRange_data();
+    void recentBoxesStayInRange();
+    void oneTabStopEachInReadingOrder();
     void okStoresEverything();
     void defaultEditorKeepsStoredPath();
     void cancelStoresNothing();
@@ -83,84 +82,87 @@ void TstOptions::loadsWithoutOptionKeys()
     QVERIFY(!d.chkUnlisted->isChecked());
     QVERIFY(!d.chkMaster->isChecked());
     QVERIFY(!d.chkMax->isChecked());
+    // The lists' sizes read as none; the boxes show the least they take.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(d.txt[i]->text(), QStringLiteral("0"));
+        QCOMPARE(d.txt[i]->text(), QStringLiteral("1"));
     QCOMPARE(core::options.maxRecentPlans, qint16(0));
     QCOMPARE(d.txtArchive->text(), QStringLiteral("2"));
     QVERIFY(d.chkDefaultEditor->isChecked());
     QVERIFY(!d.txtEditorPath->isEnabled());
     // OK writes the boxes back as they show.
     d.cmdOK_Click();
-    QCOMPARE(ini(QStringLiteral("maxRecentPlans"), m_fx->iniPath()), QStringLiteral("0"));
+    QCOMPARE(ini(QStringLiteral("maxRecentPlans"), m_fx->iniPath()).trimmed(), QStringLiteral("1"));
     QVERIFY(rawIni(m_fx->iniPath()).contains(QStringLiteral("useMaster= 0")));
+    QCOMPARE(core::options.maxRecentPlans, qint16(1));
 }
 
-void TstOptions::lostFocus_data()
+// What the user does to a recent-list box (types and leaves it, or works the arrows or the Up
+// and Down keys) always leaves a size from 1 to 6.
+void TstOptions::recentBoxesStayInRange_data()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    const struct {
-        const char *tag;
-        QString typed;
-        QString shown;
-    } rows[] = {
-        {"0", "0", " 1"},     {"abc", "abc", " 1"}, {"99", "99", " 6"},
-        {"2.5", "2.5", " 2"}, {"3.5", "3.5", " 4"}, {"5", "5", " 5"},
-    };
-    for (const auto &r : rows)
-        QTest::newRow(r.tag) << r.typed << r.shown;
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("action"); // "type:TEXT", "up", "down", "key up", "key down"
+    QTest::addColumn<int>("after");
+    QTest::newRow("type 5") << 3 << "type:5" << 5;
+    QTest::newRow("type 0") << 3 << "type:0" << 1;
+    QTest::newRow("type 99: refused") << 3 << "type:99" << 3;
+    QTest::newRow("type letters") << 3 << "type:abc" << 3;
+    QTest::newRow("type a sign") << 3 << "type:-2" << 2;
+    QTest::newRow("up from 3") << 3 << "up" << 4;
+    QTest::newRow("up at 6") << 6 << "up" << 6;
+    QTest::newRow("down from 3") << 3 << "down" << 2;
+    QTest::newRow("down at 1") << 1 << "down" << 1;
+    QTest::newRow("Up key") << 3 << "key up" << 4;
+    QTest::newRow("Down key") << 3 << "key down" << 2;
 }
 
-void TstOptions::lostFocus()
+void TstOptions::recentBoxesStayInRange()
 {
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
+    QFETCH(int, before);
+    QFETCH(QString, action);
+    QFETCH(int, after);
     frmAppOptions d;
-    for (int i = 0; i < 3; ++i) {
-        d.txt[i]->setText(typed);
-        d.txt_LostFocus(i);
-        QCOMPARE(d.txt[i]->text(), shown);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    for (QSpinBox *box : d.txt) {
+        box->setValue(before);
+        box->setFocus();
+        if (action.startsWith(QLatin1String("type:"))) {
+            box->selectAll();
+            QTest::keyClicks(box, action.mid(5));
+            d.chkMax->setFocus(); // leaves the box
+        } else if (action == QLatin1String("up")) {
+            box->stepUp();
+        } else if (action == QLatin1String("down")) {
+            box->stepDown();
+        } else {
+            QTest::keyClick(box, action == QLatin1String("key up") ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCOMPARE(box->value(), after);
+        QCOMPARE(box->text(), QString::number(after));
     }
 }
 
-void TstOptions::arrows_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("up");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("up at 6") << " 6" << true << " 6";
-    QTest::newRow("down at 1") << " 1" << false << " 1";
-    QTest::newRow("up from 0") << "0" << true << " 1";
-    QTest::newRow("up from 3") << "3" << true << " 4";
-    QTest::newRow("down from 3") << " 3" << false << " 2";
-    QTest::newRow("up keeps fractions") << "2.5" << true << " 3.5";
-}
-
-void TstOptions::arrows()
-{
-    QFETCH(QString, before);
-    QFETCH(bool, up);
-    QFETCH(QString, after);
-    frmAppOptions d;
-    d.txt[1]->setText(before);
-    up ? d.spin_UpClick(1) : d.spin_DownClick(1);
-    QCOMPARE(d.txt[1]->text(), after);
-}
-
-// Each number box is one tab stop: its arrows are worked with the Up and Down keys.
-void TstOptions::arrowKeysAndOneTabStopEach()
+// Each number box is one tab stop, and Tab goes through the window as it reads: the ticks and the
+// revisions, the recent lists, the editor, the spreadsheet, then OK and Cancel.
+void TstOptions::oneTabStopEachInReadingOrder()
 {
     frmAppOptions d;
-    d.txt[1]->setText(QStringLiteral("3"));
-    QTest::keyClick(d.txt[1], Qt::Key_Up);
-    QCOMPARE(d.txt[1]->text(), QStringLiteral(" 4"));
-    QTest::keyClick(d.txt[1], Qt::Key_Down);
-    QCOMPARE(d.txt[1]->text(), QStringLiteral(" 3"));
-    d.txtArchive->setText(QStringLiteral("2"));
-    QTest::keyClick(d.txtArchive, Qt::Key_Up);
-    QCOMPARE(d.txtArchive->text(), QStringLiteral("3"));
-    for (QToolButton *b : d.findChildren<QToolButton *>())
-        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    const QList<QWidget *> expected = {d.chkUnlisted,   d.chkMaster,       d.chkMax,          d.txtArchive,
+                                       d.txt[2],        d.txt[0],          d.txt[1],          d.chkDefaultEditor,
+                                       d.txtEditorPath, d.cmdDetectEditor, d.cmdBrowseEditor, d.chkDefaultSpread,
+                                       d.txtSpreadPath, d.cmdDetectSpread, d.cmdBrowseSpread, d.cmdOK,
+                                       d.cmdCancel};
+    QList<QWidget *> order;
+    QWidget *w = d.chkUnlisted;
+    do {
+        // A spin box's own line is part of its box.
+        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            order << w;
+        w = w->nextInFocusChain();
+    } while (w != d.chkUnlisted && order.size() <= expected.size());
+    QCOMPARE(order, expected);
+    QVERIFY(d.findChildren<QToolButton *>().isEmpty());
 }
 
 void TstOptions::okStoresEverything()
@@ -168,14 +170,12 @@ void TstOptions::okStoresEverything()
     frmAppOptions d;
     d.chkMaster->setChecked(true);
     d.chkMax->setChecked(true);
-    d.txt[2]->setText(QStringLiteral("3"));
-    d.txt_LostFocus(2);
-    d.txt[0]->setText(QStringLiteral("5"));
-    d.txt_LostFocus(0);
+    d.txt[2]->setValue(3);
+    d.txt[0]->setValue(5);
     d.chkDefaultEditor->setChecked(false);
     QVERIFY(d.txtEditorPath->isEnabled());
     d.txtEditorPath->setText(QStringLiteral("/usr/bin/editor -x"));
-    d.txtArchive->setText(QStringLiteral("7"));
+    d.txtArchive->setValue(7);
     d.cmdOK_Click();
     const QString raw = rawIni(m_fx->iniPath());
     QVERIFY(raw.contains(QStringLiteral("useMaster= 1")));
@@ -209,7 +209,7 @@ void TstOptions::cancelStoresNothing()
     const QString before = rawIni(m_fx->iniPath());
     frmAppOptions d;
     d.chkMaster->setChecked(true);
-    d.txt[2]->setText(QStringLiteral(" 6"));
+    d.txt[2]->setValue(6);
     d.chkDefaultEditor->setChecked(false);
     d.txtEditorPath->setText(QStringLiteral("/x"));
     d.cmdCancel_Click();

@@ -35,7 +35,7 @@ QList<ButtonDef> buttonsFor(int style)
 {
     switch (style & 0x7) {
     case vbOKCancel:
-        return {{"OK", vbOK, QMessageBox::AcceptRole}, {"Cancel", vbCancel, QMessageBox::RejectRole}};
+        return {{"OK", vbOK, QMessageBox::AcceptRole}, {"&Cancel", vbCancel, QMessageBox::RejectRole}};
     case vbAbortRetryIgnore:
         return {{"&Abort", vbAbort, QMessageBox::RejectRole},
                 {"&Retry", vbRetry, QMessageBox::AcceptRole},
@@ -43,11 +43,11 @@ QList<ButtonDef> buttonsFor(int style)
     case vbYesNoCancel:
         return {{"&Yes", vbYes, QMessageBox::YesRole},
                 {"&No", vbNo, QMessageBox::NoRole},
-                {"Cancel", vbCancel, QMessageBox::RejectRole}};
+                {"&Cancel", vbCancel, QMessageBox::RejectRole}};
     case vbYesNo:
         return {{"&Yes", vbYes, QMessageBox::YesRole}, {"&No", vbNo, QMessageBox::NoRole}};
     case vbRetryCancel:
-        return {{"&Retry", vbRetry, QMessageBox::AcceptRole}, {"Cancel", vbCancel, QMessageBox::RejectRole}};
+        return {{"&Retry", vbRetry, QMessageBox::AcceptRole}, {"&Cancel", vbCancel, QMessageBox::RejectRole}};
     default:
         return {{"OK", vbOK, QMessageBox::AcceptRole}};
     }
