@@ -106,6 +106,9 @@ void Parser::destinationWord(Word w, Param param)
         m_fieldInstruction.clear();
         break;
     case Word::Footnote:
+        // A note within a note is part of its text, as other word processors show it.
+        if (s.dest == DestFootnote)
+            break;
         s.dest = emitsText() ? DestFootnote : DestSkip;
         m_footnote.clear();
         m_footnoteRuns.clear();

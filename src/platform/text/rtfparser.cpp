@@ -257,8 +257,11 @@ void Parser::controlWord(QByteArrayView name, Param param)
         return;
     case DestFootnote:
         // A footnote keeps its text, paragraph ends and character formats.
-        if (w == Word::Paragraph)
+        // A table in a note keeps its rows as paragraphs and its cells apart.
+        if (w == Word::Paragraph || w == Word::Row)
             m_footnote += QLatin1Char('\n');
+        else if (w == Word::Cell || w == Word::NestedCell)
+            m_footnote += QLatin1Char(' ');
         else if (w == Word::Unicode || w == Word::Symbol || w == Word::Endnote)
             specialCharacterWord(w, param, value);
         else if (cw && cw->kind == WordKind::CharacterFormat)

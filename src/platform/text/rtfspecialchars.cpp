@@ -32,7 +32,11 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         break;
     case Word::Section:
         // The next section's properties follow; its first paragraph breaks the page if they say so.
-        endParagraph(false);
+        // A section cannot end inside a table, and "text\par\sect" ends no second paragraph.
+        if (m_st.ps.inTable)
+            break;
+        if (story().cur.hasContent())
+            endParagraph(false);
         if (m_st.story == BodyStory)
             story().sectionNext = true;
         break;

@@ -204,6 +204,13 @@ void TestPagination::sectionBreakStartsPage_data()
     QTest::newRow("after a table") << QByteArray("one\\par\\trowd\\cellx2000\\intbl cell\\cell\\row\\pard two\\sect "
                                                  "three")
                                    << QList<int>{1, 1, 2};
+    // Writer ends the section's last paragraph before the section: no empty paragraph between.
+    QTest::newRow("section after an ended paragraph")
+        << QByteArray("one\\par\\sect two\\par \\sect\\sectd\\sbknone three") << QList<int>{1, 2, 2};
+    // A section cannot break inside a table.
+    QTest::newRow("section word in a table cell")
+        << QByteArray("one\\par\\trowd\\cellx2000\\intbl a\\sect b\\cell\\row\\pard two\\par three")
+        << QList<int>{1, 1, 1};
 }
 
 void TestPagination::sectionBreakStartsPage()
@@ -216,6 +223,9 @@ void TestPagination::sectionBreakStartsPage()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(again.plainText(), d.plainText());
+    // No paragraph is made where the file has none.
+    QVERIFY2(!d.plainText().contains(QLatin1String("\n\n")) && !d.plainText().contains(QLatin1String("\n\f")),
+             qPrintable(d.plainText()));
     for (wp::TextDocument *doc : {&d, &again}) {
         wp::PageRenderer r(*doc);
         const QString text = doc->plainText();

@@ -302,6 +302,16 @@ void TestRtfNotes::endnotesStayEndnotes()
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(again.plainText(), d.plainText());
     QCOMPARE(again.toRtf(), written);
+    // A note within a note and a table in a note keep their words, apart.
+    wp::TextDocument inner;
+    QVERIFY(inner
+                .loadRtf(
+                    "{\\rtf1\\ansi A{\\super\\chftn}{\\footnote\\pard Outer {\\footnote\\pard inner Caf\\'e9} end.\\par"
+                    "\\trowd\\cellx1000\\cellx2000\\intbl c1\\cell c2\\cell\\row}.\\par}")
+                .ok());
+    QCOMPARE(inner.plainText(), QStringLiteral("A1."));
+    QVERIFY2(pdfPages(inner).value(0).contains(QStringLiteral("1 Outer inner Café end. c1 c2")),
+             qPrintable(pdfPages(inner).value(0)));
 }
 
 void TestRtfNotes::pageFieldsNumberEachPage_data()
