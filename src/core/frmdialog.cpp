@@ -115,8 +115,22 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     }
     Label1->setText(Caption);
     setWindowTitle(Title);
-    cmdOK->setText(YesLabel);
-    cmdCancel->setText(NoLabel);
+    // The buttons carry access keys of their own, apart from the check box's D.
+    QString used = QStringLiteral("d");
+    const auto withKey = [&used](const QString &label) {
+        if (label.contains(QLatin1Char('&')))
+            return label;
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            const QChar c = label.at(i).toLower();
+            if (c.isLetterOrNumber() && !used.contains(c)) {
+                used += c;
+                return label.left(i) + QLatin1Char('&') + label.mid(i);
+            }
+        }
+        return label;
+    };
+    cmdOK->setText(withKey(YesLabel));
+    cmdCancel->setText(withKey(NoLabel));
     cmdCancel->setVisible(isYesNo);
     cmdOK->setDefault(true);
     // As the system's message boxes: a question asks, a notice informs.

@@ -108,7 +108,8 @@ void TstPopup::buttonsAreSetAfresh()
     });
     popupNotice("Save To ZIP Feature", "first", false, "OK", "", QString());
     popupNotice("Delete Sheet Warning", "second", true, "Yes", "No", QString());
-    QCOMPARE(seen, (QStringList{"Save To ZIP Feature|first|OK||one", "Delete Sheet Warning|second|Yes|No|two"}));
+    // Each button has an access key.
+    QCOMPARE(seen, (QStringList{"Save To ZIP Feature|first|&OK||one", "Delete Sheet Warning|second|&Yes|&No|two"}));
 }
 
 void TstPopup::enterAndFont_data()
