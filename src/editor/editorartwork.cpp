@@ -16,7 +16,7 @@ constexpr int kSize = 32;
 void lines(QPainter &p, const QRectF &r, int count)
 {
     p.save();
-    p.setPen(QPen(QColor(120, 120, 140), 1.5));
+    p.setPen(QPen(rt::toolbarFaintInk(), 1.5));
     for (int i = 0; i < count; ++i) {
         const qreal y = r.top() + 4 + i * 4;
         p.drawLine(QPointF(r.left() + 4, y), QPointF(r.right() - 4, y));
@@ -26,7 +26,7 @@ void lines(QPainter &p, const QRectF &r, int count)
 
 void draw(QPainter &p, const QString &key)
 {
-    const QPen ink(QColor(40, 40, 60), 1.6);
+    const QPen ink(rt::toolbarInk(), 1.6);
     p.setPen(ink);
     if (key == QLatin1String("new")) {
         rt::drawPage(p, QRectF(7, 3, 18, 26), rt::PageFold::Fixed);
@@ -53,7 +53,9 @@ QIcon toolbarIcon(const QString &key)
         return true;
     }();
     Q_UNUSED(cleared);
-    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+    // Drawn again in the ink of a palette that has changed.
+    const QString name = key + QLatin1Char('/') + rt::toolbarInk().name();
+    if (const auto it = drawn.constFind(name); it != drawn.constEnd())
         return it.value();
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
@@ -62,7 +64,7 @@ QIcon toolbarIcon(const QString &key)
     draw(p, key);
     p.end();
     const QIcon icon(pm);
-    drawn.insert(key, icon);
+    drawn.insert(name, icon);
     return icon;
 }
 

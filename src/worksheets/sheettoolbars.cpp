@@ -39,14 +39,12 @@ constexpr int kIconSize = 20;
 // toolbars alike; fills that stand for paper or controls take the palette's too.
 QColor inkColour()
 {
-    return QApplication::palette().color(QPalette::ButtonText);
+    return rt::toolbarInk();
 }
 
 QColor faintColour()
 {
-    const QColor ink = inkColour(), back = QApplication::palette().color(QPalette::Button);
-    return QColor((ink.red() * 3 + back.red() * 2) / 5, (ink.green() * 3 + back.green() * 2) / 5,
-                  (ink.blue() * 3 + back.blue() * 2) / 5);
+    return rt::toolbarFaintInk();
 }
 
 void letter(QPainter &p, const QString &text, bool bold, bool italic, bool underline, int pixels = 24)

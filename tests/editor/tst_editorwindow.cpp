@@ -4,6 +4,7 @@
 
 #include "core/backups.h"
 #include "core/recent.h"
+#include "editor/editorartwork.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/settings.h"
@@ -40,6 +41,7 @@ int visibleDocumentWindows()
 class TstEditorWindow : public QObject {
     Q_OBJECT
 private slots:
+    void toolbarPicturesReadInADarkPalette();
     void planFileFromTemplate();
     void libraryDocumentStates_data();
     void libraryDocumentStates();
@@ -367,6 +369,29 @@ void TstEditorWindow::staysOnScreen()
     w->move(avail.right() - 50, avail.bottom() - 50);
     w->show();
     QVERIFY(avail.contains(w->frameGeometry()));
+}
+
+void TstEditorWindow::toolbarPicturesReadInADarkPalette()
+{
+    // The lines of each picture are drawn in the palette's ink: light on a dark palette.
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    for (const char *key : {"new", "spellcheck", "save", "cut"}) {
+        const QImage image = editor::toolbarIcon(QString::fromLatin1(key)).pixmap(32, 32).toImage();
+        int light = 0, dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && c.saturation() < 40) {
+                    light += c.lightness() > 160;
+                    dark += c.lightness() < 90;
+                }
+            }
+        QVERIFY2(light > 0 && dark == 0, key);
+    }
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TstEditorWindow)

@@ -1,9 +1,23 @@
 #include "toolbarpictures.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace rt {
+
+QColor toolbarInk()
+{
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
+QColor toolbarFaintInk()
+{
+    const QColor ink = toolbarInk(), back = QApplication::palette().color(QPalette::Button);
+    return QColor((ink.red() * 3 + back.red() * 2) / 5, (ink.green() * 3 + back.green() * 2) / 5,
+                  (ink.blue() * 3 + back.blue() * 2) / 5);
+}
 
 void drawPage(QPainter &p, const QRectF &r, PageFold fold)
 {
