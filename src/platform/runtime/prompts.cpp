@@ -79,12 +79,16 @@ public:
 
     std::optional<QString> inputBox(const InputRequest &request) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
-                                                   QLineEdit::Normal, request.defaultText, &ok);
-        if (!ok)
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(request.title);
+        dialog.setLabelText(request.prompt);
+        dialog.setTextValue(request.defaultText);
+        // Its buttons carry access keys, as the program's other boxes do.
+        dialog.setOkButtonText(QStringLiteral("&OK"));
+        dialog.setCancelButtonText(QStringLiteral("&Cancel"));
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     }
 };
 
