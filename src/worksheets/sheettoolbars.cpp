@@ -37,16 +37,6 @@ constexpr int kIconSize = 20;
 
 // The pictures' lines and letters take the palette's button text, so they read on light and dark
 // toolbars alike; fills that stand for paper or controls take the palette's too.
-QColor inkColour()
-{
-    return rt::toolbarInk();
-}
-
-QColor faintColour()
-{
-    return rt::toolbarFaintInk();
-}
-
 void letter(QPainter &p, const QString &text, bool bold, bool italic, bool underline, int pixels = 24)
 {
     QFont f(QStringLiteral("Serif"));
@@ -71,14 +61,14 @@ void textLines(QPainter &p, Qt::Alignment align)
 
 void drawPicture(QPainter &p, const QString &key)
 {
-    const QPen ink(inkColour(), 1.6);
+    const QPen ink(rt::toolbarInk(), 1.6);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
     if (rt::drawCommonPicture(p, key, rt::PageFold::ThirdOfWidth))
         return;
     if (key == QLatin1String("new")) {
         rt::drawPage(p, QRectF(7, 3, 18, 26), rt::PageFold::ThirdOfWidth);
-        p.setPen(QPen(faintColour(), 1.2));
+        p.setPen(QPen(rt::toolbarFaintInk(), 1.2));
         for (int i = 0; i < 3; ++i) // a grid on the page: it is a spreadsheet
             p.drawLine(QPointF(10, 13 + i * 5), QPointF(22, 13 + i * 5));
         p.drawLine(QPointF(16, 11), QPointF(16, 25));
@@ -96,7 +86,7 @@ void drawPicture(QPainter &p, const QString &key)
         p.drawEllipse(QRectF(13, 4, 16, 16));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
     } else if (key == QLatin1String("sum")) {
-        QPen pen(inkColour(), 2.6);
+        QPen pen(rt::toolbarInk(), 2.6);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.drawPolyline(QPolygonF({QPointF(25, 8), QPointF(25, 4), QPointF(7, 4), QPointF(17, 16), QPointF(7, 28),
@@ -115,7 +105,7 @@ void drawPicture(QPainter &p, const QString &key)
         textLines(p, Qt::AlignRight);
     } else if (key == QLatin1String("merge")) {
         p.drawRect(QRectF(3, 8, 26, 16));
-        p.setPen(QPen(inkColour(), 1, Qt::DotLine));
+        p.setPen(QPen(rt::toolbarInk(), 1, Qt::DotLine));
         p.drawLine(QPointF(16, 8), QPointF(16, 24));
         p.setPen(QPen(QColor(30, 90, 180), 2));
         p.drawLine(QPointF(7, 16), QPointF(25, 16));
@@ -131,11 +121,11 @@ void drawPicture(QPainter &p, const QString &key)
     } else if (key == QLatin1String("polynode")) {
         const QPolygonF shape({QPointF(5, 24), QPointF(10, 6), QPointF(26, 10), QPointF(22, 27)});
         p.drawPolygon(shape);
-        p.setBrush(inkColour());
+        p.setBrush(rt::toolbarInk());
         for (const QPointF &pt : shape)
             p.drawRect(QRectF(pt.x() - 2, pt.y() - 2, 4, 4));
     } else if (key == QLatin1String("line")) {
-        p.setPen(QPen(inkColour(), 2));
+        p.setPen(QPen(rt::toolbarInk(), 2));
         p.drawLine(QPointF(5, 27), QPointF(27, 5));
     } else if (key == QLatin1String("rect")) {
         p.drawRect(QRectF(5, 8, 22, 16));
@@ -152,7 +142,7 @@ void drawPicture(QPainter &p, const QString &key)
     } else if (key == QLatin1String("checkbox")) {
         p.setBrush(QApplication::palette().color(QPalette::Base));
         p.drawRect(QRectF(6, 6, 20, 20));
-        p.setPen(QPen(inkColour(), 2.4));
+        p.setPen(QPen(rt::toolbarInk(), 2.4));
         p.drawPolyline(QPolygonF({QPointF(10, 16), QPointF(14, 21), QPointF(22, 10)}));
     } else if (key == QLatin1String("listbox")) {
         p.setBrush(QApplication::palette().color(QPalette::Base));

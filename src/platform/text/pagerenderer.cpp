@@ -123,15 +123,13 @@ std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharForm
 }
 } // namespace
 
-struct NotePlan {
+// What is worked out from a story's layout: made again after any change of its text, formats or
+// layout.
+struct LayoutDerived {
     bool stale = true;
     std::vector<QMetaObject::Connection> watches;
-    std::vector<std::vector<Note>> pages; // by page, the first at 0
-    // How far a page's last line reaches below its body: the layout lets a line whose spacing is
-    // smaller than its glyphs cross the page edge a little, and the notes go below it.
-    std::vector<qreal> overhang;
 
-    explicit NotePlan(QTextDocument *doc)
+    explicit LayoutDerived(QTextDocument *doc)
     {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         const auto mark = [this] { stale = true; };
@@ -139,53 +137,40 @@ struct NotePlan {
         watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::update, mark));
         watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, mark));
     }
-    ~NotePlan()
+    ~LayoutDerived()
     {
         for (const QMetaObject::Connection &c : watches)
             QObject::disconnect(c);
     }
-    NotePlan(const NotePlan &) = delete;
-    NotePlan &operator=(const NotePlan &) = delete;
+    LayoutDerived(const LayoutDerived &) = delete;
+    LayoutDerived &operator=(const LayoutDerived &) = delete;
+};
+
+struct NotePlan : LayoutDerived {
+    using LayoutDerived::LayoutDerived;
+    std::vector<std::vector<Note>> pages; // by page, the first at 0
+    // How far a page's last line reaches below its body: the layout lets a line whose spacing is
+    // smaller than its glyphs cross the page edge a little, and the notes go below it.
+    std::vector<qreal> overhang;
 };
 
 // The paragraphs and tables of the main flow by their tops, and the framed paragraphs (those in
 // tables too) by their tops with the lowest bottom so far.
-struct PageIndex {
+struct PageIndex : LayoutDerived {
+    using LayoutDerived::LayoutDerived;
     struct Piece {
         qreal top, bottom;
         int block;          // the block's number; a table's first
         bool table = false; // a table of the main flow
     };
-    // Made again after any change of the story's text, formats or layout.
-    bool stale = true;
-    std::vector<QMetaObject::Connection> watches;
     std::vector<Piece> flow;
     std::vector<Piece> framed;
     std::vector<qreal> framedReach; // the lowest bottom of framed[0..i]
 
-    explicit PageIndex(QTextDocument *doc);
-    ~PageIndex();
-    PageIndex(const PageIndex &) = delete;
-    PageIndex &operator=(const PageIndex &) = delete;
     void build(QTextDocument *doc);
     // The piece of the main flow at `y`: the last one that starts there or above.
     const Piece *flowAt(qreal y) const;
 };
-
-PageIndex::PageIndex(QTextDocument *doc)
-{
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const auto mark = [this] { stale = true; };
-    watches.push_back(QObject::connect(doc, &QTextDocument::contentsChange, mark));
-    watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::update, mark));
-    watches.push_back(QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, mark));
-}
-
-PageIndex::~PageIndex()
-{
-    for (const QMetaObject::Connection &c : watches)
-        QObject::disconnect(c);
-}
 
 void PageIndex::build(QTextDocument *doc)
 {
@@ -259,6 +244,18 @@ qreal PageRenderer::bodyTop(int page) const
     return qreal(page - 1) * m_doc.bodyPage().bodyHeight();
 }
 
+// The top of the line that holds a position of a block, in the story's coordinates.
+static qreal lineTop(const QTextBlock &block, int position)
+{
+    qreal y = block.document()->documentLayout()->blockBoundingRect(block).top();
+    if (QTextLayout *layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid())
+            y += line.y();
+    }
+    return y;
+}
+
 int PageRenderer::pageOfPosition(int position) const
 {
     fitFootnotes();
@@ -266,13 +263,7 @@ int PageRenderer::pageOfPosition(int position) const
     const QTextBlock block = doc->findBlock(position);
     if (!block.isValid())
         return 1;
-    const QRectF r = doc->documentLayout()->blockBoundingRect(block);
-    qreal y = r.top();
-    if (QTextLayout *layout = block.layout()) {
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (line.isValid())
-            y += line.y();
-    }
+    const qreal y = lineTop(block, position);
     const int page = int(y / m_doc.bodyPage().bodyHeight()) + 1;
     return std::clamp(page, 1, pageCount());
 }
@@ -597,12 +588,7 @@ void PageRenderer::fitFootnotes() const
                 const QTextFragment f = it.fragment();
                 if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                     continue;
-                qreal y = layout->blockBoundingRect(b).top();
-                if (QTextLayout *l = b.layout()) {
-                    const QTextLine line = l->lineForTextPosition(f.position() - b.position());
-                    if (line.isValid())
-                        y += line.y();
-                }
+                const qreal y = lineTop(b, f.position());
                 const int page = std::clamp(int((y + kEdge) / height) + 1, 1, pages);
                 Note note;
                 note.mark = f.text();
