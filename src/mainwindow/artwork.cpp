@@ -1,10 +1,13 @@
 #include "artwork.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScreen>
+#include <QtMath>
 #include <cmath>
 
 namespace mainwindow {
@@ -16,6 +19,16 @@ const QColor gold(236, 178, 40);
 const QColor paper(252, 251, 246);
 const QColor ink(40, 40, 48);
 
+// The application's face at a size in points of the design (the page's painter scales it with the
+// picture).
+QFont face(qreal points, bool bold = false)
+{
+    QFont f = QApplication::font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 void titleBand(QPainter &p, int width, int height, const QString &title, const QString &sub)
 {
     QLinearGradient g(0, 0, width, 0);
@@ -23,20 +36,19 @@ void titleBand(QPainter &p, int width, int height, const QString &title, const Q
     g.setColorAt(1, QColor(52, 110, 170));
     p.fillRect(0, 0, width, height, g);
     p.setPen(Qt::white);
-    QFont f(QStringLiteral("Sans Serif"), 20, QFont::Bold);
-    p.setFont(f);
+    p.setFont(face(20, true));
     p.drawText(QRect(20, 8, width - 40, height / 2 + 6), Qt::AlignLeft | Qt::AlignVCenter, title);
-    f.setPointSize(11);
-    f.setBold(false);
-    p.setFont(f);
+    p.setFont(face(11));
     p.drawText(QRect(22, height / 2 + 8, width - 44, height / 2 - 12), Qt::AlignLeft | Qt::AlignVCenter, sub);
 }
 
 void caption(QPainter &p, const QRect &r, const QString &text)
 {
-    // The application's font, so the captions follow the user's choice of face.
+    // The application's font at its own size, as a label under the tile would show it: the page
+    // is drawn larger for a larger font, and its painter enlarges the caption with it.
     QFont f = QApplication::font();
     f.setBold(true);
+    f.setPointSizeF(QFontInfo(f).pointSizeF() / p.worldTransform().m11());
     const QRect box(r.center().x() - 80, r.bottom() + 8, 160, 60);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
     // A large font is made smaller until the whole caption fits under its tile.
@@ -108,10 +120,10 @@ void menuBarWindow(QPainter &p, const QRect &r, bool arrow)
     p.drawRect(r);
     p.fillRect(QRect(r.left() + 1, r.top() + 1, r.width() - 1, 20), navy);
     p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 8, QFont::Bold));
+    p.setFont(face(8, true));
     p.drawText(QRect(r.left() + 6, r.top() + 1, 200, 20), Qt::AlignVCenter, QStringLiteral("Quorvin"));
     p.setPen(ink);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 8));
+    p.setFont(face(8));
     const char *items[] = {"File", "Utilities", "Checklist", "Create/Edit Plan", "Tax Docs", "Help"};
     int x = r.left() + 6;
     QRect target;
@@ -155,16 +167,17 @@ void speechFigure(QPainter &p, const QRect &r, const QString &says)
     path.addPolygon(tail);
     p.drawPath(path.simplified());
     p.setPen(ink);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
+    p.setFont(face(10, true));
     p.drawText(bubble.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap, says);
 }
 
-QPixmap start1()
+QPixmap start1(qreal scale)
 {
-    QPixmap pm(600, 491);
+    QPixmap pm(qCeil(600 * scale), qCeil(491 * scale));
     pm.fill(paper);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     titleBand(p, 600, 86, QStringLiteral("Welcome to Quorvin"), QStringLiteral("Choose how you would like to begin."));
     const QRect existing(82, 129, 92, 89), fresh(263, 134, 98, 87), last(456, 136, 93, 88);
     const QRect list(87, 299, 82, 102), news(279, 299, 84, 104), help(470, 303, 57, 97);
@@ -190,47 +203,48 @@ QPixmap start1()
     caption(p, list, QStringLiteral("Your &plans"));
     star(p, QPointF(news.center().x(), news.center().y() - 6), 38, 18, gold);
     p.setPen(navy);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 9, QFont::Bold));
+    p.setFont(face(9, true));
     p.drawText(QRectF(news.left(), news.center().y() - 16, news.width(), 20), Qt::AlignCenter, QStringLiteral("NEW"));
     caption(p, news, QStringLiteral("&What's new"));
     p.setPen(QPen(ink, 1.5));
     p.setBrush(navy);
     p.drawRoundedRect(QRectF(help.adjusted(4, 6, -4, -6)), 6, 6);
     p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 30, QFont::Bold));
+    p.setFont(face(30, true));
     p.drawText(help, Qt::AlignCenter, QStringLiteral("?"));
     caption(p, help, QStringLiteral("&Help"));
     return pm;
 }
 
-QPixmap newplan()
+QPixmap newplan(qreal scale)
 {
-    QPixmap pm(650, 532);
+    QPixmap pm(qCeil(650 * scale), qCeil(532 * scale));
     pm.fill(paper);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QLinearGradient g(0, 0, 650, 0);
     g.setColorAt(0, navy);
     g.setColorAt(1, QColor(52, 110, 170));
     p.fillRect(0, 0, 650, 104, g);
     p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 18, QFont::Bold));
+    p.setFont(face(18, true));
     p.drawText(QRect(20, 10, 610, 44), Qt::AlignCenter, QStringLiteral("Your new plan is ready!"));
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 11));
+    p.setFont(face(11));
     p.drawText(QRect(20, 66, 296, 25), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Start writing from the"));
     // The menu's name, where a click closes this window.
     p.setBrush(gold);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRect(321, 66, 114, 25), 5, 5);
     p.setPen(navy);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 8, QFont::Bold));
+    p.setFont(face(8, true));
     p.drawText(QRect(321, 66, 114, 25), Qt::AlignCenter, QStringLiteral("Create/Edit Plan"));
     p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 11));
+    p.setFont(face(11));
     p.drawText(QRect(440, 66, 190, 25), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("menu."));
     menuBarWindow(p, QRect(40, 130, 400, 200), true);
     p.setPen(ink);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10));
+    p.setFont(face(10));
     p.drawText(QRect(460, 140, 170, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("The Create/Edit Plan menu follows the outline of a business plan. Each section "
                               "offers its instructions, an example and your own copy to open and edit."));
@@ -239,16 +253,17 @@ QPixmap newplan()
     return pm;
 }
 
-QPixmap lastedit()
+QPixmap lastedit(qreal scale)
 {
-    QPixmap pm(650, 532);
+    QPixmap pm(qCeil(650 * scale), qCeil(532 * scale));
     pm.fill(paper);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     titleBand(p, 650, 96, QStringLiteral("Welcome back!"),
               QStringLiteral("Your plan is open. Here are three ways to carry on."));
     p.setPen(ink);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
+    p.setFont(face(10, true));
     p.drawText(QRect(40, 110, 560, 20), Qt::AlignLeft,
                QStringLiteral("1. Pick a section from the Create/Edit Plan menu"));
     menuBarWindow(p, QRect(40, 136, 520, 196), true);
@@ -256,14 +271,14 @@ QPixmap lastedit()
     p.setPen(QPen(ink, 1));
     p.setBrush(QColor(220, 224, 232));
     p.drawRoundedRect(QRect(498, 300, 46, 20), 3, 3);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 8));
+    p.setFont(face(8));
     p.drawText(QRect(498, 300, 46, 20), Qt::AlignCenter, QStringLiteral("Close"));
     // 2. The last document: a pot of gold.
     p.setPen(QPen(ink, 1.5));
     p.setBrush(QColor(255, 248, 225));
     p.drawRoundedRect(QRect(30, 352, 260, 170), 10, 10);
     p.setPen(ink);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
+    p.setFont(face(10, true));
     p.drawText(QRect(40, 358, 240, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("2. Open the last document you edited"));
     const QRect pot(107, 424, 103, 95);
@@ -280,10 +295,10 @@ QPixmap lastedit()
     const QRect box(306, 372, 307, 148);
     p.setBrush(QColor(232, 242, 232));
     p.drawRoundedRect(box, 10, 10);
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 10, QFont::Bold));
+    p.setFont(face(10, true));
     p.drawText(box.adjusted(12, 8, -12, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("3. Reach any section of your plan through the checklist"));
-    p.setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    p.setFont(face(9));
     const char *rows[] = {"Cover Sheet", "Executive Summary", "Organizational Plan"};
     for (int i = 0; i < 3; ++i) {
         const int y = box.top() + 60 + i * 24;
@@ -302,14 +317,27 @@ QPixmap lastedit()
 
 } // namespace
 
-QPixmap startPicture(const QString &page)
+qreal startPictureScale()
+{
+    // The pages are laid out for a font of up to 10 points; a larger one enlarges them by as
+    // much, as far as the screen has room for the largest page and the window's buttons.
+    const qreal points = QFontInfo(QApplication::font()).pointSizeF();
+    qreal scale = std::max(1.0, points / 10.0);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        scale = std::min(scale, std::max(1.0, std::min(room.width() * 0.95 / 650, room.height() * 0.85 / 532)));
+    }
+    return scale;
+}
+
+QPixmap startPicture(const QString &page, qreal scale)
 {
     if (page.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
-        return start1();
+        return start1(scale);
     if (page.compare(QLatin1String("newplan"), Qt::CaseInsensitive) == 0)
-        return newplan();
+        return newplan(scale);
     if (page.compare(QLatin1String("lastedit"), Qt::CaseInsensitive) == 0)
-        return lastedit();
+        return lastedit(scale);
     return QPixmap();
 }
 

@@ -17,9 +17,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QtMath>
 
 #include "main_fixture.h"
 
@@ -36,6 +39,8 @@ private slots:
     void hitTest();
     void layout_data();
     void layout();
+    void growsWithTheFont_data();
+    void growsWithTheFont();
     void pageStaysUp_data();
     void pageStaysUp();
     void openLastOpensThePlan();
@@ -146,6 +151,53 @@ void TstStartScreen::layout()
     QVERIFY(s.cmdExit->y() > s.Label1->geometry().bottom());
     QVERIFY(s.cmdExit->geometry().bottom() < s.height());
     QCOMPARE(s.currentPage(), page);
+}
+
+void TstStartScreen::growsWithTheFont_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QSize>("design");
+    QTest::newRow("start1") << "start1" << QSize(600, 491);
+    QTest::newRow("newplan") << "newplan" << QSize(650, 532);
+}
+
+// With a large application font the page is drawn larger by as much, so that its captions keep
+// their room; its regions, the hint line and the buttons follow.
+void TstStartScreen::growsWithTheFont()
+{
+    QFETCH(QString, page);
+    QFETCH(QSize, design);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QFont f = before;
+    f.setPointSize(14);
+    QApplication::setFont(f);
+    frmShowPicture s;
+    s.setPicture(page, true, true, true);
+    QVERIFY2(s.scale() >= 1.3, qPrintable(QString::number(s.scale())));
+    QCOMPARE(s.Picture1->width(), qCeil(design.width() * s.scale()));
+    QCOMPARE(s.Picture1->height(), qCeil(design.height() * s.scale()));
+    QCOMPARE(s.width(), s.Picture1->width());
+    QVERIFY(s.Label1->height() >= s.Label1->fontMetrics().height());
+    QVERIFY(s.cmdExit->height() >= s.cmdExit->sizeHint().height());
+    QVERIFY(s.cmdExit->geometry().bottom() < s.height());
+    // Each region's tile covers its part of the larger picture, and the pointer finds it there.
+    QCOMPARE(s.tiles().size(), s.hotRegions().size());
+    for (int i = 0; i < s.tiles().size(); ++i) {
+        const QRect design = s.hotRegions()[i].rect;
+        const QRect tile = s.tiles()[i]->geometry();
+        QVERIFY(qAbs(tile.width() - design.width() * s.scale()) <= 1);
+        QVERIFY(qAbs(tile.left() - design.left() * s.scale()) <= 1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(tile.center()), s.Picture1->mapToGlobal(QPointF(tile.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.Picture1, &move);
+        QCOMPARE(s.currentRegion(), s.hotRegions()[i].name);
+    }
+    // The usual font draws the page at its design size.
+    QApplication::setFont(before);
+    frmShowPicture usual;
+    usual.setPicture(page, true, true, true);
+    QCOMPARE(usual.Picture1->size(), design);
 }
 
 void TstStartScreen::pageStaysUp_data()
