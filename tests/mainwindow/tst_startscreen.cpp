@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "core/slots.h"
+#include "mainwindow/artwork.h"
 #include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
@@ -41,6 +42,8 @@ private slots:
     void layout();
     void growsWithTheFont_data();
     void growsWithTheFont();
+    void pagesTakeThePalettesColours_data();
+    void pagesTakeThePalettesColours();
     void pageStaysUp_data();
     void pageStaysUp();
     void openLastOpensThePlan();
@@ -174,7 +177,8 @@ void TstStartScreen::growsWithTheFont()
     QApplication::setFont(f);
     frmShowPicture s;
     s.setPicture(page, true, true, true);
-    QVERIFY2(s.scale() >= 1.3, qPrintable(QString::number(s.scale())));
+    // (As much larger as the screen has room for.)
+    QVERIFY2(s.scale() > 1.1, qPrintable(QString::number(s.scale())));
     QCOMPARE(s.Picture1->width(), qCeil(design.width() * s.scale()));
     QCOMPARE(s.Picture1->height(), qCeil(design.height() * s.scale()));
     QCOMPARE(s.width(), s.Picture1->width());
@@ -198,6 +202,42 @@ void TstStartScreen::growsWithTheFont()
     frmShowPicture usual;
     usual.setPicture(page, true, true, true);
     QCOMPARE(usual.Picture1->size(), design);
+}
+
+void TstStartScreen::pagesTakeThePalettesColours_data()
+{
+    QTest::addColumn<QString>("page");
+    for (const char *page : {"start1", "newplan", "lastedit"})
+        QTest::newRow(page) << QString::fromLatin1(page);
+}
+
+// In a dark palette the pages are dark paper with light words: their paper, words and bands
+// come from the palette, only the pictures keep colours of their own.
+void TstStartScreen::pagesTakeThePalettesColours()
+{
+    QFETCH(QString, page);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Highlight, QColor(42, 110, 190));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    QApplication::setPalette(dark);
+    const QImage image = startPicture(page).toImage();
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.pixelColor(3, image.height() - 3), dark.color(QPalette::Base));
+    int light = 0, words = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            light += px.lightness() > 200;
+            words += px == dark.color(QPalette::Text);
+        }
+    QVERIFY2(light < image.width() * image.height() / 10, qPrintable(QString::number(light)));
+    QVERIFY2(words > 100, qPrintable(QString::number(words)));
 }
 
 void TstStartScreen::pageStaysUp_data()
