@@ -424,7 +424,7 @@ QIcon toolbarIcon(const QString &key)
             for (int c = 0; c < 3; ++c)
                 p.drawRect(QRectF(6 + c * 4.3, 11 + r * 3.6, 3, 2.6));
     } else if (key == QLatin1String("wizard")) {
-        p.setPen(QPen(QColor(110, 70, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(rt::toolbarInk(), 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 21), QPointF(15, 10));
         star(p, QPointF(17, 7), 6, 2.5, gold);
     }
