@@ -161,6 +161,8 @@ private slots:
     void computesWithoutErrors();
     void captureLeavesNoBrokenReference_data();
     void captureLeavesNoBrokenReference();
+    void notesUnderAStatementDoNotPrint_data();
+    void notesUnderAStatementDoNotPrint();
 };
 
 void TstWorkbookTemplates::sheetsInOrder_data()
@@ -595,6 +597,66 @@ void TstWorkbookTemplates::captureLeavesNoBrokenReference()
                     broken << QStringLiteral("%1!%2 %3").arg(w.sheetName(s), cellName(r, c), f);
             }
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+void TstWorkbookTemplates::notesUnderAStatementDoNotPrint_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheetName"); // empty: the book's only sheet
+    QTest::addColumn<QString>("note");      // how the note under the statement begins
+    QTest::newRow("prior balance sheet") << "LINKED-E.VTS"
+                                         << "PriorBalance"
+                                         << "Blue figures are entries";
+    QTest::newRow("cash flow") << "LINKED-E.VTS"
+                               << "CashFlow"
+                               << "Enter the starting cash";
+    QTest::newRow("projected balance sheet") << "LINKED.VTS"
+                                             << "ProjBalance"
+                                             << "Blue figures are entries";
+    QTest::newRow("budget") << "LINKED.VTS"
+                            << "BudgetQ1"
+                            << "A positive variance";
+    QTest::newRow("profit and loss worksheet") << "PL-1.XLS"
+                                               << ""
+                                               << "Blue figures are entries";
+    QTest::newRow("three-year worksheet") << "THREEYR.XLS"
+                                          << ""
+                                          << "Enter each year's figures";
+    QTest::newRow("cash flow worksheet, two lines") << "PROFORM.XLS"
+                                                    << ""
+                                                    << "Enter the starting cash";
+}
+
+// The notes under a statement tell the user how to fill it in: the sheet's print area leaves them
+// out and takes in everything else the sheet shows.
+void TstWorkbookTemplates::notesUnderAStatementDoNotPrint()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheetName);
+    QFETCH(QString, note);
+    auto book = load(file);
+    int s = 1;
+    if (!sheetName.isEmpty())
+        while (s <= book->numSheets() && book->sheetName(s) != sheetName)
+            ++s;
+    QVERIFY(s <= book->numSheets());
+    book->setSheet(s);
+    QString area = book->printArea();
+    area.remove(QLatin1Char('$'));
+    Range printed;
+    QVERIFY2(parseRange(area, &printed), qPrintable(area));
+    bool noteSeen = false;
+    for (int r = 1; r <= book->lastRowOf(s); ++r)
+        for (int c = 1; c <= book->lastColOf(s); ++c) {
+            const QString text = book->textSRC(s, r, c);
+            if (text.isEmpty())
+                continue;
+            const bool inside = r >= printed.row1 && r <= printed.row2 && c >= printed.col1 && c <= printed.col2;
+            const bool isNote = text.startsWith(note) || (noteSeen && r > printed.row2);
+            noteSeen = noteSeen || text.startsWith(note);
+            QVERIFY2(inside != isNote, qPrintable(QStringLiteral("%1 %2: %3").arg(cellName(r, c), area, text)));
+        }
+    QVERIFY(noteSeen);
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookTemplates)

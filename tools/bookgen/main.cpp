@@ -415,6 +415,13 @@ private:
             if (w.size() != 3)
                 fail(QStringLiteral("fit WIDE TALL"));
             m_book.setPrintScale(100, true, w[1].toInt(), w[2].toInt());
+        } else if (head == QLatin1String("print")) {
+            needSheet();
+            if (w.size() != 2)
+                fail(QStringLiteral("print RANGE"));
+            const Range r = range(w[1]);
+            m_book.setPrintArea(cellName(r.row1, r.col1, true, true) + QLatin1Char(':') +
+                                cellName(r.row2, r.col2, true, true));
         } else if (head == QLatin1String("gridlines")) {
             needSheet();
             m_book.setShowGridLines(w.value(1) != QLatin1String("off"));
