@@ -233,7 +233,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     for (int r = 1; r < rows; ++r)
         left = std::min(left, items[firstRow + r].row.left);
     for (int r = 0; r < rows; ++r) {
-        rowCells[r] = rowEdges(items[firstRow + r].row, textWidth);
+        rowCells[r] = rowEdges(items[firstRow + r].row, textWidth, left);
         all.insert(all.end(), rowCells[r].begin(), rowCells[r].end());
     }
     std::sort(all.begin(), all.end());

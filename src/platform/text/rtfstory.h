@@ -84,6 +84,8 @@ struct Row {
 // rightmost edge evenly among the cells. Without edges the cells share the text width.
 constexpr int kMinColumnWidth = 15;
 std::vector<int> rowEdges(const Row &row, int textWidth);
+// The same with the row started at `left` instead of its own start (a table's rows start together).
+std::vector<int> rowEdges(const Row &row, int textWidth, int left);
 
 struct Item {
     bool isRow = false;

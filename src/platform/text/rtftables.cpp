@@ -76,8 +76,13 @@ void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
 
 std::vector<int> rowEdges(const Row &row, int textWidth)
 {
+    return rowEdges(row, textWidth, row.left);
+}
+
+std::vector<int> rowEdges(const Row &row, int textWidth, int rowLeft)
+{
     const int cells = std::max<int>(1, int(row.cells.size()));
-    const qint64 left = row.left;
+    const qint64 left = rowLeft;
     // The room up to the text's right edge: other word processors draw each cell's edges its left
     // padding to the left of its \cellx.
     const qint64 room = textWidth - left + (row.cellPadding.empty() ? CellPadding().left : row.cellPadding[0].left);

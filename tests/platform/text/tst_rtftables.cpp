@@ -271,6 +271,11 @@ void TestRtfTables::writtenFileReadsAgain_data()
     for (int i = 0; i < 80; ++i)
         across += "\\intbl " + QByteArray(60, 'z') + "\\cell ";
     QTest::newRow("cells merged across past the column limit") << across + "\\row}";
+    QTest::newRow("rows starting far apart, in the margin and past the text")
+        << QByteArray("{\\rtf1\\trowd\\trleft-20000\\cellx-30000\\cellx5000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\trleft20000\\cellx25000\\cellx30000\\intbl c\\cell d\\cell\\row"
+                      "\\trowd\\trleft99999\\cellx99999\\intbl e\\cell f\\cell\\row"
+                      "\\trowd\\trleft-99999\\trpaddfl3\\trpaddl5000\\cellx-31000\\intbl h\\cell\\row}");
     QTest::newRow("cells merged across past the right bound")
         << QByteArray("{\\rtf1\\trowd\\cellx1000\\clmgf\\cellx60000\\clmrg\\cellx90000\\clmrg\\cellx95000"
                       "\\intbl a\\cell b\\cell c\\cell d\\cell\\row}");
