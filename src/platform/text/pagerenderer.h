@@ -60,7 +60,7 @@ private:
     mutable std::unique_ptr<PageIndex> m_index;
     // Which footnotes each page draws; made again when the body changed.
     mutable std::unique_ptr<NotePlan> m_notes;
-    const PageIndex *indexOf(QTextDocument *doc) const;
+    PageIndex *indexOf(QTextDocument *doc) const;
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
