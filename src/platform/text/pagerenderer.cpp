@@ -16,7 +16,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace wp {
@@ -361,12 +360,15 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
         if (!t || layout->frameBoundingRect(t).top() >= edge)
             return -1;
         // The row across the edge is the last whose first cell starts above it, or the next.
-        std::vector<int> rows(size_t(t->rows()));
-        std::iota(rows.begin(), rows.end(), 0);
-        const auto next = std::partition_point(rows.begin(), rows.end(), [&](int r) {
-            return layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block()).top() < edge;
-        });
-        const int from = std::max(0, int(next - rows.begin()) - 1);
+        int next = 0;
+        for (int after = t->rows(); next < after;) {
+            const int r = (next + after) / 2;
+            if (layout->blockBoundingRect(doc->findBlock(t->cellAt(r, 0).firstPosition())).top() < edge)
+                next = r + 1;
+            else
+                after = r;
+        }
+        const int from = std::max(0, next - 1);
         for (int r = from; r < std::min(from + 2, t->rows()); ++r) {
             bool above = false, below = false, split = false;
             qreal top = edge;
@@ -377,8 +379,9 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
                     return -1;
                 if (cell.row() != r || cell.column() != c)
                     continue;
-                const QTextBlock first = cell.firstCursorPosition().block();
-                const QTextBlock last = cell.lastCursorPosition().block();
+                // Blocks by position: a cursor would shape the line it stands in.
+                const QTextBlock first = doc->findBlock(cell.firstPosition());
+                const QTextBlock last = doc->findBlock(cell.lastPosition());
                 const QTextLayout *fl = first.layout();
                 const QTextLayout *ll = last.layout();
                 if (!fl || !ll || fl->lineCount() == 0 || ll->lineCount() == 0)
