@@ -70,6 +70,7 @@ enum class Word {
     HeaderY,
     FooterY,
     TitlePage,
+    Landscape, // \lndscpsxn: a later section's page turned, kept as read
     // Special characters.
     Paragraph,
     Symbol,

@@ -117,6 +117,9 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     }
     if (ps.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    // The document numbers the sections as the file has them (RtfReader::read).
+    if (ps.section > 0 && size_t(ps.section) <= m_content.sections.size())
+        b.setProperty(SectionProperty, ps.section);
     return b;
 }
 
