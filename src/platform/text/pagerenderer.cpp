@@ -292,8 +292,7 @@ void SectionPlan::build(const TextDocument &doc, qreal pageHeight)
         const QTextBlock b = body->findBlockByNumber(start.block);
         const qreal y = lineTop(b, b.position());
         int page = int((y + kEdge) / pageHeight) + 1;
-        const bool atTop = (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
-                           y - (page - 1) * pageHeight <= kEdge;
+        const bool atTop = startsPage(b) || y - (page - 1) * pageHeight <= kEdge;
         if (!atTop)
             ++page;
         entries.push_back({start.number, page});
@@ -344,6 +343,18 @@ QTextDocument *PageRenderer::headerFooterStory(int page, int kind, int *flag) co
     if (flag)
         *flag = wanted;
     return m_doc.existingHeaderFooter(wanted);
+}
+
+int PageRenderer::pageNumber(int page) const
+{
+    // From the last section before the page that numbers its pages anew.
+    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const Section *s = m_doc.section(it->number);
+        if (it->firstPage <= page && s->pageNumberStart > 0)
+            return s->pageNumberStart + page - it->firstPage;
+    }
+    return page;
 }
 
 int PageRenderer::headerFooterOnPage(int page, int kind) const
@@ -587,7 +598,7 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         if (!edited) {
             const QList<FieldText> fields = fieldsOf(d);
             if (!fields.isEmpty()) {
-                numbered = numberedCopy(d, fields, page, pageCount());
+                numbered = numberedCopy(d, fields, pageNumber(page), pageCount());
                 d = numbered.get();
             }
         }

@@ -47,6 +47,9 @@ public:
     // the section the page starts in, the first-page one on the first page of a section with a
     // title page; a section without one of its own shows the one of the section before it.
     QTextDocument *headerFooterStory(int page, int kind, int *flag = nullptr) const;
+    // The number page n shows in its header and footer: the page itself, or counted from the
+    // start of a section that numbers its pages anew.
+    int pageNumber(int page) const;
     // Where a header or footer sits on its page, in twips from the page's top-left corner.
     QRectF headerFooterRect(int page, int flag) const;
 

@@ -80,6 +80,9 @@ const ControlWord kWords[] = {
     {"footery", W::FooterY, K::PageSetup},
     {"titlepg", W::TitlePage, K::PageSetup},
     {"lndscpsxn", W::Landscape, K::PageSetup},
+    {"pgnrestart", W::PageNumberRestart, K::PageSetup},
+    {"pgncont", W::PageNumberContinue, K::PageSetup},
+    {"pgnstarts", W::PageNumberStart, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},

@@ -369,6 +369,16 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             cell.setFormat(f);
         }
     }
+    // A page break before the table's first paragraph is the table's: the layout breaks the page
+    // before the table rather than inside its first cell.
+    QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
+    if (QTextBlockFormat bf = first.blockFormat(); bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        first.setBlockFormat(bf);
+        tf = table->format();
+        tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(tf);
+    }
     TextDocument::fitRowsToText(table);
     c = table->lastCursorPosition();
     c.movePosition(QTextCursor::NextBlock);

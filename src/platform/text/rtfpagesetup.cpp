@@ -35,9 +35,18 @@ void Parser::pageSetupWord(Word w, Param param)
         (later ? later->titlePage : content.titlePage) = param.on();
         return;
     }
-    if (w == Word::Landscape) {
-        if (later)
+    if (w == Word::Landscape || w == Word::PageNumberRestart || w == Word::PageNumberContinue ||
+        w == Word::PageNumberStart) {
+        if (!later)
+            return;
+        if (w == Word::Landscape)
             later->landscape = param.on();
+        else if (w == Word::PageNumberRestart)
+            later->restart = true;
+        else if (w == Word::PageNumberContinue)
+            later->restart = false;
+        else
+            later->startNumber = clampInt(param.value, 1, kMaxLength);
         return;
     }
     PageSetup &page = later ? later->page : content.page;

@@ -81,7 +81,12 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     }
     // Later sections take the numbers their paragraphs carry, in the file's order.
     for (rtf::SectionRead &section : content.sections) {
-        const int number = doc.addSection(section.page, section.landscape, section.titlePage);
+        Section own;
+        own.page = section.page;
+        own.landscape = section.landscape;
+        own.titlePage = section.titlePage;
+        own.pageNumberStart = section.restart ? section.startNumber : 0;
+        const int number = doc.addSection(own);
         for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
             if (!section.stories[i].present)
                 continue;

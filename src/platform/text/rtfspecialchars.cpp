@@ -49,6 +49,8 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
                     next.page = before.page;
                     next.landscape = before.landscape;
                     next.titlePage = before.titlePage;
+                    next.restart = before.restart;
+                    next.startNumber = before.startNumber;
                 } else {
                     next.page = content.page;
                     next.titlePage = content.titlePage;
@@ -63,7 +65,8 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         if (m_section > 0) {
             SectionRead &s = content.sections[size_t(m_section - 1)];
             s.page = content.page;
-            s.landscape = s.titlePage = false;
+            s.landscape = s.titlePage = s.restart = false;
+            s.startNumber = 1;
         }
         break;
     case Word::SectionBreak:

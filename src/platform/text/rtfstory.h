@@ -111,6 +111,8 @@ struct SectionRead {
     PageSetup page;
     bool landscape = false;
     bool titlePage = false;
+    bool restart = false; // \pgnrestart: its pages are numbered from startNumber
+    int startNumber = 1;
     Story stories[StoryCount];
 };
 

@@ -246,8 +246,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     default:
         break;
     }
-    if ((f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
-        !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
+    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
     for (const QTextOption::Tab &t : f.tabPositions()) {
         if (isDecimalTab(t))
@@ -591,7 +590,7 @@ void Writer::sectionBreak(const QTextBlock &b)
         return;
     m_sectionBlock = b.blockNumber();
     m_out += "\\pard\\sect\\sectd";
-    if (!(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+    if (!startsPage(b))
         word("sbknone");
     const PageSetup &p = s->page;
     word("pgwsxn", p.width);
@@ -606,6 +605,10 @@ void Writer::sectionBreak(const QTextBlock &b)
         word("lndscpsxn");
     if (s->titlePage)
         word("titlepg");
+    if (s->pageNumberStart > 0) {
+        word("pgnrestart");
+        word("pgnstarts", s->pageNumberStart);
+    }
     m_out += '\n';
     for (const auto &h : kHeaderFooters)
         if (const QTextDocument *d = m_doc.existingSectionHeaderFooter(number, h.flag))

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -418,14 +419,22 @@ QTextDocument *TextDocument::headerFooter(int flag)
     return m_hf[i];
 }
 
-int TextDocument::addSection(const PageSetup &page, bool landscape, bool titlePage)
+int TextDocument::addSection(const Section &section)
 {
-    Section s;
-    s.page = page;
-    s.landscape = landscape;
-    s.titlePage = titlePage;
+    Section s = section;
+    s.flags = 0;
+    std::fill(std::begin(s.hf), std::end(s.hf), nullptr);
     m_sections.push_back(s);
     return int(m_sections.size());
+}
+
+bool startsPage(const QTextBlock &block)
+{
+    if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        return true;
+    const QTextTable *table = QTextCursor(block).currentTable();
+    return table && table->firstPosition() == block.position() &&
+           (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
 }
 
 const Section *TextDocument::section(int number) const

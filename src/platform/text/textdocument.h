@@ -140,9 +140,14 @@ struct Section {
     PageSetup page;
     bool landscape = false;
     bool titlePage = false;
-    int flags = 0;                                               // HeaderFooterFlag bits of the stories it defines
+    int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
+    int flags = 0;           // HeaderFooterFlag bits of the stories it defines
     QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index
 };
+
+// Whether a paragraph starts a new page: its own page break, or that of the table it is the first
+// paragraph of.
+bool startsPage(const QTextBlock &block);
 
 // Where a section starts in the body.
 struct SectionStart {
@@ -179,7 +184,9 @@ public:
 
     // The sections after the first, numbered from 1 in the order they were added; the first
     // section is the document's own page setup and headers and footers.
-    int addSection(const PageSetup &page, bool landscape, bool titlePage);
+    // Adds a section with the page setup, title page and numbering of `section` and no headers
+    // or footers yet; returns its number.
+    int addSection(const Section &section);
     int sectionCount() const { return int(m_sections.size()); }
     const Section *section(int number) const;
     // A section's own header or footer for one flag bit; created on first use.

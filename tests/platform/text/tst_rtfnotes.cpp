@@ -415,6 +415,19 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
     QTest::newRow("continuous section")
         << QByteArray("{\\footer\\pard F1\\par}One\\sect\\sectd\\sbknone{\\footer\\pard F2\\par}Two\\par\\page Three")
         << QStringList{"One Two F1", "Three F2"};
+    QTest::newRow("page break before a table")
+        << QByteArray("{\\footer\\pard F1\\par}One\\par\\page\\trowd\\cellx2000\\intbl "
+                      "Cell\\cell\\row\\pard Two")
+        << QStringList{"One F1", "Cell Two F1"};
+    QTest::newRow("a section starting with a table")
+        << QByteArray("{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\trowd\\cellx2000\\intbl "
+                      "Cell\\cell\\row\\pard Two")
+        << QStringList{"One F1", "Cell Two F2"};
+    QTest::newRow("a section numbering its pages anew")
+        << "{\\footer\\pard F1" + page +
+               "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd\\pgnrestart\\pgnstarts5{\\footer\\pard F2" + page +
+               "\\par}\\pard Three\\par\\page Four\\par"
+        << QStringList{"One F1 1", "Two F1 2", "Three F2 5", "Four F2 6"};
 }
 
 void TestRtfNotes::sectionsKeepTheirHeadersAndFooters()
