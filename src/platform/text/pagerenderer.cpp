@@ -333,7 +333,7 @@ QTextDocument *PageRenderer::headerFooterStory(int page, int kind, int *flag) co
         wanted = page == 1 && (flags & first) ? first : kind;
     } else {
         const Section *s = m_doc.section(entries[size_t(at)].number);
-        wanted = s->titlePage && entries[size_t(at)].firstPage == page ? first : kind;
+        wanted = s && s->titlePage && entries[size_t(at)].firstPage == page ? first : kind;
         for (int i = at; i >= 0; --i)
             if (QTextDocument *d = m_doc.existingSectionHeaderFooter(entries[size_t(i)].number, wanted))
                 return d;
@@ -351,7 +351,7 @@ int PageRenderer::pageNumber(int page) const
     const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const Section *s = m_doc.section(it->number);
-        if (it->firstPage <= page && s->pageNumberStart > 0)
+        if (s && it->firstPage <= page && s->pageNumberStart > 0)
             return s->pageNumberStart + page - it->firstPage;
     }
     return page;
