@@ -96,6 +96,18 @@ void showRecentFile(QAction *a, int number, const QString &path)
             menu->setToolTipsVisible(true);
 }
 
+// An entry of the main window's recent-plan list: its number as access key and the plan's name,
+// which the entry's data keeps.
+void showRecentPlan(QAction *a, int number, const QString &plan)
+{
+    QString caption = plan;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    a->setText(QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption);
+    a->setData(plan);
+    a->setEnabled(true);
+    a->setVisible(true);
+}
+
 void refreshWindows(const QVector<QPointer<PlanWindow>> &windows, const QStringList &kept, int max)
 {
     for (int s = 1; s < windows.size(); ++s) {
@@ -178,15 +190,21 @@ void updateRecentList(RecentKind kind, const QString &name)
         mnu(QStringLiteral("mnuFileSepRecent"))->setVisible(!kept.isEmpty());
         for (int i = 1; i <= 5; ++i) {
             QAction *a = mnu(QStringLiteral("mnuFileRecent"), i - 1);
-            const bool on = i <= options.maxRecentPlans && i <= kept.size();
-            if (on)
-                a->setText(kept[i - 1]);
-            a->setEnabled(on);
-            a->setVisible(on);
+            if (i <= options.maxRecentPlans && i <= kept.size()) {
+                showRecentPlan(a, i, kept[i - 1]);
+            } else {
+                a->setEnabled(false);
+                a->setVisible(false);
+            }
         }
         break;
     }
     }
+}
+
+QString recentPlanName(const QAction *entry)
+{
+    return entry->data().toString();
 }
 
 QString recentFilePath(const QAction *entry)
@@ -218,6 +236,7 @@ void loadRecentPlansMenu()
     for (int i = 0; i < 4; ++i) {
         QAction *a = mnu(QStringLiteral("mnuFileRecent"), i);
         a->setText(QString());
+        a->setData(QVariant());
         a->setEnabled(false);
         a->setVisible(false);
     }
@@ -229,10 +248,8 @@ void loadRecentPlansMenu()
             rs.moveFirst();
         else
             rs.moveNext();
-        QAction *a = mnu(QStringLiteral("mnuFileRecent"), filled);
-        a->setText(rs.text(QStringLiteral("filename_tx")));
-        a->setEnabled(true);
-        a->setVisible(true);
+        showRecentPlan(mnu(QStringLiteral("mnuFileRecent"), filled), filled + 1,
+                       rs.text(QStringLiteral("filename_tx")));
     }
     if (filled > 0)
         mnu(QStringLiteral("mnuFileSepRecent"))->setVisible(true);

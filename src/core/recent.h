@@ -19,6 +19,8 @@ void removeRecent(RecentKind kind, const QString &name);
 // The path behind an entry of a window's recent-file list (its caption shows the file's name and
 // plan).
 QString recentFilePath(const QAction *entry);
+// The plan behind an entry of the main window's recent-plan list (its caption is numbered).
+QString recentPlanName(const QAction *entry);
 void removeRecentPlan(const QString &name);
 void loadRecentPlansMenu();
 

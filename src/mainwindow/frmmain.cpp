@@ -17,6 +17,7 @@
 #include "core/openers.h"
 #include "core/planfiles.h"
 #include "core/planstate.h"
+#include "core/recent.h"
 #include "core/services.h"
 #include "core/settingskeys.h"
 #include "core/slots.h"
@@ -701,7 +702,7 @@ void frmMain::mnuFileMasterAbout_Click()
 
 void frmMain::mnuFileRecent_Click(int index)
 {
-    QString name = core::mnu(QStringLiteral("mnuFileRecent"), index)->text();
+    QString name = core::recentPlanName(core::mnu(QStringLiteral("mnuFileRecent"), index));
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
     if (!core::session.currentPlan.isEmpty() && !core::closePlan(core::CloseMode::ByUser))

@@ -62,6 +62,8 @@ frmTerms::frmTerms()
     Label2[2] = new QLabel(QStringLiteral("% Invoice Sales"), this);
     labInvoice = new QLabel(this);
     labInvoice->setObjectName(QStringLiteral("labInvoice"));
+    // Its figure stands where the boxes above and below show theirs.
+    labInvoice->setIndent(labInvoice->fontMetrics().averageCharWidth());
     Label2[1] = new QLabel(QStringLiteral("&Invoice Terms"), this);
     cbInvoice = new QComboBox(this);
     cbInvoice->setObjectName(QStringLiteral("cbInvoice"));
@@ -78,6 +80,7 @@ frmTerms::frmTerms()
     name->addWidget(txtName, 1);
     auto *terms = new QGridLayout;
     terms->setColumnMinimumWidth(0, 1830 / 15);
+    terms->setHorizontalSpacing(2 * labInvoice->fontMetrics().averageCharWidth());
     terms->addWidget(Label2[0], 0, 0);
     terms->addWidget(cbCash, 0, 1, Qt::AlignLeft);
     terms->addWidget(Label2[2], 1, 0);

@@ -4,10 +4,13 @@
 #include "frmterms.h"
 #include "platform/runtime/prompts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <cmath>
 
@@ -39,6 +42,24 @@ QString termsOf(const frmTerms &dlg)
 {
     return dlg.cbInvoice->currentText().left(2);
 }
+// A screen can show two lists, each with a selected row: the one without the focus shows its
+// selection in the palette's quieter colours, so the one the keys act on stands out.
+class SelectionFollowsFocus : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const QWidget *>(parent());
+        if (!view || view->hasFocus()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem quiet = option;
+        quiet.palette.setColor(QPalette::Highlight, option.palette.color(QPalette::Mid));
+        quiet.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+        QStyledItemDelegate::paint(painter, quiet, index);
+    }
+};
 } // namespace
 
 void XalList::setAccessKeys(QChar add, QChar del, QChar edit)
@@ -60,6 +81,11 @@ XalList::XalList(QWidget *parent) : QWidget(parent)
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setItemDelegate(new SelectionFollowsFocus(List1));
+    connect(qApp, &QApplication::focusChanged, List1, [this](QWidget *from, QWidget *to) {
+        if (from == List1 || to == List1)
+            List1->viewport()->update();
+    });
     cmdAddItem = new QPushButton(QStringLiteral("&Add Item"), this);
     cmdAddItem->setObjectName(QStringLiteral("cmdAddItem"));
     cmdDeleteItem = new QPushButton(QStringLiteral("&Delete Item"), this);

@@ -577,14 +577,20 @@ void TstPlanStore::recentPlansMenus()
         updateRecentList(RecentKind::Plans, QString::fromLatin1(p));
     // At most five after an update, four after a reload.
     QVERIFY(mnu("mnuFileRecent", 4)->isVisible());
-    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
+    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("&1 f"));
+    QCOMPARE(mnu("mnuFileRecent", 4)->text(), QStringLiteral("&5 b"));
     loadRecentPlansMenu();
     QVERIFY(mnu("mnuFileRecent", 3)->isVisible());
-    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("f"));
+    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("&1 f"));
+    QCOMPARE(recentPlanName(mnu("mnuFileRecent", 0)), QStringLiteral("f"));
     removeRecentPlan("e"); // leaves a gap; the next update closes it
     QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@3", "c@4", "b@5", "a@6"}));
     updateRecentList(RecentKind::Plans, QString());
     QCOMPARE(recentNames("recentplan"), (QStringList{"f@1", "d@2", "c@3", "b@4", "a@5"}));
+    // An ampersand in a plan's name is shown, not taken for an access key.
+    updateRecentList(RecentKind::Plans, QStringLiteral("Smith & Sons"));
+    QCOMPARE(mnu("mnuFileRecent", 0)->text(), QStringLiteral("&1 Smith && Sons"));
+    QCOMPARE(recentPlanName(mnu("mnuFileRecent", 0)), QStringLiteral("Smith & Sons"));
 }
 
 void TstPlanStore::deletePlanPaths()

@@ -146,7 +146,7 @@ void TstFileCommands::recentPlanSwitchesPlans()
     QAction *first = nullptr;
     int index = -1;
     for (int i = 0; i <= 10 && !first; ++i)
-        if (core::mnu(QStringLiteral("mnuFileRecent"), i)->text() == QLatin1String("First")) {
+        if (core::recentPlanName(core::mnu(QStringLiteral("mnuFileRecent"), i)) == QLatin1String("First")) {
             first = core::mnu(QStringLiteral("mnuFileRecent"), i);
             index = i;
         }
@@ -218,7 +218,7 @@ void TstFileCommands::cancelKeepsThePlan()
     core::loadRecentPlansMenu();
     int index = 0;
     if (item == QLatin1String("mnuFileRecent"))
-        while (core::mnu(item, index)->text() != QLatin1String("Other"))
+        while (core::recentPlanName(core::mnu(item, index)) != QLatin1String("Other"))
             QVERIFY(++index <= 10);
     m_main->runItem(QStringLiteral("mnuCoverBuild"));
     m_main->runItem(QStringLiteral("mnuToc"));

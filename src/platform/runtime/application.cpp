@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <exception>
 
 namespace rt {
@@ -14,11 +15,11 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // No display name: Qt would add it to every title the window manager shows, and each window
     // has its own caption.
     setApplicationName(QStringLiteral("quorvin"));
-    passEnterThroughGroupBoxes();
+    installEnterKeyRules();
 }
 
 namespace {
-class EnterThroughGroupBoxes : public QObject {
+class EnterKeyRules : public QObject {
 public:
     using QObject::QObject;
 
@@ -30,6 +31,14 @@ protected:
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
+        // A focused button that is not the window's default would let Enter go by.
+        if (auto *button = qobject_cast<QPushButton *>(watched)) {
+            if (button->isDefault() || button->autoDefault() || !button->isEnabled() || !button->hasFocus())
+                return false;
+            button->animateClick();
+            event->accept();
+            return true;
+        }
         auto *box = qobject_cast<QGroupBox *>(watched);
         // A box with a check box keeps what the theme gives it.
         if (!box || box->isCheckable() || box->isWindow() || !box->parentWidget())
@@ -44,13 +53,13 @@ protected:
 };
 } // namespace
 
-void passEnterThroughGroupBoxes()
+void installEnterKeyRules()
 {
     // The filter is the application's child: it goes with it.
-    static QPointer<EnterThroughGroupBoxes> installed;
+    static QPointer<EnterKeyRules> installed;
     if (!qApp || installed)
         return;
-    installed = new EnterThroughGroupBoxes(qApp);
+    installed = new EnterKeyRules(qApp);
     qApp->installEventFilter(installed);
 }
 

@@ -14,11 +14,14 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Enter (Return or keypad Enter) in a field inside a group box goes on to the window, where it
-// presses the default button. Some platform themes count Enter among the keys that press a
-// button, and a group box then takes Enter for its check box even when it has none: Enter typed
-// in a field inside a frame never reached the dialog. Installed once per application; the
+// How Enter (Return or keypad Enter) works in every window. Installed once per application; the
 // application object does it for the program.
-void passEnterThroughGroupBoxes();
+// - Enter on a focused push button presses that button, even one that is kept from being the
+//   window's default (such buttons otherwise let Enter go by, and nothing happens).
+// - Enter in a field inside a group box goes on to the window, where it presses the default
+//   button. Some platform themes count Enter among the keys that press a button, and a group box
+//   then takes Enter for its check box even when it has none: Enter typed in a field inside a
+//   frame never reached the dialog.
+void installEnterKeyRules();
 
 } // namespace rt

@@ -180,11 +180,31 @@ struct PageIndex : LayoutDerived {
     std::vector<Piece> flow;
     std::vector<Piece> framed;
     std::vector<qreal> framedReach; // the lowest bottom of framed[0..i]
+    // The paragraphs in tables by the tops of their lines, with the lowest bottom of their lines
+    // so far; made when first asked for, as only whole pages need them, not the editor's view.
+    std::vector<Piece> cells;
+    std::vector<qreal> cellsReach;
+    bool cellsMade = false;
 
     void build(QTextDocument *doc);
+    void makeCells(QTextDocument *doc);
     // The piece of the main flow at `y`: the last one that starts there or above.
     const Piece *flowAt(qreal y) const;
 };
+
+// Where a paragraph's lines lie. The layout's block rectangle is its position and size only; the
+// paginator moves lines that would cross a page edge down inside it, so the last line can end
+// below that rectangle.
+static QRectF linesRect(QTextDocument *doc, const QTextBlock &b)
+{
+    const QRectF r = doc->documentLayout()->blockBoundingRect(b);
+    const QTextLayout *layout = b.layout();
+    if (layout->lineCount() == 0)
+        return r;
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return QRectF(r.left(), r.top() + first.y(), r.width(), last.y() + last.height() - first.y());
+}
 
 void PageIndex::build(QTextDocument *doc)
 {
@@ -214,6 +234,32 @@ void PageIndex::build(QTextDocument *doc)
         reach = std::max(reach, piece.bottom);
         framedReach.push_back(reach);
     }
+    cells.clear();
+    cellsReach.clear();
+    cellsMade = false;
+}
+
+void PageIndex::makeCells(QTextDocument *doc)
+{
+    cellsMade = true;
+    for (const Piece &table : flow) {
+        if (!table.table)
+            continue;
+        const QTextFrame *frame = doc->frameAt(doc->findBlockByNumber(table.block).position());
+        for (QTextBlock b = doc->findBlockByNumber(table.block); b.isValid() && b.position() <= frame->lastPosition();
+             b = b.next()) {
+            if (!b.layout() || b.layout()->lineCount() == 0)
+                continue;
+            const QRectF r = linesRect(doc, b);
+            cells.push_back({r.top(), r.bottom(), b.blockNumber()});
+        }
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const Piece &a, const Piece &b) { return a.top < b.top; });
+    qreal reach = std::numeric_limits<qreal>::lowest();
+    for (const Piece &piece : cells) {
+        reach = std::max(reach, piece.bottom);
+        cellsReach.push_back(reach);
+    }
 }
 
 const PageIndex::Piece *PageIndex::flowAt(qreal y) const
@@ -227,7 +273,7 @@ PageRenderer::PageRenderer(TextDocument &doc) : m_doc(doc) {}
 
 PageRenderer::~PageRenderer() = default;
 
-const PageIndex *PageRenderer::indexOf(QTextDocument *doc) const
+PageIndex *PageRenderer::indexOf(QTextDocument *doc) const
 {
     // Only the body is long enough to need one.
     if (doc != m_doc.body())
@@ -258,14 +304,23 @@ qreal PageRenderer::bodyTop(int page) const
     return qreal(page - 1) * m_doc.bodyPage().bodyHeight();
 }
 
-// The top of the line that holds a position of a block, in the story's coordinates.
-static qreal lineTop(const QTextBlock &block, int position)
+// Where a line of a block stands for the page it is on, below the block's top: just under its
+// top, where the paginator put it. Exact line spacing smaller than the font draws a line's top
+// above its place (above the edge of the page it starts): such a line stands at its baseline.
+static qreal lineMark(const QTextBlock &block, const QTextLine &line)
+{
+    const bool exact = block.blockFormat().lineHeightType() == QTextBlockFormat::FixedHeight;
+    return line.y() + (exact ? line.ascent() : kEdge);
+}
+
+// The mark of the line that holds a position of a block, in the story's coordinates.
+static qreal lineMark(const QTextBlock &block, int position)
 {
     qreal y = block.document()->documentLayout()->blockBoundingRect(block).top();
     if (QTextLayout *layout = block.layout()) {
         const QTextLine line = layout->lineForTextPosition(position - block.position());
         if (line.isValid())
-            y += line.y();
+            y += lineMark(block, line);
     }
     return y;
 }
@@ -277,7 +332,7 @@ int PageRenderer::pageOfPosition(int position) const
     const QTextBlock block = doc->findBlock(position);
     if (!block.isValid())
         return 1;
-    const qreal y = lineTop(block, position);
+    const qreal y = lineMark(block, position);
     const int page = int(y / m_doc.bodyPage().bodyHeight()) + 1;
     return std::clamp(page, 1, pageCount());
 }
@@ -290,9 +345,9 @@ void SectionPlan::build(const TextDocument &doc, qreal pageHeight)
     QTextDocument *body = doc.body();
     for (const SectionStart &start : doc.sectionStarts()) {
         const QTextBlock b = body->findBlockByNumber(start.block);
-        const qreal y = lineTop(b, b.position());
-        int page = int((y + kEdge) / pageHeight) + 1;
-        const bool atTop = startsPage(b) || y - (page - 1) * pageHeight <= kEdge;
+        const qreal y = lineMark(b, b.position());
+        int page = int(y / pageHeight) + 1;
+        const bool atTop = startsPage(b) || y - (page - 1) * pageHeight <= 2 * kEdge;
         if (!atTop)
             ++page;
         entries.push_back({start.number, page});
@@ -677,8 +732,8 @@ void PageRenderer::fitFootnotes() const
                 const QTextFragment f = it.fragment();
                 if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                     continue;
-                const qreal y = lineTop(b, f.position());
-                const int page = std::clamp(int((y + kEdge) / height) + 1, 1, pages);
+                const qreal y = lineMark(b, f.position());
+                const int page = std::clamp(int(y / height) + 1, 1, pages);
                 Note note;
                 note.mark = f.text();
                 note.format = f.charFormat();
@@ -712,7 +767,7 @@ void PageRenderer::fitFootnotes() const
             for (int i = 0; i < b.layout()->lineCount(); ++i) {
                 const QTextLine line = b.layout()->lineAt(i);
                 const qreal lineTop = top + line.y();
-                const int page = std::clamp(int((lineTop + kEdge) / height), 0, pages - 1);
+                const int page = std::clamp(int((top + lineMark(b, line)) / height), 0, pages - 1);
                 qreal &reach = m_notes->overhang[size_t(page)];
                 reach = std::clamp(lineTop + line.height() - (page + 1) * height, reach, qreal(720));
             }
@@ -801,37 +856,41 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     p->restore();
 }
 
-// Where a paragraph's lines lie. The layout's block rectangle is its position and size only; the
-// paginator moves lines that would cross a page edge down inside it, so the last line can end
-// below that rectangle.
-static QRectF linesRect(QTextDocument *doc, const QTextBlock &b)
+// The paragraphs whose lines run over the edge at `y`: the main flow's there and those in table
+// cells.
+static std::vector<QTextBlock> blocksAcross(QTextDocument *doc, PageIndex *index, qreal y)
 {
-    const QRectF r = doc->documentLayout()->blockBoundingRect(b);
-    const QTextLayout *layout = b.layout();
-    if (layout->lineCount() == 0)
-        return r;
-    const QTextLine first = layout->lineAt(0);
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    return QRectF(r.left(), r.top() + first.y(), r.width(), last.y() + last.height() - first.y());
-}
-
-// The paragraph of the main flow whose lines run over the edge at `y`: some start above, some below.
-static QTextBlock blockAcross(QTextDocument *doc, const PageIndex *index, qreal y)
-{
-    QTextBlock b;
-    if (index) {
-        const PageIndex::Piece *piece = index->flowAt(y);
-        if (!piece || piece->table)
-            return {};
-        b = doc->findBlockByNumber(piece->block);
-    } else {
-        const int position = doc->documentLayout()->hitTest(QPointF(0, y), Qt::FuzzyHit);
-        b = doc->findBlock(std::max(0, position));
+    std::vector<QTextBlock> found;
+    const auto take = [&](const QTextBlock &b) {
+        if (!b.isValid() || doc->frameAt(b.position()) != doc->rootFrame())
+            return;
+        const QRectF r = linesRect(doc, b);
+        if (r.top() < y && r.bottom() > y)
+            found.push_back(b);
+    };
+    if (!index) {
+        take(doc->findBlock(std::max(0, doc->documentLayout()->hitTest(QPointF(0, y), Qt::FuzzyHit))));
+        return found;
     }
-    if (!b.isValid() || doc->frameAt(b.position()) != doc->rootFrame())
-        return {};
-    const QRectF r = linesRect(doc, b);
-    return r.top() < y && r.bottom() > y ? b : QTextBlock();
+    // The piece that starts at or above the edge, and the next: its lines may begin above its top.
+    if (const PageIndex::Piece *piece = index->flowAt(y)) {
+        for (const PageIndex::Piece *at = piece; at < piece + 2 && at < index->flow.data() + index->flow.size(); ++at)
+            if (!at->table)
+                take(doc->findBlockByNumber(at->block));
+    } else if (!index->flow.empty() && !index->flow.front().table) {
+        take(doc->findBlockByNumber(index->flow.front().block));
+    }
+    if (!index->cellsMade)
+        index->makeCells(doc);
+    const auto from = std::upper_bound(index->cellsReach.begin(), index->cellsReach.end(), y);
+    for (size_t i = size_t(from - index->cellsReach.begin()); i < index->cells.size(); ++i) {
+        const PageIndex::Piece &cell = index->cells[i];
+        if (cell.top >= y)
+            break;
+        if (cell.bottom > y)
+            found.push_back(doc->findBlockByNumber(cell.block));
+    }
+    return found;
 }
 
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
@@ -841,23 +900,44 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     ctx.palette.setColor(QPalette::Text, Qt::black);
     // The layout draws every line that touches the clip, and with it the last line above the
     // clip: hidden by the painter's clip, a PDF would still carry their text on two pages. Lines
-    // starting exactly at the bottom edge belong to the next page.
-    ctx.clip = clip.adjusted(0, 0, 0, -kEdge);
+    // starting exactly at the bottom edge belong to the next page, paragraphs ending exactly at
+    // the top edge to the page before.
+    ctx.clip = clip.adjusted(0, kEdge, 0, -kEdge);
     const bool decorated = editing && (o.cursorPosition >= 0 || !o.selections.isEmpty());
-    const QTextBlock across = decorated ? QTextBlock() : blockAcross(doc, indexOf(doc), clip.top());
-    if (across.isValid()) {
-        // The paragraph that comes over from the page before: its lines of this page drawn here,
-        // the layout drawing from below it on.
-        const QRectF r = doc->documentLayout()->blockBoundingRect(across);
-        QTextLayout *layout = across.layout();
-        p->setPen(Qt::black);
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const qreal y = r.top() + line.y();
-            if (y >= clip.top() - kEdge && y < ctx.clip.bottom())
-                line.draw(p, r.topLeft());
+    std::vector<QTextBlock> hidden;
+    if (!decorated) {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        PageIndex *index = indexOf(doc);
+        // A line at the page's foot whose top reaches above the edge though it belongs to the
+        // next page stays off this one.
+        if (index) {
+            for (const QTextBlock &b : blocksAcross(doc, index, clip.bottom())) {
+                const QPointF at = layout->blockBoundingRect(b).topLeft();
+                for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                    const QTextLine line = b.layout()->lineAt(i);
+                    const qreal top = at.y() + line.y();
+                    if (top < ctx.clip.bottom() && at.y() + lineMark(b, line) >= clip.bottom())
+                        ctx.clip.setBottom(top - kEdge);
+                }
+            }
         }
-        ctx.clip.setTop(linesRect(doc, across).bottom() + kEdge);
+        // A paragraph that comes over from the page before: its lines of this page drawn here,
+        // the layout leaving it out (it would draw the line above the page as well).
+        p->setPen(Qt::black);
+        for (QTextBlock b : blocksAcross(doc, index, clip.top())) {
+            const QPointF at = layout->blockBoundingRect(b).topLeft();
+            const QTextLayout *lines = b.layout();
+            if (lines->lineCount() == 0 || at.y() + lineMark(b, lines->lineAt(0)) >= clip.top())
+                continue; // it begins on this page
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const qreal mark = at.y() + lineMark(b, line);
+                if (mark >= clip.top() && mark < clip.bottom())
+                    line.draw(p, at);
+            }
+            b.setVisible(false);
+            hidden.push_back(b);
+        }
     }
     if (editing) {
         ctx.cursorPosition = o.cursorPosition;
@@ -865,6 +945,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     if (ctx.clip.height() > 0)
         doc->documentLayout()->draw(p, ctx);
+    for (QTextBlock b : hidden)
+        b.setVisible(true);
     drawFrames(p, doc, clip);
     drawGuides(p, doc, clip, o);
 }

@@ -70,7 +70,7 @@ private:
     mutable std::unique_ptr<PageIndex> m_index;
     // Which footnotes each page draws; made again when the body changed.
     mutable std::unique_ptr<NotePlan> m_notes;
-    const PageIndex *indexOf(QTextDocument *doc) const;
+    PageIndex *indexOf(QTextDocument *doc) const;
     // The pages on which the later sections' headers and footers begin; made again when the body
     // changed.
     mutable std::unique_ptr<SectionPlan> m_sections;

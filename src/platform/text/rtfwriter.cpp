@@ -385,14 +385,15 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             continue;
         }
         if (cf.hasProperty(FootnoteProperty)) {
-            // The reference mark is numbered by the reader; the footnote follows it.
+            // The reference mark is numbered by the reader; the footnote follows it within the
+            // mark's group, which gives the mark its font and size when read again.
             m_out += '{';
             charProps(cf, b.document());
             m_out += cf.boolProperty(EndnoteProperty)
-                         ? "\\chftn}{\\footnote\\ftnalt\\pard\\plain\\fs20 {\\super\\chftn} "
-                         : "\\chftn}{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
+                         ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {\\super\\chftn} "
+                         : "\\chftn{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), footnoteFormats(cf), b.document());
-            m_out += '}';
+            m_out += "}}";
             continue;
         }
         if (const int field = cf.intProperty(FieldProperty)) {

@@ -1,5 +1,6 @@
 // Enter typed in a field inside group boxes presses the dialog's default button, once, even where
-// the platform theme makes a group box take Enter for itself.
+// the platform theme makes a group box take Enter for itself; Enter on a focused button presses
+// that button, even one kept from being the default.
 
 #include "platform/runtime/application.h"
 
@@ -36,9 +37,11 @@ protected:
 class TstEnterKey : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { rt::passEnterThroughGroupBoxes(); }
+    void initTestCase() { rt::installEnterKeyRules(); }
     void pressesDefaultButton_data();
     void pressesDefaultButton();
+    void pressesFocusedButton_data();
+    void pressesFocusedButton();
 };
 
 void TstEnterKey::pressesDefaultButton_data()
@@ -77,6 +80,41 @@ void TstEnterKey::pressesDefaultButton()
     field->setFocus();
     QTest::keyClick(field, Qt::Key(key));
     QCOMPARE(pressed, 1);
+}
+
+void TstEnterKey::pressesFocusedButton_data()
+{
+    QTest::addColumn<bool>("autoDefault"); // of the focused button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected"); // which button Enter pressed: F focused, D default
+    QTest::newRow("kept from being default") << false << int(Qt::Key_Return) << "F";
+    QTest::newRow("kept from being default, keypad Enter") << false << int(Qt::Key_Enter) << "F";
+    QTest::newRow("auto default") << true << int(Qt::Key_Return) << "F";
+}
+
+void TstEnterKey::pressesFocusedButton()
+{
+    QFETCH(bool, autoDefault);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+    ok->setDefault(true);
+    auto *other = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+    other->setAutoDefault(autoDefault);
+    layout->addWidget(ok);
+    layout->addWidget(other);
+    QString pressed;
+    connect(ok, &QPushButton::clicked, this, [&] { pressed += u'D'; });
+    connect(other, &QPushButton::clicked, this, [&] { pressed += u'F'; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key(key));
+    QTRY_COMPARE(pressed, expected);
+    QTest::qWait(50);
+    QCOMPARE(pressed, expected); // pressed once
 }
 
 QTEST_MAIN(TstEnterKey)

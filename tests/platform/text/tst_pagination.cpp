@@ -436,6 +436,62 @@ void TestPagination::linesOnOnePage_data()
         for (int r = 0; r < 150; ++r)
             t->cellAt(r, 1).firstCursorPosition().insertText(QStringLiteral("w%1").arg(r, 4, 10, QLatin1Char('0')));
     });
+    // Lines of exactly 12 points, less than the font's own height, fill the 9-inch body to its
+    // bottom edge: the first line of the next page reaches above that edge.
+    QTest::newRow("exact line spacing") << Builder([](wp::TextDocument &d) {
+        QByteArray rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margt1440\\margb1440 ";
+        for (int i = 0; i < 240; i += 2)
+            rtf += QStringLiteral("\\pard\\sl-240\\slmult0 w%1 w%2\\par ")
+                       .arg(i, 4, 10, QLatin1Char('0'))
+                       .arg(i + 1, 4, 10, QLatin1Char('0'))
+                       .toLatin1();
+        QVERIFY(d.loadRtf(rtf + "}").ok());
+    });
+    // A paragraph whose last line ends exactly at the first page's bottom edge, the space after
+    // the first one made to fit.
+    QTest::newRow("paragraph ending at the page edge") << Builder([](wp::TextDocument &d) {
+        const auto rtf = [](int space) {
+            QByteArray text = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margt1440\\margb1440 \\pard\\sa" +
+                              QByteArray::number(space) + " w0000\\par";
+            for (int i = 1; i < 160; i += 2)
+                text += QStringLiteral("\\pard\\sa120 w%1 w%2\\par ")
+                            .arg(i, 4, 10, QLatin1Char('0'))
+                            .arg(i + 1, 4, 10, QLatin1Char('0'))
+                            .toLatin1();
+            return text + "}";
+        };
+        QVERIFY(d.loadRtf(rtf(0)).ok());
+        const qreal edge = d.bodyPage().bodyHeight();
+        qreal reach = 0;
+        for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next()) {
+            const QTextLine last = b.layout()->lineAt(b.layout()->lineCount() - 1);
+            const qreal bottom = d.body()->documentLayout()->blockBoundingRect(b).top() + last.y() + last.height();
+            if (bottom <= edge)
+                reach = std::max(reach, bottom);
+        }
+        QVERIFY(d.loadRtf(rtf(int(edge - reach))).ok());
+    });
+    // A cell's paragraph longer than a page goes on over the page edge, in a plain row and in a
+    // row whose first two cells are merged.
+    for (const char *merge : {"", "\\clmgf"}) {
+        QTest::addRow("long cell%s", *merge ? " merged across" : "") << Builder([merge](wp::TextDocument &d) {
+            QByteArray rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margt1440\\margb1440 \\pard w0000\\par";
+            rtf += "\\trowd\\trgaph108";
+            rtf += merge;
+            rtf += "\\cellx3120";
+            rtf += *merge ? "\\clmrg" : "";
+            rtf += "\\cellx6240\\cellx9360\\pard\\intbl ";
+            int word = 1;
+            for (; word < 1500; ++word)
+                rtf += QStringLiteral("w%1 ").arg(word, 4, 10, QLatin1Char('0')).toLatin1();
+            rtf += QStringLiteral("\\cell w%1\\cell w%2\\cell\\row\\pard w%3\\par}")
+                       .arg(word, 4, 10, QLatin1Char('0'))
+                       .arg(word + 1, 4, 10, QLatin1Char('0'))
+                       .arg(word + 2, 4, 10, QLatin1Char('0'))
+                       .toLatin1();
+            QVERIFY(d.loadRtf(rtf).ok());
+        });
+    }
 }
 
 void TestPagination::linesOnOnePage()

@@ -83,6 +83,8 @@ private slots:
     void initTestCase();
     void footnotesAreKept();
     void footnotesKeepTheirFormats();
+    void noteFontsSurviveSaves_data();
+    void noteFontsSurviveSaves();
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
@@ -196,6 +198,59 @@ void TestRtfNotes::footnotesKeepTheirFormats()
             reddish += c.red() > 150 && c.green() < 80 && c.blue() < 80;
         }
     QVERIFY(reddish > 0);
+}
+
+void TestRtfNotes::noteFontsSurviveSaves_data()
+{
+    // The mark's group holds the note, as Writer writes it; the mark and the note in fonts other
+    // than the document's first.
+    QTest::addColumn<QByteArray>("note");
+    QTest::newRow("footnote") << QByteArray("\\footnote");
+    QTest::newRow("endnote") << QByteArray("\\footnote\\ftnalt");
+}
+
+void TestRtfNotes::noteFontsSurviveSaves()
+{
+    QFETCH(QByteArray, note);
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}"
+                           "{\\f2\\fmodern Courier New;}}\\pard\\plain\\f0\\fs24 Growth{\\f2\\fs16\\super\\chftn{" +
+                           note +
+                           "\\pard\\plain\\f1\\fs20{\\super\\chftn} Source: {\\f0\\i survey} and {\\f2\\fs18 "
+                           "till} data.}} rises.\\par}";
+    const auto describe = [](wp::TextDocument &d) {
+        QTextCharFormat f;
+        for (auto it = d.body()->begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty))
+                f = it.fragment().charFormat();
+        QStringList parts{
+            QStringLiteral("mark %1 %2").arg(f.fontFamilies().toStringList().value(0)).arg(f.fontPointSize())};
+        const QString text = f.stringProperty(wp::FootnoteProperty);
+        for (const QTextLayout::FormatRange &r : wp::footnoteFormats(f))
+            parts << QStringLiteral("%1: %2 %3%4")
+                         .arg(text.mid(r.start, r.length).trimmed(), r.format.fontFamilies().toStringList().value(0))
+                         .arg(r.format.fontPointSize())
+                         .arg(r.format.fontItalic() ? QStringLiteral(" i") : QString());
+        return parts;
+    };
+    wp::TextDocument first;
+    QVERIFY(first.loadRtf(rtf).ok());
+    const QStringList expected{QStringLiteral("mark Courier New 8"),
+                               QStringLiteral("Source:: Arial 10"),
+                               QStringLiteral("survey: Times New Roman 10 i"),
+                               QStringLiteral("and: Arial 10"),
+                               QStringLiteral("till: Courier New 9"),
+                               QStringLiteral("data.: Arial 10")};
+    QCOMPARE(describe(first), expected);
+    // Saved, opened and saved again twice: the same fonts and sizes, the same file.
+    QByteArray written = first.toRtf();
+    for (int round = 1; round <= 2; ++round) {
+        wp::TextDocument again;
+        QVERIFY(again.loadRtf(written).ok());
+        QCOMPARE(describe(again), expected);
+        const QByteArray rewritten = again.toRtf();
+        QCOMPARE(rewritten, written);
+        written = rewritten;
+    }
 }
 
 void TestRtfNotes::notesThatDoNotFitAreAllPrinted_data()
