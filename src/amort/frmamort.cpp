@@ -38,7 +38,11 @@ QTableWidgetItem *cell(const QString &text, bool bold = false, Qt::Alignment ali
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
-        item->setBackground(QColor(0xE8, 0xEE, 0xF6));
+        // A total row is tinted toward the palette's highlight, light or dark as the table is.
+        const QPalette pal = QApplication::palette();
+        const QColor base = pal.color(QPalette::Base), tint = pal.color(QPalette::Highlight);
+        item->setBackground(QColor((base.red() * 6 + tint.red()) / 7, (base.green() * 6 + tint.green()) / 7,
+                                   (base.blue() * 6 + tint.blue()) / 7));
     }
     return item;
 }

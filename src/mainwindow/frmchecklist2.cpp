@@ -91,13 +91,34 @@ frmChecklist2::frmChecklist2(QWidget *parent) : QDialog(parent)
 
 void frmChecklist2::fill()
 {
+    // A refill (a section's dates changed) keeps the row the user stands on.
+    const int current = lvItems->currentItem() ? lvItems->indexOfTopLevelItem(lvItems->currentItem()) : -1;
     lvItems->clear();
     for (const core::ChecklistItem &c : std::as_const(core::ChecklistModel::instance().items)) {
         auto *item = new QTreeWidgetItem(lvItems, {c.mark, c.startDate, c.name});
         item->setData(0, IndexRole, c.index);
     }
     lvItems->setCurrentItem(nullptr);
+    if (current >= 0 && isVisible())
+        ensureCurrentRow(std::min(current, lvItems->topLevelItemCount() - 1));
     fitToContents();
+}
+
+void frmChecklist2::ensureCurrentRow(int row)
+{
+    if (lvItems->currentItem() || row < 0 || row >= lvItems->topLevelItemCount())
+        return;
+    lvItems->setCurrentItem(lvItems->topLevelItem(row));
+    lvItems->scrollToItem(lvItems->currentItem());
+}
+
+void frmChecklist2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The list opens on its first row, which Enter opens and from which Home and End, the arrows
+    // and the page keys move.
+    ensureCurrentRow();
+    lvItems->setFocus();
 }
 
 void frmChecklist2::fitToContents()
@@ -122,8 +143,15 @@ void frmChecklist2::fitToContents()
     if (const QScreen *s = screen())
         wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
     setMinimumWidth(std::max(481, need[0] + need[1] + 2 * lvItems->frameWidth() + m.left() + m.right() + 60));
-    if (width() < wanted)
-        resize(wanted, height());
+    // Height: ten rows under the captions, as the design shows in the usual font, so that a
+    // larger font makes the window taller rather than showing fewer rows (within the screen).
+    const int rowHeight = lvItems->topLevelItemCount() > 0 ? lvItems->sizeHintForRow(0) : fm.height() + 4;
+    int wantedHeight = m.top() + m.bottom() + layout()->spacing() + cmdClose->sizeHint().height() +
+                       lvItems->header()->sizeHint().height() + 10 * rowHeight + 2 * lvItems->frameWidth();
+    if (const QScreen *s = screen())
+        wantedHeight = std::min(wantedHeight, s->availableGeometry().height() * 9 / 10);
+    if (width() < wanted || height() < wantedHeight)
+        resize(std::max(width(), wanted), std::max(height(), wantedHeight));
 }
 
 void frmChecklist2::changeEvent(QEvent *event)

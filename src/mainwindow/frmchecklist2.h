@@ -40,6 +40,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,6 +48,8 @@ private:
     explicit frmChecklist2(QWidget *parent = nullptr);
     // Sizes the columns to their captions and entries and widens the window to show them.
     void fitToContents();
+    // Makes a row current when none is, so that the keys walk the list from a row that shows.
+    void ensureCurrentRow(int row = 0);
     int m_clickedIndex = 0;
     bool m_inTimer = false;
     bool m_inModalRun = false;

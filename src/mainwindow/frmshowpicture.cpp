@@ -146,14 +146,14 @@ frmShowPicture::frmShowPicture(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     QFont f = Label1->font();
     f.setBold(true);
     Label1->setFont(f);
-    Label1->setFixedHeight(std::max(21, Label1->fontMetrics().height() + 4));
     cmdExit = new QPushButton(QStringLiteral("E&xit Quorvin"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
     cmdExit->setAutoDefault(false);
-    connect(Picture1, &PictureBox::mouseMoved, this, &frmShowPicture::Picture1_MouseMove);
+    // The regions are in pixels of the picture's design; the picture may be drawn larger.
+    connect(Picture1, &PictureBox::mouseMoved, this, [this](const QPointF &pos) { Picture1_MouseMove(pos / m_scale); });
     connect(Picture1, &PictureBox::clicked, this, &frmShowPicture::Picture1_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmShowPicture::cmdClose_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmShowPicture::cmdExit_Click);
@@ -161,8 +161,9 @@ frmShowPicture::frmShowPicture(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
 
 void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool showExit, bool showHint)
 {
-    // 1.-2. The window's inner size follows the picture.
-    const QPixmap pm = startPicture(pageName);
+    // 1.-2. The window's inner size follows the picture, drawn larger for a larger font.
+    m_scale = startPictureScale();
+    const QPixmap pm = startPicture(pageName, m_scale);
     Picture1->setPixmap(pm);
     Picture1->move(0, 0);
     Picture1->resize(pm.size());
@@ -170,19 +171,22 @@ void frmShowPicture::setPicture(const QString &pageName, bool showClose, bool sh
     int height = pm.height();
     // One twip-sized gap (20 twips) at the screen's usual 15 twips to the pixel.
     const int gap = 1;
-    // 3. The hint line under the picture.
+    // 3. The hint line under the picture, one line of its font high.
     if (showHint) {
         Label1->setVisible(true);
+        QFont bold = font();
+        bold.setBold(true);
+        Label1->setFixedHeight(std::max(21, QFontMetrics(bold).height() + 4));
         Label1->setGeometry(10, Picture1->height(), width - 20, Label1->height());
         height += Label1->height();
     } else {
         Label1->setVisible(false);
     }
-    // 4. The buttons under the hint.
+    // 4. The buttons under the hint, as large as their captions ask.
     if (showClose || showExit) {
         cmdClose->setVisible(showClose);
         cmdExit->setVisible(showExit);
-        const QSize button(cmdExit->sizeHint().width() + 12, 25);
+        const QSize button(cmdExit->sizeHint().width() + 12, std::max(25, cmdExit->sizeHint().height()));
         cmdClose->resize(button);
         cmdExit->resize(button);
         const int top = (showHint ? Label1->geometry().bottom() + 1 : Picture1->height()) + gap;
@@ -221,7 +225,9 @@ void frmShowPicture::makeTiles()
                 hint = QString::fromLatin1(h.text);
         auto *tile = new TileButton(hint, Picture1);
         tile->setObjectName(QStringLiteral("tile ") + r.name);
-        tile->setGeometry(r.rect);
+        const QRectF scaled(r.rect.x() * m_scale, r.rect.y() * m_scale, r.rect.width() * m_scale,
+                            r.rect.height() * m_scale);
+        tile->setGeometry(scaled.toRect());
         if (m_currentPage.compare(QLatin1String("start1"), Qt::CaseInsensitive) == 0)
             for (const auto &k : tileKeys)
                 if (r.name == QLatin1String(k.region))

@@ -38,10 +38,12 @@ public:
 
     struct Region {
         QString name;
-        QRect rect; // pixels of the picture
+        QRect rect; // pixels of the picture's design
     };
     const QVector<Region> &hotRegions() const { return m_hotRegions; }
     const QVector<QAbstractButton *> &tiles() const { return m_tiles; }
+    // How many times its design size the page is drawn (more than 1 with a large font).
+    qreal scale() const { return m_scale; }
     QString currentRegion() const { return m_currentRegion; }
     QString currentPage() const { return m_currentPage; }
 
@@ -51,7 +53,7 @@ public:
     QPushButton *cmdExit;
 
 public slots:
-    // `pos` in pixels of the picture.
+    // `pos` in pixels of the picture's design.
     void Picture1_MouseMove(const QPointF &pos);
     void Picture1_Click();
     void cmdClose_Click();
@@ -75,6 +77,8 @@ private:
     QVector<QAbstractButton *> m_tiles;
     QString m_currentRegion;
     QString m_currentPage;
+    // How many times its design size the page is drawn.
+    qreal m_scale = 1.0;
 };
 
 } // namespace mainwindow

@@ -37,8 +37,10 @@ frmPrintPlan::frmPrintPlan(QWidget *parent)
     : SectionPickerForm(parent, {QStringLiteral("Print Plan"),
                                  QStringLiteral("Move and re-order the sections of the plan you wish to print from the "
                                                 "list on the left to the list on the right."),
-                                 QStringLiteral("Don't Print These Sections"), QStringLiteral("Print These Sections"),
-                                 QStringLiteral("&Print Plan")})
+                                 QStringLiteral("&Don't Print These Sections"), QStringLiteral("Print &These Sections"),
+                                 QStringLiteral("&Print Plan"),
+                                 QStringLiteral("No sections are chosen to print. Move the sections you wish to print "
+                                                "from the list on the left to the list on the right.")})
 {
     setObjectName(QStringLiteral("frmPrintPlan"));
     chkPrintToFile = new QCheckBox(QStringLiteral("Print to &file"), this);
@@ -54,7 +56,7 @@ void frmPrintPlan::cmdPrint_Click()
         printToFile();
         return;
     }
-    const QList<Section> sections = picker().chosen();
+    const QList<Section> sections = chosenSections();
     if (sections.isEmpty())
         return;
     const Running running(m_running);
@@ -90,7 +92,7 @@ void frmPrintPlan::cmdPrint_Click()
 
 void frmPrintPlan::printToFile()
 {
-    const QList<Section> sections = picker().chosen();
+    const QList<Section> sections = chosenSections();
     if (sections.isEmpty())
         return;
     const Running running(m_running);

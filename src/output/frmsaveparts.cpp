@@ -33,8 +33,10 @@ frmSaveParts::frmSaveParts(QWidget *parent)
                        "Quorvin. In the zip file, all of the selected documents will be combined into one .doc file "
                        "and separate .xls spreadsheet files. These files can then be opened in Word and Excel (or "
                        "compatibles). Note: These files cannot be re-divided into the original plan files."),
-                   QStringLiteral("Don't Save These Sections"), QStringLiteral("Save These Sections"),
-                   QStringLiteral("&Save To Zip File")})
+                   QStringLiteral("&Don't Save These Sections"), QStringLiteral("Save &These Sections"),
+                   QStringLiteral("&Save To Zip File"),
+                   QStringLiteral("No sections are chosen to save. Move the sections you wish to save from the list "
+                                  "on the left to the list on the right.")})
 {
     setObjectName(QStringLiteral("frmSaveParts"));
     Label1b = new QLabel(QStringLiteral("Select plan parts to be saved from the list on the left, and move them to the "
@@ -56,7 +58,7 @@ frmSaveParts::frmSaveParts(QWidget *parent)
 
 void frmSaveParts::cmdPrint_Click()
 {
-    const QList<Section> sections = picker().chosen();
+    const QList<Section> sections = chosenSections();
     if (sections.isEmpty())
         return;
     m_running = true;

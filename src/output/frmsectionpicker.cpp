@@ -10,39 +10,88 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace output {
+
+namespace {
+// A list that shows its focus even when it has no entry to draw it on: an empty list reached
+// with Tab is framed in the palette's highlight.
+class PickerList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QListWidget::paintEvent(event);
+        if (!hasFocus() || currentItem())
+            return;
+        QPainter p(viewport());
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+        QStyleOptionFocusRect o;
+        o.initFrom(this);
+        o.rect = viewport()->rect().adjusted(3, 3, -3, -3);
+        o.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QListWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QListWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+} // namespace
 
 SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(parent)
 {
     setWindowTitle(t.caption);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    m_nothingChosen = t.nothingChosen;
 
     Label1 = new QLabel(t.top, this);
     Label1->setWordWrap(true);
     Label2Left = new QLabel(t.left, this);
     Label2Right = new QLabel(t.right, this);
-    lstNoPrint = new QListWidget(this);
-    lstPrint = new QListWidget(this);
+    lstNoPrint = new PickerList(this);
+    lstPrint = new PickerList(this);
     for (QListWidget *l : {lstNoPrint, lstPrint}) {
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setMinimumSize(220, 240);
     }
-    auto button = [this](const QString &caption, const QString &tip) {
+    // The headings' access keys lead into their lists.
+    Label2Left->setBuddy(lstNoPrint);
+    Label2Right->setBuddy(lstPrint);
+    // The arrow buttons have no letter to underline: each has a key of its own, named in its tip.
+    auto button = [this](const QString &caption, const QString &tip, const QKeySequence &key = {}) {
         auto *b = new QPushButton(caption, this);
-        b->setToolTip(tip);
+        if (!key.isEmpty())
+            b->setShortcut(key);
+        b->setToolTip(key.isEmpty() || tip.isEmpty()
+                          ? tip
+                          : tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')');
         // Enter presses the focused button.
         b->setAutoDefault(true);
         return b;
     };
-    cmdMoveIn = button(QStringLiteral(">"), QStringLiteral("Move selected in"));
-    cmdMoveOut = button(QStringLiteral("<"), QStringLiteral("Move selected out"));
-    cmdMoveAllIn = button(QStringLiteral(">>"), QStringLiteral("Move all in"));
-    cmdMoveAllOut = button(QStringLiteral("<<"), QStringLiteral("Move all out"));
-    cmdUp = button(QStringLiteral("^"), QStringLiteral("Move selected up"));
-    cmdDown = button(QStringLiteral("v"), QString());
+    cmdMoveIn = button(QStringLiteral(">"), QStringLiteral("Move selected in"), QKeySequence(Qt::ALT | Qt::Key_Right));
+    cmdMoveOut = button(QStringLiteral("<"), QStringLiteral("Move selected out"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    cmdMoveAllIn =
+        button(QStringLiteral(">>"), QStringLiteral("Move all in"), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right));
+    cmdMoveAllOut =
+        button(QStringLiteral("<<"), QStringLiteral("Move all out"), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left));
+    cmdUp = button(QStringLiteral("^"), QStringLiteral("Move selected up"), QKeySequence(Qt::ALT | Qt::Key_Up));
+    cmdDown = button(QStringLiteral("v"), QStringLiteral("Move selected down"), QKeySequence(Qt::ALT | Qt::Key_Down));
     for (QPushButton *b : {cmdMoveIn, cmdMoveOut, cmdMoveAllIn, cmdMoveAllOut, cmdUp, cmdDown})
         b->setFixedWidth(40);
     chkCompleted = new QCheckBox(QStringLiteral("Show Only &Completed Sections"), this);
@@ -110,6 +159,16 @@ SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(
     // A double click moves the entry across, as the arrow would.
     connect(lstNoPrint, &QListWidget::itemDoubleClicked, this, &SectionPickerForm::cmdMoveIn_Click);
     connect(lstPrint, &QListWidget::itemDoubleClicked, this, &SectionPickerForm::cmdMoveOut_Click);
+}
+
+QList<Section> SectionPickerForm::chosenSections()
+{
+    const QList<Section> sections = m_picker.chosen();
+    if (sections.isEmpty()) {
+        rt::msgBox(m_nothingChosen, rt::vbExclamation, windowTitle());
+        lstNoPrint->setFocus();
+    }
+    return sections;
 }
 
 void SectionPickerForm::Form_Load()

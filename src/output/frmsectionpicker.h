@@ -53,6 +53,8 @@ public slots:
 protected:
     struct Texts {
         QString caption, top, left, right, button;
+        // What the main button says when the right list is empty.
+        QString nothingChosen;
     };
     SectionPickerForm(QWidget *parent, const Texts &texts);
     // Room under the check box and under the lists for what one dialog adds.
@@ -60,9 +62,13 @@ protected:
     QVBoxLayout *m_underLists;
     // True while the main button runs; the dialog then ignores its buttons.
     bool m_running = false;
+    // The sections of the right list; when it is empty, a message says how to choose them (the
+    // dialog stays up).
+    QList<Section> chosenSections();
 
 private:
     SectionPicker m_picker;
+    QString m_nothingChosen;
     bool m_refreshing = false;
     void run(void (SectionPicker::*move)());
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -50,18 +51,39 @@ QLabel *WizardStep::panel(const QString &heading, const QString &text)
     RichTextBox2->setFrameShape(QFrame::StyledPanel);
     RichTextBox2->setMargin(8);
     const int width = std::max(230, RichTextBox2->fontMetrics().averageCharWidth() * 32);
-    // A note's colours: pale yellow with dark text in a light palette, the palette's own pair in
-    // a dark one.
     RichTextBox2->setAutoFillBackground(true);
-    RichTextBox2->setBackgroundRole(QPalette::ToolTipBase);
-    RichTextBox2->setForegroundRole(QPalette::ToolTipText);
     RichTextBox2->setText(QStringLiteral("<b>") + heading.toHtmlEscaped() + QStringLiteral("</b><p>") +
                           text.toHtmlEscaped().replace(QLatin1String("\n"), QLatin1String("<p>")));
     scroller->setWidget(RichTextBox2);
-    scroller->viewport()->setBackgroundRole(QPalette::ToolTipBase);
+    colourPanel();
     scroller->setFixedWidth(width + scroller->verticalScrollBar()->sizeHint().width());
     static_cast<QHBoxLayout *>(layout())->insertWidget(0, scroller);
     return RichTextBox2;
+}
+
+void WizardStep::colourPanel()
+{
+    if (!RichTextBox2)
+        return;
+    // A note's colours, the palette's pair for notes: pale yellow with dark text in a light
+    // palette. A dark palette whose note colours stayed light (some desktops give only the
+    // window colours) shows the note in its text field's pair instead, as dark as the window.
+    const QPalette &pal = palette();
+    const bool darkWindow = pal.color(QPalette::Window).lightness() < 128;
+    const bool darkNote = pal.color(QPalette::ToolTipBase).lightness() < 128;
+    const bool notePair = darkWindow == darkNote;
+    const QPalette::ColorRole back = notePair ? QPalette::ToolTipBase : QPalette::Base;
+    RichTextBox2->setBackgroundRole(back);
+    RichTextBox2->setForegroundRole(notePair ? QPalette::ToolTipText : QPalette::Text);
+    if (auto *viewport = RichTextBox2->parentWidget())
+        viewport->setBackgroundRole(back);
+}
+
+void WizardStep::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourPanel();
 }
 
 } // namespace wizard

@@ -39,8 +39,12 @@ protected:
     QVBoxLayout *body = nullptr;
     QLabel *RichTextBox2 = nullptr;
 
+    void changeEvent(QEvent *event) override;
+
 private:
     void ensureLayout();
+    // The instruction panel's colours, from the palette.
+    void colourPanel();
 };
 
 } // namespace wizard

@@ -165,11 +165,22 @@ void TstChecklist::enterOpensTheRow()
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     frmChecklist2 *cl = frmChecklist2::instance();
     cl->showModeless();
-    QTest::keyClick(cl->lvItems, Qt::Key_Down);
+    // The list opens on its first row; End and Home reach the last and the first.
+    QVERIFY(cl->lvItems->currentItem());
+    QCOMPARE(cl->lvItems->currentItem()->text(2), QStringLiteral("Cover Sheet"));
+    QVERIFY(cl->lvItems->currentItem()->isSelected());
+    const int last = cl->lvItems->topLevelItemCount() - 1;
+    QVERIFY(last > 1);
+    QTest::keyClick(cl->lvItems, Qt::Key_End);
+    QCOMPARE(cl->lvItems->currentItem(), cl->lvItems->topLevelItem(last));
+    QTest::keyClick(cl->lvItems, Qt::Key_Home);
     QCOMPARE(cl->lvItems->currentItem()->text(2), QStringLiteral("Cover Sheet"));
     QTest::keyClick(cl->lvItems, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QTRY_VERIFY(!cl->Timer1->isActive());
     QCOMPARE(openFiles(), QStringList{QStringLiteral("COVER.RTF")});
+    // Shown again, it stands on its first row again.
+    cl->showModeless();
+    QCOMPARE(cl->lvItems->currentItem(), cl->lvItems->topLevelItem(0));
 }
 
 void TstChecklist::lastOfTwoClicksOpens()
@@ -285,6 +296,10 @@ void TstChecklist::namesShowWhole()
     }
     QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <= list->viewport()->width());
     QVERIFY(cl->cmdClose->width() >= cl->cmdClose->sizeHint().width());
+    // The window grows with its font: as many rows show in a large font as in the usual one.
+    const int rows = std::min(10, list->topLevelItemCount());
+    QVERIFY2(list->viewport()->height() >= rows * list->sizeHintForRow(0),
+             qPrintable(QString::number(list->viewport()->height())));
 }
 
 // The start screen shows the window modally. A workbook of the wrong kind hides it (which ends

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/planstate.h"
 #include "core/slots.h"
+#include "mainwindow/artwork.h"
 #include "mainwindow/frmchecklist2.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmshowpicture.h"
@@ -17,9 +18,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QtMath>
 
 #include "main_fixture.h"
 
@@ -36,6 +40,10 @@ private slots:
     void hitTest();
     void layout_data();
     void layout();
+    void growsWithTheFont_data();
+    void growsWithTheFont();
+    void pagesTakeThePalettesColours_data();
+    void pagesTakeThePalettesColours();
     void pageStaysUp_data();
     void pageStaysUp();
     void openLastOpensThePlan();
@@ -146,6 +154,90 @@ void TstStartScreen::layout()
     QVERIFY(s.cmdExit->y() > s.Label1->geometry().bottom());
     QVERIFY(s.cmdExit->geometry().bottom() < s.height());
     QCOMPARE(s.currentPage(), page);
+}
+
+void TstStartScreen::growsWithTheFont_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QSize>("design");
+    QTest::newRow("start1") << "start1" << QSize(600, 491);
+    QTest::newRow("newplan") << "newplan" << QSize(650, 532);
+}
+
+// With a large application font the page is drawn larger by as much, so that its captions keep
+// their room; its regions, the hint line and the buttons follow.
+void TstStartScreen::growsWithTheFont()
+{
+    QFETCH(QString, page);
+    QFETCH(QSize, design);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QFont f = before;
+    f.setPointSize(14);
+    QApplication::setFont(f);
+    frmShowPicture s;
+    s.setPicture(page, true, true, true);
+    // (As much larger as the screen has room for.)
+    QVERIFY2(s.scale() > 1.1, qPrintable(QString::number(s.scale())));
+    QCOMPARE(s.Picture1->width(), qCeil(design.width() * s.scale()));
+    QCOMPARE(s.Picture1->height(), qCeil(design.height() * s.scale()));
+    QCOMPARE(s.width(), s.Picture1->width());
+    QVERIFY(s.Label1->height() >= s.Label1->fontMetrics().height());
+    QVERIFY(s.cmdExit->height() >= s.cmdExit->sizeHint().height());
+    QVERIFY(s.cmdExit->geometry().bottom() < s.height());
+    // Each region's tile covers its part of the larger picture, and the pointer finds it there.
+    QCOMPARE(s.tiles().size(), s.hotRegions().size());
+    for (int i = 0; i < s.tiles().size(); ++i) {
+        const QRect design = s.hotRegions()[i].rect;
+        const QRect tile = s.tiles()[i]->geometry();
+        QVERIFY(qAbs(tile.width() - design.width() * s.scale()) <= 1);
+        QVERIFY(qAbs(tile.left() - design.left() * s.scale()) <= 1);
+        QMouseEvent move(QEvent::MouseMove, QPointF(tile.center()), s.Picture1->mapToGlobal(QPointF(tile.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.Picture1, &move);
+        QCOMPARE(s.currentRegion(), s.hotRegions()[i].name);
+    }
+    // The usual font draws the page at its design size.
+    QApplication::setFont(before);
+    frmShowPicture usual;
+    usual.setPicture(page, true, true, true);
+    QCOMPARE(usual.Picture1->size(), design);
+}
+
+void TstStartScreen::pagesTakeThePalettesColours_data()
+{
+    QTest::addColumn<QString>("page");
+    for (const char *page : {"start1", "newplan", "lastedit"})
+        QTest::newRow(page) << QString::fromLatin1(page);
+}
+
+// In a dark palette the pages are dark paper with light words: their paper, words and bands
+// come from the palette, only the pictures keep colours of their own.
+void TstStartScreen::pagesTakeThePalettesColours()
+{
+    QFETCH(QString, page);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(225, 225, 225));
+    dark.setColor(QPalette::Highlight, QColor(42, 110, 190));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    QApplication::setPalette(dark);
+    const QImage image = startPicture(page).toImage();
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.pixelColor(3, image.height() - 3), dark.color(QPalette::Base));
+    int light = 0, words = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            light += px.lightness() > 200;
+            words += px == dark.color(QPalette::Text);
+        }
+    QVERIFY2(light < image.width() * image.height() / 10, qPrintable(QString::number(light)));
+    QVERIFY2(words > 100, qPrintable(QString::number(words)));
 }
 
 void TstStartScreen::pageStaysUp_data()

@@ -163,7 +163,13 @@ private slots:
         };
         guards::CommonDialogs dialogs(handlers);
         ScriptedPrompter prompts;
+        // Nothing chosen: a message says how to choose, and the dialog stays up.
+        if (!chooseSome)
+            prompts.expect(QStringLiteral("Print Plan"),
+                           QStringLiteral("No sections are chosen to print. Move the sections you wish to print "
+                                          "from the list on the left to the list on the right."));
         output::frmPrintPlan d;
+        d.show();
         if (chooseSome)
             choose(d, {"Cover Sheet"});
         d.chkPrintToFile->setChecked(printToFile);
@@ -171,7 +177,8 @@ private slots:
         QCOMPARE(m_printerDialogs, dialogsShown);
         QCOMPARE(fileDialogs, 0);
         QVERIFY(!QFile::exists(m_pdf));
-        QVERIFY(prompts.problems().isEmpty());
+        QVERIFY_PROMPTS(prompts);
+        QVERIFY(d.isVisible());
         QCOMPARE(d.picker().lstPrint().size(), chooseSome ? 1 : 0);
     }
 

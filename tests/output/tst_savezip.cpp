@@ -228,11 +228,15 @@ private slots:
             QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
         }
         {
-            // An empty right list does nothing at all.
+            // An empty right list writes nothing and says how to choose the sections.
             guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/x.zip")));
             ScriptedPrompter prompts;
+            prompts.expect(QStringLiteral("Save Plan To Zip File"),
+                           QStringLiteral("No sections are chosen to save. Move the sections you wish to save from "
+                                          "the list on the left to the list on the right."));
             output::frmSaveParts d;
             d.cmdPrint->click();
+            QVERIFY_PROMPTS(prompts);
             QCOMPARE(m_requests.size(), 2);
         }
         QVERIFY(QDir(m_out).isEmpty());

@@ -7,6 +7,7 @@
 #include "output_fixture.h"
 #include "platform/db/database.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -325,10 +326,11 @@ private slots:
         output::frmSaveParts zip;
         QCOMPARE(print.windowTitle(), QStringLiteral("Print Plan"));
         QCOMPARE(zip.windowTitle(), QStringLiteral("Save Plan To Zip File"));
-        QCOMPARE(print.Label2Left->text(), QStringLiteral("Don't Print These Sections"));
-        QCOMPARE(print.Label2Right->text(), QStringLiteral("Print These Sections"));
-        QCOMPARE(zip.Label2Left->text(), QStringLiteral("Don't Save These Sections"));
-        QCOMPARE(zip.Label2Right->text(), QStringLiteral("Save These Sections"));
+        // The headings carry access keys that lead into their lists.
+        QCOMPARE(print.Label2Left->text(), QStringLiteral("&Don't Print These Sections"));
+        QCOMPARE(print.Label2Right->text(), QStringLiteral("Print &These Sections"));
+        QCOMPARE(zip.Label2Left->text(), QStringLiteral("&Don't Save These Sections"));
+        QCOMPARE(zip.Label2Right->text(), QStringLiteral("Save &These Sections"));
         QCOMPARE(print.cmdPrint->text(), QStringLiteral("&Print Plan"));
         QCOMPARE(zip.cmdPrint->text(), QStringLiteral("&Save To Zip File"));
         QVERIFY(zip.Label1b->text().startsWith(QLatin1String("Select plan parts to be saved")));
@@ -337,15 +339,71 @@ private slots:
              {static_cast<output::SectionPickerForm *>(&print), static_cast<output::SectionPickerForm *>(&zip)}) {
             QCOMPARE(d->cmdCancel->text(), QStringLiteral("C&lose"));
             QCOMPARE(d->chkCompleted->text(), QStringLiteral("Show Only &Completed Sections"));
-            QCOMPARE(d->cmdMoveIn->toolTip(), QStringLiteral("Move selected in"));
-            QCOMPARE(d->cmdMoveOut->toolTip(), QStringLiteral("Move selected out"));
-            QCOMPARE(d->cmdMoveAllIn->toolTip(), QStringLiteral("Move all in"));
-            QCOMPARE(d->cmdMoveAllOut->toolTip(), QStringLiteral("Move all out"));
-            QCOMPARE(d->cmdUp->toolTip(), QStringLiteral("Move selected up"));
-            QCOMPARE(d->cmdDown->text(), QStringLiteral("v"));
+            QCOMPARE(d->Label2Left->buddy(), d->lstNoPrint);
+            QCOMPARE(d->Label2Right->buddy(), d->lstPrint);
+            // The arrow buttons' tips name the key each has.
+            const struct {
+                QPushButton *button;
+                const char *caption, *tip;
+                QKeySequence key;
+            } arrows[] = {
+                {d->cmdMoveIn, ">", "Move selected in", QKeySequence(Qt::ALT | Qt::Key_Right)},
+                {d->cmdMoveOut, "<", "Move selected out", QKeySequence(Qt::ALT | Qt::Key_Left)},
+                {d->cmdMoveAllIn, ">>", "Move all in", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
+                {d->cmdMoveAllOut, "<<", "Move all out", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
+                {d->cmdUp, "^", "Move selected up", QKeySequence(Qt::ALT | Qt::Key_Up)},
+                {d->cmdDown, "v", "Move selected down", QKeySequence(Qt::ALT | Qt::Key_Down)},
+            };
+            for (const auto &a : arrows) {
+                QCOMPARE(a.button->text(), QLatin1String(a.caption));
+                QCOMPARE(a.button->shortcut(), a.key);
+                QVERIFY2(a.button->toolTip().startsWith(QLatin1String(a.tip) + QStringLiteral(" (")),
+                         qPrintable(a.button->toolTip()));
+            }
             QCOMPARE(d->lstNoPrint->count(), 1);
         }
         QCOMPARE(print.chkPrintToFile->text(), QStringLiteral("Print to &file"));
+    }
+
+    // The dialog from the keyboard alone: the headings' keys reach the lists, the arrow keys move
+    // the sections, and an empty list shows that it has the focus.
+    void keyboardRoad()
+    {
+        CoreFixture fx;
+        QVERIFY(fx.start());
+        core::openPlan(fx.makePlan(QStringLiteral("USER"), QStringLiteral("Bakery"),
+                                   {QStringLiteral("COVER.RTF"), QStringLiteral("PURPOSE.RTF")}));
+        output::frmPrintPlan d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(&d, Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), d.lstPrint);
+        QCOMPARE(d.lstPrint->count(), 0);
+        const QColor highlight = d.lstPrint->palette().color(QPalette::Highlight);
+        const auto framed = [&](bool expected) {
+            const QImage shot = d.lstPrint->viewport()->grab().toImage();
+            int marked = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                marked +=
+                    QColor(shot.pixel(x, shot.height() / 2)) == highlight || QColor(shot.pixel(x, 1)) == highlight;
+            return (marked > 0) == expected;
+        };
+        QVERIFY(framed(true));
+        QTest::keyClick(&d, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), d.lstNoPrint);
+        QVERIFY(framed(false));
+        d.lstNoPrint->setCurrentRow(1);
+        // A key presses its button a moment later, as a click shows.
+        QTest::keyClick(&d, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(d.lstPrint->count(), 1);
+        QTest::keyClick(&d, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(d.lstPrint->count(), 2);
+        QCOMPARE(d.lstNoPrint->count(), 0);
+        QTest::keyClick(&d, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(d.lstPrint->count(), 0);
+        // The main button's and Close's own access keys still work.
+        QCOMPARE(d.cmdPrint->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
+        QCOMPARE(d.cmdCancel->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
     }
 
     void unreadableWorkbookOffersNoSheets()

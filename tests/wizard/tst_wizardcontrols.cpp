@@ -404,6 +404,24 @@ void TestWizardControls::colourFromThePalette()
         QVERIFY(pane);
         QCOMPARE(pane->palette().color(pane->backgroundRole()), dark.color(QPalette::ToolTipBase));
         QCOMPARE(pane->palette().color(pane->foregroundRole()), dark.color(QPalette::ToolTipText));
+        {
+            // A dark palette that left the note colours light (as some desktops do) shows the
+            // panel dark all the same, with light text.
+            QPalette lightNotes = dark;
+            lightNotes.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+            lightNotes.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
+            lightNotes.setColor(QPalette::Base, QColor(30, 30, 32));
+            lightNotes.setColor(QPalette::Text, QColor(235, 235, 235));
+            QApplication::setPalette(lightNotes);
+            wizard::StepCurrentAssets darkStep;
+            auto *darkPane = darkStep.findChild<QLabel *>(QStringLiteral("RichTextBox2"));
+            QVERIFY(darkPane);
+            QVERIFY(darkPane->palette().color(darkPane->backgroundRole()).lightness() < 100);
+            QVERIFY(darkPane->palette().color(darkPane->foregroundRole()).lightness() > 180);
+            QVERIFY(darkPane->parentWidget()->palette().color(darkPane->parentWidget()->backgroundRole()).lightness() <
+                    100);
+            QApplication::setPalette(dark);
+        }
         wizard::HyperLabel link;
         QCOMPARE(link.Label1->palette().color(link.Label1->foregroundRole()), dark.color(QPalette::Link));
         // The introduction's heading is coloured for paper: on the screen no text keeps a colour

@@ -21,6 +21,7 @@
 #include "worksheets/frmssshowopt.h"
 #include "worksheets/workbookinstall.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -101,6 +103,8 @@ private slots:
     void opensFromTemplate();
     void missingTemplate();
     void sheetList();
+    void sheetTabsShowWhole_data();
+    void sheetTabsShowWhole();
     void sheetCommands_data();
     void sheetCommands();
     void saveOffer();
@@ -258,6 +262,42 @@ void TstFrmNewSpreadsheet::sheetList()
     one->cmdPrev_Click();
     QCOMPARE(one->book()->sheet(), 1);
     close(one);
+}
+
+void TstFrmNewSpreadsheet::sheetTabsShowWhole_data()
+{
+    QTest::addColumn<int>("points"); // 0: the usual font
+    QTest::newRow("usual font") << 0;
+    QTest::newRow("14 points") << 14;
+}
+
+// The sheet tabs take the room their names need in the window's font, beside the scroll bar.
+void TstFrmNewSpreadsheet::sheetTabsShowWhole()
+{
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    if (points > 0) {
+        QFont f = before;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    frmNewSpreadsheet *w = openLinked(3);
+    QVERIFY(w);
+    const QStringList names{QStringLiteral("PriorIncome"), QStringLiteral("PriorBalance"),
+                            QStringLiteral("Assumptions")};
+    for (int i = 0; i < names.size(); ++i)
+        w->book()->setSheetName(i + 1, names[i]);
+    w->showNormal();
+    w->resize(780, 560);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTabBar *tabs = w->sht->tabBar();
+    QTRY_VERIFY(tabs->isVisible());
+    QVERIFY2(tabs->width() >= tabs->sizeHint().width(),
+             qPrintable(QString::number(tabs->width()) + " < " + QString::number(tabs->sizeHint().width())));
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(tabs->tabRect(i).right() < tabs->width(), qPrintable(tabs->tabText(i)));
+    close(w);
 }
 
 void TstFrmNewSpreadsheet::sheetCommands_data()

@@ -24,6 +24,7 @@
 #include "worksheets/install.h"
 #include "worksheets/sheettoolbars.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace core;
@@ -142,6 +144,7 @@ private slots:
     void sumWithEmptyNeighboursOpensTheEditor();
     void planNameWithQuote();
     void fileOpen();
+    void headingsFollowThePalette();
 };
 
 void TstSpreadsheetWindow::opensPlanFileFromTemplate()
@@ -772,6 +775,38 @@ void TstSpreadsheetWindow::fileOpen()
     QCOMPARE(b->textRC(1, 1), QStringLiteral("other book"));
     QVERIFY(!w->isDirty());
     QCOMPARE(core::sheetIndex(other), w->slot());
+}
+
+// The row and column headings belong to the window, not to the sheet's paper: in a dark palette
+// they are dark, with light figures.
+void TstSpreadsheetWindow::headingsFollowThePalette()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette dark(QColor(45, 45, 48), QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    PlanSheetFixture f;
+    QVERIFY(f.started);
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    sheet::SheetGrid *grid = w->sht->grid();
+    const QPoint o = grid->geometry().origin();
+    QVERIFY(o.x() > 0 && o.y() > 0);
+    const QImage image = grid->grab().toImage();
+    int fill = 0, light = 0, all = 0;
+    for (int y = 1; y < o.y() - 1; ++y)
+        for (int x = o.x(); x < image.width(); ++x) {
+            const QColor px = image.pixelColor(x, y);
+            ++all;
+            fill += px == dark.color(QPalette::Button);
+            light += px.lightness() > 200;
+        }
+    QVERIFY2(fill > all / 2, qPrintable(QString::number(fill) + " of " + QString::number(all)));
+    QVERIFY(light > 0); // the column letters
+    // The row headings too (below the selected first row).
+    QCOMPARE(image.pixelColor(2, image.height() - 4), dark.color(QPalette::Button));
 }
 
 QTEST_MAIN(TstSpreadsheetWindow)

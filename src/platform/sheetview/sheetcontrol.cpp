@@ -190,6 +190,14 @@ void SheetControl::resizeEvent(QResizeEvent *event)
     layoutChildren();
 }
 
+void SheetControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tabs and the edit bar are as large as their font asks.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        layoutChildren();
+}
+
 void SheetControl::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
@@ -227,7 +235,10 @@ void SheetControl::layoutChildren()
     int tabsW = 0;
     m_tabs->setVisible(showTabsRow);
     if (showTabsRow) {
-        tabsW = std::min(m_tabs->sizeHint().width(), showH ? gridW * 2 / 5 : gridW);
+        // The tabs take the room their names need, in the control's font, as long as the
+        // scroll bar beside them keeps a quarter of the width; beyond that they scroll.
+        const int scrollRoom = std::max(gridW / 4, 6 * sb);
+        tabsW = std::min(m_tabs->sizeHint().width(), showH ? std::max(gridW / 4, gridW - scrollRoom) : gridW);
         m_tabs->setGeometry(0, top + gridH, tabsW, bottomH);
     }
     m_hScroll->setVisible(showH);

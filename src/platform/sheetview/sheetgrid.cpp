@@ -19,15 +19,31 @@ namespace sheet {
 
 namespace {
 
-const QColor kHeadingFill(0xF3, 0xF3, 0xF3);
-const QColor kHeadingSelected(0xDD, 0xE6, 0xF1);
-const QColor kHeadingWhole(0xB8, 0xCC, 0xE4);
-const QColor kHeadingLine(0xC6, 0xC6, 0xC6);
-const QColor kHeadingText(0x33, 0x33, 0x33);
+// `from` moved the fraction `t` of the way to `to`.
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The row and column headings and the room beyond the sheet are the window's, not the
+// document's: they take the palette's button colours, light or dark, and the rows and columns
+// of the selection are tinted toward its highlight.
+struct HeadingColours {
+    explicit HeadingColours(const QPalette &pal)
+        : fill(pal.color(QPalette::Button)), text(pal.color(QPalette::ButtonText)), line(mix(fill, text, 0.22)),
+          selected(mix(fill, pal.color(QPalette::Highlight), 0.3)),
+          whole(mix(fill, pal.color(QPalette::Highlight), 0.55)), corner(mix(fill, text, 0.35)),
+          beyond(mix(fill, pal.color(QPalette::Dark), 0.2))
+    {
+    }
+    QColor fill, text, line, selected, whole, corner, beyond;
+};
+
 const QColor kSelectionFill(0x33, 0x99, 0xFF, 46);
 const QColor kSelectionEdge(0x21, 0x5C, 0x98);
 const QColor kPageBreak(0x3B, 0x59, 0x98);
-const QColor kBeyondSheet(0xE6, 0xE6, 0xE6);
 
 Range ordered(int r1, int c1, int r2, int c2)
 {
@@ -246,10 +262,11 @@ void SheetGrid::paintEvent(QPaintEvent *event)
     if (visible.row1 <= visible.row2) {
         // Beyond the last row and column of a sheet made smaller.
         const int right = m_geo.colLeft(visible.col2 + 1), bottom = m_geo.rowTop(visible.row2 + 1);
+        const QColor beyond = HeadingColours(palette()).beyond;
         if (visible.col2 == m_geo.maxCol() && right < width())
-            p.fillRect(QRect(right, 0, width() - right, height()), kBeyondSheet);
+            p.fillRect(QRect(right, 0, width() - right, height()), beyond);
         if (visible.row2 == m_geo.maxRow() && bottom < height())
-            p.fillRect(QRect(0, bottom, width(), height() - bottom), kBeyondSheet);
+            p.fillRect(QRect(0, bottom, width(), height() - bottom), beyond);
 
         p.save();
         p.setClipRect(cells & event->rect());
@@ -283,11 +300,12 @@ void SheetGrid::paintHeadings(QPainter &p, const Range &visible)
         return;
     const std::vector<Range> sel = selectionOf(b);
     const bool showSel = b.showSelections() != ShowOff;
+    const HeadingColours colours(palette());
     p.save();
     p.setFont(headingFont());
     const auto shade = [&](bool rows, int i) {
         if (!showSel)
-            return kHeadingFill;
+            return colours.fill;
         bool any = false, whole = false;
         for (const Range &r : sel) {
             if (rows ? (i >= r.row1 && i <= r.row2) : (i >= r.col1 && i <= r.col2)) {
@@ -296,51 +314,51 @@ void SheetGrid::paintHeadings(QPainter &p, const Range &visible)
                         (rows ? (r.col1 <= 1 && r.col2 >= m_geo.maxCol()) : (r.row1 <= 1 && r.row2 >= m_geo.maxRow()));
             }
         }
-        return whole ? kHeadingWhole : any ? kHeadingSelected : kHeadingFill;
+        return whole ? colours.whole : any ? colours.selected : colours.fill;
     };
     if (o.y() > 0) {
-        p.fillRect(QRect(0, 0, width(), o.y()), kHeadingFill);
+        p.fillRect(QRect(0, 0, width(), o.y()), colours.fill);
         if (visible.row1 <= visible.row2)
             for (int c = visible.col1; c <= visible.col2; ++c) {
                 if (!m_geo.colShown(c))
                     continue;
                 const QRect r(QPoint(m_geo.colLeft(c), 0), QPoint(m_geo.colLeft(c + 1) - 1, o.y() - 1));
                 p.fillRect(r, shade(false, c));
-                p.setPen(kHeadingLine);
+                p.setPen(colours.line);
                 p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-                p.setPen(kHeadingText);
+                p.setPen(colours.text);
                 // A heading wider than a narrow column is cut at its edges, never drawn over the next.
                 p.save();
                 p.setClipRect(r.adjusted(0, 0, -1, 0), Qt::IntersectClip);
                 p.drawText(r.adjusted(0, 0, -1, 0), Qt::AlignCenter, columnName(c));
                 p.restore();
             }
-        p.setPen(kHeadingLine);
+        p.setPen(colours.line);
         p.drawLine(0, o.y() - 1, width(), o.y() - 1);
     }
     if (o.x() > 0) {
-        p.fillRect(QRect(0, o.y(), o.x(), height() - o.y()), kHeadingFill);
+        p.fillRect(QRect(0, o.y(), o.x(), height() - o.y()), colours.fill);
         if (visible.row1 <= visible.row2)
             for (int r = visible.row1; r <= visible.row2; ++r) {
                 if (!m_geo.rowShown(r))
                     continue;
                 const QRect rr(QPoint(0, m_geo.rowTop(r)), QPoint(o.x() - 1, m_geo.rowTop(r + 1) - 1));
                 p.fillRect(rr, shade(true, r));
-                p.setPen(kHeadingLine);
+                p.setPen(colours.line);
                 p.drawLine(rr.left(), rr.bottom(), rr.right(), rr.bottom());
-                p.setPen(kHeadingText);
+                p.setPen(colours.text);
                 p.drawText(rr, Qt::AlignCenter, QString::number(r));
             }
-        p.setPen(kHeadingLine);
+        p.setPen(colours.line);
         p.drawLine(o.x() - 1, 0, o.x() - 1, height());
     }
     if (o.x() > 0 && o.y() > 0) {
         // The corner that selects the whole sheet.
         const QRect corner(0, 0, o.x() - 1, o.y() - 1);
-        p.fillRect(corner, kHeadingFill);
+        p.fillRect(corner, colours.fill);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xB4, 0xB4, 0xB4));
+        p.setBrush(colours.corner);
         const int s = std::max(4, o.y() / 2);
         const QPoint br = corner.bottomRight() - QPoint(3, 3);
         p.drawPolygon(QPolygon({br, br - QPoint(s, 0), br - QPoint(0, s)}));
@@ -982,7 +1000,9 @@ void SheetGrid::openEditor(const QString &text, bool arrowsExit)
     m_editor->setFrame(false);
     m_editor->setFont(CellPainter::fontOf(b.getCellFormat(), m_geo.scale(), this));
     m_editor->setTextMargins(1, 0, 1, 0);
-    m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 2px solid #215C98; }"));
+    // On the cell's white paper in any palette, so in the paper's black ink too.
+    m_editor->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; border: 2px solid #215C98; }"));
     m_editor->setText(text);
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textChanged, this, [this] {

@@ -52,12 +52,16 @@ void TextRuler::paintEvent(QPaintEvent *)
     const int left = m_control->pageMarginLeft();
     const int width = m_control->pageWidth();
     const int bodyWidth = width - left - m_control->pageMarginRight();
-    // The text area in the palette's base, the margins halfway from the base to its mid shade: the
-    // numbers and marks are in the palette's text colour, which reads on both in any palette.
+    // The text area in the palette's base, the margins a fifth of the way from the base to the
+    // text colour: set apart from the text area in a light palette and in a dark one (where the
+    // base and its mid shade may be all but the same). The numbers and marks are in the text
+    // colour, which reads on both.
     const QPalette &pal = palette();
     const QColor ink = pal.color(QPalette::Text);
-    const QColor base = pal.color(QPalette::Base), mid = pal.color(QPalette::Mid);
-    const QColor margin((base.red() + mid.red()) / 2, (base.green() + mid.green()) / 2, (base.blue() + mid.blue()) / 2);
+    const QColor base = pal.color(QPalette::Base);
+    const auto toward = [](int from, int to) { return from + (to - from) / 5; };
+    const QColor margin(toward(base.red(), ink.red()), toward(base.green(), ink.green()),
+                        toward(base.blue(), ink.blue()));
     const qreal x0 = twipsToX(-left);
     p.fillRect(QRectF(x0, 2, width * s, height() - 4), margin);
     p.fillRect(QRectF(twipsToX(0), 2, bodyWidth * s, height() - 4), pal.base());

@@ -814,6 +814,16 @@ void TestTextControl::rulerReadsInADarkPalette()
     QVERIFY(base > image.width());
     QVERIFY(ink > 20);
     QCOMPARE(white, 0);
+    // The margins stand apart from the text area: along the top of the ruler (above its marks)
+    // a shade neither the base, the window nor the ink, clearly lighter or darker than the base.
+    const QColor baseColour = dark.color(QPalette::Base);
+    int margin = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor px = image.pixelColor(x, 4);
+        margin += px != baseColour && px != dark.color(QPalette::Window) && px != dark.color(QPalette::Text) &&
+                  qAbs(px.lightness() - baseColour.lightness()) >= 20;
+    }
+    QVERIFY2(margin > 40, qPrintable(QString::number(margin)));
 }
 
 void TestTextControl::fontDialogApplies()
