@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
+#include <cstdlib>
 #include <functional>
 
 namespace mainwindow {
@@ -88,7 +89,46 @@ protected:
             click();
             return;
         }
+        if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+            if (TileButton *next = neighbour(e->key())) {
+                next->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
         QAbstractButton::keyPressEvent(e);
+    }
+    // The arrows move over the page as the tiles stand: Down goes to the tile below, Right to
+    // the one beside. The nearest tile that way wins, one in line before one off to the side.
+    TileButton *neighbour(int key) const
+    {
+        QPoint way;
+        switch (key) {
+        case Qt::Key_Left: way = {-1, 0}; break;
+        case Qt::Key_Right: way = {1, 0}; break;
+        case Qt::Key_Up: way = {0, -1}; break;
+        case Qt::Key_Down: way = {0, 1}; break;
+        default: return nullptr;
+        }
+        const QPoint from = geometry().center();
+        TileButton *best = nullptr;
+        int bestCost = 0;
+        for (QObject *o : parent()->children()) {
+            auto *t = dynamic_cast<TileButton *>(o);
+            if (!t || t == this || !t->isVisible() || !t->isEnabled())
+                continue;
+            const QPoint d = t->geometry().center() - from;
+            const int ahead = d.x() * way.x() + d.y() * way.y();
+            const int aside = std::abs(d.x() * way.y()) + std::abs(d.y() * way.x());
+            // Only what lies that way, within 45 degrees either side.
+            if (ahead <= 0 || aside > ahead)
+                continue;
+            const int cost = ahead + 3 * aside;
+            if (!best || cost < bestCost) {
+                best = t;
+                bestCost = cost;
+            }
+        }
+        return best;
     }
     void focusInEvent(QFocusEvent *e) override
     {

@@ -56,6 +56,8 @@ private slots:
     void whatsNewWaitsForTheDocument();
     void tilesWorkFromTheKeyboard_data();
     void tilesWorkFromTheKeyboard();
+    void arrowsMoveAsTheTilesStand_data();
+    void arrowsMoveAsTheTilesStand();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -366,6 +368,35 @@ void TstStartScreen::tilesWorkFromTheKeyboard()
     QCOMPARE(core::commands.planMode, core::PlanMode::OpenPlan);
     QVERIFY(plans::frmPlanList::loaded() && plans::frmPlanList::loaded()->isVisible());
     plans::frmPlanList::loaded()->close();
+}
+
+void TstStartScreen::arrowsMoveAsTheTilesStand_data()
+{
+    // The start page's tiles stand in two rows of three: 0 1 2 over 3 4 5.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down") << 0 << int(Qt::Key_Down) << 3;
+    QTest::newRow("down from the middle") << 1 << int(Qt::Key_Down) << 4;
+    QTest::newRow("up") << 5 << int(Qt::Key_Up) << 2;
+    QTest::newRow("right") << 3 << int(Qt::Key_Right) << 4;
+    QTest::newRow("left") << 2 << int(Qt::Key_Left) << 1;
+}
+
+void TstStartScreen::arrowsMoveAsTheTilesStand()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    frmShowPicture s;
+    s.setPicture(QStringLiteral("start1"), false, true, true);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    const QList<QAbstractButton *> tiles = s.tiles();
+    QCOMPARE(tiles.size(), 6);
+    tiles[from]->setFocus();
+    QTest::keyClick(tiles[from], Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), tiles[to]);
 }
 
 void TstStartScreen::openLastDocument_data()
