@@ -179,6 +179,7 @@ const ControlWord kWords[] = {
     {"trowd", W::RowDefault, K::Table},
     {"cellx", W::CellRight, K::Table},
     {"trgaph", W::RowGap, K::Table},
+    {"trleft", W::RowLeft, K::Table},
     {"trpaddl", W::RowPadding, K::Table, PadLeft},
     {"trpaddt", W::RowPadding, K::Table, PadTop},
     {"trpaddr", W::RowPadding, K::Table, PadRight},

@@ -132,6 +132,7 @@ enum class Word {
     RowDefault,
     CellRight,
     RowGap,          // \trgaph: half the space between cells, each cell's left and right padding
+    RowLeft,         // \trleft: where the row starts, from the text's left edge
     RowPadding,      // a side of every cell's padding; the side by CellSide
     RowPaddingUnit,  // its unit: 3 twips, 0 none
     CellPadding,     // a side of the padding of the cell the next \cellx ends

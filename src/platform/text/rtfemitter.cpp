@@ -5,12 +5,22 @@
 #include "units.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
 
 namespace wp::rtf {
+
+namespace {
+// About the width of a narrow character at a common size, in twips: cells with less than two of
+// them between their padding are measured.
+constexpr int kNarrowCharacter = 120;
+// The room a cell's border lines take from its text in the layout, at most.
+constexpr int kCellLines = 20;
+} // namespace
 
 QTextCharFormat Emitter::charFormat(const CharState &cs) const
 {
@@ -193,6 +203,24 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
     }
 }
 
+int Emitter::widestCharacter(const std::vector<Para> &paras)
+{
+    const QFont base = m_doc.body()->defaultFont();
+    qreal widest = 0;
+    for (const Para &p : paras) {
+        for (const Run &r : p.runs) {
+            if (!r.picture.isEmpty()) {
+                widest = std::max<qreal>(widest, r.picW);
+                continue;
+            }
+            const QFontMetricsF metrics(cachedCharFormat(r.cs).font().resolve(base), TextDocument::twipDevice());
+            for (const QChar ch : r.text)
+                widest = std::max(widest, metrics.horizontalAdvance(ch));
+        }
+    }
+    return int(std::ceil(widest));
+}
+
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
@@ -203,8 +231,12 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
     std::vector<int> all;
+    // The table starts where its rows start, the leftmost of them where they differ.
+    int left = items[firstRow].row.left;
+    for (int r = 1; r < rows; ++r)
+        left = std::min(left, items[firstRow + r].row.left);
     for (int r = 0; r < rows; ++r) {
-        rowCells[r] = rowEdges(items[firstRow + r].row, textWidth);
+        rowCells[r] = rowEdges(items[firstRow + r].row, textWidth, left);
         all.insert(all.end(), rowCells[r].begin(), rowCells[r].end());
     }
     std::sort(all.begin(), all.end());
@@ -271,7 +303,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     QTextTableFormat tf = table->format();
     {
         QList<QTextLength> widths;
-        int prev = 0;
+        int prev = left;
         for (int x : all) {
             widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(x - prev)));
             prev = x;
@@ -289,9 +321,10 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
     tf.setBorderCollapse(true);
-    // The space after the paragraph before the table keeps the table down from it.
-    if (firstRow > 0 && !items[firstRow - 1].isRow)
-        tf.setTopMargin(twipsToPx(std::max(0, items[firstRow - 1].para.ps.sa)));
+    // Other word processors put the first cell's text where the row starts, its edge the cell's
+    // padding to the left of it.
+    const std::vector<CellPadding> &firstPads = items[firstRow].row.cellPadding;
+    tf.setLeftMargin(twipsToPx(left - (firstPads.empty() ? CellPadding().left : firstPads.front().left)));
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -338,6 +371,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         for (int i = 0; i < int(spans[r].size()); ++i)
             if (rowSpans[r][i] > 1)
                 table->mergeCells(r, spans[r][i].first, rowSpans[r][i], spans[r][i].second);
+    auto columnRight = [&](int col) { return all[size_t(std::clamp(col, 0, cols - 1))]; };
     // After the text: a cell's format is its first paragraph's character format too.
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -366,6 +400,19 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             const std::vector<Para> &paras = row.cells[i];
             setCellPadding(f, {pad.left, pad.top, pad.right, pad.bottom}, paras.empty() ? 0 : paras.front().ps.sb,
                            paras.empty() ? 0 : paras.back().ps.sa);
+            // A cell too narrow for a character between its padding gives up padding, so that its
+            // text breaks between characters rather than widening the table past its edges. The
+            // padding it had is kept for writing.
+            const int from = spans[r][i].first;
+            const int width = columnRight(from + spans[r][i].second - 1) - (from > 0 ? columnRight(from - 1) : left);
+            const int across = pad.left + pad.right;
+            if (across > 0 && width - across < 2 * kNarrowCharacter) {
+                const int cut = std::min(across, widestCharacter(paras) + kCellLines - (width - across));
+                if (cut > 0) {
+                    f.setLeftPadding(twipsToPx(pad.left - cut * pad.left / across));
+                    f.setRightPadding(twipsToPx(pad.right - (cut - cut * pad.left / across)));
+                }
+            }
             cell.setFormat(f);
         }
     }

@@ -49,6 +49,8 @@ private:
     QTextBlockFormat blockFormat(const ParaState &ps) const;
     void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
     void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);
+    // The widest character of the paragraphs as laid out, in twips.
+    int widestCharacter(const std::vector<Para> &paras);
 };
 
 } // namespace wp::rtf

@@ -118,6 +118,7 @@ private:
     // Cell padding: the row's (\trgaph, \trpaddX) and that of the cell the next \cellx ends, each
     // side with its unit word; then each cell's own, -1 where it has none. Vertical merges alike.
     int m_rowGap = -1;
+    int m_rowLeft = 0; // \trleft
     std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
     std::array<int, PadSides> m_rowPadUnit{}, m_nextCellPadUnit{};
     std::vector<std::array<int, PadSides>> m_cellPads;

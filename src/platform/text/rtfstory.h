@@ -70,6 +70,7 @@ struct CellPadding {
 
 struct Row {
     std::vector<std::vector<Para>> cells;
+    int left = 0; // where the first cell starts (\trleft), in twips from the text's left edge
     std::vector<int> cellx;
     std::vector<int> cellSides;           // FrameBits of each cell's border lines
     std::vector<CellPadding> cellPadding; // each cell's
@@ -77,12 +78,15 @@ struct Row {
     std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
 };
 
-// The right edges of a row's cells in twips, as the row is laid out in a text area `textWidth`
-// wide: its own \cellx edges (each cell at least kMinColumnWidth wide), cells past them an inch
-// each, the whole row narrowed to the text width when it runs past it. Without edges the cells
-// share the text width.
+// The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a
+// text area `textWidth` wide: its own \cellx edges (each cell at least kMinColumnWidth wide), cells
+// past them an inch each, the whole row narrowed to the text width when it runs past it. Edges out
+// of order (one not right of the one before, or of the row's start) share the room up to the
+// rightmost edge evenly among the cells. Without edges the cells share the text width.
 constexpr int kMinColumnWidth = 15;
 std::vector<int> rowEdges(const Row &row, int textWidth);
+// The same with the row started at `left` instead of its own start (a table's rows start together).
+std::vector<int> rowEdges(const Row &row, int textWidth, int left);
 
 struct Item {
     bool isRow = false;

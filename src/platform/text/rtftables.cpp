@@ -11,6 +11,7 @@ namespace wp::rtf {
 namespace {
 
 constexpr int kMaxCellRight = 63360; // 44 inches
+constexpr int kMaxRowLeft = 31680;
 // The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMaxCellPadding = 1440 * 4;
@@ -75,29 +76,51 @@ void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
 
 std::vector<int> rowEdges(const Row &row, int textWidth)
 {
+    return rowEdges(row, textWidth, row.left);
+}
+
+std::vector<int> rowEdges(const Row &row, int textWidth, int rowLeft)
+{
     const int cells = std::max<int>(1, int(row.cells.size()));
+    const qint64 left = rowLeft;
+    // The room up to the text's right edge: other word processors draw each cell's edges its left
+    // padding to the left of its \cellx.
+    const qint64 room = textWidth - left + (row.cellPadding.empty() ? CellPadding().left : row.cellPadding[0].left);
     std::vector<int> edges;
     edges.reserve(cells);
-    if (row.cellx.empty()) {
+    // Edges out of order: the cells share the room from the row's start to the rightmost edge.
+    const size_t given = row.cellx.size();
+    bool ordered = true;
+    qint64 right = left;
+    for (size_t i = 0; i < given; ++i) {
+        ordered = ordered && row.cellx[i] > right;
+        right = std::max<qint64>(right, row.cellx[i]);
+    }
+    if (given == 0 || (!ordered && right - left < qint64(kMinColumnWidth) * qint64(given))) {
+        const qint64 shared = std::max<qint64>(room, qint64(kMinColumnWidth) * cells);
         for (int i = 0; i < cells; ++i)
-            edges.push_back(std::max(kMinColumnWidth, textWidth / cells) * (i + 1));
+            edges.push_back(int(left + shared * (i + 1) / cells));
         return edges;
     }
+    auto edge = [&](int i) {
+        return ordered ? qint64(row.cellx[size_t(i)]) : left + (right - left) * (i + 1) / qint64(given);
+    };
     std::vector<qint64> wide;
-    qint64 x = 0;
+    qint64 x = left;
     for (int i = 0; i < cells; ++i) {
-        const qint64 w = i < int(row.cellx.size()) ? row.cellx[i] - x : 1440;
+        const qint64 w = i < int(given) ? edge(i) - x : 1440;
         x += std::max<qint64>(w, kMinColumnWidth);
         wide.push_back(x);
     }
     // Narrowed to the text width: what each cell has beyond the narrowest shrinks in proportion,
     // so the row ends at the text's right edge and reads the same when written back.
-    const qint64 total = wide.back();
+    const qint64 total = wide.back() - left;
     const qint64 least = qint64(kMinColumnWidth) * cells;
-    const bool narrow = total > textWidth && textWidth >= least;
+    const bool narrow = total > room && room >= least;
     for (int i = 0; i < cells; ++i) {
         const qint64 base = qint64(kMinColumnWidth) * (i + 1);
-        edges.push_back(int(narrow ? base + (wide[i] - base) * (textWidth - least) / (total - least) : wide[i]));
+        const qint64 w = wide[size_t(i)] - left;
+        edges.push_back(int(left + (narrow ? base + (w - base) * (room - least) / (total - least) : w)));
     }
     return edges;
 }
@@ -125,6 +148,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
         m_rowGap = -1;
+        m_rowLeft = 0;
         m_rowPad.fill(-1);
         m_nextCellPad.fill(-1);
         m_rowPadUnit.fill(0);
@@ -135,7 +159,7 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::CellRight:
         if (int(m_cellx.size()) < m_limits.maxColumns) {
-            m_cellx.push_back(clampInt(param.value, 0, kMaxCellRight));
+            m_cellx.push_back(clampInt(param.value, -kMaxRowLeft, kMaxCellRight));
             m_cellSides.push_back(m_nextCellSides);
             std::array<int, PadSides> pad;
             for (int side = 0; side < PadSides; ++side)
@@ -154,6 +178,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowGap:
         m_rowGap = clampInt(param.value, 0, kMaxCellPadding);
+        break;
+    case Word::RowLeft:
+        m_rowLeft = clampInt(param.value, -kMaxRowLeft, kMaxRowLeft);
         break;
     case Word::RowPadding:
         m_rowPad[value] = clampInt(param.value, 0, kMaxCellPadding);
@@ -222,7 +249,7 @@ bool Parser::checkRow(const Row &row)
     int paragraphs = 0;
     qint64 height = 0;
     for (int i = 0; i < cols; ++i) {
-        const int width = edges[i] - (i > 0 ? edges[i - 1] : 0);
+        const int width = edges[i] - (i > 0 ? edges[i - 1] : row.left);
         const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[size_t(i)] : CellPadding();
         qint64 cell = pad.top + pad.bottom;
         for (const Para &p : row.cells[i])
@@ -284,6 +311,7 @@ void Parser::closeRow(Story &st)
 {
     // Each cell's border lines: its own, and the row's on the sides of it they reach.
     Row &row = st.row;
+    row.left = m_rowLeft;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
     for (int i = 0; i < n; ++i) {

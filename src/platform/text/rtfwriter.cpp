@@ -439,14 +439,19 @@ void Writer::table(QTextTable *t)
             w = std::max(15, int(body * constraints[c].rawValue() / 100));
         widths.append(w);
     }
+    // Where the rows start: other word processors put the first cell's text there, its edge the
+    // cell's padding to the left of it.
+    const QList<int> firstPad = cellPadding(t->cellAt(0, 0).format().toTableCellFormat());
+    const int left = std::clamp(pxToTwips(tf.leftMargin()) + (firstPad.isEmpty() ? kTableCellPadding : firstPad[0]),
+                                -kMaxEdge / 2, kMaxEdge / 2);
     // Each row writes its own cells: a cell spanning columns ends at the edge of its last one.
     // Cells covered by one above are written empty, so every row keeps its edges.
     for (int r = 0; r < t->rows(); ++r) {
         word("trowd");
         word("trgaph", 108);
-        word("trleft", 0);
+        word("trleft", left);
         QList<QTextTableCell> cells;
-        int x = 0;
+        int x = left;
         for (int c = 0; c < cols;) {
             const QTextTableCell cell = t->cellAt(r, c);
             const int span = std::max(1, cell.isValid() ? cell.columnSpan() - (c - cell.column()) : 1);

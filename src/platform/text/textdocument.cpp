@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,31 @@ bool sameFlow(const QTextBlock &above, const QTextBlock &b)
     return true;
 }
 
+// The layout keeps a paragraph's spacing only next to another paragraph of its flow, so a table
+// stands apart from its neighbours by margins of its own: the space after the paragraph above it
+// and the space before the one below. Collects the tables of `frame` and the frames in it whose
+// margins differ from those.
+void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> &changes)
+{
+    QTextDocument *doc = frame->document();
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *t = qobject_cast<QTextTable *>(child)) {
+            auto margin = [&](int position, qreal (QTextBlockFormat::*side)() const) {
+                const QTextBlock b = doc->findBlock(position);
+                if (!b.isValid() || QTextCursor(b).currentFrame() != frame)
+                    return 0.0;
+                return (b.blockFormat().*side)();
+            };
+            const qreal top = margin(t->firstPosition() - 1, &QTextBlockFormat::bottomMargin);
+            const qreal bottom = margin(t->lastPosition() + 1, &QTextBlockFormat::topMargin);
+            const QTextTableFormat tf = t->format();
+            if (!qFuzzyCompare(tf.topMargin() + 1, top + 1) || !qFuzzyCompare(tf.bottomMargin() + 1, bottom + 1))
+                changes.push_back({t, {top, bottom}});
+        }
+        collectTableMargins(child, changes);
+    }
+}
+
 } // namespace
 
 bool addSpaceBetweenParagraphs(QTextDocument *doc)
@@ -138,21 +164,37 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         above = b;
         aboveAfter = spaceAfter(f);
     }
-    if (changes.empty())
-        return false;
-    QTextCursor c(doc);
-    c.joinPreviousEditBlock();
+    std::optional<QTextCursor> edit;
+    auto begin = [&] {
+        if (!edit) {
+            edit.emplace(doc);
+            edit->joinPreviousEditBlock();
+        }
+    };
     for (const auto &[block, want] : changes) {
+        begin();
         QTextBlockFormat f = block.blockFormat();
         if (want == 0)
             f.clearProperty(SpaceAboveProperty);
         else
             f.setProperty(SpaceAboveProperty, want);
         applyFrameSpacing(f);
-        c.setPosition(block.position());
-        c.setBlockFormat(f);
+        edit->setPosition(block.position());
+        edit->setBlockFormat(f);
     }
-    c.endEditBlock();
+    // The tables' margins follow their neighbours' spacing as it now is.
+    std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> tables;
+    collectTableMargins(doc->rootFrame(), tables);
+    for (const auto &[table, margins] : tables) {
+        begin();
+        QTextTableFormat tf = table->format();
+        tf.setTopMargin(margins.first);
+        tf.setBottomMargin(margins.second);
+        table->setFormat(tf);
+    }
+    if (!edit)
+        return false;
+    edit->endEditBlock();
     return true;
 }
 

@@ -61,7 +61,8 @@ void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
 // Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
-// cell) on top of its own space before; returns whether any paragraph changed. Edits join the last
+// cell) on top of its own space before, and each table the space after the paragraph above it and
+// before the one below it as its margins; returns whether anything changed. Edits join the last
 // undo step, so that undoing an edit takes back the spacing it brought along.
 bool addSpaceBetweenParagraphs(QTextDocument *doc);
 // The first-line indent in twips as word processors count it: a list item's marker hangs left of

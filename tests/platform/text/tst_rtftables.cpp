@@ -178,6 +178,8 @@ private slots:
     void writtenFileReadsAgain();
     void cellsPastTheColumnLimitStayApart();
     void spaceAroundTables();
+    void spaceNextToTables_data();
+    void spaceNextToTables();
     void cellPaddingKept_data();
     void cellPaddingKept();
     void spaceInCellsMakesRowsTaller();
@@ -187,6 +189,11 @@ private slots:
     void verticalMergeLaidOut();
     void horizontalMergeKept_data();
     void horizontalMergeKept();
+    void rowStartKept_data();
+    void rowStartKept();
+    void newTableKeepsItsPlace();
+    void narrowCellsStayWithinTheText_data();
+    void narrowCellsStayWithinTheText();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -202,10 +209,18 @@ void TestRtfTables::rowsKeepTheirEdges_data()
     QTest::newRow("rows of different widths")
         << head + row({2000, 4000}, {"a", "b"}) + row({1000, 5000, 9000}, {"c", "d", "e"}) + "}"
         << QList<QList<int>>{{2000, 4000}, {1000, 5000, 9000}};
+    // Fitted so that the last cell's edge, drawn its padding left of its \cellx, meets the text's.
     QTest::newRow("an HTML table of full width, fitted to the text")
-        << head + row({31680, 63360}, {"a", "b"}) + "}" << QList<QList<int>>{{4680, 9360}};
+        << head + row({31680, 63360}, {"a", "b"}) + "}" << QList<QList<int>>{{4734, 9468}};
     QTest::newRow("more cells than edges")
         << head + row({2000}, {"a", "b", "c"}) + "}" << QList<QList<int>>{{2000, 3440, 4880}};
+    // Edges out of order share the row evenly up to the rightmost, so no cell is lost to a sliver.
+    QTest::newRow("edges out of order") << head + row({6000, 3000, 9000}, {"a", "b", "c"}) + "}"
+                                        << QList<QList<int>>{{3000, 6000, 9000}};
+    QTest::newRow("repeated and negative edges")
+        << head + row({3000, 3000, -500}, {"d", "e", "f"}) + "}" << QList<QList<int>>{{1000, 2000, 3000}};
+    QTest::newRow("out of order past the text width")
+        << head + row({20000, 5000, 30000}, {"a", "b", "c"}) + "}" << QList<QList<int>>{{3156, 6312, 9468}};
 }
 
 void TestRtfTables::rowsKeepTheirEdges()
@@ -256,6 +271,11 @@ void TestRtfTables::writtenFileReadsAgain_data()
     for (int i = 0; i < 80; ++i)
         across += "\\intbl " + QByteArray(60, 'z') + "\\cell ";
     QTest::newRow("cells merged across past the column limit") << across + "\\row}";
+    QTest::newRow("rows starting far apart, in the margin and past the text")
+        << QByteArray("{\\rtf1\\trowd\\trleft-20000\\cellx-30000\\cellx5000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\trleft20000\\cellx25000\\cellx30000\\intbl c\\cell d\\cell\\row"
+                      "\\trowd\\trleft99999\\cellx99999\\intbl e\\cell f\\cell\\row"
+                      "\\trowd\\trleft-99999\\trpaddfl3\\trpaddl5000\\cellx-31000\\intbl h\\cell\\row}");
     QTest::newRow("cells merged across past the right bound")
         << QByteArray("{\\rtf1\\trowd\\cellx1000\\clmgf\\cellx60000\\clmrg\\cellx90000\\clmrg\\cellx95000"
                       "\\intbl a\\cell b\\cell c\\cell d\\cell\\row}");
@@ -331,6 +351,69 @@ void TestRtfTables::spaceAroundTables()
         QVERIFY(d.loadRtf(written).ok());
         written = d.toRtf();
     }
+}
+
+void TestRtfTables::spaceNextToTables_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the paragraph words above the table
+    QTest::addColumn<QByteArray>("after");  // and below it
+    QTest::addColumn<int>("above");         // the room between the paragraph above and the table, in twips
+    QTest::addColumn<int>("below");         // between the table and the paragraph below
+    QTest::newRow("the space after the paragraph above") << QByteArray("\\sa480") << QByteArray() << 480 << 0;
+    QTest::newRow("the space before the paragraph below") << QByteArray() << QByteArray("\\sb480") << 0 << 480;
+    QTest::newRow("both") << QByteArray("\\sb100\\sa240") << QByteArray("\\sb360\\sa100") << 240 << 360;
+}
+
+void TestRtfTables::spaceNextToTables()
+{
+    // Each paragraph keeps its spacing next to a table as next to another paragraph, on the page,
+    // when written back, and when changed later.
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, above);
+    QFETCH(int, below);
+    const QByteArray rtf = "{\\rtf1\\ansi\\pard" + before + " Before\\par\n" + row({3000, 6000}, {"cell", "x"}) +
+                           "\\pard" + after + " After\\par}";
+    auto gaps = [](wp::TextDocument &d) {
+        d.pageCount();
+        QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+        QRectF b, c, a;
+        for (QTextBlock k = d.body()->begin(); k.isValid(); k = k.next()) {
+            const QRectF r = layout->blockBoundingRect(k);
+            if (k.text() == QLatin1String("Before"))
+                b = r;
+            else if (k.text() == QLatin1String("cell"))
+                c = r;
+            else if (k.text() == QLatin1String("After"))
+                a = r;
+        }
+        return QList<int>{qRound(c.top() - b.bottom()), qRound(a.top() - c.bottom())};
+    };
+    auto near = [](const QList<int> &got, const QList<int> &want) {
+        return std::abs(got[0] - want[0]) <= 2 && std::abs(got[1] - want[1]) <= 2;
+    };
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QList<int> got = gaps(d);
+    QVERIFY2(near(got, {above, below}), qPrintable(QStringLiteral("%1 %2").arg(got[0]).arg(got[1])));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    got = gaps(again);
+    QVERIFY2(near(got, {above, below}), qPrintable(QStringLiteral("%1 %2").arg(got[0]).arg(got[1])));
+    // Spacing changed in the editor moves the table with it.
+    for (QTextBlock k = d.body()->begin(); k.isValid(); k = k.next()) {
+        QTextBlockFormat f = k.blockFormat();
+        if (k.text() == QLatin1String("Before"))
+            wp::setSpaceAfter(f, 120);
+        else if (k.text() == QLatin1String("After"))
+            wp::setSpaceBefore(f, 60);
+        else
+            continue;
+        QTextCursor(k).setBlockFormat(f);
+    }
+    QVERIFY(wp::addSpaceBetweenParagraphs(d.body()));
+    got = gaps(d);
+    QVERIFY2(near(got, {120, 60}), qPrintable(QStringLiteral("%1 %2").arg(got[0]).arg(got[1])));
 }
 
 void TestRtfTables::cellPaddingKept_data()
@@ -580,6 +663,133 @@ void TestRtfTables::horizontalMergeKept()
         QCOMPARE(firstTable(*doc)->cellAt(1, 0).rowSpan(), rowSpan);
     }
     QCOMPARE(again.toRtf(), written);
+}
+
+void TestRtfTables::rowStartKept_data()
+{
+    // Where a row starts (\trleft): other word processors put the first cell's text there and the
+    // edges of the cells the cell's padding to the left of \trleft and each \cellx.
+    QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<int>("rowLeft");    // as written back
+    QTest::addColumn<int>("firstText");  // where the first cell's text starts, from the text's left
+    QTest::addColumn<int>("secondText"); // and the second's
+    QTest::newRow("indented") << QByteArray("\\trgaph108\\trleft720") << 720 << 720 << 3120;
+    QTest::newRow("into the margin, as word processors make tables")
+        << QByteArray("\\trgaph108\\trleft-108") << -108 << -108 << 3120;
+    QTest::newRow("without a start") << QByteArray("\\trgaph108") << 0 << 0 << 3120;
+    QTest::newRow("with the row's padding")
+        << QByteArray("\\trgaph108\\trleft720\\trpaddfl3\\trpaddl300") << 720 << 720 << 3120;
+}
+
+void TestRtfTables::rowStartKept()
+{
+    QFETCH(QByteArray, rowWords);
+    QFETCH(int, rowLeft);
+    QFETCH(int, firstText);
+    QFETCH(int, secondText);
+    const QByteArray rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl1440\\margr1440\n\\pard Above\\par\n"
+                           "\\trowd" +
+                           rowWords +
+                           "\\cellx3120\\cellx6240\\pard\\intbl Item\\cell Q1\\cell\\row\n\\pard After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray written = d.toRtf();
+    static const QRegularExpression left(QStringLiteral("\\\\trleft(-?\\d+)"));
+    QCOMPARE(left.match(QString::fromLatin1(written)).captured(1).toInt(), rowLeft);
+    QCOMPARE(rowEdges(written), (QList<QList<int>>{{3120, 6240}}));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        doc->pageCount();
+        QTextTable *t = firstTable(*doc);
+        QVERIFY(t);
+        QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
+        const qreal above = layout->blockBoundingRect(doc->body()->begin()).left();
+        QCOMPARE(qRound(layout->blockBoundingRect(t->cellAt(0, 0).firstCursorPosition().block()).left() - above),
+                 firstText);
+        QCOMPARE(qRound(layout->blockBoundingRect(t->cellAt(0, 1).firstCursorPosition().block()).left() - above),
+                 secondText);
+    }
+    QCOMPARE(again.toRtf(), written);
+}
+
+void TestRtfTables::newTableKeepsItsPlace()
+{
+    // A table made in the editor stands where it stood after it is saved and read again.
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    c.insertText(QStringLiteral("Above"));
+    QTextTable *t = d.insertTable(c, 2, 3);
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+    t->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("c"));
+    auto places = [](wp::TextDocument &doc) {
+        doc.pageCount();
+        QTextTable *table = firstTable(doc);
+        QAbstractTextDocumentLayout *layout = doc.body()->documentLayout();
+        QList<int> xs;
+        for (int col : {0, 2})
+            xs.append(qRound(layout->blockBoundingRect(table->cellAt(0, col).firstCursorPosition().block()).left()));
+        return xs;
+    };
+    const QList<int> before = places(d);
+    QCOMPARE(before.first() - qRound(d.body()->documentLayout()->blockBoundingRect(d.body()->begin()).left()),
+             wp::kTableCellPadding);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(places(again), before);
+}
+
+void TestRtfTables::narrowCellsStayWithinTheText_data()
+{
+    // Cells narrower than their padding, as a row of many merged cells leaves them: the table keeps
+    // to the text width, and the text in such cells breaks between characters.
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<int>("width"); // of each cell, in twips
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<bool>("mergedAbove"); // a row above of all the cells merged into one
+    QTest::newRow("seventy cells merged above") << 70 << 133 << QByteArray("\\fs22") << true;
+    QTest::newRow("sixty cells of larger digits") << 60 << 150 << QByteArray("\\fs24") << false;
+    QTest::newRow("forty cells") << 40 << 230 << QByteArray("\\fs20") << false;
+}
+
+void TestRtfTables::narrowCellsStayWithinTheText()
+{
+    QFETCH(int, cells);
+    QFETCH(int, width);
+    QFETCH(QByteArray, font);
+    QFETCH(bool, mergedAbove);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\n\\pard Above\\par\n";
+    QList<int> edges;
+    QList<QByteArray> texts, merges;
+    for (int i = 0; i < cells; ++i) {
+        edges.append((i + 1) * width - 108);
+        texts.append(font + " " + QByteArray::number(i * 7));
+        merges.append(i == 0 ? "\\trleft-108\\clmgf" : "\\clmrg");
+    }
+    if (mergedAbove)
+        rtf += row(edges, {"\\fs22 The cells merged into one"}, merges);
+    rtf += row(edges, texts, {"\\trleft-108"}) + "\\pard After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        doc->pageCount();
+        QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
+        const QRectF above = layout->blockBoundingRect(doc->body()->begin());
+        qreal right = 0;
+        QTextTable *t = firstTable(*doc);
+        QVERIFY(t);
+        for (int c = 0; c < t->columns(); ++c)
+            right = std::max(
+                right, layout->blockBoundingRect(t->cellAt(t->rows() - 1, c).lastCursorPosition().block()).right());
+        // The last cell's text ends within the text width, and its padding with it.
+        QVERIFY2(right - above.left() <= 9360 - 10, qPrintable(QString::number(right - above.left())));
+        const QString text = doc->plainText();
+        for (int i = 0; i < cells; ++i)
+            QVERIFY2(text.contains(QString::number(i * 7)), qPrintable(QString::number(i * 7)));
+    }
 }
 
 QTEST_MAIN(TestRtfTables)
