@@ -1,5 +1,6 @@
 // The checklist window: its rows, and what a click on a row opens.
 
+#include "common/app_font.h"
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
 #include "core/checklist.h"
@@ -272,13 +273,7 @@ void TstChecklist::namesShowWhole_data()
 void TstChecklist::namesShowWhole()
 {
     QFETCH(int, points);
-    const QFont before = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    if (points > 0) {
-        QFont f = before;
-        f.setPointSize(points);
-        QApplication::setFont(f);
-    }
+    const guards::AppFontSize font(points);
     core::openPlan(m_fx->makePlan(QStringLiteral("USER"), QStringLiteral("P")));
     frmChecklist2 *cl = frmChecklist2::instance();
     cl->showModeless();

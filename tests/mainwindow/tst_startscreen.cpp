@@ -1,5 +1,6 @@
 // The start screen: its regions and hints, and the actions that keep the page up.
 
+#include "common/app_font.h"
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
@@ -28,6 +29,7 @@
 #include "main_fixture.h"
 
 #include <QtTest>
+#include <optional>
 
 using namespace mainwindow;
 
@@ -172,11 +174,7 @@ void TstStartScreen::growsWithTheFont()
 {
     QFETCH(QString, page);
     QFETCH(QSize, design);
-    const QFont before = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    QFont f = before;
-    f.setPointSize(14);
-    QApplication::setFont(f);
+    std::optional<guards::AppFontSize> font(std::in_place, 14);
     frmShowPicture s;
     s.setPicture(page, true, true, true);
     // (As much larger as the screen has room for.)
@@ -200,7 +198,7 @@ void TstStartScreen::growsWithTheFont()
         QCOMPARE(s.currentRegion(), s.hotRegions()[i].name);
     }
     // The usual font draws the page at its design size.
-    QApplication::setFont(before);
+    font.reset();
     frmShowPicture usual;
     usual.setPicture(page, true, true, true);
     QCOMPARE(usual.Picture1->size(), design);

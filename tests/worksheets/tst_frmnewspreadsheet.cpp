@@ -1,6 +1,7 @@
 // The financial workbook window: opening the plan's workbook from its template, the sheet list and
 // the sheet commands, the save offer on a change of sheet, the help for each sheet, saving and the
 // close question.
+#include "common/app_font.h"
 #include "common/core_fixture.h"
 #include "common/scripted_prompter.h"
 #include "common/seam_guards.h"
@@ -275,13 +276,7 @@ void TstFrmNewSpreadsheet::sheetTabsShowWhole_data()
 void TstFrmNewSpreadsheet::sheetTabsShowWhole()
 {
     QFETCH(int, points);
-    const QFont before = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    if (points > 0) {
-        QFont f = before;
-        f.setPointSize(points);
-        QApplication::setFont(f);
-    }
+    const guards::AppFontSize font(points);
     frmNewSpreadsheet *w = openLinked(3);
     QVERIFY(w);
     const QStringList names{QStringLiteral("PriorIncome"), QStringLiteral("PriorBalance"),

@@ -30,6 +30,15 @@
 
 using namespace testing;
 
+// A heading and one paragraph, with blue (1) and dark red (2) in the colour table, as the templates
+// colour their prompts.
+static QByteArray promptDocument(const QByteArray &paragraph)
+{
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}"
+           "\\pard\\fs22 Heading\\par\\pard " +
+           paragraph + "\\par}";
+}
+
 class TestTextControl : public QObject {
     Q_OBJECT
 private slots:
@@ -420,11 +429,7 @@ void TestTextControl::typingOverPromptTakesBodyColour()
     wp::TextControl c;
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
-    const QByteArray rtf =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}"
-        "\\pard\\fs22 Heading\\par\\pard " +
-        paragraph + "\\par}";
-    QVERIFY(c.document()->loadRtf(rtf).ok());
+    QVERIFY(c.document()->loadRtf(promptDocument(paragraph)).ok());
     const int at = int(c.text().indexOf(selected));
     QVERIFY(at > 0);
     c.setSelStart(at);
@@ -474,11 +479,7 @@ void TestTextControl::typingAfterPromptTakesBodyColour()
     wp::TextControl c;
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
-    const QByteArray rtf =
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}"
-        "\\pard\\fs22 Heading\\par\\pard " +
-        paragraph + "\\par}";
-    QVERIFY(c.document()->loadRtf(rtf).ok());
+    QVERIFY(c.document()->loadRtf(promptDocument(paragraph)).ok());
     QTextCursor end(c.document()->body());
     end.movePosition(QTextCursor::End);
     if (end.block().length() == 1)
