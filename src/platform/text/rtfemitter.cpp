@@ -417,11 +417,20 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         }
     }
     // A page break before the table's first paragraph is the table's: the layout breaks the page
-    // before the table rather than inside its first cell.
-    QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
-    if (QTextBlockFormat bf = first.blockFormat(); bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+    // before the table rather than inside its first cell. A page break before any other paragraph
+    // of a table counts for nothing, as in other word processors (a file's \pagebb lasts until the
+    // next \pard, so it often reaches every cell of a row); inside a row it would split the row.
+    const bool breakBefore =
+        table->cellAt(0, 0).firstCursorPosition().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    for (QTextBlock b = c.document()->findBlock(table->firstPosition());
+         b.isValid() && b.position() <= table->lastPosition(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        if (!(bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            continue;
         bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        first.setBlockFormat(bf);
+        QTextCursor(b).setBlockFormat(bf);
+    }
+    if (breakBefore) {
         tf = table->format();
         tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         table->setFormat(tf);

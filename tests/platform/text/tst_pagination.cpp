@@ -211,6 +211,14 @@ void TestPagination::sectionBreakStartsPage_data()
     QTest::newRow("section word in a table cell")
         << QByteArray("one\\par\\trowd\\cellx2000\\intbl a\\sect b\\cell\\row\\pard two\\par three")
         << QList<int>{1, 1, 1};
+    // A page break before a table's first paragraph breaks before the table; it lasts to the row's
+    // next cell in the file, where it counts for nothing, as a break inside any other cell does.
+    QTest::newRow("page break before a table, reaching every cell")
+        << QByteArray("one\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\pagebb two\\cell three\\cell\\row")
+        << QList<int>{1, 2, 2};
+    QTest::newRow("page break in a later cell")
+        << QByteArray("one\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl two\\cell\\pagebb three\\cell\\row")
+        << QList<int>{1, 1, 1};
 }
 
 void TestPagination::sectionBreakStartsPage()
