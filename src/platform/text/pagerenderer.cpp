@@ -78,7 +78,8 @@ struct Note {
 };
 
 // A footnote laid out as it is drawn, at the top of its box: its number, a space, and its
-// paragraphs run together, all in the note's own face at ten points with its emphasis and colours.
+// paragraphs run together, all in the note's own face and size (ten points where it gives none)
+// with its emphasis and colours.
 std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width,
                                         qreal *height)
 {
@@ -89,7 +90,9 @@ std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharForm
         runs.isEmpty() ? format.fontFamilies().toStringList() : runs.first().format.fontFamilies().toStringList();
     if (!families.isEmpty())
         font.setFamilies(families);
-    font.setPixelSize(kNotePixels);
+    // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
+    const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
+    font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
     QList<QTextLayout::FormatRange> looks;
     const int shift = int(mark.size()) + 1;
     for (const QTextLayout::FormatRange &r : runs) {
