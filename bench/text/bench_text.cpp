@@ -187,6 +187,33 @@ int main(int argc, char **argv)
         std::printf("pdf of tables: 8 times the pages take %.2f times as long\n", 8 * perPage[1] / perPage[0]);
     }
 
+    // PDF of one long table: 2,000 rows of three cells, the middle one of several lines, and rows
+    // going on over every page edge.
+    {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\pard Long table\\par\n";
+        for (int r = 0; r < 2000; ++r) {
+            rtf += "\\trowd\\trgaph108";
+            for (int x : {2000, 5000, 9360})
+                rtf +=
+                    "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(x);
+            QByteArray words;
+            for (int k = 0; k < 60 + (r % 5) * 20; ++k)
+                words += "word" + QByteArray::number(k) + ' ';
+            rtf += "\\pard\\intbl Row " + QByteArray::number(r) + "\\cell " + words + "\\cell " + words.left(200) +
+                   "\\cell\\row\n";
+        }
+        wp::TextDocument doc;
+        doc.loadRtf(rtf + "\\pard After\\par}");
+        wp::PageRenderer renderer(doc);
+        const int pages = renderer.pageCount();
+        QElapsedTimer t;
+        t.start();
+        renderer.writePdf(dir.filePath(QStringLiteral("long-table.pdf")));
+        const double total = ms(t.nsecsElapsed());
+        std::printf("pdf of a table of 2000 long rows, %d pages: %8.1f ms, %.2f ms a page\n", pages, total,
+                    total / pages);
+    }
+
     // Footnotes: every page's notes are measured when the body changes, so a typed character in a
     // document with many notes costs that as well as the layout.
     for (int notes : {200, 2000}) {

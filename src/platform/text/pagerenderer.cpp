@@ -16,7 +16,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 namespace wp {
@@ -152,6 +151,20 @@ struct NotePlan : LayoutDerived {
     // How far a page's last line reaches below its body: the layout lets a line whose spacing is
     // smaller than its glyphs cross the page edge a little, and the notes go below it.
     std::vector<qreal> overhang;
+};
+
+// Where the later sections' headers and footers begin, in the body's order: on the page a section
+// starts on when it starts at its top (as after a page break), else on the page after.
+struct SectionPlan : LayoutDerived {
+    using LayoutDerived::LayoutDerived;
+    struct Entry {
+        int number;    // TextDocument::section
+        int firstPage; // 1-based
+    };
+    std::vector<Entry> entries;
+    int sections = 0; // the document's sections when it was made
+
+    void build(const TextDocument &doc, qreal pageHeight);
 };
 
 // The paragraphs and tables of the main flow by their tops, and the framed paragraphs (those in
@@ -323,26 +336,100 @@ int PageRenderer::pageOfPosition(int position) const
     return std::clamp(page, 1, pageCount());
 }
 
+void SectionPlan::build(const TextDocument &doc, qreal pageHeight)
+{
+    stale = false;
+    entries.clear();
+    sections = doc.sectionCount();
+    QTextDocument *body = doc.body();
+    for (const SectionStart &start : doc.sectionStarts()) {
+        const QTextBlock b = body->findBlockByNumber(start.block);
+        const qreal y = lineMark(b, b.position());
+        int page = int(y / pageHeight) + 1;
+        const bool atTop = startsPage(b) || y - (page - 1) * pageHeight <= 2 * kEdge;
+        if (!atTop)
+            ++page;
+        entries.push_back({start.number, page});
+    }
+}
+
+const SectionPlan &PageRenderer::sectionPlan() const
+{
+    QTextDocument *doc = m_doc.body();
+    if (!m_sections)
+        m_sections = std::make_unique<SectionPlan>(doc);
+    if (m_sections->stale || m_sections->sections != m_doc.sectionCount()) {
+        if (m_doc.sectionCount() == 0) {
+            m_sections->entries.clear();
+            m_sections->sections = 0;
+        } else {
+            (void)doc->documentLayout()->pageCount(); // the whole story laid out
+            m_sections->build(m_doc, m_doc.bodyPage().bodyHeight());
+        }
+    }
+    return *m_sections;
+}
+
+QTextDocument *PageRenderer::headerFooterStory(int page, int kind, int *flag) const
+{
+    if (flag)
+        *flag = 0;
+    const int first = kind == Header ? FirstHeader : FirstFooter;
+    const int flags = m_doc.headerFooterFlags();
+    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
+    // The section the page starts in: the last to begin on it or before.
+    int at = -1;
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[size_t(i)].firstPage <= page)
+            at = i;
+    int wanted = 0;
+    if (at < 0) {
+        wanted = page == 1 && (flags & first) ? first : kind;
+    } else {
+        const Section *s = m_doc.section(entries[size_t(at)].number);
+        wanted = s && s->titlePage && entries[size_t(at)].firstPage == page ? first : kind;
+        for (int i = at; i >= 0; --i)
+            if (QTextDocument *d = m_doc.existingSectionHeaderFooter(entries[size_t(i)].number, wanted))
+                return d;
+    }
+    if (!(flags & wanted))
+        return nullptr;
+    if (flag)
+        *flag = wanted;
+    return m_doc.existingHeaderFooter(wanted);
+}
+
+int PageRenderer::pageNumber(int page) const
+{
+    // From the last section before the page that numbers its pages anew.
+    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const Section *s = m_doc.section(it->number);
+        if (s && it->firstPage <= page && s->pageNumberStart > 0)
+            return s->pageNumberStart + page - it->firstPage;
+    }
+    return page;
+}
+
 int PageRenderer::headerFooterOnPage(int page, int kind) const
 {
-    const int flags = m_doc.headerFooterFlags();
-    const int first = kind == Header ? FirstHeader : FirstFooter;
-    if (page == 1 && (flags & first))
-        return first;
-    if (flags & kind)
-        return kind;
-    return 0;
+    int flag = 0;
+    headerFooterStory(page, kind, &flag);
+    return flag;
+}
+
+QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool header)
+{
+    const qreal h = story ? story->documentLayout()->documentSize().height() : 0;
+    if (header)
+        return QRectF(ps.left, ps.headerY, ps.bodyWidth(), h);
+    return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
 }
 
 QRectF PageRenderer::headerFooterRect(int page, int flag) const
 {
     (void)page;
-    const PageSetup &ps = m_doc.pageSetup();
-    QTextDocument *d = m_doc.existingHeaderFooter(flag);
-    const qreal h = d ? d->documentLayout()->documentSize().height() : 0;
-    if (flag == Header || flag == FirstHeader)
-        return QRectF(ps.left, ps.headerY, ps.bodyWidth(), h);
-    return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
+    return storyRect(m_doc.pageSetup(), m_doc.existingHeaderFooter(flag), flag == Header || flag == FirstHeader);
 }
 
 // The top of a table row that the layout leaves across the page edge at `edge` though none of its
@@ -361,12 +448,15 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
         if (!t || layout->frameBoundingRect(t).top() >= edge)
             return -1;
         // The row across the edge is the last whose first cell starts above it, or the next.
-        std::vector<int> rows(size_t(t->rows()));
-        std::iota(rows.begin(), rows.end(), 0);
-        const auto next = std::partition_point(rows.begin(), rows.end(), [&](int r) {
-            return layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block()).top() < edge;
-        });
-        const int from = std::max(0, int(next - rows.begin()) - 1);
+        int next = 0;
+        for (int after = t->rows(); next < after;) {
+            const int r = (next + after) / 2;
+            if (layout->blockBoundingRect(doc->findBlock(t->cellAt(r, 0).firstPosition())).top() < edge)
+                next = r + 1;
+            else
+                after = r;
+        }
+        const int from = std::max(0, next - 1);
         for (int r = from; r < std::min(from + 2, t->rows()); ++r) {
             bool above = false, below = false, split = false;
             qreal top = edge;
@@ -377,8 +467,9 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
                     return -1;
                 if (cell.row() != r || cell.column() != c)
                     continue;
-                const QTextBlock first = cell.firstCursorPosition().block();
-                const QTextBlock last = cell.lastCursorPosition().block();
+                // Blocks by position: a cursor would shape the line it stands in.
+                const QTextBlock first = doc->findBlock(cell.firstPosition());
+                const QTextBlock last = doc->findBlock(cell.lastPosition());
                 const QTextLayout *fl = first.layout();
                 const QTextLayout *ll = last.layout();
                 if (!fl || !ll || fl->lineCount() == 0 || ll->lineCount() == 0)
@@ -553,24 +644,25 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     p->setClipRect(pageRect, Qt::IntersectClip);
 
     for (int kind : {int(Header), int(Footer)}) {
-        const int flag = headerFooterOnPage(page, kind);
-        QTextDocument *d = flag ? m_doc.existingHeaderFooter(flag) : nullptr;
+        int flag = 0;
+        QTextDocument *d = headerFooterStory(page, kind, &flag);
         if (!d)
             continue;
-        const QRectF at = headerFooterRect(page, flag);
+        const QRectF at = storyRect(ps, d, kind == Header);
+        const bool edited = flag != 0 && o.editing == flag;
         // Page fields show this page's number, except in the story being edited, where the caret
         // keeps to the text as it is.
         std::unique_ptr<QTextDocument> numbered;
-        if (o.editing != flag) {
+        if (!edited) {
             const QList<FieldText> fields = fieldsOf(d);
             if (!fields.isEmpty()) {
-                numbered = numberedCopy(d, fields, page, pageCount());
+                numbered = numberedCopy(d, fields, pageNumber(page), pageCount());
                 d = numbered.get();
             }
         }
         p->save();
         p->translate(at.topLeft());
-        drawStory(p, d, QRectF(0, 0, at.width(), at.height()), o.editing == flag, o);
+        drawStory(p, d, QRectF(0, 0, at.width(), at.height()), edited, o);
         p->restore();
     }
 
@@ -613,8 +705,8 @@ qreal PageRenderer::footnoteFloor(int page) const
     // Above the footer where the page has one, else where a footer would end (the bottom margin
     // when it is smaller).
     const PageSetup &ps = m_doc.pageSetup();
-    if (const int footer = headerFooterOnPage(page, Footer))
-        return headerFooterRect(page, footer).top() - 60;
+    if (QTextDocument *footer = headerFooterStory(page, Footer))
+        return storyRect(ps, footer, false).top() - 60;
     return ps.height - std::min(ps.bottom, ps.footerY);
 }
 

@@ -13,6 +13,7 @@ class QTextDocument;
 namespace wp {
 
 class TextDocument;
+struct PageSetup;
 
 struct RenderOptions {
     bool background = true;    // white page
@@ -25,6 +26,7 @@ struct RenderOptions {
 
 struct PageIndex;
 struct NotePlan;
+struct SectionPlan;
 
 class PageRenderer {
 public:
@@ -38,8 +40,16 @@ public:
     int pageOfPosition(int position) const;
     // The body's document coordinates of page n: its top in the laid-out body.
     qreal bodyTop(int page) const;
-    // The header or footer flag shown on page n for a kind (Header or Footer), or 0.
+    // The header or footer flag shown on page n for a kind (Header or Footer), or 0. Only the
+    // document's own headers and footers have a flag: 0 where a later section shows one of its own.
     int headerFooterOnPage(int page, int kind) const;
+    // The header or footer story drawn on page n for a kind (Header or Footer), or null: that of
+    // the section the page starts in, the first-page one on the first page of a section with a
+    // title page; a section without one of its own shows the one of the section before it.
+    QTextDocument *headerFooterStory(int page, int kind, int *flag = nullptr) const;
+    // The number page n shows in its header and footer: the page itself, or counted from the
+    // start of a section that numbers its pages anew.
+    int pageNumber(int page) const;
     // Where a header or footer sits on its page, in twips from the page's top-left corner.
     QRectF headerFooterRect(int page, int flag) const;
 
@@ -61,6 +71,11 @@ private:
     // Which footnotes each page draws; made again when the body changed.
     mutable std::unique_ptr<NotePlan> m_notes;
     PageIndex *indexOf(QTextDocument *doc) const;
+    // The pages on which the later sections' headers and footers begin; made again when the body
+    // changed.
+    mutable std::unique_ptr<SectionPlan> m_sections;
+    const SectionPlan &sectionPlan() const;
+    static QRectF storyRect(const PageSetup &page, QTextDocument *story, bool header);
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;

@@ -68,7 +68,8 @@ const ControlWord kWords[] = {
     {"margr", W::MarginRight, K::PageSetup},
     {"margt", W::MarginTop, K::PageSetup},
     {"margb", W::MarginBottom, K::PageSetup},
-    // The section's own page, as other word processors write it after \sectd; it wins.
+    // The section's own page, as other word processors write it after \sectd: the first
+    // section's wins over the document's.
     {"pgwsxn", W::PaperWidth, K::PageSetup},
     {"pghsxn", W::PaperHeight, K::PageSetup},
     {"marglsxn", W::MarginLeft, K::PageSetup},
@@ -78,6 +79,10 @@ const ControlWord kWords[] = {
     {"headery", W::HeaderY, K::PageSetup},
     {"footery", W::FooterY, K::PageSetup},
     {"titlepg", W::TitlePage, K::PageSetup},
+    {"lndscpsxn", W::Landscape, K::PageSetup},
+    {"pgnrestart", W::PageNumberRestart, K::PageSetup},
+    {"pgncont", W::PageNumberContinue, K::PageSetup},
+    {"pgnstarts", W::PageNumberStart, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},

@@ -70,6 +70,10 @@ enum class Word {
     HeaderY,
     FooterY,
     TitlePage,
+    Landscape,          // \lndscpsxn: a later section's page turned, kept as read
+    PageNumberRestart,  // \pgnrestart: a later section numbers its pages anew
+    PageNumberContinue, // \pgncont: they run on
+    PageNumberStart,    // \pgnstartsN: from N
     // Special characters.
     Paragraph,
     Symbol,

@@ -69,14 +69,16 @@ void Parser::destinationWord(Word w, Param param)
         const int idx = storyOf(w);
         // Left and right pages share our one header; the first one read wins.
         const bool firstWins = w != Word::HeaderFirst && w != Word::FooterFirst;
-        if (content.stories[idx].present && firstWins) {
+        Story &st = storyAt(m_section, idx);
+        if (st.present && firstWins) {
             s.dest = DestSkip;
             break;
         }
-        content.stories[idx] = Story();
-        content.stories[idx].present = true;
+        st = Story();
+        st.present = true;
         s.dest = DestStory;
         s.story = idx;
+        s.section = m_section;
         s.ps = ParaState();
         s.cs = CharState();
         if (m_defaultFont >= 0)
@@ -224,7 +226,7 @@ void Parser::endDestination(const State &closing)
         m_st.ps = inner.ps;
     }
     if (closing.dest == DestStory && m_st.dest != DestStory)
-        finishStory(content.stories[closing.story]);
+        finishStory(storyAt(closing.section, closing.story));
     if (closing.dest == DestPn && m_st.dest != DestPn)
         m_st.ps.listStyle = closing.ps.listStyle; // \pn describes the paragraph it sits in
     if (closing.listGroup == ListEntryGroup && m_curListId != 0 && m_listLevels.size() < kMaxListEntries)

@@ -127,6 +127,9 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     }
     if (ps.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    // The document numbers the sections as the file has them (RtfReader::read).
+    if (ps.section > 0 && size_t(ps.section) <= m_content.sections.size())
+        b.setProperty(SectionProperty, ps.section);
     return b;
 }
 
@@ -412,6 +415,16 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             }
             cell.setFormat(f);
         }
+    }
+    // A page break before the table's first paragraph is the table's: the layout breaks the page
+    // before the table rather than inside its first cell.
+    QTextCursor first = table->cellAt(0, 0).firstCursorPosition();
+    if (QTextBlockFormat bf = first.blockFormat(); bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        first.setBlockFormat(bf);
+        tf = table->format();
+        tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(tf);
     }
     TextDocument::fitRowsToText(table);
     c = table->lastCursorPosition();

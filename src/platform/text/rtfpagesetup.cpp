@@ -1,5 +1,5 @@
 // Page setup: paper size and margins, and where headers and footers stand. What a file does not
-// set keeps the document's value.
+// set keeps the document's value; what a later section sets is that section's own.
 #include "rtfparser.h"
 
 namespace wp::rtf {
@@ -29,13 +29,30 @@ constexpr PageField kFields[] = {
 
 void Parser::pageSetupWord(Word w, Param param)
 {
+    // The first section's page is the document's; a later section keeps its own.
+    SectionRead *later = m_section > 0 ? &content.sections[size_t(m_section - 1)] : nullptr;
     if (w == Word::TitlePage) {
-        content.titlePage = param.on();
+        (later ? later->titlePage : content.titlePage) = param.on();
         return;
     }
+    if (w == Word::Landscape || w == Word::PageNumberRestart || w == Word::PageNumberContinue ||
+        w == Word::PageNumberStart) {
+        if (!later)
+            return;
+        if (w == Word::Landscape)
+            later->landscape = param.on();
+        else if (w == Word::PageNumberRestart)
+            later->restart = true;
+        else if (w == Word::PageNumberContinue)
+            later->restart = false;
+        else
+            later->startNumber = clampInt(param.value, 1, kMaxLength);
+        return;
+    }
+    PageSetup &page = later ? later->page : content.page;
     for (const PageField &f : kFields)
         if (f.word == w)
-            content.page.*f.field = clampInt(param.value, f.min, kMaxLength);
+            page.*f.field = clampInt(param.value, f.min, kMaxLength);
 }
 
 } // namespace wp::rtf

@@ -51,6 +51,7 @@ enum LevelNumberFormat {
 struct State {
     Dest dest = DestBody;
     int story = BodyStory;
+    int section = 0; // whose header or footer the story is: 0 the first section's, else Content::sections
     CharState cs;
     ParaState ps;
     int uc = 1;
@@ -127,6 +128,7 @@ private:
     std::vector<int> m_cellJoins;
     int m_nextCellAlign = 0;
     bool m_sectionNewPage = true; // the section being read starts on a new page
+    int m_section = 0;            // the section being read: 0 the first, else its number in content.sections
     std::vector<int> m_cellAligns;
     // The picture being read.
     Picture m_pict;
@@ -147,7 +149,12 @@ private:
     bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);
-    Story &story() { return content.stories[m_st.story]; }
+    Story &story() { return storyAt(m_st.section, m_st.story); }
+    Story &storyAt(int section, int index)
+    {
+        return section > 0 && index != BodyStory ? content.sections[size_t(section - 1)].stories[index]
+                                                 : content.stories[index];
+    }
     bool inText() const
     {
         return m_st.dest == DestBody || m_st.dest == DestStory || m_st.dest == DestObject ||

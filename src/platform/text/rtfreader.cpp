@@ -79,6 +79,26 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         addSpaceBetweenParagraphs(c.document());
         c.document()->clearUndoRedoStacks();
     }
+    // Later sections take the numbers their paragraphs carry, in the file's order.
+    for (rtf::SectionRead &section : content.sections) {
+        Section own;
+        own.page = section.page;
+        own.landscape = section.landscape;
+        own.titlePage = section.titlePage;
+        own.pageNumberStart = section.restart ? section.startNumber : 0;
+        const int number = doc.addSection(own);
+        for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
+            if (!section.stories[i].present)
+                continue;
+            adoptPictures(section.stories[i], scratch, doc);
+            QTextCursor c(doc.sectionHeaderFooter(number, rtf::kStoryFlags[i]));
+            c.beginEditBlock();
+            emitter.emitStory(section.stories[i], c, false);
+            c.endEditBlock();
+            addSpaceBetweenParagraphs(c.document());
+            c.document()->clearUndoRedoStacks();
+        }
+    }
     doc.body()->blockSignals(true);
     // Nothing is laid out while the body is built: the layout starts when a page is needed.
     doc.body()->setPageSize(QSizeF(0, 0));
@@ -105,6 +125,8 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
         return r;
     rtf::Story &body = parser.content.stories[rtf::BodyStory];
     adoptPictures(body, scratch, doc);
+    // Inserted text brings no sections of its own: its section breaks stay page breaks.
+    parser.content.sections.clear();
     rtf::Emitter emitter(doc, parser.content);
     cursor.beginEditBlock();
     emitter.emitStory(body, cursor, true);

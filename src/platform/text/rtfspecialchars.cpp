@@ -8,7 +8,9 @@ namespace wp::rtf {
 
 namespace {
 constexpr int kMaxFallbackChars = 10;
-}
+// Sections past this many continue the last one.
+constexpr size_t kMaxSections = 1000;
+} // namespace
 
 void Parser::documentWord(Word w, Param param)
 {
@@ -37,11 +39,35 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
             break;
         if (story().cur.hasContent())
             endParagraph(false);
-        if (m_st.story == BodyStory)
+        if (m_st.story == BodyStory) {
             story().sectionNext = true;
+            // The new section starts with the properties of the one before, until \sectd.
+            if (content.sections.size() < kMaxSections) {
+                SectionRead next;
+                if (m_section > 0) {
+                    const SectionRead &before = content.sections[size_t(m_section - 1)];
+                    next.page = before.page;
+                    next.landscape = before.landscape;
+                    next.titlePage = before.titlePage;
+                    next.restart = before.restart;
+                    next.startNumber = before.startNumber;
+                } else {
+                    next.page = content.page;
+                    next.titlePage = content.titlePage;
+                }
+                content.sections.push_back(std::move(next));
+                m_section = int(content.sections.size());
+            }
+        }
         break;
     case Word::SectionDefault:
         m_sectionNewPage = true;
+        if (m_section > 0) {
+            SectionRead &s = content.sections[size_t(m_section - 1)];
+            s.page = content.page;
+            s.landscape = s.titlePage = s.restart = false;
+            s.startNumber = 1;
+        }
         break;
     case Word::SectionBreak:
         m_sectionNewPage = character != 0;

@@ -46,6 +46,7 @@ struct ParaState {
     bool pageBreakBefore = false;
     int listStyle = 0;    // QTextListFormat::Style, 0 none
     int ls = 0, ilvl = 0; // a list of the list table, by its override number
+    int section = 0;      // a section starts here: its number in Content::sections, from 1
 };
 
 struct Run {
@@ -108,6 +109,17 @@ struct Story {
 enum StoryIndex { BodyStory, HeaderStory, FirstHeaderStory, FooterStory, FirstFooterStory, StoryCount };
 constexpr int kStoryFlags[StoryCount] = {0, Header, FirstHeader, Footer, FirstFooter};
 
+// A section after the first: its page setup, title page and the headers and footers it defines
+// (the stories other than the body).
+struct SectionRead {
+    PageSetup page;
+    bool landscape = false;
+    bool titlePage = false;
+    bool restart = false; // \pgnrestart: its pages are numbered from startNumber
+    int startNumber = 1;
+    Story stories[StoryCount];
+};
+
 // A whole file as read: the stories with their page setup, fonts and colours.
 struct Content {
     Story stories[StoryCount];
@@ -118,6 +130,7 @@ struct Content {
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
+    std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
 };
 
 } // namespace wp::rtf

@@ -274,6 +274,8 @@ void Parser::endParagraph(bool inCell)
     resolveList(p.ps);
     if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;
+    if (st.sectionNext)
+        p.ps.section = m_section;
     st.pageBreakNext = st.sectionNext = false;
     if (inCell || p.ps.inTable || m_st.ps.inTable)
         st.cellParas.push_back(std::move(p));
@@ -393,6 +395,8 @@ void Parser::finishStory(Story &s)
         s.cur = Para();
         if (s.pageBreakNext || (s.sectionNext && m_sectionNewPage))
             p.ps.pageBreakBefore = true;
+        if (s.sectionNext)
+            p.ps.section = m_section;
         if (!s.cellParas.empty() || p.ps.inTable)
             s.cellParas.push_back(std::move(p));
         else

@@ -6,6 +6,7 @@
 #include "textdocument.h"
 #include "units.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -22,6 +23,12 @@ namespace {
 // The rightmost cell edge a reader takes (44 inches).
 constexpr int kMaxEdge = 63360;
 
+// The header and footer destinations by their flags.
+constexpr struct {
+    int flag;
+    const char *dest;
+} kHeaderFooters[] = {{Header, "header"}, {FirstHeader, "headerf"}, {Footer, "footer"}, {FirstFooter, "footerf"}};
+
 class Writer {
 public:
     explicit Writer(const TextDocument &doc) : m_doc(doc) {}
@@ -33,6 +40,10 @@ private:
     QList<QColor> m_colors;
     QList<const QTextList *> m_lists; // by list-table override number less one
     QByteArray m_out;
+    // Where the later sections start in the body: block number to section number, each until it
+    // is written; and the block whose page break the section before it gives.
+    QHash<int, int> m_sectionStarts;
+    int m_sectionBlock = -1;
 
     int fontIndex(const QString &family)
     {
@@ -85,6 +96,12 @@ private:
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
     void hexLines(const QByteArray &bytes);
     void story(const QTextDocument *doc);
+    bool startsSection(const QTextBlock &b) const
+    {
+        return b.document() == m_doc.body() && m_sectionStarts.contains(b.blockNumber());
+    }
+    void sectionBreak(const QTextBlock &b);
+    void headerFooter(const char *dest, const QTextDocument *d);
 };
 
 void Writer::text(const QString &s)
@@ -229,7 +246,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     default:
         break;
     }
-    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
     for (const QTextOption::Tab &t : f.tabPositions()) {
         if (isDecimalTab(t))
@@ -516,6 +533,14 @@ void Writer::frame(QTextFrame *f, bool inTable)
     for (auto it = f->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (auto *t = qobject_cast<QTextTable *>(child)) {
+                // A section that starts in a table starts before it.
+                for (QTextBlock b = t->document()->findBlock(t->firstPosition());
+                     !m_sectionStarts.isEmpty() && b.isValid() && b.position() <= t->lastPosition(); b = b.next()) {
+                    if (startsSection(b)) {
+                        sectionBreak(b);
+                        break;
+                    }
+                }
                 table(t);
                 afterTable = true;
             } else {
@@ -531,11 +556,14 @@ void Writer::frame(QTextFrame *f, bool inTable)
                 continue;
             // The empty paragraph right after a table takes no room; it is written only where no
             // paragraph follows it.
-            if (afterTable && it.currentBlock().length() == 1 && !next.atEnd() && next.currentBlock().isValid()) {
+            if (afterTable && it.currentBlock().length() == 1 && !next.atEnd() && next.currentBlock().isValid() &&
+                !startsSection(it.currentBlock())) {
                 afterTable = false;
                 continue;
             }
             afterTable = false;
+            if (startsSection(it.currentBlock()))
+                sectionBreak(it.currentBlock());
             block(it.currentBlock(), inTable, "\\par");
         }
     }
@@ -546,32 +574,67 @@ void Writer::story(const QTextDocument *doc)
     frame(doc->rootFrame(), false);
 }
 
+void Writer::headerFooter(const char *dest, const QTextDocument *d)
+{
+    m_out += "{\\";
+    m_out += dest;
+    m_out += ' ';
+    if (d)
+        story(d);
+    else
+        m_out += "\\pard\\par\n";
+    m_out += "}\n";
+}
+
+void Writer::sectionBreak(const QTextBlock &b)
+{
+    // The section's own page setup, title page and headers and footers follow \sectd; it starts
+    // on a new page where its first paragraph has a page break.
+    const int number = m_sectionStarts.take(b.blockNumber());
+    const Section *s = m_doc.section(number);
+    if (!s)
+        return;
+    m_sectionBlock = b.blockNumber();
+    m_out += "\\pard\\sect\\sectd";
+    if (!startsPage(b))
+        word("sbknone");
+    const PageSetup &p = s->page;
+    word("pgwsxn", p.width);
+    word("pghsxn", p.height);
+    word("marglsxn", p.left);
+    word("margrsxn", p.right);
+    word("margtsxn", p.top);
+    word("margbsxn", p.bottom);
+    word("headery", p.headerY);
+    word("footery", p.footerY);
+    if (s->landscape)
+        word("lndscpsxn");
+    if (s->titlePage)
+        word("titlepg");
+    if (s->pageNumberStart > 0) {
+        word("pgnrestart");
+        word("pgnstarts", s->pageNumberStart);
+    }
+    m_out += '\n';
+    for (const auto &h : kHeaderFooters)
+        if (const QTextDocument *d = m_doc.existingSectionHeaderFooter(number, h.flag))
+            headerFooter(h.dest, d);
+}
+
 QByteArray Writer::run()
 {
     const PageSetup &p = m_doc.pageSetup();
     fontIndex(m_doc.body()->defaultFont().family());
     // Headers and footers go first, as section properties.
-    static const struct {
-        int flag;
-        const char *dest;
-    } hf[] = {{Header, "header"}, {FirstHeader, "headerf"}, {Footer, "footer"}, {FirstFooter, "footerf"}};
     const int flags = m_doc.headerFooterFlags();
-    QByteArray stories;
-    for (const auto &h : hf) {
-        if (!(flags & h.flag))
-            continue;
-        m_out.clear();
-        m_out += "{\\";
-        m_out += h.dest;
-        m_out += ' ';
-        if (QTextDocument *d = m_doc.existingHeaderFooter(h.flag))
-            story(d);
-        else
-            m_out += "\\pard\\par\n";
-        m_out += "}\n";
-        stories += m_out;
-    }
     m_out.clear();
+    for (const auto &h : kHeaderFooters)
+        if (flags & h.flag)
+            headerFooter(h.dest, m_doc.existingHeaderFooter(h.flag));
+    const QByteArray stories = m_out;
+    m_out.clear();
+    for (const SectionStart &start : m_doc.sectionStarts())
+        m_sectionStarts.insert(start.block, start.number);
     story(m_doc.body());
     const QByteArray body = m_out;
 

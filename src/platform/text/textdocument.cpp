@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -433,25 +434,89 @@ int TextDocument::hfIndex(int flag)
     }
 }
 
+QTextDocument *TextDocument::newStory()
+{
+    auto *d = new QTextDocument(this);
+    d->setDefaultFont(m_body->defaultFont());
+    prepareLayout(d, m_page.bodyWidth(), 0);
+    d->setPageSize(QSizeF(m_page.bodyWidth(), -1));
+    d->setTextWidth(m_page.bodyWidth());
+    // Pictures are shared by all stories of the document.
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        d->addResource(QTextDocument::ImageResource, QUrl(it.key()),
+                       m_body->resource(QTextDocument::ImageResource, QUrl(it.key())));
+    return d;
+}
+
 QTextDocument *TextDocument::headerFooter(int flag)
 {
     const int i = hfIndex(flag);
     if (i < 0)
         return nullptr;
     if (!m_hf[i]) {
-        m_hf[i] = new QTextDocument(this);
-        m_hf[i]->setDefaultFont(m_body->defaultFont());
-        prepareLayout(m_hf[i], m_page.bodyWidth(), 0);
-        m_hf[i]->setPageSize(QSizeF(m_page.bodyWidth(), -1));
-        m_hf[i]->setTextWidth(m_page.bodyWidth());
+        m_hf[i] = newStory();
         connect(m_hf[i]->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { applyPageSize(); });
-        // Pictures are shared by all stories of the document.
-        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
-            m_hf[i]->addResource(QTextDocument::ImageResource, QUrl(it.key()),
-                                 m_body->resource(QTextDocument::ImageResource, QUrl(it.key())));
     }
     return m_hf[i];
+}
+
+int TextDocument::addSection(const Section &section)
+{
+    Section s = section;
+    s.flags = 0;
+    std::fill(std::begin(s.hf), std::end(s.hf), nullptr);
+    m_sections.push_back(s);
+    return int(m_sections.size());
+}
+
+bool startsPage(const QTextBlock &block)
+{
+    if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        return true;
+    const QTextTable *table = QTextCursor(block).currentTable();
+    return table && table->firstPosition() == block.position() &&
+           (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}
+
+const Section *TextDocument::section(int number) const
+{
+    return number >= 1 && number <= int(m_sections.size()) ? &m_sections[size_t(number - 1)] : nullptr;
+}
+
+QTextDocument *TextDocument::sectionHeaderFooter(int number, int flag)
+{
+    const int i = hfIndex(flag);
+    if (i < 0 || number < 1 || number > int(m_sections.size()))
+        return nullptr;
+    Section &s = m_sections[size_t(number - 1)];
+    if (!s.hf[i])
+        s.hf[i] = newStory();
+    s.flags |= flag;
+    return s.hf[i];
+}
+
+QTextDocument *TextDocument::existingSectionHeaderFooter(int number, int flag) const
+{
+    const Section *s = section(number);
+    const int i = hfIndex(flag);
+    return s && i >= 0 && (s->flags & flag) ? s->hf[i] : nullptr;
+}
+
+std::vector<SectionStart> TextDocument::sectionStarts() const
+{
+    std::vector<SectionStart> starts;
+    if (m_sections.empty())
+        return starts;
+    std::vector<bool> seen(m_sections.size());
+    for (QTextBlock b = m_body->begin(); b.isValid(); b = b.next()) {
+        const int number = b.blockFormat().intProperty(SectionProperty);
+        if (number < 1 || number > int(m_sections.size()) || seen[size_t(number - 1)])
+            continue;
+        seen[size_t(number - 1)] = true;
+        starts.push_back({b.blockNumber(), number});
+    }
+    return starts;
 }
 
 QTextDocument *TextDocument::existingHeaderFooter(int flag) const
@@ -539,10 +604,15 @@ void TextDocument::setPageSetup(const PageSetup &setup)
         return;
     const int oldWidth = m_page.bodyWidth();
     m_page = s;
-    if (m_page.bodyWidth() != oldWidth)
+    if (m_page.bodyWidth() != oldWidth) {
         for (QTextDocument *d : m_hf)
             if (d)
                 keepRightTabsAtMargin(d, oldWidth, m_page.bodyWidth());
+        for (const Section &section : m_sections)
+            for (QTextDocument *d : section.hf)
+                if (d)
+                    keepRightTabsAtMargin(d, oldWidth, m_page.bodyWidth());
+    }
     applyPageSize();
     emit pageSetupChanged();
 }
@@ -553,6 +623,10 @@ void TextDocument::applyPageSize()
     for (QTextDocument *d : m_hf)
         if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            if (d && d->textWidth() != m_page.bodyWidth())
+                d->setTextWidth(m_page.bodyWidth());
 }
 
 void TextDocument::clear()
@@ -563,6 +637,10 @@ void TextDocument::clear()
         d = nullptr;
     }
     m_hfFlags = 0;
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            delete d;
+    m_sections.clear();
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;
@@ -630,13 +708,16 @@ void TextDocument::insertPlainText(QTextCursor &cursor, const QString &text)
             flush();
             if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
+            // A section starts at the first of the two paragraphs only.
             QTextBlockFormat f = cursor.blockFormat();
             f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            f.clearProperty(SectionProperty);
             cursor.insertBlock(f);
         } else if (ch == QLatin1Char('\f')) {
             flush();
             QTextBlockFormat f = cursor.blockFormat();
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            f.clearProperty(SectionProperty);
             cursor.insertBlock(f);
         } else if (ch == QLatin1Char('\v')) {
             chunk += QChar::LineSeparator;
@@ -689,6 +770,10 @@ QString TextDocument::storePicture(const Picture &picture, const QImage &image)
     for (QTextDocument *d : m_hf)
         if (d)
             d->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            if (d)
+                d->addResource(QTextDocument::ImageResource, QUrl(name), image);
     m_pictures.insert(name, picture);
     return name;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextFormat>
 #include <memory>
+#include <vector>
 
 class QTextCursor;
 class QTextDocument;
@@ -33,6 +34,7 @@ enum Property {
     RowEndFillerProperty, // bool, on a table cell: the room right of a row's last cell, not a cell of it
     CellPaddingProperty,  // QList<int>, on a table cell: its padding left, top, right, bottom in twips
     SpaceAboveProperty,   // twips: the space after the paragraph above, added to this one's top margin
+    SectionProperty,      // int: the number of the section that starts at this paragraph (TextDocument::section)
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -129,6 +131,31 @@ struct PageSetup {
     bool setLayoutValue(int index, int twips);
 };
 
+// A section of the body after the first, as a file gave it: it starts at the paragraph whose format
+// carries its number (SectionProperty), so the start travels with that paragraph through editing and
+// undo, and a section whose start was deleted with its paragraph's break is no longer drawn or
+// written. It keeps its own page setup as read (the pages are laid out on the document's), whether
+// its first page has a header and footer of its own, and the headers and footers it defines itself;
+// those it lacks it takes from the section before it.
+struct Section {
+    PageSetup page;
+    bool landscape = false;
+    bool titlePage = false;
+    int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
+    int flags = 0;           // HeaderFooterFlag bits of the stories it defines
+    QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index
+};
+
+// Whether a paragraph starts a new page: its own page break, or that of the table it is the first
+// paragraph of.
+bool startsPage(const QTextBlock &block);
+
+// Where a section starts in the body.
+struct SectionStart {
+    int block;  // the block number of its first paragraph
+    int number; // TextDocument::section
+};
+
 // Pictures larger than this many pixels are not read.
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 // The picture in a file's bytes; a null image when it cannot be read or is too large.
@@ -156,6 +183,20 @@ public:
     int headerFooterFlags() const { return m_hfFlags; }
     void setHeaderFooterFlags(int flags);
 
+    // The sections after the first, numbered from 1 in the order they were added; the first
+    // section is the document's own page setup and headers and footers.
+    // Adds a section with the page setup, title page and numbering of `section` and no headers
+    // or footers yet; returns its number.
+    int addSection(const Section &section);
+    int sectionCount() const { return int(m_sections.size()); }
+    const Section *section(int number) const;
+    // A section's own header or footer for one flag bit; created on first use.
+    QTextDocument *sectionHeaderFooter(int number, int flag);
+    QTextDocument *existingSectionHeaderFooter(int number, int flag) const;
+    // Where the sections start, in the body's order: at the first paragraph that carries a known
+    // section's number, each section once.
+    std::vector<SectionStart> sectionStarts() const;
+
     const PageSetup &pageSetup() const { return m_page; }
     void setPageSetup(const PageSetup &setup);
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
@@ -168,8 +209,8 @@ public:
     int footnoteRoom() const { return m_noteRoom; }
     int footnotePages() const { return m_notePages; }
 
-    // Empties the body, the headers and footers (and their flags) and the pictures; keeps the page
-    // setup.
+    // Empties the body, the headers and footers (and their flags), the later sections and the
+    // pictures; keeps the page setup.
     void clear();
 
     // Plain text with one character per cursor position: paragraph ends "\n" (or "\f" before a
@@ -240,6 +281,7 @@ private:
     QTextDocument *m_body;
     QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_hfFlags = 0;
+    std::vector<Section> m_sections;
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;
@@ -252,6 +294,7 @@ private:
     QHash<QString, Picture> m_pictures;
     int m_pictureSerial = 0;
     static int hfIndex(int flag);
+    QTextDocument *newStory();
     void applyPageSize();
 };
 

@@ -18,24 +18,13 @@ namespace wp {
 namespace {
 
 // Template prompts are bracketed runs in a colour of their own ("[Your business name]"). Text typed
-// in place of a selected prompt keeps the prompt's font but takes the colour of the paragraph's
-// body text: that of the nearest run of the paragraph outside the prompt in another colour, or the
-// automatic colour when the paragraph holds nothing else. Nothing for a selection that is no prompt.
-std::optional<QTextCharFormat> formatOverPrompt(const QTextCursor &selection)
+// in place of a prompt, or right after one, is the user's own: it keeps the prompt's font but takes
+// the colour of the paragraph's body text.
+
+// The colour of the body text of a paragraph: that of the run nearest to start..end that is
+// outside it, not in the prompt's colour and not blank. Nothing when the paragraph holds no such run.
+std::optional<QBrush> bodyColourNear(const QTextBlock &block, int start, int end, const QBrush &prompt)
 {
-    QTextDocument *doc = selection.document();
-    const int start = selection.selectionStart(), end = selection.selectionEnd();
-    const QTextBlock block = doc->findBlock(start);
-    if (!block.contains(end))
-        return std::nullopt;
-    const QString text = selection.selectedText();
-    const qsizetype open = text.indexOf(QLatin1Char('['));
-    if (open < 0 || !text.first(open).trimmed().isEmpty() || !text.trimmed().endsWith(QLatin1Char(']')))
-        return std::nullopt;
-    QTextCursor at(doc);
-    at.setPosition(start + int(open) + 1);
-    QTextCharFormat format = at.charFormat();
-    const QBrush prompt = format.foreground();
     int nearest = std::numeric_limits<int>::max();
     std::optional<QBrush> body;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -51,11 +40,68 @@ std::optional<QTextCharFormat> formatOverPrompt(const QTextCursor &selection)
             body = f.charFormat().foreground();
         }
     }
+    return body;
+}
+
+QTextCharFormat withBodyColour(QTextCharFormat format, const std::optional<QBrush> &body)
+{
     if (body && body->style() != Qt::NoBrush)
         format.setForeground(*body);
     else
         format.clearForeground();
     return format;
+}
+
+// Text typed in place of a selected prompt: the prompt's font in the body's colour (the automatic
+// colour when the paragraph holds nothing else). Nothing for a selection that is no prompt.
+std::optional<QTextCharFormat> formatOverPrompt(const QTextCursor &selection)
+{
+    QTextDocument *doc = selection.document();
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    const QTextBlock block = doc->findBlock(start);
+    if (!block.contains(end))
+        return std::nullopt;
+    const QString text = selection.selectedText();
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open < 0 || !text.first(open).trimmed().isEmpty() || !text.trimmed().endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    QTextCursor at(doc);
+    at.setPosition(start + int(open) + 1);
+    const QTextCharFormat format = at.charFormat();
+    return withBodyColour(format, bodyColourNear(block, start, end, format.foreground()));
+}
+
+// Text typed right after a prompt's closing bracket, on its line or at the start of an empty
+// paragraph made after it, would take the prompt's colour: it takes the body's instead. Nothing
+// where the cursor does not follow a prompt.
+std::optional<QTextCharFormat> formatAfterPrompt(const QTextCursor &cursor)
+{
+    const QTextCharFormat format = cursor.charFormat();
+    const QBrush colour = format.foreground();
+    if (colour.style() == Qt::NoBrush)
+        return std::nullopt;
+    QTextDocument *doc = cursor.document();
+    QTextBlock block = cursor.block();
+    int before = cursor.position() - 1; // the character the typed text follows
+    if (cursor.positionInBlock() == 0) {
+        if (block.length() > 1 || !block.previous().isValid())
+            return std::nullopt;
+        block = block.previous();
+        before = block.position() + block.length() - 2;
+    }
+    if (before < block.position() || doc->characterAt(before) != QLatin1Char(']'))
+        return std::nullopt;
+    QTextCursor at(doc);
+    at.setPosition(before + 1);
+    if (at.charFormat().foreground() != colour)
+        return std::nullopt;
+    // The prompt runs back to its opening bracket.
+    const QString text = block.text().left(before - block.position());
+    const qsizetype open = text.lastIndexOf(QLatin1Char('['));
+    if (open < 0)
+        return std::nullopt;
+    const int start = block.position() + int(open);
+    return withBodyColour(format, bodyColourNear(block, start, before + 1, colour));
 }
 int vkOf(const QKeyEvent *e)
 {
@@ -371,13 +417,17 @@ void TextControl::insertTextAtCursor(const QString &text)
         m_cursor.removeSelectedText();
         if (format)
             m_cursor.setCharFormat(*format);
-    } else if (!m_insertMode && !m_cursor.atBlockEnd()) {
-        // Overwrite replaces the next character, never a paragraph end.
-        m_cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
-        if (m_cursor.selectedText().contains(QChar::ParagraphSeparator))
-            m_cursor.clearSelection();
-        else
-            m_cursor.removeSelectedText();
+    } else {
+        if (!m_insertMode && !m_cursor.atBlockEnd()) {
+            // Overwrite replaces the next character, never a paragraph end.
+            m_cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(text.size()));
+            if (m_cursor.selectedText().contains(QChar::ParagraphSeparator))
+                m_cursor.clearSelection();
+            else
+                m_cursor.removeSelectedText();
+        }
+        if (const std::optional<QTextCharFormat> format = formatAfterPrompt(m_cursor))
+            m_cursor.setCharFormat(*format);
     }
     m_cursor.insertText(text);
     m_cursor.endEditBlock();

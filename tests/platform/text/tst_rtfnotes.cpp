@@ -2,9 +2,11 @@
 // document, drawn on their pages (as pdftotext reads the PDF) and written back as they came.
 #include "platform/text/pagefields.h"
 #include "platform/text/pagerenderer.h"
+#include "platform/text/textclipboard.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +93,9 @@ private slots:
     void pageFieldsNumberEachPage();
     void titlePage_data();
     void titlePage();
+    void sectionsKeepTheirHeadersAndFooters_data();
+    void sectionsKeepTheirHeadersAndFooters();
+    void sectionsSurviveEditing();
 };
 
 void TestRtfNotes::initTestCase()
@@ -436,6 +441,112 @@ void TestRtfNotes::titlePage()
         QCOMPARE(written.contains("\\titlepg"), section.contains("\\titlepg"));
         QVERIFY(d.loadRtf(written).ok());
     }
+}
+
+void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("pages");
+    const QByteArray page = " {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    QTest::newRow("two sections, two footers")
+        << "{\\footer\\pard F1" + page + "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd{\\footer\\pard F2" + page +
+               "\\par}\\pard Three\\par\\page Four\\par"
+        << QStringList{"One F1 1", "Two F1 2", "Three F2 3", "Four F2 4"};
+    QTest::newRow("headers alike") << QByteArray("{\\header\\pard H1\\par}One\\sect\\sectd{\\header\\pard H2\\par}Two")
+                                   << QStringList{"H1 One", "H2 Two"};
+    QTest::newRow("a section without its own takes the one before")
+        << QByteArray("{\\footer\\pard F1\\par}One\\sect\\sectd Two\\sect\\sectd{\\footer\\pard F3\\par}Three")
+        << QStringList{"One F1", "Two F1", "Three F3"};
+    QTest::newRow("a later section only")
+        << QByteArray("One\\sect\\sectd{\\footer\\pard F2\\par}Two") << QStringList{"One", "Two F2"};
+    QTest::newRow("title page of a later section")
+        << QByteArray("{\\footer\\pard F1\\par}One\\sect\\sectd\\titlepg{\\footerf\\pard First\\par}{\\footer\\pard "
+                      "F2\\par}Two\\par\\page Three")
+        << QStringList{"One F1", "Two First", "Three F2"};
+    QTest::newRow("title page without a first footer")
+        << QByteArray("{\\footer\\pard F1\\par}One\\sect\\sectd\\titlepg{\\footer\\pard F2\\par}Two\\par\\page Three")
+        << QStringList{"One F1", "Two", "Three F2"};
+    // A section that starts within a page shows its footer from the next page on.
+    QTest::newRow("continuous section")
+        << QByteArray("{\\footer\\pard F1\\par}One\\sect\\sectd\\sbknone{\\footer\\pard F2\\par}Two\\par\\page Three")
+        << QStringList{"One Two F1", "Three F2"};
+    QTest::newRow("page break before a table")
+        << QByteArray("{\\footer\\pard F1\\par}One\\par\\page\\trowd\\cellx2000\\intbl "
+                      "Cell\\cell\\row\\pard Two")
+        << QStringList{"One F1", "Cell Two F1"};
+    QTest::newRow("a section starting with a table")
+        << QByteArray("{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\trowd\\cellx2000\\intbl "
+                      "Cell\\cell\\row\\pard Two")
+        << QStringList{"One F1", "Cell Two F2"};
+    QTest::newRow("a section numbering its pages anew")
+        << "{\\footer\\pard F1" + page +
+               "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd\\pgnrestart\\pgnstarts5{\\footer\\pard F2" + page +
+               "\\par}\\pard Three\\par\\page Four\\par"
+        << QStringList{"One F1 1", "Two F1 2", "Three F2 5", "Four F2 6"};
+}
+
+void TestRtfNotes::sectionsKeepTheirHeadersAndFooters()
+{
+    // Each page shows the header and footer of the section it starts in, and they are all written
+    // back, each after its own section break.
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, pages);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\margl1800 " + body + "\\par}").ok());
+    const QString text = d.plainText();
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(pdfPages(d), pages);
+        QCOMPARE(d.pageSetup().left, 1800);
+        const QByteArray written = d.toRtf();
+        QVERIFY(d.loadRtf(written).ok());
+        QCOMPARE(d.plainText(), text);
+    }
+}
+
+void TestRtfNotes::sectionsSurviveEditing()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\footer\\pard F1\\par}One\\sect\\sectd{\\footer\\pard F2\\par}Two\\par "
+                           "Three\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QStringList both{"One F1", "Two Three F2"};
+    QCOMPARE(pdfPages(d), both);
+    QTextDocument *body = d.body();
+    QTextCursor c(body);
+    // Deleting across the section's start joins the sections; undo brings the start back.
+    c.setPosition(1);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QCOMPARE(d.plainText(), QStringLiteral("Oo\nThree"));
+    QCOMPARE(pdfPages(d), QStringList{"Oo Three F1"});
+    QVERIFY(!d.toRtf().contains("F2"));
+    body->undo();
+    QCOMPARE(pdfPages(d), both);
+    QVERIFY(d.toRtf().contains("F2"));
+    // A paragraph ended at the section's start keeps it; a copy of the start pasted elsewhere
+    // makes no second section.
+    c.setPosition(4);
+    wp::TextDocument::insertPlainText(c, QStringLiteral("New\n"));
+    QCOMPARE(d.plainText(), QStringLiteral("One\fNew\nTwo\nThree"));
+    QCOMPARE(pdfPages(d), (QStringList{"One F1", "New Two Three F2"}));
+    c.setPosition(4);
+    c.setPosition(11, QTextCursor::KeepAnchor);
+    std::unique_ptr<QMimeData> copied(wp::selectionMimeData(c, c.selectedText()));
+    c.movePosition(QTextCursor::End);
+    wp::pasteMimeData(d, c, *copied);
+    QVERIFY(d.plainText().endsWith(QLatin1String("ThreeNew\nTwo")));
+    const QStringList pages = pdfPages(d);
+    QVERIFY(pages.size() >= 2);
+    QCOMPARE(pages[0], QStringLiteral("One F1"));
+    for (int i = 1; i < pages.size(); ++i)
+        QVERIFY2(pages[i].endsWith(QLatin1String(" F2")), qPrintable(pages[i]));
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\sect\\sectd"), 1);
+    QCOMPARE(written.count("{\\footer "), 2);
+    // The document's own footer is still the one edited on the first section's pages.
+    wp::PageRenderer r(d);
+    QCOMPARE(r.headerFooterOnPage(1, wp::Footer), int(wp::Footer));
+    QCOMPARE(r.headerFooterOnPage(2, wp::Footer), 0);
 }
 
 QTEST_MAIN(TestRtfNotes)

@@ -31,6 +31,8 @@ private slots:
     void insertsAtCaret();
     void readsSectionPage_data();
     void readsSectionPage();
+    void laterSectionKeepsItsPage_data();
+    void laterSectionKeepsItsPage();
     void keepsPageSetupNotInFile();
     void loadStartsClean_data();
     void loadStartsClean();
@@ -455,6 +457,33 @@ void TestRtfReader::readsSectionPage()
                       "1987 x\\par}")
                 .ok());
     QCOMPARE(d.pageSetup().layoutValue(index), 1987);
+}
+
+void TestRtfReader::laterSectionKeepsItsPage_data()
+{
+    readsSectionPage_data();
+}
+
+void TestRtfReader::laterSectionKeepsItsPage()
+{
+    // The first section's page is the document's; a later one keeps its own, turned or not, and
+    // is written back as it came.
+    QFETCH(QByteArray, word);
+    QFETCH(int, index);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\sectd\\" + word +
+                      "1987 x\\par\\sect\\sectd\\lndscpsxn\\" + word + "2345 y\\par\\sect\\sectd z\\par}")
+                .ok());
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(d.pageSetup().layoutValue(index), 1987);
+        QCOMPARE(d.sectionCount(), 2);
+        QCOMPARE(d.section(1)->page.layoutValue(index), 2345);
+        QVERIFY(d.section(1)->landscape);
+        // \sectd sets the next section back to the document's page.
+        QCOMPARE(d.section(2)->page, d.pageSetup());
+        QVERIFY(!d.section(2)->landscape);
+        QVERIFY(d.loadRtf(d.toRtf()).ok());
+    }
 }
 
 void TestRtfReader::keepsPageSetupNotInFile()

@@ -49,6 +49,8 @@ private slots:
     void undoTakesBackDeletedRun();
     void typingOverPromptTakesBodyColour_data();
     void typingOverPromptTakesBodyColour();
+    void typingAfterPromptTakesBodyColour_data();
+    void typingAfterPromptTakesBodyColour();
     void headerRightTabFollowsMargin();
     void defaultTabSlots();
     void frameStyleBits();
@@ -445,6 +447,57 @@ void TestTextControl::typingOverPromptTakesBodyColour()
     reread.setPosition(int(back.text().indexOf(QStringLiteral("Ab"))) + 2);
     const QColor blue(0, 0, 255);
     QCOMPARE(reread.charFormat().foreground().color() == blue, colour == blue);
+}
+
+void TestTextControl::typingAfterPromptTakesBodyColour_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<bool>("newParagraph"); // Enter at the paragraph's end before typing
+    QTest::addColumn<QColor>("colour");     // invalid: the automatic colour
+    const QColor red(128, 0, 0), blue(0, 0, 255);
+    QTest::newRow("after the bracket") << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}") << false
+                                       << QColor();
+    QTest::newRow("new paragraph after a prompt")
+        << QByteArray("{\\cf1\\fs28 [Why the business exists.]}") << true << QColor();
+    QTest::newRow("body text in a colour") << QByteArray("{\\cf2 We }{\\cf1\\fs28 [do what]}") << false << red;
+    QTest::newRow("coloured words are no prompt") << QByteArray("Plain {\\cf1\\fs28 blue words}") << false << blue;
+    QTest::newRow("new paragraph after coloured words") << QByteArray("Plain {\\cf1\\fs28 blue words}") << true << blue;
+}
+
+// Text typed right after a template prompt, on its line or in a paragraph begun after it, is the
+// user's own and does not take the prompt's colour.
+void TestTextControl::typingAfterPromptTakesBodyColour()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, newParagraph);
+    QFETCH(QColor, colour);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;\\red128\\green0\\blue0;}"
+        "\\pard\\fs22 Heading\\par\\pard " +
+        paragraph + "\\par}";
+    QVERIFY(c.document()->loadRtf(rtf).ok());
+    QTextCursor end(c.document()->body());
+    end.movePosition(QTextCursor::End);
+    if (end.block().length() == 1)
+        end.movePosition(QTextCursor::PreviousCharacter);
+    c.setSelStart(end.position());
+    c.setSelLength(0);
+    if (newParagraph)
+        QTest::keyClick(&c, Qt::Key_Return);
+    QTest::keyClicks(&c, QStringLiteral("Ab"));
+    const int at = int(c.text().indexOf(QStringLiteral("Ab")));
+    QVERIFY(at > 0);
+    QTextCursor typed(c.document()->body());
+    typed.setPosition(at + 1);
+    const QTextCharFormat f = typed.charFormat();
+    if (colour.isValid())
+        QCOMPARE(f.foreground().color(), colour);
+    else
+        QCOMPARE(f.foreground().style(), Qt::NoBrush);
+    QCOMPARE(f.fontPointSize(), 14.0); // the prompt's font stays
 }
 
 void TestTextControl::headerRightTabFollowsMargin()
