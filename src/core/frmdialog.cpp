@@ -132,7 +132,9 @@ void frmDialog::popup(const QString &Title, const QString &Caption, bool isYesNo
     cmdOK->setText(withKey(YesLabel));
     cmdCancel->setText(withKey(NoLabel));
     cmdCancel->setVisible(isYesNo);
+    // The first button is the default and starts with the focus, each time the notice shows.
     cmdOK->setDefault(true);
+    cmdOK->setFocus(Qt::OtherFocusReason);
     // As the system's message boxes: a question asks, a notice informs.
     const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     Image1->setPixmap(

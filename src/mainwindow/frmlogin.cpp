@@ -120,6 +120,9 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     txtReenter->setObjectName(QStringLiteral("txtReenter"));
     txtReenter->setMaxLength(50);
     txtReenter->setEchoMode(QLineEdit::Password);
+    // Room for a name of about twenty letters in the dialog's font, whatever its size.
+    for (QLineEdit *box : {txtUserName, txtPassword, txtReenter})
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 20 + 12);
     lblUserName->setBuddy(txtUserName);
     lblPassword->setBuddy(txtPassword);
     lblReenter->setBuddy(txtReenter);
@@ -172,7 +175,8 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     lblReenter->hide();
     txtReenter->hide();
     txtReenter->clear();
-    resize(380, sizeHint().height());
+    // As wide as the layout asks, never narrower than the dialog has always been.
+    resize(qMax(380, sizeHint().width()), sizeHint().height());
 }
 
 void frmLogin::showModal()

@@ -32,6 +32,8 @@ protected:
 
 private:
     frmBrowser();
+    // Sizes and moves the hidden window so that it opens inside the screen's free area.
+    void placeOnScreen();
     QString m_address;
 };
 

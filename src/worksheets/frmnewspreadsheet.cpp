@@ -124,9 +124,10 @@ void frmNewSpreadsheet::buildSheetBar()
     auto *bar = new QToolBar(QStringLiteral("Contents"), this);
     bar->setObjectName(QStringLiteral("ContentsBar"));
     bar->setMovable(false);
-    lblContents = new QLabel(QStringLiteral("Contents:"), bar);
+    lblContents = new QLabel(QStringLiteral("&Contents:"), bar);
     cmbContents = new QComboBox(bar);
     cmbContents->setObjectName(QStringLiteral("cmbContents"));
+    lblContents->setBuddy(cmbContents);
     cmbContents->setMinimumContentsLength(28);
     cmbContents->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmdPrev = new QToolButton(bar);
@@ -145,6 +146,18 @@ void frmNewSpreadsheet::buildSheetBar()
     connect(cmbContents, &QComboBox::activated, this, &frmNewSpreadsheet::cmbContents_click);
     connect(cmdPrev, &QToolButton::clicked, this, &frmNewSpreadsheet::cmdPrev_Click);
     connect(Command1, &QToolButton::clicked, this, &frmNewSpreadsheet::Command1_Click);
+
+    // Ctrl+Page Down / Ctrl+Page Up step through the sheets wherever the focus is in the window.
+    auto *nextSheet = new QAction(this);
+    nextSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    nextSheet->setShortcutContext(Qt::WindowShortcut);
+    connect(nextSheet, &QAction::triggered, this, &frmNewSpreadsheet::Command1_Click);
+    addAction(nextSheet);
+    auto *prevSheet = new QAction(this);
+    prevSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    prevSheet->setShortcutContext(Qt::WindowShortcut);
+    connect(prevSheet, &QAction::triggered, this, &frmNewSpreadsheet::cmdPrev_Click);
+    addAction(prevSheet);
 }
 
 QAction *frmNewSpreadsheet::addItem(QMenu *parentMenu, const QString &name, const QString &caption,

@@ -22,6 +22,8 @@ private slots:
     void buttonsAreSetAfresh();
     void enterAndFont_data();
     void enterAndFont();
+    void focusOnTheFirstButton_data();
+    void focusOnTheFirstButton();
 };
 
 void TstPopup::answers_data()
@@ -154,6 +156,57 @@ void TstPopup::enterAndFont()
     QCOMPARE(answer, cancelled);
     QCOMPARE(labelFont.pointSize(), 14);
     QVERIFY(labelWidth >= QFontMetrics(big).averageCharWidth() * 50);
+}
+
+void TstPopup::focusOnTheFirstButton_data()
+{
+    QTest::addColumn<bool>("isYesNo");
+    QTest::addColumn<bool>("shownBefore"); // the last showing ended with the second button focused
+    QTest::newRow("first notice") << false << false;
+    QTest::newRow("notice after a question") << false << true;
+    QTest::newRow("question after a question") << true << true;
+}
+
+// Each time a notice shows, its first button is the default and has the focus, so Enter
+// presses it at once.
+void TstPopup::focusOnTheFirstButton()
+{
+    QFETCH(bool, isYesNo);
+    QFETCH(bool, shownBefore);
+    TestEnv env;
+    frmDialog::unloadInstance();
+    if (shownBefore) {
+        guards::ModalHook earlier([](QDialog *d) {
+            auto *dlg = qobject_cast<frmDialog *>(d);
+            dlg->show();
+            dlg->cmdCancel->setFocus();
+            dlg->cmdCancel->click();
+            dlg->hide();
+            return dlg->result();
+        });
+        popupNotice("Delete Sheet Warning", "Continue?", true, "Yes", "No", QString());
+    }
+    QWidget *focused = nullptr;
+    bool isDefault = false;
+    guards::ModalHook modalHook([&](QDialog *d) {
+        auto *dlg = qobject_cast<frmDialog *>(d);
+        dlg->show();
+        dlg->activateWindow();
+        if (!QTest::qWaitForWindowActive(dlg))
+            return -1;
+        focused = QApplication::focusWidget();
+        isDefault = dlg->cmdOK->isDefault();
+        if (focused)
+            QTest::keyClick(focused, Qt::Key_Return);
+        dlg->hide();
+        return dlg->result();
+    });
+    const bool answer = popupNotice("Save To ZIP Feature", "text", isYesNo, "OK", "No", "zipdialog");
+    frmDialog *dlg = frmDialog::instance();
+    QCOMPARE(focused, static_cast<QWidget *>(dlg->cmdOK));
+    QVERIFY(isDefault);
+    QCOMPARE(answer, false);
+    frmDialog::unloadInstance();
 }
 
 QTEST_MAIN(TstPopup)

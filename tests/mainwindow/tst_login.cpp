@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -67,6 +68,8 @@ private slots:
     void cancel();
     void newUserWithNothingTypedShowsTheForm();
     void keyboard();
+    void sizesFromFont_data();
+    void sizesFromFont();
 
 private:
     std::unique_ptr<CoreFixture> m_fx;
@@ -405,6 +408,49 @@ void TstLogin::keyboard()
         order << w->objectName();
     }
     QCOMPARE(order, (QStringList{"txtReenter", "cmdLogin", "cmdNewUser", "cmdCancel"}));
+}
+
+void TstLogin::sizesFromFont_data()
+{
+    QTest::addColumn<int>("points"); // 0: the usual font
+    QTest::newRow("usual font") << 0;
+    QTest::newRow("14 points") << 14;
+    QTest::newRow("20 points") << 20;
+}
+
+// The boxes keep room for a name of about twenty letters at any font size, in both forms; the
+// dialog grows around them and the labels are never squeezed.
+void TstLogin::sizesFromFont()
+{
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    if (points > 0) {
+        QFont f = before;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    frmLogin login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    for (int form = 0; form < 2; ++form) {
+        if (form == 1) {
+            ScriptedPrompter none;
+            login.cmdNewUser_Click(); // nothing typed: shows the new-user form
+            QVERIFY_PROMPTS(none);
+            QVERIFY(login.txtReenter->isVisible());
+        }
+        QTRY_VERIFY(login.width() >= login.minimumSizeHint().width());
+        const int room = login.txtUserName->fontMetrics().averageCharWidth() * 18;
+        for (QLineEdit *box : {login.txtUserName, login.txtPassword, login.txtReenter})
+            if (box->isVisible())
+                QVERIFY2(box->width() >= room,
+                         qPrintable(box->objectName() + QStringLiteral(": ") + QString::number(box->width()) +
+                                    QStringLiteral(" < ") + QString::number(room)));
+        for (QLabel *l : {login.lblUserName, login.lblPassword, login.lblReenter})
+            if (l->isVisible())
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+    }
 }
 
 QTEST_MAIN(TstLogin)

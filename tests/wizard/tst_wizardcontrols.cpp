@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -81,6 +83,9 @@ private slots:
     void browserAddress();
     void colourFromThePalette();
     void hyperLabelOpensHelp();
+    void helpWindowOnScreen();
+    void introFollowsFont_data();
+    void introFollowsFont();
 };
 
 // Add, Edit and Delete through the input boxes keep each entry's origin: loaded entries their
@@ -386,6 +391,75 @@ void TestWizardControls::hyperLabelOpensHelp()
     b.close();
     QTRY_VERIFY(!wizard::frmBrowser::isShowing());
     core::dirs.mainDir = saved;
+}
+
+// The help window opens inside the screen's free area even beside a window at the screen's
+// corner, and Escape closes it.
+void TestWizardControls::helpWindowOnScreen()
+{
+    const QString saved = core::dirs.mainDir;
+    core::dirs.mainDir = QStringLiteral(QUORVIN_SOURCE_DIR "/data");
+    QWidget asker;
+    const QRect avail = asker.screen()->availableGeometry();
+    asker.resize(300, 200);
+    asker.move(avail.right() - 320, avail.bottom() - 220);
+    asker.show();
+    asker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asker));
+    wizard::frmBrowser::instance().popup(QStringLiteral("COAInstructions.htm"), QStringLiteral("cog"));
+    wizard::frmBrowser &b = wizard::frmBrowser::instance();
+    QVERIFY(wizard::frmBrowser::isShowing());
+    QVERIFY2(avail.contains(b.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(b.frameGeometry().x())
+                                                               .arg(b.frameGeometry().y())
+                                                               .arg(b.frameGeometry().width())
+                                                               .arg(b.frameGeometry().height())));
+    b.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b));
+    QTest::keyClick(b.WebBrowser1, Qt::Key_Escape);
+    QTRY_VERIFY(!wizard::frmBrowser::isShowing());
+    core::dirs.mainDir = saved;
+}
+
+void TestWizardControls::introFollowsFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 points") << 9;
+    QTest::newRow("14 points") << 14;
+}
+
+// The introduction's text is in the application's font at its size; the heading stays larger.
+void TestWizardControls::introFollowsFont()
+{
+    QFETCH(int, points);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QFont f = before;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+    wizard::StepIntro intro;
+    intro.loadIntro(QStringLiteral(QUORVIN_SOURCE_DIR "/data/DOC/CAW-intro.rtf"));
+    const QTextDocument *doc = intro.RichTextBox1->document();
+    QMap<double, qsizetype> sizes;
+    double largest = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            QVERIFY2(!cf.hasProperty(QTextFormat::FontFamilies), qPrintable(it.fragment().text()));
+            const QFont shown = cf.font();
+            sizes[shown.pointSizeF()] += it.fragment().length();
+            largest = qMax(largest, shown.pointSizeF());
+        }
+    QVERIFY(!sizes.isEmpty());
+    qsizetype most = 0;
+    double body = 0;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            body = it.key();
+        }
+    QCOMPARE(body, double(points));
+    QVERIFY(largest > body);
 }
 
 // The instruction panel, the links and the introduction's text take their colours from the

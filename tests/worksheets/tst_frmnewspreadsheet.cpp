@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -104,6 +105,7 @@ private slots:
     void opensFromTemplate();
     void missingTemplate();
     void sheetList();
+    void sheetKeys();
     void sheetTabsShowWhole_data();
     void sheetTabsShowWhole();
     void sheetCommands_data();
@@ -263,6 +265,45 @@ void TstFrmNewSpreadsheet::sheetList()
     one->cmdPrev_Click();
     QCOMPARE(one->book()->sheet(), 1);
     close(one);
+}
+
+// Without a mouse: Ctrl+Page Down / Ctrl+Page Up step through the sheets from the grid, and the
+// list's label takes the focus to the list with a letter no menu title uses.
+void TstFrmNewSpreadsheet::sheetKeys()
+{
+    frmNewSpreadsheet *w = openLinked(3);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->sht->setFocus();
+    QWidget *grid = QApplication::focusWidget() ? QApplication::focusWidget() : w->sht;
+    QCOMPARE(w->book()->sheet(), 1);
+    QTest::keyClick(grid, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(w->book()->sheet(), 2);
+    QCOMPARE(w->cmbContents->currentIndex(), 1);
+    QTest::keyClick(grid, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_PageDown, Qt::ControlModifier); // past the last: stays
+    QCOMPARE(w->book()->sheet(), 3);
+    QTest::keyClick(grid, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(w->book()->sheet(), 2);
+    QCOMPARE(w->cmbContents->currentIndex(), 1);
+
+    QCOMPARE(w->lblContents->buddy(), w->cmbContents);
+    const QString label = w->lblContents->text();
+    const qsizetype amp = label.indexOf(QLatin1Char('&'));
+    QVERIFY2(amp >= 0 && amp + 1 < label.size(), qPrintable(label));
+    const QChar letter = label.at(amp + 1).toLower();
+    QStringList titles;
+    for (QAction *a : w->menuBar()->actions())
+        titles << a->text();
+    if (auto *corner = qobject_cast<QToolButton *>(w->menuBar()->cornerWidget(Qt::TopRightCorner)))
+        titles << corner->text();
+    for (const QString &title : std::as_const(titles)) {
+        const qsizetype at = title.indexOf(QLatin1Char('&'));
+        QVERIFY2(at < 0 || at + 1 >= title.size() || title.at(at + 1).toLower() != letter,
+                 qPrintable(title + QStringLiteral(" / ") + label));
+    }
+    close(w);
 }
 
 void TstFrmNewSpreadsheet::sheetTabsShowWhole_data()
