@@ -72,6 +72,13 @@ void checkPlanTable(const QString &name)
     }
 }
 
+// A recent-list caption: its number as access key, then the text with any "&" shown as such.
+QString numberedEntry(int number, QString text)
+{
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + text;
+}
+
 // A window's recent entry: its number, the file's name and the plan it belongs to; the whole path
 // is the entry's tooltip and data.
 void showRecentFile(QAction *a, int number, const QString &path)
@@ -86,9 +93,7 @@ void showRecentFile(QAction *a, int number, const QString &path)
         where = QStringLiteral("plan ") + folder.mid(userDir.size());
     else
         where = rt::getFileName(folder, true);
-    QString caption = file + (where.isEmpty() ? QString() : QStringLiteral(" - ") + where);
-    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    a->setText(QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption);
+    a->setText(numberedEntry(number, file + (where.isEmpty() ? QString() : QStringLiteral(" - ") + where)));
     a->setToolTip(path);
     a->setData(path);
     for (QObject *o : a->associatedObjects())
@@ -100,9 +105,7 @@ void showRecentFile(QAction *a, int number, const QString &path)
 // which the entry's data keeps.
 void showRecentPlan(QAction *a, int number, const QString &plan)
 {
-    QString caption = plan;
-    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    a->setText(QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption);
+    a->setText(numberedEntry(number, plan));
     a->setData(plan);
     a->setEnabled(true);
     a->setVisible(true);
