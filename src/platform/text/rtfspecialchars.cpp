@@ -37,8 +37,14 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         // A section cannot end inside a table, and "text\par\sect" ends no second paragraph.
         if (m_st.ps.inTable)
             break;
-        if (story().cur.hasContent())
+        if (story().cur.hasContent()) {
             endParagraph(false);
+        } else if (m_st.story == BodyStory &&
+                   (story().sectionNext || (m_section == 0 && story().items.empty() && story().row.cells.empty()))) {
+            // The section ending has no paragraph of its own: it keeps an empty one, so that its
+            // page and its headers and footers are not lost.
+            endParagraph(false);
+        }
         if (m_st.story == BodyStory) {
             story().sectionNext = true;
             // The new section starts with the properties of the one before, until \sectd.

@@ -483,6 +483,14 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
                "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd\\pgnrestart\\pgnstarts5{\\footer\\pard F2" + page +
                "\\par}\\pard Three\\par\\page Four\\par"
         << QStringList{"One F1 1", "Two F1 2", "Three F2 5", "Four F2 6"};
+    // A section with nothing but its footer still has its page.
+    QTest::newRow("a section without a paragraph")
+        << QByteArray("{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\sect\\sectd{\\footer\\pard "
+                      "F3\\par}Three")
+        << QStringList{"One F1", "F2", "Three F3"};
+    QTest::newRow("an empty first section")
+        << QByteArray("{\\footer\\pard F1\\par}\\sect\\sectd{\\footer\\pard F2\\par}Two")
+        << QStringList{"F1", "Two F2"};
 }
 
 void TestRtfNotes::sectionsKeepTheirHeadersAndFooters()
