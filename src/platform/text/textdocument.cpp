@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
@@ -120,28 +121,67 @@ bool sameFlow(const QTextBlock &above, const QTextBlock &b)
     return true;
 }
 
+// The height of an empty paragraph's one line, in the 96-dpi pixels of vertical margins.
+qreal emptyLineHeight(const QTextBlock &b)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    QTextLayout layout(QString(), b.charFormat().font().resolve(b.document()->defaultFont()),
+                       TextDocument::twipDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true); // as the document's layout sets it
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const qreal scale = kTwipsPerPixel; // the layout's device pixels to one of those pixels
+    return f.lineHeight(line.height(), scale) / scale;
+}
+
 // The layout keeps a paragraph's spacing only next to another paragraph of its flow, so a table
 // stands apart from its neighbours by margins of its own: the space after the paragraph above it
-// and the space before the one below. Collects the tables of `frame` and the frames in it whose
-// margins differ from those.
+// and the space before the one below. The layout also hides an empty paragraph just before a table
+// (or just after one), though it is a paragraph of the document like any other (only the one that
+// opens a story with a table is ours alone): the table's top margin makes its room. Collects the
+// tables of `frame` and the frames in it whose margins differ from those.
 void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> &changes)
 {
     QTextDocument *doc = frame->document();
-    for (QTextFrame *child : frame->childFrames()) {
-        if (auto *t = qobject_cast<QTextTable *>(child)) {
-            auto margin = [&](int position, qreal (QTextBlockFormat::*side)() const) {
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (auto *t = qobject_cast<QTextTable *>(children[i])) {
+            auto ownBlock = [&](int position) {
                 const QTextBlock b = doc->findBlock(position);
-                if (!b.isValid() || QTextCursor(b).currentFrame() != frame)
-                    return 0.0;
-                return (b.blockFormat().*side)();
+                return b.isValid() && QTextCursor(b).currentFrame() == frame ? b : QTextBlock();
             };
-            const qreal top = margin(t->firstPosition() - 1, &QTextBlockFormat::bottomMargin);
-            const qreal bottom = margin(t->lastPosition() + 1, &QTextBlockFormat::topMargin);
+            qreal top = 0;
+            if (const QTextBlock above = ownBlock(t->firstPosition() - 1); above.isValid()) {
+                const QTextBlockFormat f = above.blockFormat();
+                top = f.bottomMargin();
+                if (above.length() == 1) {
+                    if (above.position() != frame->firstPosition())
+                        top += f.topMargin() + emptyLineHeight(above);
+                    // The layout moves the table down by the larger of that paragraph's top margin
+                    // and the bottom margin of the paragraph before it, taken in device pixels.
+                    const QTextBlock before = above.previous();
+                    const qreal lastBottom = before.isValid() && QTextCursor(before).currentFrame() == frame
+                                                 ? before.blockFormat().bottomMargin()
+                                                 : 0.0;
+                    top = std::max(0.0, top - std::max(lastBottom, f.topMargin()) / kTwipsPerPixel);
+                }
+            }
+            qreal bottom = 0;
+            if (const QTextBlock below = ownBlock(t->lastPosition() + 1); below.isValid()) {
+                // An empty paragraph between two tables is the next table's to show.
+                const bool beforeTable = below.length() == 1 && i + 1 < children.size() &&
+                                         qobject_cast<QTextTable *>(children[i + 1]) &&
+                                         children[i + 1]->firstPosition() == below.position() + 1;
+                if (!beforeTable)
+                    bottom = below.blockFormat().topMargin();
+            }
             const QTextTableFormat tf = t->format();
             if (!qFuzzyCompare(tf.topMargin() + 1, top + 1) || !qFuzzyCompare(tf.bottomMargin() + 1, bottom + 1))
                 changes.push_back({t, {top, bottom}});
         }
-        collectTableMargins(child, changes);
+        collectTableMargins(children[i], changes);
     }
 }
 

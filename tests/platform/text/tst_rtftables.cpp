@@ -180,6 +180,8 @@ private slots:
     void spaceAroundTables();
     void spaceNextToTables_data();
     void spaceNextToTables();
+    void emptyParagraphsNextToTables_data();
+    void emptyParagraphsNextToTables();
     void cellPaddingKept_data();
     void cellPaddingKept();
     void spaceInCellsMakesRowsTaller();
@@ -414,6 +416,64 @@ void TestRtfTables::spaceNextToTables()
     QVERIFY(wp::addSpaceBetweenParagraphs(d.body()));
     got = gaps(d);
     QVERIFY2(near(got, {120, 60}), qPrintable(QStringLiteral("%1 %2").arg(got[0]).arg(got[1])));
+}
+
+void TestRtfTables::emptyParagraphsNextToTables_data()
+{
+    // What stands between a table above and the paragraph or table "B" below: as empty
+    // paragraphs, and the same paragraphs with a word in each, which must take the same room.
+    QTest::addColumn<QByteArray>("empty");
+    QTest::addColumn<QByteArray>("words");
+    const QByteArray b = row({3000}, {"B"});
+    QTest::newRow("one between two tables") << "\\pard\\par\n" + b << "\\pard x\\par\n" + b;
+    QTest::newRow("two between two tables")
+        << "\\pard\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b;
+    QTest::newRow("one before a table after a paragraph")
+        << "\\pard x\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b;
+    QTest::newRow("one with space above it")
+        << "\\pard\\sa300 x\\par\\pard\\sb200\\par\n" + b << "\\pard\\sa300 x\\par\\pard\\sb200 x\\par\n" + b;
+    QTest::newRow("one after a table, before a paragraph")
+        << QByteArray("\\pard\\par\\pard\\par\\pard B\\par") << QByteArray("\\pard\\par\\pard x\\par\\pard B\\par");
+}
+
+void TestRtfTables::emptyParagraphsNextToTables()
+{
+    // An empty paragraph next to a table takes its line on the page as any other paragraph
+    // does, as other word processors lay it out, and is written back.
+    QFETCH(QByteArray, empty);
+    QFETCH(QByteArray, words);
+    auto gap = [](wp::TextDocument &d) {
+        d.pageCount();
+        QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+        qreal a = -1, b = -1;
+        for (QTextBlock k = d.body()->begin(); k.isValid(); k = k.next()) {
+            if (k.text() == QLatin1String("A"))
+                a = layout->blockBoundingRect(k).bottom();
+            else if (k.text() == QLatin1String("B"))
+                b = layout->blockBoundingRect(k).top();
+        }
+        return qRound(b - a);
+    };
+    auto load = [&](const QByteArray &between) {
+        auto d = std::make_unique<wp::TextDocument>();
+        const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " +
+                               row({3000}, {"A"}) + between + "}";
+        if (!d->loadRtf(rtf).ok())
+            return std::unique_ptr<wp::TextDocument>();
+        return d;
+    };
+    auto withEmpty = load(empty), withWords = load(words);
+    QVERIFY(withEmpty && withWords);
+    const int want = gap(*withWords);
+    QVERIFY2(std::abs(gap(*withEmpty) - want) <= 2, qPrintable(QStringLiteral("%1 %2").arg(gap(*withEmpty)).arg(want)));
+    const QByteArray written = withEmpty->toRtf();
+    static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+    const QString text = QString::fromLatin1(written);
+    QCOMPARE(text.count(par), QString::fromLatin1(empty).count(par) + (empty.contains("pard B") ? 0 : 1));
+    auto again = std::make_unique<wp::TextDocument>();
+    QVERIFY(again->loadRtf(written).ok());
+    QVERIFY(std::abs(gap(*again) - want) <= 2);
+    QCOMPARE(again->toRtf(), written);
 }
 
 void TestRtfTables::cellPaddingKept_data()
