@@ -83,6 +83,9 @@ const ControlWord kWords[] = {
     {"pgnrestart", W::PageNumberRestart, K::PageSetup},
     {"pgncont", W::PageNumberContinue, K::PageSetup},
     {"pgnstarts", W::PageNumberStart, K::PageSetup},
+    {"cols", W::Columns, K::PageSetup},
+    {"colsx", W::ColumnSpace, K::PageSetup},
+    {"linebetcol", W::ColumnLine, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},

@@ -13,6 +13,7 @@ struct PageField {
 
 constexpr int kMinPaper = 567; // one centimetre
 constexpr int kMaxLength = 32767;
+constexpr int kMaxColumns = 99;
 
 constexpr PageField kFields[] = {
     {Word::PaperWidth, &PageSetup::width, kMinPaper},
@@ -47,6 +48,16 @@ void Parser::pageSetupWord(Word w, Param param)
             later->restart = false;
         else
             later->startNumber = clampInt(param.value, 1, kMaxLength);
+        return;
+    }
+    if (w == Word::Columns || w == Word::ColumnSpace || w == Word::ColumnLine) {
+        Columns &columns = later ? later->columns : content.columns;
+        if (w == Word::Columns)
+            columns.count = clampInt(param.value, 1, kMaxColumns);
+        else if (w == Word::ColumnSpace)
+            columns.space = clampInt(param.value, 0, kMaxLength);
+        else
+            columns.line = param.on();
         return;
     }
     PageSetup &page = later ? later->page : content.page;

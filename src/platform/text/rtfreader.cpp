@@ -51,6 +51,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     // Nothing of the document before carries over: the file's own headers and footers are all it has.
     doc.clear();
     doc.setPageSetup(content.page);
+    doc.setColumns(content.columns);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);
@@ -85,6 +86,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         own.page = section.page;
         own.landscape = section.landscape;
         own.titlePage = section.titlePage;
+        own.columns = section.columns;
         own.pageNumberStart = section.restart ? section.startNumber : 0;
         const int number = doc.addSection(own);
         for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {

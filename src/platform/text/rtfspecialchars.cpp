@@ -55,11 +55,13 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
                     next.page = before.page;
                     next.landscape = before.landscape;
                     next.titlePage = before.titlePage;
+                    next.columns = before.columns;
                     next.restart = before.restart;
                     next.startNumber = before.startNumber;
                 } else {
                     next.page = content.page;
                     next.titlePage = content.titlePage;
+                    next.columns = content.columns;
                 }
                 content.sections.push_back(std::move(next));
                 m_section = int(content.sections.size());
@@ -72,7 +74,10 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
             SectionRead &s = content.sections[size_t(m_section - 1)];
             s.page = content.page;
             s.landscape = s.titlePage = s.restart = false;
+            s.columns = Columns();
             s.startNumber = 1;
+        } else {
+            content.columns = Columns();
         }
         break;
     case Word::SectionBreak:

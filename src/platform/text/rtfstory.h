@@ -115,6 +115,7 @@ struct SectionRead {
     PageSetup page;
     bool landscape = false;
     bool titlePage = false;
+    Columns columns;
     bool restart = false; // \pgnrestart: its pages are numbered from startNumber
     int startNumber = 1;
     Story stories[StoryCount];
@@ -129,6 +130,7 @@ struct Content {
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
+    Columns columns;                                    // the first section's
     bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
 };

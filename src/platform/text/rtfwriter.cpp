@@ -100,6 +100,7 @@ private:
     {
         return b.document() == m_doc.body() && m_sectionStarts.contains(b.blockNumber());
     }
+    void columns(const Columns &c);
     void sectionBreak(const QTextBlock &b);
     void headerFooter(const char *dest, const QTextDocument *d);
 };
@@ -586,6 +587,16 @@ void Writer::headerFooter(const char *dest, const QTextDocument *d)
     m_out += "}\n";
 }
 
+void Writer::columns(const Columns &c)
+{
+    if (c == Columns())
+        return;
+    word("cols", c.count);
+    word("colsx", c.space);
+    if (c.line)
+        word("linebetcol");
+}
+
 void Writer::sectionBreak(const QTextBlock &b)
 {
     // The section's own page setup, title page and headers and footers follow \sectd; it starts
@@ -609,6 +620,7 @@ void Writer::sectionBreak(const QTextBlock &b)
     word("footery", p.footerY);
     if (s->landscape)
         word("lndscpsxn");
+    columns(s->columns);
     if (s->titlePage)
         word("titlepg");
     if (s->pageNumberStart > 0) {
@@ -660,6 +672,9 @@ QByteArray Writer::run()
            QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
     if (flags & (FirstHeader | FirstFooter))
         out += "\\titlepg";
+    m_out.clear();
+    columns(m_doc.columns());
+    out += m_out;
     out += '\n';
     out += stories;
     out += body;

@@ -681,6 +681,7 @@ void TextDocument::clear()
         for (QTextDocument *d : s.hf)
             delete d;
     m_sections.clear();
+    m_columns = Columns();
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;

@@ -131,6 +131,15 @@ struct PageSetup {
     bool setLayoutValue(int index, int twips);
 };
 
+// How a section sets its text in columns, as a file gave it: kept and written back, though the
+// pages are laid out in one column.
+struct Columns {
+    int count = 1;
+    int space = 720; // twips between two columns
+    bool line = false;
+    bool operator==(const Columns &) const = default;
+};
+
 // A section of the body after the first, as a file gave it: it starts at the paragraph whose format
 // carries its number (SectionProperty), so the start travels with that paragraph through editing and
 // undo, and a section whose start was deleted with its paragraph's break is no longer drawn or
@@ -141,6 +150,7 @@ struct Section {
     PageSetup page;
     bool landscape = false;
     bool titlePage = false;
+    Columns columns;
     int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
     int flags = 0;           // HeaderFooterFlag bits of the stories it defines
     QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index
@@ -198,6 +208,9 @@ public:
     std::vector<SectionStart> sectionStarts() const;
 
     const PageSetup &pageSetup() const { return m_page; }
+    // The first section's columns.
+    const Columns &columns() const { return m_columns; }
+    void setColumns(const Columns &columns) { m_columns = columns; }
     void setPageSetup(const PageSetup &setup);
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
     // leaves pushes the body away, so it is never drawn over the text.
@@ -282,6 +295,7 @@ private:
     QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_hfFlags = 0;
     std::vector<Section> m_sections;
+    Columns m_columns;
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;

@@ -96,6 +96,7 @@ private slots:
     void sectionsKeepTheirHeadersAndFooters_data();
     void sectionsKeepTheirHeadersAndFooters();
     void sectionsSurviveEditing();
+    void sectionColumnsKept();
 };
 
 void TestRtfNotes::initTestCase()
@@ -558,4 +559,24 @@ void TestRtfNotes::sectionsSurviveEditing()
 }
 
 QTEST_MAIN(TestRtfNotes)
+void TestRtfNotes::sectionColumnsKept()
+{
+    // Columns are laid out as one, but every section keeps its own through saves: a later section
+    // takes those of the one before until \sectd.
+    const QByteArray rtf = "{\\rtf1\\ansi\\sectd\\cols2\\colsx500\\linebetcol One\\par\\sect\\cols3 Two\\par"
+                           "\\sect\\sectd Three\\par\\sect\\sectd\\sbknone\\cols2 Four\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(d.columns(), (wp::Columns{2, 500, true}));
+        QCOMPARE(d.sectionCount(), 3);
+        QCOMPARE(d.section(1)->columns, (wp::Columns{3, 500, true}));
+        QCOMPARE(d.section(2)->columns, wp::Columns());
+        QCOMPARE(d.section(3)->columns, (wp::Columns{2, 720, false}));
+        const QByteArray written = d.toRtf();
+        QCOMPARE(written.count("\\cols"), 3 * 2);
+        QVERIFY(d.loadRtf(written).ok());
+    }
+}
+
 #include "tst_rtfnotes.moc"
