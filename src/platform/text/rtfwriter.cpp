@@ -390,10 +390,14 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // mark's group, which gives the mark its font and size when read again.
             m_out += '{';
             charProps(cf, b.document());
-            m_out += cf.boolProperty(EndnoteProperty)
-                         ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {\\super\\chftn} "
-                         : "\\chftn{\\footnote\\pard\\plain\\fs20 {\\super\\chftn} ";
-            footnote(cf.stringProperty(FootnoteProperty), footnoteFormats(cf), b.document());
+            m_out += cf.boolProperty(EndnoteProperty) ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {"
+                                                      : "\\chftn{\\footnote\\pard\\plain\\fs20 {";
+            // The number before the note's text takes that text's font and size.
+            const QList<QTextLayout::FormatRange> formats = footnoteFormats(cf);
+            if (!formats.isEmpty() && formats.first().start == 0 && formats.first().length > 0)
+                charProps(formats.first().format, b.document());
+            m_out += "\\super\\chftn} ";
+            footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
             m_out += "}}";
             continue;
         }

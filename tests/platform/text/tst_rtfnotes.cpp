@@ -252,6 +252,11 @@ void TestRtfNotes::noteFontsSurviveSaves()
         QCOMPARE(rewritten, written);
         written = rewritten;
     }
+    // The number before the note's text is in that text's font and size.
+    static const QRegularExpression arial(QStringLiteral("\\{\\\\f(\\d+)\\\\fnil Arial;\\}"));
+    const QString font = arial.match(QString::fromLatin1(written)).captured(1);
+    QVERIFY(!font.isEmpty());
+    QVERIFY2(written.contains("{\\f" + font.toLatin1() + "\\fs20 \\super\\chftn}"), written.constData());
 }
 
 void TestRtfNotes::notesThatDoNotFitAreAllPrinted_data()
