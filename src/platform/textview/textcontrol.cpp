@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -434,6 +435,11 @@ int TextControl::load(const QString &path, int offset, int format, bool append)
         emit changed();
     }
     updateScrollBars();
+    if (!append) {
+        // Another document opens at its start, not where the last one was scrolled to.
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
     viewport()->update();
     notifyPos();
     return 0;

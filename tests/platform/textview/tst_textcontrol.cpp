@@ -70,6 +70,7 @@ private slots:
     void readOnlyRefusesTyping();
     void overwriteMode();
     void ctrlEnterBreaksPage();
+    void openedFileShowsItsStart();
     void insertKeyIsReported();
     void keyCodesAndCharacters_data();
     void keyCodesAndCharacters();
@@ -719,6 +720,21 @@ void TestTextControl::ctrlEnterBreaksPage()
     const qreal pagePixels = c.pageHeight() * c.viewZoom() / 100.0 * c.logicalDpiX() / 1440.0;
     QVERIFY(std::abs(c.verticalScrollBar()->maximum() - oneRange - pagePixels - 16) <= 2);
     QCOMPARE(c.undoKind(), int(wp::UndoInput));
+}
+
+void TestTextControl::openedFileShowsItsStart()
+{
+    QTemporaryDir dir;
+    wp::TextControl c;
+    c.resize(600, 400);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QByteArray pages = "{\\rtf1\\ansi One\\page Two\\page Three\\par}";
+    QCOMPARE(c.load(writeFile(dir, QStringLiteral("a.rtf"), pages), 0, wp::FormatRtf), 0);
+    c.verticalScrollBar()->setValue(c.verticalScrollBar()->maximum());
+    QVERIFY(c.verticalScrollBar()->value() > 0);
+    QCOMPARE(c.load(writeFile(dir, QStringLiteral("b.rtf"), pages), 0, wp::FormatRtf), 0);
+    QCOMPARE(c.verticalScrollBar()->value(), 0);
 }
 
 void TestTextControl::insertKeyIsReported()
