@@ -453,6 +453,12 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             const bool ownBlock =
                 afterTable && items[i].para.runs.empty() && i + 1 < items.size() && !items[i + 1].isRow;
             emitPara(items[i].para, c, ownBlock || (!first && !afterTable), first && keepFirstBreak, list);
+            if (first && c.block().position() == 0 && items[i].para.runs.empty() && i + 1 < items.size() &&
+                items[i + 1].isRow) {
+                QTextBlockFormat f = c.blockFormat();
+                f.setProperty(OpeningParagraphProperty, true);
+                c.setBlockFormat(f);
+            }
             first = false;
             afterTable = false;
             ++i;

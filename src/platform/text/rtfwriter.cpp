@@ -557,7 +557,8 @@ void Writer::frame(QTextFrame *f, bool inTable)
             auto next = it;
             ++next;
             const bool beforeTable = !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
-            if (it == f->begin() && !f->parentFrame() && beforeTable && it.currentBlock().length() == 1)
+            if (it == f->begin() && !f->parentFrame() && beforeTable && it.currentBlock().length() == 1 &&
+                !it.currentBlock().blockFormat().boolProperty(OpeningParagraphProperty))
                 continue;
             // The empty paragraph right after a table takes no room; it is written only where no
             // paragraph follows it.

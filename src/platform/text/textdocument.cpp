@@ -13,8 +13,8 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -157,7 +157,7 @@ void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, 
                 const QTextBlockFormat f = above.blockFormat();
                 top = f.bottomMargin();
                 if (above.length() == 1) {
-                    if (above.position() != frame->firstPosition())
+                    if (above.position() != frame->firstPosition() || f.boolProperty(OpeningParagraphProperty))
                         top += f.topMargin() + emptyLineHeight(above);
                     // The layout moves the table down by the larger of that paragraph's top margin
                     // and the bottom margin of the paragraph before it, taken in device pixels.

@@ -35,6 +35,9 @@ enum Property {
     CellPaddingProperty,  // QList<int>, on a table cell: its padding left, top, right, bottom in twips
     SpaceAboveProperty,   // twips: the space after the paragraph above, added to this one's top margin
     SectionProperty,      // int: the number of the section that starts at this paragraph (TextDocument::section)
+    // bool, on the empty first paragraph of a story that opens with a table: a paragraph of the
+    // document, where without it that paragraph is only the room our model keeps before the table.
+    OpeningParagraphProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

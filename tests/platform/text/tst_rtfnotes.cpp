@@ -235,12 +235,9 @@ void TestRtfNotes::noteFontsSurviveSaves()
     };
     wp::TextDocument first;
     QVERIFY(first.loadRtf(rtf).ok());
-    const QStringList expected{QStringLiteral("mark Courier New 8"),
-                               QStringLiteral("Source:: Arial 10"),
-                               QStringLiteral("survey: Times New Roman 10 i"),
-                               QStringLiteral("and: Arial 10"),
-                               QStringLiteral("till: Courier New 9"),
-                               QStringLiteral("data.: Arial 10")};
+    const QStringList expected{QStringLiteral("mark Courier New 8"),           QStringLiteral("Source:: Arial 10"),
+                               QStringLiteral("survey: Times New Roman 10 i"), QStringLiteral("and: Arial 10"),
+                               QStringLiteral("till: Courier New 9"),          QStringLiteral("data.: Arial 10")};
     QCOMPARE(describe(first), expected);
     // Saved, opened and saved again twice: the same fonts and sizes, the same file.
     QByteArray written = first.toRtf();
@@ -491,8 +488,9 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
         << QStringList{"One F1 1", "Two F1 2", "Three F2 5", "Four F2 6"};
     // A section with nothing but its footer still has its page.
     QTest::newRow("a section without a paragraph")
-        << QByteArray("{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\sect\\sectd{\\footer\\pard "
-                      "F3\\par}Three")
+        << QByteArray(
+               "{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\sect\\sectd{\\footer\\pard "
+               "F3\\par}Three")
         << QStringList{"One F1", "F2", "Three F3"};
     QTest::newRow("an empty first section")
         << QByteArray("{\\footer\\pard F1\\par}\\sect\\sectd{\\footer\\pard F2\\par}Two")

@@ -424,16 +424,20 @@ void TestRtfTables::emptyParagraphsNextToTables_data()
     // paragraphs, and the same paragraphs with a word in each, which must take the same room.
     QTest::addColumn<QByteArray>("empty");
     QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<bool>("tableFirst"); // the story opens with table "A"
     const QByteArray b = row({3000}, {"B"});
-    QTest::newRow("one between two tables") << "\\pard\\par\n" + b << "\\pard x\\par\n" + b;
+    QTest::newRow("one between two tables") << "\\pard\\par\n" + b << "\\pard x\\par\n" + b << true;
     QTest::newRow("two between two tables")
-        << "\\pard\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b;
+        << "\\pard\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b << true;
     QTest::newRow("one before a table after a paragraph")
-        << "\\pard x\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b;
+        << "\\pard x\\par\\pard\\par\n" + b << "\\pard x\\par\\pard x\\par\n" + b << true;
     QTest::newRow("one with space above it")
-        << "\\pard\\sa300 x\\par\\pard\\sb200\\par\n" + b << "\\pard\\sa300 x\\par\\pard\\sb200 x\\par\n" + b;
+        << "\\pard\\sa300 x\\par\\pard\\sb200\\par\n" + b << "\\pard\\sa300 x\\par\\pard\\sb200 x\\par\n" + b << true;
+    QTest::newRow("one opening the document")
+        << QByteArray("\\pard\\par\n" + b) << QByteArray("\\pard x\\par\n" + b) << false;
     QTest::newRow("one after a table, before a paragraph")
-        << QByteArray("\\pard\\par\\pard\\par\\pard B\\par") << QByteArray("\\pard\\par\\pard x\\par\\pard B\\par");
+        << QByteArray("\\pard\\par\\pard\\par\\pard B\\par") << QByteArray("\\pard\\par\\pard x\\par\\pard B\\par")
+        << true;
 }
 
 void TestRtfTables::emptyParagraphsNextToTables()
@@ -442,10 +446,11 @@ void TestRtfTables::emptyParagraphsNextToTables()
     // does, as other word processors lay it out, and is written back.
     QFETCH(QByteArray, empty);
     QFETCH(QByteArray, words);
+    QFETCH(bool, tableFirst);
     auto gap = [](wp::TextDocument &d) {
         d.pageCount();
         QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
-        qreal a = -1, b = -1;
+        qreal a = 0, b = -1;
         for (QTextBlock k = d.body()->begin(); k.isValid(); k = k.next()) {
             if (k.text() == QLatin1String("A"))
                 a = layout->blockBoundingRect(k).bottom();
@@ -457,7 +462,7 @@ void TestRtfTables::emptyParagraphsNextToTables()
     auto load = [&](const QByteArray &between) {
         auto d = std::make_unique<wp::TextDocument>();
         const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " +
-                               row({3000}, {"A"}) + between + "}";
+                               (tableFirst ? row({3000}, {"A"}) : QByteArray()) + between + "}";
         if (!d->loadRtf(rtf).ok())
             return std::unique_ptr<wp::TextDocument>();
         return d;
