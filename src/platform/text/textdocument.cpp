@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImageReader>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -124,16 +125,21 @@ bool sameFlow(const QTextBlock &above, const QTextBlock &b)
 // The height of an empty paragraph's one line, in the 96-dpi pixels of vertical margins.
 qreal emptyLineHeight(const QTextBlock &b)
 {
-    const QTextBlockFormat f = b.blockFormat();
-    QTextLayout layout(QString(), b.charFormat().font().resolve(b.document()->defaultFont()),
-                       TextDocument::twipDevice());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLeadingIncluded(true); // as the document's layout sets it
-    line.setLineWidth(1e6);
-    layout.endLayout();
+    const QFont font = b.charFormat().font().resolve(b.document()->defaultFont());
+    // Every change to a document checks its tables: a font's line is measured once.
+    thread_local QHash<QString, qreal> lines;
+    auto it = lines.constFind(font.key());
+    if (it == lines.cend()) {
+        QTextLayout layout(QString(), font, TextDocument::twipDevice());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(true); // as the document's layout sets it
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        it = lines.insert(font.key(), line.height());
+    }
     const qreal scale = kTwipsPerPixel; // the layout's device pixels to one of those pixels
-    return f.lineHeight(line.height(), scale) / scale;
+    return b.blockFormat().lineHeight(*it, scale) / scale;
 }
 
 // The layout keeps a paragraph's spacing only next to another paragraph of its flow, so a table
