@@ -449,9 +449,12 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
     for (size_t i = 0; i < items.size();) {
         if (!items[i].isRow) {
             // The paragraph that follows a table in our model takes no room while it is empty, so
-            // an empty paragraph after a table, with more paragraphs to come, gets one of its own.
-            const bool ownBlock =
-                afterTable && items[i].para.runs.empty() && i + 1 < items.size() && !items[i + 1].isRow;
+            // an empty paragraph after a table, with more paragraphs to come or starting a page of
+            // its own, gets one of its own.
+            const Para &para = items[i].para;
+            const bool ownBlock = afterTable && para.runs.empty() &&
+                                  ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 ||
+                                   para.ps.pageBreakBefore);
             emitPara(items[i].para, c, ownBlock || (!first && !afterTable), first && keepFirstBreak, list);
             if (first && c.block().position() == 0 && items[i].para.runs.empty() && i + 1 < items.size() &&
                 items[i + 1].isRow) {

@@ -2,6 +2,8 @@
 
 #include "codepages.h"
 
+#include <algorithm>
+
 namespace wp::rtf {
 
 int clampInt(int v, int lo, int hi)
@@ -66,8 +68,22 @@ LoadResult Parser::parse()
         fail(ErrNotRichText, QStringLiteral("the file ends inside a group"));
     if (m_error.ok() && !m_started)
         fail(ErrNotRichText, QStringLiteral("not rich text"));
-    if (m_error.ok())
-        finishStory(content.stories[BodyStory]);
+    if (m_error.ok()) {
+        // A last section with headers or footers of its own but no paragraph keeps an empty one,
+        // so that its page and those stories are not lost.
+        Story &body = content.stories[BodyStory];
+        if (body.sectionNext && !body.cur.hasContent() && body.cellParas.empty() && body.row.cells.empty() &&
+            m_section > 0) {
+            const SectionRead &last = content.sections[size_t(m_section - 1)];
+            if (std::any_of(std::begin(last.stories), std::end(last.stories),
+                            [](const Story &s) { return s.present; })) {
+                m_st.story = BodyStory;
+                m_st.ps.inTable = false;
+                endParagraph(false);
+            }
+        }
+        finishStory(body);
+    }
     return m_error;
 }
 

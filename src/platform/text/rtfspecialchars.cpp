@@ -34,8 +34,9 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         break;
     case Word::Section:
         // The next section's properties follow; its first paragraph breaks the page if they say so.
-        // A section cannot end inside a table, and "text\par\sect" ends no second paragraph.
-        if (m_st.ps.inTable)
+        // A section cannot end inside a table row (after \row it can), and "text\par\sect" ends no
+        // second paragraph.
+        if (m_st.ps.inTable && (story().cur.hasContent() || !story().cellParas.empty() || !story().row.cells.empty()))
             break;
         if (story().cur.hasContent()) {
             endParagraph(false);

@@ -97,6 +97,8 @@ private slots:
     void sectionsKeepTheirHeadersAndFooters();
     void sectionsSurviveEditing();
     void sectionColumnsKept();
+    void lastSectionWithoutParagraph_data();
+    void lastSectionWithoutParagraph();
 };
 
 void TestRtfNotes::initTestCase()
@@ -492,6 +494,11 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
                "{\\footer\\pard F1\\par}One\\par\\sect\\sectd{\\footer\\pard F2\\par}\\sect\\sectd{\\footer\\pard "
                "F3\\par}Three")
         << QStringList{"One F1", "F2", "Three F3"};
+    QTest::newRow("a section right after a table")
+        << QByteArray(
+               "{\\footer\\pard F1\\par}One\\par\\trowd\\cellx2000\\intbl Cell\\cell\\row\\sect\\sectd{\\footer\\pard "
+               "F2\\par}\\pard Two")
+        << QStringList{"One Cell F1", "Two F2"};
     QTest::newRow("an empty first section")
         << QByteArray("{\\footer\\pard F1\\par}\\sect\\sectd{\\footer\\pard F2\\par}Two")
         << QStringList{"F1", "Two F2"};
@@ -580,6 +587,30 @@ void TestRtfNotes::sectionColumnsKept()
         QCOMPARE(written.count("\\cols"), 3 * 2);
         QVERIFY(d.loadRtf(written).ok());
     }
+}
+
+void TestRtfNotes::lastSectionWithoutParagraph_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // what follows "One\par"
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("with a footer of its own")
+        << QByteArray("\\sect\\sectd{\\footer\\pard F2\\par}") << QStringList{"One", "F2"};
+    QTest::newRow("after a table")
+        << QByteArray("\\trowd\\cellx2000\\intbl Cell\\cell\\row\\sect\\sectd{\\header\\pard H2\\par}")
+        << QStringList{"One Cell", "H2"};
+    // A break that ends the file, with nothing of its own after it, adds no page.
+    QTest::newRow("nothing of its own") << QByteArray("\\sect\\sectd") << QStringList{"One"};
+}
+
+void TestRtfNotes::lastSectionWithoutParagraph()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QStringList, pages);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi One\\par" + tail + "}").ok());
+    QCOMPARE(pdfPages(d), pages);
+    QVERIFY(d.loadRtf(d.toRtf()).ok());
+    QCOMPARE(pdfPages(d), pages);
 }
 
 #include "tst_rtfnotes.moc"
