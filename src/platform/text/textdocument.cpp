@@ -142,13 +142,26 @@ qreal emptyLineHeight(const QTextBlock &b)
     return b.blockFormat().lineHeight(*it, scale) / scale;
 }
 
+// Qt's layout hides an empty paragraph just before a table, unless it has a background, and one
+// just after a table. Such a paragraph is one of the document's like any other, save the one that
+// opens a story with a table, which is ours alone: it stays hidden.
+bool shownBeforeTable(const QTextBlockFormat &f)
+{
+    return f.hasProperty(QTextFormat::BackgroundBrush);
+}
+
+struct TableSpacing {
+    std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> margins; // top and bottom
+    std::vector<std::pair<QTextBlock, bool>> shown; // empty paragraphs before tables to show or hide
+};
+
 // The layout keeps a paragraph's spacing only next to another paragraph of its flow, so a table
 // stands apart from its neighbours by margins of its own: the space after the paragraph above it
-// and the space before the one below. The layout also hides an empty paragraph just before a table
-// (or just after one), though it is a paragraph of the document like any other (only the one that
-// opens a story with a table is ours alone): the table's top margin makes its room. Collects the
-// tables of `frame` and the frames in it whose margins differ from those.
-void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> &changes)
+// and the space before the one below. An empty paragraph before a table is shown as a paragraph
+// of its own; one that is also just after another table cannot be, and the table's top margin
+// makes its room. Collects the tables of `frame` and the frames in it whose margins differ from
+// those, and the empty paragraphs before them to show or hide.
+void collectTableSpacing(QTextFrame *frame, TableSpacing &changes)
 {
     QTextDocument *doc = frame->document();
     const QList<QTextFrame *> children = frame->childFrames();
@@ -163,15 +176,25 @@ void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, 
                 const QTextBlockFormat f = above.blockFormat();
                 top = f.bottomMargin();
                 if (above.length() == 1) {
-                    if (above.position() != frame->firstPosition() || f.boolProperty(OpeningParagraphProperty))
-                        top += f.topMargin() + emptyLineHeight(above);
-                    // The layout moves the table down by the larger of that paragraph's top margin
-                    // and the bottom margin of the paragraph before it, taken in device pixels.
-                    const QTextBlock before = above.previous();
-                    const qreal lastBottom = before.isValid() && QTextCursor(before).currentFrame() == frame
-                                                 ? before.blockFormat().bottomMargin()
-                                                 : 0.0;
-                    top = std::max(0.0, top - std::max(lastBottom, f.topMargin()) / kTwipsPerPixel);
+                    const bool opening =
+                        above.position() == frame->firstPosition() && !f.boolProperty(OpeningParagraphProperty);
+                    const bool afterTable = i > 0 && qobject_cast<QTextTable *>(children[i - 1]) &&
+                                            children[i - 1]->lastPosition() + 1 == above.position();
+                    const bool show = !opening && !afterTable;
+                    if (show != shownBeforeTable(f))
+                        changes.shown.push_back({above, show});
+                    if (!show) {
+                        if (!opening)
+                            top += f.topMargin() + emptyLineHeight(above);
+                        // The layout moves the table down by the larger of that paragraph's top
+                        // margin and the bottom margin of the paragraph before it, taken in device
+                        // pixels.
+                        const QTextBlock before = above.previous();
+                        const qreal lastBottom = before.isValid() && QTextCursor(before).currentFrame() == frame
+                                                     ? before.blockFormat().bottomMargin()
+                                                     : 0.0;
+                        top = std::max(0.0, top - std::max(lastBottom, f.topMargin()) / kTwipsPerPixel);
+                    }
                 }
             }
             qreal bottom = 0;
@@ -185,9 +208,9 @@ void collectTableMargins(QTextFrame *frame, std::vector<std::pair<QTextTable *, 
             }
             const QTextTableFormat tf = t->format();
             if (!qFuzzyCompare(tf.topMargin() + 1, top + 1) || !qFuzzyCompare(tf.bottomMargin() + 1, bottom + 1))
-                changes.push_back({t, {top, bottom}});
+                changes.margins.push_back({t, {top, bottom}});
         }
-        collectTableMargins(children[i], changes);
+        collectTableSpacing(children[i], changes);
     }
 }
 
@@ -229,9 +252,19 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         edit->setBlockFormat(f);
     }
     // The tables' margins follow their neighbours' spacing as it now is.
-    std::vector<std::pair<QTextTable *, std::pair<qreal, qreal>>> tables;
-    collectTableMargins(doc->rootFrame(), tables);
-    for (const auto &[table, margins] : tables) {
+    TableSpacing tables;
+    collectTableSpacing(doc->rootFrame(), tables);
+    for (const auto &[block, show] : tables.shown) {
+        begin();
+        QTextBlockFormat f = block.blockFormat();
+        if (show)
+            f.setBackground(QBrush(Qt::NoBrush));
+        else
+            f.clearBackground();
+        edit->setPosition(block.position());
+        edit->setBlockFormat(f);
+    }
+    for (const auto &[table, margins] : tables.margins) {
         begin();
         QTextTableFormat tf = table->format();
         tf.setTopMargin(margins.first);
