@@ -142,7 +142,7 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             text += r.text;
         fitDecimalTabs(bf, text);
     }
-    const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? CharState() : p.runs.front().cs);
+    const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? p.mark : p.runs.front().cs);
     if (newBlock) {
         c.insertBlock(bf, first);
     } else {
@@ -452,9 +452,9 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             // an empty paragraph after a table, with more paragraphs to come or starting a page of
             // its own, gets one of its own.
             const Para &para = items[i].para;
-            const bool ownBlock = afterTable && para.runs.empty() &&
-                                  ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 ||
-                                   para.ps.pageBreakBefore);
+            const bool ownBlock =
+                afterTable && para.runs.empty() &&
+                ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 || para.ps.pageBreakBefore);
             emitPara(items[i].para, c, ownBlock || (!first && !afterTable), first && keepFirstBreak, list);
             if (first && c.block().position() == 0 && items[i].para.runs.empty() && i + 1 < items.size() &&
                 items[i + 1].isRow) {

@@ -59,6 +59,7 @@ struct Run {
 struct Para {
     ParaState ps;
     std::vector<Run> runs;
+    CharState mark; // an empty paragraph's font and size: those at its end
     bool hasContent() const { return !runs.empty(); }
 };
 

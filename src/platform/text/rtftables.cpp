@@ -269,8 +269,11 @@ void Parser::endParagraph(bool inCell)
     Story &st = story();
     Para p = std::move(st.cur);
     st.cur = Para();
-    if (p.runs.empty())
+    if (p.runs.empty()) {
         p.ps = m_st.ps;
+        p.mark.font = m_st.cs.font;
+        p.mark.halfPoints = m_st.cs.halfPoints;
+    }
     resolveList(p.ps);
     if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;

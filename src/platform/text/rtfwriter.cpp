@@ -424,6 +424,14 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         text(frag.text());
         m_out += '}';
     }
+    if (b.length() == 1 && qstrcmp(end, "\\par") == 0) {
+        // An empty paragraph is as high as its font: the end takes it.
+        m_out += '{';
+        charProps(b.charFormat(), b.document());
+        m_out += end;
+        m_out += "}\n";
+        return;
+    }
     m_out += end;
     m_out += '\n';
 }

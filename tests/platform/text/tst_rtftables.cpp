@@ -435,6 +435,8 @@ void TestRtfTables::emptyParagraphsNextToTables_data()
         << "\\pard\\sa300 x\\par\\pard\\sb200\\par\n" + b << "\\pard\\sa300 x\\par\\pard\\sb200 x\\par\n" + b << true;
     QTest::newRow("one opening the document")
         << QByteArray("\\pard\\par\n" + b) << QByteArray("\\pard x\\par\n" + b) << false;
+    QTest::newRow("one in a large size") << QByteArray("\\pard\\fs48\\par\\pard\\fs24 B\\par")
+                                         << QByteArray("\\pard\\fs48 x\\par\\pard\\fs24 B\\par") << true;
     QTest::newRow("one after a table, before a paragraph")
         << QByteArray("\\pard\\par\\pard\\par\\pard B\\par") << QByteArray("\\pard\\par\\pard x\\par\\pard B\\par")
         << true;
@@ -474,7 +476,7 @@ void TestRtfTables::emptyParagraphsNextToTables()
     const QByteArray written = withEmpty->toRtf();
     static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
     const QString text = QString::fromLatin1(written);
-    QCOMPARE(text.count(par), QString::fromLatin1(empty).count(par) + (empty.contains("pard B") ? 0 : 1));
+    QCOMPARE(text.count(par), QString::fromLatin1(empty).count(par) + (empty.contains("B\\par") ? 0 : 1));
     auto again = std::make_unique<wp::TextDocument>();
     QVERIFY(again->loadRtf(written).ok());
     QVERIFY(std::abs(gap(*again) - want) <= 2);
