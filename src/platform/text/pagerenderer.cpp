@@ -78,13 +78,13 @@ struct Note {
 };
 
 // A footnote laid out as it is drawn, at the top of its box: its number, a space, and its
-// paragraphs run together, all in the note's own face and size (ten points where it gives none)
+// paragraphs, each on a line of its own, all in the note's own face and size (ten points where it gives none)
 // with its emphasis and colours.
 std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width,
                                         qreal *height)
 {
     const QString text = format.stringProperty(FootnoteProperty);
-    const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QList<QTextLayout::FormatRange> runs = footnoteFormats(format);
     const QStringList families =
         runs.isEmpty() ? format.fontFamilies().toStringList() : runs.first().format.fontFamilies().toStringList();

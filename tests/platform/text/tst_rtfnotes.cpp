@@ -122,6 +122,16 @@ void TestRtfNotes::footnotesAreKept()
     QVERIFY2(pages[0].contains(QStringLiteral("1 Source: survey.")), qPrintable(pages[0]));
     QVERIFY2(!pages[0].contains(QStringLiteral("Second line")), qPrintable(pages[0]));
     QVERIFY2(pages[1].contains(QStringLiteral("2 First line. Second line.")), qPrintable(pages[1]));
+    {
+        // Each of a note's paragraphs starts a line of its own.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
+        QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+        const QString raw = QString::fromUtf8(
+            runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+        static const QRegularExpression ownLine(QStringLiteral("First line\\.\\s*\\n\\s*Second line"));
+        QVERIFY2(raw.contains(ownLine), qPrintable(raw));
+    }
     // Written back as footnotes, and read again the same.
     const QByteArray written = d.toRtf();
     QCOMPARE(written.count("\\footnote"), 2);
