@@ -383,9 +383,34 @@ bool TextControl::focusNextPrevChild(bool)
     return false; // Tab is typed into the text
 }
 
+// The empty paragraph our model keeps right after a table where more paragraphs follow: the
+// layout hides it and it is not saved, so the caret passes over it.
+static bool hiddenAfterTable(const QTextBlock &b)
+{
+    if (!b.isValid() || b.length() != 1 || b.position() == 0)
+        return false;
+    const QTextDocument *doc = b.document();
+    QTextFrame *frame = doc->frameAt(b.position());
+    auto *table = qobject_cast<QTextTable *>(doc->frameAt(b.position() - 1));
+    if (!table || table->parentFrame() != frame || table->lastPosition() + 1 != b.position())
+        return false;
+    const QTextBlock next = b.next();
+    return next.isValid() && doc->frameAt(next.position()) == frame;
+}
+
 void TextControl::moveCursor(QTextCursor::MoveOperation op, bool select, int count)
 {
-    m_cursor.movePosition(op, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor, count);
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const int from = m_cursor.position();
+    m_cursor.movePosition(op, mode, count);
+    if (hiddenAfterTable(m_cursor.block())) {
+        if (m_cursor.position() >= from) {
+            m_cursor.movePosition(QTextCursor::NextBlock, mode);
+        } else {
+            m_cursor.movePosition(QTextCursor::PreviousBlock, mode);
+            m_cursor.movePosition(QTextCursor::EndOfBlock, mode);
+        }
+    }
     notifyPos();
     ensureCaretVisible();
 }

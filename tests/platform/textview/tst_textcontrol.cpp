@@ -71,6 +71,7 @@ private slots:
     void overwriteMode();
     void ctrlEnterBreaksPage();
     void openedFileShowsItsStart();
+    void arrowsReachTheParagraphBelowATable();
     void insertKeyIsReported();
     void keyCodesAndCharacters_data();
     void keyCodesAndCharacters();
@@ -735,6 +736,32 @@ void TestTextControl::openedFileShowsItsStart()
     QVERIFY(c.verticalScrollBar()->value() > 0);
     QCOMPARE(c.load(writeFile(dir, QStringLiteral("b.rtf"), pages), 0, wp::FormatRtf), 0);
     QCOMPARE(c.verticalScrollBar()->value(), 0);
+}
+
+void TestTextControl::arrowsReachTheParagraphBelowATable()
+{
+    // Down from a table's last row reaches the empty paragraph shown below it, and what is typed
+    // goes there: the file keeps as many paragraphs as it had, one now with the word.
+    wp::TextControl c;
+    c.resize(600, 400);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY(c.document()->loadRtf("{\\rtf1\\ansi\\trowd\\cellx2000\\intbl A\\cell\\row\\pard\\par\\pard B\\par}").ok());
+    static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+    const qsizetype paragraphs = QString::fromLatin1(c.saveToMemory()).count(par);
+    QTest::keyClick(&c, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&c, Qt::Key_Down);
+    QTest::keyClick(&c, Qt::Key_Down);
+    QTest::keyClicks(&c, QStringLiteral("x"));
+    const QString saved = QString::fromLatin1(c.saveToMemory());
+    QCOMPARE(saved.count(par), paragraphs);
+    QVERIFY2(saved.contains(QRegularExpression(QStringLiteral("x\\}?\\\\par[^a-z].*B"),
+                                               QRegularExpression::DotMatchesEverythingOption)),
+             qPrintable(saved));
+    // Up from there goes back into the table, not to the hidden paragraph.
+    QTest::keyClick(&c, Qt::Key_Home);
+    QTest::keyClick(&c, Qt::Key_Up);
+    QVERIFY(c.document()->body()->frameAt(c.selStart()) != c.document()->body()->rootFrame());
 }
 
 void TestTextControl::insertKeyIsReported()
