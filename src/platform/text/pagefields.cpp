@@ -54,13 +54,26 @@ void PageFieldObject::drawObject(QPainter *painter, const QRectF &rect, QTextDoc
 
 QString noteMark(int n, bool endnote)
 {
-    if (!endnote || n < 1 || n > 3999)
+    return numberText(n, endnote ? PageNumberLowerRoman : PageNumberDecimal);
+}
+
+QString numberText(int n, int style)
+{
+    if (n < 1 || style <= PageNumberDecimal || style > PageNumberLowerLetter ||
+        ((style == PageNumberUpperRoman || style == PageNumberLowerRoman) && n > 3999))
         return QString::number(n);
-    static const char *const ones[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
-    static const char *const tens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
-    static const char *const hundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
-    return QString(n / 1000, QLatin1Char('m')) + QLatin1String(hundreds[n / 100 % 10]) +
-           QLatin1String(tens[n / 10 % 10]) + QLatin1String(ones[n % 10]);
+    QString text;
+    if (style == PageNumberUpperLetter || style == PageNumberLowerLetter) {
+        // A to Z, then AA to ZZ, and so on, as word processors letter their pages.
+        text = QString(std::min((n - 1) / 26 + 1, 100), QLatin1Char(char('a' + (n - 1) % 26)));
+    } else {
+        static const char *const ones[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+        static const char *const tens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+        static const char *const hundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+        text = QString(n / 1000, QLatin1Char('m')) + QLatin1String(hundreds[n / 100 % 10]) +
+               QLatin1String(tens[n / 10 % 10]) + QLatin1String(ones[n % 10]);
+    }
+    return style == PageNumberUpperRoman || style == PageNumberUpperLetter ? text.toUpper() : text;
 }
 
 bool numberFootnotes(QTextDocument *doc)

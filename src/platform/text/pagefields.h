@@ -38,6 +38,9 @@ QString noteMark(int n, bool endnote);
 // its number. Endnotes are numbered on their own.
 bool numberFootnotes(QTextDocument *doc);
 
+// A page number as a section writes it (PageNumberStyle): 4, IV, iv, D or d.
+QString numberText(int n, int style);
+
 enum FieldKind { FieldPage = 1, FieldNumPages = 2, FieldPageNumber = 3 };
 
 // The body is laid out once for all its pages, so each page field in it is one object character,

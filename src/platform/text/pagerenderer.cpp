@@ -44,8 +44,8 @@ QList<FieldText> fieldsOf(const QTextDocument *doc)
 }
 
 // A copy of a story with its page fields showing page `page` of `pages`, laid out as the story is.
-std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QList<FieldText> &fields, int page,
-                                            int pages)
+std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QList<FieldText> &fields,
+                                            const QString &page, int pages)
 {
     std::unique_ptr<QTextDocument> copy(doc->clone());
     const qreal width = doc->textWidth();
@@ -56,7 +56,7 @@ std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QLis
     for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
         c.setPosition(it->position);
         c.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
-        c.insertText(QString::number(it->kind == FieldNumPages ? pages : page), it->format);
+        c.insertText(it->kind == FieldNumPages ? QString::number(pages) : page, it->format);
     }
     return copy;
 }
@@ -414,6 +414,21 @@ int PageRenderer::pageNumber(int page) const
     return page;
 }
 
+QString PageRenderer::pageNumberText(int page) const
+{
+    // In the style of the section the page starts in.
+    int style = m_doc.pageNumberStyle();
+    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->firstPage <= page) {
+            if (const Section *s = m_doc.section(it->number))
+                style = s->pageNumberStyle;
+            break;
+        }
+    }
+    return numberText(pageNumber(page), style);
+}
+
 int PageRenderer::headerFooterOnPage(int page, int kind) const
 {
     int flag = 0;
@@ -659,7 +674,7 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         if (!edited) {
             const QList<FieldText> fields = fieldsOf(d);
             if (!fields.isEmpty()) {
-                numbered = numberedCopy(d, fields, pageNumber(page), pageCount());
+                numbered = numberedCopy(d, fields, pageNumberText(page), pageCount());
                 d = numbered.get();
             }
         }

@@ -50,6 +50,8 @@ public:
     // The number page n shows in its header and footer: the page itself, or counted from the
     // start of a section that numbers its pages anew.
     int pageNumber(int page) const;
+    // The number of a page (1 up) as its section writes it: 4, iv, D…
+    QString pageNumberText(int page) const;
     // Where a header or footer sits on its page, in twips from the page's top-left corner.
     QRectF headerFooterRect(int page, int flag) const;
 

@@ -74,6 +74,7 @@ enum class Word {
     PageNumberRestart,  // \pgnrestart: a later section numbers its pages anew
     PageNumberContinue, // \pgncont: they run on
     PageNumberStart,    // \pgnstartsN: from N
+    PageNumberStyle,    // \pgndec, \pgnucrm…: how a section's page numbers are written (PageNumberStyle)
     Columns,            // \colsN: the section's text in N columns, kept as read
     ColumnSpace,        // \colsxN: the room between them
     ColumnLine,         // \linebetcol: a line between them

@@ -50,6 +50,10 @@ void Parser::pageSetupWord(Word w, Param param)
             later->startNumber = clampInt(param.value, 1, kMaxLength);
         return;
     }
+    if (w == Word::PageNumberStyle) {
+        (later ? later->pageNumberStyle : content.pageNumberStyle) = param.value;
+        return;
+    }
     if (w == Word::Columns || w == Word::ColumnSpace || w == Word::ColumnLine) {
         Columns &columns = later ? later->columns : content.columns;
         if (w == Word::Columns)

@@ -295,7 +295,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         documentWord(w, param);
         break;
     case WordKind::PageSetup:
-        pageSetupWord(w, param);
+        pageSetupWord(w, w == Word::PageNumberStyle ? Param{true, cw->value} : param);
         break;
     case WordKind::SpecialCharacter:
         specialCharacterWord(w, param, value);

@@ -52,6 +52,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     doc.clear();
     doc.setPageSetup(content.page);
     doc.setColumns(content.columns);
+    doc.setPageNumberStyle(content.pageNumberStyle);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);
@@ -87,6 +88,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         own.landscape = section.landscape;
         own.titlePage = section.titlePage;
         own.columns = section.columns;
+        own.pageNumberStyle = section.pageNumberStyle;
         own.pageNumberStart = section.restart ? section.startNumber : 0;
         const int number = doc.addSection(own);
         for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {

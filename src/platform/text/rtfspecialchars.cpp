@@ -57,12 +57,14 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
                     next.landscape = before.landscape;
                     next.titlePage = before.titlePage;
                     next.columns = before.columns;
+                    next.pageNumberStyle = before.pageNumberStyle;
                     next.restart = before.restart;
                     next.startNumber = before.startNumber;
                 } else {
                     next.page = content.page;
                     next.titlePage = content.titlePage;
                     next.columns = content.columns;
+                    next.pageNumberStyle = content.pageNumberStyle;
                 }
                 content.sections.push_back(std::move(next));
                 m_section = int(content.sections.size());
@@ -76,9 +78,11 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
             s.page = content.page;
             s.landscape = s.titlePage = s.restart = false;
             s.columns = Columns();
+            s.pageNumberStyle = PageNumberDecimal;
             s.startNumber = 1;
         } else {
             content.columns = Columns();
+            content.pageNumberStyle = PageNumberDecimal;
         }
         break;
     case Word::SectionBreak:

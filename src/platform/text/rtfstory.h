@@ -117,6 +117,7 @@ struct SectionRead {
     bool landscape = false;
     bool titlePage = false;
     Columns columns;
+    int pageNumberStyle = PageNumberDecimal;
     bool restart = false; // \pgnrestart: its pages are numbered from startNumber
     int startNumber = 1;
     Story stories[StoryCount];
@@ -132,6 +133,7 @@ struct Content {
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     Columns columns;                                    // the first section's
+    int pageNumberStyle = PageNumberDecimal;            // the first section's
     bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
 };

@@ -101,6 +101,7 @@ private:
         return b.document() == m_doc.body() && m_sectionStarts.contains(b.blockNumber());
     }
     void columns(const Columns &c);
+    void pageNumberStyle(int style);
     void sectionBreak(const QTextBlock &b);
     void headerFooter(const char *dest, const QTextDocument *d);
 };
@@ -600,6 +601,13 @@ void Writer::headerFooter(const char *dest, const QTextDocument *d)
     m_out += "}\n";
 }
 
+void Writer::pageNumberStyle(int style)
+{
+    static const char *const words[] = {"pgndec", "pgnucrm", "pgnlcrm", "pgnucltr", "pgnlcltr"};
+    if (style > PageNumberDecimal && style <= PageNumberLowerLetter)
+        word(words[style]);
+}
+
 void Writer::columns(const Columns &c)
 {
     if (c == Columns())
@@ -634,6 +642,7 @@ void Writer::sectionBreak(const QTextBlock &b)
     if (s->landscape)
         word("lndscpsxn");
     columns(s->columns);
+    pageNumberStyle(s->pageNumberStyle);
     if (s->titlePage)
         word("titlepg");
     if (s->pageNumberStart > 0) {
@@ -687,6 +696,7 @@ QByteArray Writer::run()
         out += "\\titlepg";
     m_out.clear();
     columns(m_doc.columns());
+    pageNumberStyle(m_doc.pageNumberStyle());
     out += m_out;
     out += '\n';
     out += stories;

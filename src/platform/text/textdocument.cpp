@@ -721,6 +721,7 @@ void TextDocument::clear()
             delete d;
     m_sections.clear();
     m_columns = Columns();
+    m_pageNumberStyle = PageNumberDecimal;
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;

@@ -134,6 +134,15 @@ struct PageSetup {
     bool setLayoutValue(int index, int twips);
 };
 
+// How a section writes its page numbers.
+enum PageNumberStyle {
+    PageNumberDecimal,
+    PageNumberUpperRoman,
+    PageNumberLowerRoman,
+    PageNumberUpperLetter,
+    PageNumberLowerLetter,
+};
+
 // How a section sets its text in columns, as a file gave it: kept and written back, though the
 // pages are laid out in one column.
 struct Columns {
@@ -154,6 +163,7 @@ struct Section {
     bool landscape = false;
     bool titlePage = false;
     Columns columns;
+    int pageNumberStyle = PageNumberDecimal;
     int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
     int flags = 0;           // HeaderFooterFlag bits of the stories it defines
     QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index
@@ -214,6 +224,9 @@ public:
     // The first section's columns.
     const Columns &columns() const { return m_columns; }
     void setColumns(const Columns &columns) { m_columns = columns; }
+    // The first section's page number style (PageNumberStyle).
+    int pageNumberStyle() const { return m_pageNumberStyle; }
+    void setPageNumberStyle(int style) { m_pageNumberStyle = style; }
     void setPageSetup(const PageSetup &setup);
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
     // leaves pushes the body away, so it is never drawn over the text.
@@ -299,6 +312,7 @@ private:
     int m_hfFlags = 0;
     std::vector<Section> m_sections;
     Columns m_columns;
+    int m_pageNumberStyle = PageNumberDecimal;
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;

@@ -498,6 +498,11 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
                "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd\\pgnrestart\\pgnstarts5{\\footer\\pard F2" + page +
                "\\par}\\pard Three\\par\\page Four\\par"
         << QStringList{"One F1 1", "Two F1 2", "Three F2 5", "Four F2 6"};
+    QTest::newRow("page numbers in each section's style")
+        << "\\pgnlcrm{\\footer\\pard F1" + page +
+               "\\par}\\pard One\\par\\page Two\\par\\sect\\sectd\\pgnrestart\\pgnucltr{\\footer\\pard F2" + page +
+               "\\par}\\pard Three\\par\\page Four\\par\\sect\\sectd{\\footer\\pard F3" + page + "\\par}Five"
+        << QStringList{"One F1 i", "Two F1 ii", "Three F2 A", "Four F2 B", "Five F3 3"};
     // A section with nothing but its footer still has its page.
     QTest::newRow("a section without a paragraph")
         << QByteArray(
