@@ -190,6 +190,8 @@ const ControlWord kWords[] = {
     {"cellx", W::CellRight, K::Table},
     {"trgaph", W::RowGap, K::Table},
     {"trleft", W::RowLeft, K::Table},
+    {"trhdr", W::RowHeader, K::Table},
+    {"trkeep", W::RowKeep, K::Table},
     {"trpaddl", W::RowPadding, K::Table, PadLeft},
     {"trpaddt", W::RowPadding, K::Table, PadTop},
     {"trpaddr", W::RowPadding, K::Table, PadRight},

@@ -137,6 +137,8 @@ enum class Word {
     CellRight,
     RowGap,          // \trgaph: half the space between cells, each cell's left and right padding
     RowLeft,         // \trleft: where the row starts, from the text's left edge
+    RowHeader,       // \trhdr
+    RowKeep,         // \trkeep
     RowPadding,      // a side of every cell's padding; the side by CellSide
     RowPaddingUnit,  // its unit: 3 twips, 0 none
     CellPadding,     // a side of the padding of the cell the next \cellx ends

@@ -325,6 +325,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // padding to the left of it.
     const std::vector<CellPadding> &firstPads = items[firstRow].row.cellPadding;
     tf.setLeftMargin(twipsToPx(left - (firstPads.empty() ? CellPadding().left : firstPads.front().left)));
+    int headerRows = 0;
+    while (headerRows < rows && items[firstRow + headerRows].row.header)
+        ++headerRows;
+    if (headerRows > 0)
+        tf.setProperty(TableHeaderRowsProperty, headerRows);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -391,6 +396,8 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             }
             if (sides)
                 setCellBorderSides(f, sides);
+            if (row.keep)
+                f.setProperty(RowKeepProperty, true);
             const int align = i < int(row.cellAlign.size()) ? row.cellAlign[i] : 0;
             if (align == 1)
                 f.setVerticalAlignment(QTextCharFormat::AlignMiddle);

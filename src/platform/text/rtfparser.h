@@ -119,6 +119,7 @@ private:
     // side with its unit word; then each cell's own, -1 where it has none. Vertical merges alike.
     int m_rowGap = -1;
     int m_rowLeft = 0; // \trleft
+    bool m_rowHeader = false, m_rowKeep = false;
     std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
     std::array<int, PadSides> m_rowPadUnit{}, m_nextCellPadUnit{};
     std::vector<std::array<int, PadSides>> m_cellPads;

@@ -77,6 +77,8 @@ struct Row {
     std::vector<CellPadding> cellPadding; // each cell's
     std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
     std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
+    bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
+    bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
 };
 
 // The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a

@@ -149,6 +149,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_borderTarget = 0;
         m_rowGap = -1;
         m_rowLeft = 0;
+        m_rowHeader = m_rowKeep = false;
         m_rowPad.fill(-1);
         m_nextCellPad.fill(-1);
         m_rowPadUnit.fill(0);
@@ -181,6 +182,12 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowLeft:
         m_rowLeft = clampInt(param.value, -kMaxRowLeft, kMaxRowLeft);
+        break;
+    case Word::RowHeader:
+        m_rowHeader = param.on();
+        break;
+    case Word::RowKeep:
+        m_rowKeep = param.on();
         break;
     case Word::RowPadding:
         m_rowPad[value] = clampInt(param.value, 0, kMaxCellPadding);
@@ -315,6 +322,8 @@ void Parser::closeRow(Story &st)
     // Each cell's border lines: its own, and the row's on the sides of it they reach.
     Row &row = st.row;
     row.left = m_rowLeft;
+    row.header = m_rowHeader;
+    row.keep = m_rowKeep;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
     for (int i = 0; i < n; ++i) {

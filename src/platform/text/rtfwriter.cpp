@@ -464,6 +464,11 @@ void Writer::table(QTextTable *t)
         word("trowd");
         word("trgaph", 108);
         word("trleft", left);
+        if (r < tf.intProperty(TableHeaderRowsProperty))
+            word("trhdr");
+        if (const QTextTableCell first = t->cellAt(r, 0);
+            first.row() == r && first.format().boolProperty(RowKeepProperty))
+            word("trkeep");
         QList<QTextTableCell> cells;
         int x = left;
         for (int c = 0; c < cols;) {

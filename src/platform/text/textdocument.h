@@ -38,6 +38,8 @@ enum Property {
     // bool, on the empty first paragraph of a story that opens with a table: a paragraph of the
     // document, where without it that paragraph is only the room our model keeps before the table.
     OpeningParagraphProperty,
+    TableHeaderRowsProperty, // int, on QTextTableFormat: the rows at its top that repeat on each page, as read
+    RowKeepProperty,         // bool, on a row's cells: the row is kept on one page, as read
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

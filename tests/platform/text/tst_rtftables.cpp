@@ -194,6 +194,7 @@ private slots:
     void rowStartKept_data();
     void rowStartKept();
     void newTableKeepsItsPlace();
+    void rowSettingsKept();
     void narrowCellsStayWithinTheText_data();
     void narrowCellsStayWithinTheText();
 };
@@ -777,6 +778,23 @@ void TestRtfTables::rowStartKept()
         QCOMPARE(qRound(layout->blockBoundingRect(t->cellAt(0, 1).firstCursorPosition().block()).left() - above),
                  secondText);
     }
+    QCOMPARE(again.toRtf(), written);
+}
+
+void TestRtfTables::rowSettingsKept()
+{
+    // Header rows and rows kept on one page are laid out as any row, but written back as read.
+    const QByteArray rtf = "{\\rtf1\\ansi " + row({3000}, {"Head"}, {"\\trhdr"}) + row({3000}, {"Sub"}, {"\\trhdr"}) +
+                           row({3000}, {"Kept"}, {"\\trkeep"}) + row({3000}, {"Plain"}) + "\\pard\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\trhdr"), 2);
+    QCOMPARE(written.count("\\trkeep"), 1);
+    QVERIFY(written.indexOf("\\trkeep") > written.indexOf("Sub") &&
+            written.indexOf("\\trkeep") < written.indexOf("Kept"));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(again.toRtf(), written);
 }
 
