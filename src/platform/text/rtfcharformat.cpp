@@ -35,7 +35,8 @@ void Parser::characterFormatWord(Word w, Param param)
         cs.strike = param.on();
         break;
     case Word::FontSize:
-        cs.halfPoints = clampInt(param.value, 2, 3276);
+        // \fs0 (or no size) is the default size, as other word processors read it.
+        cs.halfPoints = param.value <= 0 ? CharState().halfPoints : clampInt(param.value, 2, 3276);
         break;
     case Word::Font:
         cs.font = param.value;

@@ -99,9 +99,9 @@ const ControlWord kWords[] = {
     {"sectd", W::SectionDefault, K::SpecialCharacter},
     {"sbknone", W::SectionBreak, K::SpecialCharacter, 0},
     {"sbkpage", W::SectionBreak, K::SpecialCharacter, 1},
-    {"sbkcol", W::SectionBreak, K::SpecialCharacter, 1},
-    {"sbkeven", W::SectionBreak, K::SpecialCharacter, 1},
-    {"sbkodd", W::SectionBreak, K::SpecialCharacter, 1},
+    {"sbkcol", W::SectionBreak, K::SpecialCharacter, SectionBreakColumn},
+    {"sbkeven", W::SectionBreak, K::SpecialCharacter, SectionBreakEven},
+    {"sbkodd", W::SectionBreak, K::SpecialCharacter, SectionBreakOdd},
     {"page", W::Page, K::SpecialCharacter},
     {"line", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
     // Columns are laid out as one: a column break keeps the words either side apart as a line break.

@@ -89,6 +89,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         own.titlePage = section.titlePage;
         own.columns = section.columns;
         own.pageNumberStyle = section.pageNumberStyle;
+        own.breakKind = section.breakKind;
         own.pageNumberStart = section.restart ? section.startNumber : 0;
         const int number = doc.addSection(own);
         for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {

@@ -38,6 +38,7 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         // second paragraph.
         if (m_st.ps.inTable && (story().cur.hasContent() || !story().cellParas.empty() || !story().row.cells.empty()))
             break;
+        m_st.ps.inTable = false; // the table before it is over
         if (story().cur.hasContent()) {
             endParagraph(false);
         } else if (m_st.story == BodyStory &&
@@ -79,6 +80,7 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
             s.landscape = s.titlePage = s.restart = false;
             s.columns = Columns();
             s.pageNumberStyle = PageNumberDecimal;
+            s.breakKind = SectionBreakPage;
             s.startNumber = 1;
         } else {
             content.columns = Columns();
@@ -87,6 +89,8 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         break;
     case Word::SectionBreak:
         m_sectionNewPage = character != 0;
+        if (m_section > 0 && character != 0)
+            content.sections[size_t(m_section - 1)].breakKind = character;
         break;
     case Word::Page:
         pageBreak();

@@ -120,6 +120,7 @@ struct SectionRead {
     bool titlePage = false;
     Columns columns;
     int pageNumberStyle = PageNumberDecimal;
+    int breakKind = SectionBreakPage;
     bool restart = false; // \pgnrestart: its pages are numbered from startNumber
     int startNumber = 1;
     Story stories[StoryCount];

@@ -635,6 +635,12 @@ void Writer::sectionBreak(const QTextBlock &b)
     m_out += "\\pard\\sect\\sectd";
     if (!startsPage(b))
         word("sbknone");
+    else if (s->breakKind == SectionBreakColumn)
+        word("sbkcol");
+    else if (s->breakKind == SectionBreakEven)
+        word("sbkeven");
+    else if (s->breakKind == SectionBreakOdd)
+        word("sbkodd");
     const PageSetup &p = s->page;
     word("pgwsxn", p.width);
     word("pghsxn", p.height);

@@ -1092,8 +1092,15 @@ bool TextDocument::layoutFits()
     if (!(height >= 0 && height < limit))
         return false;
     // A wrapped position shows as a paragraph or table above the one before it.
+    // (The layout tucks an empty paragraph right after a table into the table's bottom edge, its
+    // top above the table's when its font is taller than the last row: not a wrap.)
     qreal last = 0;
+    bool afterTable = false;
     for (auto it = m_body->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const bool tucked = afterTable && !it.currentFrame() && it.currentBlock().length() == 1;
+        afterTable = qobject_cast<QTextTable *>(it.currentFrame()) != nullptr;
+        if (tucked)
+            continue;
         const QRectF r = it.currentFrame() ? layout->frameBoundingRect(it.currentFrame())
                                            : layout->blockBoundingRect(it.currentBlock());
         if (r.top() < last - 1 || r.bottom() >= limit)

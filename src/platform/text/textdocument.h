@@ -136,6 +136,10 @@ struct PageSetup {
     bool setLayoutValue(int index, int twips);
 };
 
+// Where a section starts when not within a page: on the next page, or (kept as read, laid out as
+// the next page) the next column, even or odd page.
+enum SectionBreakKind { SectionBreakPage = 1, SectionBreakColumn, SectionBreakEven, SectionBreakOdd };
+
 // How a section writes its page numbers.
 enum PageNumberStyle {
     PageNumberDecimal,
@@ -166,6 +170,7 @@ struct Section {
     bool titlePage = false;
     Columns columns;
     int pageNumberStyle = PageNumberDecimal;
+    int breakKind = SectionBreakPage;
     int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
     int flags = 0;           // HeaderFooterFlag bits of the stories it defines
     QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index

@@ -514,6 +514,11 @@ void TestRtfNotes::sectionsKeepTheirHeadersAndFooters_data()
                "{\\footer\\pard F1\\par}One\\par\\trowd\\cellx2000\\intbl Cell\\cell\\row\\sect\\sectd{\\footer\\pard "
                "F2\\par}\\pard Two")
         << QStringList{"One Cell F1", "Two F2"};
+    QTest::newRow("an empty section right after a table")
+        << QByteArray(
+               "{\\footer\\pard F1\\par}One\\par\\trowd\\cellx2000\\intbl Cell\\cell\\row\\sect\\sectd{\\footer\\pard "
+               "F2\\par}\\sect\\sectd{\\footer\\pard F3\\par}\\pard Three")
+        << QStringList{"One Cell F1", "F2", "Three F3"};
     QTest::newRow("an empty first section")
         << QByteArray("{\\footer\\pard F1\\par}\\sect\\sectd{\\footer\\pard F2\\par}Two")
         << QStringList{"F1", "Two F2"};
@@ -588,7 +593,7 @@ void TestRtfNotes::sectionColumnsKept()
 {
     // Columns are laid out as one, but every section keeps its own through saves: a later section
     // takes those of the one before until \sectd.
-    const QByteArray rtf = "{\\rtf1\\ansi\\sectd\\cols2\\colsx500\\linebetcol One\\par\\sect\\cols3 Two\\par"
+    const QByteArray rtf = "{\\rtf1\\ansi\\sectd\\cols2\\colsx500\\linebetcol One\\par\\sect\\sbkodd\\cols3 Two\\par"
                            "\\sect\\sectd Three\\par\\sect\\sectd\\sbknone\\cols2 Four\\par}";
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
@@ -598,6 +603,9 @@ void TestRtfNotes::sectionColumnsKept()
         QCOMPARE(d.section(1)->columns, (wp::Columns{3, 500, true}));
         QCOMPARE(d.section(2)->columns, wp::Columns());
         QCOMPARE(d.section(3)->columns, (wp::Columns{2, 720, false}));
+        // So is a section that starts on an odd page.
+        QCOMPARE(d.section(1)->breakKind, int(wp::SectionBreakOdd));
+        QCOMPARE(d.section(2)->breakKind, int(wp::SectionBreakPage));
         const QByteArray written = d.toRtf();
         QCOMPARE(written.count("\\cols"), 3 * 2);
         QVERIFY(d.loadRtf(written).ok());
@@ -613,6 +621,10 @@ void TestRtfNotes::lastSectionWithoutParagraph_data()
     QTest::newRow("after a table")
         << QByteArray("\\trowd\\cellx2000\\intbl Cell\\cell\\row\\sect\\sectd{\\header\\pard H2\\par}")
         << QStringList{"One Cell", "H2"};
+    // The layout tucks an empty paragraph after a table into it: one taller than the row is no
+    // fault of the layout.
+    QTest::newRow("a large empty paragraph after a table")
+        << QByteArray("\\trowd\\cellx2000\\intbl\\fs16 Cell\\cell\\row\\pard\\fs48\\par") << QStringList{"One Cell"};
     // A break that ends the file, with nothing of its own after it, adds no page.
     QTest::newRow("nothing of its own") << QByteArray("\\sect\\sectd") << QStringList{"One"};
 }

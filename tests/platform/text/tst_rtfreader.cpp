@@ -11,6 +11,7 @@ class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
     void refusesBadInput_data();
+    void zeroFontSizeIsTheDefault();
     void refusesBadInput();
     void failedLoadKeepsDocument();
     void limitsBoundPicturesAndRows_data();
@@ -62,6 +63,13 @@ void TestRtfReader::refusesBadInput_data()
     QTest::newRow("groups one too deep") << QByteArray("{\\rtf1 ") + QByteArray(200, '{') + "x" + QByteArray(200, '}') +
                                                 "}"
                                          << unsupported;
+}
+
+void TestRtfReader::zeroFontSizeIsTheDefault()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\fs0 small\\par}").ok());
+    QCOMPARE(QTextCursor(d.body()->begin()).block().begin().fragment().charFormat().fontPointSize(), 12.0);
 }
 
 void TestRtfReader::refusesBadInput()
