@@ -380,11 +380,7 @@ QTextDocument *PageRenderer::headerFooterStory(int page, int kind, int *flag) co
     const int first = kind == Header ? FirstHeader : FirstFooter;
     const int flags = m_doc.headerFooterFlags();
     const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
-    // The section the page starts in: the last to begin on it or before.
-    int at = -1;
-    for (int i = 0; i < int(entries.size()); ++i)
-        if (entries[size_t(i)].firstPage <= page)
-            at = i;
+    const int at = sectionEntryOfPage(page);
     int wanted = 0;
     if (at < 0) {
         wanted = page == 1 && (flags & first) ? first : kind;
@@ -414,18 +410,24 @@ int PageRenderer::pageNumber(int page) const
     return page;
 }
 
+int PageRenderer::sectionEntryOfPage(int page) const
+{
+    // The section the page starts in: the last to begin on it or before.
+    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
+    int at = -1;
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[size_t(i)].firstPage <= page)
+            at = i;
+    return at;
+}
+
 QString PageRenderer::pageNumberText(int page) const
 {
     // In the style of the section the page starts in.
     int style = m_doc.pageNumberStyle();
-    const std::vector<SectionPlan::Entry> &entries = sectionPlan().entries;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->firstPage <= page) {
-            if (const Section *s = m_doc.section(it->number))
-                style = s->pageNumberStyle;
-            break;
-        }
-    }
+    if (const int at = sectionEntryOfPage(page); at >= 0)
+        if (const Section *s = m_doc.section(sectionPlan().entries[size_t(at)].number))
+            style = s->pageNumberStyle;
     return numberText(pageNumber(page), style);
 }
 

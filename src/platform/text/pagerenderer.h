@@ -77,6 +77,8 @@ private:
     // changed.
     mutable std::unique_ptr<SectionPlan> m_sections;
     const SectionPlan &sectionPlan() const;
+    // The index in sectionPlan().entries of the section page n starts in; -1 for the first section.
+    int sectionEntryOfPage(int page) const;
     static QRectF storyRect(const PageSetup &page, QTextDocument *story, bool header);
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.

@@ -84,11 +84,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     // Later sections take the numbers their paragraphs carry, in the file's order.
     for (rtf::SectionRead &section : content.sections) {
         Section own;
-        own.page = section.page;
-        own.landscape = section.landscape;
-        own.titlePage = section.titlePage;
-        own.columns = section.columns;
-        own.pageNumberStyle = section.pageNumberStyle;
+        static_cast<SectionFormat &>(own) = section;
         own.breakKind = section.breakKind;
         own.pageNumberStart = section.restart ? section.startNumber : 0;
         const int number = doc.addSection(own);

@@ -54,18 +54,11 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
                 SectionRead next;
                 if (m_section > 0) {
                     const SectionRead &before = content.sections[size_t(m_section - 1)];
-                    next.page = before.page;
-                    next.landscape = before.landscape;
-                    next.titlePage = before.titlePage;
-                    next.columns = before.columns;
-                    next.pageNumberStyle = before.pageNumberStyle;
+                    static_cast<SectionFormat &>(next) = before;
                     next.restart = before.restart;
                     next.startNumber = before.startNumber;
                 } else {
-                    next.page = content.page;
-                    next.titlePage = content.titlePage;
-                    next.columns = content.columns;
-                    next.pageNumberStyle = content.pageNumberStyle;
+                    static_cast<SectionFormat &>(next) = content;
                 }
                 content.sections.push_back(std::move(next));
                 m_section = int(content.sections.size());
@@ -76,10 +69,9 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         m_sectionNewPage = true;
         if (m_section > 0) {
             SectionRead &s = content.sections[size_t(m_section - 1)];
+            static_cast<SectionFormat &>(s) = SectionFormat();
             s.page = content.page;
-            s.landscape = s.titlePage = s.restart = false;
-            s.columns = Columns();
-            s.pageNumberStyle = PageNumberDecimal;
+            s.restart = false;
             s.breakKind = SectionBreakPage;
             s.startNumber = 1;
         } else {

@@ -112,32 +112,24 @@ struct Story {
 enum StoryIndex { BodyStory, HeaderStory, FirstHeaderStory, FooterStory, FirstFooterStory, StoryCount };
 constexpr int kStoryFlags[StoryCount] = {0, Header, FirstHeader, Footer, FirstFooter};
 
-// A section after the first: its page setup, title page and the headers and footers it defines
-// (the stories other than the body).
-struct SectionRead {
-    PageSetup page;
-    bool landscape = false;
-    bool titlePage = false;
-    Columns columns;
-    int pageNumberStyle = PageNumberDecimal;
+// A section after the first: its format and the headers and footers it defines (the stories other
+// than the body).
+struct SectionRead : SectionFormat {
     int breakKind = SectionBreakPage;
     bool restart = false; // \pgnrestart: its pages are numbered from startNumber
     int startNumber = 1;
     Story stories[StoryCount];
 };
 
-// A whole file as read: the stories with their page setup, fonts and colours.
-struct Content {
+// A whole file as read: the stories with the first section's format (its page setup the
+// document's; \titlepg: the first page has headers and footers of its own), fonts and colours.
+struct Content : SectionFormat {
     Story stories[StoryCount];
-    PageSetup page;
     QHash<int, QString> fonts;
     std::vector<QColor> colors;                         // by colour table index
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
-    Columns columns;                                    // the first section's
-    int pageNumberStyle = PageNumberDecimal;            // the first section's
-    bool titlePage = false;                             // \titlepg: the first page has headers and footers of its own
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
 };
 

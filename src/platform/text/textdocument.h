@@ -158,18 +158,23 @@ struct Columns {
     bool operator==(const Columns &) const = default;
 };
 
+// What a section sets for its pages, as a file gave it: its page setup, whether the page is turned
+// and its first page has headers and footers of its own, its columns and page number style.
+struct SectionFormat {
+    PageSetup page;
+    bool landscape = false;
+    bool titlePage = false;
+    Columns columns;
+    int pageNumberStyle = PageNumberDecimal;
+};
+
 // A section of the body after the first, as a file gave it: it starts at the paragraph whose format
 // carries its number (SectionProperty), so the start travels with that paragraph through editing and
 // undo, and a section whose start was deleted with its paragraph's break is no longer drawn or
 // written. It keeps its own page setup as read (the pages are laid out on the document's), whether
 // its first page has a header and footer of its own, and the headers and footers it defines itself;
 // those it lacks it takes from the section before it.
-struct Section {
-    PageSetup page;
-    bool landscape = false;
-    bool titlePage = false;
-    Columns columns;
-    int pageNumberStyle = PageNumberDecimal;
+struct Section : SectionFormat {
     int breakKind = SectionBreakPage;
     int pageNumberStart = 0; // the number of its first page where it numbers its pages anew; 0 they run on
     int flags = 0;           // HeaderFooterFlag bits of the stories it defines
