@@ -69,7 +69,8 @@ void TestSheetArrays::results_data()
         {"SUM(Mar:Jan!B3)", "666"},
         {"SUM(Feb:Notes!A1:A3)", "997"},
         {"SUM(Jan:Mar!A1)+Jan:Mar!A1", "#VALUE!"},
-        {"SUM((Jan!A1,Feb!B2:B3,Mar!A3))", "601"},
+        {"SUM((Jan!A1,Feb!B2:B3,Mar!A3))", "#VALUE!"}, // a union's areas lie on one sheet
+        {"SUM((Jan!A1,Jan!B2:B3,Jan!A3))", "16"},
         {"SUM((A1:A2,B1))", "6"},
     };
     for (const auto &row : table)
@@ -154,9 +155,9 @@ void TestSheetArrays::filesKeepFormulas()
 {
     QFETCH(bool, xls);
     const char *const formulas[][2] = {
-        {"=SUM({1,2.5;-3,4})", "4.5"},        {"=SUM({\"a\",TRUE;#DIV/0!,1})", "#DIV/0!"},
-        {"=SUM(Jan:Mar!A1:B2)", "1110"},      {"=SUM(Feb:Mar!B3)+SUM(Jan!A1,{1})", "662"},
-        {"=SUM((Jan!A1,Mar!B2:B3))", "1001"},
+        {"=SUM({1,2.5;-3,4})", "4.5"},      {"=SUM({\"a\",TRUE;#DIV/0!,1})", "#DIV/0!"},
+        {"=SUM(Jan:Mar!A1:B2)", "1110"},    {"=SUM(Feb:Mar!B3)+SUM(Jan!A1,{1})", "662"},
+        {"=SUM((Jan!A1,Jan!B2:B3))", "11"},
     };
     Workbook b;
     fillBook(b);
