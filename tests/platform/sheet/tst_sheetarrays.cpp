@@ -157,10 +157,11 @@ void TestSheetArrays::filesKeepFormulas()
     const char *const formulas[][2] = {
         {"=SUM({1,2.5;-3,4})", "4.5"},      {"=SUM({\"a\",TRUE;#DIV/0!,1})", "#DIV/0!"},
         {"=SUM(Jan:Mar!A1:B2)", "1110"},    {"=SUM(Feb:Mar!B3)+SUM(Jan!A1,{1})", "662"},
-        {"=SUM((Jan!A1,Jan!B2:B3))", "11"},
+        {"=SUM((Jan!A1,Jan!B2:B3))", "11"}, {"=SUM(Rates)*2", "12"},
     };
     Workbook b;
     fillBook(b);
+    b.setDefinedName(QStringLiteral("Rates"), QStringLiteral("{1,2;3,0}"));
     for (int i = 0; i < int(std::size(formulas)); ++i)
         b.setFormulaSRC(4, i + 1, 3, QString::fromLatin1(formulas[i][0]).mid(1));
     QStringList warnings;
