@@ -63,6 +63,14 @@ Operand fnNot(EvalContext &ctx, std::vector<Operand> &a)
         return e;
     return boolean(!b);
 }
+Operand fnTrue(EvalContext &, std::vector<Operand> &)
+{
+    return boolean(true);
+}
+Operand fnFalse(EvalContext &, std::vector<Operand> &)
+{
+    return boolean(false);
+}
 Operand fnIfError(EvalContext &ctx, std::vector<Operand> &a)
 {
     const Value v = scalarOf(ctx, a[0]);
@@ -74,10 +82,12 @@ Operand fnIfError(EvalContext &ctx, std::vector<Operand> &a)
 // clang-format off
 const FunctionInfo kFunctions[] = {
     {"AND", 1, -1, false, fnAnd},
+    {"FALSE", 0, 0, false, fnFalse},
     {"IF", 2, 3, false, fnIf},
     {"IFERROR", 2, 2, false, fnIfError},
     {"NOT", 1, 1, false, fnNot},
     {"OR", 1, -1, false, fnOr},
+    {"TRUE", 0, 0, false, fnTrue},
 };
 // clang-format on
 
