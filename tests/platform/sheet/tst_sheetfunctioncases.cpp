@@ -98,6 +98,8 @@ private slots:
     void logic() { runRow(); }
     void xlsWithoutResults_data();
     void xlsWithoutResults();
+    void hugeArgumentsStayBounded_data();
+    void hugeArgumentsStayBounded();
     void nowAndTodayFollowTheClock();
 
 private:
@@ -169,6 +171,38 @@ void TestSheetFunctionCases::xlsWithoutResults()
     if (v.isError() && v.error == ErrorCode::Name && expected != QLatin1String("#NAME?"))
         QSKIP("the .xls reader does not know this function's number");
     const QString wrong = mismatch(v, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(formula + QLatin1Char(' ') + wrong));
+}
+
+// Counts and periods far beyond what a sheet means end at once instead of walking every step.
+void TestSheetFunctionCases::hugeArgumentsStayBounded_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    const char *const table[][2] = {
+        {"DB(1000,100,10^300,10^300)", "0"}, // the rate rounds to nothing
+        {"DB(1000,2000,10^9,10^9)", "0"},    // likewise, with a salvage above cost
+        {"WEEKDAY(1,10^300)", "#NUM!"},
+        {"VDB(2400,300,10^300,0,1)", "4.8E-297"},
+        {"VDB(2400,300,10^300,0,10^300)", "#NUM!"},
+        {"MID(\"abc\",10^300,1)", "\"\""},
+        {"REPT(\"\",10^300)", "\"\""},
+        {"LEFT(\"abc\",10^300)", "\"abc\""},
+        {"FIXED(1234.5,-400)", "\"0\""},
+        {"LEN(DOLLAR(10^300,127))", "530"},
+        {"SEARCH(\"?*?*?*b\",REPT(\"a\",30000))", "#VALUE!"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestSheetFunctionCases::hugeArgumentsStayBounded()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    Workbook b;
+    b.setFormulaRC(1, 1, formula);
+    const QString wrong = mismatch(b.valueSRC(1, 1, 1), expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(formula + QLatin1Char(' ') + wrong));
 }
 

@@ -155,7 +155,8 @@ Operand fnWeekday(EvalContext &ctx, std::vector<Operand> &a)
     SERIAL(0, s);
     NUMD(1, typeArg, 1);
     const int sunday0 = int(std::fmod(std::floor(s) + 6, 7)); // 0 Sunday … 6 Saturday
-    switch (int(std::trunc(typeArg))) {
+    const double type = std::trunc(typeArg);
+    switch (type >= 1 && type <= 3 ? int(type) : 0) {
     case 1:
         return num(sunday0 + 1);
     case 2:

@@ -320,7 +320,9 @@ Operand fnDb(EvalContext &ctx, std::vector<Operand> &a)
     const double rate = std::round((1 - std::pow(salvage / cost, 1 / life)) * 1000) / 1000;
     double taken = cost * rate * month / 12;
     double d = taken;
-    for (double k = 2; k <= period; ++k) {
+    // Once a year's depreciation is nothing (or no number) so is every later one's, however far
+    // off the period asked for lies.
+    for (double k = 2; k <= period && d != 0 && std::isfinite(d); ++k) {
         d = (cost - taken) * rate;
         if (k > life)
             d = d * (12 - month) / 12;
@@ -347,8 +349,8 @@ Operand fnVdb(EvalContext &ctx, std::vector<Operand> &a)
     }
     if (cost < 0 || salvage < 0 || life <= 0 || start < 0 || end < start || end > life || factor <= 0)
         return err(ErrorCode::Num);
-    if (life > 1e7)
-        return err(ErrorCode::Num); // more periods than any sheet could mean
+    if (end > 1e7)
+        return err(ErrorCode::Num); // the periods are walked one by one: more than any sheet could mean
     const double rate = std::min(1.0, factor / life);
     double book = cost, straight = 0, total = 0;
     bool switched = false;

@@ -217,9 +217,10 @@ char32_t folded(char32_t c)
 {
     return QChar::toCaseFolded(c);
 }
-// Whether the pattern's units, from unit u on, match a prefix of text from position p on.
-// Greedy with one point of return for the last "*", which makes it linear in practice.
-bool prefixMatches(const std::vector<WildcardUnit> &units, const Chars &text, size_t p)
+enum class PrefixMatch { Yes, NoBeforeStar, NoAfterStar };
+// Whether the pattern's units match a prefix of text from position p on, and when not, whether
+// the part before the first "*" did. Greedy with one point of return for the last "*".
+PrefixMatch prefixMatches(const std::vector<WildcardUnit> &units, const Chars &text, size_t p)
 {
     size_t u = 0;
     size_t starUnit = SIZE_MAX, starText = 0;
@@ -234,12 +235,14 @@ bool prefixMatches(const std::vector<WildcardUnit> &units, const Chars &text, si
             ++u, ++p;
             continue;
         }
-        if (starUnit == SIZE_MAX || starText >= text.size())
-            return false;
+        if (starUnit == SIZE_MAX)
+            return PrefixMatch::NoBeforeStar;
+        if (starText >= text.size())
+            return PrefixMatch::NoAfterStar;
         u = starUnit + 1;
         p = ++starText;
     }
-    return true;
+    return PrefixMatch::Yes;
 }
 size_t findWildcard(const Chars &what, const Chars &within, size_t start)
 {
@@ -250,8 +253,16 @@ size_t findWildcard(const Chars &what, const Chars &within, size_t start)
          ++p) {
         if (units.front().kind == WildcardUnit::Literal && folded(units.front().ch) != folded(within[p]))
             continue;
-        if (prefixMatches(units, within, p))
+        switch (prefixMatches(units, within, p)) {
+        case PrefixMatch::Yes:
             return p + 1;
+        case PrefixMatch::NoAfterStar:
+            // What follows the "*" found no place in all the rest of the text; a later start
+            // leaves it less.
+            return 0;
+        case PrefixMatch::NoBeforeStar:
+            break;
+        }
     }
     return 0;
 }
@@ -347,6 +358,8 @@ double roundAt(double x, int places)
     if (places < -300)
         return 0;
     const double f = std::pow(10.0, places);
+    if (!std::isfinite(x * f))
+        return x; // far more places than the number has digits
     const double y = roundToFifteenDigits(x * f);
     return (y < 0 ? -std::round(-y) : std::round(y)) / f;
 }
