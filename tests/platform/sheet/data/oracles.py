@@ -10,6 +10,10 @@ recalculates it with LibreOffice (soffice) and Gnumeric (ssconvert --recalc), an
 a case: the expected value, both programs' values, and our own when sheetconv is given. Lines
 where the expected value differs from an agreeing pair of references are marked "!", lines
 where the two references differ "?". --xls keeps the file (the test fixture).
+
+python3-xlwt cannot write array constants, omitted arguments or TRUE(); such rows show
+"(not written)" here. The array rows were computed by both programs from a CSV of the formulas
+(ssconvert --recalc f.csv; soffice --infilter=CSV... --convert-to xls, then to csv).
 """
 import csv
 import os
