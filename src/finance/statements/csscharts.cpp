@@ -121,6 +121,13 @@ void CSSCharts::updateSpreadSheet(WizardData &wizard)
     wizard::clearRowPageBreaks(book);
     for (const char *block : {"chart_qsa", "chart_rev2"})
         book.addRowPageBreak(nameRow(book, QLatin1String(block) + m_nameSuffix));
+    // Two blocks and their charts a page, each chart on the page of its block, however many
+    // categories make the blocks long: the sheet prints one page wide and three tall.
+    sheet::PageSetup page = book.pageSetup();
+    page.fitToPage = true;
+    page.fitPagesWide = 1;
+    page.fitPagesTall = 3;
+    book.setPageSetup(page);
     pointCharts(wizard, revenueCount);
 }
 
