@@ -8,6 +8,7 @@
 #include "platform/sheet/cellref.h"
 #include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetprint.h"
 
 #include <QDir>
 #include <QProcess>
@@ -383,6 +384,36 @@ void TstFinishedPlans::statementsAgree()
         ++drawn;
     }
     QCOMPARE(drawn, 6);
+
+    // Printed, each chart is whole on the page of its block, two blocks a page, however many
+    // categories there are; a sheet fitted to pages takes no more than it asks.
+    for (int s = 1; s <= book.numSheets(); ++s) {
+        book.setSheet(s);
+        sheet::SheetPrinter printer(book);
+        printer.layout(false);
+        const sheet::PageSetup ps = book.pageSetup();
+        if (ps.fitToPage && ps.fitPagesTall > 0 && book.nextRowPageBreak(0) == 0)
+            QVERIFY2(printer.pageCount() <= ps.fitPagesTall * std::max(1, ps.fitPagesWide),
+                     qPrintable(book.sheetName(s)));
+        if (s != charts)
+            continue;
+        QCOMPARE(printer.pageCount(), 3);
+        const auto pageOf = [&](int row) {
+            for (int i = 0; i < printer.pageCount(); ++i)
+                if (printer.pages()[size_t(i)].cells.row1 <= row && row <= printer.pages()[size_t(i)].cells.row2)
+                    return i;
+            return -1;
+        };
+        for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
+            const sheet::DrawingObject o = book.object(id);
+            if (o.type != sheet::ObjChart)
+                continue;
+            const int block = nameRow(book, o.name.left(o.name.indexOf(QLatin1String("_graph"))));
+            book.setSheet(charts);
+            QVERIFY2(pageOf(block) >= 0 && pageOf(block) == pageOf(int(o.y1)) && pageOf(block) == pageOf(int(o.y2) - 1),
+                     qPrintable(o.name));
+        }
+    }
 
     const QString ssconvert = ssconvertPath();
     if (ssconvert.isEmpty())
