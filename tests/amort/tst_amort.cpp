@@ -40,6 +40,7 @@ private slots:
     void parse();
     void windowCalculatesCopiesAndPrints();
     void windowRefusesJunk();
+    void windowOnSmallLoans();
 };
 
 static LoanTerms terms(double amount, double rate, int months, QDate first = QDate(2027, 1, 4))
@@ -384,6 +385,28 @@ void TstAmort::windowRefusesJunk()
     w.txtRate->setText(QStringLiteral("250%"));
     QVERIFY(!w.cmdCalculate_Click());
     QVERIFY(!w.schedule().has_value());
+    QVERIFY_PROMPTS(prompts);
+}
+
+// A payment that rounds to nothing is refused with the smallest loan the term allows; one rounded
+// up on a small loan repays it early, and the window says so.
+void TstAmort::windowOnSmallLoans()
+{
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Amortization"),
+                   QStringLiteral("The monthly payment on a loan of $1.00 over 240 months rounds to $0.00. "
+                                  "The smallest loan this term allows is $1.20."));
+    frmAmort w;
+    w.txtAmount->setText(QStringLiteral("1"));
+    w.txtRate->setText(QStringLiteral("0"));
+    w.cboTermUnit->setCurrentIndex(0);
+    w.txtTerm->setValue(240);
+    QVERIFY(!w.cmdCalculate_Click());
+    QVERIFY(!w.schedule().has_value());
+    w.txtAmount->setText(QStringLiteral("1.20"));
+    QVERIFY(w.cmdCalculate_Click());
+    QCOMPARE(w.schedule()->payments().size(), 120);
+    QVERIFY(w.lblTotals->text().contains(QStringLiteral("before the end of its 240-month term")));
     QVERIFY_PROMPTS(prompts);
 }
 
