@@ -173,6 +173,7 @@ Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum);
 
 // Each category's own table; the registry joins them into the one lookup.
 std::span<const FunctionInfo> dateFunctions();
+std::span<const FunctionInfo> distributionFunctions();
 std::span<const FunctionInfo> financialFunctions();
 std::span<const FunctionInfo> informationFunctions();
 std::span<const FunctionInfo> logicFunctions();
