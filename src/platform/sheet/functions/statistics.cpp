@@ -605,7 +605,7 @@ bool readFitData(EvalContext &ctx, const std::vector<Operand> &a, bool logY, std
 bool solveFit(const std::vector<double> &y, const std::vector<std::vector<double>> &x, bool withConst, LinearFit *fit)
 {
     const size_t n = y.size(), k = x.size();
-    if (n == 0 || (withConst ? n < 1 : false))
+    if (n == 0)
         return false;
     std::vector<double> mx(k, 0);
     double my = 0;
@@ -703,6 +703,8 @@ Operand project(EvalContext &ctx, std::vector<Operand> &a, bool logY)
         at[0] = 1;
     } else {
         const Grid g = gridOf(ctx, a[source]);
+        if (fit.k > 1 && (fit.yInColumn ? g.cols : g.rows) != int(fit.k))
+            return err(ErrorCode::Ref);
         // The first observation's variables: along the first row, or down the first column.
         for (size_t j = 0; j < fit.k; ++j) {
             const Value v = fit.k == 1 ? g.at(0) : (fit.yInColumn ? g.at(0, int(j)) : g.at(int(j), 0));
@@ -712,8 +714,6 @@ Operand project(EvalContext &ctx, std::vector<Operand> &a, bool logY)
                 return err(ErrorCode::Value);
             at[j] = v.number;
         }
-        if (fit.k > 1 && (fit.yInColumn ? g.cols : g.rows) != int(fit.k))
-            return err(ErrorCode::Ref);
     }
     double y = fit.b;
     for (size_t j = 0; j < fit.k; ++j)
