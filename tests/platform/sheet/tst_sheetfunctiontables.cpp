@@ -139,6 +139,8 @@ private slots:
     void fromXls_data() { typed_data(); }
     void fromXls();
     void savedXlsRecalculatedByGnumeric();
+    void arraysAndSheetSpans_data();
+    void arraysAndSheetSpans();
     void everyFunctionIsInATable_data();
     void everyFunctionIsInATable();
 };
@@ -238,6 +240,61 @@ void TestSheetFunctionTables::savedXlsRecalculatedByGnumeric()
                 QVERIFY2(got.compare(want, Qt::CaseInsensitive) == 0, qPrintable(what));
         }
     }
+}
+
+// Array constants and references through several sheets reach these functions as they reach SUM:
+// numbers in them count, texts and truth values do not (but count as 0 and 1 for the A variants).
+// The arrays' values are Gnumeric's (1.12.55); those through Sheet1 and Sheet2, which each hold
+// 2, 4, "x" and TRUE in A1:A4, follow by hand from the same rules.
+void TestSheetFunctionTables::arraysAndSheetSpans_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CORREL of arrays") << "CORREL({1,2,3},{2,4,7})"
+                                      << "0.9933992677987828549";
+    QTest::newRow("SUMX2MY2 of arrays") << "SUMX2MY2({1,2},{3,4})"
+                                        << "-20";
+    QTest::newRow("MEDIAN of an array") << "MEDIAN({5,1,3})"
+                                        << "3";
+    QTest::newRow("COUNT of an array") << "COUNT({1,\"a\",TRUE})"
+                                       << "1";
+    QTest::newRow("STDEV of an array") << "STDEV({1,2,3,4})"
+                                       << "1.2909944487358056284";
+    QTest::newRow("LARGE of an array") << "LARGE({3,9,4},2)"
+                                       << "4";
+    QTest::newRow("FREQUENCY into an array") << "SUM(FREQUENCY({1,2,3,4,5},{2,4}))"
+                                             << "5";
+    QTest::newRow("STDEV through sheets") << "STDEV(Sheet1:Sheet2!A1:A4)"
+                                          << "1.1547005383792515";
+    QTest::newRow("COUNT through sheets") << "COUNT(Sheet1:Sheet2!A1:A4)"
+                                          << "4";
+    QTest::newRow("COUNTA through sheets") << "COUNTA(Sheet1:Sheet2!A1:A4)"
+                                           << "8";
+    QTest::newRow("AVERAGEA through sheets") << "AVERAGEA(Sheet1:Sheet2!A1:A4)"
+                                             << "1.75";
+    QTest::newRow("MAXA through sheets") << "MAXA(Sheet1:Sheet2!A1:A4)"
+                                         << "4";
+    QTest::newRow("CORREL through sheets") << "CORREL(Sheet1:Sheet2!A1:A2,A1:A2)"
+                                           << "#VALUE!";
+    QTest::newRow("COUNTBLANK through sheets") << "COUNTBLANK(Sheet1:Sheet2!A1:A5)"
+                                               << "#VALUE!";
+}
+
+void TestSheetFunctionTables::arraysAndSheetSpans()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    Workbook b;
+    b.insertSheets(2, 1);
+    for (int s = 1; s <= 2; ++s) {
+        b.setNumberSRC(s, 1, 1, 2);
+        b.setNumberSRC(s, 2, 1, 4);
+        b.setTextSRC(s, 3, 1, QStringLiteral("x"));
+        b.setEntrySRC(s, 4, 1, QStringLiteral("TRUE"));
+    }
+    b.setSheet(1);
+    b.setFormulaRC(1, kFormulaCol, formula);
+    compareCell(b, 1, formula, expected, 1e-9);
 }
 
 // Every function of these categories is computed somewhere in the tables.

@@ -29,32 +29,31 @@ inline bool gatherNumbers(EvalContext &ctx, const std::vector<Operand> &a, size_
         const std::vector<Operand> part(a.begin() + ptrdiff_t(from), a.begin() + ptrdiff_t(to));
         return eachNumber(ctx, part, push, e);
     }
+    ErrorCode bad = ErrorCode::None;
     for (size_t i = from; i < to; ++i) {
-        const Operand &o = a[i];
-        if (o.isRef) {
-            ErrorCode bad = ErrorCode::None;
-            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
-                if (bad != ErrorCode::None)
-                    return;
-                if (v.type == Value::Error)
-                    bad = v.error;
-                else if (v.type == Value::Number || v.type == Value::Boolean)
+        forEachValue(ctx, a[i], [&](const Value &v, ValueFrom where) {
+            if (v.type == Value::Error) {
+                bad = v.error;
+                return false;
+            }
+            if (where != ValueFrom::Argument) {
+                if (v.type == Value::Number || v.type == Value::Boolean)
                     out->push_back(v.number);
                 else if (v.type == Value::Text)
                     out->push_back(0);
-            });
-            if (bad != ErrorCode::None) {
-                *e = err(bad);
-                return false;
+                return true;
             }
-        } else if (o.value.type != Value::Empty) {
+            if (v.type == Value::Empty)
+                return true;
             double d = 0;
-            ErrorCode code = ErrorCode::None;
-            if (!toNumber(o.value, &d, &code)) {
-                *e = err(code);
+            if (!toNumber(v, &d, &bad))
                 return false;
-            }
             out->push_back(d);
+            return true;
+        });
+        if (bad != ErrorCode::None) {
+            *e = err(bad);
+            return false;
         }
     }
     return true;
@@ -66,7 +65,8 @@ inline bool gatherNumbers(EvalContext &ctx, const std::vector<Operand> &a, std::
     return gatherNumbers(ctx, a, 0, a.size(), out, e, refText);
 }
 
-// The cells of one argument row by row, with the argument's shape; a plain value is one cell.
+// The cells of one argument row by row, with the argument's shape: a reference's area, an array,
+// or a plain value as one cell.
 // Rows past the last stored row of a sheet are not held: at() gives them as empty.
 struct Grid {
     int rows = 1, cols = 1;
@@ -80,8 +80,19 @@ struct Grid {
 inline Grid gridOf(EvalContext &ctx, const Operand &o)
 {
     Grid g;
+    if (o.isArray()) {
+        g.rows = o.array->rows;
+        g.cols = o.array->cols;
+        g.cells = o.array->values;
+        return g;
+    }
     if (!o.isRef) {
         g.cells.push_back(o.value);
+        return g;
+    }
+    // A grid is one rectangle: a reference through sheets or of several areas has none.
+    if (!o.isSingleArea()) {
+        g.cells.push_back(Value::fromError(ErrorCode::Value));
         return g;
     }
     const Range &r = o.area;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 
 namespace sheet::fn {
 
@@ -365,65 +366,64 @@ Operand fnStandardize(EvalContext &ctx, std::vector<Operand> &a)
     return num((x - mean) / sd);
 }
 
-// How many data values fall at or below each bound and above the bound below it; the last count
-// is of those above every bound. A single cell shows the first count.
+// How many data values fall at or below each bound and above the next lower bound, one count a
+// bound in the bounds' own order, then the count of those above every bound; a column.
 Operand fnFrequency(EvalContext &ctx, std::vector<Operand> &a)
 {
     GATHER_ARG(0, data);
     GATHER_ARG(1, bins);
     std::vector<double> sorted = bins;
     std::sort(sorted.begin(), sorted.end());
-    if (bins.empty())
-        return num(double(data.size()));
-    const double bound = bins.front();
-    const auto below = std::lower_bound(sorted.begin(), sorted.end(), bound);
-    const bool hasLower = below != sorted.begin();
-    const double lower = hasLower ? *(below - 1) : 0;
-    double n = 0;
+    auto counts = std::make_shared<ValueArray>(int(bins.size()) + 1, 1);
+    for (size_t i = 0; i < bins.size(); ++i) {
+        const double bound = bins[i];
+        const auto below = std::lower_bound(sorted.begin(), sorted.end(), bound);
+        const bool hasLower = below != sorted.begin();
+        const double lower = hasLower ? *(below - 1) : 0;
+        double n = 0;
+        for (double d : data)
+            if (d <= bound && (!hasLower || d > lower))
+                ++n;
+        counts->values[i] = Value::fromNumber(n);
+    }
+    double above = 0;
     for (double d : data)
-        if (d <= bound && (!hasLower || d > lower))
-            ++n;
-    return num(n);
+        if (sorted.empty() || d > sorted.back())
+            ++above;
+    counts->values.back() = Value::fromNumber(above);
+    return Operand::ofArray(counts);
 }
 
+// Numbers in references and arrays; numbers, truth values and numeric texts given as arguments.
 Operand fnCount(EvalContext &ctx, std::vector<Operand> &a)
 {
     double n = 0;
-    for (const Operand &o : a) {
-        if (o.isRef) {
-            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
-                if (v.type == Value::Number)
-                    ++n;
-            });
-        } else {
+    for (const Operand &o : a)
+        forEachValue(ctx, o, [&](const Value &v, ValueFrom where) {
             double d;
             ErrorCode c;
-            if (o.value.type == Value::Number || o.value.type == Value::Boolean ||
-                (o.value.type == Value::Text && toNumber(o.value, &d, &c)))
+            if (v.type == Value::Number ||
+                (where == ValueFrom::Argument &&
+                 (v.type == Value::Boolean || (v.type == Value::Text && toNumber(v, &d, &c)))))
                 ++n;
-        }
-    }
+        });
     return num(n);
 }
 Operand fnCountA(EvalContext &ctx, std::vector<Operand> &a)
 {
     double n = 0;
-    for (const Operand &o : a) {
-        if (o.isRef)
-            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
-                if (v.type != Value::Empty)
-                    ++n;
-            });
-        else if (o.value.type != Value::Empty)
-            ++n;
-    }
+    for (const Operand &o : a)
+        forEachValue(ctx, o, [&](const Value &v, ValueFrom) {
+            if (v.type != Value::Empty)
+                ++n;
+        });
     return num(n);
 }
 // Empty cells, and cells whose formula gives empty text.
 Operand fnCountBlank(EvalContext &ctx, std::vector<Operand> &a)
 {
     const Operand &o = a[0];
-    if (!o.isRef)
+    if (!o.isSingleArea())
         return err(ErrorCode::Value);
     double filled = 0;
     ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
@@ -524,12 +524,19 @@ Operand fnForecast(EvalContext &ctx, std::vector<Operand> &a)
     return num(f.my - b * f.mx + b * x);
 }
 
-// The least-squares fit of LINEST, LOGEST, TREND and GROWTH: y = b + m1*x1 + ... + mk*xk.
+// The least-squares fit of LINEST, LOGEST, TREND and GROWTH: y = b + m1*x1 + ... + mk*xk, with
+// what LINEST's statistics show of it.
 struct LinearFit {
     std::vector<double> m; // m1..mk
     double b = 0;
     bool yInColumn = true; // the observations run down (x columns are the variables) or across
+    bool withConst = true;
     size_t k = 1;
+    int yRows = 1, yCols = 1;
+    // Standard errors of m1..mk and of b; r squared, the standard error of y, F, the degrees of
+    // freedom, and the regression and residual sums of squares.
+    std::vector<double> se;
+    double seB = 0, r2 = 0, seY = 0, f = 0, df = 0, ssReg = 0, ssResid = 0;
 };
 
 // The known y and x of a fit as numbers; #VALUE! where any is not a number, #REF! where the
@@ -566,6 +573,8 @@ bool readFitData(EvalContext &ctx, const std::vector<Operand> &a, bool logY, std
     }
     const size_t n = y->size();
     fit->yInColumn = gy.cols == 1;
+    fit->yRows = gy.rows;
+    fit->yCols = gy.cols;
     if (isMissing(a, 1)) {
         x->assign(1, std::vector<double>(n));
         for (size_t i = 0; i < n; ++i)
@@ -600,27 +609,31 @@ bool readFitData(EvalContext &ctx, const std::vector<Operand> &a, bool logY, std
     return true;
 }
 
-// Solves the normal equations of the (centred, with a constant) data by elimination with partial
-// pivoting; false when the variables are collinear.
-bool solveFit(const std::vector<double> &y, const std::vector<std::vector<double>> &x, bool withConst, LinearFit *fit)
+// Inverts the cross-product matrix of the (centred, with a constant) variables by Gauss-Jordan
+// elimination with partial pivoting and solves the normal equations with it; false when the
+// variables are collinear.
+bool solveFit(const std::vector<double> &y, const std::vector<std::vector<double>> &x, LinearFit *fit)
 {
     const size_t n = y.size(), k = x.size();
     if (n == 0)
         return false;
     std::vector<double> mx(k, 0);
     double my = 0;
-    if (withConst) {
+    if (fit->withConst) {
         my = meanOf(y);
         for (size_t j = 0; j < k; ++j)
             mx[j] = meanOf(x[j]);
     }
-    std::vector<std::vector<double>> m(k, std::vector<double>(k + 1, 0));
+    // [C | I], C the cross products; after elimination the right half is C's inverse.
+    std::vector<std::vector<double>> m(k, std::vector<double>(2 * k, 0));
+    std::vector<double> xy(k, 0);
     for (size_t r = 0; r < k; ++r) {
         for (size_t c = 0; c < k; ++c)
             for (size_t i = 0; i < n; ++i)
                 m[r][c] += (x[r][i] - mx[r]) * (x[c][i] - mx[c]);
+        m[r][k + r] = 1;
         for (size_t i = 0; i < n; ++i)
-            m[r][k] += (x[r][i] - mx[r]) * (y[i] - my);
+            xy[r] += (x[r][i] - mx[r]) * (y[i] - my);
     }
     double scale = 0;
     for (size_t r = 0; r < k; ++r)
@@ -633,21 +646,50 @@ bool solveFit(const std::vector<double> &y, const std::vector<std::vector<double
         if (std::fabs(m[p][c]) <= scale * 1e-13 || m[p][c] == 0)
             return false;
         std::swap(m[p], m[c]);
+        const double pivot = m[c][c];
+        for (double &v : m[c])
+            v /= pivot;
         for (size_t r = 0; r < k; ++r) {
-            if (r == c)
+            if (r == c || m[r][c] == 0)
                 continue;
-            const double f = m[r][c] / m[c][c];
-            for (size_t cc = c; cc <= k; ++cc)
+            const double f = m[r][c];
+            for (size_t cc = 0; cc < 2 * k; ++cc)
                 m[r][cc] -= f * m[c][cc];
         }
     }
     fit->m.assign(k, 0);
-    double b = my;
-    for (size_t j = 0; j < k; ++j) {
-        fit->m[j] = m[j][k] / m[j][j];
-        b -= fit->m[j] * mx[j];
+    for (size_t j = 0; j < k; ++j)
+        for (size_t l = 0; l < k; ++l)
+            fit->m[j] += m[j][k + l] * xy[l];
+    fit->b = my;
+    for (size_t j = 0; j < k; ++j)
+        fit->b -= fit->m[j] * mx[j];
+    if (!fit->withConst)
+        fit->b = 0;
+
+    // The statistics.
+    for (size_t i = 0; i < n; ++i) {
+        double fitted = fit->b;
+        for (size_t j = 0; j < k; ++j)
+            fitted += fit->m[j] * x[j][i];
+        fit->ssResid += (y[i] - fitted) * (y[i] - fitted);
+        // Without a constant the regression sum is taken about 0, not about the mean.
+        fit->ssReg += fit->withConst ? (fitted - my) * (fitted - my) : fitted * fitted;
     }
-    fit->b = withConst ? b : 0;
+    fit->df = double(n) - double(k) - (fit->withConst ? 1 : 0);
+    const double total = fit->ssReg + fit->ssResid;
+    fit->r2 = total > 0 ? fit->ssReg / total : std::numeric_limits<double>::quiet_NaN();
+    const double s2 = fit->df > 0 ? fit->ssResid / fit->df : std::numeric_limits<double>::quiet_NaN();
+    fit->seY = std::sqrt(s2);
+    fit->f = fit->ssResid > 0 ? (fit->ssReg / double(k)) / s2 : std::numeric_limits<double>::quiet_NaN();
+    fit->se.assign(k, 0);
+    for (size_t j = 0; j < k; ++j)
+        fit->se[j] = std::sqrt(m[j][k + j] * s2);
+    double q = 1 / double(n);
+    for (size_t j = 0; j < k; ++j)
+        for (size_t l = 0; l < k; ++l)
+            q += mx[j] * m[j][k + l] * mx[l];
+    fit->seB = std::sqrt(q * s2);
     return true;
 }
 
@@ -658,29 +700,52 @@ bool fitOf(EvalContext &ctx, const std::vector<Operand> &a, bool logY, size_t co
     std::vector<std::vector<double>> x;
     if (!readFitData(ctx, a, logY, &y, &x, fit, e))
         return false;
-    bool withConst = true;
-    if (!isMissing(a, constArg) && !argBool(ctx, a, constArg, &withConst, e))
+    if (!isMissing(a, constArg) && !argBool(ctx, a, constArg, &fit->withConst, e))
         return false;
-    if (!solveFit(y, x, withConst, fit)) {
+    if (!solveFit(y, x, fit)) {
         *e = err(ErrorCode::Num);
         return false;
     }
     return true;
 }
-// LINEST and LOGEST list m_k ... m_1, b: a single cell shows m_k.
+
+Value numberOrNum(double v)
+{
+    return std::isfinite(v) ? Value::fromNumber(v) : Value::fromError(ErrorCode::Num);
+}
+
+// LINEST and LOGEST: m_k ... m_1, b in a row; with statistics four rows more (standard errors;
+// r squared and the standard error of y; F and the degrees of freedom; the sums of squares),
+// #N/A where a row has nothing. A single cell shows m_k.
 Operand estimate(EvalContext &ctx, std::vector<Operand> &a, bool logY)
 {
     LinearFit fit;
     Operand e;
     if (!fitOf(ctx, a, logY, 2, &fit, &e))
         return e;
-    if (!isMissing(a, 3)) {
-        bool stats = false;
-        if (!argBool(ctx, a, 3, &stats, &e))
-            return e;
+    bool stats = false;
+    if (!isMissing(a, 3) && !argBool(ctx, a, 3, &stats, &e))
+        return e;
+    const int cols = int(fit.k) + 1;
+    auto out = std::make_shared<ValueArray>(stats ? 5 : 1, cols);
+    for (Value &v : out->values)
+        v = Value::fromError(ErrorCode::NA);
+    for (size_t j = 0; j < fit.k; ++j)
+        out->at(0, int(fit.k - 1 - j)) = numberOrNum(logY ? std::exp(fit.m[j]) : fit.m[j]);
+    out->at(0, cols - 1) = numberOrNum(logY ? std::exp(fit.b) : fit.b);
+    if (stats) {
+        for (size_t j = 0; j < fit.k; ++j)
+            out->at(1, int(fit.k - 1 - j)) = numberOrNum(fit.se[j]);
+        if (fit.withConst)
+            out->at(1, cols - 1) = numberOrNum(fit.seB);
+        out->at(2, 0) = numberOrNum(fit.r2);
+        out->at(2, 1) = numberOrNum(fit.seY);
+        out->at(3, 0) = numberOrNum(fit.f);
+        out->at(3, 1) = numberOrNum(fit.df);
+        out->at(4, 0) = numberOrNum(fit.ssReg);
+        out->at(4, 1) = numberOrNum(fit.ssResid);
     }
-    const double m = fit.m.back();
-    return num(logY ? std::exp(m) : m);
+    return Operand::ofArray(out);
 }
 Operand fnLinest(EvalContext &ctx, std::vector<Operand> &a)
 {
@@ -690,35 +755,45 @@ Operand fnLogest(EvalContext &ctx, std::vector<Operand> &a)
 {
     return estimate(ctx, a, true);
 }
-// TREND and GROWTH: the fitted value at the first of the new x (by default the known x).
+// TREND and GROWTH: the fitted values at the new x (by default the known x), one for each
+// observation, in the new x's shape.
 Operand project(EvalContext &ctx, std::vector<Operand> &a, bool logY)
 {
     LinearFit fit;
     Operand e;
     if (!fitOf(ctx, a, logY, 3, &fit, &e))
         return e;
-    std::vector<double> at(fit.k);
     const size_t source = !isMissing(a, 2) ? 2 : (!isMissing(a, 1) ? 1 : size_t(-1));
+    Grid g;
     if (source == size_t(-1)) {
-        at[0] = 1;
+        // Neither x given: the known x were 1, 2, 3... in y's shape.
+        g.rows = fit.yRows;
+        g.cols = fit.yCols;
+        for (size_t i = 0; i < g.count(); ++i)
+            g.cells.push_back(Value::fromNumber(double(i + 1)));
     } else {
-        const Grid g = gridOf(ctx, a[source]);
-        if (fit.k > 1 && (fit.yInColumn ? g.cols : g.rows) != int(fit.k))
-            return err(ErrorCode::Ref);
-        // The first observation's variables: along the first row, or down the first column.
+        g = gridOf(ctx, a[source]);
+    }
+    if (fit.k > 1 && (fit.yInColumn ? g.cols : g.rows) != int(fit.k))
+        return err(ErrorCode::Ref);
+    // Each observation's variables lie along a row (or down a column) of the new x.
+    const int count = fit.k == 1 ? int(g.count()) : (fit.yInColumn ? g.rows : g.cols);
+    auto out = fit.k == 1
+                   ? std::make_shared<ValueArray>(g.rows, g.cols)
+                   : (fit.yInColumn ? std::make_shared<ValueArray>(count, 1) : std::make_shared<ValueArray>(1, count));
+    for (int i = 0; i < count; ++i) {
+        double y = fit.b;
         for (size_t j = 0; j < fit.k; ++j) {
-            const Value v = fit.k == 1 ? g.at(0) : (fit.yInColumn ? g.at(0, int(j)) : g.at(int(j), 0));
+            const Value v = fit.k == 1 ? g.at(size_t(i)) : (fit.yInColumn ? g.at(i, int(j)) : g.at(int(j), i));
             if (v.type == Value::Error)
                 return err(v.error);
             if (v.type != Value::Number)
                 return err(ErrorCode::Value);
-            at[j] = v.number;
+            y += fit.m[j] * v.number;
         }
+        out->values[size_t(i)] = numberOrNum(logY ? std::exp(y) : y);
     }
-    double y = fit.b;
-    for (size_t j = 0; j < fit.k; ++j)
-        y += fit.m[j] * at[j];
-    return num(logY ? std::exp(y) : y);
+    return Operand::ofArray(out);
 }
 Operand fnTrend(EvalContext &ctx, std::vector<Operand> &a)
 {
