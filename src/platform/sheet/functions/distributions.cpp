@@ -260,46 +260,54 @@ Operand fnWeibull(EvalContext &ctx, std::vector<Operand> &a)
     return num(cumulative ? bm::cdf(d, x) : bm::pdf(d, x));
 }
 
+// Counts of trials are whole numbers that a double holds exactly.
+constexpr double kMaxTrials = 9007199254740992.0; // 2^53
+
 Operand fnBinomDist(EvalContext &ctx, std::vector<Operand> &a)
 {
     WHOLE(0, s);
     WHOLE(1, n);
     NUM(2, p);
     BOOL(3, cumulative);
-    if (s < 0 || s > n || !isProbability(p))
+    if (s < 0 || s > n || n > kMaxTrials || !isProbability(p))
         return kNum;
     const Binomial d(n, p);
     return num(cumulative ? bm::cdf(d, s) : bm::pdf(d, s));
 }
-// The smallest number of successes whose cumulative binomial probability reaches alpha.
+// The smallest number of successes whose cumulative binomial probability reaches alpha, found by
+// halving the interval, so that the number of steps stays small whatever the trials.
 Operand fnCritBinom(EvalContext &ctx, std::vector<Operand> &a)
 {
     WHOLE(0, n);
     NUM(1, p);
     NUM(2, alpha);
-    if (n < 0 || !isProbability(p) || !isProbability(alpha))
+    if (n < 0 || n > kMaxTrials || !isProbability(p) || !isProbability(alpha))
         return kNum;
     if (alpha == 0 || p == 0)
         return num(0);
     if (alpha == 1 || p == 1)
         return num(n);
     const Binomial d(n, p);
-    double k = std::floor(bm::quantile(d, alpha));
-    if (!std::isfinite(k))
-        return kNum;
-    k = std::clamp(k, 0.0, n);
-    while (k < n && bm::cdf(d, k) < alpha)
-        ++k;
-    while (k > 0 && bm::cdf(d, k - 1) >= alpha)
-        --k;
-    return num(k);
+    double lo = 0, hi = n; // cdf(hi) >= alpha always, as cdf(n) is 1
+    while (lo < hi) {
+        const double mid = std::floor(lo + (hi - lo) / 2);
+        const double c = bm::cdf(d, mid);
+        if (std::isnan(c))
+            return kNum;
+        if (c >= alpha)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return num(lo);
 }
 Operand fnNegBinomDist(EvalContext &ctx, std::vector<Operand> &a)
 {
     WHOLE(0, failures);
     WHOLE(1, successes);
     NUM(2, p);
-    if (failures < 0 || successes < 1 || failures + successes - 1 <= 0 || !isProbability(p))
+    if (failures < 0 || successes < 1 || failures + successes - 1 <= 0 || failures > kMaxTrials ||
+        successes > kMaxTrials || !isProbability(p))
         return kNum;
     return num(bm::pdf(NegBinomial(successes, p), failures));
 }
