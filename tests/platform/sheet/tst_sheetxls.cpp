@@ -795,10 +795,10 @@ void TestSheetXls::functionsWeLackKeepStoredValue_data()
                                          << "(SUMPRODUCT)";
     QTest::newRow("numbered, fixed count") << QByteArray::fromHex("1E0300"
                                                                   "13"
-                                                                  "417900")
-                                           << false << -1.0 << "=CODE(-3)"
+                                                                  "415600")
+                                           << false << -1.0 << "=TYPE(-3)"
                                            << "-1"
-                                           << "(CODE)";
+                                           << "(TYPE)";
     QTest::newRow("numbered, ours") << QByteArray::fromHex("1F9A9999999999B93F"
                                                            "1E0100"
                                                            "1E0300"
