@@ -239,6 +239,7 @@ Operand aggregate(Aggregate kind, const std::vector<double> &numbers, int nonEmp
 // Each category's own table; the registry joins them into the one lookup.
 std::span<const FunctionInfo> databaseFunctions();
 std::span<const FunctionInfo> dateFunctions();
+std::span<const FunctionInfo> distributionFunctions();
 std::span<const FunctionInfo> financialFunctions();
 std::span<const FunctionInfo> informationFunctions();
 std::span<const FunctionInfo> logicFunctions();
