@@ -82,7 +82,7 @@ const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
 QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 {
     QTextBlockFormat b;
-    b.setAlignment(ps.align | Qt::AlignAbsolute);
+    b.setAlignment(layoutAlignment(ps.align));
     if (ps.li)
         b.setLeftMargin(ps.li);
     if (ps.ri)

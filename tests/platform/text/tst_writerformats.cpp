@@ -1,0 +1,125 @@
+// Documents made in another word processor are laid out as it lays them out and keep their formats
+// through save. The fixtures under fixtures/writer were written by that word processor; the
+// positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
+// tests need neither it nor its files at run time.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QtTest>
+#include <map>
+
+using namespace testing;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A printed line as pdftotext reads it: its words and where it ends, in points.
+struct PrintedLine {
+    int page = 0;
+    qreal baseline = 0, left = 0, right = 0;
+    QStringList words;
+};
+
+// The lines of the document's PDF, from the renderer through an independent PDF reader.
+QList<PrintedLine> printedLines(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {};
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    QList<PrintedLine> lines;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" )re"
+                                                        R"re(yMax="([\d.]+)">([^<]*)</word>|<page )re"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const qreal x0 = m.captured(1).toDouble(), x1 = m.captured(2).toDouble(), y = m.captured(3).toDouble();
+        if (lines.isEmpty() || lines.last().page != page || qAbs(lines.last().baseline - y) > 2)
+            lines.append({page, y, x0, x1, {}});
+        lines.last().right = std::max(lines.last().right, x1);
+        lines.last().words.append(m.captured(4));
+    }
+    return lines;
+}
+
+bool hasPdfTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+} // namespace
+
+class TestWriterFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void justifiedLinesReachTheRightIndent();
+    void justifyCommandJustifies();
+};
+
+// Every line of a justified paragraph but its last and one ended by a line break ends at the right
+// margin (540 pt on a letter page with inch margins), as in the other word processor's PDF.
+void TestWriterFormats::justifiedLinesReachTheRightIndent()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("justified.rtf"))).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    // Line ends in the other word processor's PDF; the 4th line ends in a line break, the last
+    // ends the paragraph.
+    const QList<qreal> writer = {540.0, 540.0, 540.0, 346.2, 540.0, 429.6};
+    QCOMPARE(lines.size(), writer.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].right - writer[i]) < 1.0,
+                 qPrintable(QStringLiteral("line %1 ends at %2").arg(i + 1).arg(lines[i].right)));
+        QCOMPARE(lines[i].left, 72.0);
+    }
+    // Saved and read again, still justified.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(printedLines(again).first().right, lines.first().right);
+}
+
+// The justify button (and the paragraph dialog) gives the same lines.
+void TestWriterFormats::justifyCommandJustifies()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    fillParagraphs(doc, 1, 80);
+    QTextCursor c(doc.body());
+    c.select(QTextCursor::Document);
+    wp::changeSelectedBlocks(c,
+                             [](QTextBlockFormat &f) { f.setAlignment(wp::alignmentOfCode(wp::AlignCodeJustified)); });
+    QCOMPARE(wp::alignmentCode(doc.body()->begin().blockFormat().alignment()), int(wp::AlignCodeJustified));
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(lines.size() >= 3);
+    const qreal right = 72.0 + doc.pageSetup().bodyWidth() / 20.0;
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(qAbs(lines[i].right - right) < 1.0, qPrintable(QString::number(lines[i].right)));
+    QVERIFY(lines.last().right < right - 5);
+}
+
+QTEST_MAIN(TestWriterFormats)
+#include "tst_writerformats.moc"
