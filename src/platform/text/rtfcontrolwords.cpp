@@ -253,6 +253,8 @@ const ControlWord kWords[] = {
     {"levelnfc", W::LevelNumberFormat, K::ListTable},
     {"levelnfcn", W::LevelNumberFormat, K::ListTable},
     {"listid", W::ListId, K::ListTable},
+    {"leveltext", W::LevelText, K::Destination},
+
     {"listoverride", W::ListOverride, K::ListOverride},
 };
 // clang-format on

@@ -57,6 +57,7 @@ enum class Word {
     ShapePicture,
     FieldInstruction,
     Footnote,
+    LevelText,
     // Document and page.
     DefaultFont,
     UnicodeSkip,

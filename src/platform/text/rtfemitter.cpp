@@ -152,11 +152,23 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         c.setBlockCharFormat(first);
     }
     if (p.ps.listStyle) {
-        QTextList *&run = p.ps.ls > 0 ? list.byOverride[p.ps.ls * 16 + p.ps.ilvl] : list.list;
-        if (!run || run->format().style() != p.ps.listStyle) {
+        const bool table = p.ps.ls > 0;
+        if (table) {
+            // An item starts its list's deeper levels anew: they count from one under each item.
+            for (int deeper = p.ps.ilvl + 1; deeper < kListLevels; ++deeper)
+                list.byOverride.remove(p.ps.ls * kListLevels + deeper);
+        }
+        QTextList *&run = table ? list.byOverride[p.ps.ls * kListLevels + p.ps.ilvl] : list.list;
+        if (!run || run->format().style() != p.ps.listStyle ||
+            (table &&
+             (run->format().numberPrefix() != p.ps.listPrefix || run->format().numberSuffix() != p.ps.listSuffix))) {
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(p.ps.listStyle));
             lf.setIndent(0);
+            if (table) {
+                lf.setNumberPrefix(p.ps.listPrefix);
+                lf.setNumberSuffix(p.ps.listSuffix);
+            }
             run = c.createList(lf);
         } else {
             run->add(c.block());

@@ -144,7 +144,10 @@ void Parser::resolveList(ParaState &ps) const
         return;
     }
     const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
-    const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : NfcBullet;
+    const ListLevel level = ilvl < int(levels.size()) ? levels[ilvl] : ListLevel();
+    const int nfc = level.nfc;
+    ps.listPrefix = level.prefix;
+    ps.listSuffix = level.suffix;
     switch (nfc) {
     case NfcDecimal:
         ps.listStyle = QTextListFormat::ListDecimal;

@@ -199,6 +199,8 @@ void Parser::textByte(uchar c)
     }
     if (m_st.dest == DestFontTable)
         fontTableByte(c);
+    else if (m_st.dest == DestLevelText && m_levelText.size() < 256)
+        m_levelText += decodeByte(c);
     else if (inText())
         m_textRun += decodeByte(c);
 }
@@ -268,6 +270,12 @@ void Parser::controlWord(QByteArrayView name, Param param)
         return;
     case DestSkip:
     case DestOwnFrame:
+        return;
+    case DestLevelText:
+        if (w == Word::Unicode && m_levelText.size() < 256 && param.value != 0) {
+            m_levelText += QChar(char16_t(param.value < 0 ? param.value + 65536 : param.value));
+            m_skipChars = m_st.uc;
+        }
         return;
     case DestFieldInstruction:
         return;

@@ -44,9 +44,10 @@ struct ParaState {
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;
     bool pageBreakBefore = false;
-    int listStyle = 0;    // QTextListFormat::Style, 0 none
-    int ls = 0, ilvl = 0; // a list of the list table, by its override number
-    int section = 0;      // a section starts here: its number in Content::sections, from 1
+    int listStyle = 0;              // QTextListFormat::Style, 0 none
+    int ls = 0, ilvl = 0;           // a list of the list table, by its override number
+    QString listPrefix, listSuffix; // the text before and after a list-table item's number
+    int section = 0;                // a section starts here: its number in Content::sections, from 1
 };
 
 struct Run {

@@ -73,7 +73,7 @@ private:
         }
         return int(i) + 1;
     }
-    QByteArray listTable() const;
+    QByteArray listTable();
 
     void word(const char *w, int n)
     {
@@ -297,7 +297,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
-QByteArray Writer::listTable() const
+QByteArray Writer::listTable()
 {
     if (m_lists.isEmpty())
         return QByteArray();
@@ -320,8 +320,25 @@ QByteArray Writer::listTable() const
         const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
         lists += "\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
                  "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-        lists += numbered ? "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-                          : "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        if (numbered) {
+            // The number's own text round it: "a)", "(i)", "A."; the first byte counts what follows,
+            // \'00 stands for the number and \levelnumbers says where it is.
+            const QTextListFormat lf = m_lists[i]->format();
+            const QString prefix = lf.numberPrefix().left(60);
+            const QString suffix =
+                lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
+            const QByteArray kept = m_out;
+            m_out.clear();
+            text(prefix);
+            m_out += "\\'00";
+            text(suffix);
+            const auto hex = [](qsizetype n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
+            lists += "{\\leveltext\\'" + hex(prefix.size() + 1 + suffix.size()) + m_out + ";}{\\levelnumbers\\'" +
+                     hex(prefix.size() + 1) + ";}";
+            m_out = kept;
+        } else {
+            lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        }
         lists += "}{\\listname ;}\\listid" + id + "}";
         overrides += "\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }

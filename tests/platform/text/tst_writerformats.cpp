@@ -75,6 +75,8 @@ class TestWriterFormats : public QObject {
 private slots:
     void justifiedLinesReachTheRightIndent();
     void justifyCommandJustifies();
+    void listNumbersPerLevel();
+    void savedListsReadByWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -119,6 +121,66 @@ void TestWriterFormats::justifyCommandJustifies()
     for (int i = 0; i + 1 < lines.size(); ++i)
         QVERIFY2(qAbs(lines[i].right - right) < 1.0, qPrintable(QString::number(lines[i].right)));
     QVERIFY(lines.last().right < right - 5);
+}
+
+namespace {
+
+// Each paragraph's list number as the document gives it, "" outside lists, with its text.
+QStringList listNumbers(const wp::TextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            out.append((b.textList() ? b.textList()->itemText(b) + QLatin1Char(' ') : QString()) + b.text());
+    return out;
+}
+
+// The other word processor's numbers for fixtures/writer/lists.rtf, from its PDF.
+const QStringList kWriterListNumbers = {
+    "Outline",       "1. Market",    "a) Size",    "b) Growth",  "(i) Region one", "(ii) Region two",
+    "A. Town alpha", "B. Town beta", "A) Street",  "2. Sales",   "a) Channels",    "(i) Online",
+    "A. Shop",       "b) Prices",    "(i) Retail", "(ii) Trade", "3. Costs",       "After"};
+
+} // namespace
+
+// Each level counts from one again under each new item of the level above, and shows the number
+// in its own format and text from the list table.
+void TestWriterFormats::listNumbersPerLevel()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    QCOMPARE(listNumbers(doc), kWriterListNumbers);
+    // Saved: the same numbers when read again, each level's text kept in the list table.
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains("{\\leveltext\\'03(\\'00);}") && saved.contains("{\\leveltext\\'02\\'00);}"),
+             saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(listNumbers(again), kWriterListNumbers);
+}
+
+// The other word processor shows our saved file with the same numbers (when it is installed).
+void TestWriterFormats::savedListsReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || !hasPdfTools())
+        QSKIP("LibreOffice or poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                         QStringLiteral("--outdir"), dir.path(), f.fileName()});
+    const QString text = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("saved.pdf")), QStringLiteral("-")}));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    QCOMPARE(lines, kWriterListNumbers);
 }
 
 QTEST_MAIN(TestWriterFormats)
