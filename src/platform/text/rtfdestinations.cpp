@@ -275,6 +275,21 @@ void Parser::endDestination(const State &closing)
                         : name == QLatin1String("NUMPAGES") ? FieldNumPages
                                                             : 0;
         m_fieldHasText = false;
+        if (name == QLatin1String("HYPERLINK") && content.links.size() < 32767) {
+            // HYPERLINK "target" or HYPERLINK target, a place in the document after \l.
+            QString rest = m_fieldInstruction.trimmed().mid(9).trimmed();
+            QString anchor;
+            if (rest.startsWith(QLatin1String("\\l"))) {
+                anchor = QStringLiteral("#");
+                rest = rest.mid(2).trimmed();
+            }
+            QString target = rest.startsWith(QLatin1Char('"')) ? rest.mid(1).section(QLatin1Char('"'), 0, 0)
+                                                               : rest.section(QLatin1Char(' '), 0, 0);
+            if (!target.isEmpty()) {
+                content.links.push_back(anchor + target);
+                m_st.cs.link = int(content.links.size());
+            }
+        }
     }
     if (closing.cs.field && !m_st.cs.field && closing.dest == m_st.dest && emitsText() && !m_fieldHasText) {
         // A field without a result still shows its number.

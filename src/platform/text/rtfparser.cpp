@@ -143,7 +143,7 @@ void Parser::addText(const QString &s)
         return;
     }
     if (m_st.dest == DestFieldInstruction) {
-        if (m_fieldInstruction.size() < 256)
+        if (m_fieldInstruction.size() < kMaxFieldInstruction)
             m_fieldInstruction += s;
         return;
     }
@@ -289,7 +289,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         else if (w == Word::Unicode || w == Word::Symbol || w == Word::Endnote)
             specialCharacterWord(w, param, value);
         else if (cw && cw->kind == WordKind::CharacterFormat)
-            characterFormatWord(w, param);
+            characterFormatWord(w, param, value);
         return;
     case DestBody:
     case DestStory:
@@ -309,7 +309,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         specialCharacterWord(w, param, value);
         break;
     case WordKind::CharacterFormat:
-        characterFormatWord(w, param);
+        characterFormatWord(w, param, value);
         break;
     case WordKind::ParagraphFormat:
         paragraphFormatWord(w, param, value);

@@ -153,6 +153,7 @@ private:
     qint64 m_pictureMemory = 0;
     // The field instruction and footnote being read, and whether the field's result had text.
     QString m_fieldInstruction;
+    static constexpr int kMaxFieldInstruction = 4096; // long enough for a web address
     QString m_footnote;
     std::vector<FootnoteRun> m_footnoteRuns;
     bool m_endnote = false;
@@ -207,7 +208,7 @@ private:
     void pageSetupWord(Word w, Param param);
 
     // rtfcharformat.cpp
-    void characterFormatWord(Word w, Param param);
+    void characterFormatWord(Word w, Param param, int value);
 
     // rtfparaformat.cpp
     void paragraphFormatWord(Word w, Param param, int value);

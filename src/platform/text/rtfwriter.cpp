@@ -4,6 +4,7 @@
 #include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QHash>
@@ -187,10 +188,21 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
         word("b");
     if (f.fontItalic())
         word("i");
-    if (f.fontUnderline())
-        word("ul");
-    if (f.fontStrikeOut())
+    if (const int kind = underlineKind(f))
+        word(kUnderlineWords[kind]);
+    if (f.boolProperty(DoubleStrikeProperty))
+        word("striked", 1);
+    else if (f.fontStrikeOut())
         word("strike");
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        word("caps");
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        word("scaps");
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && pxToTwips(f.fontLetterSpacing()) != 0) {
+        const int twips = pxToTwips(f.fontLetterSpacing());
+        word("expnd", twips / 5);
+        word("expndtw", twips);
+    }
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         word("cf", colorIndex(f.foreground().color()));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
@@ -250,7 +262,17 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     }
     if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
+    if (f.boolProperty(KeepWithNextProperty))
+        word("keepn");
+    if (f.boolProperty(KeepTogetherProperty))
+        word("keep");
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        word("cbpat", colorIndex(f.background().color()));
+    if (f.layoutDirection() == Qt::RightToLeft)
+        word("rtlpar");
     for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+            word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
         else if (t.type == QTextOption::RightTab)
@@ -417,6 +439,32 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_out += "\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
             m_out += "}}";
+            continue;
+        }
+        if (cf.objectType() == kHiddenTextObject) {
+            for (qsizetype i = 0; i < frag.length(); ++i) {
+                m_out += '{';
+                charProps(cf, b.document());
+                m_out += "\\v ";
+                text(cf.stringProperty(HiddenTextProperty));
+                m_out += '}';
+            }
+            continue;
+        }
+        if (cf.isAnchor() && !cf.anchorHref().isEmpty()) {
+            // A hyperlink: the target in the field's instruction, the text as its result.
+            QString target = cf.anchorHref();
+            m_out += "{\\field{\\*\\fldinst HYPERLINK ";
+            if (target.startsWith(QLatin1Char('#'))) {
+                m_out += "\\\\l ";
+                target.remove(0, 1);
+            }
+            m_out += '"';
+            text(target.replace(QLatin1Char('"'), QLatin1String("%22")));
+            m_out += "\" }{\\fldrslt {";
+            charProps(cf, b.document());
+            text(frag.text());
+            m_out += "}}}";
             continue;
         }
         if (const int field = cf.intProperty(FieldProperty)) {

@@ -5,6 +5,7 @@
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
 #include "testdocs.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QtTest>
-#include <map>
+#include <functional>
 
 using namespace testing;
 
@@ -77,6 +78,11 @@ private slots:
     void justifyCommandJustifies();
     void listNumbersPerLevel();
     void savedListsReadByWriter();
+    void formatsLaidOutAsWriter_data();
+    void formatsLaidOutAsWriter();
+    void formatsKeptThroughSave_data();
+    void formatsKeptThroughSave();
+    void savedFormatsReadByWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -181,6 +187,187 @@ void TestWriterFormats::savedListsReadByWriter()
         if (!line.trimmed().isEmpty())
             lines.append(line.simplified());
     QCOMPARE(lines, kWriterListNumbers);
+}
+
+// Where the lines of fixtures/writer/formats.rtf end in the other word processor's PDF: tab
+// leaders fill the room before the stop, letter spacing widens and narrows its text, hidden text
+// takes no room, a right-to-left paragraph stands at the right margin.
+void TestWriterFormats::formatsLaidOutAsWriter_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("dot leader") << "Contents"
+                                << "Contents ............................................................"
+                                   "................................................................. 12"
+                                << 72.0 << 504.1;
+    QTest::newRow("underline leader") << "Signed" << QString() << 72.0 << 288.2;
+    QTest::newRow("thick leader, right tab") << "Price" << QString() << 72.0 << 504.1;
+    QTest::newRow("underline kinds, strike kinds")
+        << "Double"
+        << "Double underline Dotted underline Double strike Single strike" << 72.0 << 371.1;
+    QTest::newRow("letter spacing") << "L" << QString() << 72.0 << 285.5;
+    QTest::newRow("shading") << "Shaded"
+                             << "Shaded paragraph with grey behind it." << 72.0 << 255.3;
+    QTest::newRow("hidden text") << "Visible"
+                                 << "Visible text after" << 72.0 << 152.1;
+    QTest::newRow("hyperlink") << "Example"
+                               << "Example link after link" << 72.0 << 183.0;
+    QTest::newRow("right to left") << QString() << QString() << -1.0 << 540.1;
+}
+
+void TestWriterFormats::formatsLaidOutAsWriter()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, words);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QString all;
+    for (const PrintedLine &l : lines)
+        all += l.words.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    QVERIFY2(!all.contains(QLatin1String("hidden")) && !all.contains(QLatin1String("private")), qPrintable(all));
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine &l) {
+        return first.isEmpty() ? l.words.contains(QStringLiteral("123")) : l.words.first().startsWith(first);
+    });
+    QVERIFY2(line != lines.end(), qPrintable(all));
+    if (!words.isEmpty())
+        QCOMPARE(line->words.join(QLatin1Char(' ')).simplified(), words);
+    if (left >= 0)
+        QVERIFY2(qAbs(line->left - left) < 1, qPrintable(QString::number(line->left)));
+    QVERIFY2(qAbs(line->right - right) < 1.5, qPrintable(QString::number(line->right)));
+}
+
+namespace {
+
+// The formats of the first characters of the fixture's paragraph that starts with `text`.
+QTextCharFormat charFormatAt(const wp::TextDocument &doc, const QString &text, QTextBlockFormat *block = nullptr)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().lastIndexOf(text);
+        if (at < 0)
+            continue;
+        if (block)
+            *block = b.blockFormat();
+        for (const QTextLayout::FormatRange &r : b.textFormats())
+            if (r.start <= at && at < r.start + r.length)
+                return r.format;
+    }
+    return QTextCharFormat();
+}
+
+using FormatCheck = std::function<bool(const QTextCharFormat &, const QTextBlockFormat &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(FormatCheck)
+
+void TestWriterFormats::formatsKeptThroughSave_data()
+{
+    // The text the format is on, what the document holds for it, and the words our file writes.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<FormatCheck>("check");
+    QTest::addColumn<QByteArray>("written");
+    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written) {
+        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written);
+    };
+    row(
+        "small caps", "Small capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::SmallCaps; },
+        "\\scaps ");
+    row(
+        "all caps", "all capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::AllUppercase; },
+        "\\caps ");
+    row(
+        "double underline", "Double underline",
+        [](auto &c, auto &) { return wp::underlineKind(c) == wp::UnderlineDouble && c.fontUnderline(); }, "\\uldb ");
+    row(
+        "dotted underline", "Dotted underline",
+        [](auto &c, auto &) { return c.underlineStyle() == QTextCharFormat::DotLine; }, "\\uld ");
+    row(
+        "double strike", "Double strike",
+        [](auto &c, auto &) { return c.fontStrikeOut() && c.boolProperty(wp::DoubleStrikeProperty); }, "\\striked1 ");
+    row(
+        "single strike", "Single strike",
+        [](auto &c, auto &) { return c.fontStrikeOut() && !c.boolProperty(wp::DoubleStrikeProperty); }, "\\strike ");
+    row(
+        "letter spacing", "Letter spacing", [](auto &c, auto &) { return c.fontLetterSpacing() == 4; },
+        "\\expnd12\\expndtw60 ");
+    row(
+        "narrow spacing", "tight", [](auto &c, auto &) { return qAbs(c.fontLetterSpacing() + 10 / 15.0) < 0.01; },
+        "\\expnd-2\\expndtw-10 ");
+    row(
+        "paragraph shading", "Shaded", [](auto &, auto &b) { return b.background().color() == QColor(221, 221, 221); },
+        "\\cbpat");
+    row(
+        "keep with next", "Heading kept", [](auto &, auto &b) { return b.boolProperty(wp::KeepWithNextProperty); },
+        "\\keepn ");
+    row(
+        "right to left", "\u05E9\u05DC\u05D5\u05DD",
+        [](auto &, auto &b) { return b.layoutDirection() == Qt::RightToLeft; }, "\\qr\\rtlpar ");
+    row(
+        "dot leader", "Contents", [](auto &, auto &b) { return wp::tabLeader(b, 8640) == wp::LeaderDots; },
+        "\\tldot\\tqr\\tx8640");
+    row(
+        "underline leader", "Signed", [](auto &, auto &b) { return wp::tabLeader(b, 4320) == wp::LeaderUnderline; },
+        "\\tlul\\tx4320");
+    row(
+        "hyperlink", "Example link",
+        [](auto &c, auto &) { return c.isAnchor() && c.anchorHref() == QLatin1String("https://example.com/plan"); },
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/plan\" }{\\fldrslt {");
+    row(
+        "hidden text", "Visible", [](auto &, auto &) { return true; }, "\\v hidden private note }");
+}
+
+void TestWriterFormats::formatsKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(FormatCheck, check);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QTextBlockFormat block;
+    QTextCharFormat chars = charFormatAt(doc, text, &block);
+    QVERIFY(check(chars, block));
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    chars = charFormatAt(again, text, &block);
+    QVERIFY(check(chars, block));
+    QCOMPARE(again.toRtf(), saved);
+    // Hidden text is kept in one object that has no room, not as text.
+    QVERIFY(!again.plainText().contains(QLatin1String("hidden")));
+}
+
+// The other word processor reads every format back from our saved file (when it is installed):
+// it writes them again on converting our file.
+void TestWriterFormats::savedFormatsReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                         QStringLiteral("--outdir"), out, f.fileName()});
+    QFile back(out + QStringLiteral("/saved.rtf"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QByteArray again = back.readAll();
+    for (const char *word :
+         {"\\scaps", "\\caps", "\\uldb", "\\uld\\", "\\striked1", "\\expndtw60", "\\expndtw-10", "\\cbpat", "\\keepn",
+          "\\rtlpar", "\\tldot", "\\tlul", "HYPERLINK \"https://example.com/plan\"", "\\v\\"})
+        QVERIFY2(again.contains(word), word);
 }
 
 QTEST_MAIN(TestWriterFormats)
