@@ -595,6 +595,11 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
 
 void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
+    // Most documents have no leaders: their formats say so without a look at the paragraphs.
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat &f) { return f.isBlockFormat() && f.hasProperty(TabLeadersProperty); }))
+        return;
     // The paragraphs and tables of this page only, where the story has an index.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const auto draw = [&](const QTextBlock &b) {
