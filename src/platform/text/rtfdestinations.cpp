@@ -322,8 +322,9 @@ void Parser::endDestination(const State &closing)
         const CharState cs = m_st.cs;
         m_st.cs.valign = QTextCharFormat::AlignSuperScript;
         m_st.cs.footnote = int(content.footnotes.size());
-        const auto count = std::count(content.endnotes.begin(), content.endnotes.end(), m_endnote);
-        addText(noteMark(int(count), m_endnote));
+        // Counted as they come, so that a file of many notes is read in time in step with them.
+        const int count = ++m_noteCounts[m_endnote ? 1 : 0];
+        addText(noteMark(count, m_endnote));
         m_st.cs = cs;
     }
     if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)

@@ -157,6 +157,7 @@ private:
     QString m_footnote;
     std::vector<FootnoteRun> m_footnoteRuns;
     bool m_endnote = false;
+    int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);
