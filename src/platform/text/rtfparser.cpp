@@ -92,7 +92,8 @@ bool Parser::openGroup()
     if (m_started && m_stack.empty())
         return false; // text after the document's closing brace is ignored
     if (int(m_stack.size()) >= m_limits.maxDepth)
-        return fail(ErrUnsupportedData, QStringLiteral("groups nested too deeply"));
+        return fail(ErrUnsupportedData,
+                    QStringLiteral("its groups are nested more than %1 deep").arg(m_limits.maxDepth));
     m_stack.push_back(m_st);
     if (!m_started) {
         m_started = true; // the document group: its state is the sentinel at the stack's bottom
