@@ -228,6 +228,8 @@ void Parser::finishLevelText()
     // number and the text after its own up to the next number are its prefix and suffix.
     ListLevel &level = m_curLevels.back();
     const int own = int(m_curLevels.size()) - 1;
+    if (m_levelText.endsWith(QLatin1Char(';')))
+        m_levelText.chop(1); // the end of the entry, whatever its count says
     if (m_levelText.isEmpty())
         return;
     const QString text = m_levelText.mid(1, m_levelText.at(0).unicode());

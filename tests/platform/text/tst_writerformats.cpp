@@ -78,6 +78,8 @@ private slots:
     void justifyCommandJustifies();
     void listNumbersPerLevel();
     void savedListsReadByWriter();
+    void levelTexts_data();
+    void levelTexts();
     void formatsLaidOutAsWriter_data();
     void formatsLaidOutAsWriter();
     void formatsKeptThroughSave_data();
@@ -163,6 +165,48 @@ void TestWriterFormats::listNumbersPerLevel()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(listNumbers(again), kWriterListNumbers);
+}
+
+// A level's number text as the list table gives it: the level's own number with the text before
+// the first number and after its own; other levels' numbers are not shown.
+void TestWriterFormats::levelTexts_data()
+{
+    QTest::addColumn<QByteArray>("levelText");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("closing parenthesis") << QByteArray("\\'02\\'00)") << 0 << "1)";
+    QTest::newRow("both parentheses") << QByteArray("\\'03(\\'00)") << 0 << "(1)";
+    QTest::newRow("no text") << QByteArray("\\'01\\'00") << 0 << "1";
+    QTest::newRow("two levels' numbers") << QByteArray("\\'04\\'00.\\'01.") << 1 << "1.";
+    QTest::newRow("words round it") << QByteArray("Step \\'00:") << 0 << "Step 1:";
+    QTest::newRow("count past the end") << QByteArray("\\'09\\'00)") << 0 << "1)";
+    QTest::newRow("no own number") << QByteArray("\\'02\\'05)") << 0 << "1.";
+}
+
+void TestWriterFormats::levelTexts()
+{
+    QFETCH(QByteArray, levelText);
+    QFETCH(int, level);
+    QFETCH(QString, marker);
+    // "words round it" counts its own characters.
+    if (!levelText.startsWith("\\'"))
+        levelText = "\\'" + QByteArray::number(levelText.size() - 3, 16).rightJustified(2, '0') + levelText;
+    const QByteArray level0 = "{\\listlevel\\levelnfc0{\\leveltext " + (level == 0 ? levelText : "\\'02\\'00.") + ";}}";
+    const QByteArray level1 = "{\\listlevel\\levelnfc0{\\leveltext " + levelText + ";}}";
+    const QByteArray rtf = "{\\rtf1{\\*\\listtable{\\list" + level0 + level1 +
+                           "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}" +
+                           QByteArray(level > 0 ? "\\pard\\ls1\\ilvl0 First\\par" : "") + "\\pard\\ls1\\ilvl" +
+                           QByteArray::number(level) + " Item\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QTextBlock item = doc.body()->findBlockByNumber(level > 0 ? 1 : 0);
+    QVERIFY(item.textList());
+    QCOMPARE(item.textList()->itemText(item), marker);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    const QTextBlock read = again.body()->findBlockByNumber(level > 0 ? 1 : 0);
+    QVERIFY(read.textList());
+    QCOMPARE(read.textList()->itemText(read), marker);
 }
 
 // The other word processor shows our saved file with the same numbers (when it is installed).
