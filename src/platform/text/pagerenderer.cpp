@@ -3,6 +3,7 @@
 #include "pagefields.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QPageSize>
@@ -592,6 +593,40 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
+void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    // Most documents have no leaders: their formats say so without a look at the paragraphs.
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat &f) { return f.isBlockFormat() && f.hasProperty(TabLeadersProperty); }))
+        return;
+    // The paragraphs and tables of this page only, where the story has an index.
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const auto draw = [&](const QTextBlock &b) {
+        if (b.blockFormat().hasProperty(TabLeadersProperty))
+            drawTabLeaders(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom());
+    };
+    PageIndex *ix = indexOf(doc);
+    if (!ix) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            draw(b);
+        return;
+    }
+    const PageIndex::Piece *first = ix->flowAt(clip.top());
+    for (auto it = ix->flow.begin() + (first ? first - ix->flow.data() : 0); it != ix->flow.end(); ++it) {
+        if (it->top > clip.bottom())
+            break;
+        if (!it->table)
+            draw(doc->findBlockByNumber(it->block));
+    }
+    if (!ix->cellsMade)
+        ix->makeCells(doc);
+    const auto from = std::lower_bound(ix->cellsReach.begin(), ix->cellsReach.end(), clip.top());
+    for (size_t i = size_t(from - ix->cellsReach.begin()); i < ix->cells.size() && ix->cells[i].top <= clip.bottom();
+         ++i)
+        draw(doc->findBlockByNumber(ix->cells[i].block));
+}
+
 void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -970,6 +1005,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         doc->documentLayout()->draw(p, ctx);
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    drawLeaders(p, doc, clip);
     drawFrames(p, doc, clip);
     drawGuides(p, doc, clip, o);
 }

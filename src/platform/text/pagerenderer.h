@@ -84,6 +84,8 @@ private:
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
+    // The leaders of the tabs that have them.
+    void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
     // Gives the footnotes room: the notes of a page are drawn under its body, above its footer;
     // where some page's notes need more room than that, every page's body gives up what that page

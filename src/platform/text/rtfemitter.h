@@ -34,6 +34,7 @@ private:
 
     // The list the paragraphs being written belong to: the one just before for the old paragraph
     // numbering, and each list-table list (by override and level) wherever it continues.
+    static constexpr int kListLevels = 9;
     struct ListRun {
         QTextList *list = nullptr;
         QHash<int, QTextList *> byOverride;

@@ -4,6 +4,7 @@
 #include "rtfparser.h"
 #include "tableediting.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <iterator>
 
@@ -233,7 +234,9 @@ CellPadding Parser::cellPadding(int cell) const
 bool Parser::countParagraph()
 {
     if (++m_paragraphs > m_limits.maxParagraphs)
-        return fail(ErrUnsupportedData, QStringLiteral("too many paragraphs"));
+        return fail(
+            ErrUnsupportedData,
+            QStringLiteral("it has more than %1 paragraphs").arg(QLocale::c().toString(m_limits.maxParagraphs)));
     return true;
 }
 
@@ -242,7 +245,8 @@ void Parser::addRow(Story &st, Row &&row)
     if (!checkRow(row))
         return;
     if (st.tableRows >= kMaxTableRows) {
-        fail(ErrUnsupportedData, QStringLiteral("table too long"));
+        fail(ErrUnsupportedData,
+             QStringLiteral("a table has more than %1 rows").arg(QLocale::c().toString(kMaxTableRows)));
         return;
     }
     addRowItem(st, std::move(row));
@@ -265,7 +269,7 @@ bool Parser::checkRow(const Row &row)
         paragraphs += int(row.cells[i].size());
     }
     if (paragraphs > m_limits.maxRowParagraphs || height > m_limits.maxRowHeight)
-        return fail(ErrUnsupportedData, QStringLiteral("table row too large"));
+        return fail(ErrUnsupportedData, QStringLiteral("a table row holds more than one row can lay out"));
     return true;
 }
 
@@ -300,7 +304,8 @@ void Parser::endCell()
     if (st.cur.hasContent() || st.cellParas.empty())
         endParagraph(true);
     if (++m_cells > m_limits.maxCells) {
-        fail(ErrUnsupportedData, QStringLiteral("too many table cells"));
+        fail(ErrUnsupportedData,
+             QStringLiteral("it has more than %1 table cells").arg(QLocale::c().toString(m_limits.maxCells)));
         return;
     }
     addCell(st.row, std::move(st.cellParas), m_limits.maxColumns);

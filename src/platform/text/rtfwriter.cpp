@@ -4,6 +4,7 @@
 #include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QHash>
@@ -73,7 +74,7 @@ private:
         }
         return int(i) + 1;
     }
-    QByteArray listTable() const;
+    QByteArray listTable();
 
     void word(const char *w, int n)
     {
@@ -94,7 +95,7 @@ private:
     void frame(QTextFrame *f, bool inTable);
     void table(QTextTable *t);
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
-    void hexLines(const QByteArray &bytes);
+    void binary(const QByteArray &bytes);
     void story(const QTextDocument *doc);
     bool startsSection(const QTextBlock &b) const
     {
@@ -187,10 +188,21 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
         word("b");
     if (f.fontItalic())
         word("i");
-    if (f.fontUnderline())
-        word("ul");
-    if (f.fontStrikeOut())
+    if (const int kind = underlineKind(f))
+        word(kUnderlineWords[kind]);
+    if (f.boolProperty(DoubleStrikeProperty))
+        word("striked", 1);
+    else if (f.fontStrikeOut())
         word("strike");
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        word("caps");
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        word("scaps");
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && pxToTwips(f.fontLetterSpacing()) != 0) {
+        const int twips = pxToTwips(f.fontLetterSpacing());
+        word("expnd", twips / 5);
+        word("expndtw", twips);
+    }
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         word("cf", colorIndex(f.foreground().color()));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
@@ -250,7 +262,17 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     }
     if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
+    if (f.boolProperty(KeepWithNextProperty))
+        word("keepn");
+    if (f.boolProperty(KeepTogetherProperty))
+        word("keep");
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        word("cbpat", colorIndex(f.background().color()));
+    if (f.layoutDirection() == Qt::RightToLeft)
+        word("rtlpar");
     for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+            word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
         else if (t.type == QTextOption::RightTab)
@@ -297,7 +319,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
-QByteArray Writer::listTable() const
+QByteArray Writer::listTable()
 {
     if (m_lists.isEmpty())
         return QByteArray();
@@ -320,8 +342,25 @@ QByteArray Writer::listTable() const
         const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
         lists += "\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
                  "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-        lists += numbered ? "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-                          : "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        if (numbered) {
+            // The number's own text round it: "a)", "(i)", "A."; the first byte counts what follows,
+            // \'00 stands for the number and \levelnumbers says where it is.
+            const QTextListFormat lf = m_lists[i]->format();
+            const QString prefix = lf.numberPrefix().left(60);
+            const QString suffix =
+                lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
+            const QByteArray kept = m_out;
+            m_out.clear();
+            text(prefix);
+            m_out += "\\'00";
+            text(suffix);
+            const auto hex = [](qsizetype n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
+            lists += "{\\leveltext\\'" + hex(prefix.size() + 1 + suffix.size()) + m_out + ";}{\\levelnumbers\\'" +
+                     hex(prefix.size() + 1) + ";}";
+            m_out = kept;
+        } else {
+            lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        }
         lists += "}{\\listname ;}\\listid" + id + "}";
         overrides += "\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }
@@ -336,7 +375,7 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
         m_out += "{\\pict" + kept;
         word("picwgoal", pxToTwips(f.width()));
         word("pichgoal", pxToTwips(f.height()));
-        hexLines(m_doc.pictureBytes(name));
+        binary(m_doc.pictureBytes(name));
         m_out += '}';
         return;
     }
@@ -357,18 +396,17 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     word("pich", image.height());
     word("picwgoal", wTw);
     word("pichgoal", hTw);
-    hexLines(bytes);
+    binary(bytes);
     m_out += '}';
 }
 
-void Writer::hexLines(const QByteArray &bytes)
+void Writer::binary(const QByteArray &bytes)
 {
-    m_out += '\n';
-    const QByteArray hex = bytes.toHex();
-    for (qsizetype i = 0; i < hex.size(); i += 128) {
-        m_out += hex.mid(i, 128);
-        m_out += '\n';
-    }
+    // The bytes as they are, not as hexadecimal digits: half the size, so that a document with
+    // large photographs stays within what the reader takes.
+    word("bin", int(bytes.size()));
+    m_out += ' ';
+    m_out += bytes;
 }
 
 void Writer::block(const QTextBlock &b, bool inTable, const char *end)
@@ -400,6 +438,32 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_out += "\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
             m_out += "}}";
+            continue;
+        }
+        if (cf.objectType() == kHiddenTextObject) {
+            for (qsizetype i = 0; i < frag.length(); ++i) {
+                m_out += '{';
+                charProps(cf, b.document());
+                m_out += "\\v ";
+                text(cf.stringProperty(HiddenTextProperty));
+                m_out += '}';
+            }
+            continue;
+        }
+        if (cf.isAnchor() && !cf.anchorHref().isEmpty()) {
+            // A hyperlink: the target in the field's instruction, the text as its result.
+            QString target = cf.anchorHref();
+            m_out += "{\\field{\\*\\fldinst HYPERLINK ";
+            if (target.startsWith(QLatin1Char('#'))) {
+                m_out += "\\\\l ";
+                target.remove(0, 1);
+            }
+            m_out += '"';
+            text(target.replace(QLatin1Char('"'), QLatin1String("%22")));
+            m_out += "\" }{\\fldrslt {";
+            charProps(cf, b.document());
+            text(frag.text());
+            m_out += "}}}";
             continue;
         }
         if (const int field = cf.intProperty(FieldProperty)) {

@@ -1042,7 +1042,8 @@ LoadResult TextDocument::loadAny(const QByteArray &bytes, QTextCursor *insertAt)
     if (binary > 0) {
         LoadResult r;
         r.error = ErrUnsupportedData;
-        r.message = QStringLiteral("unsupported data");
+        // Neither rich text nor plain text: no cause beyond what it is.
+        r.message.clear();
         return r;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

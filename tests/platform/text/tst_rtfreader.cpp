@@ -400,8 +400,11 @@ void TestRtfReader::keepsPicturesQtCannotShow()
     }
     QCOMPARE(sizes, QList<QSize>({QSize(1440, 720), QSize(60, 30)}));
     const QByteArray written = d.toRtf();
-    QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0102030405\n}"));
-    QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\n89504e47ff\n}"));
+    // The bytes as they came, written as they are.
+    QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\\bin5 " +
+                             QByteArray::fromHex("0102030405") + "}"));
+    QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\\bin5 " +
+                             QByteArray::fromHex("89504e47ff") + "}"));
 }
 
 void TestRtfReader::formatNineRecognisesContent_data()
