@@ -227,7 +227,12 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // and a cell spans the columns between its own edges. With more edges than a table can have,
     // the table takes the edges of the row with the most cells, one column per cell, so no row's
     // cells run together.
-    const int textWidth = m_content.page.bodyWidth();
+    if (const Row &row = items[firstRow].row; !row.cells.empty() && !row.cells[0].empty()) {
+        const int section = row.cells[0][0].ps.section;
+        if (section > 0 && size_t(section) <= m_content.sections.size())
+            m_section = section;
+    }
+    const int textWidth = this->textWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
     std::vector<int> all;
@@ -447,6 +452,13 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     c.movePosition(QTextCursor::NextBlock);
 }
 
+int Emitter::textWidth() const
+{
+    const SectionFormat &f =
+        m_section > 0 ? static_cast<const SectionFormat &>(m_content.sections[size_t(m_section - 1)]) : m_content;
+    return fitColumns(f.page, f.columns).width;
+}
+
 void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
 {
     bool first = true;
@@ -459,6 +471,8 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             // an empty paragraph after a table, with more paragraphs to come or starting a page of
             // its own, gets one of its own.
             const Para &para = items[i].para;
+            if (para.ps.section > 0 && size_t(para.ps.section) <= m_content.sections.size())
+                m_section = para.ps.section;
             const bool ownBlock =
                 afterTable && para.runs.empty() &&
                 ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 || para.ps.pageBreakBefore);
