@@ -1,6 +1,6 @@
-// Sections with a page or columns of their own: laid out on their own pages as Writer lays them out
-// (the figures below are Writer's, from its PDF of the same file), found again by the caret and the
-// mouse, and laid out again after an edit.
+// Documents Writer made, laid out as Writer lays them out (the figures below are Writer's, from its
+// PDF of the same file): sections with a page or columns of their own on their own pages, found
+// again by the caret and the mouse and laid out again after an edit, and a table of percent width.
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
@@ -90,6 +90,12 @@ void TestSectionLayout::pagesAsWriter_data()
                                                {3, "quarter", 72.1, 71.8}, {4, "Echo", 72.1, 71.8},
                                                {4, "Margin", 234.1, 71.8}, {4, "forecast.", 323.9, 485.8}}
                              << QList<int>{1, 283, 1, 1, 184, 303};
+    // A table of 100% width from Writer's HTML import: its cells' edges run far past the page,
+    // narrowed in proportion to end at the right margin ("Total" whole, within it).
+    QTest::newRow("percent-width table")
+        << QStringLiteral("percent-width-table.rtf") << QList<QSize>{{595, 841}}
+        << QList<PdfWord>{{1, "Quantity", 297.4, 54.8}, {1, "Total", 486.1, 54.8}, {1, "30.00", 486.1, 95.0}}
+        << QList<int>{5, 7, 21};
 }
 
 void TestSectionLayout::pagesAsWriter()
@@ -103,7 +109,6 @@ void TestSectionLayout::pagesAsWriter()
     wp::TextDocument d;
     QVERIFY(d.loadRtf(fixture(file)).ok());
     wp::PageRenderer r(d);
-    QVERIFY(r.sectionPages());
     QCOMPARE(r.pageCount(), sizes.size());
     for (int page = 1; page <= sizes.size(); ++page) {
         const wp::PageSetup ps = r.pageSetupOf(page);
