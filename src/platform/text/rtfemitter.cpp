@@ -224,7 +224,7 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
-    // and a cell spans the columns between its own edges. With more edges than a table can have,
+    // and a cell spans the columns between its own edges. With more edges than the grid can have,
     // the table takes the edges of the row with the most cells, one column per cell, so no row's
     // cells run together.
     if (const Row &row = items[firstRow].row; !row.cells.empty() && !row.cells[0].empty()) {
@@ -246,7 +246,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    const bool ownEdges = int(all.size()) <= kMaxTableColumns;
+    // Each row keeps its own edges, up to as many cells as a row can have, where the grid of all
+    // of them is no larger than the largest table of as many columns.
+    const bool ownEdges =
+        int(all.size()) <= kMaxTableColumns || (int(all.size()) <= std::min(kMaxGridColumns, kMaxTableColumns * rows) &&
+                                                qint64(all.size()) * rows <= qint64(kMaxTableColumns) * kMaxTableRows);
     if (!ownEdges) {
         const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });

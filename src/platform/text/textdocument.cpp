@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "tableediting.h"
 
 #include "pagefields.h"
 
@@ -924,7 +925,7 @@ bool TextDocument::insertScaledPicture(QTextCursor &cursor, const QByteArray &by
 QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number, bool fitRows)
 {
     rows = std::clamp(rows, 1, 32767);
-    columns = std::clamp(columns, 1, 64);
+    columns = std::clamp(columns, 1, kMaxGridColumns);
     QTextTableFormat tf;
     tf.setBorder(0);
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);

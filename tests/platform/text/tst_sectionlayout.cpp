@@ -92,10 +92,11 @@ void TestSectionLayout::pagesAsWriter_data()
                              << QList<int>{1, 283, 1, 1, 184, 303};
     // A table of 100% width from Writer's HTML import: its cells' edges run far past the page,
     // narrowed in proportion to end at the right margin ("Total" whole, within it).
-    QTest::newRow("percent-width table")
-        << QStringLiteral("percent-width-table.rtf") << QList<QSize>{{595, 841}}
-        << QList<PdfWord>{{1, "Quantity", 297.4, 54.8}, {1, "Total", 486.1, 54.8}, {1, "30.00", 486.1, 95.0}}
-        << QList<int>{5, 7, 21};
+    QTest::newRow("percent-width table") << QStringLiteral("percent-width-table.rtf") << QList<QSize>{{595, 841}}
+                                         << QList<PdfWord>{{1, "Quantity", 297.4, 54.8},
+                                                           {1, "Total", 486.1, 54.8},
+                                                           {1, "30.00", 486.1, 95.0}}
+                                         << QList<int>{5, 7, 21};
 }
 
 void TestSectionLayout::pagesAsWriter()
