@@ -1041,6 +1041,59 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
+// Where a bordered table's row split at the page edge `edge` ends on the page above it: the bottom
+// of its last line there, with the table's left and right. -1 where no such row crosses the edge.
+static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *right, qreal *pen)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const auto it = std::partition_point(frames.begin(), frames.end(),
+                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
+    if (!t || !hasTableBorders(t) || layout->frameBoundingRect(t).top() >= edge)
+        return -1;
+    // The row across the edge: the last whose first cell starts above it.
+    int row = -1;
+    for (int after = t->rows(), next = 0; next < after;) {
+        const int r = (next + after) / 2;
+        if (layout->blockBoundingRect(doc->findBlock(t->cellAt(r, 0).firstPosition())).top() < edge) {
+            row = r;
+            next = r + 1;
+        } else {
+            after = r;
+        }
+    }
+    if (row < 0)
+        return -1;
+    qreal foot = -1;
+    bool across = false;
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        if (cell.column() != c || cell.rowSpan() > 1)
+            continue;
+        for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+             b = b.next()) {
+            const QTextLayout *lines = b.layout();
+            const qreal top = layout->blockBoundingRect(b).top();
+            for (int i = 0; lines && i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                if (top + lineMark(b, line) >= edge) {
+                    across = true;
+                    continue;
+                }
+                foot = std::max(foot, top + line.y() + line.height());
+            }
+        }
+    }
+    if (!across || foot < 0)
+        return -1;
+    const QRectF frame = layout->frameBoundingRect(t);
+    *left = frame.left() + t->format().leftMargin();
+    *right = frame.right() - t->format().rightMargin();
+    *pen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
+    return foot;
+}
+
 void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal height, qreal left, qreal width,
                              bool editing, const RenderOptions &o) const
 {
@@ -1048,11 +1101,21 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     // the layout put on that slice of it.
     const qreal rowBelow = rowMovedAcross(doc, top + height);
     // The row's top line is the line under the row above: it stays, half a line wide.
-    const qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
+    qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
+    // A bordered row split at the edge ends under its last line here, closed by a line as other
+    // word processors draw it.
+    qreal footLeft = 0, footRight = 0, pen = 0;
+    const qreal foot = rowBelow > top ? -1 : splitRowFoot(doc, top + height, &footLeft, &footRight, &pen);
+    if (foot > top)
+        sliceHeight = std::min(sliceHeight, foot - top + pen / 2);
     p->save();
     p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
     drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
+    if (foot > top) {
+        p->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
+        p->drawLine(QPointF(footLeft, foot), QPointF(footRight, foot));
+    }
     p->restore();
     const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
     if (rowAbove >= 0) {

@@ -5,6 +5,8 @@
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ private slots:
     void editsLayTheSectionsOutAgain();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
+    void splitRowClosedAtPageFoot();
 };
 
 void TestSectionLayout::pagesAsWriter_data()
@@ -230,6 +233,45 @@ void TestSectionLayout::writtenBackAsRead()
     QRectF line;
     QVERIFY(b.caretPlace(text.indexOf(QStringLiteral("R1C8")), &page, &line));
     QVERIFY2(line.left() > 12240, qPrintable(QString::number(line.left())));
+}
+
+void TestSectionLayout::splitRowClosedAtPageFoot()
+{
+    // A bordered row too tall for the rest of its page is split: its part on the first page ends
+    // under its last line there with a line across the table, as Writer draws it.
+    const QByteArray sides = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                             "\\clbrdrr\\brdrs\\brdrw10";
+    QByteArray rtf = "{\\rtf1\\ansi\\fs24 ";
+    for (int i = 0; i < 30; ++i)
+        rtf += "Opening line\\par ";
+    rtf += "\\trowd\\trgaph108" + sides + "\\cellx4000" + sides + "\\cellx9000\\intbl ";
+    for (int i = 0; i < 40; ++i)
+        rtf += "Long cell line\\line ";
+    rtf += "\\cell Short\\cell\\row\\pard After.\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 2);
+    // Two pixels a point: rows of the page's lower half dark across most of the table's width.
+    QImage image(1224, 1584, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    r.renderPage(&p, 1, 1.0 / 10);
+    p.end();
+    QList<int> lines;
+    for (int y = 800; y < 1584; ++y) {
+        int dark = 0;
+        for (int x = 0; x < 1224; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+        if (dark > 800)
+            lines.append(y);
+    }
+    QVERIFY2(!lines.isEmpty(), "no line closes the row");
+    // Below it the cells' side lines stop.
+    const int below = lines.last() + 4;
+    QVERIFY(below < 1584);
+    for (int x = 100; x < 1100; ++x)
+        QVERIFY2(qGray(image.pixel(x, below)) > 128, qPrintable(QString::number(x)));
 }
 
 QTEST_MAIN(TestSectionLayout)
