@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace wp {
 
@@ -103,6 +104,40 @@ std::optional<QTextCharFormat> formatAfterPrompt(const QTextCursor &cursor)
     const int start = block.position() + int(open);
     return withBodyColour(format, bodyColourNear(block, start, before + 1, colour));
 }
+
+// Text typed beside a prompt or over part of it, where the cursor's format is the prompt's (before
+// its opening bracket at a paragraph or cell start, inside it, right after it): the run of the
+// prompt's colour around the cursor holds a bracket, so the text takes the body's colour, as it
+// does over a whole prompt. Coloured words without brackets keep their colour.
+std::optional<QTextCharFormat> formatBesidePrompt(const QTextCursor &cursor)
+{
+    const QTextCharFormat format = cursor.charFormat();
+    const QBrush colour = format.foreground();
+    if (colour.style() == Qt::NoBrush || cursor.hasSelection())
+        return std::nullopt;
+    const QTextBlock block = cursor.block();
+    const QString text = block.text();
+    const int at = cursor.positionInBlock();
+    std::vector<bool> inColour(size_t(text.size()), false);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.charFormat().foreground() != colour)
+            continue;
+        const int first = f.position() - block.position();
+        for (int i = std::max(0, first); i < std::min(int(text.size()), first + f.length()); ++i)
+            inColour[size_t(i)] = true;
+    }
+    int from = at, to = at;
+    while (from > 0 && inColour[size_t(from - 1)])
+        --from;
+    while (to < int(text.size()) && inColour[size_t(to)])
+        ++to;
+    const QString run = text.mid(from, to - from);
+    if (!run.contains(QLatin1Char('[')) && !run.contains(QLatin1Char(']')))
+        return std::nullopt;
+    return withBodyColour(format, bodyColourNear(block, block.position() + from, block.position() + to, colour));
+}
+
 int vkOf(const QKeyEvent *e)
 {
     static const struct {
@@ -479,8 +514,10 @@ void TextControl::insertTextAtCursor(const QString &text)
     else
         m_cursor.beginEditBlock();
     if (m_cursor.hasSelection()) {
-        const std::optional<QTextCharFormat> format = formatOverPrompt(m_cursor);
+        std::optional<QTextCharFormat> format = formatOverPrompt(m_cursor);
         m_cursor.removeSelectedText();
+        if (!format)
+            format = formatBesidePrompt(m_cursor);
         if (format)
             m_cursor.setCharFormat(*format);
     } else {
@@ -492,7 +529,10 @@ void TextControl::insertTextAtCursor(const QString &text)
             else
                 m_cursor.removeSelectedText();
         }
-        if (const std::optional<QTextCharFormat> format = formatAfterPrompt(m_cursor))
+        std::optional<QTextCharFormat> format = formatAfterPrompt(m_cursor);
+        if (!format)
+            format = formatBesidePrompt(m_cursor);
+        if (format)
             m_cursor.setCharFormat(*format);
     }
     m_cursor.insertText(text);

@@ -60,6 +60,8 @@ private slots:
     void typingOverPromptTakesBodyColour();
     void typingAfterPromptTakesBodyColour_data();
     void typingAfterPromptTakesBodyColour();
+    void typingBesidePromptTakesBodyColour_data();
+    void typingBesidePromptTakesBodyColour();
     void headerRightTabFollowsMargin();
     void defaultTabSlots();
     void frameStyleBits();
@@ -502,6 +504,53 @@ void TestTextControl::typingAfterPromptTakesBodyColour()
     else
         QCOMPARE(f.foreground().style(), Qt::NoBrush);
     QCOMPARE(f.fontPointSize(), 14.0); // the prompt's font stays
+}
+
+void TestTextControl::typingBesidePromptTakesBodyColour_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("selected"); // where the typing starts, and what it replaces
+    QTest::addColumn<bool>("replace");     // false: the caret goes before `selected`
+    QTest::addColumn<QColor>("colour");    // invalid: the automatic colour
+    const QColor red(128, 0, 0), blue(0, 0, 255);
+    QTest::newRow("before a prompt at the paragraph start")
+        << QByteArray("{\\cf1\\fs28 [%]}") << "[%]" << false << QColor();
+    QTest::newRow("before a prompt, body in a colour")
+        << QByteArray("{\\cf1\\fs28 [Name]}{\\cf2  is ours}") << "[Name]" << false << red;
+    QTest::newRow("over the end of a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "name]" << true << QColor();
+    QTest::newRow("over the start of a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "[Your" << true << QColor();
+    QTest::newRow("over a word inside a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "business" << true << QColor();
+    QTest::newRow("before coloured words") << QByteArray("{\\cf1\\fs28 blue words} plain") << "blue" << false << blue;
+}
+
+// Text typed just before a template prompt, or over part of one, is the user's own too.
+void TestTextControl::typingBesidePromptTakesBodyColour()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, selected);
+    QFETCH(bool, replace);
+    QFETCH(QColor, colour);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY(c.document()->loadRtf(promptDocument(paragraph)).ok());
+    const int at = int(c.text().indexOf(selected));
+    QVERIFY(at > 0);
+    c.setSelStart(at);
+    c.setSelLength(replace ? int(selected.size()) : 0);
+    QTest::keyClicks(&c, QStringLiteral("60%"));
+    const int typedAt = int(c.text().indexOf(QStringLiteral("60%")));
+    QCOMPARE(typedAt, at);
+    QTextCursor typed(c.document()->body());
+    typed.setPosition(typedAt + 1);
+    const QTextCharFormat f = typed.charFormat();
+    if (colour.isValid())
+        QCOMPARE(f.foreground().color(), colour);
+    else
+        QCOMPARE(f.foreground().style(), Qt::NoBrush);
 }
 
 void TestTextControl::headerRightTabFollowsMargin()
