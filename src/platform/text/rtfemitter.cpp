@@ -270,10 +270,15 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
-    // and a cell spans the columns between its own edges. With more edges than a table can have,
+    // and a cell spans the columns between its own edges. With more edges than the grid can have,
     // the table takes the edges of the row with the most cells, one column per cell, so no row's
     // cells run together.
-    const int textWidth = m_content.page.bodyWidth();
+    if (const Row &row = items[firstRow].row; !row.cells.empty() && !row.cells[0].empty()) {
+        const int section = row.cells[0][0].ps.section;
+        if (section > 0 && size_t(section) <= m_content.sections.size())
+            m_section = section;
+    }
+    const int textWidth = this->textWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
     std::vector<int> all;
@@ -287,7 +292,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    const bool ownEdges = int(all.size()) <= kMaxTableColumns;
+    // Each row keeps its own edges, up to as many cells as a row can have, where the grid of all
+    // of them is no larger than the largest table of as many columns.
+    const bool ownEdges =
+        int(all.size()) <= kMaxTableColumns || (int(all.size()) <= std::min(kMaxGridColumns, kMaxTableColumns * rows) &&
+                                                qint64(all.size()) * rows <= qint64(kMaxTableColumns) * kMaxTableRows);
     if (!ownEdges) {
         const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });
@@ -493,6 +502,13 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     c.movePosition(QTextCursor::NextBlock);
 }
 
+int Emitter::textWidth() const
+{
+    const SectionFormat &f =
+        m_section > 0 ? static_cast<const SectionFormat &>(m_content.sections[size_t(m_section - 1)]) : m_content;
+    return fitColumns(f.page, f.columns).width;
+}
+
 void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
 {
     bool first = true;
@@ -505,6 +521,8 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             // an empty paragraph after a table, with more paragraphs to come or starting a page of
             // its own, gets one of its own.
             const Para &para = items[i].para;
+            if (para.ps.section > 0 && size_t(para.ps.section) <= m_content.sections.size())
+                m_section = para.ps.section;
             const bool ownBlock =
                 afterTable && para.runs.empty() &&
                 ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 || para.ps.pageBreakBefore);

@@ -11,7 +11,7 @@
 namespace wp::rtf {
 namespace {
 
-constexpr int kMaxCellRight = 63360; // 44 inches
+constexpr int kMaxCellRight = 65535; // past 45 inches: other word processors write up to this
 constexpr int kMaxRowLeft = 31680;
 // The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
@@ -113,11 +113,27 @@ std::vector<int> rowEdges(const Row &row, int textWidth, int rowLeft)
         x += std::max<qint64>(w, kMinColumnWidth);
         wide.push_back(x);
     }
-    // Narrowed to the text width: what each cell has beyond the narrowest shrinks in proportion,
-    // so the row ends at the text's right edge and reads the same when written back.
+    // Narrowed to the text width, so the row ends at the text's right edge and reads the same when
+    // written back: every cell in proportion, as other word processors narrow a table too wide for
+    // its page; where that leaves a cell too narrow, what each cell has beyond the narrowest shrinks
+    // in proportion instead.
     const qint64 total = wide.back() - left;
     const qint64 least = qint64(kMinColumnWidth) * cells;
     const bool narrow = total > room && room >= least;
+    if (narrow) {
+        bool fits = true;
+        qint64 before = 0;
+        for (int i = 0; i < cells && fits; ++i) {
+            const qint64 at = (wide[size_t(i)] - left) * room / total;
+            fits = at - before >= kMinColumnWidth;
+            before = at;
+        }
+        if (fits) {
+            for (int i = 0; i < cells; ++i)
+                edges.push_back(int(left + (wide[size_t(i)] - left) * room / total));
+            return edges;
+        }
+    }
     for (int i = 0; i < cells; ++i) {
         const qint64 base = qint64(kMinColumnWidth) * (i + 1);
         const qint64 w = wide[size_t(i)] - left;

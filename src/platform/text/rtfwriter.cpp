@@ -512,7 +512,7 @@ void Writer::table(QTextTable *t)
     for (int c = 0; c < cols; ++c) {
         int w = body / std::max(cols, 1);
         if (c < constraints.size() && constraints[c].type() == QTextLength::FixedLength)
-            w = std::max(15, pxToTwips(constraints[c].rawValue()));
+            w = std::max(1, pxToTwips(constraints[c].rawValue()));
         else if (c < constraints.size() && constraints[c].type() == QTextLength::PercentageLength)
             w = std::max(15, int(body * constraints[c].rawValue() / 100));
         widths.append(w);

@@ -74,6 +74,7 @@ private slots:
     void ctrlEnterBreaksPage();
     void openedFileShowsItsStart();
     void arrowsReachTheParagraphBelowATable();
+    void sectionPagesTakeClicksAndTyping();
     void insertKeyIsReported();
     void keyCodesAndCharacters_data();
     void keyCodesAndCharacters();
@@ -785,6 +786,37 @@ void TestTextControl::openedFileShowsItsStart()
     QVERIFY(c.verticalScrollBar()->value() > 0);
     QCOMPARE(c.load(writeFile(dir, QStringLiteral("b.rtf"), pages), 0, wp::FormatRtf), 0);
     QCOMPARE(c.verticalScrollBar()->value(), 0);
+}
+
+void TestTextControl::sectionPagesTakeClicksAndTyping()
+{
+    // A portrait page, then a landscape section in two columns: the view stacks both sizes, a
+    // click on the last page lands in its section, and what is typed there stays there.
+    wp::TextControl c;
+    c.resize(700, 500);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QByteArray rtf =
+        "{\\rtf1\\ansi First page.\\par\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn15840\\pghsxn12240\\cols2 Wide";
+    for (int i = 0; i < 60; ++i)
+        rtf += " words of the wide page";
+    rtf += ".\\par}";
+    QTemporaryDir dir;
+    QCOMPARE(c.load(writeFile(dir, QStringLiteral("wide.rtf"), rtf), 0, wp::FormatRtf), 0);
+    QVERIFY(c.renderer().sectionPages());
+    QCOMPARE(c.pageCount(), 2);
+    const int wide = int(c.text().indexOf(QStringLiteral("Wide")));
+    // A selection across both sections is drawn without trouble.
+    c.setSelStart(2);
+    c.setSelLength(wide + 10);
+    QVERIFY(!c.grab().isNull());
+    c.setSelLength(0);
+    c.verticalScrollBar()->setValue(c.verticalScrollBar()->maximum());
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, QPoint(c.viewport()->width() / 2, c.viewport()->height() / 2));
+    QVERIFY2(c.selStart() > wide, qPrintable(QString::number(c.selStart())));
+    QTest::keyClicks(&c, QStringLiteral("Q"));
+    QVERIFY(c.text().indexOf(QLatin1Char('Q')) > wide);
+    QCOMPARE(c.renderer().pageOfPosition(c.selStart()), 2);
 }
 
 void TestTextControl::arrowsReachTheParagraphBelowATable()
