@@ -106,7 +106,22 @@ void emptyScratch()
     const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : files)
         QFile::remove(fi.absoluteFilePath());
-    rt::removeAbandonedScratch(dirs.tempDir, {QStringLiteral("zip"), QStringLiteral("print")});
+    rt::removeAbandonedScratch(dirs.tempDir,
+                               {QStringLiteral("zip"), QStringLiteral("print"), QStringLiteral("importplan")});
+    // The fixed staging folder of imports before they had a scratch folder of their own.
+    rt::removeAbandonedFolder(dirs.tempDir + QStringLiteral("importplan"));
+}
+
+// Removes the hidden part files that writers cut short (a kill, a crash, a power cut) left in the
+// data directory (scratch folder, backups, the plans and their archives) and beside the files
+// printed elsewhere; a part that a running copy of the program is still writing stays.
+void removeLeftParts()
+{
+    rt::removeAbandonedPartsIn(dirs.tempDir, false);
+    rt::removeAbandonedPartsIn(dirs.backupRoot, true);
+    rt::removeAbandonedPartsIn(dirs.planRoot, true);
+    rt::removeAbandonedPartsIn(dirs.mainDir, false);
+    rt::removeNotedParts();
 }
 
 // Says once, at start-up, when nothing could be saved: a write-protected data directory or
@@ -211,6 +226,7 @@ bool initApp()
     initSlots();
     // 16. The scratch folder starts empty.
     emptyScratch();
+    removeLeftParts();
     // An import that was cut short leaves its staged copy behind.
     removeImportLeftovers(dirs.planRoot, true);
     // 17. Whether anything can be saved.

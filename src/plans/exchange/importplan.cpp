@@ -14,6 +14,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/workfiles.h"
 #include "platform/zip/vbunzbas.h"
 
 #include <QAction>
@@ -369,7 +370,11 @@ void importPlan()
         return;
 
     installZipPrompter();
-    const QString scratch = core::dirs.tempDir + QStringLiteral("importplan");
+    // A scratch folder of its own, marked while the import runs: a start after a killed import
+    // removes it, and two copies importing at once do not share one.
+    const rt::ScratchFolder stage(core::dirs.tempDir, QStringLiteral("importplan"));
+    const QString scratch =
+        stage.isValid() ? stage.filePath(QStringLiteral("package")) : core::dirs.tempDir + QStringLiteral("importplan");
     QString error;
     const std::optional<PlanPackage> package = openPlanPackage(*chosen, scratch, &error);
     if (!package) {
