@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <limits>
 #include <sys/stat.h>
 
 namespace plans {
@@ -98,6 +99,10 @@ std::optional<PlanPackage> openPlanPackage(const QString &parPath, const QString
     vbzip::UnzipJob job;
     job.settings.lpszZipFN = parPath;
     job.settings.lpszExtractDir = folder;
+    // No entry is written beyond the size it declares, so how well a plan file of a usual size packs
+    // (a blank table packs a thousandfold) is no sign of harm, and our own packages import; only
+    // an entry larger than any plan file is judged by how far it grows.
+    job.limits.ratioFreeSize = qint64(32) << 20;
     vbzip::UnzipReport report;
     const int code = vbzip::unzipArchive(job, &report);
     if (unzipCode)
@@ -267,8 +272,12 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
     for (const QString &name : package.files) {
         const QString from = package.folder + name;
         const QString to = stage.filePath(name);
-        if (!vbzip::isBareEntryName(name) || !QFile::copy(from, to))
+        if (!vbzip::isBareEntryName(name))
             return failed(QStringLiteral("The file ") + name + QStringLiteral(" could not be copied into the plan."));
+        // The system's reason, such as a full disk, is said.
+        if (QFile source(from); !source.copy(to))
+            return failed(QStringLiteral("The file ") + name + QStringLiteral(" could not be copied into the plan: ") +
+                          source.errorString() + u'.');
         QFile copy(to);
         if (copy.open(QIODevice::ReadWrite)) {
             copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
