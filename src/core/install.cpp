@@ -376,6 +376,8 @@ bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, 
 
 DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
 {
+    if (QFileInfo(path).isDir())
+        return {DatabaseState::Folder, QString()};
     try {
         database.open(path);
     } catch (const db::Error &e) {
@@ -403,6 +405,22 @@ DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
                 return {DatabaseState::WrongTables, missing};
             }
         }
+        // Damaged pages pass the look at the tables and fail only at the first query that meets
+        // them: the engine's quick check finds them now.
+        QStringList found;
+        try {
+            for (const auto &row : database.rows(QStringLiteral("pragma quick_check(5)")))
+                found << row.value(0).toString();
+        } catch (const db::Error &e) {
+            // A page so damaged that the check itself stops on it.
+            if (stateOf(e) == DatabaseState::Locked)
+                throw;
+            found = QStringList{e.description()};
+        }
+        if (found != QStringList{QStringLiteral("ok")}) {
+            database.close();
+            return {DatabaseState::DamagedPages, found.join(QStringLiteral("; "))};
+        }
     } catch (const db::Error &e) {
         database.close();
         return {stateOf(e), e.description()};
@@ -428,6 +446,10 @@ QString databaseProblem(const DatabaseCheck &check, const QString &path)
         return db + QStringLiteral(" is empty: it holds none of Quorvin's tables.");
     case DatabaseState::WrongTables:
         return db + QStringLiteral(" is not Quorvin's database, or it is damaged: ") + check.detail + QLatin1Char('.');
+    case DatabaseState::DamagedPages:
+        return db + QStringLiteral(" has damaged pages (") + check.detail + QStringLiteral(").");
+    case DatabaseState::Folder:
+        return QStringLiteral("In place of the database ") + path + QStringLiteral(" there is a folder.");
     }
     return QString();
 }

@@ -40,6 +40,8 @@ enum class DatabaseState {
     NotADatabase, // damaged, or some other kind of file
     Empty,        // a database without tables, such as a file of no bytes
     WrongTables,  // tables or columns of the program are missing
+    DamagedPages, // the engine's quick check finds damaged pages
+    Folder,       // a folder has the database file's name
 };
 struct DatabaseCheck {
     DatabaseState state = DatabaseState::Ready;

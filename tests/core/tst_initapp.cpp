@@ -240,6 +240,9 @@ void TstInitApp::fatalErrors_data()
         {"another program's database", "foreign", "or it is damaged: the table \"user\" is missing.", true},
         {"a column missing", "column", "or it is damaged: the table \"plan\" has no column \"newbiz\".", true},
         {"locked by another program", "locked", "QUORVIN.MDB is locked by another program.", false},
+        {"damaged pages", "pages", "QUORVIN.MDB has damaged pages (", false},
+        {"a folder in its place", "folder", "In place of the database ", true},
+        {"a settings file of absurd size", "hugeini", "far more than settings take: it is damaged", true},
     };
     for (const auto &r : rows)
         QTest::newRow(r.tag) << r.breakage << r.fragment << r.repair;
@@ -277,6 +280,27 @@ void TstInitApp::fatalErrors()
         other->open(dbPath);
         other->exec("alter table plan drop column newbiz");
         other.reset();
+    } else if (breakage == "pages") {
+        other.emplace();
+        other->open(dbPath);
+        other->exec("create table filler (x)");
+        for (int i = 0; i < 300; ++i)
+            other->exec("insert into filler values (?)", {QByteArray(100, 'y')});
+        other.reset();
+        // A page of the table's, overwritten: the tables still look right.
+        QFile f(dbPath);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        QVERIFY(pages > 4);
+        f.seek((pages - 2) * 4096);
+        f.write(QByteArray(4096, '\xff'));
+    } else if (breakage == "folder") {
+        QFile::remove(dbPath);
+        QDir().mkpath(dbPath);
+    } else if (breakage == "hugeini") {
+        QFile ini(fx.iniPath());
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("\n" + QByteArray(rt::maxProfileFileSize, 'g'));
     } else if (breakage == "locked") {
         busyWait.emplace(300);
         other.emplace();
@@ -290,6 +314,8 @@ void TstInitApp::fatalErrors()
     // The message names the path it looked for, and the installation when that puts it right.
     const QString text = prompts.seen.constLast().text;
     QVERIFY2(text.contains(fx.root()), qPrintable(text));
+    if (breakage == "pages")
+        QVERIFY2(text.contains(QStringLiteral("sqlite3 QUORVIN.MDB .recover")), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("scripts/install")), repair);
     QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbCritical));
 }
