@@ -425,6 +425,8 @@ void TestSheetXls::wholeRowsAndColumns()
                                 [](int) { return 0; },
                                 [](int) { return QString(); },
                                 nullptr,
+                                nullptr,
+                                nullptr,
                                 nullptr};
     const Token cases[] = {
         areaToken(1, 1, kMaxRows, 2, Token::WholeColumns),
@@ -756,14 +758,14 @@ void TestSheetXls::otherWritersRecords()
 
 void TestSheetXls::unsupportedTokenBecomesError()
 {
-    // A function the library does not have (number 150 is a macro call) and an array constant.
+    // A function the library does not have (number 150 is a macro call) and an intersection.
     const QByteArray sheet = formulaRec(0, 0,
                                         QByteArray::fromHex("41"
                                                             "9600")) +
                              formulaRec(1, 0,
                                         QByteArray::fromHex("1E0100"
                                                             "1E0200"
-                                                            "10")) +
+                                                            "0F")) +
                              formulaRec(2, 0, QByteArray::fromHex("1E0300"));
     Workbook b;
     QStringList warnings;
@@ -870,6 +872,8 @@ void TestSheetXls::functionsWeLackKeepStoredValue()
                                     [](const QString &) { return 0; },
                                     [](int) { return 0; },
                                     [](int) { return QString(); },
+                                    nullptr,
+                                    nullptr,
                                     nullptr,
                                     nullptr};
         QString why;
