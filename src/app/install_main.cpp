@@ -1,6 +1,6 @@
 // quorvin-install: makes the data directory from the installation image on first use, adds to it
-// what a newer image brings or what got lost (never replacing anything), and writes the settings
-// file when it is missing.
+// what a newer image brings or what got lost, puts back library files that were changed (keeping
+// the changed copies), and writes the settings file when it is missing. Plans are never touched.
 //   quorvin-install --image DIR [--image DIR...] [--datadir DIR]
 // Without --datadir it works on the data directory the settings file names, else the default one.
 #include "core/install.h"

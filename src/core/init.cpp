@@ -10,6 +10,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/profile.h"
 #include "platform/runtime/prompts.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/workfiles.h"
 #include "settingskeys.h"
 #include "slots.h"
@@ -83,10 +84,25 @@ QString databaseAdvice(DatabaseState state)
         return QStringLiteral("Close the program that uses it and start Quorvin again.");
     case DatabaseState::CannotOpen:
         return QStringLiteral("Check that you may read and write the file and its folder.");
+    case DatabaseState::DamagedPages:
+        return QStringLiteral("Quorvin does not work with it, as every change could damage it further.  Keep a copy "
+                              "of the file, then recover what it holds with SQLite's own tool, in the data "
+                              "directory:") +
+               crlf + QStringLiteral("  sqlite3 QUORVIN.MDB .recover | sqlite3 QUORVIN-RECOVERED.MDB") + crlf +
+               QStringLiteral("and put QUORVIN-RECOVERED.MDB in its place.  Your plans' documents and worksheets "
+                              "are files of their own and are not affected.");
+    case DatabaseState::Folder:
+        return QStringLiteral("Move the folder aside and run the installation to create the database: ") +
+               installCommand();
     default:
         return QStringLiteral("Move the file aside and run the installation to create a new, empty database: ") +
                installCommand();
     }
+}
+
+QString fileSizeText(const QString &path)
+{
+    return QString::number(double(QFileInfo(path).size()) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
 }
 
 QString readIni(const QString &section, const QString &key)
@@ -106,7 +122,22 @@ void emptyScratch()
     const auto files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : files)
         QFile::remove(fi.absoluteFilePath());
-    rt::removeAbandonedScratch(dirs.tempDir, {QStringLiteral("zip"), QStringLiteral("print")});
+    rt::removeAbandonedScratch(dirs.tempDir,
+                               {QStringLiteral("zip"), QStringLiteral("print"), QStringLiteral("importplan")});
+    // The fixed staging folder of imports before they had a scratch folder of their own.
+    rt::removeAbandonedFolder(dirs.tempDir + QStringLiteral("importplan"));
+}
+
+// Removes the hidden part files that writers cut short (a kill, a crash, a power cut) left in the
+// data directory (scratch folder, backups, the plans and their archives) and beside the files
+// printed elsewhere; a part that a running copy of the program is still writing stays.
+void removeLeftParts()
+{
+    rt::removeAbandonedPartsIn(dirs.tempDir, false);
+    rt::removeAbandonedPartsIn(dirs.backupRoot, true);
+    rt::removeAbandonedPartsIn(dirs.planRoot, true);
+    rt::removeAbandonedPartsIn(dirs.mainDir, false);
+    rt::removeNotedParts();
 }
 
 // Says once, at start-up, when nothing could be saved: a write-protected data directory or
@@ -161,6 +192,19 @@ bool initApp()
     if (!QFileInfo(dirs.iniPath).isFile())
         return fatal(QStringLiteral("The settings file ") + dirs.iniPath +
                      QStringLiteral(" was not found.  Run the installation again to create it: ") + installCommand());
+    // A settings file of absurd size is damaged; reading it would only hold up the start.
+    if (rt::profileFileTooLarge(dirs.iniPath))
+        return fatal(QStringLiteral("The settings file ") + dirs.iniPath + QStringLiteral(" is ") +
+                     fileSizeText(dirs.iniPath) +
+                     QStringLiteral(", far more than settings take: it is damaged.  Move it aside and run the "
+                                    "installation again to write a new one: ") +
+                     installCommand());
+    if (const QString userFile = rt::settingsFilePath(QStringLiteral("quorvin")); rt::profileFileTooLarge(userFile))
+        rt::msgBox(QStringLiteral("Your settings file ") + userFile + QStringLiteral(" is ") + fileSizeText(userFile) +
+                       QStringLiteral(", far more than settings take: it is damaged.") + crlf + crlf +
+                       QStringLiteral("Quorvin starts with its default settings and leaves the file as it is; "
+                                      "nothing you set is kept until you move it aside."),
+                   rt::vbExclamation, QStringLiteral("Warning"));
     // Read whole: a data directory deep in the file system is longer than the classic read's limit.
     dirs.mainDir = rt::getPrivateProfileStringWhole(ini::quorvinSection, ini::maindir, QString(), dirs.iniPath);
     if (dirs.mainDir.trimmed().isEmpty())
@@ -211,6 +255,7 @@ bool initApp()
     initSlots();
     // 16. The scratch folder starts empty.
     emptyScratch();
+    removeLeftParts();
     // An import that was cut short leaves its staged copy behind.
     removeImportLeftovers(dirs.planRoot, true);
     // 17. Whether anything can be saved.

@@ -183,6 +183,70 @@ bool createDatabaseFile(const QString &path, QString *error)
 }
 
 namespace {
+
+// The name a changed library file is kept under beside the installation's copy put back:
+// "COVERE (changed copy).RTF", numbered when that is taken.
+QString changedCopyName(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString base = fi.completeBaseName();
+    const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    for (int n = 1;; ++n) {
+        const QString name =
+            base + (n == 1 ? QStringLiteral(" (changed copy)") : QStringLiteral(" (changed copy %1)").arg(n)) + suffix;
+        const QString candidate = fi.absolutePath() + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(rt::resolveCase(candidate)))
+            return candidate;
+    }
+}
+
+// Puts the installation's copy of each library file under `from`/`sub` back where `to` holds a
+// file of that name that differs from it (changed by a user or a program, or damaged); the changed
+// file is kept beside it under a name that says so. Adds "<file>, kept as <copy>" to `restored` for
+// each; `seen` holds the names an earlier image has handled already.
+bool restoreChanged(const QString &from, const QString &to, const QString &sub, QStringList *restored,
+                    QStringList *seen, QString *message)
+{
+    const QString source = from + QLatin1Char('/') + sub;
+    if (from.isEmpty() || !QFileInfo(source).isDir())
+        return true;
+    QStringList files;
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &src : files) {
+        const QString rel = QDir(from).relativeFilePath(src);
+        if (seen->contains(rel, Qt::CaseInsensitive))
+            continue;
+        seen->append(rel);
+        const QString dst = rt::resolveCase(to + QLatin1Char('/') + rel);
+        if (!QFileInfo(dst).isFile() || sameContent(src, dst))
+            continue;
+        const QString kept = changedCopyName(dst);
+        const QString part = dst + QStringLiteral(".installing");
+        QFile::remove(part);
+        bool ok = QFile::copy(src, part);
+        if (ok) {
+            QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
+            ok = QFile::rename(dst, kept);
+            if (ok && !QFile::rename(part, dst)) {
+                QFile::rename(kept, dst);
+                ok = false;
+            }
+        }
+        if (!ok) {
+            QFile::remove(part);
+            if (message)
+                *message = QStringLiteral("Could not put the installation's %1 back in place of the changed one.")
+                               .arg(QDir::toNativeSeparators(dst));
+            return false;
+        }
+        restored->append(rel + QStringLiteral(", kept as ") + QDir(to).relativeFilePath(kept));
+    }
+    return true;
+}
+
 // Copies what `to` lacks of every image's DOC folder and top files; the first image wins a name
 // two share.
 bool copyImages(const QStringList &imageDirs, const QString &to, QStringList *added, QString *message)
@@ -240,10 +304,23 @@ bool repairDataDirectory(const QStringList &imageDirs, const QString &dataDir, Q
     if (!copyImages(imageDirs, dataDir, &files, message) || !installPrograms(programs, dataDir, &files, message))
         return false;
     added << files;
-    QString text = added.isEmpty()
-                       ? dataDir + QStringLiteral(" has everything the installation brings; nothing was added.")
-                       : QStringLiteral("Repaired ") + dataDir + QStringLiteral(". Added:\n  ") +
-                             added.join(QStringLiteral("\n  "));
+    // The library is the installation's: every plan is made from it, so a changed file is put back.
+    QStringList restored, seen;
+    for (const QString &image : imageDirs)
+        if (!restoreChanged(image, dataDir, QStringLiteral("DOC"), &restored, &seen, message))
+            return false;
+    QString text;
+    if (added.isEmpty() && restored.isEmpty())
+        text = dataDir + QStringLiteral(" has everything the installation brings; nothing was added.");
+    else if (!added.isEmpty())
+        text =
+            QStringLiteral("Repaired ") + dataDir + QStringLiteral(". Added:\n  ") + added.join(QStringLiteral("\n  "));
+    else
+        text = QStringLiteral("Repaired ") + dataDir + QLatin1Char('.');
+    if (!restored.isEmpty())
+        text += QStringLiteral("\nPut back the installation's copy of these library files, which had been changed "
+                               "(each changed copy is kept beside it):\n  ") +
+                restored.join(QStringLiteral("\n  "));
     if (!note.isEmpty())
         text += QLatin1Char('\n') + note;
     if (message)
@@ -299,6 +376,8 @@ bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, 
 
 DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
 {
+    if (QFileInfo(path).isDir())
+        return {DatabaseState::Folder, QString()};
     try {
         database.open(path);
     } catch (const db::Error &e) {
@@ -326,6 +405,22 @@ DatabaseCheck openCheckedDatabase(db::Database &database, const QString &path)
                 return {DatabaseState::WrongTables, missing};
             }
         }
+        // Damaged pages pass the look at the tables and fail only at the first query that meets
+        // them: the engine's quick check finds them now.
+        QStringList found;
+        try {
+            for (const auto &row : database.rows(QStringLiteral("pragma quick_check(5)")))
+                found << row.value(0).toString();
+        } catch (const db::Error &e) {
+            // A page so damaged that the check itself stops on it.
+            if (stateOf(e) == DatabaseState::Locked)
+                throw;
+            found = QStringList{e.description()};
+        }
+        if (found != QStringList{QStringLiteral("ok")}) {
+            database.close();
+            return {DatabaseState::DamagedPages, found.join(QStringLiteral("; "))};
+        }
     } catch (const db::Error &e) {
         database.close();
         return {stateOf(e), e.description()};
@@ -351,6 +446,10 @@ QString databaseProblem(const DatabaseCheck &check, const QString &path)
         return db + QStringLiteral(" is empty: it holds none of Quorvin's tables.");
     case DatabaseState::WrongTables:
         return db + QStringLiteral(" is not Quorvin's database, or it is damaged: ") + check.detail + QLatin1Char('.');
+    case DatabaseState::DamagedPages:
+        return db + QStringLiteral(" has damaged pages (") + check.detail + QStringLiteral(").");
+    case DatabaseState::Folder:
+        return QStringLiteral("In place of the database ") + path + QStringLiteral(" there is a folder.");
     }
     return QString();
 }

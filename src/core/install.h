@@ -22,8 +22,9 @@ bool createDatabaseFile(const QString &path, QString *error);
 // PLAN/MASTER for single-user mode, PLAN/USER/MASTER, PLAN/USER/ZIPPED, BACKUP/MASTER,
 // BACKUP/USER/MASTER, TEMP), the database, and the `programs` (full paths of the installation's own
 // programs, such as the amortization utility) beside the database. On a data directory that exists
-// it adds what of these is missing and replaces nothing but a program that differs from the
-// installation's; `message` says what it added. Returns true when the directory is ready; false
+// it adds what of these is missing, replaces a program that differs from the installation's, and
+// puts back each DOC library file that differs from the image's, the changed one kept beside it as
+// "NAME (changed copy).EXT"; `message` says what it did. Returns true when the directory is ready; false
 // when it could not be made or its database is unusable.
 bool installDataDirectory(const QStringList &imageDirs, const QString &dataDir, QString *message,
                           const QStringList &programs = {});
@@ -39,6 +40,8 @@ enum class DatabaseState {
     NotADatabase, // damaged, or some other kind of file
     Empty,        // a database without tables, such as a file of no bytes
     WrongTables,  // tables or columns of the program are missing
+    DamagedPages, // the engine's quick check finds damaged pages
+    Folder,       // a folder has the database file's name
 };
 struct DatabaseCheck {
     DatabaseState state = DatabaseState::Ready;

@@ -14,11 +14,45 @@
 #include "platform/base/savefile.h"
 #include "platform/db/database.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QStatusBar>
 
 namespace core {
+
+namespace {
+
+// Typing into a window that keeps its file as it is: its status line says why nothing happens.
+class ReadOnlyTyping : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        auto *w = qobject_cast<PlanWindow *>(static_cast<QWidget *>(watched)->window());
+        if (w && w->isLoaded() && (w->editMode() == 1 || w->openedFile().heldElsewhere))
+            w->statusBar()->showMessage(readOnlyReason(*w), 15000);
+        return false;
+    }
+};
+
+void watchReadOnlyTyping()
+{
+    static bool installed = false;
+    if (installed || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    installed = true;
+    qApp->installEventFilter(new ReadOnlyTyping(qApp));
+}
+
+} // namespace
 
 void archiveSavedFile(const QString &path)
 {
@@ -48,6 +82,7 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent)
     txtSaveAs = new QLineEdit(this);
     txtSaveAs->hide();
     mnuFileRecent.append(nullptr); // items are numbered from 1
+    watchReadOnlyTyping();
     // Setting the hidden boxes does the work, as the program's windows hand data to each other.
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString &path) {
         if (m_inLoad)
@@ -57,7 +92,9 @@ PlanWindow::PlanWindow(Kind kind, QWidget *parent)
     connect(txtSaveAs, &QLineEdit::textChanged, this, [this](const QString &path) {
         if (path.isEmpty())
             return;
-        saveCopy(path);
+        // The library is never written, not even by a copy.
+        if (!isLibraryFile(path) || readyToWrite(*this, path))
+            saveCopy(path);
         txtSaveAs->blockSignals(true);
         txtSaveAs->clear();
         txtSaveAs->blockSignals(false);
@@ -95,9 +132,13 @@ PlanWindow::LoadResult PlanWindow::load(const OpenedFile &file)
         if (!drop.isEmpty())
             rt::releaseFileLock(drop);
         m_claim.lockedPath = keepsNew ? newLock : previousLock;
-        if (keepsNew)
-            stampLoadedFile(*this);
-        else if (editMode() != shownMode)
+        if (keepsNew) {
+            // What a save compares with is the file as it was read, not as it is by now: a write
+            // by another process while the checklist and the backup were made is not taken for
+            // the version this window shows.
+            m_claim.stamped = claimed.isNamed();
+            m_claim.stamp = m_claim.stamped ? m_readStamp : rt::FileStamp{};
+        } else if (editMode() != shownMode)
             setEditMode(shownMode); // the file still shown stays as it was shown
     }
     m_inLoad = nested;
@@ -115,6 +156,9 @@ bool PlanWindow::runLoadSequence(const OpenedFile &file, const OpenedFile &shown
         reportTemplateError(file, e);
         made = false;
     }
+    // Stamped before it is read: should another process write the file in between, a save here
+    // asks rather than taking their version for the one read.
+    m_readStamp = made && file.isNamed() ? rt::stampOf(rt::resolveCase(file.path)) : rt::FileStamp{};
     // A template that could not be copied has been reported by the step itself.
     const bool read = made && readFile(file);
     if (!read) {
@@ -159,7 +203,8 @@ bool PlanWindow::runLoadSequence(const OpenedFile &file, const OpenedFile &shown
 bool PlanWindow::saveLocked() const
 {
     const FileKind kind = m_file->kind;
-    return kind == FileKind::Example ||
+    // A file another process had open when it was read is theirs to write.
+    return m_file->heldElsewhere || kind == FileKind::Example ||
            ((kind == FileKind::Instructions || kind == FileKind::Introduction) && !allowSave);
 }
 

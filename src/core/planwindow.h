@@ -149,7 +149,7 @@ public:
 
     // Whether the window keeps its file as it is: Save and Save As are off. Library examples are
     // never written; instructions and introductions only where the command that opened them
-    // allowed it (allowSave).
+    // allowed it (allowSave); a file another process had open when it was read, not at all.
     virtual bool saveLocked() const;
 
 protected:
@@ -210,6 +210,7 @@ private:
     PageProps m_page;
     std::unique_ptr<OpenedFile> m_file;
     FileClaim m_claim;
+    rt::FileStamp m_readStamp; // the file as the load sequence found it just before reading it
 
     bool runLoadSequence(const OpenedFile &file, const OpenedFile &shown);
 };

@@ -138,7 +138,9 @@ void noteLoadedFile(PlanWindow &window, const OpenedFile &file)
 QString fileCaption(const OpenedFile &file)
 {
     const QString title = fileTitle(file.path);
-    return file.plan.isEmpty() ? title : file.plan + QStringLiteral(" - ") + title;
+    const QString caption = file.plan.isEmpty() ? title : file.plan + QStringLiteral(" - ") + title;
+    // Library reading is read-only by nature; any other file says so, or typing would seem lost.
+    return file.readOnly && !file.isLibraryReading() ? caption + QStringLiteral(" (Read-Only)") : caption;
 }
 
 void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveLocked)
@@ -168,6 +170,37 @@ bool isWindowsFile(const PlanWindow &window, const QString &path)
 
 } // namespace
 
+LockClaim takeLockOrAsk(const QString &onDisk, const QString &readOnlyText, rt::LockOwner *holder)
+{
+    rt::setLockUserName(session.currentUser);
+    rt::LockOwner owner;
+    if (rt::takeFileLock(onDisk, &owner))
+        return LockClaim::Taken;
+    if (holder)
+        *holder = owner;
+    if (rt::isProvenLiveLock(owner))
+        return LockClaim::HeldLive;
+    const QString where = owner.host.isEmpty()                     ? QStringLiteral("another computer")
+                          : owner.host == rt::thisLockOwner().host ? QStringLiteral("this computer")
+                                                                   : QStringLiteral("the computer ") + owner.host;
+    const int answer = rt::msgBox(
+        rt::getFileName(onDisk, true) + QStringLiteral(" is marked as being edited by ") + owner.describe() +
+            QStringLiteral(".") + crlf + crlf +
+            QStringLiteral("No copy of Quorvin holding it can be found running on ") + where +
+            QStringLiteral(": it may have ended without letting the file go (a crash, or a computer switched "
+                           "off).  If you are sure no one is editing it, you can open it anyway; any changes "
+                           "made there are then overwritten by yours.") +
+            crlf + crlf + QStringLiteral("Open it anyway?  ") + readOnlyText,
+        rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2, QStringLiteral("File In Use"));
+    if (answer != rt::vbYes)
+        return LockClaim::Declined;
+    if (rt::takeOverFileLock(onDisk, &owner))
+        return LockClaim::Taken;
+    if (holder)
+        *holder = owner;
+    return LockClaim::HeldLive;
+}
+
 QString claimFile(PlanWindow &window, OpenedFile &file)
 {
     // A window that was read-only only while another process had its file takes the next file as
@@ -177,13 +210,14 @@ QString claimFile(PlanWindow &window, OpenedFile &file)
     if (!file.isNamed() || file.readOnly || file.isLibraryReading() || window.editMode() == 1)
         return QString();
     const QString onDisk = rt::resolveCase(file.path);
-    rt::setLockUserName(session.currentUser);
     rt::LockOwner holder;
-    if (rt::takeFileLock(onDisk, &holder))
+    const LockClaim claim = takeLockOrAsk(onDisk, QStringLiteral("No opens it read-only here."), &holder);
+    if (claim == LockClaim::Taken)
         return rt::holdsFileLock(onDisk) ? onDisk : QString();
-    rt::msgBox(file.fileName + QStringLiteral(" is being edited by ") + holder.describe() + QStringLiteral(".") + crlf +
-                   crlf + QStringLiteral("It opens read-only here."),
-               rt::vbInformation, QStringLiteral("File In Use"));
+    if (claim == LockClaim::HeldLive)
+        rt::msgBox(file.fileName + QStringLiteral(" is being edited by ") + holder.describe() + QStringLiteral(".") +
+                       crlf + crlf + QStringLiteral("It opens read-only here."),
+                   rt::vbInformation, QStringLiteral("File In Use"));
     file.readOnly = true;
     file.heldElsewhere = true;
     window.setEditMode(1);
@@ -206,12 +240,34 @@ void releaseFile(PlanWindow &window)
     claim = PlanWindow::FileClaim{};
 }
 
+bool isLibraryFile(const QString &path)
+{
+    if (dirs.docDir.trimmed().isEmpty() || path.trimmed().isEmpty())
+        return false;
+    const QString library = rt::canonicalPath(dirs.docDir);
+    // Followed through links: a link elsewhere to a library file is the library file.
+    const QString folder = QFileInfo(rt::canonicalPath(path)).absolutePath();
+    return !library.isEmpty() && (folder.compare(library, Qt::CaseInsensitive) == 0 ||
+                                  folder.startsWith(library + QLatin1Char('/'), Qt::CaseInsensitive));
+}
+
 bool readyToWrite(PlanWindow &window, const QString &path)
 {
     const bool own = isWindowsFile(window, path);
     const OpenedFile &file = window.openedFile();
     const QString onDisk = rt::resolveCase(path);
     const QString name = rt::getFileName(path, true);
+    if (isLibraryFile(path)) {
+        rt::msgBox(name +
+                       QStringLiteral(" is part of the Quorvin library, which every plan is made from, and cannot "
+                                      "be replaced.") +
+                       crlf + crlf +
+                       QStringLiteral("Use Save As to keep your changes in a file of your own, outside the library "
+                                      "folder ") +
+                       rt::parentDir(onDisk) + QLatin1Char('.'),
+                   rt::vbExclamation, QStringLiteral("Library File"));
+        return false;
+    }
     // A plan deleted meanwhile is not brought back by a save: its folders and rows stay gone.
     if (own && isFileOfDeletedPlan(file)) {
         rt::msgBox(planDeletedText(file) + name + QStringLiteral(" was not saved.") + crlf + crlf +
@@ -243,11 +299,41 @@ void noteWritten(PlanWindow &window, const QString &path)
 bool reclaimFreedFile(PlanWindow &window)
 {
     const OpenedFile &file = window.openedFile();
-    if (!window.isLoaded() || !file.heldElsewhere || !file.isNamed() || rt::otherLockHolder(rt::resolveCase(file.path)))
+    if (!window.isLoaded() || !file.isNamed())
         return false;
+    // A plan file read-only only because of the window it was opened in (Open File in an example's
+    // window) is the user's to edit: the section's own command opens it so.
+    const bool openedForReading = file.isPlanFile() && !file.heldElsewhere && window.editMode() == 1;
+    if (!openedForReading && (!file.heldElsewhere || rt::otherLockHolder(rt::resolveCase(file.path))))
+        return false;
+    if (openedForReading) {
+        window.setEditMode(0);
+        window.setEditMenusVisible(true);
+    }
     // Taken again as any open takes it: should another process have it by now, it says so.
-    return window.load(describeFile(file.path, ReadOnly::No)) == PlanWindow::LoadResult::Loaded &&
-           window.editMode() == 0;
+    const bool loaded =
+        window.load(describeFile(file.path, ReadOnly::No)) == PlanWindow::LoadResult::Loaded && window.editMode() == 0;
+    if (!loaded && openedForReading && !window.openedFile().heldElsewhere) {
+        window.setEditMode(1);
+        window.setEditMenusVisible(false);
+    }
+    return loaded;
+}
+
+QString readOnlyReason(const PlanWindow &window)
+{
+    const OpenedFile &file = window.openedFile();
+    const QString name = file.isNamed() ? file.fileName : QStringLiteral("This document");
+    if (file.heldElsewhere) {
+        if (const std::optional<rt::LockOwner> holder = rt::otherLockHolder(rt::resolveCase(file.path)))
+            return name + QStringLiteral(" is read-only here: it is being edited by ") + holder->describe() +
+                   QStringLiteral(".");
+        return name + QStringLiteral(" is read-only here: it was being edited elsewhere when it was opened.  Open "
+                                     "it again to edit it.");
+    }
+    if (file.isPlanFile())
+        return name + QStringLiteral(" is read-only in this window.  Open it from its section of the plan to edit it.");
+    return name + QStringLiteral(" is read-only: nothing typed here is kept.");
 }
 
 void reloadWindowFile(PlanWindow &window)

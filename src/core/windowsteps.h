@@ -65,6 +65,14 @@ QString fileCaption(const OpenedFile &file);
 // when the window keeps its file as it is (`saveLocked`) and otherwise left as the window set them.
 void setFileMenus(const OpenedFile &file, const FileMenuItems &items, bool saveLocked);
 
+// Takes the lock of the file `onDisk` for this process. A lock that a running copy of the program
+// is proven to hold keeps the file from us (HeldLive, with that owner in *holder). One that can be
+// proven neither live nor stale (another computer's, another program's, or a process number now
+// used by another program) is shown with who, where and since when, and the user may open the file
+// anyway, which takes the lock over; No leaves it (Declined). `readOnlyText` says what No does.
+enum class LockClaim { Taken, HeldLive, Declined };
+LockClaim takeLockOrAsk(const QString &onDisk, const QString &readOnlyText, rt::LockOwner *holder);
+
 // Taking a file for a window, so that two processes never overwrite each other's work unseen.
 // Before the window reads `file`: a window that may write it takes the file's lock, and the path
 // of the lock taken is returned ("" when none). A file that another process has open is named
@@ -77,11 +85,19 @@ void releaseFile(PlanWindow &window);
 // A window that shows its file read-only because another process had it open, opened again by the
 // user: once that process has let the file go, the window loads it again for editing (it takes no
 // changes while read-only, so nothing of the user's is lost). True when it did.
+// A plan file that the window shows read-only only because of how it was opened there (Open File
+// in a library document's window) is likewise loaded again for editing.
 bool reclaimFreedFile(PlanWindow &window);
+// Why the window, read-only, takes no typing: in words for its status line.
+QString readOnlyReason(const PlanWindow &window);
+// The file lies in the installation's library folder (DOC): examples, instructions,
+// introductions, templates and the workbooks kept there. Every plan is made from these, so no
+// window ever writes one.
+bool isLibraryFile(const QString &path);
 // Before the window writes `path` (its own file, or a copy elsewhere): false, with the user told
-// why, when the write must not happen: the file's plan was deleted, another process has the file
-// open, or (for the window's own file) someone changed it on disk since it was read and the user
-// keeps that version.
+// why, when the write must not happen: `path` is a library file, the file's plan was deleted,
+// another process has the file open, or (for the window's own file) someone changed it on disk since it was read and
+// the user keeps that version.
 bool readyToWrite(PlanWindow &window, const QString &path);
 // After the window wrote `path`: when it is the window's own file, what is on disk now is what
 // the window holds.

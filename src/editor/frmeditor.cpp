@@ -439,7 +439,7 @@ void frmEditor::applyStates()
         const QString k = QString::fromLatin1(key);
         toolbarButton(k)->setEnabled(!readOnly);
     }
-    const bool saveOn = readOnly ? allowSave : (isNamed() || allowSave);
+    const bool saveOn = readOnly ? allowSave && !openedFile().heldElsewhere : (isNamed() || allowSave);
     menuItem(QStringLiteral("mnuFileSave"))->setEnabled(saveOn);
     menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(saveOn);
     menuItem(QStringLiteral("mnuEditCut"))->setEnabled(!readOnly);
@@ -663,6 +663,10 @@ void frmEditor::saveProc(bool &ok)
         TextControl1->setFocus();
         return;
     }
+    // A file another process has open: who has it is said.
+    if (openedFile().heldElsewhere &&
+        core::isHeldElsewhere(path, QStringLiteral("It was not saved."), QStringLiteral("File In Use")))
+        return;
     // Library documents opened for reading are never written.
     if (saveLocked() || (editMode() == 1 && !allowSave)) {
         rt::msgBox(path + QStringLiteral(" is read-only and was not saved."));

@@ -6,6 +6,7 @@
 #include "core/planwindow.h"
 #include "core/services.h"
 #include "core/slots.h"
+#include "core/windowsteps.h"
 #include "finance/statements/allbuilders.h"
 #include "finance/wizarddata.h"
 #include "finance/wizardsequence.h"
@@ -151,6 +152,7 @@ frmWizard::frmWizard(const QString &path, bool newBiz, QWidget *parent)
 frmWizard::~frmWizard()
 {
     setWaitCursor(false);
+    releaseWorkbook();
     // The builders hold the workbook; they go first.
     m_data.reset();
 }
@@ -223,6 +225,12 @@ void frmWizard::loadLinkedWorkbook()
 {
     for (QPushButton *b : {cmdBack, cmdNext, cmdCancel})
         b->setEnabled(false);
+    // Answers that could not be saved are not asked for: a workbook another copy has open is said
+    // at once.
+    if (!claimWorkbook()) {
+        end(false);
+        return;
+    }
     // A plan without its workbook yet gets a copy of the template, as opening it would.
     if (!rt::fileExists(rt::resolveCase(m_path))) {
         try {
@@ -237,6 +245,8 @@ void frmWizard::loadLinkedWorkbook()
         }
     }
     m_path = rt::resolveCase(m_path);
+    // Stamped before it is read: Finish compares the disk with the workbook the answers came from.
+    m_loadedStamp = rt::stampOf(m_path);
     try {
         m_book->read(m_path);
     } catch (const sheet::SheetError &e) {
@@ -387,6 +397,7 @@ void frmWizard::closeEvent(QCloseEvent *event)
     }
     if (m_state != State::Ended) {
         m_state = State::Ended;
+        releaseWorkbook();
         emit ended(false);
     }
     setWaitCursor(false);
@@ -394,8 +405,51 @@ void frmWizard::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool frmWizard::claimWorkbook()
+{
+    const QString onDisk = rt::resolveCase(m_path);
+    rt::LockOwner holder;
+    const core::LockClaim claim =
+        core::takeLockOrAsk(onDisk, QStringLiteral("No leaves the wizard without changing it."), &holder);
+    if (claim == core::LockClaim::Declined)
+        return false;
+    if (claim == core::LockClaim::HeldLive) {
+        rt::msgBox(rt::getFileName(m_path, true) + QStringLiteral(" is being edited by ") + holder.describe() +
+                       QStringLiteral(".") + core::crlf + core::crlf +
+                       QStringLiteral("The Chart of Accounts Wizard cannot change it now.  Run it again once the "
+                                      "workbook is closed there."),
+                   rt::vbExclamation, kCaption);
+        return false;
+    }
+    m_lockedPath = rt::holdsFileLock(onDisk) ? onDisk : QString();
+    return true;
+}
+
+void frmWizard::releaseWorkbook()
+{
+    if (!m_lockedPath.isEmpty())
+        rt::releaseFileLock(m_lockedPath);
+    m_lockedPath.clear();
+}
+
+bool frmWizard::workbookUnchangedOrReplace()
+{
+    // Only what it holds counts: a copy of the same bytes written again has nothing to lose.
+    const rt::FileStamp now = rt::stampOf(m_path);
+    if (!now.exists || (now.size == m_loadedStamp.size && now.hash == m_loadedStamp.hash))
+        return true;
+    return rt::msgBox(rt::getFileName(m_path, true) +
+                          QStringLiteral(" has been changed by someone else since the wizard loaded it.") + core::crlf +
+                          core::crlf + QStringLiteral("Replace it with the workbook built from your answers?"),
+                      rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2,
+                      QStringLiteral("File Changed")) == rt::vbYes;
+}
+
 void frmWizard::end(bool saved)
 {
+    // A saved workbook keeps its lock until its window has taken it (finish lets go then).
+    if (!saved)
+        releaseWorkbook();
     Timer1->stop();
     m_state = State::Ended;
     m_busy = false;
@@ -439,6 +493,12 @@ void frmWizard::finish()
              QStringLiteral(". The workbook file was not changed."));
         return;
     }
+    // Someone wrote it meanwhile (another program, a copy that does not see our lock): their
+    // workbook is not replaced unasked.
+    if (!workbookUnchangedOrReplace()) {
+        end(false);
+        return;
+    }
     // The file is written whole or not at all: a failed write leaves the saved workbook as it was.
     try {
         m_book->write(m_path, sheet::FileVts);
@@ -455,6 +515,7 @@ void frmWizard::finish()
         rt::reportError(e.number(), e.description(), QStringLiteral("saveProc"));
     }
     const QString path = m_path;
+    const QPointer<frmWizard> self(this);
     end(true);
     // The workbook opens again on the saved file, maximized, as the workbook command opens it.
     const int slot =
@@ -465,6 +526,8 @@ void frmWizard::finish()
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
         w->checklastsheet = true;
     }
+    if (self)
+        releaseWorkbook();
 }
 
 } // namespace wizard

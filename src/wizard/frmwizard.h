@@ -5,6 +5,8 @@
 // the builders rebuild the workbook, saves it and asks the core to open it again. Cancel and the
 // close box write nothing.
 
+#include "platform/runtime/lockfile.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -125,7 +127,15 @@ private:
     // Shows a failure in the program's words and ends the run without writing.
     void fail(const QString &text);
 
+    // The wizard holds the workbook's lock from loading to the end of the run, as a window does.
+    bool claimWorkbook();
+    void releaseWorkbook();
+    // The workbook on disk is still the one loaded, or the user chose to replace it.
+    bool workbookUnchangedOrReplace();
+
     QString m_path;
+    QString m_lockedPath; // the lock taken on the workbook; empty when none is held
+    rt::FileStamp m_loadedStamp;
     bool m_newBiz;
     std::unique_ptr<sheet::Workbook> m_book;
     std::unique_ptr<WizardData> m_data;

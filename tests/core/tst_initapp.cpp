@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <optional>
 #include <unistd.h>
@@ -27,6 +29,7 @@ private slots:
     void options();
     void scratchFolderEmptied();
     void killedRunsScratchFoldersRemoved();
+    void killedWritersLeaveNoParts();
     void fatalErrors_data();
     void fatalErrors();
     void longDataDirectoryPath();
@@ -121,12 +124,17 @@ void TstInitApp::scratchFolderEmptied()
     fx.writeFile(QStringLiteral("data/quorvin/TEMP/a.rtf"), "a");
     fx.writeFile(QStringLiteral("data/quorvin/TEMP/b.xls"), "b");
     fx.writeFile(QStringLiteral("data/quorvin/TEMP/.hidden"), "h");
-    fx.writeFile(QStringLiteral("data/quorvin/TEMP/importplan/kept.rtf"), "k");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/.a.rtf.x1Y2z3"), "part");
+    // The staging folder of an import cut short, before imports had scratch folders of their own.
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/importplan/COVER.RTF"), "i");
+    fx.writeFile(QStringLiteral("data/quorvin/TEMP/mine/kept.rtf"), "k");
     QVERIFY(fx.start());
     QVERIFY(!QFile::exists(temp + QStringLiteral("a.rtf")));
     QVERIFY(!QFile::exists(temp + QStringLiteral("b.xls")));
     QVERIFY(QFile::exists(temp + QStringLiteral(".hidden")));
-    QVERIFY(QFile::exists(temp + QStringLiteral("importplan/kept.rtf")));
+    QVERIFY(!QFile::exists(temp + QStringLiteral(".a.rtf.x1Y2z3")));
+    QVERIFY(!QFileInfo::exists(temp + QStringLiteral("importplan")));
+    QVERIFY(QFile::exists(temp + QStringLiteral("mine/kept.rtf")));
 }
 
 void TstInitApp::killedRunsScratchFoldersRemoved()
@@ -157,6 +165,61 @@ void TstInitApp::killedRunsScratchFoldersRemoved()
     QVERIFY(QFile::exists(running.path()));
 }
 
+// Writers killed while their part files were open (a backup, an archived version, a copy into a
+// plan, a print to a PDF beside the user's file, an import): the next start removes every part, and
+// leaves the part a running copy of the program is still writing, the lock files, and the user's
+// own hidden files.
+void TstInitApp::killedWritersLeaveNoParts()
+{
+    CoreFixture fx;
+    const QString main = fx.mainDir();
+    QTemporaryDir outside;
+    const QStringList targets{
+        main + QStringLiteral("/TEMP/plan.doc"), main + QStringLiteral("/BACKUP/USER/P1/COVER.RTF"),
+        main + QStringLiteral("/PLAN/USER/P1/archive/COVER.RTF/20261216T014000"),
+        main + QStringLiteral("/PLAN/USER/P1/COVER.RTF"), outside.filePath(QStringLiteral("plan.pdf"))};
+    for (const QString &t : targets)
+        QVERIFY(QDir().mkpath(QFileInfo(t).absolutePath()));
+    const bool ended = killed::runChild(
+        [&] {
+            std::vector<std::unique_ptr<QTemporaryFile>> parts;
+            std::vector<rt::WorkMark> marks(targets.size());
+            for (qsizetype i = 0; i < targets.size(); ++i) {
+                rt::notePartTarget(targets[i]);
+                parts.push_back(rt::createPartFile(targets[i], marks[size_t(i)]));
+                parts.back()->write("half");
+                parts.back()->flush();
+            }
+            const rt::ScratchFolder import(main + QStringLiteral("/TEMP"), QStringLiteral("importplan"));
+            writeAll(import.filePath(QStringLiteral("package/COVER.RTF")), "half");
+            ::sleep(60);
+            return true;
+        },
+        700 * 1000);
+    QVERIFY(!ended);
+    const auto partsOf = [](const QString &target) {
+        const QFileInfo fi(target);
+        return QDir(fi.absolutePath())
+            .entryList({QStringLiteral(".") + fi.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const QString &t : targets)
+        QCOMPARE(partsOf(t).size(), 1);
+    // Another copy is writing a backup now; the plan has its lock and the user a hidden file.
+    rt::WorkMark running;
+    const auto runningPart = rt::createPartFile(main + QStringLiteral("/BACKUP/USER/P1/ORGN.RTF"), running);
+    QVERIFY(running.isHeld());
+    fx.writeFile(QStringLiteral("data/quorvin/PLAN/USER/P1/.~lock.COVER.RTF#host.123456"), "x");
+    fx.writeFile(QStringLiteral("data/quorvin/PLAN/USER/P1/.profile"), "mine");
+
+    QVERIFY(fx.start());
+    for (const QString &t : targets)
+        QVERIFY2(partsOf(t).isEmpty(), qPrintable(t));
+    QVERIFY(QDir(main + QStringLiteral("/TEMP")).entryList({QStringLiteral("importplan*")}, QDir::Dirs).isEmpty());
+    QVERIFY(QFile::exists(runningPart->fileName()));
+    QVERIFY(QFile::exists(main + QStringLiteral("/PLAN/USER/P1/.~lock.COVER.RTF#host.123456")));
+    QVERIFY(QFile::exists(main + QStringLiteral("/PLAN/USER/P1/.profile")));
+}
+
 void TstInitApp::fatalErrors_data()
 {
     QTest::addColumn<QString>("breakage");
@@ -177,6 +240,9 @@ void TstInitApp::fatalErrors_data()
         {"another program's database", "foreign", "or it is damaged: the table \"user\" is missing.", true},
         {"a column missing", "column", "or it is damaged: the table \"plan\" has no column \"newbiz\".", true},
         {"locked by another program", "locked", "QUORVIN.MDB is locked by another program.", false},
+        {"damaged pages", "pages", "QUORVIN.MDB has damaged pages (", false},
+        {"a folder in its place", "folder", "In place of the database ", true},
+        {"a settings file of absurd size", "hugeini", "far more than settings take: it is damaged", true},
     };
     for (const auto &r : rows)
         QTest::newRow(r.tag) << r.breakage << r.fragment << r.repair;
@@ -214,6 +280,27 @@ void TstInitApp::fatalErrors()
         other->open(dbPath);
         other->exec("alter table plan drop column newbiz");
         other.reset();
+    } else if (breakage == "pages") {
+        other.emplace();
+        other->open(dbPath);
+        other->exec("create table filler (x)");
+        for (int i = 0; i < 300; ++i)
+            other->exec("insert into filler values (?)", {QByteArray(100, 'y')});
+        other.reset();
+        // A page of the table's, overwritten: the tables still look right.
+        QFile f(dbPath);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        QVERIFY(pages > 4);
+        f.seek((pages - 2) * 4096);
+        f.write(QByteArray(4096, '\xff'));
+    } else if (breakage == "folder") {
+        QFile::remove(dbPath);
+        QDir().mkpath(dbPath);
+    } else if (breakage == "hugeini") {
+        QFile ini(fx.iniPath());
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("\n" + QByteArray(rt::maxProfileFileSize, 'g'));
     } else if (breakage == "locked") {
         busyWait.emplace(300);
         other.emplace();
@@ -227,6 +314,8 @@ void TstInitApp::fatalErrors()
     // The message names the path it looked for, and the installation when that puts it right.
     const QString text = prompts.seen.constLast().text;
     QVERIFY2(text.contains(fx.root()), qPrintable(text));
+    if (breakage == "pages")
+        QVERIFY2(text.contains(QStringLiteral("sqlite3 QUORVIN.MDB .recover")), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("scripts/install")), repair);
     QCOMPARE(prompts.seen.constLast().style & 0xf0, int(rt::vbCritical));
 }

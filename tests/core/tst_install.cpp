@@ -16,6 +16,7 @@ private slots:
     void repairLeavesADamagedDatabase();
     void generatedImageLaidOver();
     void programsAndTopFiles();
+    void changedLibraryPutBack();
 };
 
 void TstInstall::firstInstallThenLeftAlone()
@@ -35,16 +36,14 @@ void TstInstall::firstInstallThenLeftAlone()
     d.open(data + "/QUORVIN.MDB");
     QVERIFY(d.scalar("select count(*) from file where index_nb > 0").toInt() >= 35);
     d.close();
-    // A user's data is never overwritten: a second install leaves the folder as it is.
+    // A user's data is never overwritten: a second install leaves the plans as they are; the
+    // library is the installation's, and the one it replaces is kept.
     env.writeFile("data/quorvin/PLAN/USER/Mine/COVER.RTF", "my work");
     env.writeFile("image/DOC/COVER.RTF", "{\\rtf1 new cover}");
     QVERIFY(core::installDataDirectory(image, data, &message));
-    QFile mine(data + "/PLAN/USER/Mine/COVER.RTF");
-    QVERIFY(mine.open(QIODevice::ReadOnly));
-    QCOMPARE(mine.readAll(), QByteArray("my work"));
-    QFile doc(data + "/DOC/COVER.RTF");
-    QVERIFY(doc.open(QIODevice::ReadOnly));
-    QCOMPARE(doc.readAll(), QByteArray("{\\rtf1 cover}"));
+    QCOMPARE(readAll(data + "/PLAN/USER/Mine/COVER.RTF"), QByteArray("my work"));
+    QCOMPARE(readAll(data + "/DOC/COVER.RTF"), QByteArray("{\\rtf1 new cover}"));
+    QCOMPARE(readAll(data + "/DOC/COVER (changed copy).RTF"), QByteArray("{\\rtf1 cover}"));
     // A file where the folder should be is not taken for a data directory.
     env.writeFile("plain", "x");
     QVERIFY(!core::installDataDirectory(image, env.root() + "/plain", &message));
@@ -94,10 +93,14 @@ void TstInstall::repairAddsWhatIsMissing()
                           "  the folder TEMP\n"
                           "  the database QUORVIN.MDB\n"
                           "  DOC/NEW.RTF\n"
-                          "  DOC/pictures/LOGO.BMP");
+                          "  DOC/pictures/LOGO.BMP\n"
+                          "Put back the installation's copy of these library files, which had been changed (each "
+                          "changed copy is kept beside it):\n"
+                          "  DOC/COVER.RTF, kept as DOC/COVER (changed copy).RTF");
     QCOMPARE(readAll(data + "/DOC/NEW.RTF"), QByteArray("{\\rtf1 new}"));
     QCOMPARE(readAll(data + "/DOC/pictures/LOGO.BMP"), QByteArray("BM"));
-    QCOMPARE(readAll(data + "/DOC/COVER.RTF"), QByteArray("my own cover"));
+    QCOMPARE(readAll(data + "/DOC/COVER.RTF"), QByteArray("{\\rtf1 new cover}"));
+    QCOMPARE(readAll(data + "/DOC/COVER (changed copy).RTF"), QByteArray("my own cover"));
     QCOMPARE(readAll(data + "/DOC/lower.rtf"), QByteArray("{\\rtf1 lower}"));
     QVERIFY(!QFile::exists(data + "/DOC/LOWER.RTF"));
     QCOMPARE(readAll(data + "/PLAN/USER/Mine/COVER.RTF"), QByteArray("my work"));
@@ -109,6 +112,51 @@ void TstInstall::repairAddsWhatIsMissing()
     // Nothing left to add.
     QVERIFY(core::installDataDirectory(image, data, &message));
     QCOMPARE(message, data + " has everything the installation brings; nothing was added.");
+}
+
+// Library files changed in the data directory (an example, a template, instructions) are put back from the
+// installation; each changed copy is kept beside it, and the step says what it did. Files the installation does not
+// bring stay.
+void TstInstall::changedLibraryPutBack()
+{
+    TestEnv env;
+    const QString image = env.root() + "/image";
+    const QString data = env.root() + "/data/quorvin";
+    const QStringList library{"DOC/COVER.RTF", "DOC/COVERE.RTF", "DOC/COVERI.RTF", "DOC/INSUPE.VTS"};
+    for (const QString &f : library)
+        env.writeFile("image/" + f, "installed " + f.toUtf8());
+    env.writeFile("image/COAInstructions.htm", "help");
+    QString message;
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    env.writeFile("data/quorvin/DOC/COVERE.RTF", "the user's cover");
+    env.writeFile("data/quorvin/DOC/COVER.RTF", "the user's template");
+    env.writeFile("data/quorvin/DOC/COVERI.RTF", "the user's instructions");
+    env.writeFile("data/quorvin/COAInstructions.htm", "changed help");
+    env.writeFile("data/quorvin/DOC/MINE.RTF", "the user's own");
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    QVERIFY2(message.startsWith("Repaired " + data + ".\nPut back the installation's copy of these library files"),
+             qPrintable(message));
+    for (const char *line : {"  DOC/COVER.RTF, kept as DOC/COVER (changed copy).RTF",
+                             "  DOC/COVERE.RTF, kept as DOC/COVERE (changed copy).RTF",
+                             "  DOC/COVERI.RTF, kept as DOC/COVERI (changed copy).RTF"})
+        QVERIFY2(message.contains(QLatin1String(line)), line);
+    QVERIFY(!message.contains("INSUPE"));
+    for (const QString &f : library)
+        QCOMPARE(readAll(data + "/" + f), "installed " + f.toUtf8());
+    QCOMPARE(readAll(data + "/DOC/COVERE (changed copy).RTF"), QByteArray("the user's cover"));
+    QCOMPARE(readAll(data + "/DOC/COVER (changed copy).RTF"), QByteArray("the user's template"));
+    QCOMPARE(readAll(data + "/DOC/COVERI (changed copy).RTF"), QByteArray("the user's instructions"));
+    // The help page beside the library is the user's to edit.
+    QCOMPARE(readAll(data + "/COAInstructions.htm"), QByteArray("changed help"));
+    QCOMPARE(readAll(data + "/DOC/MINE.RTF"), QByteArray("the user's own"));
+    // Once more: nothing to do. Changed again: the first changed copy stays, the second is numbered.
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    QCOMPARE(message, data + " has everything the installation brings; nothing was added.");
+    env.writeFile("data/quorvin/DOC/COVERE.RTF", "changed again");
+    QVERIFY(core::installDataDirectory(image, data, &message));
+    QVERIFY(message.endsWith("  DOC/COVERE.RTF, kept as DOC/COVERE (changed copy 2).RTF"));
+    QCOMPARE(readAll(data + "/DOC/COVERE (changed copy).RTF"), QByteArray("the user's cover"));
+    QCOMPARE(readAll(data + "/DOC/COVERE (changed copy 2).RTF"), QByteArray("changed again"));
 }
 
 void TstInstall::programsAndTopFiles()

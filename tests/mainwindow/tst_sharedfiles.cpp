@@ -16,17 +16,21 @@
 #include "editor/frmeditor.h"
 #include "main_fixture.h"
 #include "platform/db/database.h"
+#include "platform/runtime/dialogs.h"
 #include "platform/runtime/lockfile.h"
 #include "platform/sheetview/objectlayer.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/sheetview/sheetgrid.h"
 #include "worksheets/frmnewspreadsheet.h"
+#include "worksheets/frmspreadsheet.h"
 #include "worksheets/sheettoolbars.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
 #include <unistd.h>
@@ -70,6 +74,23 @@ private:
     rt::Prompter *m_previous = nullptr;
 };
 
+// Answers every file dialog with `path`.
+rt::CommonDialogHandlers answerFileDialogs(const QString &path)
+{
+    rt::CommonDialogHandlers h;
+    h.file = [path](const rt::FileDialogRequest &) { return std::optional<QString>(path); };
+    return h;
+}
+
+QAction *saveItem(core::PlanWindow *w)
+{
+    if (auto *doc = qobject_cast<frmEditor *>(w))
+        return doc->menuItem(QStringLiteral("mnuFileSave"));
+    if (auto *book = qobject_cast<frmNewSpreadsheet *>(w))
+        return book->menuItem(QStringLiteral("mnuFileSave"));
+    return w->findChild<QAction *>(QStringLiteral("mnuFileSave"));
+}
+
 } // namespace
 
 class TstSharedFiles : public QObject {
@@ -98,6 +119,12 @@ private slots:
     void saveIntoDeletedPlan();
     void busyDatabase_data();
     void busyDatabase();
+    void saveAsOntoLibraryRefused_data();
+    void saveAsOntoLibraryRefused();
+    void unprovenLockCanBeTakenOver_data();
+    void unprovenLockCanBeTakenOver();
+    void readOnlyFromRecentOffersNoSave();
+    void planFileOpenedInExampleWindowBecomesEditable();
 
 private:
     // Opens a file of the plan in its window: the document window, or the workbook window.
@@ -645,6 +672,185 @@ void TstSharedFiles::busyDatabase()
         QCOMPARE(prompts.seen.first().style, rt::vbRetryCancel | rt::vbExclamation);
     }
     QCOMPARE(inPlan, answer == rt::vbRetry);
+}
+
+void TstSharedFiles::saveAsOntoLibraryRefused_data()
+{
+    QTest::addColumn<QString>("window"); // document, workbook, worksheet
+    QTest::addColumn<QString>("target"); // in the library folder
+    QTest::newRow("document onto an example") << "document"
+                                              << "COVERE.RTF";
+    QTest::newRow("document onto instructions") << "document"
+                                                << "COVERI.RTF";
+    QTest::newRow("document onto a template") << "document"
+                                              << "COVER.RTF";
+    QTest::newRow("workbook onto the linked workbook's template") << "workbook"
+                                                                  << "LINKED.VTS";
+    QTest::newRow("worksheet onto an example workbook") << "worksheet"
+                                                        << "INSUPE.VTS";
+    QTest::newRow("worksheet onto an Excel template") << "worksheet"
+                                                      << "BRKEVEN.XLS";
+}
+
+// Save As onto a file of the library, answered Yes to "already exists", is refused in words, whichever
+// window asks: the library, which every plan is made from, keeps its bytes.
+void TstSharedFiles::saveAsOntoLibraryRefused()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, target);
+    const QString libraryPath = core::dirs.docDir + target;
+    const QByteArray library = "the library's own";
+    writeAll(libraryPath, library);
+    ScriptedPrompter prompts;
+    core::PlanWindow *w = nullptr;
+    if (window == QLatin1String("worksheet")) {
+        core::openWorksheet(m_planDir + workbook, core::ReadOnly::No);
+        w = core::sheetWindows.value(core::sheetIndex(m_planDir + workbook)).data();
+    } else {
+        w = open(window == QLatin1String("document") ? cover : workbook);
+    }
+    QVERIFY(w);
+    change(w, QStringLiteral("the user's text"));
+    const guards::CommonDialogs dialogs(answerFileDialogs(libraryPath));
+    prompts.expectContaining(QStringLiteral("Library File"),
+                             target + QStringLiteral(" is part of the Quorvin library, which every plan is made from, "
+                                                     "and cannot be replaced."));
+    if (auto *doc = qobject_cast<frmEditor *>(w))
+        doc->mnuFileSaveAs_Click();
+    else if (auto *book = qobject_cast<frmNewSpreadsheet *>(w))
+        book->mnuFileSaveAs_Click();
+    else
+        qobject_cast<frmSpreadsheet *>(w)->mnuFileSaveAs_Click();
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(readAll(libraryPath), library);
+    // The window still holds the plan's file, unsaved.
+    QCOMPARE(w->openedFile().path, m_planDir + (window == QLatin1String("document") ? cover : workbook));
+}
+
+void TstSharedFiles::unprovenLockCanBeTakenOver_data()
+{
+    QTest::addColumn<bool>("otherComputer"); // else: this computer, a live process of another program
+    QTest::addColumn<int>("answer");
+    QTest::newRow("another computer, opened anyway") << true << int(rt::vbYes);
+    QTest::newRow("another computer, read-only") << true << int(rt::vbNo);
+    QTest::newRow("process number of another program, opened anyway") << false << int(rt::vbYes);
+    QTest::newRow("process number of another program, read-only") << false << int(rt::vbNo);
+}
+
+// A lock nobody can prove stale (a copy on a computer that crashed; a process number that another
+// program uses since a restart) is shown with who, where and since when; the user may open the
+// file anyway, which takes the lock over, or read it.
+void TstSharedFiles::unprovenLockCanBeTakenOver()
+{
+    QFETCH(bool, otherComputer);
+    QFETCH(int, answer);
+    const QString path = m_planDir + cover;
+    QProcess unrelated;
+    QString host = QStringLiteral("pc7");
+    qint64 pid = 4711;
+    if (!otherComputer) {
+        unrelated.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(unrelated.waitForStarted());
+        host = rt::thisLockOwner().host;
+        pid = unrelated.processId();
+    }
+    writeAll(
+        rt::lockFilePath(path),
+        QStringLiteral("Bob,bob,%1,15.12.2026 04:30,file:///home/bob/.config/quorvin#%2;").arg(host).arg(pid).toUtf8());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"),
+                             cover + QStringLiteral(" is marked as being edited by Bob (bob on %1, process %2) since "
+                                                    "15.12.2026 04:30.")
+                                         .arg(host)
+                                         .arg(pid),
+                             answer);
+    core::PlanWindow *w = open(cover);
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(prompts.seen.constLast().style, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2);
+    QVERIFY(prompts.seen.constLast().text.contains(otherComputer ? QStringLiteral("the computer pc7")
+                                                                 : QStringLiteral("this computer")));
+    const std::optional<rt::LockOwner> lock = rt::readLockFile(rt::lockFilePath(path));
+    QVERIFY(lock);
+    if (answer == rt::vbYes) {
+        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(lock->pid, qint64(::getpid()));
+        change(w, QStringLiteral("mine"));
+        QVERIFY(save(w));
+        QVERIFY_PROMPTS(prompts);
+        w->unload(true);
+        QVERIFY(!QFileInfo::exists(rt::lockFilePath(path)));
+    } else {
+        QCOMPARE(w->editMode(), 1);
+        QCOMPARE(lock->pid, pid);
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(" (Read-Only)")));
+    }
+    if (unrelated.state() != QProcess::NotRunning) {
+        unrelated.kill();
+        unrelated.waitForFinished();
+    }
+}
+
+// A document opened from the recent list while the other copy has it: the window is read-only,
+// says so, offers no Save (not even once the other has closed it), and typing says why nothing
+// happens.
+void TstSharedFiles::readOnlyFromRecentOffersNoSave()
+{
+    const QString path = m_planDir + cover;
+    const QByteArray before = readAll(path);
+    OtherProcess other({path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"), cover + QStringLiteral(" is being edited by Ann ("));
+    // As the recent-file items open it: editable, with saving allowed.
+    const int slot = core::services().openDocument(path, core::ReadOnly::No, true, true);
+    QVERIFY(slot > 0);
+    auto *w = qobject_cast<frmEditor *>(core::docWindows.value(slot).data());
+    QVERIFY(w);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 1);
+    QVERIFY(!saveItem(w)->isEnabled());
+    QVERIFY(!w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" (Read-Only)")));
+    w->TextControl1->setFocus();
+    QTest::keyClicks(w->TextControl1, QStringLiteral("x"));
+    QVERIFY(w->statusBar()->currentMessage().startsWith(
+        cover + QStringLiteral(" is read-only here: it is being edited by Ann (")));
+    other.close();
+    QVERIFY(!saveItem(w)->isEnabled());
+    QVERIFY(!save(w));
+    QCOMPARE(readAll(path), before);
+}
+
+// A plan file opened with File > Open File in an example's window shows read-only there, and says
+// so; the section's own command then makes that window editable.
+void TstSharedFiles::planFileOpenedInExampleWindowBecomesEditable()
+{
+    const QString example = core::dirs.docDir + QStringLiteral("COVERE.RTF");
+    writeAll(example, rtfDocument("an example"));
+    ScriptedPrompter prompts;
+    const int slot = core::services().openDocument(example, core::ReadOnly::Yes, true, false);
+    QVERIFY(slot > 0);
+    auto *w = qobject_cast<frmEditor *>(core::docWindows.value(slot).data());
+    QVERIFY(w);
+    const QString path = m_planDir + cover;
+    w->loadPath(path);
+    QCOMPARE(w->openedFile().path, path);
+    QCOMPARE(w->editMode(), 1);
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" (Read-Only)")));
+    w->TextControl1->setFocus();
+    QTest::keyClicks(w->TextControl1, QStringLiteral("x"));
+    QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("Open it from its section of the plan")));
+
+    QCOMPARE(open(cover), static_cast<core::PlanWindow *>(w));
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(w->editMode(), 0);
+    QVERIFY(!w->windowTitle().endsWith(QStringLiteral(" (Read-Only)")));
+    QVERIFY(rt::holdsFileLock(path));
+    QVERIFY(saveItem(w)->isEnabled());
+    change(w, QStringLiteral("mine"));
+    QVERIFY(save(w));
+    QVERIFY_PROMPTS(prompts);
 }
 
 QTEST_MAIN(TstSharedFiles)

@@ -92,6 +92,7 @@ private slots:
 
     void optionsDialogStates();
     void newPlanRoundTrip();
+    void wellPackedPlanImports();
     void nameInUseAsksAgain();
     void overwriteReplacesCurrentPlan();
     void overwriteWaitsForOpenWindows();
@@ -206,6 +207,29 @@ void TstImportPlan::optionsDialogStates()
     closed.show();
     closed.close();
     QVERIFY(closed.cancelled);
+}
+
+// A plan file that packs far better than 200:1 (a large blank table) is exported and imported again
+// whole: our own packages always import.
+void TstImportPlan::wellPackedPlanImports()
+{
+    const QString source =
+        m_fx->makePlan(QStringLiteral("OTHER"), QStringLiteral("Tables"), {QStringLiteral("SALES.VTS")});
+    const QByteArray blank(6 << 20, ' ');
+    spit(source + QStringLiteral("SALES.VTS"), blank);
+    const QString par = m_out + QStringLiteral("tables.par");
+    QCOMPARE(plans::writePlanProject(core::database(), source, QStringLiteral("OTHER"), QStringLiteral("Tables"), par),
+             0);
+    QVERIFY(QFileInfo(par).size() * 200 < blank.size());
+    DialogChoice choice;
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Plan Import Status"),
+                       QStringLiteral("Successfully imported plan 'Tables'.  Open it now?"), rt::vbNo);
+        runImport(par, choice);
+        QVERIFY_PROMPTS(prompts);
+    }
+    QCOMPARE(slurp(userDir() + QStringLiteral("Tables/SALES.VTS")), blank);
 }
 
 void TstImportPlan::newPlanRoundTrip()
@@ -609,7 +633,7 @@ void TstImportPlan::packageColumnsAreMatched()
              (QVector<QVariantList>{{"USER", "Odd", "mixed case", 1}}));
 }
 
-// A link put where the scratch folder goes is removed, not written through.
+// A link put where the scratch folder went is never written through.
 void TstImportPlan::scratchLinkIsNotFollowed()
 {
     const QString par = exportPlan(QStringLiteral("OTHER"), QStringLiteral("Shop"), {QStringLiteral("A.RTF")},
@@ -622,7 +646,6 @@ void TstImportPlan::scratchLinkIsNotFollowed()
     choice.cancel = true;
     runImport(par, choice);
     QCOMPARE(tree(elsewhere), QStringList{"keep.txt"});
-    QVERIFY(!QFileInfo::exists(core::dirs.tempDir + QStringLiteral("importplan")));
 }
 
 // An overwriting import killed at any point leaves the old plan or the new one, whole, and its rows;

@@ -5,6 +5,7 @@
 #include "common/access_keys.h"
 #include "common/core_fixture.h"
 #include "common/killed_child.h"
+#include "common/other_process.h"
 #include "common/scripted_prompter.h"
 #include "common/services_guard.h"
 #include "core/backups.h"
@@ -15,6 +16,7 @@
 #include "finance/wizarddata.h"
 #include "plans/archive.h"
 #include "platform/db/database.h"
+#include "platform/runtime/lockfile.h"
 #include "platform/runtime/settings.h"
 #include "platform/sheet/workbook.h"
 #include "wizard/frmbrowser.h"
@@ -92,7 +94,8 @@ public:
             return false;
         if (w->currentStep != 10 || w->progress->pbLoading->value() != 0)
             return false;
-        return QTest::qWaitFor([&] { return w->state() != frmWizard::State::Loading; }, 20000) &&
+        // A wizard that ends before its first screen goes at once.
+        return QTest::qWaitFor([&] { return !w || w->state() != frmWizard::State::Loading; }, 20000) && w &&
                w->state() == frmWizard::State::Screens;
     }
     void click(QChar c)
@@ -208,6 +211,12 @@ private slots:
     void openWorkbookWindowClosesFirst();
     void unreadableWorkbookIsReported_data();
     void unreadableWorkbookIsReported();
+    void workbookInUseIsSaidAtOnce();
+    void wizardHoldsTheWorkbook();
+    void changedWorkbookAsksBeforeFinish_data();
+    void changedWorkbookAsksBeforeFinish();
+    void lockOfAnotherComputer_data();
+    void lockOfAnotherComputer();
 };
 
 // A plan without its workbook: the template's copy is made, loaded behind the progress screen,
@@ -631,7 +640,13 @@ void TestFrmWizard::killedFinishLeavesOldOrNewWorkbook()
         return r;
     };
     const auto rowsBefore = rows();
-    const QStringList planFiles = QDir(f.planDir).entryList(QDir::Files | QDir::Hidden);
+    // The lock the wizard holds is the locks' own business (a child takes it over for its run).
+    const auto filesOfPlan = [&f] {
+        QStringList names = QDir(f.planDir).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString &n) { return n.startsWith(QLatin1String(".~lock.")); });
+        return names;
+    };
+    const QStringList planFiles = filesOfPlan();
     QJsonObject rebuilt;
     killed::killAtRandom(
         16, 20261218,
@@ -647,6 +662,8 @@ void TestFrmWizard::killedFinishLeavesOldOrNewWorkbook()
         [&] {
             // Nothing is painted in the child: painting hands work to threads it does not have.
             f.w->setUpdatesEnabled(false);
+            // The child is the copy that finishes: the wizard's hold on the workbook is its own.
+            rt::takeOverFileLock(f.path);
             f.w->cmdNext->click();
             return !f.w || f.w->state() == frmWizard::State::Ended;
         },
@@ -665,7 +682,7 @@ void TestFrmWizard::killedFinishLeavesOldOrNewWorkbook()
             QVERIFY2(stored.size() <= 1, qPrintable(where));
             for (const QString &v : stored)
                 QVERIFY2(now != old && fileBytes(versions + v) == now, qPrintable(where + QStringLiteral(": ") + v));
-            QVERIFY2(QDir(f.planDir).entryList(QDir::Files | QDir::Hidden) == planFiles, qPrintable(where));
+            QVERIFY2(filesOfPlan() == planFiles, qPrintable(where));
             QVERIFY2(rows() == rowsBefore, qPrintable(where));
         });
     // The run to its end rebuilt the workbook and stored its version.
@@ -765,6 +782,124 @@ void TestFrmWizard::unreadableWorkbookIsReported()
     QVERIFY_PROMPTS(prompts);
     QCOMPARE(fileBytes(f.path), before);
     QVERIFY(f.reopened.isEmpty());
+}
+
+// Another copy has the workbook open: the wizard says so before its first screen, makes nothing
+// (not even the workbook from its template) and ends.
+void TestFrmWizard::workbookInUseIsSaidAtOnce()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(!QFileInfo::exists(f.path));
+    OtherProcess other({f.path});
+    QVERIFY(other.tookAll());
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("Chart of Accounts Wizard"),
+                             QStringLiteral("LINKED.VTS is being edited by Ann ("));
+    QVERIFY(!f.start());
+    QTRY_VERIFY(!f.w || f.w->state() == frmWizard::State::Ended);
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.constLast().text.contains(QStringLiteral("cannot change it now")));
+    QVERIFY(!QFileInfo::exists(f.path));
+    QVERIFY(f.reopened.isEmpty());
+}
+
+// While the wizard runs it holds the workbook as a window does: the other copy cannot take it;
+// Cancel lets it go.
+void TestFrmWizard::wizardHoldsTheWorkbook()
+{
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    QVERIFY(rt::holdsFileLock(f.path));
+    {
+        OtherProcess other({f.path});
+        QVERIFY(!other.tookAll());
+    }
+    f.w->cmdCancel->click();
+    QTRY_VERIFY(!f.w || f.w->state() == frmWizard::State::Ended);
+    QVERIFY(!rt::holdsFileLock(f.path));
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(f.path)));
+    OtherProcess again({f.path});
+    QVERIFY(again.tookAll());
+}
+
+void TestFrmWizard::changedWorkbookAsksBeforeFinish_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps theirs") << int(rt::vbNo);
+    QTest::newRow("Yes writes the wizard's") << int(rt::vbYes);
+}
+
+// Someone wrote the workbook while the wizard ran (a program that does not see the lock): Finish
+// asks before it replaces it, No being the default, as the windows' save asks.
+void TestFrmWizard::changedWorkbookAsksBeforeFinish()
+{
+    QFETCH(int, answer);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.start());
+    f.addProducts({QStringLiteral("Bread")});
+    for (int i = 0; i < 9; ++i)
+        f.click('N');
+    QByteArray theirs = fileBytes(f.path);
+    theirs.append(' ');
+    {
+        QFile out(f.path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(theirs) == theirs.size());
+    }
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("File Changed"),
+                   QStringLiteral("LINKED.VTS has been changed by someone else since the wizard loaded it.\r\n\r\n"
+                                  "Replace it with the workbook built from your answers?"),
+                   answer);
+    f.w->cmdNext->click();
+    QTRY_VERIFY(!f.w || f.w->state() == frmWizard::State::Ended);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(prompts.seen.constLast().style, rt::vbYesNo | rt::vbExclamation | rt::vbDefaultButton2);
+    if (answer == rt::vbNo) {
+        QCOMPARE(fileBytes(f.path), theirs);
+        QVERIFY(f.reopened.isEmpty());
+    } else {
+        QVERIFY(fileBytes(f.path) != theirs);
+        QCOMPARE(f.reopened, QStringList{f.path});
+    }
+    QVERIFY(!QFileInfo::exists(rt::lockFilePath(f.path)));
+}
+
+void TestFrmWizard::lockOfAnotherComputer_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No: the wizard ends") << int(rt::vbNo);
+    QTest::newRow("Yes: taken over") << int(rt::vbYes);
+}
+
+// A lock left by a copy on another computer cannot be proven stale: the wizard shows who, where and
+// since when, and runs only when the user takes the workbook over.
+void TestFrmWizard::lockOfAnotherComputer()
+{
+    QFETCH(int, answer);
+    WizardFixture f;
+    QVERIFY(f.ok);
+    {
+        QFile lock(rt::lockFilePath(f.path));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("Bob,bob,pc7,15.12.2026 04:30,file:///home/bob/.config/quorvin#4711;");
+    }
+    ScriptedPrompter prompts;
+    prompts.expectContaining(QStringLiteral("File In Use"),
+                             QStringLiteral("LINKED.VTS is marked as being edited by Bob (bob on pc7, process 4711) "
+                                            "since 15.12.2026 04:30."),
+                             answer);
+    const bool started = f.start();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(prompts.seen.constLast().text.contains(QStringLiteral("the computer pc7")));
+    QCOMPARE(started, answer == rt::vbYes);
+    const std::optional<rt::LockOwner> lock = rt::readLockFile(rt::lockFilePath(f.path));
+    QVERIFY(lock);
+    QCOMPARE(lock->host == QStringLiteral("pc7"), answer == rt::vbNo);
+    if (answer == rt::vbNo)
+        QVERIFY(!QFileInfo::exists(f.path));
 }
 
 QTEST_MAIN(TestFrmWizard)

@@ -14,6 +14,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/prompts.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/workfiles.h"
 #include "platform/zip/vbunzbas.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <limits>
 #include <sys/stat.h>
 
 namespace plans {
@@ -97,6 +99,10 @@ std::optional<PlanPackage> openPlanPackage(const QString &parPath, const QString
     vbzip::UnzipJob job;
     job.settings.lpszZipFN = parPath;
     job.settings.lpszExtractDir = folder;
+    // No entry is written beyond the size it declares, so how well a plan file of a usual size packs
+    // (a blank table packs a thousandfold) is no sign of harm, and our own packages import; only
+    // an entry larger than any plan file is judged by how far it grows.
+    job.limits.ratioFreeSize = qint64(32) << 20;
     vbzip::UnzipReport report;
     const int code = vbzip::unzipArchive(job, &report);
     if (unzipCode)
@@ -266,8 +272,12 @@ bool installPlanPackage(db::Database &database, const PlanPackage &package, cons
     for (const QString &name : package.files) {
         const QString from = package.folder + name;
         const QString to = stage.filePath(name);
-        if (!vbzip::isBareEntryName(name) || !QFile::copy(from, to))
+        if (!vbzip::isBareEntryName(name))
             return failed(QStringLiteral("The file ") + name + QStringLiteral(" could not be copied into the plan."));
+        // The system's reason, such as a full disk, is said.
+        if (QFile source(from); !source.copy(to))
+            return failed(QStringLiteral("The file ") + name + QStringLiteral(" could not be copied into the plan: ") +
+                          source.errorString() + u'.');
         QFile copy(to);
         if (copy.open(QIODevice::ReadWrite)) {
             copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
@@ -369,7 +379,11 @@ void importPlan()
         return;
 
     installZipPrompter();
-    const QString scratch = core::dirs.tempDir + QStringLiteral("importplan");
+    // A scratch folder of its own, marked while the import runs: a start after a killed import
+    // removes it, and two copies importing at once do not share one.
+    const rt::ScratchFolder stage(core::dirs.tempDir, QStringLiteral("importplan"));
+    const QString scratch =
+        stage.isValid() ? stage.filePath(QStringLiteral("package")) : core::dirs.tempDir + QStringLiteral("importplan");
     QString error;
     const std::optional<PlanPackage> package = openPlanPackage(*chosen, scratch, &error);
     if (!package) {

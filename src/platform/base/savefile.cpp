@@ -1,10 +1,36 @@
 #include "savefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace rt {
 
 namespace {
+
+// The system's own reason why `path` cannot be written, where the file layer gives only its own
+// words ("Existing file … is not writable" on a read-only disk).
+QString refusedOpen(const QString &path, const QString &given)
+{
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    const QByteArray native = QFile::encodeName(folder);
+    struct statvfs vfs {};
+    if (::statvfs(native.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return QStringLiteral("the disk that holds %1 is read-only").arg(folder);
+    if (!fi.absoluteDir().exists())
+        return QStringLiteral("the folder %1 does not exist").arg(folder);
+    if (fi.isDir())
+        return QStringLiteral("%1 is a folder").arg(path);
+    if (::access(native.constData(), W_OK) != 0 && errno == EACCES)
+        return QStringLiteral("you may not write in the folder %1").arg(folder);
+    if (fi.exists() && !fi.isWritable())
+        return QStringLiteral("the file is write-protected");
+    return given;
+}
 
 bool writeThrough(const QString &path, const std::function<bool(QIODevice *, QString *)> &write, QString *error,
                   QIODevice::OpenMode mode)
@@ -12,7 +38,7 @@ bool writeThrough(const QString &path, const std::function<bool(QIODevice *, QSt
     QSaveFile file(path);
     QString reason;
     if (!file.open(mode)) {
-        reason = file.errorString();
+        reason = refusedOpen(path, file.errorString());
     } else if (!write(&file, &reason)) {
         if (file.error() != QFileDevice::NoError)
             reason = file.errorString();

@@ -148,6 +148,18 @@ bool processRunning(qint64 pid)
     return true;
 }
 
+// The name the system gives process `pid` (its program's, cut to 15 characters); empty when it
+// cannot be read.
+QByteArray processName(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray line = stat.read(512);
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    return open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QByteArray();
+}
+
 // Writes our lock whole under a scratch name and links it into place: the lock appears complete
 // or not at all, and never replaces another's. Both are made as any new file is, readable by others
 // as far as the user's file-creation mask lets them: another account sharing the folder reads who
@@ -265,6 +277,24 @@ bool isStaleLock(const LockOwner &owner)
 {
     // Only a process of this computer can be looked for; another program's lock names none.
     return owner.pid > 0 && owner.host == QSysInfo::machineHostName() && !processRunning(owner.pid);
+}
+
+bool isProvenLiveLock(const LockOwner &owner)
+{
+    if (owner.pid <= 0 || owner.host != QSysInfo::machineHostName() || !processRunning(owner.pid))
+        return false;
+    // Where the system says nothing of its processes, a running one is taken for ours.
+    const QByteArray theirs = processName(owner.pid);
+    return theirs.isEmpty() || theirs == processName(qint64(::getpid()));
+}
+
+bool takeOverFileLock(const QString &path, LockOwner *holder)
+{
+    const QString lockPath = lockFilePath(path);
+    const std::optional<LockOwner> owner = readLockFile(lockPath);
+    if (owner && !isOwnLock(*owner))
+        QFile::remove(lockPath);
+    return takeFileLock(path, holder);
 }
 
 bool takeFileLock(const QString &path, LockOwner *holder)

@@ -44,10 +44,19 @@ bool isOwnLock(const LockOwner &owner);
 // The lock names a process of this computer that is no longer running.
 bool isStaleLock(const LockOwner &owner);
 
+// The lock names a copy of this program that is running on this computer now: the process it
+// names is alive and is this program. A lock of another computer, of another program, or naming a
+// process number that another program now uses (after a restart) cannot be proven live, nor stale.
+bool isProvenLiveLock(const LockOwner &owner);
+
 // Takes the lock of `path` for this process (or counts one more holder when it has it). False when
 // another live owner has it, with that owner in *holder. A lock that cannot be written (a folder
 // that takes no files) is not held, and true is returned: the file still opens for editing.
 bool takeFileLock(const QString &path, LockOwner *holder = nullptr);
+// Takes the lock of `path` over from the owner it names now (the user chose to, having been shown
+// who): it is removed and taken as takeFileLock takes it. False, with the owner in *holder, when
+// another took it meanwhile.
+bool takeOverFileLock(const QString &path, LockOwner *holder = nullptr);
 // This process holds the lock of `path` (takeFileLock wrote or counted it).
 bool holdsFileLock(const QString &path);
 // Lets go of one hold on the lock of `path`; the last removes the lock file, if it is still ours.

@@ -67,6 +67,8 @@ PdfOutput::PdfOutput(QPrinter *printer) : m_printer(printer)
     if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
         return;
     m_target = m_printer->outputFileName();
+    // Noted first: a job killed while writing leaves a part that the next start can find.
+    notePartTarget(m_target);
     m_part = createPartFile(m_target, m_mark);
     if (m_part->isOpen()) {
         m_part->close();

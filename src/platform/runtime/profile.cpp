@@ -3,8 +3,11 @@
 #include "platform/base/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace rt {
 
@@ -49,11 +52,16 @@ ProfileFile::ProfileFile(const QString &path, Mode mode) : m_path(path), m_mode(
 bool ProfileFile::load()
 {
     m_lines.clear();
+    m_tooLarge = false;
     QFile f(m_path);
     if (!f.exists())
         return true;
     if (!f.open(QIODevice::ReadOnly))
         return false;
+    if (f.size() > maxProfileFileSize) {
+        m_tooLarge = true;
+        return false;
+    }
     QString text = QString::fromUtf8(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -148,6 +156,67 @@ QStringList ProfileFile::sections() const
     return out;
 }
 
+namespace {
+
+// What tells one state of a file from another: a rename into place gives a new file, a write in
+// place a new time.
+struct FileIdentity {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity identityOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino),
+            quint64(st.st_dev)};
+}
+
+struct CachedProfile {
+    FileIdentity identity;
+    std::shared_ptr<const ProfileFile> file;
+};
+
+QHash<QString, CachedProfile> &profileCache()
+{
+    static QHash<QString, CachedProfile> cache;
+    return cache;
+}
+
+QString cacheKey(const QString &path, ProfileFile::Mode mode)
+{
+    return QString::number(int(mode)) + u'|' + path;
+}
+
+} // namespace
+
+bool profileFileTooLarge(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > maxProfileFileSize;
+}
+
+std::shared_ptr<const ProfileFile> readProfileFile(const QString &path, ProfileFile::Mode mode)
+{
+    const FileIdentity identity = identityOf(path);
+    CachedProfile &cached = profileCache()[cacheKey(path, mode)];
+    if (cached.file && cached.identity == identity)
+        return cached.file;
+    auto file = std::make_shared<ProfileFile>(path, mode);
+    if (!file->load()) {
+        profileCache().remove(cacheKey(path, mode));
+        return nullptr;
+    }
+    cached = {identity, file};
+    return file;
+}
+
 QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
                                 const QString &path)
 {
@@ -157,8 +226,8 @@ QString getPrivateProfileString(const QString &section, const QString &key, cons
 QString getPrivateProfileStringWhole(const QString &section, const QString &key, const QString &defaultValue,
                                      const QString &path)
 {
-    ProfileFile f(path);
-    return f.load() ? f.value(section, key, defaultValue) : defaultValue;
+    const std::shared_ptr<const ProfileFile> f = readProfileFile(path, ProfileFile::Classic);
+    return f ? f->value(section, key, defaultValue) : defaultValue;
 }
 
 bool writePrivateProfileString(const QString &section, const QString &key, const QString &value, const QString &path)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace rt {
@@ -15,7 +16,10 @@ public:
     // Verbatim: values read exactly as written after the "=" (the per-user store).
     enum Mode { Classic, Verbatim };
     explicit ProfileFile(const QString &path, Mode mode = Classic);
-    bool load(); // false when the file cannot be read (a missing file loads empty)
+    // False when the file cannot be read (a missing file loads empty) or is larger than any
+    // settings file can be (tooLarge): such a file is damaged, and is neither read nor written.
+    bool load();
+    bool tooLarge() const { return m_tooLarge; }
     bool save(); // atomic; false on failure
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
@@ -28,7 +32,17 @@ private:
     QString m_path;
     Mode m_mode;
     QStringList m_lines;
+    bool m_tooLarge = false;
 };
+
+// The largest settings file read: beyond it a file holds more than settings ever take.
+constexpr qint64 maxProfileFileSize = qint64(4) << 20;
+// The file at `path` is there and larger than a settings file can be.
+bool profileFileTooLarge(const QString &path);
+// The file at `path` as last read, read again only when it changed on disk since (another copy of
+// the program wrote it): look-ups do not read the whole file each time. Null when it cannot be
+// read or is too large.
+std::shared_ptr<const ProfileFile> readProfileFile(const QString &path, ProfileFile::Mode mode);
 
 // GetPrivateProfileString with a 128-character buffer: at most 127 characters come back.
 QString getPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,

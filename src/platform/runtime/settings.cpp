@@ -14,10 +14,8 @@ QString settingsFilePath(const QString &app)
 
 QString getSetting(const QString &app, const QString &section, const QString &key, const QString &defaultValue)
 {
-    ProfileFile f(settingsFilePath(app), ProfileFile::Verbatim);
-    if (!f.load())
-        return defaultValue;
-    return f.value(section, key, defaultValue);
+    const std::shared_ptr<const ProfileFile> f = readProfileFile(settingsFilePath(app), ProfileFile::Verbatim);
+    return f ? f->value(section, key, defaultValue) : defaultValue;
 }
 
 bool saveSetting(const QString &app, const QString &section, const QString &key, const QString &value)

@@ -1,5 +1,8 @@
 #include "workfiles.h"
 
+#include "folders.h"
+#include "platform/base/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +188,98 @@ int removeAbandonedParts(const QString &target)
     const QRegularExpression name(QStringLiteral("\\A\\.") + QRegularExpression::escape(fi.fileName()) +
                                   QStringLiteral("\\.") + kUnique + QStringLiteral("\\z"));
     return removeMatching(fi.absolutePath(), name, false);
+}
+
+int removeAbandonedPartsIn(const QString &folder, bool deep)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    // Lock files and their marks (".~lock.…") are the locks' own business, whatever their end.
+    static const QRegularExpression part(QStringLiteral("\\A\\.(?!~lock\\.).+\\.") + kUnique + QStringLiteral("\\z"));
+    int removed = removeMatching(folder, part, false);
+    if (!deep)
+        return removed;
+    const auto folders =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &fi : folders)
+        removed += removeAbandonedPartsIn(fi.absoluteFilePath(), true);
+    return removed;
+}
+
+bool removeAbandonedFolder(const QString &path)
+{
+    return !path.isEmpty() && removeIfAbandoned(QDir::cleanPath(path), true);
+}
+
+namespace {
+
+QString notedPartsPath()
+{
+    return windowsDirectory() + QStringLiteral("/.partfiles");
+}
+
+QStringList notedTargets()
+{
+    QFile f(notedPartsPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // A list that grew beyond reason is not ours to trust whole: its first lines do.
+    QStringList out;
+    for (const QByteArray &line : f.read(1 << 20).split('\n'))
+        if (!line.trimmed().isEmpty())
+            out << QFile::decodeName(line);
+    out.removeDuplicates();
+    return out;
+}
+
+bool hasParts(const QString &target)
+{
+    const QFileInfo fi(target);
+    const QRegularExpression name(QStringLiteral("\\A\\.") + QRegularExpression::escape(fi.fileName()) +
+                                  QStringLiteral("\\.") + kUnique + QStringLiteral("\\z"));
+    const auto entries = QDir(fi.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (name.match(entry).hasMatch())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void notePartTarget(const QString &target)
+{
+    const QString path = QFileInfo(target).absoluteFilePath();
+    if (path.isEmpty() || path.contains(QLatin1Char('\n')) || notedTargets().contains(path))
+        return;
+    QDir().mkpath(windowsDirectory());
+    // Appended in one write: two copies noting at once each keep their line.
+    const int fd = ::open(QFile::encodeName(notedPartsPath()).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray line = QFile::encodeName(path) + '\n';
+    (void)!::write(fd, line.constData(), size_t(line.size()));
+    ::close(fd);
+}
+
+int removeNotedParts()
+{
+    const QStringList targets = notedTargets();
+    if (targets.isEmpty())
+        return 0;
+    int removed = 0;
+    QStringList kept;
+    for (const QString &target : targets) {
+        removed += removeAbandonedParts(target);
+        // A job still running elsewhere keeps its part, and its note for the start after it.
+        if (hasParts(target))
+            kept << target;
+    }
+    if (kept.isEmpty())
+        QFile::remove(notedPartsPath());
+    else if (kept.size() < targets.size())
+        writeFileAtomically(notedPartsPath(), QFile::encodeName(kept.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+    return removed;
 }
 
 bool renameIntoPlace(const QString &part, const QString &target, QString *error)

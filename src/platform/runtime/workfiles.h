@@ -68,6 +68,22 @@ std::unique_ptr<QTemporaryFile> createPartFile(const QString &target, WorkMark &
 // running process marks. Returns how many were removed.
 int removeAbandonedParts(const QString &target);
 
+// Removes the part files ".<name>.XXXXXX" in `folder`, and with `deep` in every folder below it
+// (links not followed), that belong to this user and that no running process marks: what writers
+// cut short left there. Returns how many were removed.
+int removeAbandonedPartsIn(const QString &folder, bool deep);
+// Removes the folder `path` with everything in it when it belongs to this user and no running
+// process marks it.
+bool removeAbandonedFolder(const QString &path);
+
+// A job about to write a part file beside `target` outside the program's own folders (a PDF beside
+// the user's file) notes where, in the settings folder, so that a start after the job was cut
+// short finds it (removeNotedParts).
+void notePartTarget(const QString &target);
+// Removes what jobs cut short left beside the noted targets; a target whose parts are all gone is
+// no longer noted. Returns how many part files were removed.
+int removeNotedParts();
+
 // Puts a part file in `target`'s place in one rename, keeping the old file's permissions (or
 // giving those a new file of this user gets). False with the system's reason in *error.
 bool renameIntoPlace(const QString &part, const QString &target, QString *error);

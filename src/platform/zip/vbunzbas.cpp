@@ -208,7 +208,7 @@ int checkEntries(const UnzipLimits &limits, zip_t *archive, QList<Entry> *entrie
             return refuse(
                 PK_BADERR,
                 QStringLiteral("its entries are too large (%1 unpacks to more than allowed)").arg(shownName(name)));
-        if (size > (qint64(1) << 20) && size / qMax<qint64>(stored, 1) > limits.maxRatio)
+        if (size > limits.ratioFreeSize && size / qMax<qint64>(stored, 1) > limits.maxRatio)
             return refuse(PK_BADERR, QStringLiteral("its entries are too large (%1 would grow more than %2 times)")
                                          .arg(shownName(name))
                                          .arg(limits.maxRatio));

@@ -22,8 +22,9 @@ struct UnzipLimits {
     int maxEntries = 10000;
     qint64 maxEntrySize = qint64(512) << 20;
     qint64 maxTotalSize = qint64(2) << 30;
-    // Entries larger than 1 MiB may not expand more than this many times their stored size.
+    // Entries larger than ratioFreeSize may not expand more than maxRatio times their stored size.
     qint64 maxRatio = 200;
+    qint64 ratioFreeSize = qint64(1) << 20;
 };
 
 // One archive to extract or list, built by the caller and handed over whole; nothing carries over

@@ -18,6 +18,8 @@ private slots:
     void truth_data();
     void truth();
     void perUserSettings();
+    void readOnceUntilChanged();
+    void absurdSizeIsNotRead();
 };
 
 void TstProfile::reads_data()
@@ -157,6 +159,42 @@ void TstProfile::perUserSettings()
     QCOMPARE(rt::getSetting("quorvin", "dialog", "exportdialog", "True"), QStringLiteral("True"));
     QVERIFY(rt::saveSetting("quorvin", "settings", "editorpath", ""));
     QCOMPARE(rt::getSetting("quorvin", "settings", "editorpath", "x"), QString());
+}
+
+// Look-ups share one reading of the file; a change on disk (another copy wrote it) is read again.
+void TstProfile::readOnceUntilChanged()
+{
+    TestEnv env;
+    const QString ini = env.root() + "/QUORVIN.INI";
+    env.writeFile("QUORVIN.INI", "[quorvin]\nmaindir=/data/one\n");
+    const auto first = rt::readProfileFile(ini, rt::ProfileFile::Classic);
+    QVERIFY(first);
+    QCOMPARE(rt::readProfileFile(ini, rt::ProfileFile::Classic), first);
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", ini), QStringLiteral("/data/one"));
+    // Written in place, one byte longer; then through our own atomic write.
+    env.writeFile("QUORVIN.INI", "[quorvin]\nmaindir=/data/two2\n");
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", ini), QStringLiteral("/data/two2"));
+    QVERIFY(rt::writePrivateProfileString("quorvin", "maindir", "/data/3", ini));
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "", ini), QStringLiteral("/data/3"));
+    QVERIFY(QFile::remove(ini));
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "gone", ini), QStringLiteral("gone"));
+}
+
+// A settings file far larger than settings take (valid lines, then garbage) is damaged: it is not
+// read (defaults come back at once) and never written over.
+void TstProfile::absurdSizeIsNotRead()
+{
+    TestEnv env;
+    const QString ini = env.root() + "/QUORVIN.INI";
+    const QByteArray bytes = "[quorvin]\nmaindir=/data\n" + QByteArray(rt::maxProfileFileSize, 'g');
+    env.writeFile("QUORVIN.INI", bytes);
+    QVERIFY(rt::profileFileTooLarge(ini));
+    QVERIFY(!rt::readProfileFile(ini, rt::ProfileFile::Classic));
+    QCOMPARE(rt::getPrivateProfileString("quorvin", "maindir", "none", ini), QStringLiteral("none"));
+    QVERIFY(!rt::writePrivateProfileString("quorvin", "maindir", "/other", ini));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.size(), bytes.size());
 }
 
 QTEST_GUILESS_MAIN(TstProfile)
