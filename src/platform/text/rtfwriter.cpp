@@ -95,7 +95,7 @@ private:
     void frame(QTextFrame *f, bool inTable);
     void table(QTextTable *t);
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
-    void binary(const QByteArray &bytes);
+    void hexLines(const QByteArray &bytes);
     void story(const QTextDocument *doc);
     bool startsSection(const QTextBlock &b) const
     {
@@ -375,7 +375,7 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
         m_out += "{\\pict" + kept;
         word("picwgoal", pxToTwips(f.width()));
         word("pichgoal", pxToTwips(f.height()));
-        binary(m_doc.pictureBytes(name));
+        hexLines(m_doc.pictureBytes(name));
         m_out += '}';
         return;
     }
@@ -396,17 +396,18 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     word("pich", image.height());
     word("picwgoal", wTw);
     word("pichgoal", hTw);
-    binary(bytes);
+    hexLines(bytes);
     m_out += '}';
 }
 
-void Writer::binary(const QByteArray &bytes)
+void Writer::hexLines(const QByteArray &bytes)
 {
-    // The bytes as they are, not as hexadecimal digits: half the size, so that a document with
-    // large photographs stays within what the reader takes.
-    word("bin", int(bytes.size()));
-    m_out += ' ';
-    m_out += bytes;
+    m_out += '\n';
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        m_out += hex.mid(i, 128);
+        m_out += '\n';
+    }
 }
 
 void Writer::block(const QTextBlock &b, bool inTable, const char *end)

@@ -400,11 +400,8 @@ void TestRtfReader::keepsPicturesQtCannotShow()
     }
     QCOMPARE(sizes, QList<QSize>({QSize(1440, 720), QSize(60, 30)}));
     const QByteArray written = d.toRtf();
-    // The bytes as they came, written as they are.
-    QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\\bin5 " +
-                             QByteArray::fromHex("0102030405") + "}"));
-    QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\\bin5 " +
-                             QByteArray::fromHex("89504e47ff") + "}"));
+    QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0102030405\n}"));
+    QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\n89504e47ff\n}"));
 }
 
 void TestRtfReader::formatNineRecognisesContent_data()

@@ -190,8 +190,8 @@ void TestTextLimits::converterRefusesOversizedFile()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.rtf"))));
 }
 
-// Two photographs of about 20 MB each, as cameras make them: the saved document holds their bytes
-// as they are (not twice as many hex digits) and opens again with both.
+// Two photographs of about 20 MB each, as cameras make them: the saved document (their bytes as
+// hex digits, which every reader takes) opens again with both.
 void TestTextLimits::largePicturesReadBack()
 {
     QImage noise(2600, 2600, QImage::Format_RGB888);
@@ -213,7 +213,8 @@ void TestTextLimits::largePicturesReadBack()
     QVERIFY(d.insertPicture(c, png));
     QVERIFY(d.insertPicture(c, png));
     const QByteArray saved = d.toRtf();
-    QVERIFY2(saved.size() < 2 * png.size() + 4096, qPrintable(QString::number(saved.size())));
+    QVERIFY2(saved.size() > 4 * png.size() && saved.size() < wp::kMaxDocumentFileSize,
+             qPrintable(QString::number(saved.size())));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("photos.rtf"));
     QString error;
