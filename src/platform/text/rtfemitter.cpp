@@ -293,10 +293,10 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     // Each row keeps its own edges, up to as many cells as a row can have, where the grid of all
-    // of them is no larger than the largest table of as many columns.
+    // of them stays small enough to lay out at once (a damaged file must not hold the reader up).
     const bool ownEdges =
         int(all.size()) <= kMaxTableColumns || (int(all.size()) <= std::min(kMaxGridColumns, kMaxTableColumns * rows) &&
-                                                qint64(all.size()) * rows <= qint64(kMaxTableColumns) * kMaxTableRows);
+                                                qint64(all.size()) * rows <= kMaxGridCells);
     if (!ownEdges) {
         const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });
