@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace amort {
 
@@ -10,6 +11,66 @@ namespace {
 qint64 toCents(double dollars)
 {
     return qint64(std::llround(dollars * 100.0));
+}
+
+// The annual rate in millionths of a percent, so that a month's interest is worked exactly, as a
+// lender's decimal arithmetic does: 9.25% is 9,250,000.
+qint64 rateMillionths(double annualRate)
+{
+    return qint64(std::llround(annualRate * 1e6));
+}
+
+// Twelve months of a hundred percent, in millionths of a percent: the divisor of a month's rate.
+constexpr qint64 kMonthlyDivisor = 1200 * qint64(1000000);
+
+// A month's interest on a balance in cents, rounded half up to the cent.
+qint64 interestOn(qint64 balance, qint64 rate)
+{
+    if (balance <= 0)
+        return 0;
+    const __int128 twice = __int128(2) * balance * rate + kMonthlyDivisor;
+    return qint64(twice / (2 * __int128(kMonthlyDivisor)));
+}
+
+// The standard annuity payment, P r / (1 - (1 + r)^-n), rounded half up to the cent. With the
+// monthly rate a/b in lowest terms the payment is P (a+b)^n / (b S), S = ((a+b)^n - b^n) / a, and
+// it can fall exactly on a half cent only when S divides 2P: while S is that small the payment is
+// worked exactly, and otherwise in long double, which is then far enough from any tie.
+qint64 quotedPayment(qint64 principal, qint64 rate, int months)
+{
+    if (rate == 0)
+        return (2 * principal + months) / (2 * qint64(months));
+    const qint64 g = std::gcd(rate, kMonthlyDivisor);
+    const __int128 a = rate / g, b = kMonthlyDivisor / g;
+    const __int128 limit = __int128(4) * toCents(maxAmount);
+    __int128 power = 1, sum = 0; // (a+b)^k and the sum of (a+b)^j b^(k-1-j)
+    bool exact = true;
+    for (int k = 0; k < months && exact; ++k) {
+        sum = sum * b + power;
+        power *= a + b;
+        exact = sum <= limit;
+    }
+    if (exact) {
+        const __int128 num = __int128(principal) * power, den = b * sum;
+        return qint64((2 * num + den) / (2 * den));
+    }
+    const long double r = static_cast<long double>(rate) / static_cast<long double>(kMonthlyDivisor);
+    const long double payment = static_cast<long double>(principal) * r / (1.0L - std::pow(1.0L + r, -months));
+    return qint64(std::floor(payment + 0.5L));
+}
+
+// The smallest loan in cents whose payment over the term does not round to nothing.
+qint64 smallestLoan(qint64 rate, int months)
+{
+    qint64 low = 1, high = toCents(maxAmount);
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (quotedPayment(mid, rate, months) > 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
 }
 } // namespace
 
@@ -25,87 +86,40 @@ QString checkTerms(const LoanTerms &t)
         return QStringLiteral("Enter a term from 1 to 600 months (50 years).");
     if (!t.firstPayment.isValid())
         return QStringLiteral("Enter the date of the first payment.");
+    const qint64 rate = rateMillionths(t.annualRate);
+    if (quotedPayment(toCents(t.amount), rate, t.months) == 0)
+        return QStringLiteral("The monthly payment on a loan of $%1 over %2 months rounds to $0.00. "
+                              "The smallest loan this term allows is $%3.")
+            .arg(money(toCents(t.amount)))
+            .arg(t.months)
+            .arg(money(smallestLoan(rate, t.months)));
     return QString();
 }
-
-namespace {
-// A month's interest on a balance in cents, rounded to the cent.
-qint64 interestOn(qint64 balance, double r)
-{
-    return qint64(std::llround(double(balance) * r));
-}
-
-// The last payment that clears the loan when payments 0..n-2 are planned[i] from month `from` on,
-// starting from `balance` before that month. May be zero or less when the loan clears sooner.
-// A balance that runs far away from the loan (a drift compounding over decades) stops at a bound
-// well beyond any loan, keeping its sign, so the arithmetic stays within range.
-qint64 lastPaymentFrom(qint64 balance, double r, const QVector<qint64> &planned, int from)
-{
-    constexpr qint64 bound = qint64(1) << 60;
-    const int n = int(planned.size()) + 1;
-    for (int k = from; k < n - 1; ++k) {
-        if (balance > bound / 16 || balance < -bound / 16)
-            return balance > 0 ? bound : -bound;
-        balance += interestOn(balance, r) - planned[k];
-    }
-    return balance + interestOn(balance, r);
-}
-} // namespace
 
 Schedule::Schedule(const LoanTerms &terms) : m_terms(terms)
 {
     const qint64 principal = toCents(terms.amount);
-    const double r = terms.annualRate / 1200.0;
+    const qint64 rate = rateMillionths(terms.annualRate);
     const int n = terms.months;
-    // The standard annuity payment to the nearest cent.
-    const double exact = r == 0 ? double(principal) / n : double(principal) * r / (1.0 - std::pow(1.0 + r, -n));
-    m_monthly = qint64(std::llround(exact));
+    m_monthly = quotedPayment(principal, rate, n);
 
-    // Paying the quoted payment every month, the rounding grows at the loan's rate and the last
-    // payment would absorb it: larger than the others, or the loan cleared before the term ends.
-    // Where it would, some payments are a cent more (or less) than quoted, so that the last lands
-    // between a cent under the quoted payment and the quoted payment (or, failing that, anywhere
-    // above nothing and not above it). Late months are tried first, which leaves the early ones
-    // as quoted; a large drift needs the early months, where a cent weighs most.
-    QVector<qint64> planned(n - 1, m_monthly);
-    const auto plan = [&](qint64 low, qint64 high, bool lateFirst) {
-        planned.fill(m_monthly);
-        qint64 last = lastPaymentFrom(principal, r, planned, 0);
-        if (last >= low && last <= high)
-            return true;
-        const qint64 step = last > high ? 1 : -1;
-        for (int i = 0; i < n - 1; ++i) {
-            const int k = lateFirst ? n - 2 - i : i;
-            if (m_monthly + step < 0)
-                break;
-            planned[k] = m_monthly + step;
-            const qint64 adjusted = lastPaymentFrom(principal, r, planned, 0);
-            if ((step > 0 && adjusted < low) || (step < 0 && adjusted > high)) {
-                planned[k] = m_monthly;
-                continue;
-            }
-            last = adjusted;
-            if (last >= low && last <= high)
-                return true;
-        }
-        return false;
-    };
-    const qint64 high = std::max<qint64>(1, m_monthly);
-    if (!plan(std::max<qint64>(1, m_monthly - 1), high, true) &&
-        !plan(std::max<qint64>(1, m_monthly - 1), high, false) && !plan(1, high, false))
-        planned.fill(m_monthly);
-
+    // Every payment is the quoted one and the last clears what is left, as a lender shows it: on
+    // a long loan at a high rate the rounding of the quote grows, and the last payment may differ
+    // from the others by more than a cent. A quote that repays the loan early ends the schedule
+    // there, with a smaller last payment.
     qint64 balance = principal;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n && balance > 0; ++k) {
         Payment p;
         p.number = k;
         p.date = terms.firstPayment.addMonths(k - 1);
-        p.interest = balance > 0 ? interestOn(balance, r) : 0;
-        p.principal = k < n ? planned[k - 1] - p.interest : balance;
-        // A payment never repays more than is owed; the last clears what is left.
-        if (p.principal > balance)
+        p.interest = interestOn(balance, rate);
+        if (k == n || m_monthly >= balance + p.interest) {
             p.principal = balance;
-        p.payment = p.interest + p.principal;
+            p.payment = balance + p.interest;
+        } else {
+            p.payment = m_monthly;
+            p.principal = m_monthly - p.interest;
+        }
         balance -= p.principal;
         p.balance = balance;
         m_payments.append(p);

@@ -1,6 +1,7 @@
 #pragma once
 // The arithmetic of the amortization utility: a fixed-rate loan repaid in equal monthly payments,
-// worked in whole cents the way a lender's statement shows it, with yearly totals by calendar year.
+// worked in whole cents the way a lender's statement shows it (each month's interest rounded half
+// up to the cent), with yearly totals by calendar year.
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,8 @@ constexpr double maxAmount = 1e11;
 constexpr double maxRate = 100;
 constexpr int maxMonths = 600;
 
-// Why the terms cannot give a schedule, in the words the window shows; empty when they can.
+// Why the terms cannot give a schedule, in the words the window shows; empty when they can. A
+// payment that rounds to nothing is refused, naming the smallest loan the term allows.
 QString checkTerms(const LoanTerms &terms);
 
 class Schedule {
@@ -46,9 +48,8 @@ public:
     explicit Schedule(const LoanTerms &terms);
 
     const LoanTerms &terms() const { return m_terms; }
-    // The regular monthly payment, to the nearest cent. Some payments before the last may be a cent
-    // more or less, so that there are exactly as many payments as the term; the last clears the
-    // loan and is never larger than this.
+    // The quoted monthly payment: the annuity payment rounded half up to the cent. Every payment
+    // but the last is this; the last clears the loan and may differ from it.
     qint64 monthlyPayment() const { return m_monthly; }
     const QVector<Payment> &payments() const { return m_payments; }
     const QVector<YearTotal> &years() const { return m_years; }

@@ -208,9 +208,13 @@ bool frmAmort::cmdCalculate_Click()
     }
     grdSchedule->setUpdatesEnabled(true);
     lblPayment->setText(QStringLiteral("Monthly payment: $") + money(s.monthlyPayment()));
-    lblTotals->setText(QStringLiteral("%1 payments totalling $%2, of which $%3 is interest.")
-                           .arg(payments.size())
-                           .arg(money(s.totalPaid()), money(s.totalInterest())));
+    QString totals = QStringLiteral("%1 payments totalling $%2, of which $%3 is interest.")
+                         .arg(payments.size())
+                         .arg(money(s.totalPaid()), money(s.totalInterest()));
+    // A payment rounded up on a small loan repays it before the term is over.
+    if (payments.size() < terms.months)
+        totals += QStringLiteral(" The payments repay the loan before the end of its %1-month term.").arg(terms.months);
+    lblTotals->setText(totals);
     cmdPrint->setEnabled(true);
     cmdCopy->setEnabled(true);
     return true;

@@ -17,7 +17,7 @@ const EditorMenuEntry head[] = {
     {1, "mnuRevert", 0, "&Revert...", "", ' '},
     {1, "mnuFileComplete", 0, "&Mark as Complete", "", 'D'},
     {1, "", 0, "-", "", ' '},
-    {1, "mnuFilePageSetup", 0, "Page Set&up", "", ' '},
+    {1, "mnuFilePageSetup", 0, "Pa&ge Setup", "", ' '},
     {1, "mnuFilePrintPreview", 0, "Print Pre&view", "", ' '},
     {1, "mnuFilePrint", 0, "&Print...", "Ctrl+P", ' '},
     {1, "mnuFileSepRecent", 0, "-", "", 'H'},

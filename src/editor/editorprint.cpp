@@ -78,6 +78,13 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     }
     bool ok = true, firstSheet = true;
     auto sheet = [&](int page) {
+        // Each sheet takes its page's size and turn: sections can have their own.
+        const wp::PageSetup ps = control->renderer().pageSetupOf(page);
+        const QPageLayout layout(
+            QPageSize(QSizeF(ps.width / 20.0, ps.height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            ps.width > ps.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+        if (!printer.pageLayout().isEquivalentTo(layout))
+            printer.setPageLayout(layout);
         if (!firstSheet && !printer.newPage())
             ok = false;
         firstSheet = false;

@@ -502,6 +502,10 @@ bool frmEditor::readFile(const core::OpenedFile &file)
         return true;
     if (error == wp::ErrNotRichText)
         rt::msgBox(path + QStringLiteral(" cannot be loaded.  Not an RTF file?"));
+    else if (error == wp::ErrUnsupportedData && !TextControl1->lastError().isEmpty())
+        // A file the reader refuses for its size or shape: the cause, not the file kinds.
+        rt::msgBox(QStringLiteral("The data in ") + path + QStringLiteral(" cannot be opened in this editor: ") +
+                   TextControl1->lastError() + QLatin1Char('.'));
     else if (error == wp::ErrUnsupportedData)
         rt::msgBox(QStringLiteral("The data in ") + path +
                    QStringLiteral(" cannot be opened in this editor, which supports only .RTF and .TX files."));

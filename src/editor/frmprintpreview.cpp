@@ -40,7 +40,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const qreal scale = logicalDpiX() / 1440.0 * m_preview->zoom() / 100.0;
+        qreal scale = logicalDpiX() / 1440.0 * m_preview->zoom() / 100.0;
+        // A page of another size than the document's (a landscape section) is fitted into the box.
+        const wp::PageSetup ps = w->TextControl1->renderer().pageSetupOf(page);
+        if (ps.width != w->TextControl1->pageWidth() || ps.height != w->TextControl1->pageHeight())
+            scale = std::min({scale, width() / qreal(ps.width), height() / qreal(ps.height)});
         w->TextControl1->renderer().renderPage(&p, page, scale);
     }
 

@@ -141,15 +141,12 @@ void CSSAssumptions::updateSpreadSheet(WizardData &wizard)
     showFigures(wizard);
 
     if (wizard.first) {
-        // A fresh workbook shows how the sheet works with one unit sold in the first month.
-        book.setEntryRC(9, kFirstMonthCol, QStringLiteral("1"));
-        int r = rowOfName(book, QStringLiteral("ass_apc"));
-        book.setEntryRC(r + 4, kFirstMonthCol, QStringLiteral("1"));
-        r = rowOfName(book, QStringLiteral("ass_tyip_salesrevs"));
+        // A fresh workbook's first revenue category grows by a factor of 1 (year 2 and 3 follow
+        // year 1). No units, price or cost are typed for the user: a figure nobody entered would
+        // flow into every statement and ratio as if it were the plan's.
+        const int r = rowOfName(book, QStringLiteral("ass_tyip_salesrevs"));
         book.setEntryRC(r + 1, kFirstMonthCol, QStringLiteral("1"));
         book.setEntryRC(r + 1, kGrowthCol2, QStringLiteral("1"));
-        r = rowOfName(book, QStringLiteral("ass_averageprice"));
-        book.setEntryRC(r + 3, kFirstMonthCol, QStringLiteral("5"));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "printtofile.h"
 
+#include "finance/statements/csscharts.h"
 #include "outputsteps.h"
 #include "plansections.h"
+#include "platform/sheet/cellref.h"
 #include "platform/sheet/sheeterror.h"
-#include "platform/sheet/structureeditor.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
@@ -38,14 +39,12 @@ int fittedScale(const QSize &pixels, int scale, const wp::TextControl &text)
     return std::max(1, std::min(scale, int(std::floor(fits))));
 }
 
-// Writes the book to the scratch file and inserts its current sheet at the print scale.
-bool insertPart(sheet::Workbook &book, wp::TextControl &text, const QString &scratch)
+// Writes the book to the scratch file and inserts what its current sheet prints at `scale` percent,
+// smaller where the page needs it.
+bool insertPart(sheet::Workbook &book, wp::TextControl &text, const QString &scratch, int scale)
 {
     // The native format keeps the charts a sheet may hold.
     book.write(scratch, sheet::FileVts);
-    int scale = 100, wide = 1, tall = 1;
-    bool fit = false;
-    book.getPrintScale(&scale, &fit, &wide, &tall);
     scale = fittedScale(sheet::sheetPicture(book, book.sheet()).size(), scale, text);
     zeroIndents(text);
     const bool ok = text.objectInsertFile(wp::ObjectEmbedded, scratch, -1, scale, scale, 0, 1);
@@ -53,58 +52,46 @@ bool insertPart(sheet::Workbook &book, wp::TextControl &text, const QString &scr
     return ok;
 }
 
-// A sheet of a workbook: one picture, or two when the sheet has a manual page break (a column
-// break before a row break), the second on a page of its own.
+// A sheet of a workbook as it prints: one picture a printed page (the sheet's print area, scale
+// and manual breaks; each chart whole on the page of its block), each after the first on a page
+// of its own. The notes on how to point a chart at its data are for the screen and stay out.
 bool insertWorkbookSheet(const Section &s, wp::TextControl &text, const QString &scratchDir)
 {
-    const QString path = planFilePath(s.file);
     const QString scratch = QDir(scratchDir).filePath(QStringLiteral("printtmp.vts"));
-    auto readBook = [&](sheet::Workbook &book) {
-        book.read(path);
+    bool ok = true;
+    try {
+        sheet::Workbook book;
+        book.read(planFilePath(s.file));
         for (int k = 1; k <= book.numSheets(); ++k)
             if (book.sheetName(k) == s.label) {
                 book.setSheet(k);
                 break;
             }
-        // What the picture shows: the values as they stand, whatever the parts cut away.
+        // What the pictures show: the values as they stand, whatever the parts cut away.
         formulasToValues(book, book.sheet());
         book.setAutoRecalc(false);
-    };
-    bool ok = true;
-    try {
-        sheet::Workbook book;
-        readBook(book);
-        const int c = book.nextColPageBreak(1);
-        const int r = c ? 0 : book.nextRowPageBreak(1);
-        if (!c && !r) {
-            if (book.lastCol() + 1 <= book.maxCol())
-                book.deleteRange(1, book.lastCol() + 1, book.maxRow(), book.maxCol(), sheet::ShiftColumns);
+        statements::CSSCharts::clearInstructions(book, book.sheet());
+        sheet::SheetPrinter printer(book);
+        printer.layout(false, QSizeF(8.5, 11));
+        if (printer.pageCount() == 0) {
+            ok = insertPart(book, text, scratch, 100);
         } else {
-            if (c) {
-                book.removeColPageBreak(c);
-                if (c <= book.lastCol())
-                    book.deleteRange(1, c, std::max(1, book.lastRow()), book.lastCol(), sheet::ShiftColumns);
-            } else {
+            const std::vector<sheet::SheetPrinter::Page> pages = printer.pages();
+            // The page breaks and the print area are the pictures' own now.
+            while (const int r = book.nextRowPageBreak(0))
                 book.removeRowPageBreak(r);
-                if (r <= book.lastRow())
-                    book.deleteRange(r, 1, book.lastRow(), std::max(1, book.lastCol()), sheet::ShiftRows);
+            while (const int c = book.nextColPageBreak(0))
+                book.removeColPageBreak(c);
+            for (size_t i = 0; i < pages.size(); ++i) {
+                if (i != 0) {
+                    text.setSelText(QString(QChar(12)));
+                    caretToEnd(text);
+                }
+                text.setAlignment(0);
+                book.setPrintArea(sheet::rangeName(pages[i].cells));
+                ok = insertPart(book, text, scratch, std::max(1, int(std::lround(pages[i].scale * 100)))) && ok;
             }
-            text.setAlignment(0);
-            ok = insertPart(book, text, scratch) && ok;
-            text.setSelText(QString(QChar(12)));
-            caretToEnd(text);
-
-            sheet::Workbook second;
-            readBook(second);
-            if (c)
-                second.deleteRange(1, 1, std::max(1, second.maxRow()), c - 1, sheet::ShiftColumns);
-            else
-                second.deleteRange(1, 1, r - 1, std::max(1, second.maxCol()), sheet::ShiftRows);
-            ok = insertPart(second, text, scratch) && ok;
-            QFile::remove(scratch);
-            return ok;
         }
-        ok = insertPart(book, text, scratch) && ok;
     } catch (const sheet::SheetError &) {
         ok = false;
     }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -28,6 +29,10 @@ private slots:
     void yearlyTotals();
     void scheduleClearsTheLoan_data();
     void scheduleClearsTheLoan();
+    void lenderSchedule();
+    void lenderFigures();
+    void smallestLoan_data();
+    void smallestLoan();
     void tabText();
     void badTerms_data();
     void badTerms();
@@ -35,6 +40,7 @@ private slots:
     void parse();
     void windowCalculatesCopiesAndPrints();
     void windowRefusesJunk();
+    void windowOnSmallLoans();
 };
 
 static LoanTerms terms(double amount, double rate, int months, QDate first = QDate(2027, 1, 4))
@@ -91,43 +97,154 @@ void TstAmort::yearlyTotals()
 void TstAmort::scheduleClearsTheLoan_data()
 {
     payment_data();
-    // Long terms at high rates, where a payment rounded to the cent grows into dollars by the end:
+    // Long terms at high rates, where the rounding of the quote grows into dollars by the end:
     // the exact payments are 15.0020, 75.3543 and 0.16665.
     QTest::newRow("50 years at 18%") << 1000.0 << 18.0 << 600 << qint64(1500);
     QTest::newRow("30 years at 18%") << 5000.0 << 18.0 << 360 << qint64(7535);
     QTest::newRow("50 years, no interest") << 99.99 << 0.0 << 600 << qint64(17);
     QTest::newRow("largest loan") << maxAmount << maxRate << maxMonths << qint64(833333333333);
     QTest::newRow("small loan, dear") << 12.34 << 99.0 << 599 << qint64(102);
+    QTest::newRow("mortgage at 4.5%") << 300000.0 << 4.5 << 360 << qint64(152006);
+    QTest::newRow("30 years at 29.99%") << 3333333.33 << 29.99 << 360 << qint64(8331707);
 }
 
+// A lender's schedule: every payment but the last is the quote, the last clears the loan, and the
+// parts add up to the payments and the loan.
 void TstAmort::scheduleClearsTheLoan()
 {
     QFETCH(double, amount);
     QFETCH(double, rate);
     QFETCH(int, months);
+    QFETCH(qint64, cents);
     const Schedule s(terms(amount, rate, months));
-    QCOMPARE(s.payments().size(), months);
+    QCOMPARE(s.monthlyPayment(), cents);
+    QVERIFY(s.payments().size() <= months);
     QCOMPARE(s.payments().last().balance, qint64(0));
-    qint64 principal = 0;
-    for (const Payment &p : s.payments()) {
+    qint64 principal = 0, balance = qint64(std::llround(amount * 100));
+    for (int i = 0; i < s.payments().size(); ++i) {
+        const Payment &p = s.payments().at(i);
         QCOMPARE(p.payment, p.interest + p.principal);
-        QVERIFY(p.principal >= 0);
+        if (i + 1 < s.payments().size()) {
+            QCOMPARE(p.payment, cents);
+            QVERIFY(p.balance > 0);
+        }
+        balance -= p.principal;
+        QCOMPARE(p.balance, balance);
         principal += p.principal;
     }
     QCOMPARE(principal, qint64(std::llround(amount * 100)));
     QCOMPARE(s.totalPaid(), s.totalInterest() + principal);
-    // Every regular payment is within a cent of the quoted one, and all of them within a cent of
-    // each other; the last is never larger than the quoted payment and is a real payment.
-    QFETCH(qint64, cents);
-    QCOMPARE(s.monthlyPayment(), cents);
-    qint64 least = cents, most = cents;
-    for (int i = 0; i + 1 < s.payments().size(); ++i) {
-        least = std::min(least, s.payments().at(i).payment);
-        most = std::max(most, s.payments().at(i).payment);
+    qint64 yearly = 0;
+    for (const YearTotal &y : s.years())
+        yearly += y.interest;
+    QCOMPARE(yearly, s.totalInterest());
+}
+
+// Schedules against the same lender's rules worked in exact arithmetic by Python, over loans of
+// $1 to $10,000,000, rates of 0 to 30% and terms of 1 to 360 months.
+void TstAmort::lenderSchedule()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    struct Loan {
+        qint64 cents;
+        QString rate;
+        int months;
+    };
+    QVector<Loan> loans;
+    const qint64 amounts[] = {100, 120, 240, 1234, 9999, 100000, 2500000, 10500000, 30000000, 333333333, 1000000000};
+    const char *rates[] = {"0", "0.01", "4.5", "9.25", "19.99", "29.99", "30"};
+    const int months[] = {1, 2, 12, 59, 120, 240, 360};
+    for (qint64 a : amounts)
+        for (const char *r : rates)
+            for (int n : months)
+                loans.append({a, QLatin1String(r), n});
+    QRandomGenerator random(45);
+    for (int i = 0; i < 400; ++i) {
+        const qint64 a = qint64(std::pow(10.0, 2 + 7 * random.generateDouble()));
+        const QString r = QString::number(random.bounded(3001) / 100.0, 'f', 2);
+        loans.append({a, r, 1 + int(random.bounded(360))});
     }
-    QVERIFY2(most - least <= 1, qPrintable(QStringLiteral("%1 to %2").arg(least).arg(most)));
-    QVERIFY2(s.payments().last().payment <= cents && s.payments().last().payment > 0,
-             qPrintable(QString::number(s.payments().last().payment)));
+    QByteArray input;
+    for (const Loan &l : loans)
+        input += QByteArray::number(l.cents) + ' ' + l.rate.toLatin1() + ' ' + QByteArray::number(l.months) + '\n';
+    QProcess p;
+    p.start(python, {QStringLiteral(QUORVIN_SOURCE_DIR "/tests/amort/lender_schedule.py")});
+    QVERIFY(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.size(), loans.size());
+    int refused = 0;
+    for (int i = 0; i < loans.size(); ++i) {
+        const Loan &l = loans[i];
+        const LoanTerms t = terms(l.cents / 100.0, l.rate.toDouble(), l.months);
+        const QString what = QStringLiteral("%1 cents at %2% over %3 months").arg(l.cents).arg(l.rate).arg(l.months);
+        const QString problem = checkTerms(t);
+        if (lines[i] == "refused") {
+            QVERIFY2(problem.contains(QStringLiteral("rounds to $0.00")),
+                     qPrintable(what + QLatin1Char(' ') + problem));
+            ++refused;
+            continue;
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(what + QLatin1Char(' ') + problem));
+        const Schedule s(t);
+        qint64 digest = 0;
+        for (const Payment &pay : s.payments())
+            digest += pay.number * pay.interest;
+        const QByteArray mine = QByteArray::number(s.monthlyPayment()) + ' ' + QByteArray::number(s.payments().size()) +
+                                ' ' + QByteArray::number(s.payments().last().payment) + ' ' +
+                                QByteArray::number(s.totalInterest()) + ' ' + QByteArray::number(digest);
+        QVERIFY2(mine == lines[i],
+                 qPrintable(what + QStringLiteral(": ") + mine + QStringLiteral(" against ") + lines[i]));
+        for (int k = 0; k + 1 < s.payments().size(); ++k)
+            QCOMPARE(s.payments().at(k).payment, s.monthlyPayment());
+        QCOMPARE(s.payments().last().balance, qint64(0));
+    }
+    QVERIFY(refused > 0 && refused < loans.size() / 4);
+}
+
+// Half cents round up, in the interest and in the quote, and the quote stays the quote.
+void TstAmort::lenderFigures()
+{
+    const Schedule dear(terms(105000, 19.99, 120));
+    QCOMPARE(dear.payments().first().interest, qint64(174913)); // 1,749.125
+    const Schedule mortgage(terms(300000, 4.5, 360));
+    QCOMPARE(mortgage.monthlyPayment(), qint64(152006));
+    for (int k = 0; k < 97; ++k)
+        QCOMPARE(mortgage.payments().at(k).payment, qint64(152006));
+    // Payments that fall exactly on a half cent: 105,000 x (1 + 19.99% / 12) and 51.005.
+    QCOMPARE(Schedule(terms(105000, 19.99, 1)).monthlyPayment(), qint64(10674913));
+    QCOMPARE(Schedule(terms(100.50, 12, 2)).monthlyPayment(), qint64(5101));
+}
+
+// A payment that rounds to nothing is refused, naming the smallest loan the term allows; that loan
+// is accepted and a cent less is not.
+void TstAmort::smallestLoan_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QString>("smallest");
+    QTest::newRow("no interest, 20 years") << 0.0 << 240 << "1.20";
+    QTest::newRow("4.5%, 20 years") << 4.5 << 240 << "0.80";
+    QTest::newRow("29.99%, 30 years") << 29.99 << 360 << "0.21";
+}
+
+void TstAmort::smallestLoan()
+{
+    QFETCH(double, rate);
+    QFETCH(int, months);
+    QFETCH(QString, smallest);
+    const QString problem = checkTerms(terms(0.01, rate, months));
+    QCOMPARE(problem, QStringLiteral("The monthly payment on a loan of $0.01 over %1 months rounds to $0.00. "
+                                     "The smallest loan this term allows is $%2.")
+                          .arg(months)
+                          .arg(smallest));
+    QVERIFY(checkTerms(terms(smallest.toDouble(), rate, months)).isEmpty());
+    QVERIFY(!checkTerms(terms(smallest.toDouble() - 0.01, rate, months)).isEmpty());
 }
 
 void TstAmort::tabText()
@@ -268,6 +385,28 @@ void TstAmort::windowRefusesJunk()
     w.txtRate->setText(QStringLiteral("250%"));
     QVERIFY(!w.cmdCalculate_Click());
     QVERIFY(!w.schedule().has_value());
+    QVERIFY_PROMPTS(prompts);
+}
+
+// A payment that rounds to nothing is refused with the smallest loan the term allows; one rounded
+// up on a small loan repays it early, and the window says so.
+void TstAmort::windowOnSmallLoans()
+{
+    ScriptedPrompter prompts;
+    prompts.expect(QStringLiteral("Amortization"),
+                   QStringLiteral("The monthly payment on a loan of $1.00 over 240 months rounds to $0.00. "
+                                  "The smallest loan this term allows is $1.20."));
+    frmAmort w;
+    w.txtAmount->setText(QStringLiteral("1"));
+    w.txtRate->setText(QStringLiteral("0"));
+    w.cboTermUnit->setCurrentIndex(0);
+    w.txtTerm->setValue(240);
+    QVERIFY(!w.cmdCalculate_Click());
+    QVERIFY(!w.schedule().has_value());
+    w.txtAmount->setText(QStringLiteral("1.20"));
+    QVERIFY(w.cmdCalculate_Click());
+    QCOMPARE(w.schedule()->payments().size(), 120);
+    QVERIFY(w.lblTotals->text().contains(QStringLiteral("before the end of its 240-month term")));
     QVERIFY_PROMPTS(prompts);
 }
 

@@ -70,6 +70,7 @@ private slots:
     void projectionYearOneIsTheCashFlowYear();
     void keyFiguresOfTheExampleBusiness_data();
     void keyFiguresOfTheExampleBusiness();
+    void breakEvenWithoutSalesShowsNoFigure();
     void rowsAreTallEnoughForTheirText_data();
     void rowsAreTallEnoughForTheirText();
 };
@@ -264,6 +265,24 @@ void TstWorksheetLibrary::keyFiguresOfTheExampleBusiness()
     // Break-even sales "about 384,900".
     if (name == QLatin1String("BRKEVENE.VTS"))
         QVERIFY(qAbs(at(*book, "E16") - 384900) < 50);
+}
+
+// The blank break-even worksheet, and one with costs but no sales: no margin to divide by, so no
+// margin, no break-even sales and no monthly figure.
+void TstWorksheetLibrary::breakEvenWithoutSalesShowsNoFigure()
+{
+    auto book = load(QStringLiteral("BRKEVEN.XLS"));
+    for (bool costs : {false, true}) {
+        if (costs) {
+            book->setNumberRC(8, 5, 51000); // variable expenses
+            book->setNumberRC(12, 5, 20000);
+            book->recalc();
+        }
+        QCOMPARE(book->textSRC(1, 10, 5), QString());
+        QCOMPARE(book->textSRC(1, 16, 5), QStringLiteral("Not reached"));
+        for (int r : {17, 18, 19})
+            QCOMPARE(book->textSRC(1, r, 5), QString());
+    }
 }
 
 void TstWorksheetLibrary::rowsAreTallEnoughForTheirText_data()

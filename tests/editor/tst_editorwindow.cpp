@@ -150,7 +150,11 @@ void TstEditorWindow::loadErrors_data()
     QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi {\\b bold") << "%1 cannot be loaded.  Not an RTF file?";
     QTest::newRow("nested too deeply")
         << (QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + QByteArray(100000, '}') + "}")
-        << "The data in %1 cannot be opened in this editor, which supports only .RTF and .TX files.";
+        << "The data in %1 cannot be opened in this editor: its groups are nested more than 200 deep.";
+    QTest::newRow("row too large") << (QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl ") +
+                                       QByteArray("x\\par ").repeated(4001) + "\\cell\\row}")
+                                   << "The data in %1 cannot be opened in this editor: a table row holds more than one "
+                                      "row can lay out.";
 }
 
 void TstEditorWindow::loadErrors()

@@ -317,12 +317,19 @@ void TstChartBuilders::firstFinish()
     const QString chart = b.sheetName(cs);
     QCOMPARE(chart, QStringLiteral("Accounts"));
     const int units = nameRow(b, QStringLiteral("ass_nou")) + 3;
-    QCOMPARE(units, 9); // where the sample input goes
+    QCOMPARE(units, 9);
     QCOMPARE(b.formulaSRC(as, units, 2), QStringLiteral("=Accounts!B%1").arg(rev + 1));
     QCOMPARE(b.textSRC(as, units + 2, 2), QStringLiteral("         3. Repairs"));
-    QCOMPARE(b.numberSRC(as, units, 5), 1.0);
+    // Nobody typed a unit, a price or a cost: the first Finish leaves them empty.
     const int prices = nameRow(b, QStringLiteral("ass_averageprice")) + 3;
-    QCOMPARE(b.numberSRC(as, prices, 5), 5.0);
+    const int costs = nameRow(b, QStringLiteral("ass_apc")) + 4;
+    for (int r : {units, prices, costs})
+        QCOMPARE(b.numberSRC(as, r, 5), 0.0);
+    // One unit at 5 and a cost of 1 in the first month, typed as a user would.
+    b.setNumberSRC(as, units, 5, 1);
+    b.setNumberSRC(as, prices, 5, 5);
+    b.setNumberSRC(as, costs, 5, 1);
+    b.recalc();
     const int sales = nameRow(b, QStringLiteral("ass_salesrev")) + 3;
     const QString u = QString::number(units), p = QString::number(prices), c = QString::number(rev + 1);
     QCOMPARE(b.formulaSRC(as, sales, 5), QStringLiteral("=E%1*E%2*(Accounts!D%3)").arg(u, p, c));
@@ -336,7 +343,6 @@ void TstChartBuilders::firstFinish()
     QCOMPARE(b.numberSRC(as, sales, 5), 1 * 5 * 0.4); // cash part only in the first month
     QCOMPARE(b.numberSRC(as, sales, 6), 1 * 5 * 0.6); // the rest 30 days later
     QCOMPARE(b.cellFormatSRC(as, sales, 5).fontColor, 0x008000u);
-    const int costs = nameRow(b, QStringLiteral("ass_apc")) + 4;
     const int cogRows = nameRow(b, QStringLiteral("ass_cog")) + 4;
     QCOMPARE(b.formulaSRC(as, cogRows + 1, 7), QStringLiteral("=G%1*G%2").arg(units + 1).arg(costs + 1));
     QCOMPARE(b.numberSRC(as, cogRows, 5), 1.0);

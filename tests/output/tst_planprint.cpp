@@ -8,7 +8,9 @@
 #include "output/frmprintplan.h"
 #include "output/printjob.h"
 #include "output_fixture.h"
+#include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetprint.h"
 
 #include <QCheckBox>
 #include <QPrinter>
@@ -136,6 +138,69 @@ private slots:
         sheet::Workbook after;
         after.read(path);
         QCOMPARE(after.textSRC(charts, 4, 7), lines.first());
+    }
+
+    // The example workbook, every sheet: each page has something on it, no chart-data notes print,
+    // every chart prints with its title, and each chart on the page of its block.
+    void exampleWorkbookPrintsCleanPages()
+    {
+        if (!outtest::have(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        const QString example = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS");
+        QVERIFY(QFile::exists(example));
+        QFile::remove(m_dir + QStringLiteral("LINKED.VTS"));
+        QVERIFY(QFile::copy(example, m_dir + QStringLiteral("LINKED.VTS")));
+        sheet::Workbook book;
+        book.read(example);
+        QStringList sheets;
+        for (int k = 1; k <= book.numSheets(); ++k)
+            if (!book.sheetName(k).startsWith(QLatin1String("Chart of")))
+                sheets << book.sheetName(k);
+
+        // Each chart prints on the page of its block.
+        const int charts = book.numSheets();
+        book.setSheet(charts);
+        sheet::SheetPrinter layout(book);
+        layout.layout(false);
+        QCOMPARE(layout.pageCount(), 3);
+        const auto pageOf = [&](int row) {
+            for (int i = 0; i < layout.pageCount(); ++i)
+                if (layout.pages()[size_t(i)].cells.row1 <= row && row <= layout.pages()[size_t(i)].cells.row2)
+                    return i;
+            return -1;
+        };
+        int charted = 0;
+        for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
+            const sheet::DrawingObject o = book.object(id);
+            if (o.type != sheet::ObjChart)
+                continue;
+            book.setSelection(o.name.left(o.name.indexOf(QLatin1String("_graph"))));
+            const int block = book.row();
+            QCOMPARE(book.sheet(), charts);
+            QVERIFY2(pageOf(block) >= 0 && pageOf(block) == pageOf(int(o.y1)) && pageOf(block) == pageOf(int(o.y2) - 1),
+                     qPrintable(o.name));
+            ++charted;
+        }
+        QCOMPARE(charted, 6);
+
+        guards::PrintToPdf pdf(m_pdf);
+        guards::CommonDialogs dialogs(printerAnswers(true));
+        output::frmPrintPlan d;
+        choose(d, sheets);
+        QCOMPARE(d.picker().lstPrint().size(), sheets.size());
+        d.cmdPrint->click();
+        const int pages = outtest::pdfPages(m_pdf);
+        QVERIFY(pages >= sheets.size());
+        QString all;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = outtest::pdfPage(m_pdf, p).simplified();
+            QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("page %1 of %2 is blank").arg(p).arg(pages)));
+            all += text + QLatin1Char('\n');
+        }
+        QVERIFY(!all.contains(QLatin1String("To set the chart data")));
+        for (const char *title : {"Sales Revenue by Category", "Projected Income Summary", "Quarterly Sales Budget",
+                                  "Year 1 Sales by Category", "Year 2 Sales by Category", "Year 3 Sales by Category"})
+            QVERIFY2(all.contains(QLatin1String(title)), title);
     }
 
     void nothingPrints_data()

@@ -9,6 +9,8 @@
 #include "output/frmprintplan.h"
 #include "output_fixture.h"
 #include "platform/runtime/settings.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetprint.h"
 #include "platform/textview/textcontrol.h"
 
 #include <QCheckBox>
@@ -154,8 +156,8 @@ private slots:
         QCOMPARE(QDir(m_dir).entryList({QStringLiteral("printtmp*")}, QDir::Files).size(), 0);
     }
 
-    // A sheet too long for a page at its print scale is shrunk to fit it, rather than cut off at the
-    // page's foot.
+    // A sheet too long for a page at its print scale goes on as many pages as it prints on, each
+    // picture within its page rather than cut off at the page's foot.
     void tallSheetFitsThePage()
     {
         {
@@ -175,10 +177,49 @@ private slots:
         d.cmdPrint->click();
         const QByteArray rtf = readAll(m_out + QStringLiteral("/tall.doc"));
         static const QRegularExpression goal(QStringLiteral("\\\\pichgoal(\\d+)"));
-        const auto m = goal.match(QString::fromLatin1(rtf));
-        QVERIFY(m.hasMatch());
-        QVERIFY2(m.captured(1).toInt() <= 15840 - 2 * 720, qPrintable(m.captured(1)));
-        QVERIFY(m.captured(1).toInt() > 10000); // shrunk to the page, not far below it
+        int pictures = 0;
+        for (auto it = goal.globalMatch(QString::fromLatin1(rtf)); it.hasNext(); ++pictures) {
+            const int height = it.next().captured(1).toInt();
+            QVERIFY2(height <= 15840 - 2 * 720, qPrintable(QString::number(height)));
+        }
+        QVERIFY(pictures > 1);
+        QCOMPARE(count(rtf, "\\pagebb"), pictures - 1);
+    }
+
+    // The example workbook, every sheet, as one document: a picture a printed page and a page a
+    // picture (no blank page, none cut), the chart-data notes left out, every chart drawn.
+    void exampleWorkbookAsOneDocument()
+    {
+        const QString example = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS");
+        QVERIFY(QFile::exists(example));
+        QFile::remove(m_dir + QStringLiteral("LINKED.VTS"));
+        QVERIFY(QFile::copy(example, m_dir + QStringLiteral("LINKED.VTS")));
+        sheet::Workbook book;
+        book.read(example);
+        QStringList sheets;
+        int printed = 0;
+        for (int k = 1; k <= book.numSheets(); ++k) {
+            if (book.sheetName(k).startsWith(QLatin1String("Chart of")))
+                continue;
+            sheets << book.sheetName(k);
+            book.setSheet(k);
+            sheet::SheetPrinter pages(book);
+            pages.layout(false);
+            printed += pages.pageCount();
+        }
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/example.doc")));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, sheets);
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        const QString doc = m_out + QStringLiteral("/example.doc");
+        const QByteArray rtf = readAll(doc);
+        QCOMPARE(count(rtf, "\\pict"), printed);
+        wp::TextControl reread;
+        QCOMPARE(reread.load(doc, 0, wp::FormatRtf), 0);
+        QCOMPARE(reread.pageCount(), printed);
     }
 
     void startsWithoutTheHeadersOfTheLastDocument()

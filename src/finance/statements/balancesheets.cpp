@@ -17,14 +17,6 @@ constexpr int kMaxLabelRows = 999;
 constexpr int kPriorFirstLabelRow = 12;
 constexpr int kPriorLabelRows = 6;
 
-// The values a fresh template's projected and prior-year balance sheets start with, so that the
-// sheet balances from the start.
-void seedFreshTemplate(Workbook &book)
-{
-    book.setEntryRC(14, 5, QStringLiteral("2"));
-    book.setEntryRC(12, 11, QStringLiteral("1"));
-}
-
 } // namespace
 
 int currentAssetCount(const WizardData &wizard)
@@ -77,8 +69,6 @@ void BalanceSheetBuilder::linkCurrentAssets(WizardData &wizard, const QString &b
 void CSSPBS::updateSpreadSheet(WizardData &wizard)
 {
     linkCurrentAssets(wizard, QStringLiteral("pbs_curassets"));
-    if (wizard.first)
-        seedFreshTemplate(*wizard.book);
 }
 
 void CSSABS::updateSpreadSheet(WizardData &wizard)
@@ -106,8 +96,6 @@ void CSSHBS::updateSpreadSheet(WizardData &wizard)
     const QString priorYear = QString::number(qint16(wizard.cmbCFYear.toInt()) - 1);
     book.setTextRC(2, 2, priorYear + QLatin1String(" Balance Sheet"));
     book.setTextRC(5, 9, QLatin1String("Date: December 31, ") + priorYear);
-    if (wizard.first)
-        seedFreshTemplate(book);
     const int chartFirstRow = nameRow(book, QStringLiteral("_curassets"));
     book.setSheet(m_sheet);
     const int count = currentAssetCount(wizard);

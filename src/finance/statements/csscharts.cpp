@@ -121,8 +121,32 @@ void CSSCharts::updateSpreadSheet(WizardData &wizard)
     wizard::clearRowPageBreaks(book);
     for (const char *block : {"chart_qsa", "chart_rev2"})
         book.addRowPageBreak(nameRow(book, QLatin1String(block) + m_nameSuffix));
+    // Two blocks and their charts a page, each chart on the page of its block, however many
+    // categories make the blocks long: the sheet prints one page wide and three tall.
+    sheet::PageSetup page = book.pageSetup();
+    page.fitToPage = true;
+    page.fitPagesWide = 1;
+    page.fitPagesTall = 3;
+    book.setPageSetup(page);
     pointCharts(wizard, revenueCount);
 }
+
+namespace {
+
+// One series a row of a block, whatever its shape: a chart of a few categories and one of forty
+// read the same way (a series a category, the years or quarters along the axis), where a guess
+// from the area's shape would turn it on its side once there are more rows than columns.
+QStringList seriesByRow(const Workbook &book, int sheetNumber, int row1, int row2, int col1, int col2)
+{
+    QStringList out;
+    for (int r = row1; r <= row2; ++r) {
+        const QStringList one = sheet::chartSeriesOfArea(book, sheetNumber, r, col1, r, col2);
+        out << one;
+    }
+    return out;
+}
+
+} // namespace
 
 void CSSCharts::pointCharts(WizardData &wizard, int revenueCount)
 {
@@ -148,8 +172,12 @@ void CSSCharts::pointCharts(WizardData &wizard, int revenueCount)
             sheet::DrawingObject o = book.object(id);
             if (o.type != sheet::ObjChart || o.name.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            o.chartSeries =
-                a.rows > 0 ? sheet::chartSeriesOfArea(book, chart, a.row1, 2, a.row1 + a.rows, a.col2) : QStringList();
+            if (a.rows <= 0)
+                o.chartSeries.clear();
+            else if (a.col2 > 3)
+                o.chartSeries = seriesByRow(book, chart, a.row1 + 1, a.row1 + a.rows, 3, a.col2);
+            else
+                o.chartSeries = sheet::chartSeriesOfArea(book, chart, a.row1, 2, a.row1 + a.rows, a.col2);
             book.setObject(o);
         }
     }

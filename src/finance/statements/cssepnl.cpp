@@ -130,10 +130,6 @@ void CSSEPNL::updateSpreadSheet(WizardData &wizard)
     book.setTextRC(2, 2, year + QLatin1String(" Profit & Loss (Income) Statement"));
     book.setTextRC(5, 3, QLatin1String("Beginning: January 1, ") + year);
     book.setTextRC(5, 11, QLatin1String("Ending: December 31, ") + year);
-    // The sample amount of a fresh template goes to the first revenue row; without revenue
-    // categories that row is the cost-of-goods heading, whose total it must not replace.
-    if (wizard.first && chartCount(wizard, QStringLiteral("RevRows")) > 0)
-        book.setNumberRC(nameRow(book, kRevenue) + 1, colD, 1);
     book.clearRange(-1, 12, -1, sheet::kMaxCols, sheet::ClearAll);
 }
 

@@ -83,16 +83,6 @@ void CSSProfitLoss::updateSpreadSheet(WizardData &wizard)
     for (int m : {1, 2, 4})
         book.setFormulaRC(b + m, kNineMonths, nineMonths(book, a + m, b + m));
 
-    // A fresh template gets a first month of sales (and of cost of goods) so that the shares have
-    // something to divide by.
-    if (wizard.first) {
-        book.setSheet(m_sheet);
-        if (chartCount(wizard, lists[0]) > 0)
-            book.setEntryRC(nameRow(book, blockNames(1)[0]) + 1, 3, QStringLiteral("1"));
-        if (!wizard.cogcat_map.isEmpty() && chartCount(wizard, lists[1]) > 0)
-            book.setEntryRC(nameRow(book, blockNames(1)[1]) + 1, 3, QStringLiteral("1"));
-    }
-
     book.setSheet(m_sheet);
     wizard::deleteSheetObjects(book);
     // One page per block: the break before block 2, wherever the last build left its own.

@@ -239,10 +239,10 @@ Operand elementwise(EvalContext &ctx, Op op, const Operand *a, const Operand &b)
     return Operand::ofArray(std::move(out));
 }
 
-// A union of two references: the areas of both, in order.
+// A union of two references: the areas of both, in order. They lie on one sheet.
 Operand unionOf(const Operand &a, const Operand &b)
 {
-    if (!a.isRef || !b.isRef)
+    if (!a.isRef || !b.isRef || a.sheet != b.sheet || a.lastSheet || b.lastSheet)
         return Operand::of(Value::fromError(ErrorCode::Value));
     auto more = std::make_shared<std::vector<RefArea>>();
     for (int i = 1; i < a.areaCount(); ++i)

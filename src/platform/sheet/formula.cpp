@@ -435,7 +435,7 @@ private:
                 ++p;
             if (p >= s.size() || s.at(p) != QLatin1Char(':'))
                 return false;
-            a = s.mid(pos, p - pos);
+            const qsizetype colon = p;
             const qsizetype second = ++p;
             if (p >= s.size() || !isNameStart(s.at(p)))
                 return false;
@@ -443,6 +443,7 @@ private:
                 ++p;
             if (p >= s.size() || s.at(p) != QLatin1Char('!'))
                 return false;
+            a = s.mid(pos, colon - pos);
             b = s.mid(second, p - second);
         }
         const int idA = names.idOf(a), idB = names.idOf(b);

@@ -473,6 +473,9 @@ private:
             if (!need(3))
                 return false;
             const int cols = u8() + 1, rows = u16() + 1;
+            // Every value takes four bytes at least: a damaged size claims no more than the data holds.
+            if (!need(qsizetype(rows) * cols * 4))
+                return false;
             auto a = std::make_shared<ValueArray>(rows, cols);
             for (Value &v : a->values) {
                 if (!need(1))

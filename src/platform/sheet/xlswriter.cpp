@@ -357,12 +357,13 @@ private:
 
         for (const QString &name : std::as_const(m_nameList)) {
             const Formula *f = m_book.names.formulaOf(name);
-            QByteArray code;
-            if (f && !encodeXlsFormula(*f, m_ctx, true, &code)) {
+            QByteArray code, arrayData;
+            if (f && !encodeXlsFormula(*f, m_ctx, true, &code, &arrayData)) {
                 warn(QStringLiteral("name %1 left without its formula").arg(name));
                 code.clear();
+                arrayData.clear();
             }
-            m_nameRecords.push_back(nameRecord(0, name, 0, code));
+            m_nameRecords.push_back(nameRecord(0, name, 0, code, arrayData));
         }
         // Print areas are built-in names local to their sheet.
         const SheetNames names = m_book.sheetNames();
@@ -389,7 +390,9 @@ private:
         m_nameIndex.insert(key, int(m_nameList.size()));
     }
 
-    static QByteArray nameRecord(int flags, const QString &name, int itab, const QByteArray &code)
+    // The values of array constants in the formula follow its tokens, outside their count.
+    static QByteArray nameRecord(int flags, const QString &name, int itab, const QByteArray &code,
+                                 const QByteArray &arrayData = QByteArray())
     {
         ByteWriter w;
         w.u16(flags);
@@ -401,6 +404,7 @@ private:
         w.u32(0);
         w.flaggedChars(name);
         w.bytes(code);
+        w.bytes(arrayData);
         return w.data;
     }
 

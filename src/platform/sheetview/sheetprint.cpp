@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace sheet {
 
@@ -234,10 +236,33 @@ void SheetPrinter::layoutSheet(int s)
             scale = std::max(0.1, roomW / w * 0.999);
     }
     // Lines a little wider than a page at this scale still get a page of their own.
-    const auto cols = splitLines(
-        a.col1, a.col2, roomW / scale, sd.colBreaks, [&g](int c) { return double(g.baseColSpan(c, c)); }, keepCols);
-    const auto rows = splitLines(
-        a.row1, a.row2, roomH / scale, sd.rowBreaks, [&g](int r) { return double(g.baseRowSpan(r, r)); }, keepRows);
+    const auto split = [&] {
+        return std::pair{splitLines(
+                             a.col1, a.col2, roomW / scale, sd.colBreaks,
+                             [&g](int c) { return double(g.baseColSpan(c, c)); }, keepCols),
+                         splitLines(
+                             a.row1, a.row2, roomH / scale, sd.rowBreaks,
+                             [&g](int r) { return double(g.baseRowSpan(r, r)); }, keepRows)};
+    };
+    auto [cols, rows] = split();
+    // Fitted to so many pages, the sheet takes no more, manual breaks and kept drawings included: a
+    // scale worked from the whole height alone leaves a line or two of a part that a break ends
+    // on a page of their own.
+    // Each manual break starts a page whatever the scale, so a fit to fewer pages than the breaks
+    // make is out of reach and asks for no smaller scale.
+    const auto pagesAsked = [](const std::set<int> &breaks, int first, int last, int fit) {
+        const auto made = std::distance(breaks.upper_bound(first), breaks.upper_bound(last)) + 1;
+        return std::max(fit, int(made));
+    };
+    const int wide = pagesAsked(sd.colBreaks, a.col1, a.col2, ps.fitPagesWide);
+    const int tall = pagesAsked(sd.rowBreaks, a.row1, a.row2, ps.fitPagesTall);
+    const auto tooMany = [&] {
+        return (ps.fitPagesWide > 0 && int(cols.size()) > wide) || (ps.fitPagesTall > 0 && int(rows.size()) > tall);
+    };
+    while (ps.fitToPage && tooMany() && scale > 0.1) {
+        scale = std::max(0.1, scale * 0.98);
+        std::tie(cols, rows) = split();
+    }
     // Down, then across.
     for (const auto &[c1, c2] : cols)
         for (const auto &[r1, r2] : rows)

@@ -19,7 +19,7 @@ LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes)
         file.seek(offset);
     if (file.size() > kMaxDocumentFileSize) {
         r.error = ErrUnsupportedData;
-        r.message = QStringLiteral("file too large");
+        r.message = QStringLiteral("the file is larger than %1 MB").arg(kMaxDocumentFileSize / (1024 * 1024));
         return r;
     }
     *bytes = file.readAll();

@@ -11,8 +11,9 @@ class QIODevice;
 
 namespace wp {
 
-// Far larger than any document; a bound so that a wrong file cannot exhaust memory.
-constexpr qint64 kMaxDocumentFileSize = 64LL * 1024 * 1024;
+// Far larger than any document, room for a few of the largest pictures the editor inserts; a bound
+// so that a wrong file cannot exhaust memory.
+constexpr qint64 kMaxDocumentFileSize = 256LL * 1024 * 1024;
 
 // The bytes from `offset` on; ErrFile or ErrUnsupportedData with a message when they cannot be had.
 LoadResult readDocumentFile(const QString &path, int offset, QByteArray *bytes);

@@ -3,6 +3,7 @@
 #include "pagefields.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QPageSize>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
@@ -45,10 +47,11 @@ QList<FieldText> fieldsOf(const QTextDocument *doc)
 
 // A copy of a story with its page fields showing page `page` of `pages`, laid out as the story is.
 std::unique_ptr<QTextDocument> numberedCopy(const QTextDocument *doc, const QList<FieldText> &fields,
-                                            const QString &page, int pages)
+                                            const QString &page, int pages, qreal width)
 {
     std::unique_ptr<QTextDocument> copy(doc->clone());
-    const qreal width = doc->textWidth();
+    if (width != doc->textWidth())
+        keepRightTabsAtMargin(copy.get(), int(doc->textWidth()), int(width));
     TextDocument::prepareLayout(copy.get(), int(width), 0);
     copy->setPageSize(QSizeF(width, -1));
     copy->setTextWidth(width);
@@ -168,6 +171,55 @@ struct SectionPlan : LayoutDerived {
     int sections = 0; // the document's sections when it was made
 
     void build(const TextDocument &doc, qreal pageHeight);
+};
+
+// A story laid out apart from the body: a run of its paragraphs, with the body's pictures.
+class RunDocument : public QTextDocument {
+public:
+    explicit RunDocument(QTextDocument *source) : m_source(source) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return m_source->resource(type, name); }
+
+private:
+    QTextDocument *m_source;
+};
+
+// Where sections set a page or columns of their own, each run of sections that share them is
+// laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
+// columns) and body height. Its layout pages are its columns, left to right, page by page.
+// Positions in a run's copy are body positions less the run's start.
+struct RunPlan {
+    struct Run {
+        int start = 0, end = 0; // body positions: its first, and the end of its last paragraph
+        int number = 0;         // the section it begins with: 0 the document's own
+        SectionFormat format;
+        PageSetup body; // the page as its body is laid out on it
+        qreal columnWidth = 0;
+        int count = 1;   // columns, as they fit the page
+        qreal space = 0; // between two columns
+        int firstPage = 1, pages = 1, layoutPages = 1;
+        std::unique_ptr<QTextDocument> doc;
+        std::vector<std::vector<Note>> notes; // by its pages
+        int columns() const { return count; }
+        qreal height() const { return body.bodyHeight(); }
+        qreal columnLeft(int column) const { return body.left + column * (columnWidth + space); }
+        bool holds(int position) const { return position >= start && position <= end; }
+    };
+    std::vector<Run> runs;
+    bool stale = true;
+    QMetaObject::Connection watch;
+    // What the plan was made from, besides the body's text.
+    PageSetup page;
+    Columns columns;
+    int sections = 0;
+    std::vector<qreal> hfHeights;
+
+    ~RunPlan() { QObject::disconnect(watch); }
+    void build(const TextDocument &doc);
+    const Run *runOfPage(int page) const;
+    const Run *runOfPosition(int position) const;
+    int pages() const { return runs.empty() ? 1 : runs.back().firstPage + runs.back().pages - 1; }
 };
 
 // The paragraphs and tables of the main flow by their tops, and the framed paragraphs (those in
@@ -296,6 +348,8 @@ QString PageRenderer::tooLongMessage()
 
 int PageRenderer::pageCount() const
 {
+    if (const RunPlan *plan = runPlan())
+        return plan->pages();
     fitFootnotes();
     return m_doc.pageCount();
 }
@@ -327,8 +381,327 @@ static qreal lineMark(const QTextBlock &block, int position)
     return y;
 }
 
+// The header or footer story a section shows for one flag: its own, else that of the sections
+// before it, else the document's.
+static QTextDocument *sectionStory(const TextDocument &doc, int number, int flag)
+{
+    for (int i = number; i >= 1; --i)
+        if (QTextDocument *d = doc.existingSectionHeaderFooter(i, flag))
+            return d;
+    return (doc.headerFooterFlags() & flag) ? doc.existingHeaderFooter(flag) : nullptr;
+}
+
+// The body position a run starts at: its first paragraph's, or where it starts with a table, the
+// paragraph our model keeps before that table.
+static int runStart(QTextDocument *body, int block)
+{
+    const QTextBlock b = body->findBlockByNumber(block);
+    if (const QTextTable *t = QTextCursor(b).currentTable())
+        return body->findBlock(std::max(0, t->firstPosition() - 1)).position();
+    return b.position();
+}
+
+// A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
+static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end)
+{
+    auto d = std::make_unique<RunDocument>(body);
+    d->setUndoRedoEnabled(false);
+    d->setDefaultFont(body->defaultFont());
+    d->setDefaultTextOption(body->defaultTextOption());
+    d->rootFrame()->setFrameFormat(body->rootFrame()->frameFormat());
+    QTextCursor from(body);
+    from.setPosition(start);
+    from.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCursor to(d.get());
+    to.insertFragment(QTextDocumentFragment(from));
+    // The first paragraph keeps its own format; at the run's top its page break would only leave
+    // an empty page before it.
+    const QTextBlock first = body->findBlock(start);
+    QTextBlockFormat format = first.blockFormat();
+    format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor c(d.get());
+    c.setBlockFormat(format);
+    c.setBlockCharFormat(first.charFormat());
+    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
+    if (table && table->firstPosition() <= 2) {
+        QTextTableFormat tf = table->format();
+        tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(tf);
+    }
+    return d;
+}
+
+void RunPlan::build(const TextDocument &doc)
+{
+    stale = false;
+    runs.clear();
+    QTextDocument *body = doc.body();
+    page = doc.pageSetup();
+    columns = doc.columns();
+    sections = doc.sectionCount();
+    // A run starts where a section's page or columns differ from those of the run before.
+    struct Start {
+        int block, number;
+        SectionFormat format;
+    };
+    SectionFormat own;
+    own.page = page;
+    own.columns = columns;
+    own.titlePage = doc.headerFooterFlags() & (FirstHeader | FirstFooter);
+    std::vector<Start> starts{{0, 0, own}};
+    for (const SectionStart &at : doc.sectionStarts()) {
+        const Section *section = doc.section(at.number);
+        const SectionFormat &before = starts.back().format;
+        if (!section || (section->page == before.page && section->columns == before.columns))
+            continue;
+        starts.push_back({at.block, at.number, *section});
+    }
+    int firstPage = 1;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        Run r;
+        r.number = starts[i].number;
+        r.format = starts[i].format;
+        r.start = i == 0 ? 0 : runStart(body, starts[i].block);
+        r.end = i + 1 < starts.size() ? runStart(body, starts[i + 1].block) - 1 : body->characterCount() - 1;
+        if (!runs.empty() && r.start <= runs.back().start)
+            continue;
+        if (r.end < r.start)
+            continue;
+        // A header or footer taller than its margin pushes the body away, as on the document's page.
+        r.body = r.format.page;
+        qreal header = 0, footer = 0;
+        for (int flag : {int(Header), int(FirstHeader)})
+            if (QTextDocument *d = sectionStory(doc, r.number, flag))
+                header = std::max(header, d->documentLayout()->documentSize().height());
+        for (int flag : {int(Footer), int(FirstFooter)})
+            if (QTextDocument *d = sectionStory(doc, r.number, flag))
+                footer = std::max(footer, d->documentLayout()->documentSize().height());
+        if (header > 0)
+            r.body.top = std::max(r.body.top, r.body.headerY + int(std::ceil(header)));
+        if (footer > 0)
+            r.body.bottom = std::max(r.body.bottom, r.body.footerY + int(std::ceil(footer)));
+        const ColumnFit fit = fitColumns(r.body, r.format.columns);
+        r.count = fit.count;
+        r.space = fit.space;
+        r.columnWidth = fit.width;
+        const int n = r.count;
+        r.doc = copyRun(body, r.start, r.end);
+        // Its footnotes go under the body of their page, across the page's width: the body gives
+        // up the room the fullest page's notes need (up to half of it), as on the document's page.
+        int room = 0;
+        for (int round = 0; round < 2; ++round) {
+            TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), r.body.bodyHeight());
+            r.layoutPages = std::max(1, r.doc->pageCount());
+            r.pages = (r.layoutPages + n - 1) / n;
+            r.notes.assign(size_t(r.pages), {});
+            qreal need = 0;
+            for (QTextBlock b = r.doc->begin(); b.isValid(); b = b.next()) {
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment f = it.fragment();
+                    if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                        continue;
+                    Note note;
+                    note.mark = f.text();
+                    note.format = f.charFormat();
+                    qreal height = 0;
+                    noteLayout(note.mark, note.format, doc.defaultFont(), r.body.bodyWidth(), &height);
+                    if (height <= 0)
+                        continue;
+                    note.bottoms.push_back(height);
+                    note.to = 1;
+                    const int at = std::clamp(int(lineMark(b, f.position()) / r.height()) / n, 0, r.pages - 1);
+                    r.notes[size_t(at)].push_back(std::move(note));
+                    qreal sum = 0;
+                    for (const Note &o : r.notes[size_t(at)])
+                        sum += o.height();
+                    need = std::max(need, sum + kNoteGap);
+                }
+            }
+            if (need <= room || round == 1)
+                break;
+            room = std::min(int(std::ceil(need)), r.body.bodyHeight() / 2);
+            r.body.bottom += room;
+        }
+        r.firstPage = firstPage;
+        firstPage += r.pages;
+        runs.push_back(std::move(r));
+    }
+}
+
+const RunPlan::Run *RunPlan::runOfPage(int page) const
+{
+    for (const Run &r : runs)
+        if (page < r.firstPage + r.pages)
+            return &r;
+    return runs.empty() ? nullptr : &runs.back();
+}
+
+const RunPlan::Run *RunPlan::runOfPosition(int position) const
+{
+    for (const Run &r : runs)
+        if (position <= r.end)
+            return &r;
+    return runs.empty() ? nullptr : &runs.back();
+}
+
+const RunPlan *PageRenderer::runPlan() const
+{
+    // Only where some section has a page or columns of its own.
+    bool apart = m_doc.columns().count > 1;
+    for (int n = 1; n <= m_doc.sectionCount() && !apart; ++n) {
+        const Section *s = m_doc.section(n);
+        apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
+    }
+    if (!apart) {
+        m_runs.reset();
+        return nullptr;
+    }
+    if (!m_runs) {
+        m_runs = std::make_unique<RunPlan>();
+        RunPlan *plan = m_runs.get();
+        plan->watch =
+            QObject::connect(m_doc.body(), &QTextDocument::contentsChange, [plan](int, int removed, int added) {
+                if (removed || added)
+                    plan->stale = true;
+            });
+    }
+    std::vector<qreal> heights;
+    for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
+        const QTextDocument *d = m_doc.existingHeaderFooter(flag);
+        heights.push_back(d ? d->documentLayout()->documentSize().height() : -1);
+    }
+    if (m_runs->stale || m_runs->page != m_doc.pageSetup() || m_runs->columns != m_doc.columns() ||
+        m_runs->sections != m_doc.sectionCount() || m_runs->hfHeights != heights) {
+        m_runs->build(m_doc);
+        m_runs->hfHeights = heights;
+    }
+    return m_runs.get();
+}
+
+bool PageRenderer::sectionPages() const
+{
+    return runPlan() != nullptr;
+}
+
+PageSetup PageRenderer::pageSetupOf(int page) const
+{
+    if (const RunPlan *plan = runPlan())
+        if (const RunPlan::Run *r = plan->runOfPage(page))
+            return r->format.page;
+    return m_doc.pageSetup();
+}
+
+// A body selection as it falls in a run's copy: the part of it inside the run.
+static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
+{
+    RenderOptions mapped = o;
+    mapped.cursorPosition = r.holds(o.cursorPosition) ? o.cursorPosition - r.start : -1;
+    mapped.selections.clear();
+    for (const QAbstractTextDocumentLayout::Selection &sel : o.selections) {
+        const int from = std::max(sel.cursor.selectionStart(), r.start);
+        const int to = std::min(sel.cursor.selectionEnd(), r.end);
+        if (from >= to)
+            continue;
+        QTextCursor c(r.doc.get());
+        c.setPosition(from - r.start);
+        c.setPosition(to - r.start, QTextCursor::KeepAnchor);
+        mapped.selections.append({c, sel.format});
+    }
+    return mapped;
+}
+
+void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) const
+{
+    const RunPlan::Run *r = runPlan()->runOfPage(page);
+    if (!r)
+        return;
+    const RenderOptions mapped = runOptions(o, *r);
+    const int n = r->columns();
+    const qreal height = r->height();
+    const qreal gap = r->space;
+    for (int c = 0; c < n; ++c) {
+        const int layoutPage = (page - r->firstPage) * n + c;
+        if (layoutPage >= r->layoutPages)
+            break;
+        // A column draws into half the gap on each side; the outer ones to the page's edge.
+        const qreal x = r->columnLeft(c);
+        const qreal left = c == 0 ? -x : -gap / 2;
+        const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+        p->save();
+        p->translate(x, r->body.top);
+        drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
+        p->restore();
+        if (r->format.columns.line && c > 0) {
+            // The line between two columns runs the height of the longer.
+            p->save();
+            p->setPen(QPen(Qt::black, 10));
+            const qreal lx = x - gap / 2;
+            p->drawLine(QPointF(lx, r->body.top), QPointF(lx, r->body.top + height));
+            p->restore();
+        }
+    }
+}
+
+int PageRenderer::bodyHitTest(int page, const QPointF &point) const
+{
+    QTextDocument *body = m_doc.body();
+    const RunPlan *plan = runPlan();
+    const RunPlan::Run *r = plan ? plan->runOfPage(page) : nullptr;
+    if (!r) {
+        const PageSetup ps = m_doc.bodyPage();
+        const qreal y = std::clamp<qreal>(point.y() - ps.top, 0, ps.bodyHeight() - 1) + bodyTop(page);
+        const int hit = body->documentLayout()->hitTest(QPointF(point.x() - ps.left, y), Qt::FuzzyHit);
+        return hit < 0 ? body->characterCount() - 1 : hit;
+    }
+    const int n = r->columns();
+    const qreal pitch = r->columnWidth + r->space;
+    const int column = std::clamp(int(std::floor((point.x() - r->body.left + r->space / 2) / pitch)), 0, n - 1);
+    const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
+    const qreal y = std::clamp<qreal>(point.y() - r->body.top, 0, r->height() - 1) + layoutPage * r->height();
+    const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
+    return hit < 0 ? r->end : std::min(r->start + hit, r->end);
+}
+
+bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
+{
+    const RunPlan *plan = runPlan();
+    const RunPlan::Run *r = plan ? plan->runOfPosition(position) : nullptr;
+    QTextDocument *doc = r ? r->doc.get() : m_doc.body();
+    const int at = r ? position - r->start : position;
+    const QTextBlock block = doc->findBlock(at);
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return false;
+    const QTextLine l = layout->lineForTextPosition(at - block.position());
+    if (!l.isValid())
+        return false;
+    const QRectF br = doc->documentLayout()->blockBoundingRect(block);
+    const qreal x = br.left() + l.cursorToX(at - block.position());
+    const qreal y = br.top() + l.y();
+    if (!r) {
+        const PageSetup ps = m_doc.bodyPage();
+        *page = std::clamp(int(y / ps.bodyHeight()) + 1, 1, pageCount());
+        *line = QRectF(ps.left + x, ps.top + y - bodyTop(*page), 0, l.height());
+        return true;
+    }
+    const int layoutPage = std::clamp(int((br.top() + lineMark(block, l)) / r->height()), 0, r->layoutPages - 1);
+    const int n = r->columns();
+    *page = r->firstPage + layoutPage / n;
+    *line = QRectF(r->columnLeft(layoutPage % n) + x, r->body.top + y - layoutPage * r->height(), 0, l.height());
+    return true;
+}
+
 int PageRenderer::pageOfPosition(int position) const
 {
+    if (runPlan()) {
+        int page = 1;
+        QRectF line;
+        if (caretPlace(position, &page, &line))
+            return page;
+        const RunPlan::Run *r = runPlan()->runOfPosition(position);
+        return r ? r->firstPage : 1;
+    }
     fitFootnotes();
     QTextDocument *doc = m_doc.body();
     const QTextBlock block = doc->findBlock(position);
@@ -365,6 +738,26 @@ const SectionPlan &PageRenderer::sectionPlan() const
         if (m_doc.sectionCount() == 0) {
             m_sections->entries.clear();
             m_sections->sections = 0;
+        } else if (const RunPlan *plan = runPlan()) {
+            // A section begins its headers and footers on the page it starts at the top of, else
+            // on the next.
+            m_sections->stale = false;
+            m_sections->entries.clear();
+            m_sections->sections = m_doc.sectionCount();
+            for (const SectionStart &start : m_doc.sectionStarts()) {
+                const QTextBlock b = doc->findBlockByNumber(start.block);
+                const RunPlan::Run *r = plan->runOfPosition(b.position());
+                const QTextBlock rb = r->doc->findBlock(std::max(0, b.position() - r->start));
+                const qreal y = lineMark(rb, rb.position());
+                const int n = r->columns();
+                const int layoutPage = std::clamp(int(y / r->height()), 0, r->layoutPages - 1);
+                int page = r->firstPage + layoutPage / n;
+                const bool atTop = b.position() <= r->start || startsPage(b) ||
+                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge);
+                if (!atTop)
+                    ++page;
+                m_sections->entries.push_back({start.number, page});
+            }
         } else {
             (void)doc->documentLayout()->pageCount(); // the whole story laid out
             m_sections->build(m_doc, m_doc.bodyPage().bodyHeight());
@@ -448,8 +841,7 @@ QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool h
 
 QRectF PageRenderer::headerFooterRect(int page, int flag) const
 {
-    (void)page;
-    return storyRect(m_doc.pageSetup(), m_doc.existingHeaderFooter(flag), flag == Header || flag == FirstHeader);
+    return storyRect(pageSetupOf(page), m_doc.existingHeaderFooter(flag), flag == Header || flag == FirstHeader);
 }
 
 // The top of a table row that the layout leaves across the page edge at `edge` though none of its
@@ -592,6 +984,40 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
+void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    // Most documents have no leaders: their formats say so without a look at the paragraphs.
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(),
+                     [](const QTextFormat &f) { return f.isBlockFormat() && f.hasProperty(TabLeadersProperty); }))
+        return;
+    // The paragraphs and tables of this page only, where the story has an index.
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const auto draw = [&](const QTextBlock &b) {
+        if (b.blockFormat().hasProperty(TabLeadersProperty))
+            drawTabLeaders(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom());
+    };
+    PageIndex *ix = indexOf(doc);
+    if (!ix) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            draw(b);
+        return;
+    }
+    const PageIndex::Piece *first = ix->flowAt(clip.top());
+    for (auto it = ix->flow.begin() + (first ? first - ix->flow.data() : 0); it != ix->flow.end(); ++it) {
+        if (it->top > clip.bottom())
+            break;
+        if (!it->table)
+            draw(doc->findBlockByNumber(it->block));
+    }
+    if (!ix->cellsMade)
+        ix->makeCells(doc);
+    const auto from = std::lower_bound(ix->cellsReach.begin(), ix->cellsReach.end(), clip.top());
+    for (size_t i = size_t(from - ix->cellsReach.begin()); i < ix->cells.size() && ix->cells[i].top <= clip.bottom();
+         ++i)
+        draw(doc->findBlockByNumber(ix->cells[i].block));
+}
+
 void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -650,10 +1076,101 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
+// Where a bordered table's row split at the page edge `edge` ends on the page above it: the bottom
+// of its last line there, with the table's left and right. -1 where no such row crosses the edge.
+static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *right, qreal *pen)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const auto it = std::partition_point(frames.begin(), frames.end(),
+                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
+    if (!t || !hasTableBorders(t) || layout->frameBoundingRect(t).top() >= edge)
+        return -1;
+    // The row across the edge: the last whose first cell starts above it.
+    int row = -1;
+    for (int after = t->rows(), next = 0; next < after;) {
+        const int r = (next + after) / 2;
+        if (layout->blockBoundingRect(doc->findBlock(t->cellAt(r, 0).firstPosition())).top() < edge) {
+            row = r;
+            next = r + 1;
+        } else {
+            after = r;
+        }
+    }
+    if (row < 0)
+        return -1;
+    qreal foot = -1;
+    bool across = false;
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        if (cell.column() != c || cell.rowSpan() > 1)
+            continue;
+        for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+             b = b.next()) {
+            const QTextLayout *lines = b.layout();
+            const qreal top = layout->blockBoundingRect(b).top();
+            for (int i = 0; lines && i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                if (top + lineMark(b, line) >= edge) {
+                    across = true;
+                    continue;
+                }
+                foot = std::max(foot, top + line.y() + line.height());
+            }
+        }
+    }
+    if (!across || foot < 0)
+        return -1;
+    const QRectF frame = layout->frameBoundingRect(t);
+    *left = frame.left() + t->format().leftMargin();
+    *right = frame.right() - t->format().rightMargin();
+    *pen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
+    return foot;
+}
+
+void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal height, qreal left, qreal width,
+                             bool editing, const RenderOptions &o) const
+{
+    // A table row left across the bottom edge goes to the next slice whole, drawn there above what
+    // the layout put on that slice of it.
+    const qreal rowBelow = rowMovedAcross(doc, top + height);
+    // The row's top line is the line under the row above: it stays, half a line wide.
+    qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
+    // A bordered row split at the edge ends under its last line here, closed by a line as other
+    // word processors draw it.
+    qreal footLeft = 0, footRight = 0, pen = 0;
+    const qreal foot = rowBelow > top ? -1 : splitRowFoot(doc, top + height, &footLeft, &footRight, &pen);
+    if (foot > top)
+        sliceHeight = std::min(sliceHeight, foot - top + pen / 2);
+    p->save();
+    p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
+    p->translate(0, -top);
+    drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
+    if (foot > top) {
+        p->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
+        p->drawLine(QPointF(footLeft, foot), QPointF(footRight, foot));
+    }
+    p->restore();
+    const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
+    if (rowAbove >= 0) {
+        // The row's part above the edge, its top line at this slice's top; the line the layout
+        // drew at the edge below it stays off.
+        const qreal line = kTwipsPerPixel;
+        const QRectF part(left, rowAbove - line, width, top - rowAbove);
+        p->save();
+        p->setClipRect(QRectF(left, 0, width, part.height()), Qt::IntersectClip);
+        p->translate(0, -part.top());
+        p->setClipRect(part, Qt::IntersectClip);
+        drawStory(p, doc, part.adjusted(0, line + kEdge, 0, 0), false, RenderOptions());
+        p->restore();
+    }
+}
+
 void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOptions &o) const
 {
     fitFootnotes();
-    const PageSetup &ps = m_doc.pageSetup();
+    const PageSetup ps = pageSetupOf(page);
     p->save();
     p->scale(scale, scale);
     // Pictures go to PDF and print files as they are, not re-encoded as JPEG.
@@ -668,53 +1185,35 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         QTextDocument *d = headerFooterStory(page, kind, &flag);
         if (!d)
             continue;
-        const QRectF at = storyRect(ps, d, kind == Header);
         const bool edited = flag != 0 && o.editing == flag;
         // Page fields show this page's number, except in the story being edited, where the caret
-        // keeps to the text as it is.
+        // keeps to the text as it is; a page of another width than the story's has it laid out
+        // again across its own.
         std::unique_ptr<QTextDocument> numbered;
         if (!edited) {
             const QList<FieldText> fields = fieldsOf(d);
-            if (!fields.isEmpty()) {
-                numbered = numberedCopy(d, fields, pageNumberText(page), pageCount());
+            if (!fields.isEmpty() || d->textWidth() != ps.bodyWidth()) {
+                numbered = numberedCopy(d, fields, pageNumberText(page), pageCount(), ps.bodyWidth());
                 d = numbered.get();
             }
         }
+        const QRectF at = storyRect(ps, d, kind == Header);
         p->save();
         p->translate(at.topLeft());
         drawStory(p, d, QRectF(0, 0, at.width(), at.height()), edited, o);
         p->restore();
     }
 
-    // The body: the slice of the laid-out document that belongs to this page. A table row left
-    // across its bottom edge goes to the next page whole, drawn there above what the layout put
-    // on that page of it.
-    const qreal top = bodyTop(page);
-    const PageSetup body = m_doc.bodyPage();
-    QTextDocument *doc = m_doc.body();
-    const qreal height = body.bodyHeight();
-    const qreal rowBelow = rowMovedAcross(doc, top + height);
-    // The row's top line is the line under the row above: it stays, half a line wide.
-    const qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
-    p->save();
-    p->translate(body.left, body.top);
-    p->setClipRect(QRectF(-body.left, 0, body.width, sliceHeight), Qt::IntersectClip);
-    p->translate(0, -top);
-    drawStory(p, doc, QRectF(-body.left, top, body.width, sliceHeight), o.editing == 0, o);
-    p->restore();
-    const qreal rowAbove = page > 1 ? rowMovedAcross(doc, top) : -1;
-    if (rowAbove >= 0) {
-        // The row's part above the edge, its top line at this page's top; the line the layout
-        // drew at the edge below it stays off.
-        const qreal line = kTwipsPerPixel;
-        const QRectF part(-body.left, rowAbove - line, body.width, top - rowAbove);
+    const RunPlan *runs = runPlan();
+    if (!runs) {
+        // The body: the slice of the laid-out document that belongs to this page.
+        const PageSetup body = m_doc.bodyPage();
         p->save();
         p->translate(body.left, body.top);
-        p->setClipRect(QRectF(-body.left, 0, body.width, part.height()), Qt::IntersectClip);
-        p->translate(0, -part.top());
-        p->setClipRect(part, Qt::IntersectClip);
-        drawStory(p, doc, part.adjusted(0, line + kEdge, 0, 0), false, RenderOptions());
+        drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -body.left, body.width, o.editing == 0, o);
         p->restore();
+    } else {
+        drawRunPage(p, page, o);
     }
     drawFootnotes(p, page);
     p->restore();
@@ -722,16 +1221,19 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
 
 qreal PageRenderer::footnoteFloor(int page) const
 {
-    // Above the footer where the page has one, else where a footer would end (the bottom margin
-    // when it is smaller).
-    const PageSetup &ps = m_doc.pageSetup();
+    // Inside the body's area, as the margins and the footer leave it: never into the bottom
+    // margin, nor onto the footer.
+    const PageSetup ps = pageSetupOf(page);
+    qreal floor = ps.height - ps.bottom;
     if (QTextDocument *footer = headerFooterStory(page, Footer))
-        return storyRect(ps, footer, false).top() - 60;
-    return ps.height - std::min(ps.bottom, ps.footerY);
+        floor = std::min(floor, storyRect(ps, footer, false).top() - 60);
+    return floor;
 }
 
 void PageRenderer::fitFootnotes() const
 {
+    if (runPlan())
+        return; // each run gives its notes room itself
     QTextDocument *doc = m_doc.body();
     if (!m_notes)
         m_notes = std::make_unique<NotePlan>(doc);
@@ -767,7 +1269,7 @@ void PageRenderer::fitFootnotes() const
                     note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
                 if (note.bottoms.empty())
                     continue;
-                // Endnotes follow the notes of the last page and take no room from the pages.
+                // Endnotes follow the notes of the last page.
                 if (note.format.boolProperty(EndnoteProperty))
                     endnotes.push_back(std::move(note));
                 else
@@ -803,6 +1305,10 @@ void PageRenderer::fitFootnotes() const
             qreal need = 0;
             for (const Note &n : own[size_t(page - 1)])
                 need += n.height();
+            // Endnotes follow the last page's footnotes: they need their room there.
+            if (page == pages)
+                for (const Note &n : endnotes)
+                    need += n.height();
             if (need > 0)
                 lack = std::max(lack, need - (footnoteFloor(page) - notesTop(page)));
         }
@@ -854,6 +1360,27 @@ void PageRenderer::fitFootnotes() const
 
 void PageRenderer::drawFootnotes(QPainter *p, int page) const
 {
+    if (const RunPlan *plan = runPlan()) {
+        const RunPlan::Run *r = plan->runOfPage(page);
+        const size_t local = r ? size_t(page - r->firstPage) : 0;
+        if (!r || local >= r->notes.size() || r->notes[local].empty())
+            return;
+        qreal y = r->body.top + r->height() + kNoteGap / 2;
+        p->save();
+        p->setPen(QPen(Qt::black, 10));
+        p->drawLine(QPointF(r->body.left, y), QPointF(r->body.left + 2880, y));
+        y += kNoteGap / 2;
+        p->setPen(Qt::black);
+        for (const Note &n : r->notes[local]) {
+            qreal height = 0;
+            const auto layout = noteLayout(n.mark, n.format, m_doc.defaultFont(), r->body.bodyWidth(), &height);
+            for (int i = 0; i < layout->lineCount(); ++i)
+                layout->lineAt(i).draw(p, QPointF(r->body.left, y));
+            y += height;
+        }
+        p->restore();
+        return;
+    }
     if (!m_notes || page < 1 || size_t(page) > m_notes->pages.size() || m_notes->pages[size_t(page - 1)].empty())
         return;
     const std::vector<Note> &notes = m_notes->pages[size_t(page - 1)];
@@ -970,13 +1497,14 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         doc->documentLayout()->draw(p, ctx);
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    drawLeaders(p, doc, clip);
     drawFrames(p, doc, clip);
     drawGuides(p, doc, clip, o);
 }
 
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
-    const PageSetup &ps = m_doc.pageSetup();
+    const PageSetup ps = pageSetupOf(1);
     if (!m_doc.layoutFits()) {
         if (error)
             *error = tooLongMessage();
@@ -987,7 +1515,10 @@ bool PageRenderer::writePdf(const QString &path, QString *error) const
         [&](QIODevice *device, QString *reason) {
             QPdfWriter writer(device);
             writer.setResolution(1440);
-            writer.setPageSize(QPageSize(QSizeF(ps.width / 1440.0, ps.height / 1440.0), QPageSize::Inch));
+            const auto sizeOf = [](const PageSetup &page) {
+                return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
+            };
+            writer.setPageSize(sizeOf(ps));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setCreator(QStringLiteral("Quorvin"));
             QPainter p(&writer);
@@ -999,8 +1530,11 @@ bool PageRenderer::writePdf(const QString &path, QString *error) const
             RenderOptions o;
             o.background = false;
             for (int i = 1; i <= n; ++i) {
-                if (i > 1)
+                // Each page has its section's size; the writer takes it for the page it starts next.
+                if (i > 1) {
+                    writer.setPageSize(sizeOf(pageSetupOf(i)));
                     writer.newPage();
+                }
                 renderPage(&p, i, 1.0, o);
             }
             return p.end();

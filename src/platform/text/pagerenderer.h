@@ -1,6 +1,7 @@
 #pragma once
 // The one paginator and page renderer: the editor view, the page count, the print preview,
 // printing and PDF output all draw pages through renderPage, so they agree page for page.
+#include "textdocument.h"
 #include <QAbstractTextDocumentLayout>
 #include <QRectF>
 #include <QString>
@@ -11,9 +12,6 @@ class QPainter;
 class QTextDocument;
 
 namespace wp {
-
-class TextDocument;
-struct PageSetup;
 
 struct RenderOptions {
     bool background = true;    // white page
@@ -27,6 +25,7 @@ struct RenderOptions {
 struct PageIndex;
 struct NotePlan;
 struct SectionPlan;
+struct RunPlan;
 
 class PageRenderer {
 public:
@@ -55,6 +54,17 @@ public:
     // Where a header or footer sits on its page, in twips from the page's top-left corner.
     QRectF headerFooterRect(int page, int flag) const;
 
+    // Whether sections lay their pages out on pages or in columns of their own; without them all
+    // pages have the document's page setup and the body is one run of equal pages (bodyTop).
+    bool sectionPages() const;
+    // The page setup page n is drawn with: that of the section it belongs to.
+    PageSetup pageSetupOf(int page) const;
+    // The body position under a point of page n, in twips from the page's top-left corner.
+    int bodyHitTest(int page, const QPointF &point) const;
+    // Where the caret stands at a body position: its page, and its line on that page in twips from
+    // the page's top-left corner (no width); false when the position has no line.
+    bool caretPlace(int position, int *page, QRectF *line) const;
+
     // Draws page n (1-based) with the page's top-left corner at the painter's origin, `scale` device
     // units per twip.
     void renderPage(QPainter *painter, int page, qreal scale, const RenderOptions &options = {}) const;
@@ -77,6 +87,17 @@ private:
     // changed.
     mutable std::unique_ptr<SectionPlan> m_sections;
     const SectionPlan &sectionPlan() const;
+    // Sections with pages or columns of their own, each run of them laid out apart; null where the
+    // whole body is laid out on the document's page.
+    mutable std::unique_ptr<RunPlan> m_runs;
+    const RunPlan *runPlan() const;
+    // Draws the slice of a laid-out story from `top` down `height` at the painter's origin; a
+    // table row the layout leaves across the slice's bottom edge goes to the next slice whole.
+    // `left` and `width` bound the room drawn in, from the slice's left edge.
+    void drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal height, qreal left, qreal width, bool editing,
+                   const RenderOptions &o) const;
+    // Draws the body of page n where sections lay out their own pages: its run's columns.
+    void drawRunPage(QPainter *p, int page, const RenderOptions &o) const;
     // The index in sectionPlan().entries of the section page n starts in; -1 for the first section.
     int sectionEntryOfPage(int page) const;
     static QRectF storyRect(const PageSetup &page, QTextDocument *story, bool header);
@@ -84,6 +105,8 @@ private:
     // and the caret and selections when it is the one being edited.
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
+    // The leaders of the tabs that have them.
+    void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     void drawGuides(QPainter *p, QTextDocument *doc, const QRectF &clip, const RenderOptions &o) const;
     // Gives the footnotes room: the notes of a page are drawn under its body, above its footer;
     // where some page's notes need more room than that, every page's body gives up what that page

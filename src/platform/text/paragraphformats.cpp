@@ -30,7 +30,14 @@ int alignmentCode(Qt::Alignment a)
 Qt::Alignment alignmentOfCode(int code)
 {
     static const Qt::Alignment values[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
-    return values[std::clamp(code, int(AlignCodeLeft), int(AlignCodeJustified))] | Qt::AlignAbsolute;
+    return layoutAlignment(values[std::clamp(code, int(AlignCodeLeft), int(AlignCodeJustified))]);
+}
+
+Qt::Alignment layoutAlignment(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignJustify)
+        return (alignment & ~Qt::AlignAbsolute) & ~(Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+    return alignment | Qt::AlignAbsolute;
 }
 
 int tabSlotPosition(const QTextBlockFormat &format, int slot)

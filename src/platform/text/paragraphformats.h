@@ -19,6 +19,10 @@ constexpr int kMixedFrameValue = -1;
 enum AlignmentCode { AlignCodeLeft = 0, AlignCodeRight = 1, AlignCodeCentred = 2, AlignCodeJustified = 3 };
 int alignmentCode(Qt::Alignment alignment);
 Qt::Alignment alignmentOfCode(int code);
+// A paragraph's alignment as the layout takes it: left and right are absolute, so that they keep
+// their side in right-to-left text; justified is not, as the layout justifies only a plain
+// AlignJustify.
+Qt::Alignment layoutAlignment(Qt::Alignment alignment);
 
 // Tab slots 1..kTabSlots of a paragraph and their kinds; an empty slot has position and kind 0.
 constexpr int kTabSlots = 14;

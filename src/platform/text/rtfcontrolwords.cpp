@@ -1,6 +1,7 @@
 #include "rtfcontrolwords.h"
 
 #include "textdocument.h"
+#include "textformats.h"
 
 #include <QTextListFormat>
 #include <QTextOption>
@@ -119,12 +120,14 @@ const ControlWord kWords[] = {
     {"plain", W::Plain, K::CharacterFormat},
     {"b", W::Bold, K::CharacterFormat},
     {"i", W::Italic, K::CharacterFormat},
-    {"ul", W::Underline, K::CharacterFormat},
-    {"uld", W::Underline, K::CharacterFormat},
-    {"uldb", W::Underline, K::CharacterFormat},
-    {"ulw", W::Underline, K::CharacterFormat},
     {"ulnone", W::UnderlineNone, K::CharacterFormat},
     {"strike", W::Strike, K::CharacterFormat},
+    {"striked", W::StrikeDouble, K::CharacterFormat},
+    {"scaps", W::Caps, K::CharacterFormat, 1},
+    {"caps", W::Caps, K::CharacterFormat, 2},
+    {"expndtw", W::Spacing, K::CharacterFormat},
+    {"expnd", W::SpacingQuarterPoints, K::CharacterFormat},
+    {"v", W::Hidden, K::CharacterFormat},
     {"fs", W::FontSize, K::CharacterFormat},
     {"f", W::Font, K::CharacterFormat},
     {"cf", W::Foreground, K::CharacterFormat},
@@ -156,6 +159,17 @@ const ControlWord kWords[] = {
     {"ls", W::ListOverrideIndex, K::ParagraphFormat},
     {"ilvl", W::ListLevel, K::ParagraphFormat},
     {"pagebb", W::PageBreakBefore, K::ParagraphFormat},
+    {"cbpat", W::Shading, K::ParagraphFormat},
+    {"rtlpar", W::Direction, K::ParagraphFormat, 1},
+    {"ltrpar", W::Direction, K::ParagraphFormat, 0},
+    {"keepn", W::KeepNext, K::ParagraphFormat},
+    {"keep", W::KeepTogether, K::ParagraphFormat},
+    {"tldot", W::TabLeader, K::ParagraphFormat, LeaderDots},
+    {"tlmdot", W::TabLeader, K::ParagraphFormat, LeaderMiddleDots},
+    {"tlhyph", W::TabLeader, K::ParagraphFormat, LeaderHyphens},
+    {"tlul", W::TabLeader, K::ParagraphFormat, LeaderUnderline},
+    {"tlth", W::TabLeader, K::ParagraphFormat, LeaderThick},
+    {"tleq", W::TabLeader, K::ParagraphFormat, LeaderEquals},
     // Borders.
     {"brdrt", W::BorderSide, K::Border, FrameTop},
     {"brdrb", W::BorderSide, K::Border, FrameBottom},
@@ -253,6 +267,8 @@ const ControlWord kWords[] = {
     {"levelnfc", W::LevelNumberFormat, K::ListTable},
     {"levelnfcn", W::LevelNumberFormat, K::ListTable},
     {"listid", W::ListId, K::ListTable},
+    {"leveltext", W::LevelText, K::Destination},
+
     {"listoverride", W::ListOverride, K::ListOverride},
 };
 // clang-format on
@@ -265,6 +281,12 @@ const ControlWord *findControlWord(QByteArrayView name)
     static const std::vector<std::pair<QByteArrayView, const ControlWord *>> sorted = [] {
         std::vector<std::pair<QByteArrayView, const ControlWord *>> v;
         for (const ControlWord &w : kWords)
+            v.push_back({QByteArrayView(w.name), &w});
+        // The underline words, each with its kind.
+        static std::vector<ControlWord> underlines;
+        for (int kind = UnderlineSingle; kind < kUnderlineKinds; ++kind)
+            underlines.push_back({kUnderlineWords[kind], W::Underline, K::CharacterFormat, kind});
+        for (const ControlWord &w : underlines)
             v.push_back({QByteArrayView(w.name), &w});
         std::sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         return v;

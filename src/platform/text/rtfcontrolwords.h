@@ -57,6 +57,7 @@ enum class Word {
     ShapePicture,
     FieldInstruction,
     Footnote,
+    LevelText,
     // Document and page.
     DefaultFont,
     UnicodeSkip,
@@ -95,6 +96,11 @@ enum class Word {
     Underline,
     UnderlineNone,
     Strike,
+    StrikeDouble,
+    Caps,                 // value 1 small capitals, 2 all capitals
+    Spacing,              // \expndtw: twips between letters
+    SpacingQuarterPoints, // \expnd
+    Hidden,
     FontSize,
     Font,
     Foreground,
@@ -118,6 +124,11 @@ enum class Word {
     ListOverrideIndex,
     ListLevel,
     PageBreakBefore,
+    Shading,      // \cbpat: the paragraph's background colour
+    Direction,    // \rtlpar (1), \ltrpar (0)
+    KeepNext,     // \keepn
+    KeepTogether, // \keep
+    TabLeader,    // the leader of the next tab stop, by TabLeader
     // Borders.
     BorderSide,
     BorderBox,

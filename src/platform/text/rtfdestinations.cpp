@@ -96,6 +96,14 @@ void Parser::destinationWord(Word w, Param param)
     case Word::Numbering:
         s.dest = DestPn;
         break;
+    case Word::LevelText:
+        if (s.dest == DestListTable && !m_curLevels.empty()) {
+            s.dest = DestLevelText;
+            m_levelText.clear();
+        } else {
+            s.dest = DestSkip;
+        }
+        break;
     case Word::Object:
         s.dest = emitsText() ? DestObject : DestSkip;
         break;
@@ -192,9 +200,10 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.clear();
         m_curListId = 0;
     } else if (w == Word::ListLevelEntry && m_curLevels.size() < kMaxListLevels) {
-        m_curLevels.push_back(0);
+        m_curLevels.push_back(ListLevel());
     } else if (w == Word::LevelNumberFormat && !m_curLevels.empty()) {
-        m_curLevels.back() = param.value;
+        m_curLevels.back().nfc = param.value;
+
     } else if (w == Word::ListId) {
         m_curListId = param.value;
     }
@@ -212,8 +221,36 @@ void Parser::listOverrideWord(Word w, Param param)
     }
 }
 
+void Parser::finishLevelText()
+{
+    // The first character counts those after it; characters below 9 stand for the numbers of the
+    // levels (\'00 the first). A level shows its own number only: the text before the first
+    // number and the text after its own up to the next number are its prefix and suffix.
+    ListLevel &level = m_curLevels.back();
+    const int own = int(m_curLevels.size()) - 1;
+    if (m_levelText.endsWith(QLatin1Char(';')))
+        m_levelText.chop(1); // the end of the entry, whatever its count says
+    if (m_levelText.isEmpty())
+        return;
+    const QString text = m_levelText.mid(1, m_levelText.at(0).unicode());
+    const auto isNumber = [](QChar c) { return c.unicode() < 9; };
+    const qsizetype at = text.indexOf(QChar(char16_t(own)));
+    if (at < 0)
+        return;
+    qsizetype first = 0;
+    while (first < text.size() && !isNumber(text.at(first)))
+        ++first;
+    qsizetype end = at + 1;
+    while (end < text.size() && !isNumber(text.at(end)))
+        ++end;
+    level.prefix = text.left(first);
+    level.suffix = text.mid(at + 1, end - at - 1);
+}
+
 void Parser::endDestination(const State &closing)
 {
+    if (closing.dest == DestLevelText && m_st.dest != DestLevelText && !m_curLevels.empty())
+        finishLevelText();
     if (closing.dest == DestFontTable && m_fontIndex >= 0)
         closeFontEntry();
     if (closing.dest == DestPict && m_st.dest != DestPict) {
@@ -240,6 +277,21 @@ void Parser::endDestination(const State &closing)
                         : name == QLatin1String("NUMPAGES") ? FieldNumPages
                                                             : 0;
         m_fieldHasText = false;
+        if (name == QLatin1String("HYPERLINK") && content.links.size() < 32767) {
+            // HYPERLINK "target" or HYPERLINK target, a place in the document after \l.
+            QString rest = m_fieldInstruction.trimmed().mid(9).trimmed();
+            QString anchor;
+            if (rest.startsWith(QLatin1String("\\l"))) {
+                anchor = QStringLiteral("#");
+                rest = rest.mid(2).trimmed();
+            }
+            QString target = rest.startsWith(QLatin1Char('"')) ? rest.mid(1).section(QLatin1Char('"'), 0, 0)
+                                                               : rest.section(QLatin1Char(' '), 0, 0);
+            if (!target.isEmpty()) {
+                content.links.push_back(anchor + target);
+                m_st.cs.link = int(content.links.size());
+            }
+        }
     }
     if (closing.cs.field && !m_st.cs.field && closing.dest == m_st.dest && emitsText() && !m_fieldHasText) {
         // A field without a result still shows its number.
@@ -272,8 +324,9 @@ void Parser::endDestination(const State &closing)
         const CharState cs = m_st.cs;
         m_st.cs.valign = QTextCharFormat::AlignSuperScript;
         m_st.cs.footnote = int(content.footnotes.size());
-        const auto count = std::count(content.endnotes.begin(), content.endnotes.end(), m_endnote);
-        addText(noteMark(int(count), m_endnote));
+        // Counted as they come, so that a file of many notes is read in time in step with them.
+        const int count = ++m_noteCounts[m_endnote ? 1 : 0];
+        addText(noteMark(count, m_endnote));
         m_st.cs = cs;
     }
     if (closing.dest == DestOwnFrame && m_st.dest != DestOwnFrame)

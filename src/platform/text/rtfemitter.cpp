@@ -2,6 +2,7 @@
 
 #include "paragraphformats.h"
 #include "tableediting.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <algorithm>
@@ -36,9 +37,23 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     if (cs.italic)
         f.setFontItalic(true);
     if (cs.underline)
-        f.setFontUnderline(true);
-    if (cs.strike)
+        setUnderlineKind(f, cs.underline);
+    if (cs.strike || cs.strikeDouble)
         f.setFontStrikeOut(true);
+    if (cs.strikeDouble)
+        f.setProperty(DoubleStrikeProperty, true);
+    if (cs.caps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (cs.smallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (cs.spacing) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(twipsToPx(cs.spacing)); // 96-dpi pixels, as Qt measures it
+    }
+    if (cs.link > 0 && size_t(cs.link) <= m_content.links.size()) {
+        f.setAnchor(true);
+        f.setAnchorHref(m_content.links[size_t(cs.link - 1)]);
+    }
     const auto &colors = m_content.colors;
     if (cs.fg > 0 && cs.fg < int(colors.size()) && colors[cs.fg].isValid())
         f.setForeground(colors[cs.fg]);
@@ -82,7 +97,7 @@ const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
 QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 {
     QTextBlockFormat b;
-    b.setAlignment(ps.align | Qt::AlignAbsolute);
+    b.setAlignment(layoutAlignment(ps.align));
     if (ps.li)
         b.setLeftMargin(ps.li);
     if (ps.ri)
@@ -127,6 +142,17 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     }
     if (ps.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    const auto &colors = m_content.colors;
+    if (ps.shading > 0 && ps.shading < int(colors.size()) && colors[ps.shading].isValid())
+        b.setBackground(colors[ps.shading]);
+    if (ps.rightToLeft)
+        b.setLayoutDirection(Qt::RightToLeft);
+    if (ps.keepNext)
+        b.setProperty(KeepWithNextProperty, true);
+    if (ps.keepTogether)
+        b.setProperty(KeepTogetherProperty, true);
+    if (!ps.tabLeaders.isEmpty())
+        b.setProperty(TabLeadersProperty, QVariant::fromValue(ps.tabLeaders));
     // The document numbers the sections as the file has them (RtfReader::read).
     if (ps.section > 0 && size_t(ps.section) <= m_content.sections.size())
         b.setProperty(SectionProperty, ps.section);
@@ -152,11 +178,23 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         c.setBlockCharFormat(first);
     }
     if (p.ps.listStyle) {
-        QTextList *&run = p.ps.ls > 0 ? list.byOverride[p.ps.ls * 16 + p.ps.ilvl] : list.list;
-        if (!run || run->format().style() != p.ps.listStyle) {
+        const bool table = p.ps.ls > 0;
+        if (table) {
+            // An item starts its list's deeper levels anew: they count from one under each item.
+            for (int deeper = p.ps.ilvl + 1; deeper < kListLevels; ++deeper)
+                list.byOverride.remove(p.ps.ls * kListLevels + deeper);
+        }
+        QTextList *&run = table ? list.byOverride[p.ps.ls * kListLevels + p.ps.ilvl] : list.list;
+        if (!run || run->format().style() != p.ps.listStyle ||
+            (table &&
+             (run->format().numberPrefix() != p.ps.listPrefix || run->format().numberSuffix() != p.ps.listSuffix))) {
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(p.ps.listStyle));
             lf.setIndent(0);
+            if (table) {
+                lf.setNumberPrefix(p.ps.listPrefix);
+                lf.setNumberSuffix(p.ps.listSuffix);
+            }
             run = c.createList(lf);
         } else {
             run->add(c.block());
@@ -177,6 +215,14 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             QTextCharFormat f = cachedCharFormat(r.cs);
             f.setObjectType(kPageFieldObject);
             f.setProperty(FieldResultProperty, result);
+            c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+            continue;
+        }
+        if (r.cs.hidden && r.picture.isEmpty()) {
+            // Hidden text is kept whole in one object that takes no room.
+            QTextCharFormat f = cachedCharFormat(r.cs);
+            f.setObjectType(kHiddenTextObject);
+            f.setProperty(HiddenTextProperty, r.text);
             c.insertText(QString(QChar::ObjectReplacementCharacter), f);
             continue;
         }
@@ -224,10 +270,15 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
     // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
-    // and a cell spans the columns between its own edges. With more edges than a table can have,
+    // and a cell spans the columns between its own edges. With more edges than the grid can have,
     // the table takes the edges of the row with the most cells, one column per cell, so no row's
     // cells run together.
-    const int textWidth = m_content.page.bodyWidth();
+    if (const Row &row = items[firstRow].row; !row.cells.empty() && !row.cells[0].empty()) {
+        const int section = row.cells[0][0].ps.section;
+        if (section > 0 && size_t(section) <= m_content.sections.size())
+            m_section = section;
+    }
+    const int textWidth = this->textWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
     std::vector<int> all;
@@ -241,7 +292,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    const bool ownEdges = int(all.size()) <= kMaxTableColumns;
+    // Each row keeps its own edges, up to as many cells as a row can have, where the grid of all
+    // of them is no larger than the largest table of as many columns.
+    const bool ownEdges =
+        int(all.size()) <= kMaxTableColumns || (int(all.size()) <= std::min(kMaxGridColumns, kMaxTableColumns * rows) &&
+                                                qint64(all.size()) * rows <= qint64(kMaxTableColumns) * kMaxTableRows);
     if (!ownEdges) {
         const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });
@@ -447,6 +502,13 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     c.movePosition(QTextCursor::NextBlock);
 }
 
+int Emitter::textWidth() const
+{
+    const SectionFormat &f =
+        m_section > 0 ? static_cast<const SectionFormat &>(m_content.sections[size_t(m_section - 1)]) : m_content;
+    return fitColumns(f.page, f.columns).width;
+}
+
 void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
 {
     bool first = true;
@@ -459,6 +521,8 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             // an empty paragraph after a table, with more paragraphs to come or starting a page of
             // its own, gets one of its own.
             const Para &para = items[i].para;
+            if (para.ps.section > 0 && size_t(para.ps.section) <= m_content.sections.size())
+                m_section = para.ps.section;
             const bool ownBlock =
                 afterTable && para.runs.empty() &&
                 ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 || para.ps.pageBreakBefore);

@@ -31,9 +31,14 @@ private:
     TextDocument &m_doc;
     const Content &m_content;
     int m_nextTable;
+    int m_section = 0; // the body's section being written: 0 the first
+
+    // The width the text of the section being written is set in: its page's, or a column's.
+    int textWidth() const;
 
     // The list the paragraphs being written belong to: the one just before for the old paragraph
     // numbering, and each list-table list (by override and level) wherever it continues.
+    static constexpr int kListLevels = 9;
     struct ListRun {
         QTextList *list = nullptr;
         QHash<int, QTextList *> byOverride;

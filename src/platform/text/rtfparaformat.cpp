@@ -1,6 +1,7 @@
 // Paragraph formats: alignment, indents, spacing, tab stops, table and list membership, page
 // breaks; paragraph frames and table borders; and the list-table lists a paragraph names.
 #include "rtfparser.h"
+#include "textformats.h"
 
 #include <QTextListFormat>
 
@@ -58,8 +59,11 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
             if (t.type == QTextOption::DelimiterTab)
                 t.delimiter = QLatin1Char('.');
             ps.tabs.append(t);
+            if (ps.tabLeader != LeaderNone)
+                ps.tabLeaders << int(t.position) << ps.tabLeader;
         }
         ps.tabType = QTextOption::LeftTab;
+        ps.tabLeader = LeaderNone;
         break;
     case Word::InTable:
         ps.inTable = true;
@@ -72,6 +76,21 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
         break;
     case Word::PageBreakBefore:
         ps.pageBreakBefore = true;
+        break;
+    case Word::Shading:
+        ps.shading = clampInt(param.value, 0, 4096);
+        break;
+    case Word::Direction:
+        ps.rightToLeft = value == 1;
+        break;
+    case Word::KeepNext:
+        ps.keepNext = param.on();
+        break;
+    case Word::KeepTogether:
+        ps.keepTogether = param.on();
+        break;
+    case Word::TabLeader:
+        ps.tabLeader = value;
         break;
     default:
         break;
@@ -144,7 +163,10 @@ void Parser::resolveList(ParaState &ps) const
         return;
     }
     const auto levels = m_listLevels.value(m_overrides.value(ls, -1));
-    const int nfc = ilvl < int(levels.size()) ? levels[ilvl] : NfcBullet;
+    const ListLevel level = ilvl < int(levels.size()) ? levels[ilvl] : ListLevel();
+    const int nfc = level.nfc;
+    ps.listPrefix = level.prefix;
+    ps.listSuffix = level.suffix;
     switch (nfc) {
     case NfcDecimal:
         ps.listStyle = QTextListFormat::ListDecimal;

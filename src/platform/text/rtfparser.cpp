@@ -92,7 +92,8 @@ bool Parser::openGroup()
     if (m_started && m_stack.empty())
         return false; // text after the document's closing brace is ignored
     if (int(m_stack.size()) >= m_limits.maxDepth)
-        return fail(ErrUnsupportedData, QStringLiteral("groups nested too deeply"));
+        return fail(ErrUnsupportedData,
+                    QStringLiteral("its groups are nested more than %1 deep").arg(m_limits.maxDepth));
     m_stack.push_back(m_st);
     if (!m_started) {
         m_started = true; // the document group: its state is the sentinel at the stack's bottom
@@ -143,7 +144,7 @@ void Parser::addText(const QString &s)
         return;
     }
     if (m_st.dest == DestFieldInstruction) {
-        if (m_fieldInstruction.size() < 256)
+        if (m_fieldInstruction.size() < kMaxFieldInstruction)
             m_fieldInstruction += s;
         return;
     }
@@ -199,6 +200,8 @@ void Parser::textByte(uchar c)
     }
     if (m_st.dest == DestFontTable)
         fontTableByte(c);
+    else if (m_st.dest == DestLevelText && m_levelText.size() < 256)
+        m_levelText += decodeByte(c);
     else if (inText())
         m_textRun += decodeByte(c);
 }
@@ -269,6 +272,12 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestSkip:
     case DestOwnFrame:
         return;
+    case DestLevelText:
+        if (w == Word::Unicode && m_levelText.size() < 256 && param.value != 0) {
+            m_levelText += QChar(char16_t(param.value < 0 ? param.value + 65536 : param.value));
+            m_skipChars = m_st.uc;
+        }
+        return;
     case DestFieldInstruction:
         return;
     case DestFootnote:
@@ -281,7 +290,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         else if (w == Word::Unicode || w == Word::Symbol || w == Word::Endnote)
             specialCharacterWord(w, param, value);
         else if (cw && cw->kind == WordKind::CharacterFormat)
-            characterFormatWord(w, param);
+            characterFormatWord(w, param, value);
         return;
     case DestBody:
     case DestStory:
@@ -301,7 +310,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
         specialCharacterWord(w, param, value);
         break;
     case WordKind::CharacterFormat:
-        characterFormatWord(w, param);
+        characterFormatWord(w, param, value);
         break;
     case WordKind::ParagraphFormat:
         paragraphFormatWord(w, param, value);

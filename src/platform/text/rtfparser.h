@@ -31,6 +31,7 @@ enum Dest {
     DestListOverride,
     DestFieldInstruction,
     DestFootnote,
+    DestLevelText, // a list level's number text (\leveltext)
 };
 
 // Which entry of a list table a group describes.
@@ -45,6 +46,13 @@ enum LevelNumberFormat {
     NfcLowerLetter = 4,
     NfcBullet = 23,
     NfcNone = 255,
+};
+
+// A level of a list-table list: its number format and the text before and after its number.
+struct ListLevel {
+    int nfc = NfcBullet;
+    QString prefix;
+    QString suffix = QStringLiteral(".");
 };
 
 // The state a group starts with and restores when it ends.
@@ -133,10 +141,11 @@ private:
     std::vector<int> m_cellAligns;
     // The picture being read.
     Picture m_pict;
-    // The list table: number formats per level of each list, and which list each override names.
-    QHash<int, std::vector<int>> m_listLevels;
+    // The list table: the levels of each list, and which list each override names.
+    QHash<int, std::vector<ListLevel>> m_listLevels;
     QHash<int, int> m_overrides;
-    std::vector<int> m_curLevels;
+    std::vector<ListLevel> m_curLevels;
+    QString m_levelText; // the \leveltext being read
     int m_curListId = 0, m_ovListId = 0, m_ovLs = 0;
     // What the file has made so far, against the limits of a whole file.
     int m_paragraphs = 0;
@@ -144,9 +153,11 @@ private:
     qint64 m_pictureMemory = 0;
     // The field instruction and footnote being read, and whether the field's result had text.
     QString m_fieldInstruction;
+    static constexpr int kMaxFieldInstruction = 4096; // long enough for a web address
     QString m_footnote;
     std::vector<FootnoteRun> m_footnoteRuns;
     bool m_endnote = false;
+    int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;
 
     bool fail(int code, const QString &msg);
@@ -185,6 +196,7 @@ private:
     void numberingWord(Word w, int style);
     void listTableWord(Word w, Param param);
     void listOverrideWord(Word w, Param param);
+    void finishLevelText();
     void endDestination(const State &closing);
 
     // rtfspecialchars.cpp
@@ -197,7 +209,7 @@ private:
     void pageSetupWord(Word w, Param param);
 
     // rtfcharformat.cpp
-    void characterFormatWord(Word w, Param param);
+    void characterFormatWord(Word w, Param param, int value);
 
     // rtfparaformat.cpp
     void paragraphFormatWord(Word w, Param param, int value);

@@ -136,7 +136,8 @@ void Parser::finishPicture()
         if (size.isValid()) {
             m_pictureMemory += qint64(size.width()) * size.height() * 4;
             if (m_pictureMemory > m_limits.maxPictureMemory) {
-                fail(ErrUnsupportedData, QStringLiteral("pictures too large"));
+                fail(ErrUnsupportedData, QStringLiteral("its pictures need more than %1 MB of memory")
+                                             .arg(m_limits.maxPictureMemory / (1024 * 1024)));
                 return;
             }
         }

@@ -13,7 +13,7 @@ namespace wp {
 
 struct RtfLimits {
     int maxDepth = 200;
-    qint64 maxPictureBytes = 48 * 1024 * 1024;
+    qint64 maxPictureBytes = 64 * 1024 * 1024; // the largest picture file the editor inserts
     int maxColumns = 64;
     // A row is laid out whole on every page it crosses, so a row of hundreds of pages takes a time
     // that grows with its square: its paragraphs and its estimated height (twips) are bounded.
@@ -22,7 +22,8 @@ struct RtfLimits {
     // Paragraphs and table cells of all stories, and decoded picture memory (4 bytes a pixel).
     int maxParagraphs = 100000;
     int maxCells = 100000;
-    qint64 maxPictureMemory = 128LL * 1024 * 1024;
+    // Room for several photographs as cameras take them (24 megapixels are 96 MB).
+    qint64 maxPictureMemory = 512LL * 1024 * 1024;
 };
 
 class RtfReader {

@@ -16,7 +16,11 @@
 namespace wp::rtf {
 
 struct CharState {
-    bool bold = false, italic = false, underline = false, strike = false;
+    bool bold = false, italic = false, strike = false;
+    int underline = 0; // UnderlineKind
+    bool strikeDouble = false, caps = false, smallCaps = false, hidden = false;
+    int spacing = 0; // twips between letters, added (or taken when negative)
+    int link = 0;    // a hyperlink's target: its number in Content::links, from 1
     int halfPoints = 24;
     int font = 0;
     int fg = 0, bg = 0; // colour table indexes; 0 the default colour
@@ -44,9 +48,15 @@ struct ParaState {
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;
     bool pageBreakBefore = false;
-    int listStyle = 0;    // QTextListFormat::Style, 0 none
-    int ls = 0, ilvl = 0; // a list of the list table, by its override number
-    int section = 0;      // a section starts here: its number in Content::sections, from 1
+    int listStyle = 0;              // QTextListFormat::Style, 0 none
+    int ls = 0, ilvl = 0;           // a list of the list table, by its override number
+    QString listPrefix, listSuffix; // the text before and after a list-table item's number
+    int section = 0;                // a section starts here: its number in Content::sections, from 1
+    int shading = 0;                // the colour table index of the paragraph's background, 0 none
+    bool rightToLeft = false;
+    bool keepNext = false, keepTogether = false;
+    int tabLeader = 0;     // TabLeader for the next \tx
+    QList<int> tabLeaders; // tab position and TabLeader pairs of the stops that have one
 };
 
 struct Run {
@@ -131,6 +141,7 @@ struct Content : SectionFormat {
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
+    std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
 };
 
 } // namespace wp::rtf

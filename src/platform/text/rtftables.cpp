@@ -4,13 +4,14 @@
 #include "rtfparser.h"
 #include "tableediting.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <iterator>
 
 namespace wp::rtf {
 namespace {
 
-constexpr int kMaxCellRight = 63360; // 44 inches
+constexpr int kMaxCellRight = 65535; // past 45 inches: other word processors write up to this
 constexpr int kMaxRowLeft = 31680;
 // The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
@@ -112,11 +113,27 @@ std::vector<int> rowEdges(const Row &row, int textWidth, int rowLeft)
         x += std::max<qint64>(w, kMinColumnWidth);
         wide.push_back(x);
     }
-    // Narrowed to the text width: what each cell has beyond the narrowest shrinks in proportion,
-    // so the row ends at the text's right edge and reads the same when written back.
+    // Narrowed to the text width, so the row ends at the text's right edge and reads the same when
+    // written back: every cell in proportion, as other word processors narrow a table too wide for
+    // its page; where that leaves a cell too narrow, what each cell has beyond the narrowest shrinks
+    // in proportion instead.
     const qint64 total = wide.back() - left;
     const qint64 least = qint64(kMinColumnWidth) * cells;
     const bool narrow = total > room && room >= least;
+    if (narrow) {
+        bool fits = true;
+        qint64 before = 0;
+        for (int i = 0; i < cells && fits; ++i) {
+            const qint64 at = (wide[size_t(i)] - left) * room / total;
+            fits = at - before >= kMinColumnWidth;
+            before = at;
+        }
+        if (fits) {
+            for (int i = 0; i < cells; ++i)
+                edges.push_back(int(left + (wide[size_t(i)] - left) * room / total));
+            return edges;
+        }
+    }
     for (int i = 0; i < cells; ++i) {
         const qint64 base = qint64(kMinColumnWidth) * (i + 1);
         const qint64 w = wide[size_t(i)] - left;
@@ -233,7 +250,9 @@ CellPadding Parser::cellPadding(int cell) const
 bool Parser::countParagraph()
 {
     if (++m_paragraphs > m_limits.maxParagraphs)
-        return fail(ErrUnsupportedData, QStringLiteral("too many paragraphs"));
+        return fail(
+            ErrUnsupportedData,
+            QStringLiteral("it has more than %1 paragraphs").arg(QLocale::c().toString(m_limits.maxParagraphs)));
     return true;
 }
 
@@ -242,7 +261,8 @@ void Parser::addRow(Story &st, Row &&row)
     if (!checkRow(row))
         return;
     if (st.tableRows >= kMaxTableRows) {
-        fail(ErrUnsupportedData, QStringLiteral("table too long"));
+        fail(ErrUnsupportedData,
+             QStringLiteral("a table has more than %1 rows").arg(QLocale::c().toString(kMaxTableRows)));
         return;
     }
     addRowItem(st, std::move(row));
@@ -265,7 +285,7 @@ bool Parser::checkRow(const Row &row)
         paragraphs += int(row.cells[i].size());
     }
     if (paragraphs > m_limits.maxRowParagraphs || height > m_limits.maxRowHeight)
-        return fail(ErrUnsupportedData, QStringLiteral("table row too large"));
+        return fail(ErrUnsupportedData, QStringLiteral("a table row holds more than one row can lay out"));
     return true;
 }
 
@@ -300,7 +320,8 @@ void Parser::endCell()
     if (st.cur.hasContent() || st.cellParas.empty())
         endParagraph(true);
     if (++m_cells > m_limits.maxCells) {
-        fail(ErrUnsupportedData, QStringLiteral("too many table cells"));
+        fail(ErrUnsupportedData,
+             QStringLiteral("it has more than %1 table cells").arg(QLocale::c().toString(m_limits.maxCells)));
         return;
     }
     addCell(st.row, std::move(st.cellParas), m_limits.maxColumns);

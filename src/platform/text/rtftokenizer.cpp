@@ -73,7 +73,7 @@ Token Tokenizer::controlWord()
     while (m_pos < size && std::isalpha(uchar(d[m_pos])) && m_pos - p <= kMaxWordLetters)
         ++m_pos;
     if (m_pos - p > kMaxWordLetters)
-        return error(ErrUnsupportedData, "control word too long");
+        return error(ErrUnsupportedData, "a control word is too long");
     Token t;
     t.type = Token::ControlWord;
     t.word = QByteArrayView(d + p, m_pos - p);
@@ -89,12 +89,12 @@ Token Tokenizer::controlWord()
         ++m_pos;
         t.hasParam = true;
         if (++digits > kMaxDigits)
-            return error(ErrUnsupportedData, "number too large");
+            return error(ErrUnsupportedData, "a number is too large");
     }
     if (neg)
         value = -value;
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return error(ErrUnsupportedData, "number too large");
+        return error(ErrUnsupportedData, "a number is too large");
     t.param = int(value);
     if (m_pos < size && d[m_pos] == ' ')
         ++m_pos; // the delimiting blank belongs to the word

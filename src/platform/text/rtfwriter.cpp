@@ -4,6 +4,7 @@
 #include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QHash>
@@ -73,7 +74,7 @@ private:
         }
         return int(i) + 1;
     }
-    QByteArray listTable() const;
+    QByteArray listTable();
 
     void word(const char *w, int n)
     {
@@ -187,10 +188,21 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
         word("b");
     if (f.fontItalic())
         word("i");
-    if (f.fontUnderline())
-        word("ul");
-    if (f.fontStrikeOut())
+    if (const int kind = underlineKind(f))
+        word(kUnderlineWords[kind]);
+    if (f.boolProperty(DoubleStrikeProperty))
+        word("striked", 1);
+    else if (f.fontStrikeOut())
         word("strike");
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        word("caps");
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        word("scaps");
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && pxToTwips(f.fontLetterSpacing()) != 0) {
+        const int twips = pxToTwips(f.fontLetterSpacing());
+        word("expnd", twips / 5);
+        word("expndtw", twips);
+    }
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         word("cf", colorIndex(f.foreground().color()));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
@@ -250,7 +262,17 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     }
     if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
+    if (f.boolProperty(KeepWithNextProperty))
+        word("keepn");
+    if (f.boolProperty(KeepTogetherProperty))
+        word("keep");
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        word("cbpat", colorIndex(f.background().color()));
+    if (f.layoutDirection() == Qt::RightToLeft)
+        word("rtlpar");
     for (const QTextOption::Tab &t : f.tabPositions()) {
+        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+            word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
         else if (t.type == QTextOption::RightTab)
@@ -297,7 +319,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
-QByteArray Writer::listTable() const
+QByteArray Writer::listTable()
 {
     if (m_lists.isEmpty())
         return QByteArray();
@@ -320,8 +342,25 @@ QByteArray Writer::listTable() const
         const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
         lists += "\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
                  "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
-        lists += numbered ? "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
-                          : "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        if (numbered) {
+            // The number's own text round it: "a)", "(i)", "A."; the first byte counts what follows,
+            // \'00 stands for the number and \levelnumbers says where it is.
+            const QTextListFormat lf = m_lists[i]->format();
+            const QString prefix = lf.numberPrefix().left(60);
+            const QString suffix =
+                lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
+            const QByteArray kept = m_out;
+            m_out.clear();
+            text(prefix);
+            m_out += "\\'00";
+            text(suffix);
+            const auto hex = [](qsizetype n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
+            lists += "{\\leveltext\\'" + hex(prefix.size() + 1 + suffix.size()) + m_out + ";}{\\levelnumbers\\'" +
+                     hex(prefix.size() + 1) + ";}";
+            m_out = kept;
+        } else {
+            lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+        }
         lists += "}{\\listname ;}\\listid" + id + "}";
         overrides += "\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }
@@ -402,6 +441,32 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_out += "}}";
             continue;
         }
+        if (cf.objectType() == kHiddenTextObject) {
+            for (qsizetype i = 0; i < frag.length(); ++i) {
+                m_out += '{';
+                charProps(cf, b.document());
+                m_out += "\\v ";
+                text(cf.stringProperty(HiddenTextProperty));
+                m_out += '}';
+            }
+            continue;
+        }
+        if (cf.isAnchor() && !cf.anchorHref().isEmpty()) {
+            // A hyperlink: the target in the field's instruction, the text as its result.
+            QString target = cf.anchorHref();
+            m_out += "{\\field{\\*\\fldinst HYPERLINK ";
+            if (target.startsWith(QLatin1Char('#'))) {
+                m_out += "\\\\l ";
+                target.remove(0, 1);
+            }
+            m_out += '"';
+            text(target.replace(QLatin1Char('"'), QLatin1String("%22")));
+            m_out += "\" }{\\fldrslt {";
+            charProps(cf, b.document());
+            text(frag.text());
+            m_out += "}}}";
+            continue;
+        }
         if (const int field = cf.intProperty(FieldProperty)) {
             // In the body each field is an object with its text beside it; elsewhere it is text.
             const bool objects = cf.objectType() == kPageFieldObject;
@@ -448,7 +513,7 @@ void Writer::table(QTextTable *t)
     for (int c = 0; c < cols; ++c) {
         int w = body / std::max(cols, 1);
         if (c < constraints.size() && constraints[c].type() == QTextLength::FixedLength)
-            w = std::max(15, pxToTwips(constraints[c].rawValue()));
+            w = std::max(1, pxToTwips(constraints[c].rawValue()));
         else if (c < constraints.size() && constraints[c].type() == QTextLength::PercentageLength)
             w = std::max(15, int(body * constraints[c].rawValue() / 100));
         widths.append(w);

@@ -9,6 +9,9 @@ namespace wp {
 
 constexpr int kMaxTableRows = 32767;
 constexpr int kMaxTableColumns = 64;
+// The grid a read table is laid on: where its rows' cells have different edges it has a column
+// between every two edges of all its rows, each row keeping at most kMaxTableColumns cells.
+constexpr int kMaxGridColumns = 4096;
 
 // Where rows and columns go: above or left of the caret's cell, or below or right of it.
 enum TableInsertSide { InsertBefore = 1, InsertAfter = 2 };

@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "tableediting.h"
 
 #include "pagefields.h"
 
@@ -370,6 +371,17 @@ bool hasTableBorders(const QTextTable *table)
     return table->format().boolProperty(TableBordersProperty) || table->format().border() > 0;
 }
 
+ColumnFit fitColumns(const PageSetup &page, const Columns &columns)
+{
+    constexpr int kLeast = 567;
+    const int body = page.bodyWidth();
+    ColumnFit fit;
+    fit.count = std::clamp(columns.count, 1, std::max(1, body / kLeast));
+    fit.space = fit.count > 1 ? std::clamp(columns.space, 0, (body - fit.count * kLeast) / (fit.count - 1)) : 0;
+    fit.width = (body - (fit.count - 1) * fit.space) / fit.count;
+    return fit;
+}
+
 int PageSetup::bodyWidth() const
 {
     return std::max(567, width - left - right);
@@ -630,11 +642,6 @@ PageSetup TextDocument::bodyPage() const
     return p;
 }
 
-namespace {
-
-// A header or footer whose title is pushed to the right margin by a right tab keeps it there when
-// the text width changes: a tab at the old margin moves to the new one, and none is left past the
-// new margin, where it would wrap the line. A story without an edit history gets none from this.
 void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
 {
     const bool history = doc->isUndoAvailable() || doc->isRedoAvailable();
@@ -671,8 +678,6 @@ void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
     if (!history)
         doc->clearUndoRedoStacks();
 }
-
-} // namespace
 
 void TextDocument::setPageSetup(const PageSetup &setup)
 {
@@ -920,7 +925,7 @@ bool TextDocument::insertScaledPicture(QTextCursor &cursor, const QByteArray &by
 QTextTable *TextDocument::insertTable(QTextCursor &cursor, int rows, int columns, int number, bool fitRows)
 {
     rows = std::clamp(rows, 1, 32767);
-    columns = std::clamp(columns, 1, 64);
+    columns = std::clamp(columns, 1, kMaxGridColumns);
     QTextTableFormat tf;
     tf.setBorder(0);
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
@@ -1042,7 +1047,8 @@ LoadResult TextDocument::loadAny(const QByteArray &bytes, QTextCursor *insertAt)
     if (binary > 0) {
         LoadResult r;
         r.error = ErrUnsupportedData;
-        r.message = QStringLiteral("unsupported data");
+        // Neither rich text nor plain text: no cause beyond what it is.
+        r.message.clear();
         return r;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -149,14 +149,22 @@ enum PageNumberStyle {
     PageNumberLowerLetter,
 };
 
-// How a section sets its text in columns, as a file gave it: kept and written back, though the
-// pages are laid out in one column.
+// How a section sets its text in columns, as a file gave it.
 struct Columns {
     int count = 1;
     int space = 720; // twips between two columns
     bool line = false;
     bool operator==(const Columns &) const = default;
 };
+
+// The columns a page's body is set in as they fit it: at most as many as leave each a centimetre,
+// the space between them narrowed to fit; each column's width in twips.
+struct ColumnFit {
+    int count = 1;
+    int space = 0;
+    int width = 0;
+};
+ColumnFit fitColumns(const PageSetup &page, const Columns &columns);
 
 // What a section sets for its pages, as a file gave it: its page setup, whether the page is turned
 // and its first page has headers and footers of its own, its columns and page number style.
@@ -171,7 +179,7 @@ struct SectionFormat {
 // A section of the body after the first, as a file gave it: it starts at the paragraph whose format
 // carries its number (SectionProperty), so the start travels with that paragraph through editing and
 // undo, and a section whose start was deleted with its paragraph's break is no longer drawn or
-// written. It keeps its own page setup as read (the pages are laid out on the document's), whether
+// written. It keeps its own page setup and columns (its pages are laid out on them), whether
 // its first page has a header and footer of its own, and the headers and footers it defines itself;
 // those it lacks it takes from the section before it.
 struct Section : SectionFormat {
@@ -180,6 +188,11 @@ struct Section : SectionFormat {
     int flags = 0;           // HeaderFooterFlag bits of the stories it defines
     QTextDocument *hf[4] = {nullptr, nullptr, nullptr, nullptr}; // by the flag's index
 };
+
+// A header or footer whose title is pushed to the right margin by a right tab keeps it there when
+// the text width changes: a tab at the old margin moves to the new one, and none is left past the
+// new margin, where it would wrap the line. A story without an edit history gets none from this.
+void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth);
 
 // Whether a paragraph starts a new page: its own page break, or that of the table it is the first
 // paragraph of.

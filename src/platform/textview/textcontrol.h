@@ -310,8 +310,10 @@ private:
 
     qreal scale() const;
     int pageGap() const { return 16; }
-    qreal pageTop(int page) const; // in content pixels
-    qreal pageLeft() const;
+    qreal pageTop(int page) const;  // in content pixels
+    qreal pageLeft() const;         // of the widest page
+    qreal pageLeft(int page) const; // of page n, centred under the widest
+    int widestPage() const;         // twips
     void updateScrollBars();
     QPointF pagePoint(const QPoint &widgetPos, int *page) const;
     int hitTest(const QPoint &widgetPos, int *story = nullptr) const;

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace wp {
 
@@ -103,6 +104,40 @@ std::optional<QTextCharFormat> formatAfterPrompt(const QTextCursor &cursor)
     const int start = block.position() + int(open);
     return withBodyColour(format, bodyColourNear(block, start, before + 1, colour));
 }
+
+// Text typed beside a prompt or over part of it, where the cursor's format is the prompt's (before
+// its opening bracket at a paragraph or cell start, inside it, right after it): the run of the
+// prompt's colour around the cursor holds a bracket, so the text takes the body's colour, as it
+// does over a whole prompt. Coloured words without brackets keep their colour.
+std::optional<QTextCharFormat> formatBesidePrompt(const QTextCursor &cursor)
+{
+    const QTextCharFormat format = cursor.charFormat();
+    const QBrush colour = format.foreground();
+    if (colour.style() == Qt::NoBrush || cursor.hasSelection())
+        return std::nullopt;
+    const QTextBlock block = cursor.block();
+    const QString text = block.text();
+    const int at = cursor.positionInBlock();
+    std::vector<bool> inColour(size_t(text.size()), false);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.charFormat().foreground() != colour)
+            continue;
+        const int first = f.position() - block.position();
+        for (int i = std::max(0, first); i < std::min(int(text.size()), first + f.length()); ++i)
+            inColour[size_t(i)] = true;
+    }
+    int from = at, to = at;
+    while (from > 0 && inColour[size_t(from - 1)])
+        --from;
+    while (to < int(text.size()) && inColour[size_t(to)])
+        ++to;
+    const QString run = text.mid(from, to - from);
+    if (!run.contains(QLatin1Char('[')) && !run.contains(QLatin1Char(']')))
+        return std::nullopt;
+    return withBodyColour(format, bodyColourNear(block, block.position() + from, block.position() + to, colour));
+}
+
 int vkOf(const QKeyEvent *e)
 {
     static const struct {
@@ -150,23 +185,49 @@ qreal TextControl::scale() const
 
 qreal TextControl::pageTop(int page) const
 {
+    if (m_renderer.sectionPages()) {
+        // Sections with pages of their own: each page keeps its own height.
+        qreal y = pageGap();
+        for (int i = 1; i < page; ++i)
+            y += m_renderer.pageSetupOf(i).height * scale() + pageGap();
+        return y - verticalScrollBar()->value();
+    }
     const qreal h = pageHeight() * scale();
     return pageGap() + (page - 1) * (h + pageGap()) - verticalScrollBar()->value();
 }
 
+int TextControl::widestPage() const
+{
+    if (!m_renderer.sectionPages())
+        return pageWidth();
+    int widest = 0;
+    for (int i = 1, n = pageCount(); i <= n; ++i)
+        widest = std::max(widest, m_renderer.pageSetupOf(i).width);
+    return widest;
+}
+
 qreal TextControl::pageLeft() const
 {
-    const qreal w = pageWidth() * scale();
+    const qreal w = widestPage() * scale();
     const qreal free = viewport()->width() - w;
     return (free > 2 * pageGap() ? free / 2 : pageGap()) - horizontalScrollBar()->value();
+}
+
+qreal TextControl::pageLeft(int page) const
+{
+    // A page narrower than the widest is centred under it.
+    if (!m_renderer.sectionPages())
+        return pageLeft();
+    return pageLeft() + (widestPage() - m_renderer.pageSetupOf(page).width) * scale() / 2;
 }
 
 void TextControl::updateScrollBars()
 {
     const qreal s = scale();
     const int pages = pageCount();
-    const int totalH = int(pageGap() + pages * (pageHeight() * s + pageGap()));
-    const int totalW = int(pageWidth() * s + 2 * pageGap());
+    const int totalH = m_renderer.sectionPages() ? int(pageTop(pages + 1) + verticalScrollBar()->value())
+                                                 : int(pageGap() + pages * (pageHeight() * s + pageGap()));
+    const int totalW = int(widestPage() * s + 2 * pageGap());
     verticalScrollBar()->setRange(0, std::max(0, totalH - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(20);
@@ -203,15 +264,18 @@ void TextControl::paintEvent(QPaintEvent *)
         sel.format.setForeground(palette().highlightedText());
         o.selections.append(sel);
     }
+    const bool own = m_renderer.sectionPages();
     for (int page = 1; page <= pages; ++page) {
         const qreal top = pageTop(page);
         if (top > viewport()->height())
             break;
-        if (top + h < 0)
+        const PageSetup size = own ? m_renderer.pageSetupOf(page) : PageSetup();
+        const qreal height = own ? size.height * s : h;
+        if (top + height < 0)
             continue;
         p.save();
-        p.translate(pageLeft(), top);
-        p.fillRect(QRectF(3, 3, pageWidth() * s, h), QColor(0, 0, 0, 90)); // shadow
+        p.translate(pageLeft(page), top);
+        p.fillRect(QRectF(3, 3, (own ? size.width : pageWidth()) * s, height), QColor(0, 0, 0, 90)); // shadow
         m_renderer.renderPage(&p, page, s, o);
         if (m_editing) {
             // The story being edited is outlined so the user sees where typing goes.
@@ -244,9 +308,17 @@ QRectF TextControl::caretRect() const
     const QTextLine line = layout->lineForTextPosition(inBlock);
     if (!line.isValid())
         return QRectF();
+    const qreal s = scale();
+    if (doc == m_doc->body() && m_renderer.sectionPages()) {
+        int page = 1;
+        QRectF at;
+        if (!m_renderer.caretPlace(m_cursor.position(), &page, &at))
+            return QRectF();
+        return QRectF(pageLeft(page) + at.x() * s, pageTop(page) + at.y() * s, std::max<qreal>(1.5, s * 20),
+                      std::max<qreal>(4, at.height() * s));
+    }
     const qreal x = br.left() + line.cursorToX(inBlock);
     const qreal y = br.top() + line.y();
-    const qreal s = scale();
     int page = 1;
     QPointF origin;
     if (doc == m_doc->body()) {
@@ -256,7 +328,7 @@ QRectF TextControl::caretRect() const
         page = currentPage();
         origin = m_renderer.headerFooterRect(page, m_editing).topLeft();
     }
-    const qreal wx = pageLeft() + (origin.x() + x) * s;
+    const qreal wx = pageLeft(page) + (origin.x() + x) * s;
     const qreal wy = pageTop(page) + (origin.y() + y) * s;
     return QRectF(wx, wy, std::max<qreal>(1.5, s * 20), std::max<qreal>(4, line.height() * s));
 }
@@ -281,19 +353,26 @@ void TextControl::ensureCaretVisible()
 QPointF TextControl::pagePoint(const QPoint &pos, int *page) const
 {
     const qreal s = scale();
-    const qreal h = pageHeight() * s + pageGap();
-    const qreal y = pos.y() + verticalScrollBar()->value() - pageGap();
-    const int n = std::clamp(int(std::floor(y / h)) + 1, 1, pageCount());
+    int n = 1;
+    if (m_renderer.sectionPages()) {
+        // The last page that starts above the point.
+        for (int last = pageCount(); n < last && pageTop(n + 1) - pageGap() <= pos.y(); ++n) {
+        }
+    } else {
+        const qreal h = pageHeight() * s + pageGap();
+        const qreal y = pos.y() + verticalScrollBar()->value() - pageGap();
+        n = std::clamp(int(std::floor(y / h)) + 1, 1, pageCount());
+    }
     if (page)
         *page = n;
-    return QPointF((pos.x() - pageLeft()) / s, (pos.y() - pageTop(n)) / s);
+    return QPointF((pos.x() - pageLeft(n)) / s, (pos.y() - pageTop(n)) / s);
 }
 
 int TextControl::hitTest(const QPoint &pos, int *story) const
 {
     int page = 1;
     const QPointF pt = pagePoint(pos, &page);
-    const PageSetup ps = m_doc->bodyPage();
+    const PageSetup ps = m_renderer.sectionPages() ? m_renderer.pageSetupOf(page) : m_doc->bodyPage();
     int where = 0; // the story under the point
     if (pt.y() < ps.top)
         where = m_renderer.headerFooterOnPage(page, Header);
@@ -308,10 +387,7 @@ int TextControl::hitTest(const QPoint &pos, int *story) const
     }
     if (m_editing)
         return -1;
-    const qreal top = m_renderer.bodyTop(page);
-    const qreal y = std::clamp<qreal>(pt.y() - ps.top, 0, ps.bodyHeight() - 1) + top;
-    const int hit = m_doc->body()->documentLayout()->hitTest(QPointF(pt.x() - ps.left, y), Qt::FuzzyHit);
-    return hit < 0 ? m_doc->body()->characterCount() - 1 : hit;
+    return m_renderer.bodyHitTest(page, pt);
 }
 
 void TextControl::mousePressEvent(QMouseEvent *e)
@@ -438,8 +514,10 @@ void TextControl::insertTextAtCursor(const QString &text)
     else
         m_cursor.beginEditBlock();
     if (m_cursor.hasSelection()) {
-        const std::optional<QTextCharFormat> format = formatOverPrompt(m_cursor);
+        std::optional<QTextCharFormat> format = formatOverPrompt(m_cursor);
         m_cursor.removeSelectedText();
+        if (!format)
+            format = formatBesidePrompt(m_cursor);
         if (format)
             m_cursor.setCharFormat(*format);
     } else {
@@ -451,7 +529,10 @@ void TextControl::insertTextAtCursor(const QString &text)
             else
                 m_cursor.removeSelectedText();
         }
-        if (const std::optional<QTextCharFormat> format = formatAfterPrompt(m_cursor))
+        std::optional<QTextCharFormat> format = formatAfterPrompt(m_cursor);
+        if (!format)
+            format = formatBesidePrompt(m_cursor);
+        if (format)
             m_cursor.setCharFormat(*format);
     }
     m_cursor.insertText(text);

@@ -64,8 +64,8 @@ private slots:
     void withoutTotalRowStopsAfter999Rows();
     void quotedSheetNames_data();
     void quotedSheetNames();
-    void freshTemplateSeeds_data();
-    void freshTemplateSeeds();
+    void freshTemplateTypesNoFigure_data();
+    void freshTemplateTypesNoFigure();
     void verticalTitle();
     void priorYear_data();
     void priorYear();
@@ -227,35 +227,35 @@ void TestBalanceSheets::quotedSheetNames()
         QCOMPARE(shown(book, bc.sheet, 11 + i, bc.labelCol), book.textSRC(chart, kCurAssets + i, 2));
 }
 
-void TestBalanceSheets::freshTemplateSeeds_data()
+// No builder types a figure into a balance sheet, on a fresh template or a later run: an entry
+// nobody made would show up in every ratio.
+void TestBalanceSheets::freshTemplateTypesNoFigure_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("first");
-    QTest::addColumn<double>("e14");
-    QTest::addColumn<double>("k12");
-    QTest::newRow("projected, fresh") << "pbs" << true << 2.0 << 1.0;
-    QTest::newRow("projected, rerun keeps entries") << "pbs" << false << 700.0 << 800.0;
-    QTest::newRow("prior year, fresh") << "hbs" << true << 2.0 << 1.0;
-    QTest::newRow("prior year, rerun keeps entries") << "hbs" << false << 700.0 << 800.0;
-    QTest::newRow("actual, fresh: no seeds") << "abs" << true << 700.0 << 800.0;
+    QTest::newRow("projected, fresh") << "pbs" << true;
+    QTest::newRow("projected, rerun") << "pbs" << false;
+    QTest::newRow("prior year, fresh") << "hbs" << true;
+    QTest::newRow("prior year, rerun") << "hbs" << false;
+    QTest::newRow("actual, fresh") << "abs" << true;
 }
 
-void TestBalanceSheets::freshTemplateSeeds()
+void TestBalanceSheets::freshTemplateTypesNoFigure()
 {
     QFETCH(QString, kind);
     QFETCH(bool, first);
-    QFETCH(double, e14);
-    QFETCH(double, k12);
     WizardData wizard;
     Workbook book;
     openTemplate(wizard, book, kind == QLatin1String("hbs"));
     wizard.first = first;
     const int s = makeBuilder(kind, wizard).sheet;
+    for (const auto &[r, c] : {std::pair{14, 5}, {12, 11}, {30, 11}})
+        QCOMPARE(book.numberSRC(s, r, c), 0.0); // the template brings none either
     book.setNumberSRC(s, 14, 5, 700);
     book.setNumberSRC(s, 12, 11, 800);
     runBuilder(wizard, book, kind);
-    QCOMPARE(book.numberSRC(s, 14, 5), e14);
-    QCOMPARE(book.numberSRC(s, 12, 11), k12);
+    QCOMPARE(book.numberSRC(s, 14, 5), 700.0);
+    QCOMPARE(book.numberSRC(s, 12, 11), 800.0);
 }
 
 void TestBalanceSheets::verticalTitle()

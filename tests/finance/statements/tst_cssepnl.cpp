@@ -164,7 +164,7 @@ void TestCSSEPNL::freshTemplate()
     f.epnl.clear();
     f.wizard.first = true;
     f.epnl.updateSpreadSheet(f.wizard);
-    QCOMPARE(f.amountsOf(QStringLiteral("rev")), (QList<double>{1, 0, 0}));
+    QCOMPARE(f.amountsOf(QStringLiteral("rev")), (QList<double>{0, 0, 0})); // nothing typed for the user
     QCOMPARE(f.amountsOf(QStringLiteral("cog")), (QList<double>{0, 0}));
     QCOMPARE(f.amountsOf(QStringLiteral("ve")), (QList<double>{0, 0, 0, 0}));
     QCOMPARE(f.amountsOf(QStringLiteral("fe")), (QList<double>{0, 0, 0, 0, 0}));

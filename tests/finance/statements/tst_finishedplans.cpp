@@ -8,6 +8,7 @@
 #include "platform/sheet/cellref.h"
 #include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheetview/sheetprint.h"
 
 #include <QDir>
 #include <QProcess>
@@ -70,6 +71,29 @@ fixed "Rent"
 set ass_nou+3 E:P = 0
 set ass_nou+4 E:P = 0
 set pfcf_fixedexp+1 D:I M:R = 1200
+)");
+}
+
+// A business that owes more than it owns, planned and in fact, and makes a loss on what it sells.
+QString negativeNetWorth()
+{
+    return kHeader.arg(QStringLiteral("LINKED.VTS")).arg(2027) + QStringLiteral(R"(
+company "Deep Hole Ventures"
+structure corporation
+product "Gadgets"
+cogs "Gadget Parts" product 1
+variable "Wages"
+fixed "Rent"
+set ass_nou+3 E:P = 100
+set ass_averageprice+3 E:P = 10
+set ass_apc+4 E:P = 12
+set pfcf_fixedexp+1 D:I M:R = 2000
+set ProjBalance!E12 = 5000
+set ProjBalance!K23 = 80000
+set ProjBalance!K31 = -75000
+set ActualBalance!E12 = 4000
+set ActualBalance!K23 = 70000
+set ActualBalance!K31 = -66000
 )");
 }
 
@@ -156,6 +180,7 @@ void TstFinishedPlans::statementsAgree_data()
     QTest::addColumn<QString>("history"); // the ratio analysis' line below its projected year
     QTest::newRow("one product") << oneProduct() << QString();
     QTest::newRow("zero sales") << zeroSales() << QString();
+    QTest::newRow("negative net worth") << negativeNetWorth() << QString();
     QTest::newRow("existing business, 40 categories, 2100") << existingAndLarge() << QStringLiteral("Historical: 2100");
     QTest::newRow("Tamsel example") << QStringLiteral("Tamsel New Example.VTS") << QString();
     QTest::newRow("Vantry example") << QStringLiteral("Vantry-Exist Example.VTS") << QStringLiteral("Historical: 2027");
@@ -275,8 +300,59 @@ void TstFinishedPlans::statementsAgree()
         const int ab = sheetNamed(book, QStringLiteral("ActualBalance"));
         QCOMPARE(book.numberSRC(ab, rowLabelled(book, ab, 2, QStringLiteral("TOTAL ASSETS")), 5), 0.0);
         const int ra = sheetNamed(book, QStringLiteral("Ratios"));
-        for (const char *ratio : {"Current Ratio", "Debt Ratio", "Return on Assets", "Return on Net Worth"})
-            QCOMPARE(book.textSRC(ra, rowLabelled(book, ra, 2, QLatin1String(ratio)), 7), QString());
+        for (const char *ratio :
+             {"Current Ratio", "Quick Ratio", "Debt to Net Worth", "Debt Ratio", "Gross Profit Margin",
+              "Net Profit Margin", "Return on Assets", "Return on Net Worth"})
+            for (int col : {5, 7})
+                QVERIFY2(book.textSRC(ra, rowLabelled(book, ra, 2, QLatin1String(ratio)), col).isEmpty(), ratio);
+
+        // Nobody typed a figure: the first Finish leaves the balance sheets, the first month of
+        // the profit and loss statement and the first category's units, price and cost empty.
+        for (const char *name : {"ProjBalance", "ActualBalance"}) {
+            const int b = sheetNamed(book, QLatin1String(name));
+            for (const char *total : {"TOTAL ASSETS", "TOTAL LIABILITIES AND NET WORTH"}) {
+                const int r = rowLabelled(book, b, 2, QLatin1String(total));
+                const int r2 = r ? r : rowLabelled(book, b, 8, QLatin1String(total));
+                QCOMPARE(book.numberSRC(b, r2, r ? 5 : 11), 0.0);
+            }
+        }
+        const int pl = sheetNamed(book, QStringLiteral("ProfitLoss"));
+        const int plSales = rowLabelled(book, pl, 2, QStringLiteral("Sales Revenue"));
+        QVERIFY(plSales > 0);
+        QCOMPARE(book.numberSRC(pl, plSales, 3), 0.0);
+        for (const auto &[block, offset] : {std::pair{"ass_nou", 3}, {"ass_averageprice", 3}, {"ass_apc", 4}})
+            QCOMPARE(book.numberSRC(as, nameRow(book, QLatin1String(block)) + offset, 5), 0.0);
+
+        // Without sales there is no share of sales, no margin and no break-even figure.
+        const int be = sheetNamed(book, QStringLiteral("BreakEven"));
+        const auto beAt = [&](const char *label) {
+            return book.textSRC(be, rowLabelled(book, be, 2, QLatin1String(label)), 5);
+        };
+        QVERIFY(book.numberSRC(be, rowLabelled(book, be, 2, QStringLiteral("Total Fixed Costs")), 5) > 0);
+        for (const char *line :
+             {"Variable Costs as a Share of Sales", "Contribution Margin (share of each sales dollar)",
+              "Break-even sales per month (average)", "Projected sales above (below) break-even",
+              "Margin of safety (share of projected sales)"})
+            QVERIFY2(beAt(line).isEmpty(), line);
+        QCOMPARE(beAt("BREAK-EVEN SALES FOR THE YEAR"), QStringLiteral("Not reached"));
+    }
+
+    // Over a negative net worth or a projected loss, no ratio or difference is shown as a share.
+    if (source == negativeNetWorth()) {
+        const int ra = sheetNamed(book, QStringLiteral("Ratios"));
+        for (const char *ratio : {"Debt to Net Worth", "Return on Net Worth"})
+            for (int col : {5, 7})
+                QCOMPARE(book.textSRC(ra, rowLabelled(book, ra, 2, QLatin1String(ratio)), col), QStringLiteral("n/m"));
+        QVERIFY(book.numberSRC(ra, rowLabelled(book, ra, 2, QStringLiteral("Debt Ratio")), 5) > 1);
+        QCOMPARE(book.textSRC(fs, rowLabelled(book, fs, 2, QStringLiteral("Debt to Net Worth")), 5),
+                 QStringLiteral("n/m"));
+        for (const char *line : {"Net Worth", "Net Profit (before income taxes)"}) {
+            const int r = rowLabelled(book, fs, 2, QLatin1String(line));
+            QVERIFY(book.numberSRC(fs, r, 5) < 0);
+            QCOMPARE(book.textSRC(fs, r, 11), QStringLiteral("n/m"));
+        }
+        // A margin over positive sales is still worked out, negative as it is.
+        QVERIFY(book.numberSRC(ra, rowLabelled(book, ra, 2, QStringLiteral("Gross Profit Margin")), 5) < 0);
     }
 
     // The ratio analysis names a historical year only for a business that has one.
@@ -299,10 +375,45 @@ void TstFinishedPlans::statementsAgree()
                      qPrintable(o.name + QLatin1Char(' ') + series));
             QVERIFY2(series.left(bang).contains(book.sheetName(charts)), qPrintable(series));
             QVERIFY2(book.valueSRC(charts, r.row1, r.col1).type == sheet::Value::Number, qPrintable(series));
+            // The sales charts read one way for any number of categories: a series a category,
+            // the years or quarters along the axis.
+            if (o.name.startsWith(QLatin1String("chart_sales_graph")) ||
+                o.name.startsWith(QLatin1String("chart_qsa_graph")))
+                QVERIFY2(r.row1 == r.row2 && r.col2 > r.col1, qPrintable(o.name + QLatin1Char(' ') + series));
         }
         ++drawn;
     }
     QCOMPARE(drawn, 6);
+
+    // Printed, each chart is whole on the page of its block, two blocks a page, however many
+    // categories there are; a sheet fitted to pages takes no more than it asks.
+    for (int s = 1; s <= book.numSheets(); ++s) {
+        book.setSheet(s);
+        sheet::SheetPrinter printer(book);
+        printer.layout(false);
+        const sheet::PageSetup ps = book.pageSetup();
+        if (ps.fitToPage && ps.fitPagesTall > 0 && book.nextRowPageBreak(0) == 0)
+            QVERIFY2(printer.pageCount() <= ps.fitPagesTall * std::max(1, ps.fitPagesWide),
+                     qPrintable(book.sheetName(s)));
+        if (s != charts)
+            continue;
+        QCOMPARE(printer.pageCount(), 3);
+        const auto pageOf = [&](int row) {
+            for (int i = 0; i < printer.pageCount(); ++i)
+                if (printer.pages()[size_t(i)].cells.row1 <= row && row <= printer.pages()[size_t(i)].cells.row2)
+                    return i;
+            return -1;
+        };
+        for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
+            const sheet::DrawingObject o = book.object(id);
+            if (o.type != sheet::ObjChart)
+                continue;
+            const int block = nameRow(book, o.name.left(o.name.indexOf(QLatin1String("_graph"))));
+            book.setSheet(charts);
+            QVERIFY2(pageOf(block) >= 0 && pageOf(block) == pageOf(int(o.y1)) && pageOf(block) == pageOf(int(o.y2) - 1),
+                     qPrintable(o.name));
+        }
+    }
 
     const QString ssconvert = ssconvertPath();
     if (ssconvert.isEmpty())

@@ -3,6 +3,7 @@
 #include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
+#include "platform/sheet/xlsformula.h"
 
 #include <QtTest>
 #include <cmath>
@@ -20,6 +21,8 @@ private slots:
     void renamedSheetIsPrinted();
     void filesKeepFormulas_data();
     void filesKeepFormulas();
+    void arrayDataFromFile_data();
+    void arrayDataFromFile();
 };
 
 // Sheets "Jan", "Feb" and "Mar" with the same block in A1:B3 (Jan 1..6, Feb 10..60, Mar 100..600),
@@ -69,7 +72,8 @@ void TestSheetArrays::results_data()
         {"SUM(Mar:Jan!B3)", "666"},
         {"SUM(Feb:Notes!A1:A3)", "997"},
         {"SUM(Jan:Mar!A1)+Jan:Mar!A1", "#VALUE!"},
-        {"SUM((Jan!A1,Feb!B2:B3,Mar!A3))", "601"},
+        {"SUM((Jan!A1,Feb!B2:B3,Mar!A3))", "#VALUE!"}, // a union's areas lie on one sheet
+        {"SUM((Jan!A1,Jan!B2:B3,Jan!A3))", "16"},
         {"SUM((A1:A2,B1))", "6"},
     };
     for (const auto &row : table)
@@ -154,12 +158,13 @@ void TestSheetArrays::filesKeepFormulas()
 {
     QFETCH(bool, xls);
     const char *const formulas[][2] = {
-        {"=SUM({1,2.5;-3,4})", "4.5"},        {"=SUM({\"a\",TRUE;#DIV/0!,1})", "#DIV/0!"},
-        {"=SUM(Jan:Mar!A1:B2)", "1110"},      {"=SUM(Feb:Mar!B3)+SUM(Jan!A1,{1})", "662"},
-        {"=SUM((Jan!A1,Mar!B2:B3))", "1001"},
+        {"=SUM({1,2.5;-3,4})", "4.5"},      {"=SUM({\"a\",TRUE;#DIV/0!,1})", "#DIV/0!"},
+        {"=SUM(Jan:Mar!A1:B2)", "1110"},    {"=SUM(Feb:Mar!B3)+SUM(Jan!A1,{1})", "662"},
+        {"=SUM((Jan!A1,Jan!B2:B3))", "11"}, {"=SUM(Rates)*2", "12"},
     };
     Workbook b;
     fillBook(b);
+    b.setDefinedName(QStringLiteral("Rates"), QStringLiteral("{1,2;3,0}"));
     for (int i = 0; i < int(std::size(formulas)); ++i)
         b.setFormulaSRC(4, i + 1, 3, QString::fromLatin1(formulas[i][0]).mid(1));
     QStringList warnings;
@@ -176,6 +181,45 @@ void TestSheetArrays::filesKeepFormulas()
         QCOMPARE(again.formulaSRC(4, i + 1, 3), QString::fromLatin1(formulas[i][0]));
         QCOMPARE(shown(again, 4, i + 1, 3), QString::fromLatin1(formulas[i][1]));
     }
+}
+
+void TestSheetArrays::arrayDataFromFile_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("printed"); // empty: the formula is refused
+    // Two columns, one row: the number 1.5 and the text "ab" in one-byte characters.
+    QTest::newRow("number and text") << QByteArray::fromHex("010000"
+                                                            "01000000000000F83F"
+                                                            "020200006162")
+                                     << QStringLiteral("{1.5,\"ab\"}");
+    QTest::newRow("truth value and error") << QByteArray::fromHex("000100"
+                                                                  "040100000000000000"
+                                                                  "102A00000000000000")
+                                           << QStringLiteral("{TRUE;#N/A}");
+    QTest::newRow("values missing") << QByteArray::fromHex("010000"
+                                                           "01000000000000F83F")
+                                    << QString();
+    // A size of 256 by 65536 values over a few bytes must not be believed.
+    QTest::newRow("size past the data") << QByteArray::fromHex("FFFFFF"
+                                                               "01000000000000F83F")
+                                        << QString();
+    QTest::newRow("no data") << QByteArray() << QString();
+}
+
+void TestSheetArrays::arrayDataFromFile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, printed);
+    const XlsFormulaContext ctx;
+    QString why;
+    const FormulaPtr f = decodeXlsFormula(QByteArray::fromHex("6000000000000000"), ctx, 1, 1, &why, data);
+    if (printed.isEmpty()) {
+        QVERIFY(!f);
+        QVERIFY(!why.isEmpty());
+        return;
+    }
+    QVERIFY2(f, qPrintable(why));
+    QCOMPARE(printFormula(*f, SheetNames()), printed);
 }
 
 QTEST_GUILESS_MAIN(TestSheetArrays)

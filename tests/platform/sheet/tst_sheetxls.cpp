@@ -789,16 +789,16 @@ void TestSheetXls::functionsWeLackKeepStoredValue_data()
     QTest::newRow("numbered, any count") << QByteArray::fromHex("1E0100"
                                                                 "1E0200"
                                                                 "1E0300"
-                                                                "42032E00")
-                                         << false << 1.0 << "=VAR(1,2,3)"
+                                                                "4203E400")
+                                         << false << 1.0 << "=SUMPRODUCT(1,2,3)"
                                          << "1"
-                                         << "(VAR)";
+                                         << "(SUMPRODUCT)";
     QTest::newRow("numbered, fixed count") << QByteArray::fromHex("1E0300"
                                                                   "13"
-                                                                  "411A00")
-                                           << false << -1.0 << "=SIGN(-3)"
+                                                                  "415600")
+                                           << false << -1.0 << "=TYPE(-3)"
                                            << "-1"
-                                           << "(SIGN)";
+                                           << "(TYPE)";
     QTest::newRow("numbered, ours") << QByteArray::fromHex("1F9A9999999999B93F"
                                                            "1E0100"
                                                            "1E0300"
@@ -931,7 +931,7 @@ void TestSheetXls::gnumericFunctionsRead()
         QCOMPARE(b.textRC(i + 1, 1), shown[i]);
     }
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].contains(QLatin1String("(VAR, EDATE, PI)")), qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains(QLatin1String("(EDATE)")), qPrintable(warnings[0]));
 }
 
 void TestSheetXls::cellBeyondLastRowRefused()

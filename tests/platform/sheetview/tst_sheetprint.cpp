@@ -87,6 +87,8 @@ private slots:
     void printRangeIsAreaOrUsedCells();
     void pageCountsFollowBreaksAndScale_data();
     void pageCountsFollowBreaksAndScale();
+    void fittedSheetKeepsItsPageCount_data();
+    void fittedSheetKeepsItsPageCount();
     void chartsMoveWholeToTheNextPage();
     void chartTallerThanThePageIsScaled();
     void printedPdfShowsCellsHeadersAndBreaks();
@@ -283,6 +285,46 @@ void TestSheetPrint::pageCountsFollowBreaksAndScale()
     for (int r : rowBreaks)
         QVERIFY(std::any_of(printer.pages().begin(), printer.pages().end(),
                             [r](const SheetPrinter::Page &p) { return p.cells.row1 == r; }));
+}
+
+void TestSheetPrint::fittedSheetKeepsItsPageCount_data()
+{
+    // The room of pageCountsFollowBreaksAndScale: 864 base pixels tall, rows of 17.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("rowBreak");
+    QTest::addColumn<int>("tall"); // fitted to one page wide and this many tall
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<double>("largestScale");
+    // Fitting the whole height into two pages leaves the longer part a row too long for its page.
+    QTest::newRow("two parts on two pages") << 110 << 57 << 2 << 2 << 864.0 / (56 * 17);
+    QTest::newRow("no break") << 110 << 0 << 2 << 2 << 2 * 864.0 / (110 * 17);
+    // A break makes two pages of a sheet fitted to one; it is not shrunk for a fit out of reach.
+    QTest::newRow("break in a one-page fit") << 40 << 20 << 1 << 2 << 1.0;
+}
+
+void TestSheetPrint::fittedSheetKeepsItsPageCount()
+{
+    QFETCH(int, rows);
+    QFETCH(int, rowBreak);
+    QFETCH(int, tall);
+    QFETCH(int, pages);
+    QFETCH(double, largestScale);
+    Workbook b;
+    fillRows(b, rows, 2);
+    if (rowBreak)
+        b.addRowPageBreak(rowBreak);
+    PageSetup ps = b.pageSetup();
+    ps.fitToPage = true;
+    ps.fitPagesWide = 1;
+    ps.fitPagesTall = tall;
+    b.setPageSetup(ps);
+    SheetPrinter printer(b);
+    printer.layout(false);
+    QCOMPARE(printer.pageCount(), pages);
+    if (rowBreak)
+        QCOMPARE(printer.pages().back().cells.row1, rowBreak);
+    const double scale = printer.pages().front().scale;
+    QVERIFY2(scale <= largestScale + 1e-9 && scale > largestScale * 0.95, qPrintable(QString::number(scale)));
 }
 
 // A chart across the first page's edge is not cut: the page ends before it and the chart prints

@@ -222,6 +222,10 @@ void TestRtfTables::rowsKeepTheirEdges_data()
                                         << QList<QList<int>>{{3000, 6000, 9000}};
     QTest::newRow("repeated and negative edges")
         << head + row({3000, 3000, -500}, {"d", "e", "f"}) + "}" << QList<QList<int>>{{1000, 2000, 3000}};
+    // More distinct edges in all than a row can have cells: each row still keeps its own.
+    QTest::newRow("a row of 27 cells under one of 40") << head + row(evenEdges(40, 234), QList<QByteArray>(40, "a")) +
+                                                              row(evenEdges(27, 346), QList<QByteArray>(27, "b")) + "}"
+                                                       << QList<QList<int>>{evenEdges(40, 234), evenEdges(27, 346)};
     QTest::newRow("out of order past the text width")
         << head + row({20000, 5000, 30000}, {"a", "b", "c"}) + "}" << QList<QList<int>>{{3156, 6312, 9468}};
 }

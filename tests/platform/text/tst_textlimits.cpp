@@ -56,6 +56,7 @@ private slots:
     void secondTripKeepsParagraphs_data();
     void secondTripKeepsParagraphs();
     void converterRefusesOversizedFile();
+    void largePicturesReadBack();
     void readLeavesLayoutToPagination();
     void tooLongToLayOutIsRefused();
 };
@@ -76,7 +77,7 @@ void TestTextLimits::hostileInputIsRefused_data()
     QImage huge(4000, 4000, QImage::Format_Mono);
     huge.fill(0);
     const QByteArray pict = picture(huge);
-    QTest::newRow("pictures decoding to 192 MB") << "{\\rtf1 " + pict + pict + pict + "}" << unsupported;
+    QTest::newRow("pictures decoding to 576 MB") << "{\\rtf1 " + pict.repeated(9) + "}" << unsupported;
     QTest::newRow("a table of 32,768 rows")
         << "{\\rtf1 " + QByteArray("\\intbl\\cell\\row ").repeated(32768) + "}" << unsupported;
     // Rows within the bounds are laid out in good time.
@@ -187,6 +188,50 @@ void TestTextLimits::converterRefusesOversizedFile()
     QCOMPARE(code, 1);
     QVERIFY2(out.contains("error 20033"), out.constData());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.rtf"))));
+}
+
+// Two photographs of about 20 MB each, as cameras make them: the saved document (their bytes as
+// hex digits, which every reader takes) opens again with both.
+void TestTextLimits::largePicturesReadBack()
+{
+    QImage noise(2600, 2600, QImage::Format_RGB888);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar *line = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = uchar(seed >> 24);
+        }
+    }
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    noise.save(&buf, "PNG", 0);
+    QVERIFY(png.size() > 19 * 1024 * 1024);
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    QVERIFY(d.insertPicture(c, png));
+    QVERIFY(d.insertPicture(c, png));
+    const QByteArray saved = d.toRtf();
+    QVERIFY2(saved.size() > 4 * png.size() && saved.size() < wp::kMaxDocumentFileSize,
+             qPrintable(QString::number(saved.size())));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photos.rtf"));
+    QString error;
+    QVERIFY2(wp::writeDocumentFile(path, saved, &error), qPrintable(error));
+    QByteArray bytes;
+    QVERIFY(wp::readDocumentFile(path, 0, &bytes).ok());
+    wp::TextDocument again;
+    const wp::LoadResult r = again.loadRtf(bytes);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    int pictures = 0;
+    for (QTextBlock b = again.body()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                QCOMPARE(again.pictureBytes(it.fragment().charFormat().toImageFormat().name()), png);
+                pictures += int(it.fragment().length());
+            }
+    QCOMPARE(pictures, 2);
 }
 
 void TestTextLimits::readLeavesLayoutToPagination()

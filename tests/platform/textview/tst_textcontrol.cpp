@@ -60,6 +60,8 @@ private slots:
     void typingOverPromptTakesBodyColour();
     void typingAfterPromptTakesBodyColour_data();
     void typingAfterPromptTakesBodyColour();
+    void typingBesidePromptTakesBodyColour_data();
+    void typingBesidePromptTakesBodyColour();
     void headerRightTabFollowsMargin();
     void defaultTabSlots();
     void frameStyleBits();
@@ -72,6 +74,7 @@ private slots:
     void ctrlEnterBreaksPage();
     void openedFileShowsItsStart();
     void arrowsReachTheParagraphBelowATable();
+    void sectionPagesTakeClicksAndTyping();
     void insertKeyIsReported();
     void keyCodesAndCharacters_data();
     void keyCodesAndCharacters();
@@ -503,6 +506,53 @@ void TestTextControl::typingAfterPromptTakesBodyColour()
     QCOMPARE(f.fontPointSize(), 14.0); // the prompt's font stays
 }
 
+void TestTextControl::typingBesidePromptTakesBodyColour_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("selected"); // where the typing starts, and what it replaces
+    QTest::addColumn<bool>("replace");     // false: the caret goes before `selected`
+    QTest::addColumn<QColor>("colour");    // invalid: the automatic colour
+    const QColor red(128, 0, 0), blue(0, 0, 255);
+    QTest::newRow("before a prompt at the paragraph start")
+        << QByteArray("{\\cf1\\fs28 [%]}") << "[%]" << false << QColor();
+    QTest::newRow("before a prompt, body in a colour")
+        << QByteArray("{\\cf1\\fs28 [Name]}{\\cf2  is ours}") << "[Name]" << false << red;
+    QTest::newRow("over the end of a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "name]" << true << QColor();
+    QTest::newRow("over the start of a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "[Your" << true << QColor();
+    QTest::newRow("over a word inside a prompt")
+        << QByteArray("Our name is {\\cf1\\fs28 [Your business name]}.") << "business" << true << QColor();
+    QTest::newRow("before coloured words") << QByteArray("{\\cf1\\fs28 blue words} plain") << "blue" << false << blue;
+}
+
+// Text typed just before a template prompt, or over part of one, is the user's own too.
+void TestTextControl::typingBesidePromptTakesBodyColour()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, selected);
+    QFETCH(bool, replace);
+    QFETCH(QColor, colour);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY(c.document()->loadRtf(promptDocument(paragraph)).ok());
+    const int at = int(c.text().indexOf(selected));
+    QVERIFY(at > 0);
+    c.setSelStart(at);
+    c.setSelLength(replace ? int(selected.size()) : 0);
+    QTest::keyClicks(&c, QStringLiteral("60%"));
+    const int typedAt = int(c.text().indexOf(QStringLiteral("60%")));
+    QCOMPARE(typedAt, at);
+    QTextCursor typed(c.document()->body());
+    typed.setPosition(typedAt + 1);
+    const QTextCharFormat f = typed.charFormat();
+    if (colour.isValid())
+        QCOMPARE(f.foreground().color(), colour);
+    else
+        QCOMPARE(f.foreground().style(), Qt::NoBrush);
+}
+
 void TestTextControl::headerRightTabFollowsMargin()
 {
     // A header title pushed to the right margin by a right tab, as the section templates have it.
@@ -736,6 +786,37 @@ void TestTextControl::openedFileShowsItsStart()
     QVERIFY(c.verticalScrollBar()->value() > 0);
     QCOMPARE(c.load(writeFile(dir, QStringLiteral("b.rtf"), pages), 0, wp::FormatRtf), 0);
     QCOMPARE(c.verticalScrollBar()->value(), 0);
+}
+
+void TestTextControl::sectionPagesTakeClicksAndTyping()
+{
+    // A portrait page, then a landscape section in two columns: the view stacks both sizes, a
+    // click on the last page lands in its section, and what is typed there stays there.
+    wp::TextControl c;
+    c.resize(700, 500);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QByteArray rtf =
+        "{\\rtf1\\ansi First page.\\par\\sect\\sectd\\sbkpage\\lndscpsxn\\pgwsxn15840\\pghsxn12240\\cols2 Wide";
+    for (int i = 0; i < 60; ++i)
+        rtf += " words of the wide page";
+    rtf += ".\\par}";
+    QTemporaryDir dir;
+    QCOMPARE(c.load(writeFile(dir, QStringLiteral("wide.rtf"), rtf), 0, wp::FormatRtf), 0);
+    QVERIFY(c.renderer().sectionPages());
+    QCOMPARE(c.pageCount(), 2);
+    const int wide = int(c.text().indexOf(QStringLiteral("Wide")));
+    // A selection across both sections is drawn without trouble.
+    c.setSelStart(2);
+    c.setSelLength(wide + 10);
+    QVERIFY(!c.grab().isNull());
+    c.setSelLength(0);
+    c.verticalScrollBar()->setValue(c.verticalScrollBar()->maximum());
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, QPoint(c.viewport()->width() / 2, c.viewport()->height() / 2));
+    QVERIFY2(c.selStart() > wide, qPrintable(QString::number(c.selStart())));
+    QTest::keyClicks(&c, QStringLiteral("Q"));
+    QVERIFY(c.text().indexOf(QLatin1Char('Q')) > wide);
+    QCOMPARE(c.renderer().pageOfPosition(c.selStart()), 2);
 }
 
 void TestTextControl::arrowsReachTheParagraphBelowATable()

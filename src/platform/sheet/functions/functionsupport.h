@@ -231,13 +231,21 @@ private:
 // COUNTIF (sum false) and SUMIF (sum true).
 Operand countOrSumIf(EvalContext &ctx, std::vector<Operand> &a, bool sum);
 
+// The aggregates SUBTOTAL numbers (1 to 11) and the database functions compute: over the numbers
+// gathered, and the count of values of any kind for CountA.
+enum class Aggregate { Average = 1, Count, CountA, Max, Min, Product, StDev, StDevP, Sum, Var, VarP };
+Operand aggregate(Aggregate kind, const std::vector<double> &numbers, int nonEmpty);
+
 // Each category's own table; the registry joins them into the one lookup.
+std::span<const FunctionInfo> databaseFunctions();
 std::span<const FunctionInfo> dateFunctions();
+std::span<const FunctionInfo> distributionFunctions();
 std::span<const FunctionInfo> financialFunctions();
 std::span<const FunctionInfo> informationFunctions();
 std::span<const FunctionInfo> logicFunctions();
 std::span<const FunctionInfo> lookupFunctions();
 std::span<const FunctionInfo> mathFunctions();
+std::span<const FunctionInfo> matrixFunctions();
 std::span<const FunctionInfo> statisticsFunctions();
 std::span<const FunctionInfo> textFunctions();
 

@@ -18,31 +18,34 @@ Operand fnIf(EvalContext &ctx, std::vector<Operand> &a)
         return num(0);
     return a[pick];
 }
+// Numbers and truth values of references and arrays count, their texts and empty cells do not;
+// a value given as an argument must read as a truth value ("TRUE" and "FALSE" do); an error
+// anywhere is the result.
 Operand fnAndOr(EvalContext &ctx, std::vector<Operand> &a, bool isAnd)
 {
     bool result = isAnd, any = false;
     ErrorCode bad = ErrorCode::None;
     for (const Operand &o : a) {
-        if (o.isRef) {
-            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
-                if (v.type == Value::Error && bad == ErrorCode::None)
-                    bad = v.error;
-                if (v.type == Value::Number || v.type == Value::Boolean) {
-                    any = true;
-                    result = isAnd ? (result && v.number != 0) : (result || v.number != 0);
-                }
-            });
-        } else {
+        forEachValue(ctx, o, [&](const Value &v, ValueFrom from) {
             bool b = false;
-            ErrorCode code = ErrorCode::None;
-            if (!toBool(o.value, &b, &code))
-                return err(code);
+            if (v.type == Value::Error) {
+                bad = v.error;
+                return false;
+            }
+            if (from != ValueFrom::Argument) {
+                if (v.type != Value::Number && v.type != Value::Boolean)
+                    return true;
+                b = v.number != 0;
+            } else if (!toBool(v, &b, &bad)) {
+                return false;
+            }
             any = true;
             result = isAnd ? (result && b) : (result || b);
-        }
+            return true;
+        });
+        if (bad != ErrorCode::None)
+            return err(bad);
     }
-    if (bad != ErrorCode::None)
-        return err(bad);
     if (!any)
         return err(ErrorCode::Value);
     return boolean(result);
@@ -63,6 +66,14 @@ Operand fnNot(EvalContext &ctx, std::vector<Operand> &a)
         return e;
     return boolean(!b);
 }
+Operand fnTrue(EvalContext &, std::vector<Operand> &)
+{
+    return boolean(true);
+}
+Operand fnFalse(EvalContext &, std::vector<Operand> &)
+{
+    return boolean(false);
+}
 Operand fnIfError(EvalContext &ctx, std::vector<Operand> &a)
 {
     const Value v = scalarOf(ctx, a[0]);
@@ -74,10 +85,12 @@ Operand fnIfError(EvalContext &ctx, std::vector<Operand> &a)
 // clang-format off
 const FunctionInfo kFunctions[] = {
     {"AND", 1, -1, false, fnAnd},
+    {"FALSE", 0, 0, false, fnFalse},
     {"IF", 2, 3, false, fnIf},
     {"IFERROR", 2, 2, false, fnIfError},
     {"NOT", 1, 1, false, fnNot},
     {"OR", 1, -1, false, fnOr},
+    {"TRUE", 0, 0, false, fnTrue},
 };
 // clang-format on
 

@@ -19,8 +19,9 @@ const Registry &registry()
     static const Registry r = [] {
         Registry r;
         for (const std::span<const FunctionInfo> table :
-             {fn::dateFunctions(), fn::financialFunctions(), fn::informationFunctions(), fn::logicFunctions(),
-              fn::lookupFunctions(), fn::mathFunctions(), fn::statisticsFunctions(), fn::textFunctions()})
+             {fn::databaseFunctions(), fn::dateFunctions(), fn::distributionFunctions(), fn::financialFunctions(),
+              fn::informationFunctions(), fn::logicFunctions(), fn::lookupFunctions(), fn::mathFunctions(),
+              fn::matrixFunctions(), fn::statisticsFunctions(), fn::textFunctions()})
             r.functions.insert(r.functions.end(), table.begin(), table.end());
         std::sort(r.functions.begin(), r.functions.end(),
                   [](const FunctionInfo &a, const FunctionInfo &b) { return std::strcmp(a.name, b.name) < 0; });

@@ -1,0 +1,128 @@
+#include "textformats.h"
+
+#include "textdocument.h"
+#include "units.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace wp {
+
+void setUnderlineKind(QTextCharFormat &format, int kind)
+{
+    format.clearProperty(UnderlineKindProperty);
+    switch (kind) {
+    case UnderlineNone:
+        format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+        break;
+    case UnderlineDotted:
+        format.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case UnderlineDash:
+        format.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case UnderlineDashDot:
+        format.setUnderlineStyle(QTextCharFormat::DashDotLine);
+        break;
+    case UnderlineDashDotDot:
+        format.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
+        break;
+    case UnderlineWave:
+        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+    default:
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        if (kind > UnderlineSingle && kind < kUnderlineKinds)
+            format.setProperty(UnderlineKindProperty, kind);
+        break;
+    }
+}
+
+int underlineKind(const QTextCharFormat &format)
+{
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::NoUnderline:
+        return UnderlineNone;
+    case QTextCharFormat::DotLine:
+        return UnderlineDotted;
+    case QTextCharFormat::DashUnderline:
+        return UnderlineDash;
+    case QTextCharFormat::DashDotLine:
+        return UnderlineDashDot;
+    case QTextCharFormat::DashDotDotLine:
+        return UnderlineDashDotDot;
+    case QTextCharFormat::WaveUnderline:
+        return UnderlineWave;
+    case QTextCharFormat::SingleUnderline: {
+        const int kind = format.intProperty(UnderlineKindProperty);
+        return kind > UnderlineSingle && kind < kUnderlineKinds ? kind : UnderlineSingle;
+    }
+    default:
+        return UnderlineSingle;
+    }
+}
+
+int tabLeader(const QTextFormat &format, int twips)
+{
+    const QList<int> leaders = qvariant_cast<QList<int>>(format.property(TabLeadersProperty));
+    for (qsizetype i = 0; i + 1 < leaders.size(); i += 2)
+        if (qAbs(leaders[i] - twips) <= 1)
+            return std::clamp(leaders[i + 1], int(LeaderNone), int(LeaderEquals));
+    return LeaderNone;
+}
+
+void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextLayout *layout = block.layout();
+    if (!format.hasProperty(TabLeadersProperty) || !layout)
+        return;
+    static const char16_t fill[] = {0, u'.', 0x00B7, u'-', u'_', u'_', u'='};
+    QList<QTextOption::Tab> stops = format.tabPositions();
+    std::sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
+    const QString text = block.text();
+    for (qsizetype i = text.indexOf(QLatin1Char('\t')); i >= 0; i = text.indexOf(QLatin1Char('\t'), i + 1)) {
+        const QTextLine line = layout->lineForTextPosition(int(i));
+        if (!line.isValid())
+            continue;
+        const qreal middle = offset.y() + line.y() + line.height() / 2;
+        if (middle < top || middle >= bottom)
+            continue;
+        // The stop the tab goes to is the first one right of where it starts.
+        const qreal from = line.cursorToX(int(i));
+        const qreal to = line.cursorToX(int(i) + 1);
+        const auto stop = std::find_if(stops.begin(), stops.end(),
+                                       [&](const QTextOption::Tab &t) { return pxToTwips(t.position) > from + 1; });
+        if (stop == stops.end())
+            continue;
+        const int leader = tabLeader(format, pxToTwips(stop->position));
+        if (leader == LeaderNone)
+            continue;
+        // The leader's characters in the tab's own font, as many as fill the room, ending at
+        // the text after the tab.
+        QTextCharFormat cf;
+        for (const QTextLayout::FormatRange &r : block.textFormats())
+            if (r.start <= i && i < r.start + r.length)
+                cf = r.format;
+        const QFont font = cf.font().resolve(block.document()->defaultFont());
+        QTextLayout one(QString(1, QChar(fill[leader])), font, TextDocument::twipDevice());
+        one.beginLayout();
+        const QTextLine probe = one.createLine();
+        one.endLayout();
+        const qreal width = probe.naturalTextWidth();
+        const int count = width > 0 ? int((to - from) / width) : 0;
+        if (count <= 0)
+            continue;
+        // Spread evenly over the room, as other word processors fill it.
+        const qreal step = (to - from) / count;
+        painter->save();
+        painter->setPen(cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : QColor(Qt::black));
+        for (int k = 0; k < count; ++k)
+            one.draw(painter, offset + QPointF(from + k * step, line.y() + line.ascent() - probe.ascent()));
+        painter->restore();
+    }
+}
+
+} // namespace wp

@@ -1,0 +1,64 @@
+#pragma once
+// Character and paragraph formats that other word processors' files carry beyond what a Qt format
+// holds: kept on the formats as properties so that they are written back as read, and laid out
+// where Qt can draw them (small and all capitals, dotted underline, letter spacing, shading,
+// right-to-left paragraphs; tab leaders by the page renderer).
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QTextFormat>
+
+class QPainter;
+class QTextBlock;
+
+namespace wp {
+
+enum TextFormatProperty {
+    // int, on characters: an underline Qt draws as a single line (double, thick, words…), as its
+    // index in kUnderlineWords; dotted, dashed and wavy lines are Qt's own underline styles.
+    UnderlineKindProperty = QTextFormat::UserProperty + 60,
+    DoubleStrikeProperty, // bool, on characters: struck through twice (drawn once)
+    HiddenTextProperty,   // QString, on a hidden-text object: the text, kept but neither drawn nor printed
+    TabLeadersProperty,   // QList<int>, on a paragraph: tab position (twips) and TabLeader, pairs
+    KeepWithNextProperty, // bool, on a paragraph: kept on one page with the next
+    KeepTogetherProperty, // bool, on a paragraph: its lines kept on one page
+};
+
+// Hidden text is one object character that takes no room and draws nothing; its text is its
+// HiddenTextProperty.
+constexpr int kHiddenTextObject = QTextFormat::UserObject + 2;
+
+// The underline words of rich text, by kind; kind 0 is no underline, 1 a single line.
+inline constexpr const char *kUnderlineWords[] = {
+    nullptr, "ul",    "uldb",     "uld",     "uldash",  "uldashd",    "uldashdd",  "ulwave",    "ulw",
+    "ulth",  "ulthd", "ulthdash", "ulldash", "ulhwave", "ululdbwave", "ulthldash", "ulthdashd", "ulthdashdd"};
+constexpr int kUnderlineKinds = int(sizeof kUnderlineWords / sizeof *kUnderlineWords);
+enum UnderlineKind {
+    UnderlineNone,
+    UnderlineSingle,
+    UnderlineDouble,
+    UnderlineDotted,
+    UnderlineDash,
+    UnderlineDashDot,
+    UnderlineDashDotDot,
+    UnderlineWave,
+};
+
+// Sets a character format's underline of a kind: Qt's own style where it has one, else a single
+// line with the kind kept.
+void setUnderlineKind(QTextCharFormat &format, int kind);
+// The kind of a character format's underline, 0 for none.
+int underlineKind(const QTextCharFormat &format);
+
+// What fills the room a tab leaves before its stop.
+enum TabLeader { LeaderNone, LeaderDots, LeaderMiddleDots, LeaderHyphens, LeaderUnderline, LeaderThick, LeaderEquals };
+// The rich-text word of each leader, by TabLeader.
+inline constexpr const char *kLeaderWords[] = {nullptr, "tldot", "tlmdot", "tlhyph", "tlul", "tlth", "tleq"};
+// The leader of the tab stop at `twips` in a paragraph's format; LeaderNone when it has none.
+int tabLeader(const QTextFormat &format, int twips);
+
+// Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
+// Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.
+void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
+
+} // namespace wp

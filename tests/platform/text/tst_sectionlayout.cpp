@@ -1,0 +1,278 @@
+// Documents Writer made, laid out as Writer lays them out (the figures below are Writer's, from its
+// PDF of the same file): sections with a page or columns of their own on their own pages, found
+// again by the caret and the mouse and laid out again after an edit, and a table of percent width.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+struct PdfWord {
+    int page;
+    QString text;
+    double x, y;
+};
+
+// The words of a PDF in poppler's reading order, with their page and top-left corner in points.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString xml =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (const QString &line : xml.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch())
+            words.append({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList sortedWords(QString text)
+{
+    text.replace(QRegularExpression(QStringLiteral("[\\t\\n\\f]")), QStringLiteral(" "));
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+} // namespace
+
+class TestSectionLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesAsWriter_data();
+    void pagesAsWriter();
+    void caretAndMouseFindEachOther();
+    void editsLayTheSectionsOutAgain();
+    void sameSetupKeepsOnePageRun();
+    void writtenBackAsRead();
+    void splitRowClosedAtPageFoot();
+};
+
+void TestSectionLayout::pagesAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<QSize>>("sizes"); // points
+    // Words by page and place in the page's reading order, with Writer's position in points.
+    QTest::addColumn<QList<PdfWord>>("words");
+    QTest::addColumn<QList<int>>("index");
+
+    // A portrait section, a landscape one with an eight-column table across its width, and one with
+    // two-inch margins (Writer made the file).
+    QTest::newRow("landscape and wide margins")
+        << QStringLiteral("section-pages.rtf") << QList<QSize>{{612, 792}, {792, 612}, {612, 792}, {612, 792}}
+        << QList<PdfWord>{{1, "Alpha", 72.1, 71.8},     {2, "Bravo", 72.1, 71.8},  {2, "R1C8", 639.1, 86.1},
+                          {3, "Charlie", 144.1, 143.8}, {4, "loan", 144.1, 143.8}, {4, "budget.", 173.7, 309.4}}
+        << QList<int>{1, 1, 18, 1, 1, 113};
+    // Two columns, then three with a line between them, each section on new pages.
+    QTest::newRow("columns") << QStringLiteral("section-columns.rtf")
+                             << QList<QSize>{{612, 792}, {612, 792}, {612, 792}, {612, 792}}
+                             << QList<PdfWord>{{2, "Delta", 72.1, 71.8},   {2, "forecast.", 324.1, 71.8},
+                                               {3, "quarter", 72.1, 71.8}, {4, "Echo", 72.1, 71.8},
+                                               {4, "Margin", 234.1, 71.8}, {4, "forecast.", 323.9, 485.8}}
+                             << QList<int>{1, 283, 1, 1, 184, 303};
+    // A table of 100% width from Writer's HTML import: its cells' edges run far past the page,
+    // narrowed in proportion to end at the right margin ("Total" whole, within it).
+    QTest::newRow("percent-width table") << QStringLiteral("percent-width-table.rtf") << QList<QSize>{{595, 841}}
+                                         << QList<PdfWord>{{1, "Quantity", 297.4, 54.8},
+                                                           {1, "Total", 486.1, 54.8},
+                                                           {1, "30.00", 486.1, 95.0}}
+                                         << QList<int>{5, 7, 21};
+}
+
+void TestSectionLayout::pagesAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QList<PdfWord>, words);
+    QFETCH(QList<int>, index);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(file)).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), sizes.size());
+    for (int page = 1; page <= sizes.size(); ++page) {
+        const wp::PageSetup ps = r.pageSetupOf(page);
+        QCOMPARE(QSize(ps.width / 20, ps.height / 20), sizes[page - 1]);
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    // Every word once: those of the text, no more, no fewer.
+    QStringList printed;
+    for (const PdfWord &w : drawn)
+        printed.append(w.text);
+    printed.sort();
+    QCOMPARE(printed, sortedWords(d.plainText()));
+    // Where Writer puts them, within a few points.
+    for (int i = 0; i < words.size(); ++i) {
+        const PdfWord &want = words[i];
+        QList<PdfWord> onPage;
+        for (const PdfWord &w : drawn)
+            if (w.page == want.page)
+                onPage.append(w);
+        QVERIFY2(index[i] <= onPage.size(), qPrintable(want.text));
+        const PdfWord &got = onPage[index[i] - 1];
+        const QString where = QStringLiteral("%1 on page %2 at %3,%4; Writer %5,%6")
+                                  .arg(got.text)
+                                  .arg(want.page)
+                                  .arg(got.x)
+                                  .arg(got.y)
+                                  .arg(want.x)
+                                  .arg(want.y);
+        QVERIFY2(got.text == want.text, qPrintable(where));
+        QVERIFY2(qAbs(got.x - want.x) <= 6 && qAbs(got.y - want.y) <= 6, qPrintable(where));
+    }
+}
+
+void TestSectionLayout::caretAndMouseFindEachOther()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-columns.rtf"))).ok());
+    wp::PageRenderer r(d);
+    QVERIFY(r.sectionPages());
+    // Every word start in all sections and columns: the caret's place, clicked, gives the position back.
+    const QString text = d.plainText();
+    QSet<int> pages, columns;
+    for (int pos = 0; pos < text.size(); ++pos) {
+        if (pos > 0 && !text.at(pos - 1).isSpace())
+            continue;
+        int page = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(pos, &page, &line));
+        QCOMPARE(r.pageOfPosition(pos), page);
+        QVERIFY(line.top() >= 0 && line.bottom() <= r.pageSetupOf(page).height);
+        const int hit = r.bodyHitTest(page, QPointF(line.left() + 1, line.center().y()));
+        QVERIFY2(hit == pos, qPrintable(QStringLiteral("%1 hit as %2 on page %3").arg(pos).arg(hit).arg(page)));
+        pages.insert(page);
+        columns.insert(int(line.left()) / 1000);
+    }
+    QCOMPARE(pages.size(), r.pageCount());
+    QVERIFY(columns.size() >= 3);
+}
+
+void TestSectionLayout::editsLayTheSectionsOutAgain()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-columns.rtf"))).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 4);
+    // Text added to the two-column section fills more columns: the three-column section moves on.
+    const int echo = d.plainText().indexOf(QStringLiteral("Echo"));
+    QTextCursor c(d.body());
+    c.setPosition(echo - 1);
+    c.beginEditBlock();
+    for (int i = 0; i < 150; ++i)
+        c.insertText(QStringLiteral("\nAdded line of the two column section."));
+    c.endEditBlock();
+    QVERIFY(r.pageOfPosition(d.plainText().indexOf(QStringLiteral("Echo"))) > 4);
+    // Undone, the pages are as before.
+    d.body()->undo();
+    QCOMPARE(r.pageOfPosition(d.plainText().indexOf(QStringLiteral("Echo"))), 4);
+    QCOMPARE(r.pageCount(), 4);
+}
+
+void TestSectionLayout::sameSetupKeepsOnePageRun()
+{
+    // Sections on the document's own page are laid out in one run, as before.
+    wp::TextDocument d;
+    QVERIFY(
+        d.loadRtf("{\\rtf1\\ansi\\paperw12240\\paperh15840 First.\\par\\sect\\sectd\\sbkpage\\pgwsxn12240\\pghsxn15840"
+                  " Second.\\par}")
+            .ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(d.sectionCount(), 1);
+    QVERIFY(!r.sectionPages());
+    QCOMPARE(r.pageCount(), 2);
+    // A later section in two columns is not.
+    wp::TextDocument cols;
+    QVERIFY(cols.loadRtf("{\\rtf1\\ansi First.\\par\\sect\\sectd\\sbkpage\\cols2 Second.\\par}").ok());
+    QVERIFY(wp::PageRenderer(cols).sectionPages());
+    QCOMPARE(wp::PageRenderer(cols).pageCount(), 2);
+}
+
+void TestSectionLayout::writtenBackAsRead()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-pages.rtf"))).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    wp::PageRenderer a(d), b(again);
+    QCOMPARE(b.pageCount(), a.pageCount());
+    for (int page = 1; page <= a.pageCount(); ++page)
+        QCOMPARE(b.pageSetupOf(page), a.pageSetupOf(page));
+    // The landscape table keeps its width.
+    const QString text = again.plainText();
+    QCOMPARE(b.pageOfPosition(text.indexOf(QStringLiteral("R1C8"))), 2);
+    int page = 0;
+    QRectF line;
+    QVERIFY(b.caretPlace(text.indexOf(QStringLiteral("R1C8")), &page, &line));
+    QVERIFY2(line.left() > 12240, qPrintable(QString::number(line.left())));
+}
+
+void TestSectionLayout::splitRowClosedAtPageFoot()
+{
+    // A bordered row too tall for the rest of its page is split: its part on the first page ends
+    // under its last line there with a line across the table, as Writer draws it.
+    const QByteArray sides = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                             "\\clbrdrr\\brdrs\\brdrw10";
+    QByteArray rtf = "{\\rtf1\\ansi\\fs24 ";
+    for (int i = 0; i < 30; ++i)
+        rtf += "Opening line\\par ";
+    rtf += "\\trowd\\trgaph108" + sides + "\\cellx4000" + sides + "\\cellx9000\\intbl ";
+    for (int i = 0; i < 40; ++i)
+        rtf += "Long cell line\\line ";
+    rtf += "\\cell Short\\cell\\row\\pard After.\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 2);
+    // Two pixels a point: rows of the page's lower half dark across most of the table's width.
+    QImage image(1224, 1584, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    r.renderPage(&p, 1, 1.0 / 10);
+    p.end();
+    QList<int> lines;
+    for (int y = 800; y < 1584; ++y) {
+        int dark = 0;
+        for (int x = 0; x < 1224; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+        if (dark > 800)
+            lines.append(y);
+    }
+    QVERIFY2(!lines.isEmpty(), "no line closes the row");
+    // Below it the cells' side lines stop.
+    const int below = lines.last() + 4;
+    QVERIFY(below < 1584);
+    for (int x = 100; x < 1100; ++x)
+        QVERIFY2(qGray(image.pixel(x, below)) > 128, qPrintable(QString::number(x)));
+}
+
+QTEST_MAIN(TestSectionLayout)
+#include "tst_sectionlayout.moc"

@@ -1,0 +1,418 @@
+// Documents made in another word processor are laid out as it lays them out and keep their formats
+// through save. The fixtures under fixtures/writer were written by that word processor; the
+// positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
+// tests need neither it nor its files at run time.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
+#include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
+#include "testdocs.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QtTest>
+#include <functional>
+
+using namespace testing;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A printed line as pdftotext reads it: its words and where it ends, in points.
+struct PrintedLine {
+    int page = 0;
+    qreal baseline = 0, left = 0, right = 0;
+    QStringList words;
+};
+
+// The lines of the document's PDF, from the renderer through an independent PDF reader.
+QList<PrintedLine> printedLines(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {};
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    QList<PrintedLine> lines;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" )re"
+                                                        R"re(yMax="([\d.]+)">([^<]*)</word>|<page )re"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const qreal x0 = m.captured(1).toDouble(), x1 = m.captured(2).toDouble(), y = m.captured(3).toDouble();
+        if (lines.isEmpty() || lines.last().page != page || qAbs(lines.last().baseline - y) > 2)
+            lines.append({page, y, x0, x1, {}});
+        lines.last().right = std::max(lines.last().right, x1);
+        lines.last().words.append(m.captured(4));
+    }
+    return lines;
+}
+
+bool hasPdfTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+} // namespace
+
+class TestWriterFormats : public QObject {
+    Q_OBJECT
+private slots:
+    void justifiedLinesReachTheRightIndent();
+    void justifyCommandJustifies();
+    void listNumbersPerLevel();
+    void savedListsReadByWriter();
+    void levelTexts_data();
+    void levelTexts();
+    void formatsLaidOutAsWriter_data();
+    void formatsLaidOutAsWriter();
+    void formatsKeptThroughSave_data();
+    void formatsKeptThroughSave();
+    void savedFormatsReadByWriter();
+};
+
+// Every line of a justified paragraph but its last and one ended by a line break ends at the right
+// margin (540 pt on a letter page with inch margins), as in the other word processor's PDF.
+void TestWriterFormats::justifiedLinesReachTheRightIndent()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("justified.rtf"))).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    // Line ends in the other word processor's PDF; the 4th line ends in a line break, the last
+    // ends the paragraph.
+    const QList<qreal> writer = {540.0, 540.0, 540.0, 346.2, 540.0, 429.6};
+    QCOMPARE(lines.size(), writer.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].right - writer[i]) < 1.0,
+                 qPrintable(QStringLiteral("line %1 ends at %2").arg(i + 1).arg(lines[i].right)));
+        QCOMPARE(lines[i].left, 72.0);
+    }
+    // Saved and read again, still justified.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(printedLines(again).first().right, lines.first().right);
+}
+
+// The justify button (and the paragraph dialog) gives the same lines.
+void TestWriterFormats::justifyCommandJustifies()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    fillParagraphs(doc, 1, 80);
+    QTextCursor c(doc.body());
+    c.select(QTextCursor::Document);
+    wp::changeSelectedBlocks(c,
+                             [](QTextBlockFormat &f) { f.setAlignment(wp::alignmentOfCode(wp::AlignCodeJustified)); });
+    QCOMPARE(wp::alignmentCode(doc.body()->begin().blockFormat().alignment()), int(wp::AlignCodeJustified));
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(lines.size() >= 3);
+    const qreal right = 72.0 + doc.pageSetup().bodyWidth() / 20.0;
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(qAbs(lines[i].right - right) < 1.0, qPrintable(QString::number(lines[i].right)));
+    QVERIFY(lines.last().right < right - 5);
+}
+
+namespace {
+
+// Each paragraph's list number as the document gives it, "" outside lists, with its text.
+QStringList listNumbers(const wp::TextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            out.append((b.textList() ? b.textList()->itemText(b) + QLatin1Char(' ') : QString()) + b.text());
+    return out;
+}
+
+// The other word processor's numbers for fixtures/writer/lists.rtf, from its PDF.
+const QStringList kWriterListNumbers = {
+    "Outline",       "1. Market",    "a) Size",    "b) Growth",  "(i) Region one", "(ii) Region two",
+    "A. Town alpha", "B. Town beta", "A) Street",  "2. Sales",   "a) Channels",    "(i) Online",
+    "A. Shop",       "b) Prices",    "(i) Retail", "(ii) Trade", "3. Costs",       "After"};
+
+} // namespace
+
+// Each level counts from one again under each new item of the level above, and shows the number
+// in its own format and text from the list table.
+void TestWriterFormats::listNumbersPerLevel()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    QCOMPARE(listNumbers(doc), kWriterListNumbers);
+    // Saved: the same numbers when read again, each level's text kept in the list table.
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains("{\\leveltext\\'03(\\'00);}") && saved.contains("{\\leveltext\\'02\\'00);}"),
+             saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(listNumbers(again), kWriterListNumbers);
+}
+
+// A level's number text as the list table gives it: the level's own number with the text before
+// the first number and after its own; other levels' numbers are not shown.
+void TestWriterFormats::levelTexts_data()
+{
+    QTest::addColumn<QByteArray>("levelText");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("closing parenthesis") << QByteArray("\\'02\\'00)") << 0 << "1)";
+    QTest::newRow("both parentheses") << QByteArray("\\'03(\\'00)") << 0 << "(1)";
+    QTest::newRow("no text") << QByteArray("\\'01\\'00") << 0 << "1";
+    QTest::newRow("two levels' numbers") << QByteArray("\\'04\\'00.\\'01.") << 1 << "1.";
+    QTest::newRow("words round it") << QByteArray("Step \\'00:") << 0 << "Step 1:";
+    QTest::newRow("count past the end") << QByteArray("\\'09\\'00)") << 0 << "1)";
+    QTest::newRow("no own number") << QByteArray("\\'02\\'05)") << 0 << "1.";
+}
+
+void TestWriterFormats::levelTexts()
+{
+    QFETCH(QByteArray, levelText);
+    QFETCH(int, level);
+    QFETCH(QString, marker);
+    // "words round it" counts its own characters.
+    if (!levelText.startsWith("\\'"))
+        levelText = "\\'" + QByteArray::number(levelText.size() - 3, 16).rightJustified(2, '0') + levelText;
+    const QByteArray level0 = "{\\listlevel\\levelnfc0{\\leveltext " + (level == 0 ? levelText : "\\'02\\'00.") + ";}}";
+    const QByteArray level1 = "{\\listlevel\\levelnfc0{\\leveltext " + levelText + ";}}";
+    const QByteArray rtf = "{\\rtf1{\\*\\listtable{\\list" + level0 + level1 +
+                           "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}" +
+                           QByteArray(level > 0 ? "\\pard\\ls1\\ilvl0 First\\par" : "") + "\\pard\\ls1\\ilvl" +
+                           QByteArray::number(level) + " Item\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QTextBlock item = doc.body()->findBlockByNumber(level > 0 ? 1 : 0);
+    QVERIFY(item.textList());
+    QCOMPARE(item.textList()->itemText(item), marker);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    const QTextBlock read = again.body()->findBlockByNumber(level > 0 ? 1 : 0);
+    QVERIFY(read.textList());
+    QCOMPARE(read.textList()->itemText(read), marker);
+}
+
+// The other word processor shows our saved file with the same numbers (when it is installed).
+void TestWriterFormats::savedListsReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || !hasPdfTools())
+        QSKIP("LibreOffice or poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                         QStringLiteral("--outdir"), dir.path(), f.fileName()});
+    const QString text = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("saved.pdf")), QStringLiteral("-")}));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    QCOMPARE(lines, kWriterListNumbers);
+}
+
+// Where the lines of fixtures/writer/formats.rtf end in the other word processor's PDF: tab
+// leaders fill the room before the stop, letter spacing widens and narrows its text, hidden text
+// takes no room, a right-to-left paragraph stands at the right margin.
+void TestWriterFormats::formatsLaidOutAsWriter_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("dot leader") << "Contents"
+                                << "Contents ............................................................"
+                                   "................................................................. 12"
+                                << 72.0 << 504.1;
+    QTest::newRow("underline leader") << "Signed" << QString() << 72.0 << 288.2;
+    QTest::newRow("thick leader, right tab") << "Price" << QString() << 72.0 << 504.1;
+    QTest::newRow("underline kinds, strike kinds")
+        << "Double"
+        << "Double underline Dotted underline Double strike Single strike" << 72.0 << 371.1;
+    QTest::newRow("letter spacing") << "L" << QString() << 72.0 << 285.5;
+    QTest::newRow("shading") << "Shaded"
+                             << "Shaded paragraph with grey behind it." << 72.0 << 255.3;
+    QTest::newRow("hidden text") << "Visible"
+                                 << "Visible text after" << 72.0 << 152.1;
+    QTest::newRow("hyperlink") << "Example"
+                               << "Example link after link" << 72.0 << 183.0;
+    QTest::newRow("right to left") << QString() << QString() << -1.0 << 540.1;
+}
+
+void TestWriterFormats::formatsLaidOutAsWriter()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, words);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QString all;
+    for (const PrintedLine &l : lines)
+        all += l.words.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    QVERIFY2(!all.contains(QLatin1String("hidden")) && !all.contains(QLatin1String("private")), qPrintable(all));
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine &l) {
+        return first.isEmpty() ? l.words.contains(QStringLiteral("123")) : l.words.first().startsWith(first);
+    });
+    QVERIFY2(line != lines.end(), qPrintable(all));
+    if (!words.isEmpty())
+        QCOMPARE(line->words.join(QLatin1Char(' ')).simplified(), words);
+    if (left >= 0)
+        QVERIFY2(qAbs(line->left - left) < 1, qPrintable(QString::number(line->left)));
+    QVERIFY2(qAbs(line->right - right) < 1.5, qPrintable(QString::number(line->right)));
+}
+
+namespace {
+
+// The formats of the first characters of the fixture's paragraph that starts with `text`.
+QTextCharFormat charFormatAt(const wp::TextDocument &doc, const QString &text, QTextBlockFormat *block = nullptr)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().lastIndexOf(text);
+        if (at < 0)
+            continue;
+        if (block)
+            *block = b.blockFormat();
+        for (const QTextLayout::FormatRange &r : b.textFormats())
+            if (r.start <= at && at < r.start + r.length)
+                return r.format;
+    }
+    return QTextCharFormat();
+}
+
+using FormatCheck = std::function<bool(const QTextCharFormat &, const QTextBlockFormat &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(FormatCheck)
+
+void TestWriterFormats::formatsKeptThroughSave_data()
+{
+    // The text the format is on, what the document holds for it, and the words our file writes.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<FormatCheck>("check");
+    QTest::addColumn<QByteArray>("written");
+    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written) {
+        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written);
+    };
+    row(
+        "small caps", "Small capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::SmallCaps; },
+        "\\scaps ");
+    row(
+        "all caps", "all capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::AllUppercase; },
+        "\\caps ");
+    row(
+        "double underline", "Double underline",
+        [](auto &c, auto &) { return wp::underlineKind(c) == wp::UnderlineDouble && c.fontUnderline(); }, "\\uldb ");
+    row(
+        "dotted underline", "Dotted underline",
+        [](auto &c, auto &) { return c.underlineStyle() == QTextCharFormat::DotLine; }, "\\uld ");
+    row(
+        "double strike", "Double strike",
+        [](auto &c, auto &) { return c.fontStrikeOut() && c.boolProperty(wp::DoubleStrikeProperty); }, "\\striked1 ");
+    row(
+        "single strike", "Single strike",
+        [](auto &c, auto &) { return c.fontStrikeOut() && !c.boolProperty(wp::DoubleStrikeProperty); }, "\\strike ");
+    row(
+        "letter spacing", "Letter spacing", [](auto &c, auto &) { return c.fontLetterSpacing() == 4; },
+        "\\expnd12\\expndtw60 ");
+    row(
+        "narrow spacing", "tight", [](auto &c, auto &) { return qAbs(c.fontLetterSpacing() + 10 / 15.0) < 0.01; },
+        "\\expnd-2\\expndtw-10 ");
+    row(
+        "paragraph shading", "Shaded", [](auto &, auto &b) { return b.background().color() == QColor(221, 221, 221); },
+        "\\cbpat");
+    row(
+        "keep with next", "Heading kept", [](auto &, auto &b) { return b.boolProperty(wp::KeepWithNextProperty); },
+        "\\keepn ");
+    row(
+        "right to left", "\u05E9\u05DC\u05D5\u05DD",
+        [](auto &, auto &b) { return b.layoutDirection() == Qt::RightToLeft; }, "\\qr\\rtlpar ");
+    row(
+        "dot leader", "Contents", [](auto &, auto &b) { return wp::tabLeader(b, 8640) == wp::LeaderDots; },
+        "\\tldot\\tqr\\tx8640");
+    row(
+        "underline leader", "Signed", [](auto &, auto &b) { return wp::tabLeader(b, 4320) == wp::LeaderUnderline; },
+        "\\tlul\\tx4320");
+    row(
+        "hyperlink", "Example link",
+        [](auto &c, auto &) { return c.isAnchor() && c.anchorHref() == QLatin1String("https://example.com/plan"); },
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/plan\" }{\\fldrslt {");
+    row(
+        "hidden text", "Visible", [](auto &, auto &) { return true; }, "\\v hidden private note }");
+}
+
+void TestWriterFormats::formatsKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(FormatCheck, check);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QTextBlockFormat block;
+    QTextCharFormat chars = charFormatAt(doc, text, &block);
+    QVERIFY(check(chars, block));
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    chars = charFormatAt(again, text, &block);
+    QVERIFY(check(chars, block));
+    QCOMPARE(again.toRtf(), saved);
+    // Hidden text is kept in one object that has no room, not as text.
+    QVERIFY(!again.plainText().contains(QLatin1String("hidden")));
+}
+
+// The other word processor reads every format back from our saved file (when it is installed):
+// it writes them again on converting our file.
+void TestWriterFormats::savedFormatsReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                         QStringLiteral("--outdir"), out, f.fileName()});
+    QFile back(out + QStringLiteral("/saved.rtf"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QByteArray again = back.readAll();
+    for (const char *word :
+         {"\\scaps", "\\caps", "\\uldb", "\\uld\\", "\\striked1", "\\expndtw60", "\\expndtw-10", "\\cbpat", "\\keepn",
+          "\\rtlpar", "\\tldot", "\\tlul", "HYPERLINK \"https://example.com/plan\"", "\\v\\"})
+        QVERIFY2(again.contains(word), word);
+}
+
+QTEST_MAIN(TestWriterFormats)
+#include "tst_writerformats.moc"
