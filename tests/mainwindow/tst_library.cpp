@@ -387,7 +387,11 @@ void TstLibrary::installAddsMissingDocuments()
     }
     QCOMPARE(readAll(data + QStringLiteral("/DOC/Linked SS Instructions NBus.doc")),
              readAll(image + QStringLiteral("/DOC/Linked SS Instructions NBus.doc")));
-    QCOMPARE(readAll(data + QStringLiteral("/DOC/GLOSSARY.RTF")), QByteArray("{\\rtf1 my own notes}"));
+    // The library document changed by hand is the installation's again; the changed one is kept.
+    QCOMPARE(readAll(data + QStringLiteral("/DOC/GLOSSARY.RTF")), readAll(image + QStringLiteral("/DOC/GLOSSARY.RTF")));
+    QCOMPARE(readAll(data + QStringLiteral("/DOC/GLOSSARY (changed copy).RTF")), QByteArray("{\\rtf1 my own notes}"));
+    QVERIFY2(message.contains(QStringLiteral("\n  DOC/GLOSSARY.RTF, kept as DOC/GLOSSARY (changed copy).RTF")),
+             qPrintable(message));
 }
 
 QTEST_MAIN(TstLibrary)

@@ -1,11 +1,8 @@
 #include "savefile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <cerrno>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace rt {
 
@@ -15,20 +12,10 @@ namespace {
 // words ("Existing file … is not writable" on a read-only disk).
 QString refusedOpen(const QString &path, const QString &given)
 {
-    const QFileInfo fi(path);
-    const QString folder = fi.absolutePath();
-    const QByteArray native = QFile::encodeName(folder);
+    const QString folder = QFileInfo(path).absolutePath();
     struct statvfs vfs {};
-    if (::statvfs(native.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+    if (::statvfs(QFile::encodeName(folder).constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
         return QStringLiteral("the disk that holds %1 is read-only").arg(folder);
-    if (!fi.absoluteDir().exists())
-        return QStringLiteral("the folder %1 does not exist").arg(folder);
-    if (fi.isDir())
-        return QStringLiteral("%1 is a folder").arg(path);
-    if (::access(native.constData(), W_OK) != 0 && errno == EACCES)
-        return QStringLiteral("you may not write in the folder %1").arg(folder);
-    if (fi.exists() && !fi.isWritable())
-        return QStringLiteral("the file is write-protected");
     return given;
 }
 
