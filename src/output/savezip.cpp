@@ -65,15 +65,17 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
                 sheet::Workbook book;
                 book.read(path);
                 if (linked) {
-                    // The copy keeps the workbook's protection; only the values are written.
-                    const bool protectedBook = book.enableProtection();
-                    for (int k = 1; k <= book.numSheets(); ++k)
+                    // The copy keeps each sheet's protection; only the values are written.
+                    for (int k = 1; k <= book.numSheets(); ++k) {
+                        const bool protectedSheet = book.sheetProtected(k);
                         formulasToValues(book, k);
+                        book.setSheet(k);
+                        book.setEnableProtection(protectedSheet);
+                    }
                     for (int k = book.numSheets(); k >= 1; --k)
                         if (book.sheetName(k) != s.label && book.numSheets() > 1)
                             book.deleteSheets(k, 1);
                     book.setSheet(1);
-                    book.setEnableProtection(protectedBook);
                 }
                 book.write(scratch.filePath(name), sheet::FileExcel97);
                 sheetFiles << name;
