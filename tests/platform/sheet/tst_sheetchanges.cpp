@@ -132,14 +132,9 @@ const std::vector<Case> &cases()
          1,
          {}},
         {"selection", nothing, [](Workbook &b) { b.setSelection(2, 2, 4, 4); }, BookChangeKind::Selection, 1, {}},
-        {"ranges with their active cell",
-         nothing,
-         [](Workbook &b) {
-             b.selectRanges({Range{1, 1, 3, 3}, Range{6, 2, 8, 2}}, 7, 2);
-         },
-         BookChangeKind::Selection,
-         1,
-         {}},
+        {"ranges with their active cell", nothing,
+         [](Workbook &b) { b.selectRanges({Range{1, 1, 3, 3}, Range{6, 2, 8, 2}}, 7, 2); },
+         BookChangeKind::Selection, 1, {}},
         {"another sheet",
          [](Workbook &b) { b.insertSheets(2, 1); },
          [](Workbook &b) { b.setSheet(2); },
