@@ -82,11 +82,19 @@ public:
     {
         for (const Token &code : f.code) {
             const Token t = offsetToken(code, dRow, dCol);
-            if (t.kind == Token::Ref)
-                fn(t.sheet ? t.sheet : hostId, Range{t.row1, t.col1, t.row1, t.col1});
-            else if (t.kind == Token::Area)
-                fn(t.sheet ? t.sheet : hostId, Range{t.row1, t.col1, t.row2, t.col2});
-            else if (t.kind == Token::Name && depth < kMaxNameDepth)
+            if (t.kind == Token::Ref || t.kind == Token::Area) {
+                const Range r = t.kind == Token::Ref ? Range{t.row1, t.col1, t.row1, t.col1}
+                                                     : Range{t.row1, t.col1, t.row2, t.col2};
+                int a = t.lastSheet ? sheetIndexOfId(t.sheet) : -1, b = t.lastSheet ? sheetIndexOfId(t.lastSheet) : -1;
+                if (a < 0 || b < 0) {
+                    fn(t.sheet ? t.sheet : hostId, r);
+                    continue;
+                }
+                if (a > b)
+                    std::swap(a, b);
+                for (int i = a; i <= b; ++i)
+                    fn(sheets[size_t(i)].id, r);
+            } else if (t.kind == Token::Name && depth < kMaxNameDepth)
                 if (const Formula *named = names.formulaOf(f.strings.at(t.index)))
                     forEachReference(*named, 0, 0, hostId, fn, depth + 1);
         }

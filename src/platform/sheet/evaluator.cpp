@@ -1,8 +1,10 @@
 #include "evaluator.h"
 
 #include "functions.h"
+#include "functions/functionsupport.h"
 #include "recalculator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sheet {
@@ -38,6 +40,43 @@ public:
                 m_recalc.compute({CellKey(sheetId, r, c)});
             fn(r, c, cell.value);
         });
+    }
+
+    std::vector<int> sheetSpan(int firstId, int lastId) override
+    {
+        int a = m_book.sheetIndexOfId(firstId);
+        int b = lastId ? m_book.sheetIndexOfId(lastId) : a;
+        if (a < 0 || b < 0)
+            return {};
+        if (a > b)
+            std::swap(a, b);
+        std::vector<int> ids;
+        for (int i = a; i <= b; ++i)
+            ids.push_back(m_book.sheets[size_t(i)].id);
+        return ids;
+    }
+
+    int sheetIdOf(const QString &name) override
+    {
+        const int index = m_book.sheetIndexOfName(name);
+        return index < 0 ? 0 : m_book.sheets[size_t(index)].id;
+    }
+    QString sheetNameOf(int sheetId) override
+    {
+        const int index = m_book.sheetIndexOfId(sheetId);
+        return index < 0 ? QString() : m_book.sheets[size_t(index)].name;
+    }
+    int sheetCount() override { return int(m_book.sheets.size()); }
+    bool isSubtotalCell(int sheetId, int row, int col) override
+    {
+        static const int subtotal = functionIndex(QStringLiteral("SUBTOTAL"));
+        const int index = m_book.sheetIndexOfId(sheetId);
+        const Cell *c = index < 0 ? nullptr : m_book.sheets[size_t(index)].cell(row, col);
+        if (!c || !c->formula || subtotal < 0)
+            return false;
+        const std::vector<Token> &code = c->formula.shape().code;
+        return std::any_of(code.begin(), code.end(),
+                           [](const Token &t) { return t.kind == Token::Func && t.index == subtotal; });
     }
 
     int lastStoredRow(int sheetId) override
@@ -125,12 +164,108 @@ Value unaryOp(Op op, const Value &a)
     return Value::fromNumber(op == Op::Neg ? -x : x / 100);
 }
 
+// The functions whose arguments are computed as arrays, as a formula entered as an array formula
+// computes everything: in SUMPRODUCT((A1:A9>0)*B1:B9) the comparison and the product run cell by cell.
+bool takesArrays(int index)
+{
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(size_t(functionCount()), false);
+        for (const char *name : {"SUMPRODUCT", "MMULT", "MDETERM", "MINVERSE", "TRANSPOSE"}) {
+            const int i = functionIndex(QLatin1String(name));
+            if (i >= 0)
+                t[size_t(i)] = true;
+        }
+        return t;
+    }();
+    return index >= 0 && table[size_t(index)];
+}
+
+// For each token of the code, whether it is computed as part of an argument of a function that
+// takes arrays; empty when the code calls none.
+std::vector<bool> arrayContext(const Formula &f)
+{
+    std::vector<bool> inArray;
+    if (std::none_of(f.code.begin(), f.code.end(),
+                     [](const Token &t) { return t.kind == Token::Func && takesArrays(t.index); }))
+        return inArray;
+    inArray.assign(f.code.size(), false);
+    std::vector<size_t> starts; // where each operand on the stack begins in the code
+    for (size_t i = 0; i < f.code.size(); ++i) {
+        const Token &t = f.code[i];
+        size_t pops = 0;
+        if (t.kind == Token::Func)
+            pops = t.argc;
+        else if (t.kind == Token::Oper)
+            pops = t.op == Op::Neg || t.op == Op::Plus || t.op == Op::Percent ? 1 : 2;
+        else if (t.kind == Token::Paren)
+            pops = 1;
+        pops = std::min(pops, starts.size());
+        const size_t start = pops ? starts[starts.size() - pops] : i;
+        starts.resize(starts.size() - pops);
+        starts.push_back(start);
+        if (t.kind == Token::Func && takesArrays(t.index))
+            std::fill(inArray.begin() + qsizetype(start), inArray.begin() + qsizetype(i), true);
+    }
+    return inArray;
+}
+
+// An operator over arrays: the operands' values pair up element by element; a single row or
+// column (or a single value) repeats across the other's size, and elements beyond an operand's
+// size are #N/A.
+Operand elementwise(EvalContext &ctx, Op op, const Operand *a, const Operand &b)
+{
+    const ValueArrayPtr x = a ? fn::arrayOf(ctx, *a) : nullptr;
+    const ValueArrayPtr y = fn::arrayOf(ctx, b);
+    if ((a && !x) || !y)
+        return Operand::of(Value::fromError(ErrorCode::Value));
+    const int rows = x ? std::max(x->rows, y->rows) : y->rows;
+    const int cols = x ? std::max(x->cols, y->cols) : y->cols;
+    auto out = std::make_shared<ValueArray>(rows, cols);
+    auto pick = [](const ValueArray &m, int r, int c, Value *v) {
+        const int rr = m.rows == 1 ? 0 : r, cc = m.cols == 1 ? 0 : c;
+        if (rr >= m.rows || cc >= m.cols)
+            return false;
+        *v = m.at(rr, cc);
+        return true;
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            Value u, v;
+            if ((x && !pick(*x, r, c, &u)) || !pick(*y, r, c, &v))
+                out->at(r, c) = Value::fromError(ErrorCode::NA);
+            else
+                out->at(r, c) = x ? binaryOp(op, u, v) : unaryOp(op, v);
+        }
+    return Operand::ofArray(std::move(out));
+}
+
+// A union of two references: the areas of both, in order.
+Operand unionOf(const Operand &a, const Operand &b)
+{
+    if (!a.isRef || !b.isRef)
+        return Operand::of(Value::fromError(ErrorCode::Value));
+    auto more = std::make_shared<std::vector<RefArea>>();
+    for (int i = 1; i < a.areaCount(); ++i)
+        more->push_back(a.areaAt(i));
+    for (int i = 0; i < b.areaCount(); ++i)
+        more->push_back(b.areaAt(i));
+    Operand u = a;
+    u.moreAreas = std::move(more);
+    return u;
+}
+
 // Runs the postfix code of f with its references shifted by dRow/dCol; a defined name runs its
 // own formula in place.
 Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth)
 {
     std::vector<Operand> st;
     st.reserve(f.code.size());
+    const std::vector<bool> inArray = arrayContext(f);
+    // Whether an operator's operand is computed element by element rather than as one value.
+    auto wide = [](const Operand &o, bool arrayMode) {
+        return o.isArray() || (arrayMode && o.isRef && (o.area.rows() > 1 || o.area.cols() > 1));
+    };
+    size_t at = 0;
     auto pop = [&st]() {
         if (st.empty())
             return Operand::of(Value::fromError(ErrorCode::Value));
@@ -139,6 +274,7 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
         return o;
     };
     for (const Token &code : f.code) {
+        const bool arrayMode = !inArray.empty() && inArray[at++];
         const Token t = offsetToken(code, dRow, dCol);
         switch (t.kind) {
         case Token::Number:
@@ -157,11 +293,20 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
             st.push_back(Operand::of(Value::fromError(ErrorCode::Ref)));
             break;
         case Token::Ref:
-            st.push_back(Operand::ref(t.sheet ? t.sheet : ctx.hostSheet, Range{t.row1, t.col1, t.row1, t.col1}));
+        case Token::Area: {
+            Operand o = Operand::ref(t.sheet ? t.sheet : ctx.hostSheet, t.kind == Token::Ref
+                                                                            ? Range{t.row1, t.col1, t.row1, t.col1}
+                                                                            : Range{t.row1, t.col1, t.row2, t.col2});
+            o.lastSheet = t.lastSheet == o.sheet ? 0 : t.lastSheet;
+            st.push_back(std::move(o));
             break;
-        case Token::Area:
-            st.push_back(Operand::ref(t.sheet ? t.sheet : ctx.hostSheet, Range{t.row1, t.col1, t.row2, t.col2}));
+        }
+        case Token::Array: {
+            const size_t i = size_t(t.index);
+            st.push_back(i < f.arrays.size() && f.arrays[i] ? Operand::ofArray(f.arrays[i])
+                                                            : Operand::of(Value::fromError(ErrorCode::Value)));
             break;
+        }
         case Token::Name: {
             const Formula *nf = depth < BookData::kMaxNameDepth ? names.formulaOf(f.strings.at(t.index)) : nullptr;
             if (!nf)
@@ -177,13 +322,19 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
             break;
         case Token::Oper: {
             if (t.op == Op::Neg || t.op == Op::Plus || t.op == Op::Percent) {
-                const Value a = scalarOf(ctx, pop());
-                st.push_back(Operand::of(unaryOp(t.op, a)));
+                const Operand a = pop();
+                st.push_back(wide(a, arrayMode) ? elementwise(ctx, t.op, nullptr, a)
+                                                : Operand::of(unaryOp(t.op, scalarOf(ctx, a))));
                 break;
             }
-            const Value b = scalarOf(ctx, pop());
-            const Value a = scalarOf(ctx, pop());
-            st.push_back(Operand::of(binaryOp(t.op, a, b)));
+            const Operand b = pop();
+            const Operand a = pop();
+            if (t.op == Op::Union)
+                st.push_back(unionOf(a, b));
+            else if (wide(a, arrayMode) || wide(b, arrayMode))
+                st.push_back(elementwise(ctx, t.op, &a, b));
+            else
+                st.push_back(Operand::of(binaryOp(t.op, scalarOf(ctx, a), scalarOf(ctx, b))));
             break;
         }
         case Token::Func: {
@@ -220,8 +371,9 @@ Value Evaluator::evaluate(int index, int r, int c)
     const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0);
     Value v;
     if (!result.isRef) {
-        v = result.value;
-    } else if (const Range &a = result.area; a.row1 == a.row2 && a.col1 == a.col2) {
+        // An array in one cell shows its first value.
+        v = scalarOf(ctx, result);
+    } else if (const Range &a = result.area; result.isSingleArea() && a.row1 == a.row2 && a.col1 == a.col2) {
         const int si = m_book.sheetIndexOfId(result.sheet);
         const Cell *src = si >= 0 ? m_book.sheets[size_t(si)].cell(a.row1, a.col1) : nullptr;
         // Another cell of a circle being iterated gives the value it has so far.

@@ -179,9 +179,18 @@ private:
             errorLiteral();
             return;
         }
+        if (c == QLatin1Char('{')) {
+            arrayConstant();
+            return;
+        }
         if (c == QLatin1Char('(')) {
             ++pos;
             comparison();
+            // References joined by commas inside parentheses are one reference of several areas.
+            while (accept(",")) {
+                comparison();
+                emitOp(Op::Union);
+            }
             if (!accept(")"))
                 fail(QStringLiteral("\")\" missing"));
             Token t;
@@ -189,7 +198,15 @@ private:
             out->code.push_back(t);
             return;
         }
-        int sheetId = 0;
+        int sheetId = 0, lastId = 0;
+        if (sheetSpanPrefix(&sheetId, &lastId)) {
+            if (!wholeLines(sheetId, true))
+                reference(sheetId, true);
+            Token &t = out->code.back();
+            if (t.kind == Token::Ref || t.kind == Token::Area)
+                t.lastSheet = lastId == sheetId ? 0 : lastId;
+            return;
+        }
         if (sheetPrefix(&sheetId)) {
             if (!wholeLines(sheetId, true))
                 reference(sheetId, true);
@@ -313,6 +330,142 @@ private:
             }
         }
         fail(QStringLiteral("unknown error value"));
+    }
+
+    // An array constant: rows separated by ";", values by ","; each value a number (with its
+    // sign), a text, a truth value or an error value. Every row has as many values as the first.
+    void arrayConstant()
+    {
+        ++pos;
+        auto array = std::make_shared<ValueArray>();
+        std::vector<Value> row;
+        int cols = -1, rows = 0;
+        for (;;) {
+            skipBlanks();
+            row.push_back(arrayValue());
+            skipBlanks();
+            const QChar c = peek();
+            if (c == QLatin1Char(',')) {
+                ++pos;
+                continue;
+            }
+            if (c != QLatin1Char(';') && c != QLatin1Char('}'))
+                fail(QStringLiteral("\"}\" missing after array"));
+            ++pos;
+            if (cols < 0)
+                cols = int(row.size());
+            else if (int(row.size()) != cols)
+                fail(QStringLiteral("array rows differ in length"));
+            array->values.insert(array->values.end(), row.begin(), row.end());
+            row.clear();
+            ++rows;
+            if (c == QLatin1Char('}'))
+                break;
+        }
+        array->rows = rows;
+        array->cols = cols;
+        Token t;
+        t.kind = Token::Array;
+        t.index = int(out->arrays.size());
+        out->arrays.push_back(std::move(array));
+        out->code.push_back(t);
+    }
+
+    Value arrayValue()
+    {
+        const QChar c = peek();
+        if (c == QLatin1Char('"')) {
+            string();
+            out->code.pop_back();
+            return Value::fromText(out->strings.takeLast());
+        }
+        if (c == QLatin1Char('#')) {
+            errorLiteral();
+            const Token t = out->code.back();
+            out->code.pop_back();
+            return Value::fromError(t.kind == Token::RefErr ? ErrorCode::Ref : ErrorCode(t.index));
+        }
+        double sign = 1;
+        if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
+            sign = c == QLatin1Char('-') ? -1 : 1;
+            ++pos;
+            skipBlanks();
+        }
+        const QChar d = peek();
+        if (d.isDigit() || (d == QLatin1Char('.') && peek(1).isDigit())) {
+            number();
+            const double v = out->code.back().number;
+            out->code.pop_back();
+            return Value::fromNumber(sign * v);
+        }
+        if (sign == 1 && c != QLatin1Char('+')) {
+            for (const bool b : {true, false}) {
+                const QLatin1String word(b ? "TRUE" : "FALSE");
+                if (s.mid(pos, word.size()).compare(word, Qt::CaseInsensitive) == 0 && !isNameChar(peek(word.size()))) {
+                    pos += word.size();
+                    return Value::fromBool(b);
+                }
+            }
+        }
+        fail(QStringLiteral("bad value in array"));
+    }
+
+    // Two sheet names joined by ":" in front of "!" ("Sheet1:Sheet3!", "'Plan A:Plan C'!"): a
+    // reference through every sheet from the first to the last. Both must be sheets of the book.
+    bool sheetSpanPrefix(int *first, int *last)
+    {
+        if (!names.idOf)
+            return false;
+        QString a, b;
+        qsizetype p = pos;
+        if (peek() == QLatin1Char('\'')) {
+            QString name;
+            ++p;
+            for (;;) {
+                if (p >= s.size())
+                    return false;
+                const QChar c = s.at(p++);
+                if (c == QLatin1Char('\'')) {
+                    if (p < s.size() && s.at(p) == QLatin1Char('\'')) {
+                        name += c;
+                        ++p;
+                        continue;
+                    }
+                    break;
+                }
+                name += c;
+            }
+            if (p >= s.size() || s.at(p) != QLatin1Char('!'))
+                return false;
+            const qsizetype colon = name.indexOf(QLatin1Char(':'));
+            if (colon < 0 || names.idOf(name) > 0)
+                return false;
+            a = name.left(colon);
+            b = name.mid(colon + 1);
+        } else {
+            if (!isNameStart(peek()))
+                return false;
+            while (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char(' ')))
+                ++p;
+            if (p >= s.size() || s.at(p) != QLatin1Char(':'))
+                return false;
+            a = s.mid(pos, p - pos);
+            const qsizetype second = ++p;
+            if (p >= s.size() || !isNameStart(s.at(p)))
+                return false;
+            while (p < s.size() && (isNameChar(s.at(p)) || s.at(p) == QLatin1Char(' ')))
+                ++p;
+            if (p >= s.size() || s.at(p) != QLatin1Char('!'))
+                return false;
+            b = s.mid(second, p - second);
+        }
+        const int idA = names.idOf(a), idB = names.idOf(b);
+        if (idA <= 0 || idB <= 0)
+            return false;
+        *first = idA;
+        *last = idB;
+        pos = p + 1;
+        return true;
     }
 
     // A sheet name in front of "!": quoted, one of the workbook's names, or a run of name
@@ -619,6 +772,8 @@ QString opText(Op op)
         return QStringLiteral("<=");
     case Op::Ge:
         return QStringLiteral(">=");
+    case Op::Union:
+        return QStringLiteral(",");
     default:
         return QString();
     }
@@ -666,7 +821,13 @@ static QString sheetPrefixText(const Token &t, const SheetNames &names)
     if (!(t.flags & Token::SheetGiven))
         return QString();
     QString name = names.nameOf ? names.nameOf(t.sheet) : QString();
-    if (sheetNameNeedsQuotes(name))
+    bool quote = sheetNameNeedsQuotes(name);
+    if (t.lastSheet) {
+        const QString last = names.nameOf ? names.nameOf(t.lastSheet) : QString();
+        quote = quote || sheetNameNeedsQuotes(last);
+        name += QLatin1Char(':') + last;
+    }
+    if (quote)
         name = QLatin1Char('\'') + QString(name).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     return name + QLatin1Char('!');
 }
@@ -684,6 +845,39 @@ static QString areaText(const Token &t)
            cellName(t.row2, t.col2, t.flags & Token::RowAbs2, t.flags & Token::ColAbs2);
 }
 
+static QString arrayText(const ValueArray &a)
+{
+    QString text = QStringLiteral("{");
+    for (int r = 0; r < a.rows; ++r) {
+        if (r > 0)
+            text += QLatin1Char(';');
+        for (int c = 0; c < a.cols; ++c) {
+            if (c > 0)
+                text += QLatin1Char(',');
+            const Value &v = a.at(r, c);
+            switch (v.type) {
+            case Value::Number:
+                text += printNumber(v.number);
+                break;
+            case Value::Text:
+                text += QLatin1Char('"') + QString(v.text).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                        QLatin1Char('"');
+                break;
+            case Value::Boolean:
+                text += v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                break;
+            case Value::Error:
+                text += errorCodeText(v.error);
+                break;
+            case Value::Empty:
+                text += QStringLiteral("\"\"");
+                break;
+            }
+        }
+    }
+    return text + QLatin1Char('}');
+}
+
 // Whole columns keep every row whatever rows come or go, and whole rows every column.
 static bool spansMovingAxis(const Token &t, bool rowsMove)
 {
@@ -693,14 +887,42 @@ static bool spansMovingAxis(const Token &t, bool rowsMove)
 QString printFormula(const Formula &f, const SheetNames &names)
 {
     std::vector<QString> st;
-    auto pop = [&st]() {
+    // The entries that are unions not yet in parentheses: whatever takes one in but a further
+    // union or the parentheses themselves puts it in parentheses, where its comma parts no arguments.
+    std::vector<bool> openUnion;
+    auto popRaw = [&st, &openUnion](bool *wasUnion) {
+        *wasUnion = false;
         if (st.empty())
             return QString();
         QString v = std::move(st.back());
         st.pop_back();
+        if (openUnion.size() > st.size()) {
+            *wasUnion = openUnion.back();
+            openUnion.resize(st.size());
+        }
         return v;
     };
-    for (const Token &t : f.code) {
+    auto pop = [&popRaw]() {
+        bool u = false;
+        QString v = popRaw(&u);
+        return u ? QLatin1Char('(') + v + QLatin1Char(')') : v;
+    };
+    for (size_t i = 0; i < f.code.size(); ++i) {
+        const Token &t = f.code[i];
+        if (t.kind == Token::Oper && t.op == Op::Union) {
+            bool ua = false, ub = false;
+            const QString b = popRaw(&ub);
+            const QString a = popRaw(&ua);
+            st.push_back(a + QLatin1Char(',') + b);
+            openUnion.resize(st.size(), false);
+            openUnion.back() = true;
+            continue;
+        }
+        if (t.kind == Token::Paren) {
+            bool u = false;
+            st.push_back(QLatin1Char('(') + popRaw(&u) + QLatin1Char(')'));
+            continue;
+        }
         switch (t.kind) {
         case Token::Number:
             st.push_back(printNumber(t.number));
@@ -731,6 +953,9 @@ QString printFormula(const Formula &f, const SheetNames &names)
         case Token::Missing:
             st.push_back(QString());
             break;
+        case Token::Array:
+            st.push_back(f.arrays.at(size_t(t.index)) ? arrayText(*f.arrays[size_t(t.index)]) : QStringLiteral("{}"));
+            break;
         case Token::Paren:
             st.push_back(QLatin1Char('(') + pop() + QLatin1Char(')'));
             break;
@@ -758,7 +983,7 @@ QString printFormula(const Formula &f, const SheetNames &names)
             break;
         }
     }
-    return st.empty() ? QString() : st.back();
+    return st.empty() ? QString() : pop();
 }
 
 // ---- structural adjustment ----
@@ -840,10 +1065,20 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
         const int sheetId = t.sheet ? t.sheet : hostSheet;
         Token n = t;
         Fate fate = Fate::Same;
-        if (change.kind == StructuralChange::DeleteSheet) {
+        if (change.kind == StructuralChange::DeleteSheet && t.lastSheet) {
+            // A span losing its first or last sheet ends at the next sheet inward.
+            if (t.sheet == change.sheet && t.lastSheet == change.sheet)
+                fate = Fate::Deleted;
+            else if (t.sheet == change.sheet)
+                n.sheet = change.nextSheet, fate = n.sheet ? Fate::Changed : Fate::Deleted;
+            else if (t.lastSheet == change.sheet)
+                n.lastSheet = change.prevSheet, fate = n.lastSheet ? Fate::Changed : Fate::Deleted;
+            if (fate == Fate::Changed && n.sheet == n.lastSheet)
+                n.lastSheet = 0;
+        } else if (change.kind == StructuralChange::DeleteSheet) {
             if (sheetId == change.sheet)
                 fate = Fate::Deleted;
-        } else if (sheetId == change.sheet && !spansMovingAxis(t, change.movesRows())) {
+        } else if (sheetId == change.sheet && !t.lastSheet && !spansMovingAxis(t, change.movesRows())) {
             if (t.kind == Token::Ref) {
                 n.row2 = n.row1;
                 n.col2 = n.col1;
@@ -927,7 +1162,7 @@ FormulaPtr moveReferences(const FormulaPtr &f, int hostSheet, int srcSheet, cons
         if (t.kind != Token::Ref && t.kind != Token::Area)
             continue;
         const int sheetId = t.sheet ? t.sheet : hostSheet;
-        if (sheetId != srcSheet)
+        if (sheetId != srcSheet || t.lastSheet)
             continue;
         const int r2 = t.kind == Token::Area ? t.row2 : t.row1, c2 = t.kind == Token::Area ? t.col2 : t.col1;
         if (!src.contains(t.row1, t.col1) || !src.contains(r2, c2))

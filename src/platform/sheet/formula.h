@@ -29,22 +29,24 @@ enum class Op : quint8 {
     Neg,
     Plus,
     Percent,
+    Union, // "(A1:B2,D4)": the areas of both references as one
 };
 
 struct Token {
     enum Kind : quint8 {
-        Number, // number
-        String, // strings[index]
-        Bool,   // number 0/1
-        Error,  // error code in index
-        Ref,    // one cell: row1/col1
-        Area,   // row1/col1 : row2/col2
-        RefErr, // a reference whose target was deleted
-        Name,   // defined name strings[index]
-        Func,   // function index (or -1: unknown, name in strings[row1]); argc arguments
-        Oper,   // op
-        Paren,  // parentheses the user wrote around the operand on top
-        Missing // an omitted argument
+        Number,  // number
+        String,  // strings[index]
+        Bool,    // number 0/1
+        Error,   // error code in index
+        Ref,     // one cell: row1/col1
+        Area,    // row1/col1 : row2/col2
+        RefErr,  // a reference whose target was deleted
+        Name,    // defined name strings[index]
+        Func,    // function index (or -1: unknown, name in strings[row1]); argc arguments
+        Oper,    // op
+        Paren,   // parentheses the user wrote around the operand on top
+        Missing, // an omitted argument
+        Array    // an array constant: arrays[index]
     };
     // WholeColumns: an Area written "A:A" (rows 1..kMaxRows); WholeRows: "3:3" (columns 1..kMaxCols).
     enum Flags : quint8 {
@@ -64,11 +66,15 @@ struct Token {
     qint32 row1 = 0, col1 = 0, row2 = 0, col2 = 0;
     double number = 0;
     qint32 index = 0;
+    // Ref or Area over several sheets ("Sheet1:Sheet3!A1"): the id of the last sheet of the span,
+    // sheet being the first; 0 for one sheet. The span is the sheets between the two in the book's order.
+    qint32 lastSheet = 0;
 };
 
 struct Formula {
     std::vector<Token> code;
     QStringList strings;
+    std::vector<ValueArrayPtr> arrays; // array constants
     bool isVolatile = false;
 };
 using FormulaPtr = std::shared_ptr<const Formula>;
@@ -105,6 +111,9 @@ struct StructuralChange {
     int sheet = 0;
     int first = 0; // first row or column inserted or deleted
     int count = 0;
+    // DeleteSheet: the sheet after the deleted one and the sheet before the sheets deleted with it
+    // (0: none), where references spanning sheets move their first and last sheet.
+    int nextSheet = 0, prevSheet = 0;
     // Insertion or deletion of cells in a band only: rows move in columns bandFirst..bandLast
     // (or columns move in rows bandFirst..bandLast). 0 = whole rows or columns.
     int bandFirst = 0, bandLast = 0;

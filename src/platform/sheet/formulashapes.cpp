@@ -149,7 +149,7 @@ template <typename T> char *putRaw(char *p, T v)
     return p + sizeof v;
 }
 // What putRaw writes of one token.
-constexpr qsizetype kTokenKeySize = 4 + 6 * sizeof(qint32) + sizeof(double);
+constexpr qsizetype kTokenKeySize = 4 + 7 * sizeof(qint32) + sizeof(double);
 
 } // namespace
 
@@ -176,6 +176,9 @@ CellFormula FormulaShapes::parse(const QString &text, int row, int col, QString 
 QString FormulaShapes::print(const CellFormula &cf, int row, int col)
 {
     const Formula &f = cf.shape();
+    // Array constants are not part of the key: such formulas print one by one.
+    if (!f.arrays.empty())
+        return printFormula(*cf.get(), m_names);
     m_code.clear();
     for (const Token &t : f.code)
         m_code.push_back(offsetToken(t, cf.dRow(), cf.dCol()));
@@ -201,7 +204,7 @@ QString FormulaShapes::print(const CellFormula &cf, int row, int col)
         p = putRaw(p, t.op);
         p = putRaw(p, t.flags);
         p = putRaw(p, t.argc);
-        for (qint32 v : {t.sheet, t.row1, t.col1, t.row2, t.col2, t.index})
+        for (qint32 v : {t.sheet, t.row1, t.col1, t.row2, t.col2, t.index, t.lastSheet})
             p = putRaw(p, v);
         p = putRaw(p, t.number);
     }

@@ -7,16 +7,28 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sheet {
 
-// An argument or result: a value, or a reference to an area of a sheet (by sheet id).
+// One rectangle of a reference: an area of one sheet, or of every sheet from sheet to lastSheet.
+struct RefArea {
+    int sheet = 0;
+    int lastSheet = 0; // 0: sheet alone
+    Range area;
+};
+
+// An argument or result: a value, an array of values, or a reference to an area of a sheet (by
+// sheet id). A reference may span sheets (lastSheet) and hold further areas (a union).
 struct Operand {
     bool isRef = false;
     int sheet = 0;
     Range area;
     Value value;
+    int lastSheet = 0;                                     // reference through sheets sheet..lastSheet; 0: one sheet
+    std::shared_ptr<const std::vector<RefArea>> moreAreas; // a union's areas after the first
+    ValueArrayPtr array;                                   // an array of values (isRef false)
 
     static Operand of(const Value &v)
     {
@@ -32,6 +44,18 @@ struct Operand {
         o.area = r;
         return o;
     }
+    static Operand ofArray(ValueArrayPtr a)
+    {
+        Operand o;
+        o.array = std::move(a);
+        return o;
+    }
+    bool isArray() const { return !isRef && array != nullptr; }
+    // A reference to one rectangle of one sheet, what most functions taking a range accept.
+    bool isSingleArea() const { return isRef && !lastSheet && !moreAreas; }
+    int areaCount() const { return isRef ? 1 + (moreAreas ? int(moreAreas->size()) : 0) : 0; }
+    // The i-th area (0-based) of a reference.
+    RefArea areaAt(int i) const { return i == 0 ? RefArea{sheet, lastSheet, area} : (*moreAreas)[size_t(i - 1)]; }
 };
 
 // What functions need of the workbook while they run.
@@ -44,6 +68,31 @@ public:
                              const std::function<void(int row, int col, const Value &)> &fn) = 0;
     // Rows below this one hold nothing, so walks over whole columns stop there.
     virtual int lastStoredRow(int sheetId) = 0;
+    // The ids of the sheets from firstId to lastId in the book's order (lastId 0: firstId alone);
+    // empty when either is gone.
+    virtual std::vector<int> sheetSpan(int firstId, int lastId)
+    {
+        (void)lastId;
+        return {firstId};
+    }
+    // Sheets by name and number, for functions that name them (INDIRECT, INFO).
+    virtual int sheetIdOf(const QString &name)
+    {
+        (void)name;
+        return 0;
+    }
+    virtual QString sheetNameOf(int sheetId)
+    {
+        (void)sheetId;
+        return QString();
+    }
+    virtual int sheetCount() { return 1; }
+    // Whether the cell holds a formula that calls SUBTOTAL, which SUBTOTAL passes over.
+    virtual bool isSubtotalCell(int sheetId, int row, int col)
+    {
+        (void)sheetId, (void)row, (void)col;
+        return false;
+    }
     int hostSheet = 0, hostRow = 0, hostCol = 0;
 };
 
@@ -63,7 +112,8 @@ const FunctionInfo &functionInfo(int index);
 int functionCount();
 
 // Value of a single-cell view of an operand: a one-cell reference gives that cell; a wider
-// reference gives the cell in the formula's row or column, else #VALUE!.
+// reference gives the cell in the formula's row or column, else #VALUE!; an array its first value.
+// A reference through several sheets or of several areas gives #VALUE!.
 Value scalarOf(EvalContext &ctx, const Operand &o);
 // Conversions with spreadsheet rules; false with *err set when the value does not convert.
 bool toNumber(const Value &v, double *out, ErrorCode *err);

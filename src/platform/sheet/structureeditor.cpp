@@ -129,6 +129,9 @@ void StructureEditor::deleteSheets(int at, int count)
         StructuralChange ch;
         ch.kind = StructuralChange::DeleteSheet;
         ch.sheet = m_book.sheets[size_t(at - 1 + i)].id;
+        // Spans ending on a deleted sheet end on the nearest sheet that stays, once all are gone.
+        ch.nextSheet = at + i < numSheets ? m_book.sheets[size_t(at + i)].id : 0;
+        ch.prevSheet = at >= 2 ? m_book.sheets[size_t(at - 2)].id : 0;
         adjustReferences(ch);
     }
     m_book.sheets.erase(m_book.sheets.begin() + (at - 1), m_book.sheets.begin() + (at - 1 + count));

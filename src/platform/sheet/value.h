@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace sheet {
 
@@ -55,6 +57,20 @@ struct Value {
         return type == o.type && error == o.error && number == o.number && text == o.text;
     }
 };
+
+// A block of values, rows by columns, stored row by row: an array constant such as {1,2;3,4} or
+// what a function such as TRANSPOSE gives.
+struct ValueArray {
+    int rows = 0, cols = 0;
+    std::vector<Value> values;
+
+    ValueArray() = default;
+    ValueArray(int r, int c) : rows(r), cols(c), values(size_t(r) * size_t(c)) {}
+    const Value &at(int r, int c) const { return values[size_t(r) * size_t(cols) + size_t(c)]; }
+    Value &at(int r, int c) { return values[size_t(r) * size_t(cols) + size_t(c)]; }
+    bool operator==(const ValueArray &o) const { return rows == o.rows && cols == o.cols && values == o.values; }
+};
+using ValueArrayPtr = std::shared_ptr<const ValueArray>;
 
 // Number as the evaluator writes it into text ("0.3", "1250", "1E+20").
 QString numberToText(double v);

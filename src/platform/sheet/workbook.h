@@ -56,6 +56,8 @@ public:
     {
         Notice notice(this, BookChangeKind::Sheets, 0);
         m_structure.insertSheets(at, count);
+        // References through sheets take in a sheet inserted between their ends.
+        m_recalc.contentChanged();
     }
     void deleteSheets(int at, int count);
     bool sheetSelected(int n) const;

@@ -163,10 +163,10 @@ struct OpCode {
     Op op;
     quint8 code;
 };
-constexpr OpCode kOps[] = {{Op::Add, tAdd},    {Op::Sub, tSub},       {Op::Mul, tMul},        {Op::Div, tDiv},
-                           {Op::Pow, tPower},  {Op::Concat, tConcat}, {Op::Lt, tLT},          {Op::Le, tLE},
-                           {Op::Eq, tEQ},      {Op::Ge, tGE},         {Op::Gt, tGT},          {Op::Ne, tNE},
-                           {Op::Plus, tUplus}, {Op::Neg, tUminus},    {Op::Percent, tPercent}};
+constexpr OpCode kOps[] = {{Op::Add, tAdd},    {Op::Sub, tSub},       {Op::Mul, tMul},         {Op::Div, tDiv},
+                           {Op::Pow, tPower},  {Op::Concat, tConcat}, {Op::Lt, tLT},           {Op::Le, tLE},
+                           {Op::Eq, tEQ},      {Op::Ge, tGE},         {Op::Gt, tGT},           {Op::Ne, tNE},
+                           {Op::Plus, tUplus}, {Op::Neg, tUminus},    {Op::Percent, tPercent}, {Op::Union, tUnion}};
 
 struct ErrorPair {
     ErrorCode error;
@@ -231,9 +231,56 @@ bool xlsNumbersFunction(const QString &upperName)
     return functionTables().byName.contains(upperName);
 }
 
-bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out)
+namespace {
+
+constexpr quint8 kArrayClass = 0x40; // added to an operand code: the token stands for an array
+
+// The values of an array constant as they follow the tokens: columns - 1, rows - 1, then each value.
+bool putArray(xls::ByteWriter &w, const ValueArray &a)
+{
+    if (a.cols < 1 || a.cols > 256 || a.rows < 1 || a.rows > 65536)
+        return false;
+    w.u8(a.cols - 1);
+    w.u16(a.rows - 1);
+    for (const Value &v : a.values) {
+        switch (v.type) {
+        case Value::Empty:
+            w.u8(0x00);
+            w.bytes(QByteArray(8, '\0'));
+            break;
+        case Value::Number:
+            w.u8(0x01);
+            w.f64(v.number);
+            break;
+        case Value::Text: {
+            const QString t = xls::fileText(v.text, 256);
+            if (t.size() > 255)
+                return false;
+            w.u8(0x02);
+            w.u16(int(t.size()));
+            w.u8(1);
+            for (QChar ch : t)
+                w.u16(ch.unicode());
+            break;
+        }
+        case Value::Boolean:
+        case Value::Error:
+            w.u8(v.type == Value::Boolean ? 0x04 : 0x10);
+            w.u8(v.type == Value::Boolean ? int(v.number != 0) : xlsErrorCode(v.error));
+            w.bytes(QByteArray(7, '\0'));
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out,
+                      QByteArray *arrayData)
 {
     out->clear();
+    xls::ByteWriter arrays;
     xls::ByteWriter w;
     const quint8 refClass = inName ? 0 : kValueClass;
     // Where each operand on the stack starts in the bytes: calls by name put their name in front
@@ -276,6 +323,14 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             w.u8(tErr);
             w.u8(xlsErrorCode(ErrorCode(t.index)));
             break;
+        case Token::Array: {
+            const size_t i = size_t(t.index);
+            if (!arrayData || i >= f.arrays.size() || !f.arrays[i] || !putArray(arrays, *f.arrays[i]))
+                return false;
+            w.u8(tArray + kArrayClass);
+            w.bytes(QByteArray(7, '\0'));
+            break;
+        }
         case Token::RefErr:
             w.u8(tRefErr + refClass);
             w.bytes(QByteArray(4, '\0'));
@@ -286,7 +341,8 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             const bool threeD = inName || t.sheet != 0 || (t.flags & Token::SheetGiven);
             int xti = -1;
             if (threeD) {
-                xti = ctx.sheetIndexOf(t.sheet);
+                xti = t.lastSheet ? (ctx.spanIndexOf ? ctx.spanIndexOf(t.sheet, t.lastSheet) : -1)
+                                  : ctx.sheetIndexOf(t.sheet);
                 if (xti < 0)
                     return false;
             }
@@ -390,6 +446,8 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
         operandAt(at, pops);
     }
     *out = w.data;
+    if (arrayData)
+        *arrayData = arrays.data;
     return out->size() <= 0xFFFF;
 }
 
@@ -399,8 +457,8 @@ constexpr size_t kMaxTokens = 4096;
 
 class Decoder {
 public:
-    Decoder(const QByteArray &code, const XlsFormulaContext &ctx, int hostRow, int hostCol)
-        : m_code(code), m_ctx(ctx), m_hostRow(hostRow), m_hostCol(hostCol)
+    Decoder(const QByteArray &code, const XlsFormulaContext &ctx, int hostRow, int hostCol, const QByteArray &arrayData)
+        : m_code(code), m_ctx(ctx), m_hostRow(hostRow), m_hostCol(hostCol), m_arrayData(arrayData)
     {
     }
 
@@ -420,6 +478,11 @@ public:
                 *why = QStringLiteral("malformed formula");
             return nullptr;
         }
+        if (!readArrays()) {
+            if (why)
+                *why = QStringLiteral("array constant truncated");
+            return nullptr;
+        }
         return f;
     }
 
@@ -427,10 +490,64 @@ private:
     const QByteArray &m_code;
     const XlsFormulaContext &m_ctx;
     int m_hostRow, m_hostCol;
+    const QByteArray &m_arrayData;
     qsizetype m_pos = 0;
     int m_depth = 0; // operands on the stack
     Formula *m_out = nullptr;
     QString m_why;
+
+    // The values of the array constants, in the order of their tokens, from the bytes after the
+    // tokens.
+    bool readArrays()
+    {
+        qsizetype p = 0;
+        const QByteArray &d = m_arrayData;
+        auto need = [&](qsizetype n) { return p + n <= d.size(); };
+        auto u8 = [&]() { return int(quint8(d[p++])); };
+        auto u16 = [&]() {
+            const int v = qFromLittleEndian<quint16>(d.constData() + p);
+            p += 2;
+            return v;
+        };
+        for (ValueArrayPtr &slot : m_out->arrays) {
+            if (!need(3))
+                return false;
+            const int cols = u8() + 1, rows = u16() + 1;
+            auto a = std::make_shared<ValueArray>(rows, cols);
+            for (Value &v : a->values) {
+                if (!need(1))
+                    return false;
+                const int kind = u8();
+                if (kind == 0x02) {
+                    if (!need(3))
+                        return false;
+                    const int n = u16(), flags = u8();
+                    const int width = (flags & 1) ? 2 : 1;
+                    if (!need(qsizetype(n) * width))
+                        return false;
+                    QString t;
+                    for (int i = 0; i < n; ++i)
+                        t += QChar(char16_t(width == 2 ? u16() : u8()));
+                    v = Value::fromText(t);
+                    continue;
+                }
+                if (!need(8))
+                    return false;
+                if (kind == 0x01) {
+                    const double x = qFromLittleEndian<double>(d.constData() + p);
+                    v = std::isfinite(x) ? Value::fromNumber(x) : Value::fromError(ErrorCode::Num);
+                } else if (kind == 0x04) {
+                    v = Value::fromBool(d[p] != 0);
+                } else if (kind == 0x10) {
+                    const ErrorCode e = errorCodeFromXls(quint8(d[p]));
+                    v = Value::fromError(e == ErrorCode::None ? ErrorCode::Value : e);
+                }
+                p += 8;
+            }
+            slot = std::move(a);
+        }
+        return true;
+    }
 
     bool fail(const QString &why)
     {
@@ -492,6 +609,11 @@ private:
         if (threeD) {
             const int xti = u16();
             t.sheet = m_ctx.sheetIdOfXti ? m_ctx.sheetIdOfXti(xti) : 0;
+            int first = 0, last = 0;
+            if (t.sheet <= 0 && m_ctx.sheetSpanOfXti && m_ctx.sheetSpanOfXti(xti, &first, &last)) {
+                t.sheet = first;
+                t.lastSheet = last == first ? 0 : last;
+            }
             t.flags |= Token::SheetGiven;
             if (t.sheet <= 0) {
                 m_pos += size - 2;
@@ -619,6 +741,15 @@ private:
             return push(t, 1, 1);
         case tMissArg:
             t.kind = Token::Missing;
+            return operand(t);
+        case tArray:
+            // Seven bytes unused; the values follow the tokens.
+            if (!have(7))
+                return fail(QStringLiteral("truncated formula"));
+            m_pos += 7;
+            t.kind = Token::Array;
+            t.index = int(m_out->arrays.size());
+            m_out->arrays.push_back(nullptr);
             return operand(t);
         case tStr: {
             if (!have(2))
@@ -752,9 +883,9 @@ private:
 } // namespace
 
 FormulaPtr decodeXlsFormula(const QByteArray &code, const XlsFormulaContext &ctx, int hostRow, int hostCol,
-                            QString *why)
+                            QString *why, const QByteArray &arrayData)
 {
-    return Decoder(code, ctx, hostRow, hostCol).run(why);
+    return Decoder(code, ctx, hostRow, hostCol, arrayData).run(why);
 }
 
 } // namespace sheet

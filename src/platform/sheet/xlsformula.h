@@ -25,6 +25,11 @@ struct XlsFormulaContext {
     // Writing: the external sheet table's entry and the external name number (1-based) that
     // name a function called by name; false when the book has none for it.
     std::function<bool(const QString &name, int *xti, int *index)> callNameOf;
+    // Writing: the external sheet table's entry for the sheets from firstId to lastId, -1 when it
+    // has none. Reading: the first and last sheet ids of an entry naming several sheets of ours;
+    // false when it names none.
+    std::function<int(int firstId, int lastId)> spanIndexOf;
+    std::function<bool(int xti, int *firstId, int *lastId)> sheetSpanOfXti;
 };
 
 // Whether the format numbers the function (upper-case name), so that a call to it is written
@@ -47,12 +52,15 @@ ErrorCode errorCodeFromXls(quint8 code);
 
 // Token bytes of f; false when f uses what the format cannot hold (a function it does not know,
 // a text longer than 255 characters). inName: every reference carries its sheet, as names need.
-bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out);
+// The values of array constants go after the tokens, into *arrayData; without it a formula
+// holding an array constant cannot be written.
+bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inName, QByteArray *out,
+                      QByteArray *arrayData = nullptr);
 
 // The formula of token bytes; (hostRow, hostCol) is the cell (1-based) that relative tokens of a
 // shared formula count from. Null with *why set when the code uses tokens we do not support or
-// is malformed.
+// is malformed. arrayData: the bytes that follow the tokens, which hold the values of array constants.
 FormulaPtr decodeXlsFormula(const QByteArray &code, const XlsFormulaContext &ctx, int hostRow, int hostCol,
-                            QString *why);
+                            QString *why, const QByteArray &arrayData = QByteArray());
 
 } // namespace sheet

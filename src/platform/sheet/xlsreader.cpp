@@ -218,6 +218,7 @@ struct NameRecord {
     int itab = 0;
     bool macro = false;
     QByteArray code;
+    QByteArray arrayData; // what follows the tokens: the values of array constants, then texts
 };
 
 // A formula a FORMULA record points to by its anchor cell: shared and array formulas.
@@ -463,6 +464,7 @@ private:
         else
             n.name = text;
         n.code = f.bytes(cce);
+        n.arrayData = f.bytes(f.left());
         m_names.push_back(n);
     }
 
@@ -544,6 +546,18 @@ private:
                 return 0;
             return m_bound[size_t(x.first)].sheetId;
         };
+        m_ctx.sheetSpanOfXti = [this](int xti, int *first, int *last) {
+            if (xti < 0 || xti >= int(m_xti.size()))
+                return false;
+            const Xti &x = m_xti[size_t(xti)];
+            const bool self =
+                x.supBook >= 0 && x.supBook < int(m_supBooks.size()) && m_supBooks[size_t(x.supBook)].self;
+            if (!self || x.first < 0 || x.last < 0 || x.first >= int(m_bound.size()) || x.last >= int(m_bound.size()))
+                return false;
+            *first = m_bound[size_t(x.first)].sheetId;
+            *last = m_bound[size_t(x.last)].sheetId;
+            return *first > 0 && *last > 0;
+        };
         m_ctx.externNameAt = [this](int xti, int index) {
             if (xti < 0 || xti >= int(m_xti.size()))
                 return QString();
@@ -564,7 +578,7 @@ private:
             if (n.macro || n.code.isEmpty())
                 continue;
             QString why;
-            const FormulaPtr f = decodeXlsFormula(n.code, m_ctx, 1, 1, &why);
+            const FormulaPtr f = decodeXlsFormula(n.code, m_ctx, 1, 1, &why, n.arrayData);
             if (n.builtin == kBuiltinPrintArea) {
                 const int bi = n.itab - 1;
                 if (bi < 0 || bi >= int(m_bound.size()) || !m_bound[size_t(bi)].sheetId)
@@ -610,7 +624,8 @@ private:
         const int si = m_tmp.sheetIndexOfId(b.sheetId);
         SheetData &sd = m_tmp.sheets[size_t(si)];
         sd.selection.clear();
-        std::map<AnchorKey, QByteArray> anchored;                      // shared and array formulas by anchor
+        // Shared and array formulas by anchor: their tokens and the bytes after them.
+        std::map<AnchorKey, std::pair<QByteArray, QByteArray>> anchored;
         std::map<AnchorKey, std::vector<std::pair<int, int>>> pending; // cells waiting for their anchor's formula
         Cell *lastFormula = nullptr;
         bool windowRead = false;
@@ -689,6 +704,7 @@ private:
                 const Value cached = formulaResult(f.bytes(8));
                 f.skip(6);
                 const QByteArray code = f.bytes(f.u16());
+                const QByteArray arrayData = f.bytes(f.left());
                 Cell *cell = put(sd, row, col, xf, cached);
                 if (!cell)
                     break;
@@ -698,11 +714,11 @@ private:
                                         qFromLittleEndian<quint16>(code.constData() + 3) + 1};
                     auto it = anchored.find(key);
                     if (it != anchored.end())
-                        setFormula(sd, *cell, row, col, it->second);
+                        setFormula(sd, *cell, row, col, it->second.first, it->second.second);
                     else
                         pending[key].emplace_back(row, col);
                 } else {
-                    setFormula(sd, *cell, row, col, code);
+                    setFormula(sd, *cell, row, col, code, arrayData);
                 }
                 break;
             }
@@ -717,11 +733,14 @@ private:
                 f.skip(2);
                 const AnchorKey anchor{key.row, f.u8() + 1};
                 f.skip(r.id == RecArray ? 7 : 3);
-                const QByteArray &code = anchored[anchor] = f.bytes(f.u16());
+                auto &stored = anchored[anchor];
+                stored.first = f.bytes(f.u16());
+                stored.second = f.bytes(f.left());
+                const QByteArray &code = stored.first;
                 if (auto it = pending.find(anchor); it != pending.end()) {
                     for (const auto &[row, col] : it->second)
                         if (Cell *cell = sd.cell(row, col))
-                            setFormula(sd, *cell, row, col, code);
+                            setFormula(sd, *cell, row, col, code, stored.second);
                     pending.erase(it);
                 }
                 break;
@@ -1074,10 +1093,11 @@ private:
         return &cell;
     }
 
-    void setFormula(const SheetData &sd, Cell &cell, int row, int col, const QByteArray &code)
+    void setFormula(const SheetData &sd, Cell &cell, int row, int col, const QByteArray &code,
+                    const QByteArray &arrayData)
     {
         QString why;
-        const FormulaPtr f = decodeXlsFormula(code, m_ctx, row, col, &why);
+        const FormulaPtr f = decodeXlsFormula(code, m_ctx, row, col, &why, arrayData);
         if (!f) {
             unsupported(sd, cell, row, col, why);
             return;

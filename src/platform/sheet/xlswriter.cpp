@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -247,9 +248,10 @@ private:
     QStringList *m_warnings;
     StringTable m_sst;
     XlsFormulaContext m_ctx;
-    QStringList m_nameList;          // file name numbers - 1 -> name; print areas have empty entries
-    QStringList m_callNames;         // functions called by name, external name numbers - 1
-    QHash<QString, int> m_nameIndex; // upper-case name -> file number
+    QStringList m_nameList;                   // file name numbers - 1 -> name; print areas have empty entries
+    QStringList m_callNames;                  // functions called by name, external name numbers - 1
+    std::vector<std::pair<int, int>> m_spans; // sheet ids of references through sheets, by entry after the others
+    QHash<QString, int> m_nameIndex;          // upper-case name -> file number
     std::vector<QByteArray> m_nameRecords;
     std::vector<FontKey> m_fonts;
     QHash<FontKey, int> m_fontIndex;
@@ -364,6 +366,12 @@ private:
             *index = i + 1;
             return true;
         };
+        m_ctx.spanIndexOf = [this](int first, int last) {
+            const auto it = std::find(m_spans.begin(), m_spans.end(), std::make_pair(first, last));
+            if (it == m_spans.end())
+                return -1;
+            return int(m_book.sheets.size()) + (m_callNames.isEmpty() ? 0 : 1) + int(it - m_spans.begin());
+        };
         for (const DefinedName &n : m_book.names)
             addName(n.name);
         // Names formulas use without their being defined still need a number, and functions
@@ -372,7 +380,11 @@ private:
             for (const Token &t : f.code)
                 if (t.kind == Token::Name)
                     addName(f.strings.value(t.index));
-                else if (t.kind == Token::Func && t.index < 0) {
+                else if ((t.kind == Token::Ref || t.kind == Token::Area) && t.lastSheet) {
+                    const std::pair<int, int> span(t.sheet, t.lastSheet);
+                    if (std::find(m_spans.begin(), m_spans.end(), span) == m_spans.end())
+                        m_spans.push_back(span);
+                } else if (t.kind == Token::Func && t.index < 0) {
                     const QString n = f.strings.value(t.row1);
                     if (!xlsNumbersFunction(n.toUpper()) && !m_callNames.contains(n) && n.size() <= 255)
                         m_callNames.append(n);
@@ -614,7 +626,7 @@ private:
             }
         }
         ByteWriter ext;
-        ext.u16(int(m_book.sheets.size()) + (m_callNames.isEmpty() ? 0 : 1));
+        ext.u16(int(m_book.sheets.size()) + (m_callNames.isEmpty() ? 0 : 1) + int(m_spans.size()));
         for (size_t i = 0; i < m_book.sheets.size(); ++i) {
             ext.u16(0);
             ext.u16(int(i));
@@ -624,6 +636,12 @@ private:
             ext.u16(1);
             ext.u16(0xFFFE);
             ext.u16(0xFFFE);
+        }
+        for (const auto &[first, last] : m_spans) {
+            const int a = m_book.sheetIndexOfId(first), b = m_book.sheetIndexOfId(last);
+            ext.u16(0);
+            ext.u16(std::min(a, b));
+            ext.u16(std::max(a, b));
         }
         out.record(RecExternSheet, ext);
         for (const QByteArray &n : m_nameRecords)
@@ -820,9 +838,9 @@ private:
         const int xf = xfOf(CellFormats::effectiveIndex(sd, r, c));
         if (cell.formula) {
             const Value v = m_wb.valueSRC(si + 1, r, c);
-            QByteArray code;
+            QByteArray code, arrayData;
             const FormulaPtr formula = cell.formula.get();
-            if (encodeXlsFormula(*formula, m_ctx, false, &code)) {
+            if (encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
                 if (writtenAnotherWay(*formula))
                     keepFormula(si, r, c, *formula);
                 ByteWriter w;
@@ -857,6 +875,7 @@ private:
                 w.u32(0);
                 w.u16(int(code.size()));
                 w.bytes(code);
+                w.bytes(arrayData);
                 out.record(RecFormula, w);
                 if (v.type == Value::Text && v.text.size() > kMaxStringLength)
                     warn(QStringLiteral("%1: text cut to %2 characters").arg(where(si, r, c)).arg(kMaxStringLength));

@@ -87,6 +87,14 @@ void TestSheetFormula::roundTrip_data()
         {"Sheet2!IV16385", "#REF!"},
         {"A1234567890", "#REF!"},
         {"IW1", "IW1"},
+        // Array constants, references through sheets and unions.
+        {"SUM({1,2;3,4})", "SUM({1,2;3,4})"},
+        {"{ -1 , +2.5 ,\"a\"\"b\"; true,#n/a,1E+20 }", "{-1,2.5,\"a\"\"b\";TRUE,#N/A,1E+20}"},
+        {"SUM(Sheet1:Sheet2!A1:B2)", "SUM(Sheet1:Sheet2!A1:B2)"},
+        {"sheet1:chart of accounts!$C$3", "Sheet1:Chart of Accounts!$C$3"},
+        {"'Sheet2:P&L'!B:B", "'Sheet2:P&L'!B:B"},
+        {"SUM((A1:B2,Sheet2!D4,C:C))", "SUM((A1:B2,Sheet2!D4,C:C))"},
+        {"SUM((A1,B1))", "SUM((A1,B1))"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -109,8 +117,19 @@ void TestSheetFormula::roundTrip()
 void TestSheetFormula::rejects_data()
 {
     QTest::addColumn<QString>("input");
-    for (const char *bad : {"SUM(A1", "1+", "Nowhere!A1", "A1:", "\"abc", "IF(1,2,3,4)", "(1", "1)", "*2", "",
-                            "'Sheet2!A1", "#WHAT", "A1:Sheet2!B2", "1E+400", "IW:IW", "0:3", "3:16385", "A:A1", "A:"})
+    for (const char *bad : {"SUM(A1",       "1+",
+                            "Nowhere!A1",   "A1:",
+                            "\"abc",        "IF(1,2,3,4)",
+                            "(1",           "1)",
+                            "*2",           "",
+                            "'Sheet2!A1",   "#WHAT",
+                            "A1:Sheet2!B2", "1E+400",
+                            "IW:IW",        "0:3",
+                            "3:16385",      "A:A1",
+                            "A:",           "{1,2;3}",
+                            "{A1}",         "{1,2",
+                            "{}",           "{1+2}",
+                            "{-TRUE}",      "Sheet1:Nowhere!A1"})
         QTest::newRow(bad) << QString::fromLatin1(bad);
 }
 

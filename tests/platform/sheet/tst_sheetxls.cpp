@@ -544,6 +544,8 @@ void TestSheetXls::wholeRowsAndColumns()
                                 [](int) { return 0; },
                                 [](int) { return QString(); },
                                 nullptr,
+                                nullptr,
+                                nullptr,
                                 nullptr};
     const Token cases[] = {
         areaToken(1, 1, kMaxRows, 2, Token::WholeColumns),
@@ -994,6 +996,8 @@ void TestSheetXls::functionsWeLackKeepStoredValue()
                                     [](const QString &) { return 0; },
                                     [](int) { return 0; },
                                     [](int) { return QString(); },
+                                    nullptr,
+                                    nullptr,
                                     nullptr,
                                     nullptr};
         QString why;

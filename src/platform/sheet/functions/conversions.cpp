@@ -114,8 +114,13 @@ int compareValues(const Value &a, const Value &b)
 
 Value scalarOf(EvalContext &ctx, const Operand &o)
 {
-    if (!o.isRef)
+    if (!o.isRef) {
+        if (o.array)
+            return o.array->values.empty() ? Value::fromError(ErrorCode::Value) : o.array->values.front();
         return o.value;
+    }
+    if (o.lastSheet || o.moreAreas)
+        return Value::fromError(ErrorCode::Value);
     const Range &r = o.area;
     if (r.row1 == r.row2 && r.col1 == r.col2)
         return ctx.cellValue(o.sheet, r.row1, r.col1);
@@ -128,3 +133,26 @@ Value scalarOf(EvalContext &ctx, const Operand &o)
 }
 
 } // namespace sheet
+
+namespace sheet::fn {
+
+ValueArrayPtr arrayOf(EvalContext &ctx, const Operand &o)
+{
+    if (!o.isRef) {
+        if (o.array)
+            return o.array;
+        auto one = std::make_shared<ValueArray>(1, 1);
+        one->values[0] = o.value;
+        return one;
+    }
+    if (!o.isSingleArea())
+        return nullptr;
+    const Range &r = o.area;
+    if (qint64(r.rows()) * r.cols() > kMaxArrayValues)
+        return nullptr;
+    auto out = std::make_shared<ValueArray>(r.rows(), r.cols());
+    ctx.forEachCell(o.sheet, r, [&](int row, int col, const Value &v) { out->at(row - r.row1, col - r.col1) = v; });
+    return out;
+}
+
+} // namespace sheet::fn

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace sheet::fn {
@@ -106,33 +107,92 @@ inline bool argBool(EvalContext &ctx, const std::vector<Operand> &a, size_t i, b
             return e_;                                                                                                 \
     }
 
-// Walks the numbers of the arguments the way SUM does: numbers in references count, texts and
-// truth values in references do not; typed values convert or fail.
+// Where a value of an operand comes from. Excel's rules tell them apart: SUM and COUNT pass over
+// texts and truth values in references and arrays, but convert those given as arguments.
+enum class ValueFrom { Reference, Array, Argument };
+
+// Calls fn(sheetId, range) for every rectangle of a reference: each area of a union, each sheet
+// of a span in turn. Nothing for a value or an array.
+template <typename Fn> void forEachArea(EvalContext &ctx, const Operand &o, Fn fn)
+{
+    for (int i = 0; i < o.areaCount(); ++i) {
+        const RefArea ra = o.areaAt(i);
+        if (!ra.lastSheet || ra.lastSheet == ra.sheet) {
+            fn(ra.sheet, ra.area);
+            continue;
+        }
+        for (const int id : ctx.sheetSpan(ra.sheet, ra.lastSheet))
+            fn(id, ra.area);
+    }
+}
+
+// Calls fn(const Value &, ValueFrom) for every value of an operand: the non-empty cells of a
+// reference (area by area, sheet by sheet, row by row), every value of an array, or the value
+// itself (empty for an omitted argument). fn may return bool: false ends the walk.
+template <typename Fn> void forEachValue(EvalContext &ctx, const Operand &o, Fn fn)
+{
+    auto call = [&fn](const Value &v, ValueFrom from) {
+        if constexpr (std::is_same_v<decltype(fn(v, from)), bool>)
+            return fn(v, from);
+        else {
+            fn(v, from);
+            return true;
+        }
+    };
+    if (o.isRef) {
+        bool go = true;
+        forEachArea(ctx, o, [&](int sheetId, const Range &r) {
+            if (!go)
+                return;
+            ctx.forEachCell(sheetId, r, [&](int, int, const Value &v) {
+                if (go)
+                    go = call(v, ValueFrom::Reference);
+            });
+        });
+    } else if (o.array) {
+        for (const Value &v : o.array->values)
+            if (!call(v, ValueFrom::Array))
+                return;
+    } else {
+        call(o.value, ValueFrom::Argument);
+    }
+}
+
+// The values of an operand as an array: a reference of one area on one sheet gives its cells
+// (empty ones empty), an array itself, a value an array of one. Null for a reference through
+// several sheets or areas, or one too large to hold.
+ValueArrayPtr arrayOf(EvalContext &ctx, const Operand &o);
+// The largest array a function builds from a reference.
+constexpr qint64 kMaxArrayValues = qint64(1) << 22;
+
+// Walks the numbers of the arguments the way SUM does: numbers in references and arrays count,
+// texts and truth values there do not; values given as arguments convert or fail; an error
+// anywhere ends the walk with that error.
 template <typename Fn> bool eachNumber(EvalContext &ctx, const std::vector<Operand> &a, Fn fn, Operand *e)
 {
     ErrorCode bad = ErrorCode::None;
     for (const Operand &o : a) {
-        if (o.isRef) {
-            ctx.forEachCell(o.sheet, o.area, [&](int, int, const Value &v) {
-                if (bad != ErrorCode::None)
-                    return;
-                if (v.type == Value::Error)
-                    bad = v.error;
-                else if (v.type == Value::Number)
+        forEachValue(ctx, o, [&](const Value &v, ValueFrom from) {
+            if (v.type == Value::Error) {
+                bad = v.error;
+                return false;
+            }
+            if (from != ValueFrom::Argument) {
+                if (v.type == Value::Number)
                     fn(v.number);
-            });
-            if (bad != ErrorCode::None) {
-                *e = err(bad);
-                return false;
+                return true;
             }
-        } else if (o.value.type != Value::Empty) {
+            if (v.type == Value::Empty)
+                return true;
             double d = 0;
-            ErrorCode code = ErrorCode::None;
-            if (!toNumber(o.value, &d, &code)) {
-                *e = err(code);
+            if (!toNumber(v, &d, &bad))
                 return false;
-            }
             fn(d);
+            return true;
+        });
+        if (bad != ErrorCode::None) {
+            *e = err(bad);
+            return false;
         }
     }
     return true;
