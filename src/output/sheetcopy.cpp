@@ -7,11 +7,7 @@ namespace output {
 
 void formulasToValues(sheet::Workbook &book, int s)
 {
-    // Protection is each sheet's own: it is s's that must be off.
-    const int current = book.sheet();
-    book.setSheet(s);
     book.setEnableProtection(false);
-    book.setSheet(current);
     const int lastRow = book.lastRowOf(s);
     const int lastCol = book.lastColOf(s);
     for (int r = 1; r <= lastRow; ++r) {

@@ -262,12 +262,18 @@ public:
         mut().printGridLines = on;
     }
 
-    // ---- protection: each sheet has its own switch; these act on the current sheet ----
+    // ---- protection: each sheet has its own switch, as files keep it ----
+    // The current sheet's. Turning it on protects the current sheet; turning it off opens every
+    // sheet, as code that opens the book once and then fills several sheets expects.
     bool enableProtection() const { return cur().protectionOn; }
     void setEnableProtection(bool on)
     {
         Notice notice(this, BookChangeKind::View, 0);
-        mut().protectionOn = on;
+        if (on)
+            mut().protectionOn = true;
+        else
+            for (SheetData &sd : m_book.sheets)
+                sd.protectionOn = false;
     }
     bool sheetProtected(int s) const { return sheetAt(s).protectionOn; }
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected

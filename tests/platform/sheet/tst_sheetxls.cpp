@@ -1063,12 +1063,9 @@ void TestSheetXls::everyExcel97FunctionKept()
     const FormulaPtr f = parseFormula(formula, a.sheetNames());
     QVERIFY(f);
     QByteArray code;
-    const XlsFormulaContext ctx{[](int) { return 0; },
-                                [](const QString &) { return 0; },
-                                [](int) { return 0; },
-                                [](int) { return QString(); },
-                                nullptr,
-                                nullptr};
+    XlsFormulaContext ctx;
+    ctx.sheetIndexOf = [](int) { return 0; };
+    ctx.nameIndexOf = [](const QString &) { return 0; };
     QVERIFY(encodeXlsFormula(*f, ctx, false, &code));
     QByteArray le(2, '\0');
     qToLittleEndian(quint16(number), le.data());
