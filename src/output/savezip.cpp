@@ -9,8 +9,10 @@
 #include "platform/sheet/workbook.h"
 #include "platform/text/cp1252.h"
 #include "platform/textview/textcontrol.h"
+
 #include "platform/zip/vbzipbas.h"
 #include "sheetcopy.h"
+#include <vector>
 
 #include <QDir>
 #include <QSaveFile>
@@ -65,15 +67,21 @@ ZipRun saveSectionsToZip(const QList<Section> &sections, const QString &zipPath,
                 sheet::Workbook book;
                 book.read(path);
                 if (linked) {
-                    // The copy keeps the workbook's protection; only the values are written.
-                    const bool protectedBook = book.enableProtection();
+                    // The copy keeps each sheet's protection; only the values are written.
+                    std::vector<bool> protectedSheets;
+                    for (int k = 1; k <= book.numSheets(); ++k)
+                        protectedSheets.push_back(book.sheetProtected(k));
                     for (int k = 1; k <= book.numSheets(); ++k)
                         formulasToValues(book, k);
+                    for (int k = 1; k <= book.numSheets(); ++k)
+                        if (protectedSheets[size_t(k - 1)]) {
+                            book.setSheet(k);
+                            book.setEnableProtection(true);
+                        }
                     for (int k = book.numSheets(); k >= 1; --k)
                         if (book.sheetName(k) != s.label && book.numSheets() > 1)
                             book.deleteSheets(k, 1);
                     book.setSheet(1);
-                    book.setEnableProtection(protectedBook);
                 }
                 book.write(scratch.filePath(name), sheet::FileExcel97);
                 sheetFiles << name;

@@ -66,7 +66,7 @@ SheetSpell::Result SheetSpell::spellCheckSheet()
         if (book->typeSRC(s, r, c) != sheet::TypeText)
             return true;
         // A cell the user cannot change is not put to the user at all.
-        if (book->enableProtection() && book->cellFormatSRC(s, r, c).protectionLocked)
+        if (book->sheetProtected(s) && book->cellFormatSRC(s, r, c).protectionLocked)
             return true;
         const QString text = book->textSRC(s, r, c);
         ++result.cellsChecked;

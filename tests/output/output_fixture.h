@@ -94,9 +94,12 @@ inline void writeLinked(const QString &path, const QStringList &sheets)
         book.setNumberSRC(k, 2, 2, 100.0 * k);
         book.setFormulaSRC(k, 3, 2, QStringLiteral("=B2*2"));
     }
-    book.setSheet(1);
     book.recalc();
-    book.setEnableProtection(true); // as the wizard leaves it: formula cells locked
+    // As the wizard leaves it: every sheet protected, formula cells locked.
+    for (int k = book.numSheets(); k >= 1; --k) {
+        book.setSheet(k);
+        book.setEnableProtection(true);
+    }
     book.write(path, sheet::FileVts);
 }
 

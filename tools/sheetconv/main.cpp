@@ -1,16 +1,19 @@
 // sheetconv IN OUT [--sheet N] [--raw]: converts workbooks between .vts, .xls and .csv for tests and
 // benchmarks. CSV fields are entered as typed ("=..." becomes a formula); the book is
 // recalculated before it is written. CSV output shows values as the cells display them, or the
-// plain values with --raw.
+// plain values with --raw (numbers in the fewest digits that read back the same). What a file
+// held that the book could not take as it was is told on standard error.
 #include "platform/sheet/celltext.h"
 #include "platform/sheet/formulashapes.h"
 #include "platform/sheet/functions.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsfile.h"
 
 #include "platform/base/savefile.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 #include <cstdio>
 
@@ -165,6 +168,14 @@ QString shownText(const Workbook &book, int s, int r, int c)
     return book.formattedTextSRC(s, r, c);
 }
 
+// A value as it is: a number in the fewest digits that read back to the same double.
+QString rawText(const Value &v)
+{
+    if (v.type == Value::Number)
+        return QString::number(v.number, 'g', QLocale::FloatingPointShortest);
+    return toText(v);
+}
+
 QString csvField(const QString &f)
 {
     if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) ||
@@ -201,7 +212,11 @@ int main(int argc, char **argv)
     try {
         const QString ext = extensionOf(in);
         if (ext == QLatin1String("vts") || ext == QLatin1String("xls")) {
-            book.read(in);
+            // What the file held that the book could not take as it was goes to standard error.
+            QStringList notices;
+            readWorkbookFile(book, in, nullptr, &notices);
+            for (const QString &n : std::as_const(notices))
+                std::fprintf(stderr, "sheetconv: %s: %s\n", qPrintable(in), qPrintable(n));
         } else if (ext == QLatin1String("csv")) {
             QFile f(in);
             if (!f.open(QIODevice::ReadOnly))
@@ -236,7 +251,7 @@ int main(int argc, char **argv)
                 for (int c = 1; c <= lastCol; ++c) {
                     if (c > 1)
                         bytes += ',';
-                    bytes += csvField(raw ? toText(book.valueSRC(s, r, c)) : shownText(book, s, r, c)).toUtf8();
+                    bytes += csvField(raw ? rawText(book.valueSRC(s, r, c)) : shownText(book, s, r, c)).toUtf8();
                 }
                 bytes += '\n';
             }

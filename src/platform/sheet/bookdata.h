@@ -31,7 +31,6 @@ struct BookSettings {
     bool iteration = false;
     int iterationMax = 100;
     double iterationMaxChange = 0.001;
-    bool enableProtection = false;
     ViewSettings view;
 };
 

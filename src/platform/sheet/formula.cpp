@@ -20,6 +20,20 @@ bool isNameChar(QChar c)
 
 namespace {
 
+// A function's name in capitals, one character for one, so that the text printed back is as long
+// as the text typed and reads back the same: capitals that need more characters (ΰ, ß) stay.
+QString foldedName(const QString &word)
+{
+    QString out = word;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar upper = out.at(i).toUpper();
+        if (!upper.isSurrogate() && isNameChar(upper) == isNameChar(out.at(i)) &&
+            (i > 0 || isNameStart(upper) == isNameStart(out.at(i))))
+            out[i] = upper;
+    }
+    return out;
+}
+
 class Parser {
 public:
     Parser(const QString &text, const SheetNames &names) : s(text), names(names) {}
@@ -700,7 +714,7 @@ private:
                 out->isVolatile = true;
         } else {
             t.row1 = out->strings.size();
-            out->strings.append(upper);
+            out->strings.append(foldedName(word));
         }
         out->code.push_back(t);
     }

@@ -102,9 +102,7 @@ void Recalculator::evaluateCell(int index, int r, int c)
         return;
     // A formula read from a file that calls a function this program lacks keeps the value the
     // file holds; the same formula entered shows #NAME?.
-    const auto &code = cell->formula.shape().code;
-    if (std::any_of(code.begin(), code.end(),
-                    [](const Token &t) { return t.kind == Token::Func && (t.flags & kStoredValueCall); }))
+    if (keepsStoredValue(cell->formula.shape()))
         return;
     if (cell->circular && !m_settings.iteration) {
         cell->value = Value::fromError(ErrorCode::Circ);

@@ -36,6 +36,25 @@ struct PageSetup {
     bool operator==(const PageSetup &) const = default;
 };
 
+// A cell's comment, kept beside the cells so that cells stay small.
+struct CellNote {
+    QString text;
+    QString author;
+    bool shown = false; // shown always rather than when pointed at
+    bool operator==(const CellNote &) const = default;
+};
+
+// How the sheet's window is divided: frozen rows and columns, or a split at a position.
+struct SheetPanes {
+    bool frozen = false;
+    // Frozen: the columns (x) and rows (y) kept in view; split: the position in twips.
+    int x = 0, y = 0;
+    int topRow = 1, leftCol = 1; // the first row and column of the lower and right panes
+    int activePane = 3;          // 0 lower right, 1 upper right, 2 lower left, 3 upper left
+    bool isSplit() const { return x > 0 || y > 0; }
+    bool operator==(const SheetPanes &) const = default;
+};
+
 struct Cell {
     Value value; // the constant, or the formula's last result
     CellFormula formula;
@@ -71,7 +90,16 @@ struct SheetData {
     int activeRow = 1, activeCol = 1;
     std::vector<Range> selection{Range{1, 1, 1, 1}};
     int topRow = 1, leftCol = 1;
-    std::vector<DrawingObject> objects; // in z-order, back to front
+    std::vector<DrawingObject> objects;            // in z-order, back to front
+    std::map<std::pair<int, int>, CellNote> notes; // by row and column
+    SheetPanes panes;
+    bool protectionOn = false; // locked cells refuse changes while it is on
+
+    const CellNote *note(int r, int c) const
+    {
+        const auto it = notes.find({r, c});
+        return it == notes.end() ? nullptr : &it->second;
+    }
 
     const Cell *cell(int r, int c) const
     {

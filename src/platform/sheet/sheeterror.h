@@ -32,6 +32,8 @@ QString errorNumberText(int number);
 class SheetError : public std::exception {
 public:
     explicit SheetError(int number, const QString &detail = QString());
+    // An error whose whole text is given, for a cause the user can act on.
+    static SheetError withText(int number, const QString &text);
     int number() const { return m_number; }
     QString text() const { return m_text; }
     const char *what() const noexcept override { return m_utf8.constData(); }

@@ -50,6 +50,33 @@ QString adjustRangeText(const QString &text, int hostSheet, const StructuralChan
     return g == f ? text : printFormula(*g, names);
 }
 
+// Comments go with their cells; those of deleted cells go too.
+void moveNotes(SheetData &sd, const StructuralChange &ch)
+{
+    if (sd.notes.empty())
+        return;
+    const bool rows = ch.movesRows();
+    const bool insert = ch.inserts();
+    std::map<std::pair<int, int>, CellNote> out;
+    for (auto &[key, note] : sd.notes) {
+        auto [r, c] = key;
+        const bool inBand = ch.bandFirst == 0 || (c >= ch.bandFirst && c <= ch.bandLast);
+        if (rows && inBand) {
+            const auto n = shiftedKey(r, insert, ch.first, ch.count, kMaxRows);
+            if (!n)
+                continue;
+            r = *n;
+        } else if (!rows) {
+            const auto n = shiftedKey(c, insert, ch.first, ch.count, kMaxCols);
+            if (!n)
+                continue;
+            c = *n;
+        }
+        out[{r, c}] = std::move(note);
+    }
+    sd.notes.swap(out);
+}
+
 // Objects keep their place over their cells: positions at or after the change move with it.
 void moveObjects(SheetData &sd, const StructuralChange &ch)
 {
@@ -173,6 +200,7 @@ void StructureEditor::insertOrDelete(int r1, int c1, int r2, int c2, int shift, 
 void StructureEditor::moveCells(SheetData &sd, const StructuralChange &ch)
 {
     const bool insert = ch.inserts();
+    moveNotes(sd, ch);
     if (!ch.movesRows()) {
         for (auto &row : sd.rows) {
             if (int(row.size()) < ch.first)

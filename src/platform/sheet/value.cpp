@@ -260,4 +260,12 @@ SheetError::SheetError(int number, const QString &detail) : m_number(number), m_
     m_utf8 = m_text.toUtf8();
 }
 
+SheetError SheetError::withText(int number, const QString &text)
+{
+    SheetError e(number);
+    e.m_text = text;
+    e.m_utf8 = text.toUtf8();
+    return e;
+}
+
 } // namespace sheet

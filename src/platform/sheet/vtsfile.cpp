@@ -4,6 +4,7 @@
 #include "platform/base/savefile.h"
 #include "workbook.h"
 #include "xlsfile.h"
+#include "xlsformula.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -306,7 +307,8 @@ QByteArray VtsFile::save(const Workbook &workbook)
     root[QLatin1String("iteration")] = QJsonObject{{QLatin1String("on"), settings.iteration},
                                                    {QLatin1String("max"), settings.iterationMax},
                                                    {QLatin1String("maxChange"), settings.iterationMaxChange}};
-    root[QLatin1String("enableProtection")] = settings.enableProtection;
+    // Each sheet has its own switch; this one is for readers of the book-wide switch alone.
+    root[QLatin1String("enableProtection")] = book.sheets[size_t(book.current)].protectionOn;
     root[QLatin1String("activeSheet")] = book.current + 1;
     root[QLatin1String("view")] = QJsonObject{
         {QLatin1String("showFormulas"), view.showFormulas},     {QLatin1String("showGridLines"), view.showGridLines},
@@ -368,6 +370,52 @@ QByteArray VtsFile::save(const Workbook &workbook)
         for (const DrawingObject &d : sd.objects)
             objects.append(drawingObjectToJson(d));
         s[QLatin1String("objects")] = objects;
+        s[QLatin1String("protected")] = sd.protectionOn;
+        if (sd.panes.isSplit()) {
+            const SheetPanes &p = sd.panes;
+            s[QLatin1String("panes")] = QJsonObject{{QLatin1String("frozen"), p.frozen},
+                                                    {QLatin1String("x"), p.x},
+                                                    {QLatin1String("y"), p.y},
+                                                    {QLatin1String("topRow"), p.topRow},
+                                                    {QLatin1String("leftCol"), p.leftCol},
+                                                    {QLatin1String("activePane"), p.activePane}};
+        }
+        if (!sd.notes.empty()) {
+            QJsonArray notes;
+            for (const auto &[at, n] : sd.notes)
+                notes.append(QJsonArray{at.first, at.second, n.text, n.author, n.shown});
+            s[QLatin1String("notes")] = notes;
+        }
+        // Formulas calling functions this program lacks keep the value their file held.
+        QJsonArray kept;
+        for (size_t r = 0; r < sd.rows.size(); ++r)
+            for (size_t c = 0; c < sd.rows[r].size(); ++c) {
+                const Cell &cell = sd.rows[r][c];
+                if (!cell.formula || !keepsStoredValue(cell.formula.shape()))
+                    continue;
+                const Value &v = cell.value;
+                QJsonArray k{int(r + 1), int(c + 1)};
+                switch (v.type) {
+                case Value::Empty:
+                    k << QString() << QJsonValue();
+                    break;
+                case Value::Number:
+                    k << QStringLiteral("n") << v.number;
+                    break;
+                case Value::Text:
+                    k << QStringLiteral("s") << v.text;
+                    break;
+                case Value::Boolean:
+                    k << QStringLiteral("b") << (v.number != 0);
+                    break;
+                case Value::Error:
+                    k << QStringLiteral("e") << errorCodeText(v.error);
+                    break;
+                }
+                kept.append(k);
+            }
+        if (!kept.isEmpty())
+            s[QLatin1String("keptValues")] = kept;
         sheets.append(s);
     }
     root[QLatin1String("sheets")] = QJsonValue();
@@ -1001,6 +1049,8 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
     }
     const SheetNames names = tmp.sheetNames();
     FormulaShapes shapes(names);
+    // Files from before each sheet had its own protection have one switch for all.
+    const bool bookProtected = boolIn(root, "enableProtection", false);
     for (int si = 0; si < sheets.size(); ++si) {
         const QJsonObject s = sheets[si].toObject();
         SheetData &sd = tmp.sheets[size_t(si)];
@@ -1139,6 +1189,52 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             d.id = tmp.nextObjectId++;
             sd.objects.push_back(d);
         }
+        sd.protectionOn = boolIn(s, "protected", bookProtected);
+        if (s.contains(QLatin1String("panes"))) {
+            const QJsonObject p = objectIn(s, "panes");
+            SheetPanes &panes = sd.panes;
+            panes.frozen = boolIn(p, "frozen", false);
+            panes.x = intIn(p, "x", 0, panes.frozen ? kMaxCols - 1 : 65535, 0);
+            panes.y = intIn(p, "y", 0, panes.frozen ? kMaxRows - 1 : 65535, 0);
+            panes.topRow = intIn(p, "topRow", 1, kMaxRows, 1);
+            panes.leftCol = intIn(p, "leftCol", 1, kMaxCols, 1);
+            panes.activePane = intIn(p, "activePane", 0, 3, 3);
+        }
+        for (const QJsonValue &nv : arrayIn(s, "notes")) {
+            const QJsonArray n = nv.toArray();
+            if (n.size() != 5 || !n[2].isString() || !n[3].isString() || !n[4].isBool())
+                damaged(QStringLiteral("bad comment"));
+            const int r = intValue(n[0], 1, kMaxRows, QStringLiteral("comment row"));
+            const int c = intValue(n[1], 1, kMaxCols, QStringLiteral("comment column"));
+            if (!n[2].toString().isEmpty())
+                sd.notes[{r, c}] = CellNote{n[2].toString(), n[3].toString(), n[4].toBool()};
+        }
+        for (const QJsonValue &kv : arrayIn(s, "keptValues")) {
+            const QJsonArray k = kv.toArray();
+            if (k.size() != 4 || !k[2].isString())
+                damaged(QStringLiteral("bad kept value"));
+            const int r = intValue(k[0], 1, kMaxRows, QStringLiteral("kept value row"));
+            const int c = intValue(k[1], 1, kMaxCols, QStringLiteral("kept value column"));
+            Cell *cell = sd.cell(r, c);
+            // A function this program has gained since is computed again: its value is not kept.
+            const FormulaPtr kept = cell && cell->formula ? keepingStoredValue(cell->formula.shape()) : nullptr;
+            if (!kept)
+                continue;
+            const QString kind = k[2].toString();
+            Value v;
+            if (kind == QLatin1String("n") && k[3].isDouble() && std::isfinite(k[3].toDouble()))
+                v = Value::fromNumber(k[3].toDouble());
+            else if (kind == QLatin1String("s") && k[3].isString())
+                v = Value::fromText(k[3].toString());
+            else if (kind == QLatin1String("b") && k[3].isBool())
+                v = Value::fromBool(k[3].toBool());
+            else if (kind == QLatin1String("e") && k[3].isString() &&
+                     errorCodeFromText(k[3].toString()) != ErrorCode::None)
+                v = Value::fromError(errorCodeFromText(k[3].toString()));
+            else if (!kind.isEmpty())
+                damaged(QStringLiteral("bad kept value"));
+            cell->assign(v, CellFormula(kept, cell->formula.dRow(), cell->formula.dCol()));
+        }
     }
     for (const QJsonValue &nv : arrayIn(root, "names")) {
         if (!nv.isObject())
@@ -1164,7 +1260,6 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
     settings.iterationMax = intIn(it, "max", 1, 32767, 100);
     if (it.contains(QLatin1String("maxChange")))
         settings.iterationMaxChange = doubleIn(it.value(QLatin1String("maxChange")), QStringLiteral("maxChange"));
-    settings.enableProtection = boolIn(root, "enableProtection", false);
     const QJsonObject view = objectIn(root, "view");
     settings.view.showFormulas = boolIn(view, "showFormulas", false);
     settings.view.showGridLines = boolIn(view, "showGridLines", true);

@@ -3,6 +3,7 @@
 #include "celltext.h"
 #include "functions.h"
 #include "selection.h"
+#include "xlsformula.h"
 
 #include "platform/numfmt/entryparser.h"
 
@@ -73,7 +74,7 @@ void Workbook::checkCell(int r, int c) const
 
 void Workbook::checkWritable(int index, const Range &area) const
 {
-    if (m_settings.enableProtection && m_book.formats.anyLocked(m_book.sheets[size_t(index)], area))
+    if (m_book.sheets[size_t(index)].protectionOn && m_book.formats.anyLocked(m_book.sheets[size_t(index)], area))
         throw SheetError(ErrLocked);
 }
 
@@ -283,6 +284,59 @@ bool Workbook::isFormulaSRC(int s, int r, int c) const
     return cell && cell->formula;
 }
 
+bool Workbook::keepsFileValueSRC(int s, int r, int c) const
+{
+    return !functionsLackedSRC(s, r, c).isEmpty();
+}
+
+QStringList Workbook::functionsLackedSRC(int s, int r, int c) const
+{
+    QStringList out;
+    const Cell *cell = sheetAt(s).cell(r, c);
+    if (!cell || !cell->formula)
+        return out;
+    const Formula &f = cell->formula.shape();
+    for (const Token &t : f.code)
+        if (t.kind == Token::Func && (t.flags & kStoredValueCall)) {
+            const QString name = functionNameShown(f.strings.value(t.row1));
+            if (!out.contains(name))
+                out.append(name);
+        }
+    return out;
+}
+
+const CellNote *Workbook::cellNoteSRC(int s, int r, int c) const
+{
+    return sheetAt(s).note(r, c);
+}
+
+QString Workbook::noteSRC(int s, int r, int c) const
+{
+    const CellNote *n = cellNoteSRC(s, r, c);
+    return n ? n->text : QString();
+}
+
+void Workbook::setNoteSRC(int s, int r, int c, const QString &text, const QString &author)
+{
+    checkCell(r, c);
+    const int index = checkSheet(s);
+    Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
+    auto &notes = m_book.sheets[size_t(index)].notes;
+    if (text.isEmpty())
+        notes.erase({r, c});
+    else
+        notes[{r, c}] = CellNote{text, author, false};
+}
+
+void Workbook::setPanes(const SheetPanes &p)
+{
+    if (p.x < 0 || p.y < 0 || p.topRow < 1 || p.topRow > kMaxRows || p.leftCol < 1 || p.leftCol > kMaxCols ||
+        p.activePane < 0 || p.activePane > 3 || (p.frozen && (p.x >= kMaxCols || p.y >= kMaxRows)))
+        throw SheetError(ErrBadArgument);
+    Notice notice(this, BookChangeKind::View, 0);
+    mut().panes = p;
+}
+
 QString Workbook::displayTextSRC(int s, int r, int c, bool full, quint32 *color, bool *hasColor) const
 {
     checkCell(r, c);
@@ -411,7 +465,7 @@ void Workbook::setIteration(bool on, int maxIterations, double maxChange)
 void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
 {
     Notice notice(this, BookChangeKind::Structure);
-    if (m_settings.enableProtection)
+    if (cur().protectionOn)
         throw SheetError(ErrLocked);
     m_structure.insertOrDelete(r1, c1, r2, c2, shift, true);
     afterStructureChange();
@@ -420,7 +474,7 @@ void Workbook::insertRange(int r1, int c1, int r2, int c2, int shift)
 void Workbook::deleteRange(int r1, int c1, int r2, int c2, int shift)
 {
     Notice notice(this, BookChangeKind::Structure);
-    if (m_settings.enableProtection)
+    if (cur().protectionOn)
         throw SheetError(ErrLocked);
     m_structure.insertOrDelete(r1, c1, r2, c2, shift, false);
     afterStructureChange();

@@ -122,6 +122,18 @@ public:
     int typeSRC(int s, int r, int c) const;
     Value valueSRC(int s, int r, int c) const;
     bool isFormulaSRC(int s, int r, int c) const;
+    // Whether the cell shows the value its file held for a formula calling a function this
+    // program cannot compute; such a value is never recalculated.
+    bool keepsFileValueSRC(int s, int r, int c) const;
+    // The functions of such a formula that this program cannot compute, as written.
+    QStringList functionsLackedSRC(int s, int r, int c) const;
+
+    // ---- comments ----
+    QString noteSRC(int s, int r, int c) const;
+    const CellNote *cellNoteSRC(int s, int r, int c) const;
+    // An empty text takes the comment away.
+    void setNoteSRC(int s, int r, int c, const QString &text, const QString &author = QString());
+    int noteCount(int s) const { return int(sheetAt(s).notes.size()); }
 
     QString formatRCNr(int r, int c, bool absolute) const;
 
@@ -193,6 +205,9 @@ public:
     void setPattern(int pattern, quint32 fg, quint32 bg);
     std::vector<Range> mergedRanges(int s) const { return sheetAt(s).merges; }
 
+    SheetPanes panes() const { return cur().panes; }
+    void setPanes(const SheetPanes &p);
+
     int rowHeight(int r) const { return cur().rowHeight(r); }
     void setRowHeight(int r1, int r2, int twips, bool defaultHeight = false);
     int colWidth(int c) const { return cur().colWidth(c); }
@@ -247,13 +262,20 @@ public:
         mut().printGridLines = on;
     }
 
-    // ---- protection ----
-    bool enableProtection() const { return m_settings.enableProtection; }
+    // ---- protection: each sheet has its own switch, as files keep it ----
+    // The current sheet's. Turning it on protects the current sheet; turning it off opens every
+    // sheet, as code that opens the book once and then fills several sheets expects.
+    bool enableProtection() const { return cur().protectionOn; }
     void setEnableProtection(bool on)
     {
         Notice notice(this, BookChangeKind::View, 0);
-        m_settings.enableProtection = on;
+        if (on)
+            mut().protectionOn = true;
+        else
+            for (SheetData &sd : m_book.sheets)
+                sd.protectionOn = false;
     }
+    bool sheetProtected(int s) const { return sheetAt(s).protectionOn; }
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected
 
     // ---- undo and clipboard ----

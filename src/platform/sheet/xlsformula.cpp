@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,9 +13,10 @@ namespace sheet {
 
 namespace {
 
-// The functions the format numbers: the file's number and the argument counts it allows. A
-// function with a fixed count is written without one. Functions the library lacks are still
-// read and written back by name, so that a book from another program keeps its formulas.
+// Every worksheet function the format numbers: the file's number and the argument counts it
+// allows. A function with a fixed count is written without one. The table holds the functions the
+// library does not compute too, so that a book from another program keeps such formulas as they
+// are; commands of macro sheets are not worksheet functions and are left out.
 struct XlsFunction {
     const char *name;
     int index;
@@ -40,30 +42,45 @@ constexpr XlsFunction kFunctions[] = {
     {"RAND", 63, 0, 0}, {"MATCH", 64, 2, 3}, {"DATE", 65, 3, 3}, {"TIME", 66, 3, 3}, {"DAY", 67, 1, 1},
     {"MONTH", 68, 1, 1}, {"YEAR", 69, 1, 1}, {"WEEKDAY", 70, 1, 2}, {"HOUR", 71, 1, 1}, {"MINUTE", 72, 1, 1},
     {"SECOND", 73, 1, 1}, {"NOW", 74, 0, 0}, {"AREAS", 75, 1, 1}, {"ROWS", 76, 1, 1}, {"COLUMNS", 77, 1, 1},
-    {"OFFSET", 78, 3, 5}, {"SEARCH", 82, 2, 3}, {"TRANSPOSE", 83, 1, 1}, {"TYPE", 86, 1, 1},
-    {"ATAN2", 97, 2, 2}, {"ASIN", 98, 1, 1}, {"ACOS", 99, 1, 1}, {"CHOOSE", 100, 2, V}, {"HLOOKUP", 101, 3, 4},
-    {"VLOOKUP", 102, 3, 4}, {"ISREF", 105, 1, 1}, {"LOG", 109, 1, 2}, {"CHAR", 111, 1, 1}, {"LOWER", 112, 1, 1},
-    {"UPPER", 113, 1, 1}, {"PROPER", 114, 1, 1}, {"LEFT", 115, 1, 2}, {"RIGHT", 116, 1, 2}, {"EXACT", 117, 2, 2},
-    {"TRIM", 118, 1, 1}, {"REPLACE", 119, 4, 4}, {"SUBSTITUTE", 120, 3, 4}, {"CODE", 121, 1, 1},
-    {"FIND", 124, 2, 3}, {"CELL", 125, 1, 2}, {"ISERR", 126, 1, 1}, {"ISTEXT", 127, 1, 1}, {"ISNUMBER", 128, 1, 1},
-    {"ISBLANK", 129, 1, 1}, {"T", 130, 1, 1}, {"N", 131, 1, 1}, {"DATEVALUE", 140, 1, 1}, {"TIMEVALUE", 141, 1, 1},
-    {"SLN", 142, 3, 3}, {"SYD", 143, 4, 4}, {"DDB", 144, 4, 5}, {"INDIRECT", 148, 1, 2}, {"CLEAN", 162, 1, 1},
-    {"MDETERM", 163, 1, 1}, {"MINVERSE", 164, 1, 1}, {"MMULT", 165, 2, 2}, {"IPMT", 167, 4, 6}, {"PPMT", 168, 4, 6},
-    {"COUNTA", 169, 0, V}, {"PRODUCT", 183, 0, V}, {"FACT", 184, 1, 1}, {"DPRODUCT", 189, 3, 3},
-    {"ISNONTEXT", 190, 1, 1}, {"STDEVP", 193, 1, V}, {"VARP", 194, 1, V}, {"DSTDEVP", 195, 3, 3},
-    {"DVARP", 196, 3, 3}, {"TRUNC", 197, 1, 2}, {"ISLOGICAL", 198, 1, 1}, {"DCOUNTA", 199, 3, 3},
-    {"ROUNDUP", 212, 2, 2}, {"ROUNDDOWN", 213, 2, 2}, {"RANK", 216, 2, 3}, {"ADDRESS", 219, 2, 5},
-    {"DAYS360", 220, 2, 3}, {"TODAY", 221, 0, 0}, {"VDB", 222, 5, 7}, {"MEDIAN", 227, 1, V},
-    {"SUMPRODUCT", 228, 1, V}, {"SINH", 229, 1, 1}, {"COSH", 230, 1, 1}, {"TANH", 231, 1, 1}, {"ASINH", 232, 1, 1},
-    {"ACOSH", 233, 1, 1}, {"ATANH", 234, 1, 1}, {"DGET", 235, 3, 3}, {"INFO", 244, 1, 1}, {"DB", 247, 4, 5},
-    {"FREQUENCY", 252, 2, 2}, {"ERROR.TYPE", 261, 1, 1}, {"AVEDEV", 269, 1, V}, {"GAMMALN", 271, 1, 1},
-    {"COMBIN", 276, 2, 2}, {"EVEN", 279, 1, 1}, {"FLOOR", 285, 2, 2}, {"CEILING", 288, 2, 2},
-    {"NORMDIST", 293, 4, 4}, {"NORMSDIST", 294, 1, 1}, {"NORMINV", 295, 3, 3}, {"NORMSINV", 296, 1, 1},
-    {"ODD", 298, 1, 1}, {"PERMUT", 299, 2, 2}, {"SUMSQ", 321, 1, V}, {"LARGE", 325, 2, 2}, {"SMALL", 326, 2, 2},
-    {"QUARTILE", 327, 2, 2}, {"PERCENTILE", 328, 2, 2}, {"MODE", 330, 1, V}, {"CONCATENATE", 336, 0, V},
+    {"OFFSET", 78, 3, 5}, {"SEARCH", 82, 2, 3}, {"TRANSPOSE", 83, 1, 1}, {"TYPE", 86, 1, 1}, {"ATAN2", 97, 2, 2},
+    {"ASIN", 98, 1, 1}, {"ACOS", 99, 1, 1}, {"CHOOSE", 100, 2, V}, {"HLOOKUP", 101, 3, 4}, {"VLOOKUP", 102, 3, 4},
+    {"ISREF", 105, 1, 1}, {"LOG", 109, 1, 2}, {"CHAR", 111, 1, 1}, {"LOWER", 112, 1, 1}, {"UPPER", 113, 1, 1},
+    {"PROPER", 114, 1, 1}, {"LEFT", 115, 1, 2}, {"RIGHT", 116, 1, 2}, {"EXACT", 117, 2, 2}, {"TRIM", 118, 1, 1},
+    {"REPLACE", 119, 4, 4}, {"SUBSTITUTE", 120, 3, 4}, {"CODE", 121, 1, 1}, {"FIND", 124, 2, 3}, {"CELL", 125, 1, 2},
+    {"ISERR", 126, 1, 1}, {"ISTEXT", 127, 1, 1}, {"ISNUMBER", 128, 1, 1}, {"ISBLANK", 129, 1, 1}, {"T", 130, 1, 1},
+    {"N", 131, 1, 1}, {"DATEVALUE", 140, 1, 1}, {"TIMEVALUE", 141, 1, 1}, {"SLN", 142, 3, 3}, {"SYD", 143, 4, 4},
+    {"DDB", 144, 4, 5}, {"INDIRECT", 148, 1, 2}, {"CLEAN", 162, 1, 1}, {"MDETERM", 163, 1, 1},
+    {"MINVERSE", 164, 1, 1}, {"MMULT", 165, 2, 2}, {"IPMT", 167, 4, 6}, {"PPMT", 168, 4, 6}, {"COUNTA", 169, 0, V},
+    {"PRODUCT", 183, 0, V}, {"FACT", 184, 1, 1}, {"DPRODUCT", 189, 3, 3}, {"ISNONTEXT", 190, 1, 1},
+    {"STDEVP", 193, 1, V}, {"VARP", 194, 1, V}, {"DSTDEVP", 195, 3, 3}, {"DVARP", 196, 3, 3}, {"TRUNC", 197, 1, 2},
+    {"ISLOGICAL", 198, 1, 1}, {"DCOUNTA", 199, 3, 3}, {"USDOLLAR", 204, 1, 2}, {"FINDB", 205, 2, 3},
+    {"SEARCHB", 206, 2, 3}, {"REPLACEB", 207, 4, 4}, {"LEFTB", 208, 1, 2}, {"RIGHTB", 209, 1, 2},
+    {"MIDB", 210, 3, 3}, {"LENB", 211, 1, 1}, {"ROUNDUP", 212, 2, 2}, {"ROUNDDOWN", 213, 2, 2}, {"ASC", 214, 1, 1},
+    {"DBCS", 215, 1, 1}, {"RANK", 216, 2, 3}, {"ADDRESS", 219, 2, 5}, {"DAYS360", 220, 2, 3}, {"TODAY", 221, 0, 0},
+    {"VDB", 222, 5, 7}, {"MEDIAN", 227, 1, V}, {"SUMPRODUCT", 228, 1, V}, {"SINH", 229, 1, 1}, {"COSH", 230, 1, 1},
+    {"TANH", 231, 1, 1}, {"ASINH", 232, 1, 1}, {"ACOSH", 233, 1, 1}, {"ATANH", 234, 1, 1}, {"DGET", 235, 3, 3},
+    {"INFO", 244, 1, 1}, {"DB", 247, 4, 5}, {"FREQUENCY", 252, 2, 2}, {"ERROR.TYPE", 261, 1, 1},
+    {"AVEDEV", 269, 1, V}, {"BETADIST", 270, 3, 5}, {"GAMMALN", 271, 1, 1}, {"BETAINV", 272, 3, 5},
+    {"BINOMDIST", 273, 4, 4}, {"CHIDIST", 274, 2, 2}, {"CHIINV", 275, 2, 2}, {"COMBIN", 276, 2, 2},
+    {"CONFIDENCE", 277, 3, 3}, {"CRITBINOM", 278, 3, 3}, {"EVEN", 279, 1, 1}, {"EXPONDIST", 280, 3, 3},
+    {"FDIST", 281, 3, 3}, {"FINV", 282, 3, 3}, {"FISHER", 283, 1, 1}, {"FISHERINV", 284, 1, 1}, {"FLOOR", 285, 2, 2},
+    {"GAMMADIST", 286, 4, 4}, {"GAMMAINV", 287, 3, 3}, {"CEILING", 288, 2, 2}, {"HYPGEOMDIST", 289, 4, 4},
+    {"LOGNORMDIST", 290, 3, 3}, {"LOGINV", 291, 3, 3}, {"NEGBINOMDIST", 292, 3, 3}, {"NORMDIST", 293, 4, 4},
+    {"NORMSDIST", 294, 1, 1}, {"NORMINV", 295, 3, 3}, {"NORMSINV", 296, 1, 1}, {"STANDARDIZE", 297, 3, 3},
+    {"ODD", 298, 1, 1}, {"PERMUT", 299, 2, 2}, {"POISSON", 300, 3, 3}, {"TDIST", 301, 3, 3}, {"WEIBULL", 302, 4, 4},
+    {"SUMXMY2", 303, 2, 2}, {"SUMX2MY2", 304, 2, 2}, {"SUMX2PY2", 305, 2, 2}, {"CHITEST", 306, 2, 2},
+    {"CORREL", 307, 2, 2}, {"COVAR", 308, 2, 2}, {"FORECAST", 309, 3, 3}, {"FTEST", 310, 2, 2},
+    {"INTERCEPT", 311, 2, 2}, {"PEARSON", 312, 2, 2}, {"RSQ", 313, 2, 2}, {"STEYX", 314, 2, 2}, {"SLOPE", 315, 2, 2},
+    {"TTEST", 316, 4, 4}, {"PROB", 317, 3, 4}, {"DEVSQ", 318, 1, V}, {"GEOMEAN", 319, 1, V}, {"HARMEAN", 320, 1, V},
+    {"SUMSQ", 321, 0, V}, {"KURT", 322, 1, V}, {"SKEW", 323, 1, V}, {"ZTEST", 324, 2, 3}, {"LARGE", 325, 2, 2},
+    {"SMALL", 326, 2, 2}, {"QUARTILE", 327, 2, 2}, {"PERCENTILE", 328, 2, 2}, {"PERCENTRANK", 329, 2, 3},
+    {"MODE", 330, 1, V}, {"TRIMMEAN", 331, 2, 2}, {"TINV", 332, 2, 2}, {"CONCATENATE", 336, 0, V},
     {"POWER", 337, 2, 2}, {"RADIANS", 342, 1, 1}, {"DEGREES", 343, 1, 1}, {"SUBTOTAL", 344, 2, V},
     {"SUMIF", 345, 2, 3}, {"COUNTIF", 346, 2, 2}, {"COUNTBLANK", 347, 1, 1}, {"ISPMT", 350, 4, 4},
-    {"ROMAN", 354, 1, 2}, {"AVERAGEA", 361, 1, V}, {"MAXA", 362, 1, V}, {"MINA", 363, 1, V},
+    {"DATEDIF", 351, 3, 3}, {"DATESTRING", 352, 1, 1}, {"NUMBERSTRING", 353, 2, 2}, {"ROMAN", 354, 1, 2},
+    {"GETPIVOTDATA", 358, 2, V}, {"HYPERLINK", 359, 1, 2}, {"PHONETIC", 360, 1, 1}, {"AVERAGEA", 361, 1, V},
+    {"MAXA", 362, 1, V}, {"MINA", 363, 1, V}, {"STDEVPA", 364, 1, V}, {"VARPA", 365, 1, V}, {"STDEVA", 366, 1, V},
+    {"VARA", 367, 1, V},
 };
 // clang-format on
 
@@ -184,6 +201,29 @@ ErrorCode errorCodeFromXls(quint8 code)
         if (p.code == code)
             return p.error;
     return ErrorCode::None;
+}
+
+FormulaPtr keepingStoredValue(const Formula &f)
+{
+    if (std::none_of(f.code.begin(), f.code.end(), [](const Token &t) { return t.kind == Token::Func && t.index < 0; }))
+        return nullptr;
+    auto kept = std::make_shared<Formula>(f);
+    for (Token &t : kept->code)
+        if (t.kind == Token::Func && t.index < 0)
+            t.flags |= kStoredValueCall;
+    return kept;
+}
+
+QString functionNameShown(const QString &name)
+{
+    const QString upper = name.toUpper();
+    return upper.startsWith(QLatin1String("_XLFN.")) ? upper.mid(6) : upper;
+}
+
+bool keepsStoredValue(const Formula &f)
+{
+    return std::any_of(f.code.begin(), f.code.end(),
+                       [](const Token &t) { return t.kind == Token::Func && (t.flags & kStoredValueCall); });
 }
 
 bool xlsNumbersFunction(const QString &upperName)
@@ -660,7 +700,7 @@ private:
         } else {
             const XlsFunction *fn = functionTables().byFileIndex.value(fileIndex);
             if (!fn)
-                return fail(QStringLiteral("function number %1 is not supported").arg(fileIndex));
+                return fail(QStringLiteral("it uses a function of macro sheets or one this program does not know"));
             if (argc < 0)
                 argc = fn->minArgs;
             name = QLatin1String(fn->name);

@@ -40,6 +40,12 @@ bool xlsNumbersFunction(const QString &upperName);
 // the file holds for it, where an entered formula shows #NAME?.
 constexpr quint8 kStoredValueCall = 0x80;
 
+// f with its calls of functions the library lacks marked so; null when it calls none.
+FormulaPtr keepingStoredValue(const Formula &f);
+// A function's name as the user knows it: without the mark later versions put on their own.
+QString functionNameShown(const QString &name);
+bool keepsStoredValue(const Formula &f);
+
 // The file's code of a number error, and back (ErrorCode::None for codes we do not know).
 quint8 xlsErrorCode(ErrorCode e);
 ErrorCode errorCodeFromXls(quint8 code);

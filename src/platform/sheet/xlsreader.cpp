@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -139,6 +140,16 @@ public:
         need(n);
         m_pos += n;
     }
+    // To where the first continuation begins; false when there is none.
+    bool skipToContinuation()
+    {
+        for (qsizetype b : m_r.breaks)
+            if (b >= m_pos) {
+                m_pos = b;
+                return true;
+            }
+        return false;
+    }
     // n characters behind a flag byte, the way texts are stored; a continuation inside them
     // starts with a flag byte of its own.
     QString chars(int n, int flags)
@@ -193,12 +204,6 @@ struct XfRecord {
     quint32 border1 = 0, border2 = 0;
     int pattern = 0x20C0;
 };
-
-// Checking a merged range or a name against the others is linear: these bounds keep a hostile
-// file from making a load quadratic.
-constexpr size_t kMaxMerges = 20000;
-constexpr size_t kMaxNames = 5000;
-constexpr size_t kMaxObjects = 20000; // drawing objects on one sheet
 
 struct BoundSheet {
     quint32 offset = 0;
@@ -259,9 +264,11 @@ public:
         if (!extras.isEmpty())
             readExtras(extras);
         if (!m_missingFunctions.isEmpty())
-            warn(QStringLiteral("formulas with functions this program does not have (%1) show the values the file "
-                                "holds")
-                     .arg(m_missingFunctions.join(QLatin1String(", "))));
+            warn(QStringLiteral("Formulas using %1 were kept as they are, with the values the file holds: this "
+                                "program cannot compute %2, so those values are not recalculated.")
+                     .arg(m_missingFunctions.join(QLatin1String(", ")), m_missingFunctions.size() == 1
+                                                                            ? QStringLiteral("this function")
+                                                                            : QStringLiteral("these functions")));
         if (m_activeBound >= 0 && m_activeBound < int(m_bound.size()) && m_bound[size_t(m_activeBound)].sheetId)
             m_tmp.current = m_tmp.sheetIndexOfId(m_bound[size_t(m_activeBound)].sheetId);
         book.load(std::move(m_tmp), m_settings);
@@ -622,6 +629,11 @@ private:
         std::map<AnchorKey, std::vector<std::pair<int, int>>> pending; // cells waiting for their anchor's formula
         Cell *lastFormula = nullptr;
         bool windowRead = false;
+        bool frozen = false;
+        m_fileRows = 0;
+        ObjHead lastObj;
+        std::map<int, QString> noteTexts; // comment texts by object number
+        std::vector<PendingNote> notes;
         int depth = 0; // embedded chart streams nest their own BOF and EOF
         while (m_records.next(&r)) {
             if (r.id == RecBof) {
@@ -839,9 +851,41 @@ private:
                 sd.printGridLines = f.u16();
                 break;
             case RecProtect:
-                if (f.u16())
-                    m_settings.enableProtection = true;
+                sd.protectionOn = f.u16() != 0;
                 break;
+            case RecDimensions:
+                f.skip(4);
+                m_fileRows = std::max<quint32>(m_fileRows, f.u32());
+                break;
+            case RecObj:
+                readObj(f, &lastObj);
+                break;
+            case RecTxo:
+                if (lastObj.id >= 0 && lastObj.comment && noteTexts.size() < kMaxNotes)
+                    noteTexts[lastObj.id] = readTxo(f);
+                lastObj = ObjHead();
+                break;
+            case RecNote: {
+                const int row = f.u16() + 1, col = f.u16() + 1;
+                const int flags = f.u16();
+                const int id = f.u16();
+                PendingNote n{row, col, id, (flags & 0x02) != 0, f.left() >= 3 ? f.text() : QString()};
+                if (row <= kMaxRows && col <= kMaxCols && notes.size() < kMaxNotes)
+                    notes.push_back(n);
+                break;
+            }
+            case RecPane: {
+                SheetPanes &p = sd.panes;
+                p.x = f.u16();
+                p.y = f.u16();
+                p.topRow = std::clamp(f.u16() + 1, 1, kMaxRows);
+                p.leftCol = std::clamp(f.u16() + 1, 1, kMaxCols);
+                p.activePane = std::clamp(f.u8(), 0, 3);
+                p.frozen = frozen;
+                if (p.frozen && (p.x >= kMaxCols || p.y >= kMaxRows))
+                    p = SheetPanes();
+                break;
+            }
             case RecCalcMode:
             case RecCalcCount:
             case RecIteration:
@@ -851,6 +895,7 @@ private:
                 break;
             case RecWindow2: {
                 const int flags = f.u16();
+                frozen = flags & 0x08;
                 sd.topRow = std::clamp(f.u16() + 1, 1, kMaxRows);
                 sd.leftCol = std::clamp(f.u16() + 1, 1, kMaxCols);
                 sd.selected = flags & 0x200;
@@ -898,6 +943,17 @@ private:
             for (const auto &[row, col] : cells)
                 if (Cell *cell = sd.cell(row, col))
                     unsupported(sd, *cell, row, col, QStringLiteral("its shared formula is missing"));
+        int notesLost = 0;
+        for (const PendingNote &n : notes) {
+            const auto it = noteTexts.find(n.id);
+            if (it == noteTexts.end()) {
+                ++notesLost;
+                continue;
+            }
+            sd.notes[{n.row, n.col}] = CellNote{it->second, n.author, n.shown};
+        }
+        if (notesLost)
+            warn(QStringLiteral("%1: %2 comment(s) without their text were left out").arg(sd.name).arg(notesLost));
         if (sd.selection.empty())
             sd.selection.push_back(Range{sd.activeRow, sd.activeCol, sd.activeRow, sd.activeCol});
     }
@@ -927,6 +983,41 @@ private:
     struct Head {
         int row, col, xf;
     };
+
+    // The object the records that follow it belong to.
+    struct ObjHead {
+        int id = -1;
+        bool comment = false;
+    };
+    struct PendingNote {
+        int row, col, id;
+        bool shown;
+        QString author;
+    };
+    quint32 m_fileRows = 0; // of the sheet being read, as its dimensions give them
+
+    static void readObj(Fields &f, ObjHead *obj)
+    {
+        *obj = ObjHead();
+        // The first part of every object is its common part: kind and number.
+        if (f.left() < 10 || f.u16() != kFtCmo)
+            return;
+        f.skip(2);
+        const int kind = f.u16();
+        obj->id = f.u16();
+        obj->comment = kind == kObjComment;
+    }
+
+    // A text box's text: a head, then the characters in the continuations behind it.
+    static QString readTxo(Fields &f)
+    {
+        f.skip(10);
+        const int cch = f.u16();
+        if (cch == 0 || !f.skipToContinuation() || f.left() < 1)
+            return QString();
+        const int flags = f.u8();
+        return f.chars(cch, flags);
+    }
     static Head cellHead(Fields &f)
     {
         const int row = f.u16() + 1;
@@ -984,12 +1075,16 @@ private:
         if (row > kMaxRows || col > kMaxCols) {
             if (v.isEmpty())
                 return nullptr;
-            damaged(QStringLiteral("cell %1%2 of sheet \"%3\" lies beyond the %4 rows and %5 columns a sheet holds")
-                        .arg(columnName(std::min(col, 256)))
-                        .arg(row)
-                        .arg(sd.name)
-                        .arg(kMaxRows)
-                        .arg(kMaxCols));
+            const QLocale c(QLocale::English);
+            if (row > kMaxRows) {
+                const qint64 rows = std::max<qint64>(row, qint64(m_fileRows));
+                throw SheetError::withText(ErrFileFormat,
+                                           QStringLiteral("Sheet \"%1\" has %2 rows; a worksheet here holds %3")
+                                               .arg(sd.name, c.toString(rows), c.toString(kMaxRows)));
+            }
+            throw SheetError::withText(ErrFileFormat,
+                                       QStringLiteral("Sheet \"%1\" has %2 columns; a worksheet here holds %3")
+                                           .arg(sd.name, c.toString(col), c.toString(kMaxCols)));
         }
         const int format = formatOfXf(xf);
         Cell &cell = sd.ensure(row, col);
@@ -1057,12 +1152,9 @@ private:
                     continue;
                 }
                 // Calls of functions we lack keep the stored value, as the records' formula did.
-                auto kept = std::make_shared<Formula>(*f);
-                for (Token &t : kept->code)
-                    if (t.kind == Token::Func && t.index < 0)
-                        t.flags |= kStoredValueCall;
-                cell->assign(cell->value, FormulaPtr(kept));
-                noteMissingFunctions(*kept);
+                const FormulaPtr kept = keepingStoredValue(*f);
+                cell->assign(cell->value, kept ? kept : f);
+                noteMissingFunctions(*f);
             }
         }
     }
@@ -1073,16 +1165,19 @@ private:
     {
         for (const Token &t : f.code)
             if (t.kind == Token::Func && t.index < 0) {
-                const QString name = f.strings.value(t.row1).toUpper();
+                const QString name = functionNameShown(f.strings.value(t.row1));
                 if (!m_missingFunctions.contains(name))
                     m_missingFunctions.append(name);
             }
     }
 
+    // The cell keeps the value the file holds, without the formula this program cannot read.
     void unsupported(const SheetData &sd, Cell &cell, int row, int col, const QString &why)
     {
-        warn(QStringLiteral("%1!%2: %3").arg(sd.name, cellName(row, col), why));
-        cell.assign(Value::fromError(ErrorCode::Name), nullptr);
+        warn(QStringLiteral("%1!%2: the formula could not be read (%3); the cell keeps the value the file holds, "
+                            "without its formula")
+                 .arg(sd.name, cellName(row, col), why));
+        cell.assign(cell.value, nullptr);
     }
 };
 

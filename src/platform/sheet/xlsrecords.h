@@ -22,12 +22,14 @@ enum Record : quint16 {
     RecDelta = 0x0010,
     RecIteration = 0x0011,
     RecProtect = 0x0012,
+    RecPassword = 0x0013,
     RecHeader = 0x0014,
     RecFooter = 0x0015,
     RecExternSheet = 0x0017,
     RecName = 0x0018,
     RecVerticalBreaks = 0x001A,
     RecHorizontalBreaks = 0x001B,
+    RecNote = 0x001C,
     RecSelection = 0x001D,
     RecDateMode = 0x0022,
     RecExternName = 0x0023,
@@ -41,8 +43,11 @@ enum Record : quint16 {
     RecFont = 0x0031,
     RecContinue = 0x003C,
     RecWindow1 = 0x003D,
+    RecPane = 0x0041,
     RecCodePage = 0x0042,
     RecDefColWidth = 0x0055,
+    RecObj = 0x005D,
+    RecObjProtect = 0x0063,
     RecColInfo = 0x007D,
     RecGuts = 0x0080,
     RecWsBool = 0x0081,
@@ -58,10 +63,13 @@ enum Record : quint16 {
     RecRString = 0x00D6,
     RecXf = 0x00E0,
     RecMergedCells = 0x00E5,
+    RecMsoDrawingGroup = 0x00EB,
+    RecMsoDrawing = 0x00EC,
     RecSst = 0x00FC,
     RecLabelSst = 0x00FD,
     RecExtSst = 0x00FF,
     RecSupBook = 0x01AE,
+    RecTxo = 0x01B6,
     RecDimensions = 0x0200,
     RecBlank = 0x0201,
     RecNumber = 0x0203,
@@ -102,6 +110,17 @@ inline QString fileText(const QString &s, qsizetype max = kMaxStringLength)
     return out;
 }
 constexpr int kBuiltinPrintArea = 0x06;
+
+// What the reader takes, which the writer keeps to: checking a merged range or a name against the
+// others is linear, so these bounds keep a hostile file from making a load quadratic.
+constexpr size_t kMaxMerges = 20000;
+constexpr size_t kMaxNames = 5000;
+constexpr size_t kMaxObjects = 20000; // drawing objects on one sheet
+constexpr size_t kMaxNotes = 65535;   // comments on one sheet: the file numbers their objects in 16 bits
+
+// Object kinds and parts of the OBJ record that comments use.
+constexpr int kObjComment = 0x19;
+constexpr int kFtCmo = 0x15, kFtNts = 0x0D, kFtEnd = 0x00;
 
 // The standard palette, colour numbers 8 to 63, as 0xRRGGBB.
 using numfmt::kWorkbookPalette;

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -218,6 +219,7 @@ public:
 
     QByteArray run()
     {
+        checkLimits();
         prepareNames();
         prepareFormats();
         // Sheets first, into their own streams: they fill the string table the globals hold.
@@ -313,6 +315,44 @@ private:
         return QStringLiteral("%1!%2").arg(m_book.sheets[size_t(sheet)].name, cellName(r, c));
     }
 
+    // What our reader would refuse or drop is refused here, before anything is written.
+    void checkLimits() const
+    {
+        const QLocale c(QLocale::English);
+        for (const SheetData &sd : m_book.sheets) {
+            if (sd.objects.size() > kMaxObjects)
+                throw SheetError::withText(
+                    ErrFileWrite,
+                    QStringLiteral("Sheet \"%1\" has %2 drawing objects; an Excel 97 workbook "
+                                   "saved here holds at most %3 on a sheet")
+                        .arg(sd.name, c.toString(qint64(sd.objects.size())), c.toString(qint64(kMaxObjects))));
+            if (sd.merges.size() > kMaxMerges)
+                throw SheetError::withText(
+                    ErrFileWrite,
+                    QStringLiteral("Sheet \"%1\" has %2 merged ranges; an Excel 97 workbook "
+                                   "saved here holds at most %3 on a sheet")
+                        .arg(sd.name, c.toString(qint64(sd.merges.size())), c.toString(qint64(kMaxMerges))));
+            if (sd.notes.size() > kMaxNotes)
+                throw SheetError::withText(
+                    ErrFileWrite,
+                    QStringLiteral("Sheet \"%1\" has %2 comments; an Excel 97 workbook "
+                                   "holds at most %3 on a sheet")
+                        .arg(sd.name, c.toString(qint64(sd.notes.size())), c.toString(qint64(kMaxNotes))));
+        }
+    }
+
+    void checkNameCount() const
+    {
+        if (m_nameRecords.size() > kMaxNames) {
+            const QLocale c(QLocale::English);
+            throw SheetError::withText(
+                ErrFileWrite, QStringLiteral("The workbook has %1 names (defined names, names its formulas "
+                                             "use and print areas); an Excel 97 workbook saved here holds "
+                                             "at most %2")
+                                  .arg(c.toString(qint64(m_nameRecords.size())), c.toString(qint64(kMaxNames))));
+        }
+    }
+
     // ---- names ----
     void prepareNames()
     {
@@ -379,6 +419,7 @@ private:
             }
             m_nameRecords.push_back(nameRecord(0x0020, QString(QChar(kBuiltinPrintArea)), int(i) + 1, code));
         }
+        checkNameCount();
     }
 
     void addName(const QString &name)
@@ -609,6 +650,7 @@ private:
         out.record(RecExternSheet, ext);
         for (const QByteArray &n : m_nameRecords)
             out.record(RecName, n);
+        writeDrawingGroup(out);
         m_sst.write(out);
         out.record(RecEof, QByteArray());
     }
@@ -679,7 +721,7 @@ private:
         setup.f64(0.5);
         setup.u16(1);
         out.record(RecSetup, setup);
-        if (m_settings.enableProtection)
+        if (sd.protectionOn)
             out.u16Record(RecProtect, 1);
         out.u16Record(RecDefColWidth, 8);
         writeColumns(out, sd);
@@ -693,6 +735,7 @@ private:
         dim.u16(0);
         out.record(RecDimensions, dim);
         writeRows(out, si);
+        writeNotes(out, sd);
         writeWindow(out, si);
         writeMerges(out, sd);
         out.record(RecEof, QByteArray());
@@ -891,9 +934,11 @@ private:
         const ViewSettings &view = m_settings.view;
         const bool active = si == m_book.current;
         ByteWriter w;
+        const SheetPanes &panes = sd.panes;
+        const bool frozen = panes.frozen && panes.isSplit();
         w.u16((view.showFormulas ? 0x01 : 0) | (view.showGridLines ? 0x02 : 0) |
-              (view.showRowHeading || view.showColHeading ? 0x04 : 0) | 0x10 | 0x20 | 0x80 | (sd.selected ? 0x200 : 0) |
-              (active ? 0x400 : 0));
+              (view.showRowHeading || view.showColHeading ? 0x04 : 0) | (frozen ? 0x08 : 0) | 0x10 | 0x20 | 0x80 |
+              (frozen ? 0x100 : 0) | (sd.selected ? 0x200 : 0) | (active ? 0x400 : 0));
         w.u16(sd.topRow - 1);
         w.u16(sd.leftCol - 1);
         w.u32(64);
@@ -906,6 +951,16 @@ private:
             scl.u16(view.viewScale);
             scl.u16(100);
             out.record(RecScl, scl);
+        }
+        if (panes.isSplit()) {
+            ByteWriter pane;
+            pane.u16(std::min(panes.x, 0xFFFF));
+            pane.u16(std::min(panes.y, 0xFFFF));
+            pane.u16(panes.topRow - 1);
+            pane.u16(panes.leftCol - 1);
+            pane.u8(panes.activePane);
+            pane.u8(0);
+            out.record(RecPane, pane);
         }
         ByteWriter sel;
         sel.u8(3);
@@ -921,6 +976,184 @@ private:
         for (size_t i = 0; i < refs; ++i)
             sel.range(sd.selection[i], true);
         out.record(RecSelection, sel);
+    }
+
+    // ---- comments ----
+    // Each sheet with comments has a drawing of text boxes, one a comment, numbered in blocks of
+    // 1,024 shape numbers; the workbook's drawing group lists the blocks.
+    struct Drawing {
+        int id;           // counting from 1
+        int firstCluster; // of its shape numbers
+        int shapes;       // the group shape that holds them included
+    };
+    std::vector<Drawing> m_drawings;
+    int m_nextCluster = 1;
+
+    static void artHeader(ByteWriter &w, int version, int instance, int type, int length)
+    {
+        w.u16(version | (instance << 4));
+        w.u16(type);
+        w.u32(quint32(length));
+    }
+
+    static constexpr int kNoteShapeSize = 104; // a comment's shape container, its text box part included
+    static constexpr int kGroupShapeSize = 48;
+
+    void writeNotes(Stream &out, const SheetData &sd)
+    {
+        if (sd.notes.empty())
+            return;
+        const int n = int(sd.notes.size());
+        const Drawing d{int(m_drawings.size()) + 1, m_nextCluster, n + 1};
+        m_nextCluster += (d.shapes + 1023) / 1024;
+        m_drawings.push_back(d);
+        const int base = d.firstCluster * 1024;
+        const int groupLength = kGroupShapeSize + n * kNoteShapeSize;
+
+        ByteWriter head;
+        artHeader(head, 0xF, 0, 0xF002, 16 + 8 + groupLength);
+        artHeader(head, 0, d.id, 0xF008, 8);
+        head.u32(quint32(d.shapes));
+        head.u32(quint32(base + n));
+        artHeader(head, 0xF, 0, 0xF003, groupLength);
+        artHeader(head, 0xF, 0, 0xF004, kGroupShapeSize - 8);
+        artHeader(head, 1, 0, 0xF009, 16);
+        head.bytes(QByteArray(16, '\0'));
+        artHeader(head, 2, 0, 0xF00A, 8);
+        head.u32(quint32(base));
+        head.u32(0x05); // the group that is the drawing itself
+
+        int k = 0;
+        for (const auto &[cell, note] : sd.notes) {
+            ++k;
+            const auto [r, c] = cell;
+            ByteWriter shape;
+            if (k == 1)
+                shape.bytes(head.data);
+            artHeader(shape, 0xF, 0, 0xF004, kNoteShapeSize - 8);
+            artHeader(shape, 2, 202, 0xF00A, 8); // a text box
+            shape.u32(quint32(base + k));
+            shape.u32(0x0A00);
+            constexpr int kProps = 5;
+            artHeader(shape, 3, kProps, 0xF00B, kProps * 6);
+            const std::pair<int, quint32> props[kProps] = {
+                {0x0080, 0},                                       // its text
+                {0x00BF, 0x00080008},                              // the text fits the box
+                {0x0181, 0x08000050},                              // filled in the colour of tips
+                {0x01BF, 0x00100010},                              // filled
+                {0x03BF, note.shown ? 0x00020000u : 0x00020002u}}; // shown or hidden
+            for (const auto &[id, value] : props) {
+                shape.u16(id);
+                shape.u32(value);
+            }
+            artHeader(shape, 0, 0, 0xF010, 18);
+            const int row1 = std::max(r - 2, 0);
+            const int col1 = std::min(c, 0xFF - 2);
+            shape.u16(3);
+            for (int v : {col1, 0, row1, 0, col1 + 2, 0, row1 + 4, 0})
+                shape.u16(v);
+            artHeader(shape, 0, 0, 0xF011, 0);
+            out.record(RecMsoDrawing, shape);
+
+            ByteWriter obj;
+            obj.u16(kFtCmo);
+            obj.u16(0x12);
+            obj.u16(kObjComment);
+            obj.u16(k);
+            obj.u16(0x4011);
+            obj.bytes(QByteArray(12, '\0'));
+            obj.u16(kFtNts);
+            obj.u16(0x16);
+            obj.bytes(QByteArray(22, '\0'));
+            obj.u16(kFtEnd);
+            obj.u16(0);
+            out.record(RecObj, obj);
+
+            ByteWriter textBox;
+            artHeader(textBox, 0, 0, 0xF00D, 0);
+            out.record(RecMsoDrawing, textBox);
+            writeTextBox(out, fileText(note.text));
+        }
+        k = 0;
+        for (const auto &[cell, note] : sd.notes) {
+            ByteWriter w;
+            w.u16(cell.first - 1);
+            w.u16(cell.second - 1);
+            w.u16(note.shown ? 0x02 : 0);
+            w.u16(++k);
+            w.text(fileText(note.author, 255));
+            w.u8(0);
+            out.record(RecNote, w);
+        }
+    }
+
+    // A text box's record, its characters in continuations (each with its flag byte), then its
+    // one font run.
+    static void writeTextBox(Stream &out, const QString &text)
+    {
+        ByteWriter txo;
+        txo.u16(0x0212); // left, top, locked
+        txo.u16(0);
+        txo.bytes(QByteArray(6, '\0'));
+        txo.u16(int(text.size()));
+        txo.u16(16);
+        txo.u32(0);
+        out.record(RecTxo, txo);
+        if (text.isEmpty())
+            return;
+        const bool wide = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() > 0xFF; });
+        const qsizetype perRecord = (kMaxRecordData - 1) / (wide ? 2 : 1);
+        for (qsizetype at = 0; at < text.size(); at += perRecord) {
+            ByteWriter part;
+            part.u8(wide ? 1 : 0);
+            for (QChar ch : text.mid(at, perRecord)) {
+                if (wide)
+                    part.u16(ch.unicode());
+                else
+                    part.u8(ch.unicode());
+            }
+            out.record(RecContinue, part);
+        }
+        ByteWriter runs;
+        runs.u16(0);
+        runs.u16(0);
+        runs.u32(0);
+        runs.u16(int(text.size()));
+        runs.u16(0);
+        runs.u32(0);
+        out.record(RecContinue, runs);
+    }
+
+    void writeDrawingGroup(Stream &out) const
+    {
+        if (m_drawings.empty())
+            return;
+        const int clusters = m_nextCluster - 1;
+        int shapes = 0;
+        for (const Drawing &d : m_drawings)
+            shapes += d.shapes;
+        ByteWriter group;
+        const int dggLength = 16 + 8 * clusters;
+        constexpr int kOptLength = 3 * 6;
+        artHeader(group, 0xF, 0, 0xF000, 8 + dggLength + 8 + kOptLength);
+        artHeader(group, 0, 0, 0xF006, dggLength);
+        const Drawing &last = m_drawings.back();
+        group.u32(quint32(last.firstCluster * 1024 + last.shapes));
+        group.u32(quint32(clusters + 1));
+        group.u32(quint32(shapes));
+        group.u32(quint32(m_drawings.size()));
+        for (const Drawing &d : m_drawings)
+            for (int left = d.shapes; left > 0; left -= 1024) {
+                group.u32(quint32(d.id));
+                group.u32(quint32(std::min(left + 1, 1024)));
+            }
+        artHeader(group, 3, 3, 0xF00B, kOptLength);
+        for (const auto &[id, value] :
+             {std::pair{0x00BF, 0x00080008u}, std::pair{0x0181, 0x08000041u}, std::pair{0x01C0, 0x08000040u}}) {
+            group.u16(id);
+            group.u32(value);
+        }
+        out.record(RecMsoDrawingGroup, group);
     }
 
     static void writeMerges(Stream &out, const SheetData &sd)

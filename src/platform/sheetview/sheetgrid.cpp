@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -275,6 +276,7 @@ void SheetGrid::paintEvent(QPaintEvent *event)
         o.showFormulas = b.showFormulas();
         o.fillBackground = true;
         CellPainter(b, b.sheet()).paint(p, m_geo, visible, o);
+        paintNoteMarks(p, visible);
         paintPageBreaks(p, visible);
         paintSelection(p, visible);
         m_objects->paint(p, m_geo);
@@ -956,8 +958,66 @@ void SheetGrid::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+// A comment shows as a small red triangle in its cell's upper right corner, as spreadsheet
+// programs mark it; on screen only, never on paper.
+void SheetGrid::paintNoteMarks(QPainter &p, const Range &visible)
+{
+    const SheetData &sd = book().sheetAt(book().sheet());
+    if (sd.notes.empty())
+        return;
+    const int size = std::max(4, int(std::lround(5 * m_geo.scale())));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD0, 0x10, 0x10));
+    for (auto it = sd.notes.lower_bound({visible.row1, 0}); it != sd.notes.end() && it->first.first <= visible.row2;
+         ++it) {
+        const auto [r, c] = it->first;
+        if (c < visible.col1 || c > visible.col2 || !m_geo.rowShown(r) || !m_geo.colShown(c))
+            continue;
+        const QRect cell = m_geo.cellRect(r, c);
+        const int s = std::min({size, cell.width() - 1, cell.height() - 1});
+        if (s < 2)
+            continue;
+        const QPointF corner(cell.right(), cell.top());
+        const QPointF pts[3] = {QPointF(corner.x() - s, corner.y()), corner, QPointF(corner.x(), corner.y() + s)};
+        p.drawPolygon(pts, 3);
+    }
+    p.restore();
+}
+
+QString SheetGrid::tipAt(const QPoint &pos) const
+{
+    if (!cellArea().contains(pos))
+        return QString();
+    const int r = m_geo.rowAt(pos.y()), c = m_geo.colAt(pos.x());
+    if (r < 1 || r > m_geo.maxRow() || c < 1 || c > m_geo.maxCol())
+        return QString();
+    const Workbook &b = book();
+    QStringList parts;
+    if (const CellNote *note = b.cellNoteSRC(b.sheet(), r, c))
+        parts << (note->author.isEmpty() ? note->text : note->author + QStringLiteral(":\n") + note->text);
+    const QStringList lacked = b.functionsLackedSRC(b.sheet(), r, c);
+    if (!lacked.isEmpty())
+        parts << QStringLiteral("This value is the one the file holds. This program cannot compute %1, so it is not "
+                                "recalculated.")
+                     .arg(lacked.join(QLatin1String(", ")));
+    return parts.join(QLatin1String("\n\n"));
+}
+
 bool SheetGrid::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = tipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
     // Tab and Shift+Tab move the active cell, not the focus.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -48,6 +48,10 @@ public:
     void setMarquee(const Range &area, int sheet) { m_marquee = area, m_marqueeSheet = sheet; }
     void clearMarquee();
 
+    // The tip a cell at pos (in the grid) gives: its comment, and whether its value is the one its
+    // file held, which is not recalculated; empty when there is nothing to tell.
+    QString tipAt(const QPoint &pos) const;
+
     QLineEdit *editor() const { return m_editor; }
     ObjectLayer *objectLayer() const { return m_objects; }
     bool editing() const { return m_editor != nullptr; }
@@ -101,6 +105,7 @@ private:
 
     void paintHeadings(QPainter &p, const Range &visible);
     void paintSelection(QPainter &p, const Range &visible);
+    void paintNoteMarks(QPainter &p, const Range &visible);
     void paintPageBreaks(QPainter &p, const Range &visible);
 
     // The row (rows true) or column whose far edge lies under pos in the headings; 0 for none.

@@ -35,7 +35,12 @@ int fuzzWorkbookReader(const uint8_t *data, size_t size, size_t maxSize, Load lo
         b.deleteRange(-1, 1, -1, 1, ShiftColumns);
     } catch (const SheetError &) {
     }
-    const QByteArray saved = save(b);
+    QByteArray saved;
+    try {
+        saved = save(b);
+    } catch (const SheetError &) {
+        return 0; // a book beyond what the format holds is refused before anything is written
+    }
     Workbook c;
     try {
         load(c, saved);

@@ -11,6 +11,7 @@ private slots:
     void csvToVtsToCsv();
     void csvToXlsToCsv();
     void filledFormulas();
+    void rawNumbersReadBackAndNotices();
     void generalAtFullWidth();
     void pastTheLastRow();
     void badInput_data();
@@ -90,6 +91,30 @@ void TestSheetConv::filledFormulas()
     QString err;
     QCOMPARE(run({bad, raw}, &err), 1);
     QVERIFY2(err.startsWith(QStringLiteral("sheetconv: %1, B2: ").arg(bad)), qPrintable(err));
+}
+
+// --raw writes each number in the fewest digits that read back to the same double, and what the
+// reader had to keep another way is told on standard error.
+void TestSheetConv::rawNumbersReadBackAndNotices()
+{
+    const QString csv = dir.filePath(QStringLiteral("digits.csv"));
+    writeFile(csv, "0.30000000000000004,=1/3,0.5,=2^0.5,1E+300,-1250.4,=ZADDIN(1)\n");
+    const QString xls = dir.filePath(QStringLiteral("digits.xls"));
+    QCOMPARE(run({csv, xls}), 0);
+    const QString raw = dir.filePath(QStringLiteral("digits.out.csv"));
+    QString err;
+    QCOMPARE(run({xls, raw, QStringLiteral("--raw")}, &err), 0);
+    QCOMPARE(readFile(raw), QByteArray("0.30000000000000004,0.3333333333333333,0.5,1.4142135623730951,1e+300,-1250.4,"
+                                       "#NAME?\n"));
+    for (const QByteArray &field : readFile(raw).trimmed().split(',').mid(0, 6)) {
+        bool ok = false;
+        QVERIFY(!field.isEmpty() && (field.toDouble(&ok), ok));
+    }
+    QCOMPARE(err.trimmed(),
+             QStringLiteral("sheetconv: %1: Formulas using ZADDIN were kept as they are, with the values "
+                            "the file holds: this program cannot compute this function, so those "
+                            "values are not recalculated.")
+                 .arg(xls));
 }
 
 // A CSV has no column to fit: General numbers keep their fifteen digits, other formats show as

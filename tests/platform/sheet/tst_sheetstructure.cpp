@@ -17,6 +17,8 @@ private slots:
     void sheets();
     void blockCaptureAndRebuild();
     void wholeColumnsAndRows();
+    void commentsMoveWithTheirCells_data();
+    void commentsMoveWithTheirCells();
 };
 
 // Sheet1 A1:A5 = 1..5, A10 = SUM(A1:A5); Sheet2 B1 = Sheet1!A3; name _blk = Sheet1!$A$3.
@@ -269,6 +271,46 @@ void TestSheetStructure::wholeColumnsAndRows()
     b.deleteRange(-1, 3, -1, 3, ShiftColumns);
     QCOMPARE(b.formulaRC(5, 4), QStringLiteral("=SUM(#REF!)"));
     QCOMPARE(b.textRC(5, 4), QStringLiteral("#REF!"));
+}
+
+// Comments stay on their cells as rows, columns and cells move, and go with deleted cells.
+void TestSheetStructure::commentsMoveWithTheirCells_data()
+{
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QList<int>>("range"); // r1, c1, r2, c2
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("insert rows") << int(ShiftRows) << true << QList<int>{2, -1, 3, -1}
+                                 << QStringList{"A1 a", "C5 c", "B7 b"};
+    QTest::newRow("delete rows") << int(ShiftRows) << false << QList<int>{3, -1, 3, -1} << QStringList{"A1 a", "B4 b"};
+    QTest::newRow("insert columns") << int(ShiftColumns) << true << QList<int>{-1, 2, -1, 2}
+                                    << QStringList{"A1 a", "D3 c", "C5 b"};
+    QTest::newRow("delete a column") << int(ShiftColumns) << false << QList<int>{-1, 3, -1, 3}
+                                     << QStringList{"A1 a", "B5 b"};
+    QTest::newRow("insert cells in column B")
+        << int(ShiftVertical) << true << QList<int>{1, 2, 1, 2} << QStringList{"A1 a", "C3 c", "B6 b"};
+}
+
+void TestSheetStructure::commentsMoveWithTheirCells()
+{
+    QFETCH(int, shift);
+    QFETCH(bool, insert);
+    QFETCH(QList<int>, range);
+    QFETCH(QStringList, notes);
+    Workbook b;
+    b.setNoteSRC(1, 1, 1, QStringLiteral("a"));
+    b.setNoteSRC(1, 5, 2, QStringLiteral("b"));
+    b.setNoteSRC(1, 3, 3, QStringLiteral("c"));
+    if (insert)
+        b.insertRange(range[0], range[1], range[2], range[3], shift);
+    else
+        b.deleteRange(range[0], range[1], range[2], range[3], shift);
+    QStringList got;
+    for (const auto &[at, n] : b.sheetAt(1).notes)
+        got << cellName(at.first, at.second) + QLatin1Char(' ') + n.text;
+    std::sort(got.begin(), got.end());
+    std::sort(notes.begin(), notes.end());
+    QCOMPARE(got, notes);
 }
 
 QTEST_GUILESS_MAIN(TestSheetStructure)

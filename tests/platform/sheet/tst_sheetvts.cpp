@@ -31,6 +31,9 @@ private slots:
     void missingFile();
     void failedWriteKeepsOldFile();
     void damagedExcelRefused();
+    void keptValuesAndBookProtection();
+    void unknownNamesReadBack_data();
+    void unknownNamesReadBack();
 };
 
 static void buildBook(Workbook &b)
@@ -84,6 +87,15 @@ static void buildBook(Workbook &b)
     o.chartSeries = QStringList{QStringLiteral("Chart of Accounts!D7:D8")};
     o.chartTitle = QStringLiteral("Shares");
     b.setObject(o);
+    b.setNoteSRC(2, 2, 1, QStringLiteral("Check with the bank"), QStringLiteral("Ann"));
+    SheetPanes panes;
+    panes.frozen = true;
+    panes.y = 6;
+    panes.topRow = 7;
+    panes.activePane = 2;
+    b.setSheet(1);
+    b.setPanes(panes);
+    b.setSheet(2);
     b.setActiveCell(2, 1);
     b.setAutoRecalc(false);
     b.setIteration(true, 50, 0.01);
@@ -150,6 +162,13 @@ void TestSheetVts::roundTrip()
     QVERIFY(b.iteration());
     QCOMPARE(b.iterationMax(), 50);
     QVERIFY(b.enableProtection());
+    QVERIFY(!b.sheetProtected(1)); // each sheet keeps its own
+    QCOMPARE(b.noteSRC(2, 2, 1), QStringLiteral("Check with the bank"));
+    QCOMPARE(b.cellNoteSRC(2, 2, 1)->author, QStringLiteral("Ann"));
+    QVERIFY(b.sheetAt(1).panes.frozen);
+    QCOMPARE(b.sheetAt(1).panes.y, 6);
+    QCOMPARE(b.sheetAt(1).panes.topRow, 7);
+    QCOMPARE(b.sheetAt(1).panes.activePane, 2);
     QCOMPARE(b.viewScale(), 75);
     QVERIFY(b.showFormulas());
 
@@ -410,6 +429,76 @@ void TestSheetVts::sharedShapes()
             }
     }
     QCOMPARE(VtsFile::save(read), VtsFile::save(entered));
+}
+
+static QByteArray minimal(const std::function<void(QJsonObject &)> &spoil);
+
+// A formula calling a function this program lacks keeps the value its file held, through our own
+// file too; a file from before each sheet had its own protection protects every sheet.
+void TestSheetVts::keptValuesAndBookProtection()
+{
+    const QByteArray file = minimal([](QJsonObject &root) {
+        root[QStringLiteral("enableProtection")] = true;
+        QJsonObject s1{
+            {QStringLiteral("name"), QStringLiteral("Sheet1")},
+            {QStringLiteral("cells"), QJsonArray{QJsonArray{1, 1, "n", 5}, QJsonArray{1, 2, "f", "ZADDIN(A1)*2"},
+                                                 QJsonArray{1, 3, "f", "ZADDIN(A1)"}}},
+            {QStringLiteral("keptValues"),
+             QJsonArray{QJsonArray{1, 2, "n", 0.1 + 0.2}, QJsonArray{1, 3, "s", "kept"}}}};
+        QJsonObject s2{{QStringLiteral("name"), QStringLiteral("Sheet2")}};
+        root[QStringLiteral("sheets")] = QJsonArray{s1, s2};
+    });
+    Workbook b;
+    VtsFile::load(b, file);
+    QVERIFY(b.sheetProtected(1) && b.sheetProtected(2));
+    QCOMPARE(b.numberRC(1, 2), 0.1 + 0.2);
+    QCOMPARE(b.textRC(1, 3), QStringLiteral("kept"));
+    QVERIFY(b.keepsFileValueSRC(1, 1, 2));
+    QCOMPARE(b.functionsLackedSRC(1, 1, 2), QStringList{QStringLiteral("ZADDIN")});
+    b.setSheet(2);
+    b.setEnableProtection(false);
+    b.setSheet(1);
+    b.setEnableProtection(false);
+    b.setNumberRC(1, 1, 50);
+    b.recalc();
+    QCOMPARE(b.numberRC(1, 2), 0.1 + 0.2);
+
+    Workbook c;
+    VtsFile::load(c, VtsFile::save(b));
+    QCOMPARE(c.formulaRC(1, 2), QStringLiteral("=ZADDIN(A1)*2"));
+    QCOMPARE(c.numberRC(1, 2), 0.1 + 0.2);
+    QCOMPARE(c.textRC(1, 3), QStringLiteral("kept"));
+    QVERIFY(!c.sheetProtected(1) && !c.sheetProtected(2));
+    // Typed again, the formula is the user's own: the function is unknown.
+    c.setFormulaRC(1, 2, QStringLiteral("ZADDIN(A1)*2"));
+    QCOMPARE(c.textRC(1, 2), QStringLiteral("#NAME?"));
+    QVERIFY(!c.keepsFileValueSRC(1, 1, 2));
+}
+
+// A name of an unknown function is written so that it reads back: capitals that would need more
+// characters than the letter typed keep the letter.
+void TestSheetVts::unknownNamesReadBack_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("upsilon with marks") << QStringLiteral("ΰ(1)") << QStringLiteral("=ΰ(1)");
+    QTest::newRow("sharp s") << QStringLiteral("straße(1)") << QStringLiteral("=STRAßE(1)");
+    QTest::newRow("ligature") << QStringLiteral("ﬁx(1)") << QStringLiteral("=ﬁX(1)");
+    QTest::newRow("greek") << QStringLiteral("αβγ(1)+1") << QStringLiteral("=ΑΒΓ(1)+1");
+    QTest::newRow("dotless i") << QStringLiteral("ıf2(1)") << QStringLiteral("=IF2(1)");
+}
+
+void TestSheetVts::unknownNamesReadBack()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Workbook a;
+    a.setFormulaRC(1, 1, typed);
+    QCOMPARE(a.formulaRC(1, 1), shown);
+    Workbook b;
+    VtsFile::load(b, VtsFile::save(a));
+    QCOMPARE(b.formulaRC(1, 1), shown);
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
 }
 
 static QByteArray minimal(const std::function<void(QJsonObject &)> &spoil)

@@ -22,6 +22,7 @@ class TestSheetXls : public QObject {
 private slots:
     void xlrdReadsOurFile();
     void gnumericReadsOurValues();
+    void otherProgramsReadCommentsPanesHeights();
     void roundTrip_data();
     void roundTrip();
     void wholeRowsAndColumns();
@@ -31,6 +32,10 @@ private slots:
     void functionsWeLackKeepStoredValue_data();
     void functionsWeLackKeepStoredValue();
     void gnumericFunctionsRead();
+    void everyExcel97FunctionKept_data();
+    void everyExcel97FunctionKept();
+    void writerKeepsToReaderLimits_data();
+    void writerKeepsToReaderLimits();
     void xlwtFileLoads();
     void otherWritersRecords();
     void unsupportedTokenBecomesError();
@@ -76,12 +81,11 @@ static QStringList describe(const Workbook &b)
 {
     QStringList out;
     const BookSettings &s = b.settings();
-    out << QStringLiteral("calc %1 %2 %3 %4 protect %5")
+    out << QStringLiteral("calc %1 %2 %3 %4")
                .arg(s.autoRecalc)
                .arg(s.iteration)
                .arg(s.iterationMax)
-               .arg(s.iterationMaxChange)
-               .arg(s.enableProtection);
+               .arg(s.iterationMaxChange);
     out << QStringLiteral("view %1 %2 %3 %4 %5 active %6")
                .arg(s.view.showFormulas)
                .arg(s.view.showGridLines)
@@ -102,6 +106,18 @@ static QStringList describe(const Workbook &b)
                    .arg(sd.leftCol);
         for (const Range &r : sd.selection)
             out << QStringLiteral("  selection ") + rangeName(r);
+        out << QStringLiteral("  protected %1 panes %2 %3,%4 top %5,%6 pane %7")
+                   .arg(sd.protectionOn)
+                   .arg(sd.panes.frozen)
+                   .arg(sd.panes.x)
+                   .arg(sd.panes.y)
+                   .arg(sd.panes.topRow)
+                   .arg(sd.panes.leftCol)
+                   .arg(sd.panes.activePane);
+        for (const auto &[at, n] : sd.notes)
+            out << QStringLiteral("  note %1 [%2] by [%3] shown %4")
+                       .arg(cellName(at.first, at.second), n.text, n.author)
+                       .arg(n.shown);
         for (int i = 1; i <= 40; ++i)
             out << QStringLiteral("  row %1 height %2 hidden %3 break %4 format %5 | col width %6 hidden %7 break %8 "
                                   "format %9")
@@ -258,6 +274,79 @@ void TestSheetXls::gnumericReadsOurValues()
     QCOMPARE(got, QStringLiteral("1250\n-0.125\n\"Rent ä €\"\nTRUE\n#DIV/0!\n2499.75\nbig\n42"));
 }
 
+// Comments, frozen and split panes, row heights and each sheet's protection, as other programs
+// read them from our file.
+static void buildSheetSettings(Workbook &b)
+{
+    b.setSheetName(1, QStringLiteral("Plan"));
+    b.insertSheets(2, 1);
+    b.setNumberRC(2, 2, 5);
+    b.setNoteSRC(1, 2, 2, QStringLiteral("Rent rises in May"), QStringLiteral("Ann"));
+    b.setNoteSRC(1, 4, 1, QStringLiteral("Ünïcødé → €"));
+    b.setRowHeight(3, 3, 600);
+    SheetPanes frozen;
+    frozen.frozen = true;
+    frozen.x = 1;
+    frozen.y = 2;
+    frozen.topRow = 3;
+    frozen.leftCol = 2;
+    frozen.activePane = 0;
+    b.setPanes(frozen);
+    b.setEnableProtection(true);
+    b.setSheet(2);
+    SheetPanes split;
+    split.x = 2400;
+    split.y = 1200;
+    split.topRow = 10;
+    split.leftCol = 4;
+    split.activePane = 0;
+    b.setPanes(split);
+    b.setSheet(1);
+}
+
+void TestSheetXls::otherProgramsReadCommentsPanesHeights()
+{
+    Workbook b;
+    buildSheetSettings(b);
+    QTemporaryDir dir;
+    const QString path = saveTo(dir, b);
+    if (hasPythonModule("xlrd")) {
+        const QString out = runPython(QStringLiteral(R"(
+import sys, xlrd
+bk = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for sh in bk.sheets():
+    print('sheet', sh.name, 'frozen', sh.panes_are_frozen, sh.vert_split_pos, sh.horz_split_pos,
+          sh.horz_split_first_visible, sh.vert_split_first_visible)
+    for (r, c), n in sorted(sh.cell_note_map.items()):
+        print('note', r, c, repr(n.text), repr(n.author))
+    for r in sorted(sh.rowinfo_map):
+        if sh.rowinfo_map[r].height_mismatch: print('row', r, sh.rowinfo_map[r].height)
+)"),
+                                      {path});
+        const QStringList want = {
+            QStringLiteral("sheet Plan frozen 1 1 2 2 1"),         QStringLiteral("note 1 1 'Rent rises in May' 'Ann'"),
+            QStringLiteral("note 3 0 'Ünïcødé → €' ''"),           QStringLiteral("row 2 600"),
+            QStringLiteral("sheet Sheet2 frozen 0 2400 1200 9 3"),
+        };
+        QCOMPARE(out.trimmed().split(QLatin1Char('\n')), want);
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty()) {
+        // Gnumeric's own file says which sheets are protected and what the comments say.
+        const QString gnumeric = dir.filePath(QStringLiteral("out.gnumeric"));
+        QProcess p;
+        p.start(QStringLiteral("ssconvert"), {path, gnumeric});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QProcess z;
+        z.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), gnumeric});
+        QVERIFY(z.waitForFinished(60000));
+        const QString xml = QString::fromUtf8(z.readAllStandardOutput());
+        QVERIFY2(xml.contains(QLatin1String("Text=\"Rent rises in May\"")), qPrintable(xml.left(2000)));
+        const QRegularExpression protectedSheet(QStringLiteral("<gnm:Sheet [^>]*Protected=\"1\""));
+        QCOMPARE(xml.count(protectedSheet), 1);
+    }
+}
+
 void TestSheetXls::roundTrip_data()
 {
     QTest::addColumn<BookBuilder>("build");
@@ -387,6 +476,36 @@ void TestSheetXls::roundTrip_data()
         b.setAutoRecalc(false);
         b.setIteration(true, 50, 0.01);
         b.setEnableProtection(true);
+    });
+    // Comments (short, wide, longer than a record, shown), panes frozen and split, and each
+    // sheet's own protection: the third sheet, left open, stays open.
+    QTest::newRow("comments, panes, protection") << BookBuilder([](Workbook &b) {
+        b.insertSheets(2, 2);
+        b.setNumberRC(2, 2, 5);
+        b.setNoteSRC(1, 2, 2, QStringLiteral("Rent rises in May"), QStringLiteral("Ann"));
+        b.setNoteSRC(1, 1, 256, QStringLiteral("Ünïcødé → €"));
+        b.setNoteSRC(1, kMaxRows, 1, QString(9000, QChar(u'ж')) + QStringLiteral("end"), QStringLiteral("Bo"));
+        b.setNoteSRC(2, 3, 3, QStringLiteral("x"));
+        b.setSheet(2);
+        SheetPanes frozen;
+        frozen.frozen = true;
+        frozen.x = 1;
+        frozen.y = 2;
+        frozen.topRow = 3;
+        frozen.leftCol = 2;
+        frozen.activePane = 0;
+        b.setPanes(frozen);
+        b.setEnableProtection(true);
+        b.setSheet(1);
+        b.setEnableProtection(true);
+        b.setSheet(3);
+        SheetPanes split;
+        split.x = 2400;
+        split.y = 1200;
+        split.topRow = 10;
+        split.leftCol = 4;
+        split.activePane = 2;
+        b.setPanes(split);
     });
 }
 
@@ -697,11 +816,11 @@ static QByteArray cellHead(int r, int c, int xf = 0)
     return w.data;
 }
 
-static QByteArray formulaRec(int r, int c, const QByteArray &code)
+static QByteArray formulaRec(int r, int c, const QByteArray &code, double stored = 0)
 {
     xls::ByteWriter w;
     w.bytes(cellHead(r, c));
-    w.f64(0);
+    w.f64(stored);
     w.u16(0);
     w.u32(0);
     w.u16(int(code.size()));
@@ -758,21 +877,26 @@ void TestSheetXls::otherWritersRecords()
 
 void TestSheetXls::unsupportedTokenBecomesError()
 {
-    // A function the library does not have (number 150 is a macro call) and an intersection.
+    // A function of macro sheets (number 150) and an operator missing its operand: the cells keep
+    // the values the file holds, without their formulas, and the notice says so cell by cell.
     const QByteArray sheet = formulaRec(0, 0,
                                         QByteArray::fromHex("41"
-                                                            "9600")) +
+                                                            "9600"),
+                                        42) +
                              formulaRec(1, 0,
                                         QByteArray::fromHex("1E0100"
-                                                            "1E0200"
-                                                            "0F")) +
+                                                            "03"),
+                                        7) +
                              formulaRec(2, 0, QByteArray::fromHex("1E0300"));
     Workbook b;
     QStringList warnings;
     XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(sheet)), &warnings);
     QCOMPARE(warnings.size(), 2);
-    QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
-    QCOMPARE(b.textRC(2, 1), QStringLiteral("#NAME?"));
+    QVERIFY2(warnings[0].contains(QLatin1String("A1: the formula could not be read")), qPrintable(warnings[0]));
+    QVERIFY2(warnings[1].contains(QLatin1String("keeps the value the file holds")), qPrintable(warnings[1]));
+    QCOMPARE(b.textRC(1, 1), QStringLiteral("42"));
+    QVERIFY(!b.isFormulaSRC(1, 1, 1));
+    QCOMPARE(b.textRC(2, 1), QStringLiteral("7"));
     QCOMPARE(b.formulaRC(3, 1), QStringLiteral("=3"));
 }
 
@@ -788,17 +912,16 @@ void TestSheetXls::functionsWeLackKeepStoredValue_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("numbered, any count") << QByteArray::fromHex("1E0100"
                                                                 "1E0200"
-                                                                "1E0300"
-                                                                "4203E400")
-                                         << false << 1.0 << "=SUMPRODUCT(1,2,3)"
+                                                                "42026701")
+                                         << false << 1.0 << "=HYPERLINK(1,2)"
                                          << "1"
-                                         << "(SUMPRODUCT)";
+                                         << "using HYPERLINK were kept";
     QTest::newRow("numbered, fixed count") << QByteArray::fromHex("1E0300"
                                                                   "13"
-                                                                  "415600")
-                                           << false << -1.0 << "=TYPE(-3)"
+                                                                  "416801")
+                                           << false << -1.0 << "=PHONETIC(-3)"
                                            << "-1"
-                                           << "(TYPE)";
+                                           << "using PHONETIC were kept";
     QTest::newRow("numbered, ours") << QByteArray::fromHex("1F9A9999999999B93F"
                                                            "1E0100"
                                                            "1E0300"
@@ -822,7 +945,7 @@ void TestSheetXls::functionsWeLackKeepStoredValue_data()
                                                             "4203FF00")
                                      << true << 46031.0 << "=EDATE(46000,1)"
                                      << "46031"
-                                     << "(EDATE)";
+                                     << "using EDATE were kept";
 }
 
 void TestSheetXls::functionsWeLackKeepStoredValue()
@@ -893,6 +1016,126 @@ void TestSheetXls::functionsWeLackKeepStoredValue()
     QCOMPARE(b.textRC(1, 1), warning.isEmpty() ? shown : QStringLiteral("#NAME?"));
 }
 
+// Functions of the format's table that the library may not compute yet are written under their
+// numbers and read back as themselves, keeping the value the file holds.
+void TestSheetXls::everyExcel97FunctionKept_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("number");
+    QTest::newRow("BINOMDIST") << "BINOMDIST(3,10,0.5,FALSE)" << 273;
+    QTest::newRow("CHIDIST") << "CHIDIST(2,3)" << 274;
+    QTest::newRow("POISSON") << "POISSON(2,3,TRUE)" << 300;
+    QTest::newRow("TDIST") << "TDIST(1,5,2)" << 301;
+    QTest::newRow("SUMX2MY2") << "SUMX2MY2(A1:A2,B1:B2)" << 304;
+    QTest::newRow("CORREL") << "CORREL(A1:A2,B1:B2)" << 307;
+    QTest::newRow("FORECAST") << "FORECAST(3,A1:A2,B1:B2)" << 309;
+    QTest::newRow("SLOPE") << "SLOPE(A1:A2,B1:B2)" << 315;
+    QTest::newRow("DEVSQ") << "DEVSQ(1,2,3)" << 318;
+    QTest::newRow("GEOMEAN") << "GEOMEAN(1,2,4)" << 319;
+    QTest::newRow("KURT") << "KURT(1,2,3,5)" << 322;
+    QTest::newRow("ZTEST") << "ZTEST(A1:A2,1)" << 324;
+    QTest::newRow("TRIMMEAN") << "TRIMMEAN(A1:B2,0.2)" << 331;
+    QTest::newRow("TINV") << "TINV(0.05,10)" << 332;
+    QTest::newRow("HYPERLINK") << "HYPERLINK(\"http://x\",\"x\")" << 359;
+    QTest::newRow("STDEVPA") << "STDEVPA(1,2)" << 364;
+    QTest::newRow("VARPA") << "VARPA(1,2)" << 365;
+    QTest::newRow("STDEVA") << "STDEVA(1,2)" << 366;
+    QTest::newRow("VARA") << "VARA(1,2)" << 367;
+    QTest::newRow("DATEDIF") << "DATEDIF(1,400,\"m\")" << 351;
+    QTest::newRow("USDOLLAR") << "USDOLLAR(1.5)" << 204;
+}
+
+void TestSheetXls::everyExcel97FunctionKept()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, number);
+    Workbook a;
+    a.setNumberRC(1, 1, 1);
+    a.setNumberRC(2, 1, 2);
+    a.setNumberRC(1, 2, 3);
+    a.setNumberRC(2, 2, 5);
+    a.setFormulaRC(3, 3, formula);
+    const QString typed = a.formulaRC(3, 3);
+    QCOMPARE(typed, QLatin1Char('=') + formula);
+    const QByteArray data = XlsFile::save(a);
+    // Under its number: a call with the number, fixed or counted.
+    const FormulaPtr f = parseFormula(formula, a.sheetNames());
+    QVERIFY(f);
+    QByteArray code;
+    XlsFormulaContext ctx;
+    ctx.sheetIndexOf = [](int) { return 0; };
+    ctx.nameIndexOf = [](const QString &) { return 0; };
+    QVERIFY(encodeXlsFormula(*f, ctx, false, &code));
+    QByteArray le(2, '\0');
+    qToLittleEndian(quint16(number), le.data());
+    QCOMPARE(code.right(2).toHex(), le.toHex());
+
+    Workbook b;
+    QStringList warnings;
+    XlsFile::load(b, data, &warnings);
+    QCOMPARE(b.formulaRC(3, 3), typed);
+    QCOMPARE(b.textRC(3, 3), a.textRC(3, 3));
+    QCOMPARE(XlsFile::save(b), data);
+}
+
+// What our reader refuses or drops, the writer refuses first, saying why, before anything is
+// written; the file already there stays as it was.
+void TestSheetXls::writerKeepsToReaderLimits_data()
+{
+    QTest::addColumn<BookBuilder>("build");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("names")
+        << BookBuilder([](Workbook &b) {
+               for (int i = 0; i < 5001; ++i)
+                   b.setDefinedName(QStringLiteral("name_%1").arg(i), QStringLiteral("$A$1"));
+           })
+        << QStringLiteral("The workbook has 5,001 names (defined names, names its formulas use and print areas); an "
+                          "Excel 97 workbook saved here holds at most 5,000");
+    QTest::newRow("names with a print area") << BookBuilder([](Workbook &b) {
+        for (int i = 0; i < 5000; ++i)
+            b.setDefinedName(QStringLiteral("name_%1").arg(i), QStringLiteral("$A$1"));
+        b.setPrintArea(QStringLiteral("A1:B2"));
+    }) << QStringLiteral("The workbook has 5,001 names");
+    QTest::newRow("drawing objects")
+        << BookBuilder([](Workbook &b) {
+               for (int i = 0; i < 20001; ++i)
+                   b.objCreate(ObjRectangle, 1, 1, 2, 2);
+           })
+        << QStringLiteral("Sheet \"Sheet1\" has 20,001 drawing objects; an Excel 97 workbook saved here holds at "
+                          "most 20,000 on a sheet");
+}
+
+void TestSheetXls::writerKeepsToReaderLimits()
+{
+    QFETCH(BookBuilder, build);
+    QFETCH(QString, message);
+    Workbook a;
+    build(a);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limits.xls"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("before") == 6);
+    old.close();
+    try {
+        a.write(path, FileExcel97);
+        QFAIL("written");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.number(), int(ErrFileWrite));
+        QVERIFY2(e.text().startsWith(message), qPrintable(e.text()));
+    }
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("before"));
+    // At the limit the file is written and read back whole.
+    Workbook limit;
+    if (QTest::currentDataTag() == QLatin1String("names")) {
+        for (int i = 0; i < 5000; ++i)
+            limit.setDefinedName(QStringLiteral("name_%1").arg(i), QStringLiteral("$A$1"));
+        Workbook back;
+        XlsFile::load(back, XlsFile::save(limit));
+        QCOMPARE(back.definedNames().size(), 5000);
+    }
+}
+
 // Gnumeric's files call the functions by its own numbers and names; we keep every formula.
 void TestSheetXls::gnumericFunctionsRead()
 {
@@ -931,7 +1174,7 @@ void TestSheetXls::gnumericFunctionsRead()
         QCOMPARE(b.textRC(i + 1, 1), shown[i]);
     }
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings[0].contains(QLatin1String("(EDATE)")), qPrintable(warnings[0]));
+    QVERIFY2(warnings[0].contains(QLatin1String("using EDATE were kept")), qPrintable(warnings[0]));
 }
 
 void TestSheetXls::cellBeyondLastRowRefused()
@@ -949,7 +1192,7 @@ void TestSheetXls::cellBeyondLastRowRefused()
         QFAIL("loaded");
     } catch (const SheetError &e) {
         QCOMPARE(e.number(), int(ErrFileFormat));
-        QVERIFY2(e.text().contains(QLatin1String("A16385")), qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("Sheet \"S\" has 16,385 rows; a worksheet here holds 16,384"));
     }
 }
 
@@ -1041,8 +1284,9 @@ void TestSheetXls::damaged()
     const QByteArray file = damage(sampleFile());
     try {
         XlsFile::load(b, file);
-        // A formula that cannot be read is an error value in its cell, not a failed load.
-        QCOMPARE(b.textRC(1, 1), QStringLiteral("#NAME?"));
+        // A formula that cannot be read leaves its cell the value the file holds, not a failed load.
+        QCOMPARE(b.textRC(1, 1), QStringLiteral("0"));
+        QVERIFY(!b.isFormulaSRC(1, 1, 1));
         return;
     } catch (const SheetError &e) {
         QCOMPARE(e.number(), int(ErrFileFormat));

@@ -1,5 +1,6 @@
 // The spreadsheet control on screen: typing, navigation, selection by keys and mouse, events,
 // protection refusals, the edit bar, display switches, and what each change of the book repaints.
+#include "platform/sheet/vtsfile.h"
 #include "platform/sheetview/objectlayer.h"
 #include "platform/sheetview/sheetcontrol.h"
 #include "platform/sheetview/sheetgrid.h"
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace sheet;
@@ -38,6 +40,7 @@ private slots:
     void sizingByHeadingEdges();
     void readOnlyKeepsObjectsAndSizes_data();
     void readOnlyKeepsObjectsAndSizes();
+    void commentsAndFileValuesShowAsTips();
 
 private:
     static void prepare(SheetControl &c)
@@ -674,6 +677,41 @@ void TestSheetControl::readOnlyKeepsObjectsAndSizes()
     for (const QList<QVariant> &e : std::as_const(error))
         QCOMPARE(e.at(0).toInt(), int(ErrLocked));
     QCOMPARE(shapes(), before);
+}
+
+// A comment shows as the cell's tip and a red mark in its corner; a value the file held for a
+// formula this program cannot compute says so in its tip.
+void TestSheetControl::commentsAndFileValuesShowAsTips()
+{
+    SheetControl c;
+    VtsFile::load(*c.book(), QByteArray(R"({"format": "Quorvin workbook", "version": 1, "sheets": [{"name": "Sheet1",
+        "cells": [[3, 3, "f", "ZADDIN(1)*2"]], "keptValues": [[3, 3, "n", 84]]}]})"));
+    c.book()->setNoteSRC(1, 2, 2, QStringLiteral("Rent rises in May"), QStringLiteral("Ann"));
+    prepare(c);
+    const SheetGeometry &g = c.grid()->geometry();
+    SheetGrid *grid = c.grid();
+    QCOMPARE(grid->tipAt(g.cellRect(2, 2).center()), QStringLiteral("Ann:\nRent rises in May"));
+    QCOMPARE(grid->tipAt(g.cellRect(3, 3).center()),
+             QStringLiteral("This value is the one the file holds. This program cannot compute ZADDIN, so it is not "
+                            "recalculated."));
+    QCOMPARE(grid->tipAt(g.cellRect(1, 1).center()), QString());
+    QCOMPARE(grid->tipAt(QPoint(2, 2)), QString()); // the headings' corner
+    QCOMPARE(c.book()->textRC(3, 3), QStringLiteral("84"));
+
+    const QPoint at = g.cellRect(2, 2).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->mapToGlobal(at));
+    QApplication::sendEvent(grid, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Ann:\nRent rises in May"));
+
+    // The mark: red at the commented cell's upper right corner, none at the others.
+    const QImage shot = grid->grab().toImage();
+    const auto reddish = [&shot](const QRect &cell) {
+        const QColor px = shot.pixelColor(cell.right() - 1, cell.top() + 1);
+        return px.red() > 150 && px.green() < 100 && px.blue() < 100;
+    };
+    QVERIFY(reddish(g.cellRect(2, 2)));
+    QVERIFY(!reddish(g.cellRect(3, 3)));
+    QVERIFY(!reddish(g.cellRect(1, 2)));
 }
 
 QTEST_MAIN(TestSheetControl)
