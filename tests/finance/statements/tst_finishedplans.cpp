@@ -349,10 +349,32 @@ void TstFinishedPlans::statementsAgree()
         for (const char *line : {"Net Worth", "Net Profit (before income taxes)"}) {
             const int r = rowLabelled(book, fs, 2, QLatin1String(line));
             QVERIFY(book.numberSRC(fs, r, 5) < 0);
-            QCOMPARE(book.textSRC(fs, r, 11), QStringLiteral("n/m"));
         }
+        QCOMPARE(book.textSRC(fs, rowLabelled(book, fs, 2, QStringLiteral("Net Worth")), 11), QStringLiteral("n/m"));
+        // The actual profit and loss statement is untouched: no share is made of its empty figures,
+        // even over a typed actual balance sheet.
+        QVERIFY(book.textSRC(fs, rowLabelled(book, fs, 2, QStringLiteral("Net Profit (before income taxes)")), 11)
+                    .isEmpty());
+        const int ab = sheetNamed(book, QStringLiteral("ActualBalance"));
+        QVERIFY(book.numberSRC(ab, rowLabelled(book, ab, 2, QStringLiteral("TOTAL ASSETS")), 5) > 0);
+        QVERIFY(book.textSRC(ra, rowLabelled(book, ra, 2, QStringLiteral("Return on Assets")), 7).isEmpty());
         // A margin over positive sales is still worked out, negative as it is.
         QVERIFY(book.numberSRC(ra, rowLabelled(book, ra, 2, QStringLiteral("Gross Profit Margin")), 5) < 0);
+    }
+
+    // Projected sales beside an untouched actual side: the difference is shown in dollars only,
+    // never as a share made of a missing actual figure.
+    if (source == oneProduct() || source == zeroSales()) {
+        for (const char *line : {"Sales Revenue", "Gross Profit", "Net Profit (before income taxes)", "Total Assets",
+                                 "Total Liabilities"}) {
+            const int r = rowLabelled(book, fs, 2, QLatin1String(line));
+            QVERIFY2(r > 0, line);
+            QCOMPARE(book.numberSRC(fs, r, 7), 0.0);
+            QVERIFY2(book.textSRC(fs, r, 11).isEmpty(),
+                     qPrintable(QLatin1String(line) + QLatin1String(": ") + book.textSRC(fs, r, 11)));
+        }
+        if (source == oneProduct())
+            QVERIFY(book.numberSRC(fs, rowLabelled(book, fs, 2, QStringLiteral("Sales Revenue")), 5) > 0);
     }
 
     // The ratio analysis names a historical year only for a business that has one.
