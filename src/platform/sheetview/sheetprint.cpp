@@ -256,10 +256,11 @@ void SheetPrinter::layoutSheet(int s)
     };
     const int wide = pagesAsked(sd.colBreaks, a.col1, a.col2, ps.fitPagesWide);
     const int tall = pagesAsked(sd.rowBreaks, a.row1, a.row2, ps.fitPagesTall);
-    const auto tooMany = [&] {
-        return (ps.fitPagesWide > 0 && int(cols.size()) > wide) || (ps.fitPagesTall > 0 && int(rows.size()) > tall);
+    // Named parameters rather than a capture: structured bindings are not captured by every compiler we build with.
+    const auto tooMany = [&](const auto &across, const auto &down) {
+        return (ps.fitPagesWide > 0 && int(across.size()) > wide) || (ps.fitPagesTall > 0 && int(down.size()) > tall);
     };
-    while (ps.fitToPage && tooMany() && scale > 0.1) {
+    while (ps.fitToPage && tooMany(cols, rows) && scale > 0.1) {
         scale = std::max(0.1, scale * 0.98);
         std::tie(cols, rows) = split();
     }
