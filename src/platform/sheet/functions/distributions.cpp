@@ -58,13 +58,6 @@ using Exponential = bm::exponential_distribution<double, Policy>;
 #define WHOLE(i, var)                                                                                                  \
     NUM(i, var);                                                                                                       \
     var = std::trunc(var);
-#define GATHER_ARG(i, var)                                                                                             \
-    std::vector<double> var;                                                                                           \
-    {                                                                                                                  \
-        Operand e_;                                                                                                    \
-        if (!gatherNumbers(ctx, a, i, i + 1, &var, &e_))                                                               \
-            return e_;                                                                                                 \
-    }
 
 const Operand kNum = err(ErrorCode::Num);
 

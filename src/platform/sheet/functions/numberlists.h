@@ -145,3 +145,13 @@ inline bool gatherPairs(EvalContext &ctx, const Operand &first, const Operand &s
 }
 
 } // namespace sheet::fn
+
+// The numbers of one argument (a range or an array argument such as LARGE's first), inside a
+// function taking (ctx, a); an argument that does not give numbers returns its error.
+#define GATHER_ARG(i, var)                                                                                             \
+    std::vector<double> var;                                                                                           \
+    {                                                                                                                  \
+        Operand e_;                                                                                                    \
+        if (!sheet::fn::gatherNumbers(ctx, a, i, i + 1, &var, &e_))                                                    \
+            return e_;                                                                                                 \
+    }

@@ -36,14 +36,6 @@ double devSq(const std::vector<double> &v)
         if (!gatherNumbers(ctx, a, &var, &e_, refText))                                                                \
             return e_;                                                                                                 \
     }
-// The numbers of one argument (a range or an array argument such as LARGE's first).
-#define GATHER_ARG(i, var)                                                                                             \
-    std::vector<double> var;                                                                                           \
-    {                                                                                                                  \
-        Operand e_;                                                                                                    \
-        if (!gatherNumbers(ctx, a, i, i + 1, &var, &e_))                                                               \
-            return e_;                                                                                                 \
-    }
 
 Operand average(EvalContext &ctx, std::vector<Operand> &a, RefText refText)
 {
