@@ -410,6 +410,26 @@ private:
         fail(QStringLiteral("bad value in array"));
     }
 
+    // The rest of a quoted name from *p, just past its opening quote, to just past its closing
+    // one; a doubled quote stands for one. False when the closing quote is missing.
+    bool quotedName(qsizetype *p, QString *name) const
+    {
+        for (;;) {
+            if (*p >= s.size())
+                return false;
+            const QChar c = s.at((*p)++);
+            if (c == QLatin1Char('\'')) {
+                if (*p < s.size() && s.at(*p) == QLatin1Char('\'')) {
+                    *name += c;
+                    ++*p;
+                    continue;
+                }
+                return true;
+            }
+            *name += c;
+        }
+    }
+
     // Two sheet names joined by ":" in front of "!" ("Sheet1:Sheet3!", "'Plan A:Plan C'!"): a
     // reference through every sheet from the first to the last. Both must be sheets of the book.
     bool sheetSpanPrefix(int *first, int *last)
@@ -421,20 +441,8 @@ private:
         if (peek() == QLatin1Char('\'')) {
             QString name;
             ++p;
-            for (;;) {
-                if (p >= s.size())
-                    return false;
-                const QChar c = s.at(p++);
-                if (c == QLatin1Char('\'')) {
-                    if (p < s.size() && s.at(p) == QLatin1Char('\'')) {
-                        name += c;
-                        ++p;
-                        continue;
-                    }
-                    break;
-                }
-                name += c;
-            }
+            if (!quotedName(&p, &name))
+                return false;
             if (p >= s.size() || s.at(p) != QLatin1Char('!'))
                 return false;
             const qsizetype colon = name.indexOf(QLatin1Char(':'));
@@ -476,20 +484,8 @@ private:
         if (peek() == QLatin1Char('\'')) {
             qsizetype p = pos + 1;
             QString name;
-            for (;;) {
-                if (p >= s.size())
-                    fail(QStringLiteral("closing quote of sheet name missing"));
-                const QChar c = s.at(p++);
-                if (c == QLatin1Char('\'')) {
-                    if (p < s.size() && s.at(p) == QLatin1Char('\'')) {
-                        name += c;
-                        ++p;
-                        continue;
-                    }
-                    break;
-                }
-                name += c;
-            }
+            if (!quotedName(&p, &name))
+                fail(QStringLiteral("closing quote of sheet name missing"));
             if (p >= s.size() || s.at(p) != QLatin1Char('!'))
                 fail(QStringLiteral("\"!\" missing after sheet name"));
             *id = names.idOf ? names.idOf(name) : 0;
