@@ -76,8 +76,8 @@ private slots:
         d.cmdPrint->click();
         QCOMPARE(m_printerDialogs, 1);
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
-        // The job sent, the dialog closes.
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        // The job sent, the dialog stays with the same choice.
+        QCOMPARE(d.result(), int(QDialog::Rejected));
         // One page of the sheet, three of the summary, one of the worksheet, one of the cover.
         QCOMPARE(outtest::pdfPages(m_pdf), 6);
         QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Cash Flow heading")));
@@ -441,7 +441,7 @@ private slots:
             [&] {
                 ScriptedPrompter prompts;
                 d.cmdPrint->click();
-                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+                return prompts.problems().isEmpty() && QFile::exists(m_pdf);
             },
             [&](const QString &where) {
                 if (outtest::readFile(m_pdf) != old) {

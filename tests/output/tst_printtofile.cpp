@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -69,7 +70,7 @@ private slots:
         choose(d, {"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"});
         d.cmdPrint->click();
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
-        QCOMPARE(d.result(), int(QDialog::Accepted)); // written, the dialog closes
+        QCOMPARE(d.result(), int(QDialog::Rejected)); // written, the dialog stays
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
@@ -108,8 +109,14 @@ private slots:
         QCOMPARE(QDir(m_dir).entryList(QDir::Files), before);
         using namespace core::userSettings;
         QCOMPARE(QDir::cleanPath(get(printFileSavePath, QString())), QDir::cleanPath(m_out));
+        // The dialog keeps the choice: the same sections, in the same order, go into the next file.
+        const QStringList chosen{"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"};
+        QCOMPARE(d.picker().lstPrint(), chosen);
+        QCOMPARE(d.lstPrint->count(), int(chosen.size()));
+        QVERIFY(d.chkPrintToFile->isChecked());
         d.cmdPrint->click();
         QCOMPARE(QDir::cleanPath(m_requests[1].directory), QDir::cleanPath(m_out));
+        QCOMPARE(d.picker().lstPrint(), chosen);
     }
 
     void sheetWithBreakGivesTwoTables_data()
@@ -351,7 +358,7 @@ private slots:
             [&] {
                 ScriptedPrompter prompts;
                 d.cmdPrint->click();
-                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+                return prompts.problems().isEmpty() && QFile::exists(doc);
             },
             [&](const QString &where) {
                 const QByteArray now = outtest::readFile(doc);
