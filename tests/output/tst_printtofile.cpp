@@ -200,6 +200,30 @@ private slots:
 
     // The example workbook, every sheet, as one document: a page a printed page (no blank page),
     // the figures as text, the chart-data notes left out, every chart drawn.
+    // The library's own cover sheet, tables and all, followed by the statements: the document
+    // grows table by table while its pages are counted, and comes out whole.
+    void libraryCoverBeforeStatements()
+    {
+        const QString cover = m_dir + QStringLiteral("COVER.RTF");
+        QFile::remove(cover);
+        QVERIFY(QFile::copy(QStringLiteral(QUORVIN_SOURCE_DIR "/data/DOC/COVER.RTF"), cover));
+        QFile::remove(m_dir + QStringLiteral("LINKED.VTS"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS"),
+                            m_dir + QStringLiteral("LINKED.VTS")));
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/covered.doc")));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet", "IncomeProjection", "Charts and Graphs"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        const QString text = outsideText(m_out + QStringLiteral("/covered.doc"));
+        QVERIFY2(text.indexOf(QLatin1String("Business Plan")) >= 0 &&
+                     text.indexOf(QLatin1String("Business Plan")) < text.indexOf(QLatin1String("Sales Revenue")),
+                 qPrintable(text.left(2000)));
+        QCOMPARE(count(readAll(m_out + QStringLiteral("/covered.doc")), "\\pict"), 6); // the six charts
+    }
+
     void exampleWorkbookAsOneDocument()
     {
         const QString example = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS");
