@@ -474,9 +474,10 @@ void SheetGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
+    // Each pane paints no more cells than the repaint asks for: a step of the active cell is two.
     for (const auto &[g, area] : paneViews())
         if (event->region().intersects(area))
-            paintPane(p, *g, area);
+            paintPane(p, *g, area & event->rect());
     p.save();
     p.setClipRect(cellArea());
     m_objects->paintRubberBand(p);
