@@ -302,6 +302,7 @@ void SheetGrid::scrollTo(int topRow, int leftCol)
     m_geo.setTopLeft(topRow, leftCol);
     layoutPanes();
     rememberScroll();
+    selectionMoved();
     if (m_editor)
         placeEditor();
     // A short move shifts the pixels already painted and paints only the strip it uncovers.
@@ -341,6 +342,7 @@ void SheetGrid::scrollUpperTo(int topRow)
     m_upperTop = topRow;
     layoutPanes();
     rememberScroll();
+    selectionMoved();
     if (m_editor)
         placeEditor();
     invalidate(QRect(0, m_corner.y(), width(), m_geo.origin().y() - m_corner.y()));
@@ -355,10 +357,18 @@ void SheetGrid::scrollLeftTo(int leftCol)
     m_leftLeft = leftCol;
     layoutPanes();
     rememberScroll();
+    selectionMoved();
     if (m_editor)
         placeEditor();
     invalidate(QRect(m_corner.x(), 0, m_geo.origin().x() - m_corner.x(), height()));
     m_control->refreshScrollBars();
+}
+
+// A scroll shows the selection where it now lies in the panes that moved, and leaves it where it
+// was in the others: the next change of the selection clears it from both.
+void SheetGrid::selectionMoved()
+{
+    m_selectionShown += selectionRegion();
 }
 
 int SheetGrid::firstToShow(const SheetGeometry &g, bool rows, int first, int i, int limit)
@@ -436,8 +446,17 @@ void SheetGrid::invalidateCells(const Range &area)
 
 void SheetGrid::invalidateSelection()
 {
-    // The selection as last painted and as it is now in each pane, with the headings beside and
-    // above the pane that show it.
+    // The selection as last painted and as it is now.
+    const QRegion now = selectionRegion();
+    const QRegion all = (m_selectionShown + now) & rect();
+    m_selectionShown = now;
+    for (const QRect &r : all)
+        invalidate(r);
+}
+
+// The selection in each pane, with the headings beside and above the pane that show it.
+QRegion SheetGrid::selectionRegion() const
+{
     QRegion now;
     const int edge = int(std::ceil(3 * std::max(1.0, m_geo.scale())));
     const std::vector<Range> sel = selectionOf(book());
@@ -454,10 +473,7 @@ void SheetGrid::invalidateSelection()
             now += QRect(rr.left(), 0, rr.width(), m_corner.y()) & colHeadings;
         }
     }
-    const QRegion all = (m_selectionShown + now) & rect();
-    m_selectionShown = now;
-    for (const QRect &r : all)
-        invalidate(r);
+    return now;
 }
 
 void SheetGrid::clearMarquee()

@@ -151,6 +151,8 @@ private:
     QFont headingFont() const;
     void invalidate(const QRect &rect);
     void rememberScroll();
+    QRegion selectionRegion() const;
+    void selectionMoved();
     int splitBarWidth() const;
     // The first row (column) that, on top (at the left) of the space up to limit, shows row
     // (column) i whole, from first on; g places rows and columns.

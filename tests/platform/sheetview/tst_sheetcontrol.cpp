@@ -50,6 +50,8 @@ private slots:
     void frozenFileScrolledPastTheFreeze();
     void panesRepaintWhatChanged_data();
     void panesRepaintWhatChanged();
+    void scrollingStepsLeaveNoOutline_data();
+    void scrollingStepsLeaveNoOutline();
 
 private:
     static void prepare(SheetControl &c)
@@ -1095,6 +1097,59 @@ void TestSheetControl::panesRepaintWhatChanged()
     QFETCH(QString, kept);
     for (const QChar pane : kept)
         QVERIFY2(!region.contains(inside[pane]), qPrintable(QStringLiteral("pane %1 repainted").arg(pane)));
+}
+
+void TestSheetControl::scrollingStepsLeaveNoOutline_data()
+{
+    QTest::addColumn<QString>("file"); // empty: an undivided window
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("key");
+    QTest::newRow("undivided, down") << ""
+                                     << "lower" << int(Qt::Key_Down);
+    QTest::newRow("undivided, right") << ""
+                                      << "lower" << int(Qt::Key_Right);
+    QTest::newRow("frozen, down in the lower pane") << "frozen-scrolled.xls"
+                                                    << "lower" << int(Qt::Key_Down);
+    QTest::newRow("split, down in the lower pane") << "split-scrolled.xls"
+                                                   << "lower" << int(Qt::Key_Down);
+    QTest::newRow("split, down in the upper pane") << "split-scrolled.xls"
+                                                   << "upper" << int(Qt::Key_Down);
+    QTest::newRow("split, right in the left pane") << "split-scrolled.xls"
+                                                   << "left" << int(Qt::Key_Right);
+}
+
+void TestSheetControl::scrollingStepsLeaveNoOutline()
+{
+    // Steps that scroll a pane each time; then a step across them clears the active cell's
+    // outline where the last scroll left it.
+    QFETCH(QString, file);
+    QFETCH(QString, pane);
+    QFETCH(int, key);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    if (!file.isEmpty())
+        b.read(paneFile(file.toLatin1().constData()));
+    SheetGrid *grid = c.grid();
+    const QPoint split = grid->paneSplit();
+    const QPoint corner = grid->cellRect(grid->upperTopRow(), grid->leftPaneCol()).topLeft();
+    const QPoint at = pane == QLatin1String("upper")  ? QPoint(split.x() + 20, corner.y() + 5)
+                      : pane == QLatin1String("left") ? QPoint(corner.x() + 5, split.y() + 20)
+                                                      : split + QPoint(20, 20);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, at);
+    const QString scroll = panesAt(grid);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(grid, Qt::Key(key));
+    QVERIFY(panesAt(grid) != scroll);
+    QCoreApplication::processEvents();
+    const QRect shown = grid->cellRect(b.row(), b.col());
+    grid->clearInvalidated();
+    QTest::keyClick(grid, key == Qt::Key_Down ? Qt::Key_Right : Qt::Key_Down);
+    const QRegion region = grid->invalidatedRegion();
+    // Its four edges.
+    for (const QPoint &p : {QPoint(shown.center().x(), shown.top()), QPoint(shown.center().x(), shown.bottom()),
+                            QPoint(shown.left(), shown.center().y()), QPoint(shown.right(), shown.center().y())})
+        QVERIFY2(region.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
 }
 
 QTEST_MAIN(TestSheetControl)
