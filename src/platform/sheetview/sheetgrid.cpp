@@ -493,7 +493,7 @@ void SheetGrid::paintEvent(QPaintEvent *event)
     // Each pane paints no more cells than the repaint asks for: a step of the active cell is two.
     for (const auto &[g, area] : paneViews())
         if (event->region().intersects(area))
-            paintPane(p, *g, area & event->rect());
+            paintPane(p, *g, area, event->rect());
     p.save();
     p.setClipRect(cellArea());
     m_objects->paintRubberBand(p);
@@ -510,7 +510,7 @@ void SheetGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area)
+void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area, const QRect &dirty)
 {
     const Workbook &b = book();
     const QRect clip = area & cellArea();
@@ -518,7 +518,8 @@ void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area
     if (clip.isEmpty() || visible.row1 > visible.row2)
         return;
     p.save();
-    p.setClipRect(clip);
+    // The cells are painted only as far as the clip lets them.
+    p.setClipRect(clip & dirty);
     // Beyond the last row and column of a sheet made smaller.
     const int right = g.colLeft(visible.col2 + 1), bottom = g.rowTop(visible.row2 + 1);
     const QColor beyond = HeadingColours(palette()).beyond;

@@ -170,7 +170,7 @@ private:
     bool inBandRows(int r) const { return r >= m_bandRows.first && r <= m_bandRows.second; }
     bool inBandCols(int c) const { return c >= m_bandCols.first && c <= m_bandCols.second; }
 
-    void paintPane(QPainter &p, const SheetGeometry &g, const QRect &area);
+    void paintPane(QPainter &p, const SheetGeometry &g, const QRect &area, const QRect &dirty);
     void paintHeadings(QPainter &p);
     void paintDividers(QPainter &p);
     void paintSelection(QPainter &p, const SheetGeometry &g);

@@ -52,6 +52,8 @@ private slots:
     void panesRepaintWhatChanged();
     void scrollingStepsLeaveNoOutline_data();
     void scrollingStepsLeaveNoOutline();
+    void partRepaintedAsTheWhole_data();
+    void partRepaintedAsTheWhole();
 
 private:
     static void prepare(SheetControl &c)
@@ -1150,6 +1152,68 @@ void TestSheetControl::scrollingStepsLeaveNoOutline()
     for (const QPoint &p : {QPoint(shown.center().x(), shown.top()), QPoint(shown.center().x(), shown.bottom()),
                             QPoint(shown.left(), shown.center().y()), QPoint(shown.right(), shown.center().y())})
         QVERIFY2(region.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+}
+
+void TestSheetControl::partRepaintedAsTheWhole_data()
+{
+    // Parts of the grid that a repaint may ask for alone, which must look as they do when the
+    // whole grid is painted.
+    QTest::addColumn<QString>("part");
+    QTest::newRow("cell a text runs into") << "D3";
+    QTest::newRow("middle of a merged range") << "F8";
+    QTest::newRow("frozen cell") << "A1";
+    QTest::newRow("frozen column beside the scrolled rows") << "A9";
+    QTest::newRow("below the last row") << "below";
+    QTest::newRow("row heading") << "heading";
+    QTest::newRow("selected cell") << "C10";
+}
+
+void TestSheetControl::partRepaintedAsTheWhole()
+{
+    QFETCH(QString, part);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setMaxRow(12);
+    b.setEntryRC(3, 2, QStringLiteral("A text long enough to run on over three cells"));
+    b.setEntryRC(7, 5, QStringLiteral("merged"));
+    b.setSelection(7, 5, 9, 7);
+    CellFormat merged = b.getCellFormat();
+    merged.mergeCells = true;
+    b.setCellFormat(merged);
+    b.setFontBold(true);
+    b.setEntryRC(1, 1, QStringLiteral("kept"));
+    b.setEntryRC(9, 1, QStringLiteral("side"));
+    SheetPanes panes;
+    panes.frozen = true;
+    panes.x = 1;
+    panes.y = 2;
+    panes.topRow = 3;
+    panes.leftCol = 2;
+    b.setPanes(panes);
+    b.setSelection(10, 3, 11, 4);
+    SheetGrid *grid = c.grid();
+    QRect rect;
+    if (part == QLatin1String("below")) {
+        rect = QRect(grid->cellRect(12, 3).bottomLeft() + QPoint(0, 5), QSize(40, 30));
+    } else if (part == QLatin1String("heading")) {
+        const QRect row = grid->cellRect(5, 2);
+        rect = QRect(0, row.top(), grid->paneSplit().x() / 2, row.height());
+    } else {
+        CellAddress a;
+        QVERIFY(parseCellAddress(part, &a));
+        rect = grid->cellRect(a.row, a.col).adjusted(-2, -2, 2, 2);
+    }
+    QImage whole(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    grid->render(&whole);
+    QImage piece(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::magenta);
+    grid->render(&piece, rect.topLeft(), QRegion(rect));
+    int differ = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            differ += whole.pixel(x, y) != piece.pixel(x, y);
+    QCOMPARE(differ, 0);
 }
 
 QTEST_MAIN(TestSheetControl)
