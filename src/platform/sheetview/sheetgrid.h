@@ -44,17 +44,16 @@ public:
     // own; the upper left pane follows both. Frozen panes keep theirs.
     bool upperScrolls() const { return !m_frozen && m_band.height() > 0; }
     bool leftScrolls() const { return !m_frozen && m_band.width() > 0; }
-    int upperTopRow() const { return m_bandRows.first; }
-    int leftPaneCol() const { return m_bandCols.first; }
+    // The first row of the upper panes and column of the left ones; where there are none, the
+    // lower right pane's.
+    int upperTopRow() const { return m_band.height() > 0 ? m_bandRows.first : m_geo.topRow(); }
+    int leftPaneCol() const { return m_band.width() > 0 ? m_bandCols.first : m_geo.leftCol(); }
     int upperVisibleRows() const;
     int leftVisibleCols() const;
     void scrollUpperTo(int topRow);
     void scrollLeftTo(int leftCol);
     // Where the upper and left panes end: the top-left corner of the lower right pane.
     QPoint paneSplit() const { return m_geo.origin(); }
-    // The pane that holds the active cell of a split window, and so scrolls with the keys:
-    // upper, left.
-    std::pair<bool, bool> activePane() const { return m_activePane; }
     // Where the cell lies in the window, in whichever pane shows it.
     QRect cellRect(int r, int c) const { return geometryOf(r, c).cellRect(r, c); }
     // The row and column under a point, in whichever pane it falls; 0 above or left of the cells.
@@ -139,6 +138,7 @@ private:
     };
     QHash<int, Scroll> m_scrollOfSheet; // by sheet id
     int m_upperTop = 1, m_leftLeft = 1; // first row of the upper panes, column of the left ones
+    // The pane of a split window that has the active cell, and so scrolls with the keys: upper, left.
     std::pair<bool, bool> m_activePane{false, false};
     int m_sizing = 0;      // the row or column whose edge is dragged
     int m_sizingEdge = -1; // where the dragged edge is now, in device pixels
