@@ -2,13 +2,15 @@
 // across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
 // changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts;
 // then the times of writing and reading a book of 100,000 cells as .xls. Loading also prints the
-// page faults it took and the peak resident size.
+// page faults it took and the peak resident size. With --recalc it stops after the full
+// recalculations.
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -18,6 +20,20 @@ static void report(const char *what, QElapsedTimer &t)
 {
     std::printf("%-44s %9.1f ms\n", what, t.nsecsElapsed() / 1e6);
     t.restart();
+}
+
+// Runs step nine times and prints its fastest run: on a shared machine the fastest run is the
+// figure that varies least between runs.
+template <typename Step> static void bestOf(const char *what, Step step)
+{
+    double best = 1e300;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-44s %9.1f ms\n", what, best);
 }
 
 // Page faults so far and the peak resident size: on a busy machine these vary less than times.
@@ -115,6 +131,11 @@ int main(int argc, char **argv)
     b.recalc();
     report("full recalc", t);
     const double total = b.numberSRC(sheets, rows, 14);
+    bestOf("full recalc, best of 9", [&b] { b.recalc(); });
+    t.restart();
+    // "--recalc" stops here: for profiling the evaluator alone.
+    if (app.arguments().contains(QStringLiteral("--recalc")))
+        return 0;
 
     b.setAutoRecalc(true);
     b.recalc();
