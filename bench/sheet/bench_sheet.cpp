@@ -2,8 +2,9 @@
 // across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
 // changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts;
 // then the times of writing and reading a book of 100,000 cells as .xls. Loading also prints the
-// page faults it took and the peak resident size. With --recalc it stops after the full
-// recalculations.
+// page faults it took and the peak resident size. A sheet of function calls shows their cost
+// apart. For profiling, --recalc stops after the first book's full recalculations and
+// --functions runs the sheet of function calls alone.
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ static void memoryFigures(long &faults, long &peakKb)
 template <typename FillRow> static void fillBook(Workbook &b, int sheets, int rows, FillRow fillRow)
 {
     b.setAutoRecalc(false);
-    b.insertSheets(2, sheets - 1);
+    if (sheets > 1)
+        b.insertSheets(2, sheets - 1);
     for (int s = 1; s <= sheets; ++s) {
         b.setSheet(s);
         for (int r = 1; r <= rows; ++r) {
@@ -78,6 +80,30 @@ static void saveAndLoad(Workbook &b, FileType type, const char *ext, QElapsedTim
                 peak0 / 1024.0);
     c.recalc();
     report("full recalc of the loaded book", t);
+}
+
+// A sheet of the formulas a plan's statements hold, where each cell calls functions: the cost of
+// a function call rather than of an operator.
+static void benchFunctions()
+{
+    const int rows = 5000;
+    Workbook b;
+    fillBook(b, 1, rows, [&b](int, int r) {
+        b.setNumberRC(r, 2, (r * 37) % 1000 + 0.25);
+        b.setFormulaRC(r, 3, QStringLiteral("IF(B%1>500,B%1*1.1,B%1/2)").arg(r));
+        b.setFormulaRC(r, 4, QStringLiteral("ROUND(C%1,2)").arg(r));
+        b.setFormulaRC(r, 5, QStringLiteral("MAX(B%1,C%1,D%1)-MIN(B%1,C%1)").arg(r));
+        b.setFormulaRC(r, 6, QStringLiteral("IF(AND(B%1>100,C%1<900),ABS(D%1-E%1),0)").arg(r));
+        b.setFormulaRC(r, 7,
+                       r > 12 ? QStringLiteral("SUM(D%1:D%2)/12").arg(r - 11).arg(r) : QStringLiteral("D%1").arg(r));
+        b.setFormulaRC(r, 8, QStringLiteral("VLOOKUP(MOD(B%1,50)+1,$B$1:$D$50,3,FALSE)").arg(r));
+        b.setFormulaRC(r, 9, QStringLiteral("IF(ISERROR(H%1),0,H%1)+COUNTIF($C$1:$C$20,\">300\")").arg(r));
+        b.setFormulaRC(r, 10, QStringLiteral("\"Row \"&TEXT(G%1,\"0.00\")").arg(r));
+    });
+    b.recalc();
+    std::printf("functions: 1 sheet x %d rows x 8 formulas calling functions\n", rows);
+    bestOf("full recalc, best of 9", [&b] { b.recalc(); });
+    std::printf("  check: %.10g\n", b.numberSRC(1, rows, 7));
 }
 
 // Writes and reads an Excel 97 workbook of 100,000 cells, half of them formulas.
@@ -109,6 +135,10 @@ static void benchXls()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--functions"))) {
+        benchFunctions();
+        return 0;
+    }
     const int sheets = 12, rows = 2000;
     QElapsedTimer t;
     t.start();
@@ -132,10 +162,10 @@ int main(int argc, char **argv)
     report("full recalc", t);
     const double total = b.numberSRC(sheets, rows, 14);
     bestOf("full recalc, best of 9", [&b] { b.recalc(); });
-    t.restart();
-    // "--recalc" stops here: for profiling the evaluator alone.
+    // "--recalc" stops after the full recalculations: for profiling the evaluator alone.
     if (app.arguments().contains(QStringLiteral("--recalc")))
         return 0;
+    t.restart();
 
     b.setAutoRecalc(true);
     b.recalc();
@@ -164,6 +194,7 @@ int main(int argc, char **argv)
     saveAndLoad(b, FileVts, "vts", t, c);
     std::printf("  check: %.6g\n", c.numberSRC(sheets, rows, 14));
 
+    benchFunctions();
     benchXls();
     return 0;
 }
