@@ -385,8 +385,13 @@ public:
     }
     ~OperandList()
     {
-        m_list.clear();
-        spares().push_back(std::move(m_list));
+        // Deep chains of cells computing one another, or a call of many arguments, leave nothing
+        // large behind.
+        std::vector<std::vector<Operand>> &spare = spares();
+        if (spare.size() < 64 && m_list.capacity() <= 64) {
+            m_list.clear();
+            spare.push_back(std::move(m_list));
+        }
     }
     OperandList(const OperandList &) = delete;
     OperandList &operator=(const OperandList &) = delete;
