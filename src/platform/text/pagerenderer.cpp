@@ -580,13 +580,22 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     from.setPosition(end, QTextCursor::KeepAnchor);
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
+    QTextCursor c(d.get());
+    if (d->characterCount() > end - start + 1 && d->begin().length() == 1 && d->blockCount() > 1) {
+        // A run that starts with a list item gets an empty paragraph before it from Qt, which
+        // would move the positions and leave a page with only that item's number: it goes.
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QTextBlockFormat own = d->begin().next().blockFormat();
+        c.removeSelectedText();
+        c.setBlockFormat(own);
+    }
     numberListsAs(d.get(), body, start);
-    // The first paragraph keeps its own format; at the run's top its page break would only leave
-    // an empty page before it.
+    // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
+    // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
     QTextBlockFormat format = first.blockFormat();
     format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor c(d.get());
+    format.setObjectIndex(c.blockFormat().objectIndex());
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
