@@ -98,12 +98,14 @@ QString markerText(const ListInfo &info, const Count &c, Qt::LayoutDirection dir
     return direction == Qt::RightToLeft ? info.suffix + number + info.prefix : info.prefix + number + info.suffix;
 }
 
-// The markers of one story's list items by paragraph, counted again after a change.
+// The markers of one story's list items by paragraph, counted again after a change: from the
+// story's start up to the paragraph asked for, and on from there when a later one is asked for.
 class ListCounter : public QObject {
 public:
     explicit ListCounter(QTextDocument *doc) : QObject(doc), m_doc(doc)
     {
         connect(doc, &QTextDocument::contentsChange, this, [this] { m_dirty = true; });
+        connect(doc, &QTextDocument::contentsChanged, this, [this] { m_dirty = true; });
     }
 
     const QTextDocument *document() const { return m_doc; }
@@ -117,13 +119,18 @@ public:
     QString text(const QTextBlock &block);
 
 private:
-    void recount();
+    void restart();
+    void count(const QTextBlock &block, int number);
 
     QTextDocument *m_doc;
     QPointer<const QTextDocument> m_story;
     int m_offset = 0;
     bool m_dirty = true;
-    std::vector<QString> m_texts; // by paragraph number
+    std::vector<QString> m_texts; // by paragraph number, those before m_number counted
+    QTextBlock m_next;            // the next paragraph to count
+    int m_number = 0;             // its number
+    QHash<const QTextList *, ListInfo> m_infos;
+    QHash<qint64, Count> m_counts;
 };
 
 ListCounter *counterOf(const QTextDocument *doc)
@@ -144,46 +151,53 @@ QString ListCounter::text(const QTextBlock &block)
         const QTextBlock there = m_story->findBlock(block.position() + m_offset);
         return there.isValid() && there.textList() ? counterOf(m_story)->text(there) : QString();
     }
-    if (m_dirty)
-        recount();
+    if (m_dirty || m_texts.size() != size_t(m_doc->blockCount()))
+        restart();
     const int n = block.blockNumber();
-    return n >= 0 && size_t(n) < m_texts.size() ? m_texts[size_t(n)] : QString();
+    if (n < 0 || size_t(n) >= m_texts.size())
+        return QString();
+    for (; m_next.isValid() && m_number <= n; m_next = m_next.next(), ++m_number)
+        count(m_next, m_number);
+    return m_texts[size_t(n)];
 }
 
-void ListCounter::recount()
+void ListCounter::restart()
 {
     m_dirty = false;
     m_texts.assign(size_t(m_doc->blockCount()), QString());
-    QHash<const QTextList *, ListInfo> infos;
-    QHash<qint64, Count> counts;
-    int n = 0;
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next(), ++n) {
-        const QTextList *list = b.textList();
-        if (!list)
-            continue;
-        auto found = infos.find(list);
-        if (found == infos.end())
-            found = infos.insert(list, infoOf(list));
-        const ListInfo &info = *found;
-        Count &c = counts[info.key];
-        const size_t level = size_t(info.level);
-        // The levels above that have had no item yet count from their starts, as if they had one.
-        for (size_t k = 0; k < level; ++k) {
-            if (!c.set[k]) {
-                c.value[k] = info.starts[k];
-                c.set[k] = true;
-            }
+    m_infos.clear();
+    m_counts.clear();
+    m_next = m_doc->begin();
+    m_number = 0;
+}
+
+void ListCounter::count(const QTextBlock &b, int number)
+{
+    const QTextList *list = b.textList();
+    if (!list)
+        return;
+    auto found = m_infos.find(list);
+    if (found == m_infos.end())
+        found = m_infos.insert(list, infoOf(list));
+    const ListInfo &info = *found;
+    Count &c = m_counts[info.key];
+    const size_t level = size_t(info.level);
+    // The levels above that have had no item yet count from their starts, as if they had one.
+    for (size_t k = 0; k < level; ++k) {
+        if (!c.set[k]) {
+            c.value[k] = info.starts[k];
+            c.set[k] = true;
         }
-        if (c.set[level])
-            c.value[level] = c.value[level] < INT_MAX ? c.value[level] + 1 : INT_MAX;
-        else
-            c.value[level] = info.starts[level];
-        c.set[level] = true;
-        for (size_t k = level + 1; k < size_t(kLevels); ++k)
-            c.set[k] = false;
-        if (size_t(n) < m_texts.size())
-            m_texts[size_t(n)] = markerText(info, c, b.textDirection());
     }
+    if (c.set[level])
+        c.value[level] = c.value[level] < INT_MAX ? c.value[level] + 1 : INT_MAX;
+    else
+        c.value[level] = info.starts[level];
+    c.set[level] = true;
+    for (size_t k = level + 1; k < size_t(kLevels); ++k)
+        c.set[k] = false;
+    if (size_t(number) < m_texts.size())
+        m_texts[size_t(number)] = markerText(info, c, b.textDirection());
 }
 
 } // namespace

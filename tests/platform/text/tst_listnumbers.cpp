@@ -206,6 +206,12 @@ void TestListNumbers::editsRenumber()
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("list-numbers.rtf"))).ok());
     QCOMPARE(listNumbers(doc), kFixtureNumbers); // counted once before the edit
     QVERIFY(applyEdit(doc, edit, target, typed));
+    // Asked for from the last paragraph up, the numbers are the same as counted from the top.
+    QStringList backwards;
+    for (QTextBlock b = doc.body()->lastBlock(); b.isValid(); b = b.previous())
+        if (!b.text().isEmpty())
+            backwards.prepend((b.textList() ? wp::listItemText(b) + QLatin1Char(' ') : QString()) + b.text());
+    QCOMPARE(backwards, numbers);
     QCOMPARE(listNumbers(doc), numbers);
     if (hasPdfTools())
         QCOMPARE(printed(doc), numbers);
