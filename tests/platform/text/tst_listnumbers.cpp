@@ -170,6 +170,8 @@ private slots:
     void listAcrossSectionsOfTheirOwnPages();
     void startsPrintedAsRead_data();
     void startsPrintedAsRead();
+    void listsMadeInTheEditorPrinted_data();
+    void listsMadeInTheEditorPrinted();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -305,6 +307,36 @@ void TestListNumbers::startsPrintedAsRead()
     QVERIFY(doc.loadRtf(rtf).ok());
     QCOMPARE(listNumbers(doc), numbers);
     QCOMPARE(printed(doc), numbers);
+}
+
+// A list made with Bullets and Numbering is printed with its numbers once each, the layout's own
+// left out; taken out of the list again, the paragraphs print none.
+void TestListNumbers::listsMadeInTheEditorPrinted_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("numbers") << int(QTextListFormat::ListDecimal) << QStringList{"1. Alpha", "2. Beta", "3. Gamma"};
+    QTest::newRow("letters") << int(QTextListFormat::ListUpperAlpha) << QStringList{"A. Alpha", "B. Beta", "C. Gamma"};
+    QTest::newRow("roman") << int(QTextListFormat::ListLowerRoman) << QStringList{"i. Alpha", "ii. Beta", "iii. Gamma"};
+}
+
+void TestListNumbers::listsMadeInTheEditorPrinted()
+{
+    QFETCH(int, style);
+    QFETCH(QStringList, numbers);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    doc.setPlainText(QStringLiteral("Alpha\nBeta\nGamma"));
+    QTextCursor all(doc.body());
+    all.select(QTextCursor::Document);
+    wp::applyListStyle(all, style);
+    QCOMPARE(listNumbers(doc), numbers);
+    QCOMPARE(printed(doc), numbers);
+    wp::applyListStyle(all, 0);
+    const QStringList plain = {"Alpha", "Beta", "Gamma"};
+    QCOMPARE(listNumbers(doc), plain);
+    QCOMPARE(printed(doc), plain);
 }
 
 QTEST_MAIN(TestListNumbers)
