@@ -359,9 +359,14 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
     const auto *f =
         std::find_if(std::begin(formats), std::end(formats), [&](const auto &e) { return e.style == style; });
     const bool numbered = f != std::end(formats);
-    const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
+    // A level without numbers or bullets (no items of ours) is written as one.
+    const QByteArray nfc = QByteArray::number(numbered ? f->nfc : style == 0 ? 255 : 23);
     lists += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
              "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
+    if (style == 0) {
+        lists += "{\\leveltext\\'00;}{\\levelnumbers;}}";
+        return;
+    }
     if (!numbered) {
         lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}";
         return;
