@@ -163,6 +163,7 @@ QList<EditCase> editCases()
 class TestListNumbers : public QObject {
     Q_OBJECT
 private slots:
+    void fixtureNumbersPrinted_data();
     void fixtureNumbersPrinted();
     void editsRenumber_data();
     void editsRenumber();
@@ -176,14 +177,28 @@ private slots:
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
 // start past one, levels that start anew under each parent and show the numbers above them.
+void TestListNumbers::fixtureNumbersPrinted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("levels showing the numbers above, starts past one") << "list-numbers.rtf" << kFixtureNumbers;
+    QTest::newRow("each level its own format and text")
+        << "lists.rtf"
+        << QStringList{"Outline",       "1. Market",    "a) Size",    "b) Growth",  "(i) Region one", "(ii) Region two",
+                       "A. Town alpha", "B. Town beta", "A) Street",  "2. Sales",   "a) Channels",    "(i) Online",
+                       "A. Shop",       "b) Prices",    "(i) Retail", "(ii) Trade", "3. Costs",       "After"};
+}
+
 void TestListNumbers::fixtureNumbersPrinted()
 {
+    QFETCH(QString, name);
+    QFETCH(QStringList, numbers);
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("list-numbers.rtf"))).ok());
-    QCOMPARE(listNumbers(doc), kFixtureNumbers);
-    QCOMPARE(printed(doc), kFixtureNumbers);
+    QVERIFY(doc.loadRtf(fixture(name)).ok());
+    QCOMPARE(listNumbers(doc), numbers);
+    QCOMPARE(printed(doc), numbers);
 }
 
 void TestListNumbers::editsRenumber_data()
