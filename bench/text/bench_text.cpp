@@ -177,6 +177,43 @@ int main(int argc, char **argv)
                     ms(t.nsecsElapsed()) / kKeys);
     }
 
+    // A keystroke in a long numbered list: the numbers are counted again for the whole story after
+    // each edit, beside the same paragraphs outside any list and a list of three levels.
+    for (const int kind : {0, 1, 2}) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                         "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+                         "{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00.\\'01.;}}"
+                         "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'02);}}\\listid1}}"
+                         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n";
+        for (int i = 0; i < 3000; ++i) {
+            const int level = kind == 2 ? i % 3 : 0;
+            rtf += kind == 0 ? QByteArray("\\pard\\li720 ")
+                             : "\\pard\\ls1\\ilvl" + QByteArray::number(level) + "\\li" +
+                                   QByteArray::number(720 + 360 * level) + " ";
+            rtf += "An item of the list, a few words long. \\par\n";
+        }
+        rtf += "}";
+        wp::TextDocument doc;
+        if (!doc.loadRtf(rtf).ok())
+            return 1;
+        wp::PageRenderer renderer(doc);
+        const int pages = renderer.pageCount();
+        QImage image(850, 1100, QImage::Format_RGB32);
+        QElapsedTimer t;
+        t.start();
+        constexpr int kKeys = 10;
+        for (int i = 0; i < kKeys; ++i) {
+            QTextCursor c(doc.body());
+            c.setPosition(20);
+            c.insertText(QStringLiteral("x"));
+            QPainter painter(&image);
+            renderer.renderPage(&painter, std::min(pages, 30), 0.05);
+        }
+        static const char *const kinds[] = {"no list", "one list", "three levels"};
+        std::printf("keystroke, %3d pages of 3000 paragraphs, %-12s: %8.1f ms\n", pages, kinds[kind],
+                    ms(t.nsecsElapsed()) / kKeys);
+    }
+
     // The reader alone, on the 77-page document: the best of a few loads.
     {
         const QByteArray rtf = generate(92);

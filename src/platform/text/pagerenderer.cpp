@@ -1,5 +1,6 @@
 #include "pagerenderer.h"
 
+#include "listnumbers.h"
 #include "pagefields.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
@@ -579,12 +580,22 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     from.setPosition(end, QTextCursor::KeepAnchor);
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
-    // The first paragraph keeps its own format; at the run's top its page break would only leave
-    // an empty page before it.
+    QTextCursor c(d.get());
+    if (d->characterCount() > end - start + 1 && d->begin().length() == 1 && d->blockCount() > 1) {
+        // A run that starts with a list item gets an empty paragraph before it from Qt, which
+        // would move the positions and leave a page with only that item's number: it goes.
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QTextBlockFormat own = d->begin().next().blockFormat();
+        c.removeSelectedText();
+        c.setBlockFormat(own);
+    }
+    numberListsAs(d.get(), body, start);
+    // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
+    // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
     QTextBlockFormat format = first.blockFormat();
     format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor c(d.get());
+    format.setObjectIndex(c.blockFormat().objectIndex());
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
@@ -1242,6 +1253,23 @@ void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &cl
     });
 }
 
+void PageRenderer::drawListNumbers(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    if (!hasDrawnListNumbers(doc))
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    forBlocksIn(doc, clip, [&](const QTextBlock &b) {
+        if (!b.textList() || !b.isVisible() || b.layout()->lineCount() == 0)
+            return;
+        // A paragraph's number goes with its first line, on the page that line is on.
+        const QPointF at = layout->blockBoundingRect(b).topLeft();
+        const QTextLine first = b.layout()->lineAt(0);
+        const qreal middle = at.y() + first.y() + first.height() / 2;
+        if (middle >= clip.top() && middle < clip.bottom())
+            drawListMarker(p, b, at);
+    });
+}
+
 void PageRenderer::drawDoubleLines(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     const auto isDouble = [](const QTextFormat &f) {
@@ -1783,6 +1811,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     for (QTextBlock b : hidden)
         b.setVisible(true);
     drawLeaders(p, doc, clip);
+    drawListNumbers(p, doc, ctx.clip);
     drawDoubleLines(p, doc, clip);
     drawFrames(p, doc, clip);
     drawGuides(p, doc, clip, o);

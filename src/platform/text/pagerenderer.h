@@ -121,6 +121,8 @@ private:
     void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // The second line of double underlines and double strikes, which the layout draws single.
     void drawDoubleLines(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
+    // The numbers of numbered list items whose first line is in the clip (listnumbers.h).
+    void drawListNumbers(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // Visits the paragraphs of a story that may have lines within `clip` (all, where it has no
     // index), those in tables too.
     void forBlocksIn(QTextDocument *doc, const QRectF &clip,

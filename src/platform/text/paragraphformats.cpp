@@ -1,5 +1,6 @@
 #include "paragraphformats.h"
 
+#include "listnumbers.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -245,10 +246,10 @@ void applyListStyle(const QTextCursor &cursor, int style)
         for (const QTextBlock &b : blocks) {
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < kListIndent) {
+            if (f.leftMargin() < kListIndent)
                 f.setLeftMargin(kListIndent);
-                bc.setBlockFormat(f);
-            }
+            markListItem(f, style);
+            bc.setBlockFormat(f);
             if (!list)
                 list = bc.createList(lf);
             else
@@ -259,6 +260,7 @@ void applyListStyle(const QTextCursor &cursor, int style)
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
             f.setIndent(0);
+            markListItem(f, 0);
             bc.setBlockFormat(f);
         }
     }

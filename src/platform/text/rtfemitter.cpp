@@ -1,5 +1,6 @@
 #include "rtfemitter.h"
 
+#include "listnumbers.h"
 #include "paragraphformats.h"
 #include "tableediting.h"
 #include "textformats.h"
@@ -168,6 +169,8 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             text += r.text;
         fitDecimalTabs(bf, text);
     }
+    if (p.ps.listStyle)
+        markListItem(bf, p.ps.listStyle);
     const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? p.mark : p.runs.front().cs);
     if (newBlock) {
         c.insertBlock(bf, first);
@@ -180,48 +183,33 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
     if (p.ps.listStyle) {
         const bool table = p.ps.ls > 0;
         const int key = p.ps.ls * kListLevels + p.ps.ilvl;
-        QString prefix = p.ps.listPrefix;
-        if (table) {
-            // An item starts its list's deeper levels anew: they count from their start under each item.
-            for (int deeper = p.ps.ilvl + 1; deeper < kListLevels; ++deeper) {
-                list.byOverride.remove(p.ps.ls * kListLevels + deeper);
-                list.numbers.remove(p.ps.ls * kListLevels + deeper);
-            }
-            // A number text with the numbers of the levels above ("1.2.") shows them as they are
-            // at this item, before its own number.
-            const qsizetype own = p.ps.listText.indexOf(QChar(char16_t(p.ps.ilvl)));
-            if (own > 0 && std::any_of(p.ps.listText.begin(), p.ps.listText.begin() + own,
-                                       [](QChar ch) { return ch.unicode() < kListLevels; })) {
-                prefix.clear();
-                for (qsizetype i = 0; i < own; ++i) {
-                    const int level = p.ps.listText.at(i).unicode();
-                    if (level >= kListLevels)
-                        prefix += p.ps.listText.at(i);
-                    else if (level < p.ps.ilvl)
-                        prefix += listNumberText(list.numbers.value(p.ps.ls * kListLevels + level, 1),
-                                                 p.ps.listLevelStyles.value(level, QTextListFormat::ListDecimal));
-                }
-            }
-        }
         QTextList *&run = table ? list.byOverride[key] : list.list;
-        if (!run || run->format().style() != p.ps.listStyle ||
-            (table && (run->format().numberPrefix() != prefix || run->format().numberSuffix() != p.ps.listSuffix))) {
+        if (!run || run->format().style() != p.ps.listStyle) {
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::Style(p.ps.listStyle));
             lf.setIndent(0);
+            if (table && p.ps.listLevelStyles.size() > 1) {
+                // Each level of a list-table list is a list of its own; they count together as
+                // one group (listnumbers.h), the group's levels described on each. A list of one
+                // level is a list alone.
+                auto group = m_listGroups.find(p.ps.ls);
+                if (group == m_listGroups.end())
+                    group = m_listGroups.insert(p.ps.ls, newListGroup());
+                lf.setProperty(ListGroupProperty, *group);
+                lf.setProperty(ListLevelProperty, p.ps.ilvl);
+                lf.setProperty(ListLevelStylesProperty, QVariant::fromValue(p.ps.listLevelStyles));
+                lf.setProperty(ListLevelStartsProperty, QVariant::fromValue(p.ps.listLevelStarts));
+                lf.setProperty(ListLevelTextsProperty, p.ps.listLevelTexts);
+            }
             if (table) {
-                lf.setNumberPrefix(prefix);
+                lf.setNumberPrefix(p.ps.listPrefix);
                 lf.setNumberSuffix(p.ps.listSuffix);
                 if (p.ps.listStart != 1)
                     lf.setProperty(ListStartProperty, p.ps.listStart);
             }
             run = c.createList(lf);
-            if (table)
-                list.numbers.insert(key, p.ps.listStart);
         } else {
             run->add(c.block());
-            if (table)
-                ++list.numbers[key];
         }
         if (p.ps.ls > 0)
             list.endRun();

@@ -31,8 +31,9 @@ private:
     TextDocument &m_doc;
     const Content &m_content;
     int m_nextTable;
-    int m_section = 0;   // the body's section being written: 0 the first
-    int m_cellWidth = 0; // the text width of the cell a nested table is written in; 0 outside
+    int m_section = 0;            // the body's section being written: 0 the first
+    int m_cellWidth = 0;          // the text width of the cell a nested table is written in; 0 outside
+    QHash<int, int> m_listGroups; // the group of each list-table list, by override number
 
     // The width the text of the section being written is set in: its page's, or a column's.
     int textWidth() const;
@@ -43,7 +44,6 @@ private:
     struct ListRun {
         QTextList *list = nullptr;
         QHash<int, QTextList *> byOverride;
-        QHash<int, int> numbers; // the number of the last item of each list-table list and level
         void endRun() { list = nullptr; }
     };
 

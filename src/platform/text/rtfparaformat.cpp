@@ -194,11 +194,17 @@ void Parser::resolveList(ParaState &ps) const
     ps.listPrefix = level.prefix;
     ps.listSuffix = level.suffix;
     ps.listStart = m_overrideStarts.value(ls).value(ilvl, level.start);
-    ps.listText = level.text;
     ps.listLevelStyles.clear();
-    for (int k = 0; k <= ilvl; ++k)
-        ps.listLevelStyles.append(listStyleOf(k < int(levels.size()) ? levels[size_t(k)].nfc : ListLevel().nfc));
-    ps.listStyle = ps.listLevelStyles.back();
+    ps.listLevelStarts.clear();
+    ps.listLevelTexts.clear();
+    const int count = std::max(int(levels.size()), ilvl + 1);
+    for (int k = 0; k < count; ++k) {
+        const ListLevel l = k < int(levels.size()) ? levels[size_t(k)] : ListLevel();
+        ps.listLevelStyles.append(listStyleOf(l.nfc));
+        ps.listLevelStarts.append(m_overrideStarts.value(ls).value(k, l.start));
+        ps.listLevelTexts.append(l.text);
+    }
+    ps.listStyle = ps.listLevelStyles.at(ilvl);
 }
 
 } // namespace wp::rtf

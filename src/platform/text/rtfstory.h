@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextOption>
 #include <vector>
@@ -53,8 +54,9 @@ struct ParaState {
     int ls = 0, ilvl = 0;           // a list of the list table, by its override number
     QString listPrefix, listSuffix; // the text before and after a list-table item's number
     int listStart = 1;              // the number of a list-table list's first item at the level
-    QString listText;               // the level's whole number text (ListLevel::text)
-    QList<int> listLevelStyles;     // the number style of each level up to the paragraph's
+    QList<int> listLevelStyles;     // the number style of each level of the list
+    QList<int> listLevelStarts;     // the first number of each level of the list
+    QStringList listLevelTexts;     // the whole number text of each level of the list (ListLevel::text)
     int section = 0;                // a section starts here: its number in Content::sections, from 1
     int shading = 0;                // the colour table index of the paragraph's background, 0 none
     bool rightToLeft = false;

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace wp {
 namespace {
@@ -41,7 +42,13 @@ private:
     const TextDocument &m_doc;
     QStringList m_fonts;
     QList<QColor> m_colors;
-    QList<const QTextList *> m_lists; // by list-table override number less one
+    // The lists of the list table, by override number less one: a list alone, or the levels of a
+    // group (listnumbers.h), each level as its first list met.
+    struct TableList {
+        int group = 0;
+        std::array<const QTextList *, 9> levels{};
+    };
+    QList<TableList> m_lists;
     QByteArray m_out;
     // Where the later sections start in the body: block number to section number, each until it
     // is written; and the block whose page break the section before it gives.
@@ -69,13 +76,20 @@ private:
 
     int listIndex(const QTextList *list)
     {
-        qsizetype i = m_lists.indexOf(list);
-        if (i < 0) {
-            m_lists.append(list);
-            i = m_lists.size() - 1;
-        }
-        return int(i) + 1;
+        const QTextListFormat f = list->format();
+        const int group = f.intProperty(ListGroupProperty);
+        const auto found = std::find_if(m_lists.begin(), m_lists.end(), [&](const TableList &t) {
+            return group > 0 ? t.group == group : t.group == 0 && t.levels[0] == list;
+        });
+        TableList &entry = found != m_lists.end() ? *found : m_lists.emplace_back();
+        entry.group = std::max(group, 0);
+        const size_t level = group > 0 ? size_t(std::clamp(f.intProperty(ListLevelProperty), 0, 8)) : 0;
+        if (!entry.levels[level])
+            entry.levels[level] = list;
+        return int(&entry - m_lists.data()) + 1;
     }
+    // One level of the list table: its number format, first number and number text.
+    void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own);
     QByteArray listTable();
 
     void word(const char *w, int n)
@@ -318,7 +332,8 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         // do; the list text is what readers without lists show. The old paragraph numbering is not
         // written: with it, other word processors join lists of one style into one.
         word("ls", listIndex(list));
-        word("ilvl", 0);
+        const int group = list->format().intProperty(ListGroupProperty);
+        word("ilvl", group > 0 ? std::clamp(list->format().intProperty(ListLevelProperty), 0, 8) : 0);
         const QTextListFormat lf = list->format();
         const bool bullet = lf.style() == QTextListFormat::ListDisc || lf.style() == QTextListFormat::ListCircle ||
                             lf.style() == QTextListFormat::ListSquare;
@@ -331,10 +346,8 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
-QByteArray Writer::listTable()
+void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own)
 {
-    if (m_lists.isEmpty())
-        return QByteArray();
     static const struct {
         QTextListFormat::Style style;
         int nfc;
@@ -343,39 +356,94 @@ QByteArray Writer::listTable()
                    {QTextListFormat::ListLowerRoman, 2},
                    {QTextListFormat::ListUpperAlpha, 3},
                    {QTextListFormat::ListLowerAlpha, 4}};
+    const auto *f =
+        std::find_if(std::begin(formats), std::end(formats), [&](const auto &e) { return e.style == style; });
+    const bool numbered = f != std::end(formats);
+    // A level without numbers or bullets (no items of ours) is written as one.
+    const QByteArray nfc = QByteArray::number(numbered ? f->nfc : style == 0 ? 255 : 23);
+    lists += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
+             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
+    if (style == 0) {
+        lists += "{\\leveltext\\'00;}{\\levelnumbers;}}";
+        return;
+    }
+    if (!numbered) {
+        lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}";
+        return;
+    }
+    // The number text: the first byte counts what follows, \'0n stands for level n's number and
+    // \levelnumbers says where the numbers are.
+    const auto hex = [](qsizetype n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
+    const QString kept = numberText.left(120);
+    QString shown = kept.contains(QChar(char16_t(own))) ? kept : QString(QChar(char16_t(own))) + QLatin1Char('.');
+    const QByteArray out = m_out;
+    m_out.clear();
+    QByteArray numbers;
+    QString literal;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const int k = shown.at(i).unicode();
+        if (k < 9) {
+            text(literal);
+            literal.clear();
+            m_out += "\\'" + hex(k);
+            numbers += "\\'" + hex(i + 1);
+        } else {
+            literal += shown.at(i);
+        }
+    }
+    text(literal);
+    lists += "{\\leveltext\\'" + hex(shown.size()) + m_out + ";}{\\levelnumbers" + numbers + ";}}";
+    m_out = out;
+}
+
+QByteArray Writer::listTable()
+{
+    if (m_lists.isEmpty())
+        return QByteArray();
     QByteArray lists = "{\\*\\listtable";
     QByteArray overrides = "{\\*\\listoverridetable";
     for (qsizetype i = 0; i < m_lists.size(); ++i) {
         const QByteArray id = QByteArray::number(i + 1);
-        const QTextListFormat::Style style = m_lists[i]->format().style();
-        const auto *f =
-            std::find_if(std::begin(formats), std::end(formats), [&](const auto &e) { return e.style == style; });
-        const bool numbered = f != std::end(formats);
-        const QByteArray nfc = QByteArray::number(numbered ? f->nfc : 23);
-        const QTextListFormat format = m_lists[i]->format();
-        const int start = format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
-        lists += "\n{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
-                 "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
-        if (numbered) {
-            // The number's own text round it: "a)", "(i)", "A."; the first byte counts what follows,
-            // \'00 stands for the number and \levelnumbers says where it is.
-            const QTextListFormat lf = m_lists[i]->format();
+        const TableList &entry = m_lists[i];
+        lists += "\n{\\list\\listtemplateid" + id;
+        if (entry.group == 0) {
+            // A list alone: its own number with the text round it ("a)", "(i)", "A.").
+            const QTextListFormat lf = entry.levels[0]->format();
             const QString prefix = lf.numberPrefix().left(60);
             const QString suffix =
                 lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
-            const QByteArray kept = m_out;
-            m_out.clear();
-            text(prefix);
-            m_out += "\\'00";
-            text(suffix);
-            const auto hex = [](qsizetype n) { return QByteArray::number(n, 16).rightJustified(2, '0'); };
-            lists += "{\\leveltext\\'" + hex(prefix.size() + 1 + suffix.size()) + m_out + ";}{\\levelnumbers\\'" +
-                     hex(prefix.size() + 1) + ";}";
-            m_out = kept;
+            const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
+            lists += "\\listsimple";
+            listLevel(lists, lf.style(), start, prefix + QChar(char16_t(0)) + suffix, 0);
         } else {
-            lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+            // A group's nine levels, each as its list describes it, else as the group's other
+            // lists describe the levels.
+            const QTextList *any = *std::find_if(entry.levels.begin(), entry.levels.end(),
+                                                 [](const QTextList *l) { return l != nullptr; });
+            const QTextListFormat described = any->format();
+            const QList<int> styles = described.property(ListLevelStylesProperty).value<QList<int>>();
+            const QList<int> starts = described.property(ListLevelStartsProperty).value<QList<int>>();
+            const QStringList texts = described.property(ListLevelTextsProperty).toStringList();
+            for (int k = 0; k < 9; ++k) {
+                int style = styles.value(k, QTextListFormat::ListDecimal);
+                int start = starts.value(k, 1);
+                QString text = texts.value(k);
+                if (const QTextList *own = entry.levels[size_t(k)]) {
+                    const QTextListFormat lf = own->format();
+                    style = lf.style();
+                    start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
+                    text = lf.property(ListLevelTextsProperty).toStringList().value(k);
+                    if (!text.contains(QChar(char16_t(k))))
+                        text = lf.numberPrefix().left(60) + QChar(char16_t(k)) +
+                               (lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60)
+                                                                              : QStringLiteral("."));
+                } else if (!text.contains(QChar(char16_t(k)))) {
+                    text = QString(QChar(char16_t(k))) + QLatin1Char('.');
+                }
+                listLevel(lists, style, start, text, k);
+            }
         }
-        lists += "}{\\listname ;}\\listid" + id + "}";
+        lists += "{\\listname ;}\\listid" + id + "}";
         overrides += "\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }
     return lists + "}\n" + overrides + "}\n";

@@ -241,28 +241,4 @@ QString listNumberText(int number, int style)
     }
 }
 
-QString listItemText(const QTextBlock &block)
-{
-    const QTextList *list = block.textList();
-    if (!list)
-        return QString();
-    const QTextListFormat format = list->format();
-    switch (format.style()) {
-    case QTextListFormat::ListDecimal:
-    case QTextListFormat::ListLowerAlpha:
-    case QTextListFormat::ListUpperAlpha:
-    case QTextListFormat::ListLowerRoman:
-    case QTextListFormat::ListUpperRoman:
-        break;
-    default:
-        return QString(QChar(0x2022));
-    }
-    const int start = format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1;
-    const QString number = listNumberText(list->itemNumber(block) + start, format.style());
-    const QString suffix =
-        format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-    return block.textDirection() == Qt::RightToLeft ? suffix + number + format.numberPrefix()
-                                                    : format.numberPrefix() + number + suffix;
-}
-
 } // namespace wp

@@ -24,13 +24,21 @@ enum TextFormatProperty {
     KeepWithNextProperty, // bool, on a paragraph: kept on one page with the next
     KeepTogetherProperty, // bool, on a paragraph: its lines kept on one page
     ListStartProperty,    // int, on a list: the number of its first item, where it is not one
+    // The levels of one list of a word processor's list table are Qt lists of their own; they
+    // share a group and count together (listnumbers.h).
+    ListGroupProperty,       // int, on a list: the group its levels share; none for a list alone
+    ListLevelProperty,       // int, on a list of a group: its level, 0 to 8
+    ListLevelStylesProperty, // QList<int>, on a list of a group: each level's QTextListFormat::Style
+    ListLevelStartsProperty, // QList<int>, on a list of a group: each level's first number
+    ListLevelTextsProperty,  // QStringList, on a list of a group: each level's number text, in which
+                             // characters 0 to 8 stand for the levels' numbers
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;
 // letters past z double (aa), Roman numerals past 3999 are decimal.
 QString listNumberText(int number, int style);
-// A list item's marker as its list numbers it: from the list's start, with the list's text round
-// the number; a bullet for lists without numbers, empty outside lists.
+// A list item's marker as its list numbers it (listnumbers.h): from the list's start, with the
+// list's text round the number; a bullet for lists without numbers, empty outside lists.
 QString listItemText(const QTextBlock &block);
 
 // Hidden text is one object character that takes no room and draws nothing; its text is its

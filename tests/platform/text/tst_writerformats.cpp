@@ -222,7 +222,7 @@ void TestWriterFormats::listNumbersPerLevel()
     QCOMPARE(listNumbers(doc), kWriterListNumbers);
     // Saved: the same numbers when read again, each level's text kept in the list table.
     const QByteArray saved = doc.toRtf();
-    QVERIFY2(saved.contains("{\\leveltext\\'03(\\'00);}") && saved.contains("{\\leveltext\\'02\\'00);}"),
+    QVERIFY2(saved.contains("{\\leveltext\\'03(\\'02);}") && saved.contains("{\\leveltext\\'02\\'01);}"),
              saved.constData());
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
@@ -264,12 +264,12 @@ void TestWriterFormats::levelTexts()
     QVERIFY(doc.loadRtf(rtf).ok());
     const QTextBlock item = doc.body()->findBlockByNumber(level > 0 ? 1 : 0);
     QVERIFY(item.textList());
-    QCOMPARE(item.textList()->itemText(item), marker);
+    QCOMPARE(wp::listItemText(item), marker);
     wp::TextDocument again;
     QVERIFY(again.loadRtf(doc.toRtf()).ok());
     const QTextBlock read = again.body()->findBlockByNumber(level > 0 ? 1 : 0);
     QVERIFY(read.textList());
-    QCOMPARE(read.textList()->itemText(read), marker);
+    QCOMPARE(wp::listItemText(read), marker);
 }
 
 // The other word processor shows our saved file with the same numbers (when it is installed).
@@ -818,7 +818,7 @@ void TestWriterFormats::listStartsAndLevelTexts()
     QCOMPARE(listNumbers(doc), kWriterStartNumbers);
     const QByteArray saved = doc.toRtf();
     QVERIFY2(saved.contains("\\levelstartat3{") && saved.contains("\\levelstartat4{") &&
-                 saved.contains("{\\leveltext\\'061.1.\\'00.;}"),
+                 saved.contains("{\\leveltext\\'06\\'00.\\'01.\\'02.;}{\\levelnumbers\\'01\\'03\\'05;}"),
              saved.constData());
     QVERIFY(saved.contains("{\\pntext 3)\\tab}") && saved.contains("{\\pntext e.\\tab}"));
     wp::TextDocument again;

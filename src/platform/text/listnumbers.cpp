@@ -1,0 +1,307 @@
+#include "listnumbers.h"
+
+#include "textformats.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <vector>
+
+namespace wp {
+
+namespace {
+
+constexpr int kLevels = 9;
+constexpr char kCounterKey[] = "wpListCounter";
+
+// What a list's format says about its numbers, read once a count.
+struct ListInfo {
+    qint64 key = 0; // the group, or the list alone (negative)
+    int level = 0;
+    int style = 0;
+    bool numbered = false;
+    std::array<int, kLevels> styles{}, starts{};
+    std::array<QString, kLevels> texts;
+    QString prefix, suffix;
+};
+
+ListInfo infoOf(const QTextList *list)
+{
+    const QTextListFormat f = list->format();
+    ListInfo info;
+    info.style = f.style();
+    info.numbered = isNumberedListStyle(info.style);
+    info.prefix = f.numberPrefix();
+    info.suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    const int group = f.intProperty(ListGroupProperty);
+    const int start = f.hasProperty(ListStartProperty) ? f.intProperty(ListStartProperty) : 1;
+    info.styles.fill(QTextListFormat::ListDecimal);
+    info.starts.fill(1);
+    if (group <= 0) {
+        info.key = -1 - list->objectIndex();
+        info.starts[0] = start;
+        info.styles[0] = info.style;
+        return info;
+    }
+    info.key = group;
+    info.level = std::clamp(f.intProperty(ListLevelProperty), 0, kLevels - 1);
+    const QList<int> styles = f.property(ListLevelStylesProperty).value<QList<int>>();
+    const QList<int> starts = f.property(ListLevelStartsProperty).value<QList<int>>();
+    const QStringList texts = f.property(ListLevelTextsProperty).toStringList();
+    for (int k = 0; k < kLevels; ++k) {
+        info.styles[size_t(k)] = styles.value(k, QTextListFormat::ListDecimal);
+        info.starts[size_t(k)] = starts.value(k, 1);
+        info.texts[size_t(k)] = texts.value(k);
+    }
+    info.styles[size_t(info.level)] = info.style;
+    info.starts[size_t(info.level)] = start;
+    return info;
+}
+
+// The numbers of the levels of one group (or of one list alone) so far.
+struct Count {
+    std::array<int, kLevels> value{};
+    std::array<bool, kLevels> set{};
+};
+
+QString markerText(const ListInfo &info, const Count &c, Qt::LayoutDirection direction)
+{
+    if (!info.numbered)
+        return QString(QChar(0x2022));
+    const QString &text = info.texts[size_t(info.level)];
+    if (text.contains(QChar(char16_t(info.level)))) {
+        QString out;
+        for (QChar ch : text) {
+            const int k = ch.unicode();
+            if (k >= kLevels) {
+                out += ch;
+            } else if (k <= info.level) {
+                const int style = isNumberedListStyle(info.styles[size_t(k)]) ? info.styles[size_t(k)]
+                                                                              : int(QTextListFormat::ListDecimal);
+                out += listNumberText(c.value[size_t(k)], style);
+            }
+            // A deeper level's number has no value at this item: it shows nothing.
+        }
+        return out;
+    }
+    const QString number = listNumberText(c.value[size_t(info.level)], info.style);
+    return direction == Qt::RightToLeft ? info.suffix + number + info.prefix : info.prefix + number + info.suffix;
+}
+
+// The markers of one story's list items by paragraph, counted again after a change: from the
+// story's start up to the paragraph asked for, and on from there when a later one is asked for.
+class ListCounter : public QObject {
+public:
+    explicit ListCounter(QTextDocument *doc) : QObject(doc), m_doc(doc)
+    {
+        connect(doc, &QTextDocument::contentsChange, this, [this] { m_dirty = true; });
+        connect(doc, &QTextDocument::contentsChanged, this, [this] { m_dirty = true; });
+    }
+
+    const QTextDocument *document() const { return m_doc; }
+
+    void follow(const QTextDocument *story, int offset)
+    {
+        m_story = story;
+        m_offset = offset;
+    }
+
+    QString text(const QTextBlock &block);
+
+private:
+    void restart();
+    void count(const QTextBlock &block, int number);
+
+    QTextDocument *m_doc;
+    QPointer<const QTextDocument> m_story;
+    int m_offset = 0;
+    bool m_dirty = true;
+    std::vector<QString> m_texts; // by paragraph number, those before m_number counted
+    QTextBlock m_next;            // the next paragraph to count
+    int m_number = 0;             // its number
+    QHash<const QTextList *, ListInfo> m_infos;
+    QHash<qint64, Count> m_counts;
+};
+
+ListCounter *counterOf(const QTextDocument *doc)
+{
+    // A clone takes the document's dynamic properties with it: the counter must be its own.
+    auto *counter = dynamic_cast<ListCounter *>(doc->property(kCounterKey).value<QObject *>());
+    if (counter && counter->document() == doc)
+        return counter;
+    auto *d = const_cast<QTextDocument *>(doc);
+    counter = new ListCounter(d);
+    d->setProperty(kCounterKey, QVariant::fromValue<QObject *>(counter));
+    return counter;
+}
+
+QString ListCounter::text(const QTextBlock &block)
+{
+    if (m_story) {
+        const QTextBlock there = m_story->findBlock(block.position() + m_offset);
+        return there.isValid() && there.textList() ? counterOf(m_story)->text(there) : QString();
+    }
+    if (m_dirty || m_texts.size() != size_t(m_doc->blockCount()))
+        restart();
+    const int n = block.blockNumber();
+    if (n < 0 || size_t(n) >= m_texts.size())
+        return QString();
+    for (; m_next.isValid() && m_number <= n; m_next = m_next.next(), ++m_number)
+        count(m_next, m_number);
+    return m_texts[size_t(n)];
+}
+
+void ListCounter::restart()
+{
+    m_dirty = false;
+    m_texts.assign(size_t(m_doc->blockCount()), QString());
+    m_infos.clear();
+    m_counts.clear();
+    m_next = m_doc->begin();
+    m_number = 0;
+}
+
+void ListCounter::count(const QTextBlock &b, int number)
+{
+    const QTextList *list = b.textList();
+    if (!list)
+        return;
+    auto found = m_infos.find(list);
+    if (found == m_infos.end())
+        found = m_infos.insert(list, infoOf(list));
+    const ListInfo &info = *found;
+    Count &c = m_counts[info.key];
+    const size_t level = size_t(info.level);
+    // The levels above that have had no item yet count from their starts, as if they had one.
+    for (size_t k = 0; k < level; ++k) {
+        if (!c.set[k]) {
+            c.value[k] = info.starts[k];
+            c.set[k] = true;
+        }
+    }
+    if (c.set[level])
+        c.value[level] = c.value[level] < INT_MAX ? c.value[level] + 1 : INT_MAX;
+    else
+        c.value[level] = info.starts[level];
+    c.set[level] = true;
+    for (size_t k = level + 1; k < size_t(kLevels); ++k)
+        c.set[k] = false;
+    if (size_t(number) < m_texts.size())
+        m_texts[size_t(number)] = markerText(info, c, b.textDirection());
+}
+
+} // namespace
+
+bool isNumberedListStyle(int style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int newListGroup()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
+
+void markListItem(QTextBlockFormat &format, int style)
+{
+    // Qt's layout takes a paragraph's own list style before its list's, and draws nothing for none.
+    if (isNumberedListStyle(style))
+        format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+    else
+        format.clearProperty(QTextFormat::ListStyle);
+}
+
+static bool drawnByUs(const QTextBlock &block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    const QTextList *list = block.textList();
+    return list && f.hasProperty(QTextFormat::ListStyle) &&
+           f.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined &&
+           isNumberedListStyle(list->format().style());
+}
+
+bool hasDrawnListNumbers(const QTextDocument *doc)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && f.hasProperty(QTextFormat::ListStyle) &&
+               f.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
+    });
+}
+
+QString listItemText(const QTextBlock &block)
+{
+    if (!block.isValid() || !block.textList())
+        return QString();
+    return counterOf(block.document())->text(block);
+}
+
+void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset)
+{
+    if (!drawnByUs(block))
+        return;
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QString text = listItemText(block);
+    if (text.isEmpty())
+        return;
+    // As Qt's layout places its own numbers: the first character's font, the number ending a
+    // space before the line's text.
+    const QTextCharFormat cf = QTextCursor(block).charFormat();
+    QPaintDevice *device = block.document()->documentLayout()->paintDevice();
+    const QFont font = device ? QFont(cf.font(), device) : cf.font();
+    const QFontMetrics metrics(font);
+    const QTextLine first = layout->lineAt(0);
+    const Qt::LayoutDirection direction = block.textDirection();
+    QPointF pos = offset.toPoint();
+    const QRectF line = first.naturalTextRect();
+    pos += line.topLeft().toPoint();
+    if (direction == Qt::RightToLeft)
+        pos.rx() += line.width();
+    const int width = metrics.horizontalAdvance(text);
+    const int space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
+
+    QTextLayout number(text, font, device);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    number.setTextOption(option);
+    number.beginLayout();
+    QTextLine l = number.createLine();
+    if (l.isValid())
+        l.setLeadingIncluded(true);
+    number.endLayout();
+    painter->save();
+    const QBrush fg = cf.foreground();
+    painter->setPen(QPen(fg.style() != Qt::NoBrush ? fg : QBrush(Qt::black), 0));
+    number.draw(painter, QPointF(left, pos.y()));
+    painter->restore();
+}
+
+void numberListsAs(QTextDocument *copy, const QTextDocument *story, int offset)
+{
+    counterOf(copy)->follow(story, offset);
+}
+
+} // namespace wp

@@ -1,0 +1,46 @@
+#pragma once
+// List numbers as other word processors count them. Qt numbers each QTextList on its own from one;
+// a list of a word processor's list table has up to nine levels that count together: a level
+// starts anew under each new item of a level above it, a level shown before any item above it
+// counts those levels from their starts, and a level's number text may show the numbers of the
+// levels above ("1.2."). Each level is a QTextList of its own whose format names its group and
+// level (textformats.h); a list outside any group counts alone. The numbers are counted again,
+// for the whole story, the first time they are asked for after a change.
+//
+// Qt's layout draws a list item's number from one; the paragraphs of numbered lists are marked so
+// that it draws none, and the page renderer draws ours in its place.
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+class QTextBlock;
+class QTextBlockFormat;
+class QTextDocument;
+
+namespace wp {
+
+// Whether a QTextListFormat::Style shows numbers (digits, letters, Roman numerals) rather than a bullet.
+bool isNumberedListStyle(int style);
+
+// A group number for the levels of one list, never given before in this program's run, so that
+// lists read or pasted apart never count on together.
+int newListGroup();
+
+// Marks a list item's paragraph format for a list of `style`: numbered lists' numbers are left to
+// drawListMarker; bullets Qt draws itself.
+void markListItem(QTextBlockFormat &format, int style);
+
+// Whether the story has a paragraph whose number Qt leaves to drawListMarker; false without a look
+// at its paragraphs for stories without numbered lists.
+bool hasDrawnListNumbers(const QTextDocument *doc);
+
+// Draws a list item's number where Qt's layout would draw it: to the left of its first line (to
+// the right in a right-to-left paragraph), a space apart, in the font of its first character;
+// `offset` is where the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
+void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset);
+
+// A story's copy of part of another (the pages of a section laid out apart) numbers its list items
+// as the other does: the copy's position p is the other's p + offset.
+void numberListsAs(QTextDocument *copy, const QTextDocument *story, int offset);
+
+} // namespace wp

@@ -1,0 +1,358 @@
+// List numbers as the other word processor counts them, after edits as well as when read: the
+// numbers the document gives, those our renderer prints (read back from its PDF by pdftotext), and
+// those the other word processor shows for our saved file (when it is installed) must agree.
+// fixtures/writer/list-numbers.rtf was written by that word processor; the expected numbers follow
+// its PDFs of the fixture and of files edited there the same way.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
+#include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
+#include "testdocs.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Each paragraph with text: its list number as the document gives it, a space, its text.
+QStringList listNumbers(const wp::TextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            out.append((b.textList() ? wp::listItemText(b) + QLatin1Char(' ') : QString()) + b.text());
+    return out;
+}
+
+// The lines of a PDF as pdftotext reads them, blanks simplified, empty lines left out.
+QStringList pdfLines(const QString &pdf)
+{
+    const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    return lines;
+}
+
+bool hasPdfTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The lines our renderer prints for a document, through an independent PDF reader.
+QStringList printed(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ours.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {error};
+    return pdfLines(pdf);
+}
+
+const QStringList kFixtureNumbers = {"Plan outline",        "1. Market",     "1.1. Size", "1.1.1. Region north",
+                                     "1.1.2. Region south", "1.2. Growth",   "2. Sales",  "2.1. Channels",
+                                     "Steps from three",    "3) Third step", "d. Part d", "e. Part e",
+                                     "4) Fourth step",      "After"};
+
+// An edit made through the document's own editing calls, as the editor makes it.
+enum Edit {
+    EnterAfter, // Enter at the end of the paragraph, then the new text typed
+    Delete,     // the paragraph deleted with its mark
+    Unlist,     // the paragraph taken out of its list (Bullets and Numbering: None)
+    JoinAbove,  // Backspace at the paragraph's start: joined to the one above
+    Renumber,   // the paragraph put in a list of its own numbered a. b. c.
+};
+
+QTextBlock blockWith(wp::TextDocument &doc, const QString &text)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (b.text() == text)
+            return b;
+    return QTextBlock();
+}
+
+bool applyEdit(wp::TextDocument &doc, int edit, const QString &target, const QString &typed)
+{
+    const QTextBlock b = blockWith(doc, target);
+    if (!b.isValid())
+        return false;
+    QTextCursor c(b);
+    switch (edit) {
+    case EnterAfter:
+        // One step to undo, as the editor's Enter and typing with it.
+        c.beginEditBlock();
+        c.movePosition(QTextCursor::EndOfBlock);
+        wp::TextDocument::insertPlainText(c, QLatin1Char('\n') + typed);
+        c.endEditBlock();
+        break;
+    case Delete:
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        break;
+    case Unlist:
+        wp::applyListStyle(c, 0);
+        break;
+    case JoinAbove:
+        c.deletePreviousChar();
+        break;
+    case Renumber:
+        wp::applyListStyle(c, QTextListFormat::ListLowerAlpha);
+        break;
+    }
+    return true;
+}
+
+// The edits and the numbers after each, as the other word processor numbers the same edit.
+struct EditCase {
+    const char *name;
+    int edit;
+    QString target, typed;
+    QStringList numbers;
+};
+
+QList<EditCase> editCases()
+{
+    // The fixture's numbers with lines replaced from `at` on.
+    const auto changed = [](qsizetype at, qsizetype count, const QStringList &lines) {
+        QStringList out = kFixtureNumbers;
+        out.remove(at, count);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            out.insert(at + i, lines[i]);
+        return out;
+    };
+    return {
+        // A new item under a parent takes the children after it: 1.2 becomes 1.3.
+        {"new item before children", EnterAfter, "Size", "Scope",
+         changed(3, 3, {"1.2. Scope", "1.2.1. Region north", "1.2.2. Region south", "1.3. Growth"})},
+        {"new item among siblings", EnterAfter, "Region north", "Region east",
+         changed(4, 2, {"1.1.2. Region east", "1.1.3. Region south", "1.2. Growth"})},
+        {"new top item", EnterAfter, "Market", "Intro",
+         changed(2, 6,
+                 {"2. Intro", "2.1. Size", "2.1.1. Region north", "2.1.2. Region south", "2.2. Growth", "3. Sales",
+                  "3.1. Channels"})},
+        {"new top item of a list from three", EnterAfter, "Third step", "Inserted",
+         changed(10, 3, {"4) Inserted", "d. Part d", "e. Part e", "5) Fourth step"})},
+        // Levels with no item above them yet count it from its start, as if it were there.
+        {"parent deleted", Delete, "Market", "", changed(1, 1, {})},
+        {"item with children deleted", Delete, "Size", "", changed(2, 1, {})},
+        {"sub-item deleted", Delete, "Part d", "", changed(10, 2, {"d. Part e"})},
+        {"parent taken out of the list", Unlist, "Sales", "", changed(6, 2, {"Sales", "1.3. Channels"})},
+        {"joined to the item above", JoinAbove, "Growth", "", changed(4, 2, {"1.1.2. Region southGrowth"})},
+        {"item put in a list of its own", Renumber, "Region south", "", changed(4, 1, {"a. Region south"})},
+    };
+}
+
+} // namespace
+
+class TestListNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureNumbersPrinted_data();
+    void fixtureNumbersPrinted();
+    void editsRenumber_data();
+    void editsRenumber();
+    void editedListsReadByWriter();
+    void listAcrossSectionsOfTheirOwnPages();
+    void startsPrintedAsRead_data();
+    void startsPrintedAsRead();
+    void listsMadeInTheEditorPrinted_data();
+    void listsMadeInTheEditorPrinted();
+};
+
+// The numbers of the other word processor's document are printed as it prints them: lists that
+// start past one, levels that start anew under each parent and show the numbers above them.
+void TestListNumbers::fixtureNumbersPrinted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("levels showing the numbers above, starts past one") << "list-numbers.rtf" << kFixtureNumbers;
+    QTest::newRow("each level its own format and text")
+        << "lists.rtf"
+        << QStringList{"Outline",       "1. Market",    "a) Size",    "b) Growth",  "(i) Region one", "(ii) Region two",
+                       "A. Town alpha", "B. Town beta", "A) Street",  "2. Sales",   "a) Channels",    "(i) Online",
+                       "A. Shop",       "b) Prices",    "(i) Retail", "(ii) Trade", "3. Costs",       "After"};
+}
+
+void TestListNumbers::fixtureNumbersPrinted()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, numbers);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(name)).ok());
+    QCOMPARE(listNumbers(doc), numbers);
+    QCOMPARE(printed(doc), numbers);
+}
+
+void TestListNumbers::editsRenumber_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("numbers");
+    for (const EditCase &c : editCases())
+        QTest::newRow(c.name) << c.edit << c.target << c.typed << c.numbers;
+}
+
+// Every edit renumbers the items after it at once, their children too; undone, the numbers are
+// those before it; saved and read again, the same.
+void TestListNumbers::editsRenumber()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, target);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, numbers);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("list-numbers.rtf"))).ok());
+    QCOMPARE(listNumbers(doc), kFixtureNumbers); // counted once before the edit
+    QVERIFY(applyEdit(doc, edit, target, typed));
+    // Asked for from the last paragraph up, the numbers are the same as counted from the top.
+    QStringList backwards;
+    for (QTextBlock b = doc.body()->lastBlock(); b.isValid(); b = b.previous())
+        if (!b.text().isEmpty())
+            backwards.prepend((b.textList() ? wp::listItemText(b) + QLatin1Char(' ') : QString()) + b.text());
+    QCOMPARE(backwards, numbers);
+    QCOMPARE(listNumbers(doc), numbers);
+    if (hasPdfTools())
+        QCOMPARE(printed(doc), numbers);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(listNumbers(again), numbers);
+    QCOMPARE(again.toRtf(), doc.toRtf());
+    doc.body()->undo();
+    QCOMPARE(listNumbers(doc), kFixtureNumbers);
+}
+
+// The other word processor shows each edited document, saved by us, with our numbers.
+void TestListNumbers::editedListsReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty() || !hasPdfTools())
+        QSKIP("LibreOffice or poppler-utils is not installed");
+    // One conversion for all the edited files.
+    QTemporaryDir dir;
+    const QList<EditCase> cases = editCases();
+    QStringList files;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        wp::TextDocument doc;
+        QVERIFY(doc.loadRtf(fixture(QStringLiteral("list-numbers.rtf"))).ok());
+        QVERIFY(applyEdit(doc, cases[i].edit, cases[i].target, cases[i].typed));
+        QFile f(dir.filePath(QStringLiteral("edit%1.rtf").arg(i)));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+        files << f.fileName();
+    }
+    runProgram(soffice,
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                           QStringLiteral("--outdir"), dir.path()} +
+                   files);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        // A number far from its text may be read as a line of its own: the words in order are
+        // compared.
+        const QStringList lines = pdfLines(dir.filePath(QStringLiteral("edit%1.pdf").arg(i)));
+        QVERIFY2(
+            lines.join(QLatin1Char(' ')) == cases[i].numbers.join(QLatin1Char(' ')),
+            qPrintable(QString::fromUtf8(cases[i].name) + QStringLiteral(": ") + lines.join(QStringLiteral(" | "))));
+    }
+}
+
+// A list that goes on into a section laid out on pages of its own counts on there, in print too.
+void TestListNumbers::listAcrossSectionsOfTheirOwnPages()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    const QByteArray rtf =
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+        "\\pard\\ls1\\ilvl0\\li720 One\\par\\pard\\ls1\\ilvl1\\li1080 Under one\\par"
+        "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240"
+        "\\pard\\ls1\\ilvl1\\li1080 Under one again\\par\\pard\\ls1\\ilvl0\\li720 Two\\par"
+        "\\pard\\ls1\\ilvl1\\li1080 Under two\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QStringList numbers = {"5. One", "a) Under one", "b) Under one again", "6. Two", "a) Under two"};
+    QCOMPARE(listNumbers(doc), numbers);
+    QVERIFY(wp::PageRenderer(doc).sectionPages());
+    QCOMPARE(printed(doc), numbers);
+}
+
+// Lists of one level the file starts past one (a list of its own, continued after a paragraph
+// between) print the numbers read, not Qt's own from one.
+void TestListNumbers::startsPrintedAsRead_data()
+{
+    QTest::addColumn<QByteArray>("level");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("from five") << QByteArray("\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}")
+                               << QStringList{"5. One", "6. Two", "Between", "7. Three"};
+    QTest::newRow("letters from three") << QByteArray("\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}")
+                                        << QStringList{"c) One", "d) Two", "Between", "e) Three"};
+    QTest::newRow("roman from four") << QByteArray("\\levelnfc2\\levelstartat4{\\leveltext\\'03(\\'00);}")
+                                     << QStringList{"(iv) One", "(v) Two", "Between", "(vi) Three"};
+}
+
+void TestListNumbers::startsPrintedAsRead()
+{
+    QFETCH(QByteArray, level);
+    QFETCH(QStringList, numbers);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    const QByteArray rtf = "{\\rtf1{\\*\\listtable{\\list\\listsimple{\\listlevel" + level +
+                           "}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                           "\\pard\\ls1\\li720 One\\par\\pard\\ls1\\li720 Two\\par\\pard Between\\par"
+                           "\\pard\\ls1\\li720 Three\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    QCOMPARE(listNumbers(doc), numbers);
+    QCOMPARE(printed(doc), numbers);
+}
+
+// A list made with Bullets and Numbering is printed with its numbers once each, the layout's own
+// left out; taken out of the list again, the paragraphs print none.
+void TestListNumbers::listsMadeInTheEditorPrinted_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("numbers") << int(QTextListFormat::ListDecimal) << QStringList{"1. Alpha", "2. Beta", "3. Gamma"};
+    QTest::newRow("letters") << int(QTextListFormat::ListUpperAlpha) << QStringList{"A. Alpha", "B. Beta", "C. Gamma"};
+    QTest::newRow("roman") << int(QTextListFormat::ListLowerRoman) << QStringList{"i. Alpha", "ii. Beta", "iii. Gamma"};
+}
+
+void TestListNumbers::listsMadeInTheEditorPrinted()
+{
+    QFETCH(int, style);
+    QFETCH(QStringList, numbers);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    doc.setPlainText(QStringLiteral("Alpha\nBeta\nGamma"));
+    QTextCursor all(doc.body());
+    all.select(QTextCursor::Document);
+    wp::applyListStyle(all, style);
+    QCOMPARE(listNumbers(doc), numbers);
+    QCOMPARE(printed(doc), numbers);
+    wp::applyListStyle(all, 0);
+    const QStringList plain = {"Alpha", "Beta", "Gamma"};
+    QCOMPARE(listNumbers(doc), plain);
+    QCOMPARE(printed(doc), plain);
+}
+
+QTEST_MAIN(TestListNumbers)
+#include "tst_listnumbers.moc"
