@@ -181,6 +181,7 @@ struct NotePlan : LayoutDerived {
     // How far a page's last line reaches below its body: the layout lets a line whose spacing is
     // smaller than its glyphs cross the page edge a little, and the notes go below it.
     std::vector<qreal> overhang;
+    int searched = -1; // the notes there were when the least room for them was last looked for
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs.
@@ -1524,9 +1525,42 @@ void PageRenderer::fitFootnotes() const
         m_notes = std::make_unique<NotePlan>(doc);
     if (!m_notes->stale)
         return;
-    // Each round lays the body out on shorter pages until every page's notes fit under it; the
-    // room only grows while the document has notes, so the rounds end.
-    for (int round = 0; round < 8; ++round) {
+    // Each round lays the body out on shorter pages until every page's notes fit under it. When the
+    // notes are new to this plan the least room that fits is looked for between a room too small
+    // and one that fits, halving the gap: the first guess, what the fullest page lacks, takes far
+    // more than it needs, as the pages it shortens hold fewer notes. After an edit that keeps the
+    // notes the room only grows, so a typed character costs one layout.
+    int tooSmall = -1, fits = -1;
+    bool search = false;
+    // Within a few points of the least room that fits.
+    constexpr int kCloseEnough = 100;
+    constexpr int kRounds = 20;
+    // The notes, laid out once: the room changes where their marks fall, not the notes.
+    struct Found {
+        QTextBlock block;
+        int position;
+        Note note;
+    };
+    std::vector<Found> found;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                continue;
+            Note note;
+            note.mark = f.text();
+            note.format = f.charFormat();
+            qreal noteHeight = 0;
+            const auto lines =
+                noteLayout(note.mark, note.format, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth(), &noteHeight);
+            for (int i = 0; i < lines->lineCount(); ++i)
+                note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
+            if (!note.bottoms.empty())
+                found.push_back({b, f.position(), std::move(note)});
+        }
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const bool last = round == kRounds - 1;          // the notes are placed on what the layout has then
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
         m_notes->pages.clear();
@@ -1535,39 +1569,27 @@ void PageRenderer::fitFootnotes() const
         const qreal bodyBottom = body.top + height;
         std::vector<std::vector<Note>> own(static_cast<size_t>(pages));
         std::vector<Note> endnotes;
-        bool any = false;
+        const bool any = !found.empty();
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                    continue;
-                const qreal y = lineMark(b, f.position());
-                const int page = std::clamp(int(y / height) + 1, 1, pages);
-                Note note;
-                note.mark = f.text();
-                note.format = f.charFormat();
-                qreal noteHeight = 0;
-                const auto lines =
-                    noteLayout(note.mark, note.format, m_doc.defaultFont(), body.bodyWidth(), &noteHeight);
-                for (int i = 0; i < lines->lineCount(); ++i)
-                    note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
-                if (note.bottoms.empty())
-                    continue;
-                // Endnotes follow the notes of the last page.
-                if (note.format.boolProperty(EndnoteProperty))
-                    endnotes.push_back(std::move(note));
-                else
-                    own[size_t(page - 1)].push_back(std::move(note));
-                any = true;
+        for (const Found &f : found) {
+            // Endnotes follow the notes of the last page.
+            if (f.note.format.boolProperty(EndnoteProperty)) {
+                endnotes.push_back(f.note);
+                continue;
             }
+            const int page = std::clamp(int(lineMark(f.block, f.position) / height) + 1, 1, pages);
+            own[size_t(page - 1)].push_back(f.note);
         }
-        if (!any) {
+        if (!any && !last) {
+            m_notes->searched = 0;
             if (m_doc.footnoteRoom() == 0 && m_doc.footnotePages() == 0)
                 return;
             m_doc.setFootnoteRoom(0, 0);
             continue;
         }
+        const int count = int(found.size());
+        if (round == 0)
+            search = count != m_notes->searched;
         m_notes->overhang.assign(size_t(pages), 0);
         for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
             const QTextBlock b = it.currentBlock();
@@ -1597,11 +1619,21 @@ void PageRenderer::fitFootnotes() const
             if (need > 0)
                 lack = std::max(lack, need - (footnoteFloor(page) - notesTop(page)));
         }
-        const int grown = std::min((int(height) + room) / 2, room + int(std::ceil(lack)));
-        if (grown > room) {
-            m_doc.setFootnoteRoom(grown, 0);
+        const int most = (int(height) + room) / 2;
+        if (lack > 0 && room < most && !last) {
+            tooSmall = room;
+            if (fits < 0)
+                m_doc.setFootnoteRoom(std::min(most, room + int(std::ceil(lack))), 0);
+            else
+                m_doc.setFootnoteRoom(fits - tooSmall > kCloseEnough ? (tooSmall + 1 + fits) / 2 : fits, 0);
             continue;
         }
+        fits = room;
+        if (search && fits - tooSmall > kCloseEnough && !last) {
+            m_doc.setFootnoteRoom((tooSmall + 1 + fits) / 2, 0);
+            continue;
+        }
+        m_notes->searched = count;
         // The lines that do not fit go on at the foot of the next page, ahead of its own notes;
         // pages with no body left take the rest below their top margin. A page takes one line at
         // least.
