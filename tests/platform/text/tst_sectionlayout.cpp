@@ -64,6 +64,7 @@ class TestSectionLayout : public QObject {
 private slots:
     void pagesAsWriter_data();
     void pagesAsWriter();
+    void sectionsWithinAPage();
     void caretAndMouseFindEachOther();
     void editsLayTheSectionsOutAgain();
     void sameSetupKeepsOnePageRun();
@@ -147,6 +148,72 @@ void TestSectionLayout::pagesAsWriter()
         QVERIFY2(got.text == want.text, qPrintable(where));
         QVERIFY2(qAbs(got.x - want.x) <= 6 && qAbs(got.y - want.y) <= 6, qPrintable(where));
     }
+}
+
+// Sections that start within a page (\\sbknone) with other columns than the text above go on
+// below it on that page, as in Writer: one column, two (balanced, the text below them under the
+// longer), one, three over two pages and balanced on the last, one. Writer's pages of each
+// paragraph's first word and the column it starts in.
+void TestSectionLayout::sectionsWithinAPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-within-page.rtf"))).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    QStringList printed;
+    for (const PdfWord &w : drawn)
+        printed.append(w.text);
+    printed.sort();
+    QCOMPARE(printed, sortedWords(d.plainText()));
+    const auto at = [&](const QString &text) {
+        for (const PdfWord &w : drawn)
+            if (w.text == text)
+                return w;
+        return PdfWord{0, text, 0, 0};
+    };
+    const struct {
+        const char *word;
+        int page;
+        double x; // the left edge of its column
+    } writer[] = {{"Opening", 1, 72},  {"Second", 1, 72},   {"Column0", 1, 72},  {"Column3", 1, 324},
+                  {"Column4", 1, 324}, {"Between", 1, 72},  {"Third0", 1, 72},   {"Third2", 1, 234},
+                  {"Third4", 1, 396},  {"Third8", 2, 72},   {"Third13", 2, 234}, {"Third18", 2, 396},
+                  {"Third21", 3, 72},  {"Third25", 3, 234}, {"Third28", 3, 396}, {"Closing", 3, 72}};
+    for (const auto &w : writer) {
+        const PdfWord got = at(QLatin1String(w.word));
+        const QString where = QStringLiteral("%1 on page %2 at %3; Writer: page %4 at %5")
+                                  .arg(got.text)
+                                  .arg(got.page)
+                                  .arg(got.x)
+                                  .arg(w.page)
+                                  .arg(w.x);
+        QVERIFY2(got.page == w.page && qAbs(got.x - w.x) <= 6, qPrintable(where));
+    }
+    // Each section below the one above it: the paragraph between the two- and three-column sections
+    // under the lower of the two columns, and above the three columns.
+    double columnsFoot = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == 1 && w.y > at(QStringLiteral("Column0")).y && w.y < at(QStringLiteral("Between")).y)
+            columnsFoot = std::max(columnsFoot, w.y);
+    QVERIFY(at(QStringLiteral("Second")).y < at(QStringLiteral("Column0")).y);
+    QVERIFY(columnsFoot > 0 && columnsFoot < at(QStringLiteral("Between")).y);
+    QVERIFY(at(QStringLiteral("Between")).y < at(QStringLiteral("Third0")).y);
+    // The two columns balanced: the right one ends within two lines of the left's foot.
+    double left = 0, right = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == 1 && w.y >= at(QStringLiteral("Column0")).y && w.y < at(QStringLiteral("Between")).y)
+            (w.x < 300 ? left : right) = std::max(w.x < 300 ? left : right, w.y);
+    QVERIFY2(qAbs(left - right) <= 2 * 14, qPrintable(QStringLiteral("columns end at %1 and %2").arg(left).arg(right)));
+    // Written back as read: the sections still start within their pages.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(wp::PageRenderer(again).pageCount(), 3);
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther()
