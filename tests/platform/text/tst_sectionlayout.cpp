@@ -65,6 +65,7 @@ private slots:
     void pagesAsWriter_data();
     void pagesAsWriter();
     void sectionsWithinAPage();
+    void caretAndMouseFindEachOther_data();
     void caretAndMouseFindEachOther();
     void editsLayTheSectionsOutAgain();
     void sameSetupKeepsOnePageRun();
@@ -216,10 +217,18 @@ void TestSectionLayout::sectionsWithinAPage()
     QCOMPARE(wp::PageRenderer(again).pageCount(), 3);
 }
 
+void TestSectionLayout::caretAndMouseFindEachOther_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("sections on pages of their own") << QStringLiteral("section-columns.rtf");
+    QTest::newRow("sections within pages") << QStringLiteral("section-within-page.rtf");
+}
+
 void TestSectionLayout::caretAndMouseFindEachOther()
 {
+    QFETCH(QString, file);
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-columns.rtf"))).ok());
+    QVERIFY(d.loadRtf(fixture(file)).ok());
     wp::PageRenderer r(d);
     QVERIFY(r.sectionPages());
     // Every word start in all sections and columns: the caret's place, clicked, gives the position back.
