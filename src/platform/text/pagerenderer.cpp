@@ -1814,7 +1814,11 @@ void PageRenderer::fitFootnotes() const
         const int most = (int(height) + room) / 2;
         if (lack > 0 && room < most && !last) {
             tooSmall = room;
-            if (fits < 0)
+            if (fits < 0 && search)
+                // Pages shortened by the room hold fewer notes: about what the fullest page lacks,
+                // in the share of the body the notes keep.
+                m_doc.setFootnoteRoom(std::min(most, room + int(std::ceil(lack * height / (height + lack)))), 0);
+            else if (fits < 0)
                 m_doc.setFootnoteRoom(std::min(most, room + int(std::ceil(lack))), 0);
             else
                 m_doc.setFootnoteRoom(fits - tooSmall > kCloseEnough ? (tooSmall + 1 + fits) / 2 : fits, 0);
