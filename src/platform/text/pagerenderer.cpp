@@ -806,9 +806,10 @@ void RunPlan::build(const TextDocument &doc)
         Run *before = runs.empty() ? nullptr : &runs.back();
         const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
                             before->format.page == r.format.page && before->body.top == r.body.top;
-        if (within && before->used < r.body.bodyHeight() - kLeastRoom) {
+        if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
-            head.top = before->used;
+            // The layout sets no space above a story's first paragraph; here it stands below text.
+            head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
             if (head.layoutPages > n) {

@@ -178,23 +178,25 @@ void TestSectionLayout::sectionsWithinAPage()
                 return w;
         return PdfWord{0, text, 0, 0};
     };
-    const struct {
-        const char *word;
-        int page;
-        double x; // the left edge of its column
-    } writer[] = {{"Opening", 1, 72},  {"Second", 1, 72},   {"Column0", 1, 72},  {"Column3", 1, 324},
-                  {"Column4", 1, 324}, {"Between", 1, 72},  {"Third0", 1, 72},   {"Third2", 1, 234},
-                  {"Third4", 1, 396},  {"Third8", 2, 72},   {"Third13", 2, 234}, {"Third18", 2, 396},
-                  {"Third21", 3, 72},  {"Third25", 3, 234}, {"Third28", 3, 396}, {"Closing", 3, 72}};
-    for (const auto &w : writer) {
-        const PdfWord got = at(QLatin1String(w.word));
-        const QString where = QStringLiteral("%1 on page %2 at %3; Writer: page %4 at %5")
+    // Writer's page and top-left corner of each paragraph's first word.
+    const QList<PdfWord> writer = {
+        {1, "Opening", 72.1, 71.8},   {1, "Second", 72.1, 120.4},   {1, "Column0", 72.1, 169.0},
+        {1, "Column1", 72.1, 272.8},  {1, "Column2", 72.1, 376.6},  {1, "Column3", 324.1, 217.6},
+        {1, "Column4", 324.1, 321.4}, {1, "Between", 72.1, 439.0},  {1, "Third0", 72.1, 487.6},
+        {1, "Third2", 234.1, 522.4},  {1, "Third4", 396.1, 563.8},  {2, "Third8", 72.1, 438.4},
+        {2, "Third13", 234.1, 452.2}, {2, "Third18", 396.1, 466.0}, {3, "Third21", 72.1, 203.2},
+        {3, "Third25", 234.1, 293.2}, {3, "Third28", 396.1, 251.8}, {3, "Closing", 72.1, 514.6}};
+    for (const PdfWord &w : writer) {
+        const PdfWord got = at(w.text);
+        const QString where = QStringLiteral("%1 on page %2 at %3,%4; Writer: page %5 at %6,%7")
                                   .arg(got.text)
                                   .arg(got.page)
                                   .arg(got.x)
+                                  .arg(got.y)
                                   .arg(w.page)
-                                  .arg(w.x);
-        QVERIFY2(got.page == w.page && qAbs(got.x - w.x) <= 6, qPrintable(where));
+                                  .arg(w.x)
+                                  .arg(w.y);
+        QVERIFY2(got.page == w.page && qAbs(got.x - w.x) <= 3 && qAbs(got.y - w.y) <= 4, qPrintable(where));
     }
     // Each section below the one above it: the paragraph between the two- and three-column sections
     // under the lower of the two columns, and above the three columns.
