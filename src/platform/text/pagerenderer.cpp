@@ -235,7 +235,8 @@ struct RunPlan {
         // high (the room left there, or less where its columns are balanced); other runs' pages
         // are the body's height.
         qreal top = 0, h = 0;
-        qreal used = 0; // how far down its last page its text reaches, below the body's top
+        qreal used = 0;   // how far down its last page its text reaches, below the body's top
+        int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         std::vector<std::vector<Note>> notes; // by its pages
         int columns() const { return count; }
@@ -628,14 +629,24 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.count = r.count;
     c.space = r.space;
     c.h = r.h;
+    c.noteRoom = r.noteRoom;
     return c;
 }
 
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
 // half of it), as on the document's page.
+// Gives a run back the room its notes took, before it is laid out again.
+static void dropNoteRoom(RunPlan::Run &r)
+{
+    r.body.bottom -= r.noteRoom;
+    r.h += r.noteRoom;
+    r.noteRoom = 0;
+}
+
 static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
+    dropNoteRoom(r);
     const int n = r.count;
     r.doc = copyRun(body, r.start, r.end);
     int room = 0;
@@ -671,8 +682,10 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         if (need <= room || round == 1)
             break;
         room = std::min(int(std::ceil(need)), int(r.h / 2));
+        dropNoteRoom(r);
         r.body.bottom += room;
         r.h -= room;
+        r.noteRoom = room;
     }
 }
 
@@ -731,6 +744,7 @@ static qreal usedHeight(const RunPlan::Run &r)
 // at which its text still fits in its columns.
 static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
+    dropNoteRoom(r);
     qreal fits = r.h, tooLow = 0;
     auto probe = copyRun(body, r.start, r.end);
     while (fits - tooLow > 20) {
@@ -741,8 +755,16 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         else
             tooLow = h;
     }
+    const qreal before = r.h;
     r.h = fits;
     layOutRun(r, body, font);
+    // Notes the shorter columns give room to can push text past them: then they stay as high as
+    // they were.
+    if (r.layoutPages > r.count) {
+        dropNoteRoom(r);
+        r.h = before;
+        layOutRun(r, body, font);
+    }
 }
 
 void RunPlan::build(const TextDocument &doc)

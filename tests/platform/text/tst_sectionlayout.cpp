@@ -65,6 +65,8 @@ private slots:
     void pagesAsWriter_data();
     void pagesAsWriter();
     void sectionsWithinAPage();
+    void sectionsWithinAPageKeepEveryWord_data();
+    void sectionsWithinAPageKeepEveryWord();
     void caretAndMouseFindEachOther_data();
     void caretAndMouseFindEachOther();
     void editsLayTheSectionsOutAgain();
@@ -217,6 +219,67 @@ void TestSectionLayout::sectionsWithinAPage()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(d.toRtf()).ok());
     QCOMPARE(wp::PageRenderer(again).pageCount(), 3);
+}
+
+void TestSectionLayout::sectionsWithinAPageKeepEveryWord_data()
+{
+    // Sections that start within a page (columns balanced, tables, notes the columns give room
+    // to): every word printed, none twice.
+    const auto para = [](int n, int words) {
+        static const QStringList w = QStringLiteral("plan market cash growth sales product customer budget").split(' ');
+        QStringList out;
+        for (int i = 0; i < words; ++i)
+            out << w[(n + i) % w.size()];
+        return QByteArray("\\pard\\plain\\fs24 P") + QByteArray::number(n) + ' ' + out.join(' ').toLatin1() + "\\par\n";
+    };
+    const auto paras = [&](int from, int to, int words) {
+        QByteArray out;
+        for (int n = from; n < to; ++n)
+            out += para(n, words);
+        return out;
+    };
+    const auto section = [](int columns) {
+        return "\\sect\\sectd\\sbknone\\cols" + QByteArray::number(columns) + "\\colsx720\n";
+    };
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840"
+                            "\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    const QByteArray table = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl A1\\cell B1\\cell\\row"
+                             "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl A2\\cell B2\\cell\\row\n";
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("two columns to the end") << head + para(1, 40) + section(2) + paras(2, 12, 50) + "}";
+    QTest::newRow("a table first, over pages")
+        << head + paras(1, 9, 60) + section(2) + table + paras(10, 30, 30) + section(1) + para(40, 20) + "}";
+    QTest::newRow("one, two, three, one")
+        << head + para(1, 20) + section(2) + para(2, 30) + section(3) + para(3, 30) + section(1) + para(4, 20) + "}";
+    QTest::newRow("a note under balanced columns")
+        << head + para(1, 20) + section(2) +
+               "\\pard A note here{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} The note.}\\par" +
+               para(3, 200) + section(1) + para(4, 20) + "}";
+}
+
+void TestSectionLayout::sectionsWithinAPageKeepEveryWord()
+{
+    QFETCH(QByteArray, rtf);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer r(d);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    QHash<QString, int> printed;
+    for (const PdfWord &w : pdfWords(pdf))
+        ++printed[w.text];
+    // Each word of the text as often as it is in the text (a note's mark aside, which the PDF
+    // parts from its word).
+    QHash<QString, int> text;
+    for (const QString &w : sortedWords(d.plainText()))
+        if (!w.contains(QRegularExpression(QStringLiteral("\\d"))))
+            ++text[w];
+    for (auto it = text.cbegin(); it != text.cend(); ++it)
+        QVERIFY2(printed.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(it.key()).arg(printed.value(it.key())).arg(it.value())));
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther_data()
