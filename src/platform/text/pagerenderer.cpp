@@ -182,6 +182,7 @@ struct NotePlan : LayoutDerived {
     // How far a page's last line reaches below its body: the layout lets a line whose spacing is
     // smaller than its glyphs cross the page edge a little, and the notes go below it.
     std::vector<qreal> overhang;
+    int searched = -1; // the notes there were when the least room for them was last looked for
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs.
@@ -230,10 +231,18 @@ struct RunPlan {
         int count = 1;   // columns, as they fit the page
         qreal space = 0; // between two columns
         int firstPage = 1, pages = 1, layoutPages = 1;
+        // A run that goes on below the run before it on that run's last page (a section that starts
+        // within a page) takes one page: its columns begin `top` below the body's top, and are `h`
+        // high (the room left there, or less where its columns are balanced); other runs' pages
+        // are the body's height.
+        qreal top = 0, h = 0;
+        qreal used = 0;   // how far down its last page its text reaches, below the body's top
+        int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         std::vector<std::vector<Note>> notes; // by its pages
         int columns() const { return count; }
-        qreal height() const { return body.bodyHeight(); }
+        qreal height() const { return h; }
+        int lastPage() const { return firstPage + pages - 1; }
         qreal columnLeft(int column) const { return body.left + column * (columnWidth + space); }
         bool holds(int position) const { return position >= start && position <= end; }
     };
@@ -249,6 +258,8 @@ struct RunPlan {
     ~RunPlan() { QObject::disconnect(watch); }
     void build(const TextDocument &doc);
     const Run *runOfPage(int page) const;
+    // The runs drawn on a page, top to bottom.
+    std::vector<const Run *> runsOfPage(int page) const;
     const Run *runOfPosition(int position) const;
     int pages() const { return runs.empty() ? 1 : runs.back().firstPage + runs.back().pages - 1; }
 };
@@ -596,6 +607,12 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     QTextBlockFormat format = first.blockFormat();
     format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
     format.setObjectIndex(c.blockFormat().objectIndex());
+    // A paragraph taken up from a line within it goes on without its space above and first-line
+    // indent.
+    if (start > first.position()) {
+        format.setTopMargin(0);
+        format.setTextIndent(0);
+    }
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
@@ -606,6 +623,160 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         table->setFormat(tf);
     }
     return d;
+}
+
+// The least room left on a page for a section that starts within it to go on there.
+constexpr qreal kLeastRoom = 720;
+
+// A run of the same section and page, without its layout.
+static RunPlan::Run sharedCopy(const RunPlan::Run &r)
+{
+    RunPlan::Run c;
+    c.start = r.start;
+    c.end = r.end;
+    c.number = r.number;
+    c.format = r.format;
+    c.body = r.body;
+    c.columnWidth = r.columnWidth;
+    c.count = r.count;
+    c.space = r.space;
+    c.h = r.h;
+    c.noteRoom = r.noteRoom;
+    return c;
+}
+
+// Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
+// page, across the page's width: the body gives up the room the fullest page's notes need (up to
+// half of it), as on the document's page.
+// Gives a run back the room its notes took, before it is laid out again.
+static void dropNoteRoom(RunPlan::Run &r)
+{
+    r.body.bottom -= r.noteRoom;
+    r.h += r.noteRoom;
+    r.noteRoom = 0;
+}
+
+static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
+{
+    dropNoteRoom(r);
+    const int n = r.count;
+    r.doc = copyRun(body, r.start, r.end);
+    int room = 0;
+    for (int round = 0; round < 2; ++round) {
+        TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+        keepParagraphs(r.doc.get(), r.h);
+        r.layoutPages = std::max(1, r.doc->pageCount());
+        r.pages = (r.layoutPages + n - 1) / n;
+        r.notes.assign(size_t(r.pages), {});
+        qreal need = 0;
+        for (QTextBlock b = r.doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                    continue;
+                Note note;
+                note.mark = f.text();
+                note.format = f.charFormat();
+                qreal height = 0;
+                noteLayout(note.mark, note.format, font, r.body.bodyWidth(), &height);
+                if (height <= 0)
+                    continue;
+                note.bottoms.push_back(height);
+                note.to = 1;
+                const int at = std::clamp(int(lineMark(b, f.position()) / r.h) / n, 0, r.pages - 1);
+                r.notes[size_t(at)].push_back(std::move(note));
+                qreal sum = 0;
+                for (const Note &o : r.notes[size_t(at)])
+                    sum += o.height();
+                need = std::max(need, sum + kNoteGap);
+            }
+        }
+        if (need <= room || round == 1)
+            break;
+        room = std::min(int(std::ceil(need)), int(r.h / 2));
+        dropNoteRoom(r);
+        r.body.bottom += room;
+        r.h -= room;
+        r.noteRoom = room;
+    }
+}
+
+// The paragraphs and tables of a run's main flow with where they lie on its layout pages.
+static std::vector<FlowItem> flowOf(const RunPlan::Run &r)
+{
+    std::vector<FlowItem> items;
+    QTextDocument *d = r.doc.get();
+    for (auto it = d->rootFrame()->begin(); !it.atEnd(); ++it) {
+        QTextFrame *f = it.currentFrame();
+        const QTextBlock b = f ? d->findBlock(f->firstPosition()) : it.currentBlock();
+        if (b.isValid())
+            items.push_back(flowItem(d, b, f, r.h));
+    }
+    return items;
+}
+
+// Where in a run's copy the paragraph or table starts that is the first to reach layout page
+// `page` (one that begins above it and runs on goes along whole); 0 where that is the first.
+static int splitBefore(const RunPlan::Run &r, int page)
+{
+    for (const FlowItem &item : flowOf(r)) {
+        if (item.lastPage < page)
+            continue;
+        int at = item.block.position();
+        if (item.table)
+            return r.doc->findBlock(std::max(0, at - 1)).position();
+        // A paragraph that begins above the page goes on there from its first line on it, as
+        // the layout splits it between pages.
+        const QTextLayout *lines = item.block.layout();
+        const qreal top = r.doc->documentLayout()->blockBoundingRect(item.block).top();
+        for (int i = 0; lines && item.firstPage < page && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (int(std::floor((top + lineMark(item.block, line)) / r.h)) >= page)
+                return at + line.textStart();
+        }
+        return at;
+    }
+    return 0;
+}
+
+// How far down a run's last page its text reaches (the space after a paragraph goes with the next).
+static qreal usedHeight(const RunPlan::Run &r)
+{
+    const int first = (r.pages - 1) * r.count;
+    qreal used = 0;
+    for (const FlowItem &item : flowOf(r)) {
+        const qreal bottom = item.bottom;
+        for (int page = std::max(first, item.firstPage); page <= item.lastPage; ++page)
+            used = std::max(used, std::min(bottom, (page + 1) * r.h) - page * r.h);
+    }
+    return std::min(used, r.h);
+}
+
+// Makes a run of one page of columns as low as lets its text fill them evenly: the least height
+// at which its text still fits in its columns.
+static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
+{
+    dropNoteRoom(r);
+    qreal fits = r.h, tooLow = 0;
+    auto probe = copyRun(body, r.start, r.end);
+    while (fits - tooLow > 20) {
+        const qreal h = std::floor((fits + tooLow) / 2);
+        TextDocument::prepareLayout(probe.get(), int(r.columnWidth), int(h));
+        if (probe->pageCount() <= r.count)
+            fits = h;
+        else
+            tooLow = h;
+    }
+    const qreal before = r.h;
+    r.h = fits;
+    layOutRun(r, body, font);
+    // Notes the shorter columns give room to can push text past them: then they stay as high as
+    // they were.
+    if (r.layoutPages > r.count) {
+        dropNoteRoom(r);
+        r.h = before;
+        layOutRun(r, body, font);
+    }
 }
 
 void RunPlan::build(const TextDocument &doc)
@@ -661,47 +832,75 @@ void RunPlan::build(const TextDocument &doc)
         r.count = fit.count;
         r.space = fit.space;
         r.columnWidth = fit.width;
+        r.h = r.body.bodyHeight();
         const int n = r.count;
-        r.doc = copyRun(body, r.start, r.end);
-        // Its footnotes go under the body of their page, across the page's width: the body gives
-        // up the room the fullest page's notes need (up to half of it), as on the document's page.
-        int room = 0;
-        for (int round = 0; round < 2; ++round) {
-            TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), r.body.bodyHeight());
-            keepParagraphs(r.doc.get(), r.body.bodyHeight());
-            r.layoutPages = std::max(1, r.doc->pageCount());
-            r.pages = (r.layoutPages + n - 1) / n;
-            r.notes.assign(size_t(r.pages), {});
-            qreal need = 0;
-            for (QTextBlock b = r.doc->begin(); b.isValid(); b = b.next()) {
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment f = it.fragment();
-                    if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                        continue;
-                    Note note;
-                    note.mark = f.text();
-                    note.format = f.charFormat();
-                    qreal height = 0;
-                    noteLayout(note.mark, note.format, doc.defaultFont(), r.body.bodyWidth(), &height);
-                    if (height <= 0)
-                        continue;
-                    note.bottoms.push_back(height);
-                    note.to = 1;
-                    const int at = std::clamp(int(lineMark(b, f.position()) / r.height()) / n, 0, r.pages - 1);
-                    r.notes[size_t(at)].push_back(std::move(note));
-                    qreal sum = 0;
-                    for (const Note &o : r.notes[size_t(at)])
-                        sum += o.height();
-                    need = std::max(need, sum + kNoteGap);
+        const bool nextWithin = i + 1 < starts.size() && !startsPage(body->findBlockByNumber(starts[i + 1].block));
+        // A section that starts within a page goes on below the text above it on that page, where
+        // that page has the same size and margins and room for a line.
+        Run *before = runs.empty() ? nullptr : &runs.back();
+        const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
+                            before->format.page == r.format.page && before->body.top == r.body.top;
+        if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+            Run head = sharedCopy(r);
+            // The layout sets no space above a story's first paragraph; here it stands below text.
+            head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
+            head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
+            layOutRun(head, body, doc.defaultFont());
+            if (head.layoutPages > n) {
+                // What fits in the columns left on that page; the rest starts the next page.
+                const int split = splitBefore(head, n);
+                if (split > 0) {
+                    head.end = head.start + split - 1;
+                    layOutRun(head, body, doc.defaultFont());
+                }
+                if (split > 0 && head.layoutPages <= n) {
+                    r.start = head.end + 1;
+                } else {
+                    head.layoutPages = 0;
+                }
+            } else if (n > 1) {
+                balance(head, body, doc.defaultFont());
+            }
+            if (head.layoutPages > 0) {
+                head.firstPage = before->lastPage();
+                head.pages = 1;
+                head.used = head.top + usedHeight(head);
+                const bool whole = head.end == r.end;
+                runs.push_back(std::move(head));
+                if (whole)
+                    continue;
+            }
+        }
+        layOutRun(r, body, doc.defaultFont());
+        // Columns the next section goes on below are balanced on their last page.
+        if (n > 1 && nextWithin && r.layoutPages > 1) {
+            if (r.pages == 1) {
+                balance(r, body, doc.defaultFont());
+            } else {
+                const int split = splitBefore(r, (r.pages - 1) * n);
+                if (split > 0) {
+                    Run tail = sharedCopy(r);
+                    tail.start = r.start + split;
+                    r.end = tail.start - 1;
+                    layOutRun(r, body, doc.defaultFont());
+                    layOutRun(tail, body, doc.defaultFont());
+                    if (tail.layoutPages <= n) {
+                        r.firstPage = firstPage;
+                        firstPage += r.pages;
+                        r.used = r.h;
+                        runs.push_back(std::move(r));
+                        r = std::move(tail);
+                        balance(r, body, doc.defaultFont());
+                    } else {
+                        r.end = tail.end;
+                        layOutRun(r, body, doc.defaultFont());
+                    }
                 }
             }
-            if (need <= room || round == 1)
-                break;
-            room = std::min(int(std::ceil(need)), r.body.bodyHeight() / 2);
-            r.body.bottom += room;
         }
         r.firstPage = firstPage;
         firstPage += r.pages;
+        r.used = usedHeight(r);
         runs.push_back(std::move(r));
     }
 }
@@ -712,6 +911,17 @@ const RunPlan::Run *RunPlan::runOfPage(int page) const
         if (page < r.firstPage + r.pages)
             return &r;
     return runs.empty() ? nullptr : &runs.back();
+}
+
+std::vector<const RunPlan::Run *> RunPlan::runsOfPage(int page) const
+{
+    std::vector<const Run *> found;
+    for (const Run &r : runs)
+        if (page >= r.firstPage && page <= r.lastPage())
+            found.push_back(&r);
+    if (found.empty() && !runs.empty())
+        found.push_back(&runs.back());
+    return found;
 }
 
 const RunPlan::Run *RunPlan::runOfPosition(int position) const
@@ -800,32 +1010,32 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
 
 void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) const
 {
-    const RunPlan::Run *r = runPlan()->runOfPage(page);
-    if (!r)
-        return;
-    const RenderOptions mapped = runOptions(o, *r);
-    const int n = r->columns();
-    const qreal height = r->height();
-    const qreal gap = r->space;
-    for (int c = 0; c < n; ++c) {
-        const int layoutPage = (page - r->firstPage) * n + c;
-        if (layoutPage >= r->layoutPages)
-            break;
-        // A column draws into half the gap on each side; the outer ones to the page's edge.
-        const qreal x = r->columnLeft(c);
-        const qreal left = c == 0 ? -x : -gap / 2;
-        const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
-        p->save();
-        p->translate(x, r->body.top);
-        drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
-        p->restore();
-        if (r->format.columns.line && c > 0) {
-            // The line between two columns runs the height of the longer.
+    for (const RunPlan::Run *r : runPlan()->runsOfPage(page)) {
+        const RenderOptions mapped = runOptions(o, *r);
+        const int n = r->columns();
+        const qreal height = r->height();
+        const qreal gap = r->space;
+        const qreal top = r->body.top + r->top;
+        for (int c = 0; c < n; ++c) {
+            const int layoutPage = (page - r->firstPage) * n + c;
+            if (layoutPage >= r->layoutPages)
+                break;
+            // A column draws into half the gap on each side; the outer ones to the page's edge.
+            const qreal x = r->columnLeft(c);
+            const qreal left = c == 0 ? -x : -gap / 2;
+            const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
             p->save();
-            p->setPen(QPen(Qt::black, 10));
-            const qreal lx = x - gap / 2;
-            p->drawLine(QPointF(lx, r->body.top), QPointF(lx, r->body.top + height));
+            p->translate(x, top);
+            drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
             p->restore();
+            if (r->format.columns.line && c > 0) {
+                // The line between two columns runs the height of the longer.
+                p->save();
+                p->setPen(QPen(Qt::black, 10));
+                const qreal lx = x - gap / 2;
+                p->drawLine(QPointF(lx, top), QPointF(lx, top + height));
+                p->restore();
+            }
         }
     }
 }
@@ -834,7 +1044,13 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
 {
     QTextDocument *body = m_doc.body();
     const RunPlan *plan = runPlan();
-    const RunPlan::Run *r = plan ? plan->runOfPage(page) : nullptr;
+    const RunPlan::Run *r = nullptr;
+    if (plan) {
+        // The run whose columns begin at or above the point.
+        for (const RunPlan::Run *on : plan->runsOfPage(page))
+            if (!r || point.y() >= on->body.top + on->top)
+                r = on;
+    }
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
         const qreal y = std::clamp<qreal>(point.y() - ps.top, 0, ps.bodyHeight() - 1) + bodyTop(page);
@@ -845,7 +1061,7 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
     const qreal pitch = r->columnWidth + r->space;
     const int column = std::clamp(int(std::floor((point.x() - r->body.left + r->space / 2) / pitch)), 0, n - 1);
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
-    const qreal y = std::clamp<qreal>(point.y() - r->body.top, 0, r->height() - 1) + layoutPage * r->height();
+    const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
     return hit < 0 ? r->end : std::min(r->start + hit, r->end);
 }
@@ -875,7 +1091,8 @@ bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
     const int layoutPage = std::clamp(int((br.top() + lineMark(block, l)) / r->height()), 0, r->layoutPages - 1);
     const int n = r->columns();
     *page = r->firstPage + layoutPage / n;
-    *line = QRectF(r->columnLeft(layoutPage % n) + x, r->body.top + y - layoutPage * r->height(), 0, l.height());
+    *line =
+        QRectF(r->columnLeft(layoutPage % n) + x, r->body.top + r->top + y - layoutPage * r->height(), 0, l.height());
     return true;
 }
 
@@ -962,8 +1179,8 @@ const SectionPlan &PageRenderer::sectionPlan() const
                 const int n = r->columns();
                 const int layoutPage = std::clamp(int(y / r->height()), 0, r->layoutPages - 1);
                 int page = r->firstPage + layoutPage / n;
-                const bool atTop = b.position() <= r->start || startsPage(b) ||
-                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge);
+                const bool atTop = r->top == 0 && (b.position() <= r->start || startsPage(b) ||
+                                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
                 if (!atTop)
                     ++page;
                 m_sections->entries.push_back({start.number, page});
@@ -1552,9 +1769,42 @@ void PageRenderer::fitFootnotes() const
         m_notes = std::make_unique<NotePlan>(doc);
     if (!m_notes->stale)
         return;
-    // Each round lays the body out on shorter pages until every page's notes fit under it; the
-    // room only grows while the document has notes, so the rounds end.
-    for (int round = 0; round < 8; ++round) {
+    // Each round lays the body out on shorter pages until every page's notes fit under it. When the
+    // notes are new to this plan the least room that fits is looked for between a room too small
+    // and one that fits, halving the gap: the first guess, what the fullest page lacks, takes far
+    // more than it needs, as the pages it shortens hold fewer notes. After an edit that keeps the
+    // notes the room only grows, so a typed character costs one layout.
+    int tooSmall = -1, fits = -1;
+    bool search = false;
+    // Within a few points of the least room that fits.
+    constexpr int kCloseEnough = 100;
+    constexpr int kRounds = 20;
+    // The notes, laid out once: the room changes where their marks fall, not the notes.
+    struct Found {
+        QTextBlock block;
+        int position;
+        Note note;
+    };
+    std::vector<Found> found;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                continue;
+            Note note;
+            note.mark = f.text();
+            note.format = f.charFormat();
+            qreal noteHeight = 0;
+            const auto lines =
+                noteLayout(note.mark, note.format, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth(), &noteHeight);
+            for (int i = 0; i < lines->lineCount(); ++i)
+                note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
+            if (!note.bottoms.empty())
+                found.push_back({b, f.position(), std::move(note)});
+        }
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const bool last = round == kRounds - 1;          // the notes are placed on what the layout has then
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
         m_notes->pages.clear();
@@ -1563,39 +1813,27 @@ void PageRenderer::fitFootnotes() const
         const qreal bodyBottom = body.top + height;
         std::vector<std::vector<Note>> own(static_cast<size_t>(pages));
         std::vector<Note> endnotes;
-        bool any = false;
+        const bool any = !found.empty();
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                    continue;
-                const qreal y = lineMark(b, f.position());
-                const int page = std::clamp(int(y / height) + 1, 1, pages);
-                Note note;
-                note.mark = f.text();
-                note.format = f.charFormat();
-                qreal noteHeight = 0;
-                const auto lines =
-                    noteLayout(note.mark, note.format, m_doc.defaultFont(), body.bodyWidth(), &noteHeight);
-                for (int i = 0; i < lines->lineCount(); ++i)
-                    note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
-                if (note.bottoms.empty())
-                    continue;
-                // Endnotes follow the notes of the last page.
-                if (note.format.boolProperty(EndnoteProperty))
-                    endnotes.push_back(std::move(note));
-                else
-                    own[size_t(page - 1)].push_back(std::move(note));
-                any = true;
+        for (const Found &f : found) {
+            // Endnotes follow the notes of the last page.
+            if (f.note.format.boolProperty(EndnoteProperty)) {
+                endnotes.push_back(f.note);
+                continue;
             }
+            const int page = std::clamp(int(lineMark(f.block, f.position) / height) + 1, 1, pages);
+            own[size_t(page - 1)].push_back(f.note);
         }
-        if (!any) {
+        if (!any && !last) {
+            m_notes->searched = 0;
             if (m_doc.footnoteRoom() == 0 && m_doc.footnotePages() == 0)
                 return;
             m_doc.setFootnoteRoom(0, 0);
             continue;
         }
+        const int count = int(found.size());
+        if (round == 0)
+            search = count != m_notes->searched;
         m_notes->overhang.assign(size_t(pages), 0);
         for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
             const QTextBlock b = it.currentBlock();
@@ -1625,11 +1863,25 @@ void PageRenderer::fitFootnotes() const
             if (need > 0)
                 lack = std::max(lack, need - (footnoteFloor(page) - notesTop(page)));
         }
-        const int grown = std::min((int(height) + room) / 2, room + int(std::ceil(lack)));
-        if (grown > room) {
-            m_doc.setFootnoteRoom(grown, 0);
+        const int most = (int(height) + room) / 2;
+        if (lack > 0 && room < most && !last) {
+            tooSmall = room;
+            if (fits < 0 && search)
+                // Pages shortened by the room hold fewer notes: about what the fullest page lacks,
+                // in the share of the body the notes keep.
+                m_doc.setFootnoteRoom(std::min(most, room + int(std::ceil(lack * height / (height + lack)))), 0);
+            else if (fits < 0)
+                m_doc.setFootnoteRoom(std::min(most, room + int(std::ceil(lack))), 0);
+            else
+                m_doc.setFootnoteRoom(fits - tooSmall > kCloseEnough ? (tooSmall + 1 + fits) / 2 : fits, 0);
             continue;
         }
+        fits = room;
+        if (search && fits - tooSmall > kCloseEnough && !last) {
+            m_doc.setFootnoteRoom((tooSmall + 1 + fits) / 2, 0);
+            continue;
+        }
+        m_notes->searched = count;
         // The lines that do not fit go on at the foot of the next page, ahead of its own notes;
         // pages with no body left take the rest below their top margin. A page takes one line at
         // least.
@@ -1674,21 +1926,29 @@ void PageRenderer::fitFootnotes() const
 void PageRenderer::drawFootnotes(QPainter *p, int page) const
 {
     if (const RunPlan *plan = runPlan()) {
-        const RunPlan::Run *r = plan->runOfPage(page);
-        const size_t local = r ? size_t(page - r->firstPage) : 0;
-        if (!r || local >= r->notes.size() || r->notes[local].empty())
+        // The notes of every run on the page, under the body of the lowest.
+        std::vector<const Note *> notes;
+        const RunPlan::Run *last = nullptr;
+        for (const RunPlan::Run *r : plan->runsOfPage(page)) {
+            const size_t local = size_t(page - r->firstPage);
+            if (local < r->notes.size())
+                for (const Note &n : r->notes[local])
+                    notes.push_back(&n);
+            last = r;
+        }
+        if (notes.empty() || !last)
             return;
-        qreal y = r->body.top + r->height() + kNoteGap / 2;
+        qreal y = last->body.top + last->body.bodyHeight() + kNoteGap / 2;
         p->save();
         p->setPen(QPen(Qt::black, 10));
-        p->drawLine(QPointF(r->body.left, y), QPointF(r->body.left + 2880, y));
+        p->drawLine(QPointF(last->body.left, y), QPointF(last->body.left + 2880, y));
         y += kNoteGap / 2;
         p->setPen(Qt::black);
-        for (const Note &n : r->notes[local]) {
+        for (const Note *n : notes) {
             qreal height = 0;
-            const auto layout = noteLayout(n.mark, n.format, m_doc.defaultFont(), r->body.bodyWidth(), &height);
+            const auto layout = noteLayout(n->mark, n->format, m_doc.defaultFont(), last->body.bodyWidth(), &height);
             for (int i = 0; i < layout->lineCount(); ++i)
-                layout->lineAt(i).draw(p, QPointF(r->body.left, y));
+                layout->lineAt(i).draw(p, QPointF(last->body.left, y));
             y += height;
         }
         p->restore();

@@ -388,10 +388,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // Each cell draws its own lines, one line between neighbours as other word processors draw them.
     tf.setProperty(TableBordersProperty, boxed);
     tf.setBorderCollapse(true);
-    // Other word processors put the first cell's text where the row starts, its edge the cell's
-    // padding to the left of it.
-    const std::vector<CellPadding> &firstPads = items[firstRow].row.cellPadding;
-    tf.setLeftMargin(twipsToPx(left - (firstPads.empty() ? CellPadding().left : firstPads.front().left)));
+    // Other word processors draw the row's first edge the row's left padding to the left of where
+    // it starts; the first cell's own padding then moves only its text.
+    tf.setLeftMargin(twipsToPx(left - items[firstRow].row.gap));
+    if (items[firstRow].row.gap != CellPadding().left)
+        tf.setProperty(TableRowGapProperty, items[firstRow].row.gap);
     int headerRows = 0;
     while (headerRows < rows && items[firstRow + headerRows].row.header)
         ++headerRows;

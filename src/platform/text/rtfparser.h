@@ -239,6 +239,7 @@ private:
     // rtftables.cpp: paragraphs, cells, rows and stories.
     void tableWord(Word w, Param param, int value);
     CellPadding cellPadding(int cell) const;
+    int rowGap() const;
     void endParagraph(bool inCell, int depth = -1);
     void endCell();
     void endRow();

@@ -94,6 +94,9 @@ struct CellPadding {
 struct Row {
     std::vector<std::vector<Para>> cells;
     int left = 0; // where the first cell starts (\trleft), in twips from the text's left edge
+    // How far left of \trleft and of each \cellx the row draws its cell edges: the row's left
+    // padding (\trpaddl, else \trgaph). A cell's own padding moves its text, not its edges.
+    int gap = CellPadding().left;
     std::vector<int> cellx;
     std::vector<int> cellSides;           // FrameBits of each cell's border lines
     std::vector<CellPadding> cellPadding; // each cell's

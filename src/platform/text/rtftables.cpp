@@ -111,9 +111,9 @@ std::vector<int> rowEdges(const Row &row, int textWidth, int rowLeft)
 {
     const int cells = std::max<int>(1, int(row.cells.size()));
     const qint64 left = rowLeft;
-    // The room up to the text's right edge: other word processors draw each cell's edges its left
-    // padding to the left of its \cellx.
-    const qint64 room = textWidth - left + (row.cellPadding.empty() ? CellPadding().left : row.cellPadding[0].left);
+    // The room up to the text's right edge: other word processors draw each cell's edges the row's
+    // left padding to the left of its \cellx.
+    const qint64 room = textWidth - left + row.gap;
     std::vector<int> edges;
     edges.reserve(cells);
     // Edges out of order: the cells share the room from the row's start to the rightmost edge.
@@ -264,6 +264,15 @@ void Parser::tableWord(Word w, Param param, int value)
     default:
         break;
     }
+}
+
+// The row's left padding: \trpaddl in twips, else half the gap between cells.
+int Parser::rowGap() const
+{
+    constexpr int kTwipsUnit = 3;
+    if (m_rowPadUnit[PadLeft] == kTwipsUnit && m_rowPad[PadLeft] >= 0)
+        return m_rowPad[PadLeft];
+    return m_rowGap >= 0 ? m_rowGap : CellPadding().left;
 }
 
 // A cell's padding: its own, else the row's, else half the gap between cells at the sides.
@@ -518,6 +527,7 @@ void Parser::defineRow(Row &row)
         row.cells.pop_back();
     // Each cell's border lines: its own, and the row's on the sides of it they reach.
     row.left = m_rowLeft;
+    row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
     row.cellx = m_cellx;

@@ -24,6 +24,9 @@ namespace {
 
 // The rightmost cell edge a reader takes (44 inches).
 constexpr int kMaxEdge = 63360;
+// Half the room between cells, which other word processors draw a row's edges to the left of its
+// \trleft and \cellx by.
+constexpr int kRowGap = kTableCellPadding;
 // Tables inside table cells are written as tables this deep (as deep as the reader takes them).
 constexpr int kMaxWrittenDepth = 8;
 
@@ -113,7 +116,7 @@ private:
     void table(QTextTable *t, int depth = 1);
     // A row's properties, and its cells as they are written (an invalid one where a cell above
     // covers it).
-    QByteArray rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left,
+    QByteArray rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left, int gap,
                              QList<QTextTableCell> &cells);
     int m_tableDepth = 0; // how deep in tables the paragraphs being written are
     // Writes a cell's paragraphs and the tables inside it; whether it holds a table.
@@ -585,7 +588,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
     m_out += '\n';
 }
 
-QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left,
+QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left, int gap,
                                  QList<QTextTableCell> &cells)
 {
     const QTextTableFormat tf = t->format();
@@ -594,8 +597,13 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
     QByteArray out;
     std::swap(out, m_out);
     word("trowd");
-    word("trgaph", 108);
+    word("trgaph", kRowGap);
     word("trleft", left);
+    // A row padding other than the gap is written, and with it every cell's own.
+    if (gap != kRowGap) {
+        word("trpaddfl", 3);
+        word("trpaddl", gap);
+    }
     if (r < tf.intProperty(TableHeaderRowsProperty))
         word("trhdr");
     if (const QTextTableCell first = t->cellAt(r, 0); first.row() == r && first.format().boolProperty(RowKeepProperty))
@@ -623,7 +631,9 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             }
         }
         // Word processors read \clpadl as the top padding and \clpadt as the left.
-        const QList<int> pad = cellPadding(cell.format().toTableCellFormat());
+        QList<int> pad = cellPadding(cell.format().toTableCellFormat());
+        if (pad.isEmpty() && gap != kRowGap)
+            pad = {kTableCellPadding, 0, kTableCellPadding, 0};
         if (!pad.isEmpty()) {
             static const char *const padWords[][2] = {
                 {"clpadft", "clpadt"}, {"clpadfl", "clpadl"}, {"clpadfr", "clpadr"}, {"clpadfb", "clpadb"}};
@@ -667,11 +677,12 @@ void Writer::table(QTextTable *t, int depth)
             w = std::max(15, int(body * constraints[c].rawValue() / 100));
         widths.append(w);
     }
-    // Where the rows start: other word processors put the first cell's text there, its edge the
-    // cell's padding to the left of it.
-    const QList<int> firstPad = cellPadding(t->cellAt(0, 0).format().toTableCellFormat());
-    const int left = std::clamp(pxToTwips(tf.leftMargin()) + (firstPad.isEmpty() ? kTableCellPadding : firstPad[0]),
-                                -kMaxEdge / 2, kMaxEdge / 2);
+    // Where the rows start: other word processors draw the cell edges the row's left padding (the
+    // gap read, else the usual) to the left of \trleft and of each \cellx, and put each cell's text
+    // its own padding right of its edge.
+    const int gap = std::clamp(tf.hasProperty(TableRowGapProperty) ? tf.intProperty(TableRowGapProperty) : kRowGap, 0,
+                               kMaxEdge / 2);
+    const int left = std::clamp(pxToTwips(tf.leftMargin()) + gap, -kMaxEdge / 2, kMaxEdge / 2);
     const int outerDepth = m_tableDepth;
     m_tableDepth = depth;
     // Each row writes its own cells: a cell spanning columns ends at the edge of its last one.
@@ -679,7 +690,7 @@ void Writer::table(QTextTable *t, int depth)
     // cell writes its rows' properties after their cells, where other word processors look for them.
     for (int r = 0; r < t->rows(); ++r) {
         QList<QTextTableCell> cells;
-        const QByteArray definition = rowDefinition(t, r, widths, left, cells);
+        const QByteArray definition = rowDefinition(t, r, widths, left, gap, cells);
         if (depth == 1) {
             m_out += definition;
             m_out += '\n';

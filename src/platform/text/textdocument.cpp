@@ -298,6 +298,26 @@ int cellBorderSides(const QTextTableCellFormat &f)
     return sides;
 }
 
+namespace {
+// Other word processors measure a cell's side padding from its edge, its line inside it; the
+// layout puts the padding inside the line, so the line's width comes off the padding laid out.
+void layOutSidePadding(QTextTableCellFormat &f, const QList<int> &pad)
+{
+    const auto inner = [&](int padding, qreal border, QTextFrameFormat::BorderStyle style) {
+        const int line = style == QTextFrameFormat::BorderStyle_None ? 0 : qRound(border * kTwipsPerPixel);
+        return twipsToPx(std::max(0, padding - line));
+    };
+    f.setLeftPadding(inner(pad[0], f.leftBorder(), f.leftBorderStyle()));
+    f.setRightPadding(inner(pad[2], f.rightBorder(), f.rightBorderStyle()));
+}
+
+const QList<int> &tablePadding()
+{
+    static const QList<int> pad = {kTableCellPadding, 0, kTableCellPadding, 0};
+    return pad;
+}
+} // namespace
+
 void setCellBorderSides(QTextTableCellFormat &f, int sides)
 {
     auto style = [&](int side) {
@@ -313,6 +333,8 @@ void setCellBorderSides(QTextTableCellFormat &f, int sides)
     f.setRightBorder(width(FrameRight));
     f.setRightBorderStyle(style(FrameRight));
     f.setBorderBrush(QBrush(Qt::black));
+    const QList<int> pad = cellPadding(f);
+    layOutSidePadding(f, pad.isEmpty() ? tablePadding() : pad);
 }
 
 QList<int> cellPadding(const QTextTableCellFormat &f)
@@ -324,15 +346,13 @@ QList<int> cellPadding(const QTextTableCellFormat &f)
 void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spaceBefore, int spaceAfter)
 {
     // The table's own padding is kept as none of the cell's.
-    static const QList<int> tableDefault = {kTableCellPadding, 0, kTableCellPadding, 0};
-    const QList<int> pad = padding.size() == 4 ? padding : tableDefault;
-    if (pad == tableDefault)
+    const QList<int> pad = padding.size() == 4 ? padding : tablePadding();
+    if (pad == tablePadding())
         f.clearProperty(CellPaddingProperty);
     else
         f.setProperty(CellPaddingProperty, QVariant::fromValue(pad));
-    f.setLeftPadding(twipsToPx(pad[0]));
+    layOutSidePadding(f, pad);
     f.setTopPadding(twipsToPx(pad[1] + std::max(0, spaceBefore)));
-    f.setRightPadding(twipsToPx(pad[2]));
     f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
 }
 

@@ -40,6 +40,9 @@ enum Property {
     OpeningParagraphProperty,
     TableHeaderRowsProperty, // int, on QTextTableFormat: the rows at its top that repeat on each page, as read
     RowKeepProperty,         // bool, on a row's cells: the row is kept on one page, as read
+    // int, on QTextTableFormat: twips its rows' edges lie left of where they start, as read (\trpaddl or
+    // \trgaph); none for the usual gap
+    TableRowGapProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

@@ -88,6 +88,8 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void manyNotesTakeWritersPages_data();
+    void manyNotesTakeWritersPages();
     void endnotesStayEndnotes();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
@@ -266,6 +268,50 @@ void TestRtfNotes::noteFontsSurviveSaves()
     const QString font = arial.match(QString::fromLatin1(written)).captured(1);
     QVERIFY(!font.isEmpty());
     QVERIFY2(written.contains("{\\f" + font.toLatin1() + "\\fs20 \\super\\chftn}"), written.constData());
+}
+
+void TestRtfNotes::manyNotesTakeWritersPages_data()
+{
+    // Paragraphs of two lines with a one-line note each: the body gives the notes no more room than
+    // they need, so the pages hold as many paragraphs as Writer's (its page counts of these files).
+    // Without a note style Writer sets each note's number in the 12-point default, a taller line
+    // than ours: a page more there.
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<QByteArray>("noteStyle");
+    QTest::addColumn<int>("writerPages");
+    QTest::newRow("60 notes") << 60 << QByteArray("\\s1") << 4;
+    QTest::newRow("120 notes") << 120 << QByteArray("\\s1") << 8;
+    QTest::newRow("300 notes") << 300 << QByteArray("\\s1") << 18;
+    QTest::newRow("300 notes without a style") << 300 << QByteArray() << 19;
+}
+
+void TestRtfNotes::manyNotesTakeWritersPages()
+{
+    QFETCH(int, notes);
+    QFETCH(QByteArray, noteStyle);
+    QFETCH(int, writerPages);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\stylesheet{\\s0 "
+                     "Normal;}{\\s1\\fs20 footnote text;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+                     "\\margt1440\\margb1440\\f0\\fs22\n";
+    for (int k = 1; k <= notes; ++k)
+        rtf += "\\pard\\plain\\fs22 Point " + QByteArray::number(k) +
+               " is a sentence long enough to fill some of the line before its note{\\super\\chftn}{\\footnote"
+               "\\pard\\plain" +
+               noteStyle +
+               "\\fs20{\\super\\chftn} Source, with some words.}. More text follows to make the paragraph two "
+               "lines long.\\par\n";
+    rtf += "}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer renderer(d);
+    const int pages = renderer.pageCount();
+    QVERIFY2(qAbs(pages - writerPages) <= 1,
+             qPrintable(QStringLiteral("%1 pages, Writer %2").arg(pages).arg(writerPages)));
+    // A character typed at the end keeps the room the notes were given.
+    QTextCursor c(d.body());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("x"));
+    QCOMPARE(renderer.pageCount(), pages);
 }
 
 void TestRtfNotes::notesThatDoNotFitAreAllPrinted_data()

@@ -751,6 +751,9 @@ void TestRtfTables::rowStartKept_data()
     QTest::newRow("without a start") << QByteArray("\\trgaph108") << 0 << 0 << 3120;
     QTest::newRow("with the row's padding")
         << QByteArray("\\trgaph108\\trleft720\\trpaddfl3\\trpaddl300") << 720 << 720 << 3120;
+    // As Writer writes rows: no row padding, the cell's own padding moving its text alone.
+    QTest::newRow("with the cell's padding only")
+        << QByteArray("\\trgaph108\\trleft0\\trpaddfl3\\trpaddl0\\clpadft3\\clpadt200") << 0 << 200 << 3120;
 }
 
 void TestRtfTables::rowStartKept()

@@ -64,6 +64,10 @@ class TestSectionLayout : public QObject {
 private slots:
     void pagesAsWriter_data();
     void pagesAsWriter();
+    void sectionsWithinAPage();
+    void sectionsWithinAPageKeepEveryWord_data();
+    void sectionsWithinAPageKeepEveryWord();
+    void caretAndMouseFindEachOther_data();
     void caretAndMouseFindEachOther();
     void editsLayTheSectionsOutAgain();
     void sameSetupKeepsOnePageRun();
@@ -149,10 +153,147 @@ void TestSectionLayout::pagesAsWriter()
     }
 }
 
+// Sections that start within a page (\\sbknone) with other columns than the text above go on
+// below it on that page, as in Writer: one column, two (balanced, the text below them under the
+// longer), one, three over two pages and balanced on the last, one. Writer's pages of each
+// paragraph's first word and the column it starts in.
+void TestSectionLayout::sectionsWithinAPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-within-page.rtf"))).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    QStringList printed;
+    for (const PdfWord &w : drawn)
+        printed.append(w.text);
+    printed.sort();
+    QCOMPARE(printed, sortedWords(d.plainText()));
+    const auto at = [&](const QString &text) {
+        for (const PdfWord &w : drawn)
+            if (w.text == text)
+                return w;
+        return PdfWord{0, text, 0, 0};
+    };
+    // Writer's page and top-left corner of each paragraph's first word.
+    const QList<PdfWord> writer = {
+        {1, "Opening", 72.1, 71.8},   {1, "Second", 72.1, 120.4},   {1, "Column0", 72.1, 169.0},
+        {1, "Column1", 72.1, 272.8},  {1, "Column2", 72.1, 376.6},  {1, "Column3", 324.1, 217.6},
+        {1, "Column4", 324.1, 321.4}, {1, "Between", 72.1, 439.0},  {1, "Third0", 72.1, 487.6},
+        {1, "Third2", 234.1, 522.4},  {1, "Third4", 396.1, 563.8},  {2, "Third8", 72.1, 438.4},
+        {2, "Third13", 234.1, 452.2}, {2, "Third18", 396.1, 466.0}, {3, "Third21", 72.1, 203.2},
+        {3, "Third25", 234.1, 293.2}, {3, "Third28", 396.1, 251.8}, {3, "Closing", 72.1, 514.6}};
+    for (const PdfWord &w : writer) {
+        const PdfWord got = at(w.text);
+        const QString where = QStringLiteral("%1 on page %2 at %3,%4; Writer: page %5 at %6,%7")
+                                  .arg(got.text)
+                                  .arg(got.page)
+                                  .arg(got.x)
+                                  .arg(got.y)
+                                  .arg(w.page)
+                                  .arg(w.x)
+                                  .arg(w.y);
+        QVERIFY2(got.page == w.page && qAbs(got.x - w.x) <= 3 && qAbs(got.y - w.y) <= 4, qPrintable(where));
+    }
+    // Each section below the one above it: the paragraph between the two- and three-column sections
+    // under the lower of the two columns, and above the three columns.
+    double columnsFoot = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == 1 && w.y > at(QStringLiteral("Column0")).y && w.y < at(QStringLiteral("Between")).y)
+            columnsFoot = std::max(columnsFoot, w.y);
+    QVERIFY(at(QStringLiteral("Second")).y < at(QStringLiteral("Column0")).y);
+    QVERIFY(columnsFoot > 0 && columnsFoot < at(QStringLiteral("Between")).y);
+    QVERIFY(at(QStringLiteral("Between")).y < at(QStringLiteral("Third0")).y);
+    // The two columns balanced: the right one ends within two lines of the left's foot.
+    double left = 0, right = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == 1 && w.y >= at(QStringLiteral("Column0")).y && w.y < at(QStringLiteral("Between")).y)
+            (w.x < 300 ? left : right) = std::max(w.x < 300 ? left : right, w.y);
+    QVERIFY2(qAbs(left - right) <= 2 * 14, qPrintable(QStringLiteral("columns end at %1 and %2").arg(left).arg(right)));
+    // Written back as read: the sections still start within their pages.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(wp::PageRenderer(again).pageCount(), 3);
+}
+
+void TestSectionLayout::sectionsWithinAPageKeepEveryWord_data()
+{
+    // Sections that start within a page (columns balanced, tables, notes the columns give room
+    // to): every word printed, none twice.
+    const auto para = [](int n, int words) {
+        static const QStringList w = QStringLiteral("plan market cash growth sales product customer budget").split(' ');
+        QStringList out;
+        for (int i = 0; i < words; ++i)
+            out << w[(n + i) % w.size()];
+        return QByteArray("\\pard\\plain\\fs24 P") + QByteArray::number(n) + ' ' + out.join(' ').toLatin1() + "\\par\n";
+    };
+    const auto paras = [&](int from, int to, int words) {
+        QByteArray out;
+        for (int n = from; n < to; ++n)
+            out += para(n, words);
+        return out;
+    };
+    const auto section = [](int columns) {
+        return "\\sect\\sectd\\sbknone\\cols" + QByteArray::number(columns) + "\\colsx720\n";
+    };
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840"
+                            "\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    const QByteArray table = "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl A1\\cell B1\\cell\\row"
+                             "\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl A2\\cell B2\\cell\\row\n";
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("two columns to the end") << head + para(1, 40) + section(2) + paras(2, 12, 50) + "}";
+    QTest::newRow("a table first, over pages")
+        << head + paras(1, 9, 60) + section(2) + table + paras(10, 30, 30) + section(1) + para(40, 20) + "}";
+    QTest::newRow("one, two, three, one")
+        << head + para(1, 20) + section(2) + para(2, 30) + section(3) + para(3, 30) + section(1) + para(4, 20) + "}";
+    QTest::newRow("a note under balanced columns")
+        << head + para(1, 20) + section(2) +
+               "\\pard A note here{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} The note.}\\par" +
+               para(3, 200) + section(1) + para(4, 20) + "}";
+}
+
+void TestSectionLayout::sectionsWithinAPageKeepEveryWord()
+{
+    QFETCH(QByteArray, rtf);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer r(d);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    QHash<QString, int> printed;
+    for (const PdfWord &w : pdfWords(pdf))
+        ++printed[w.text];
+    // Each word of the text as often as it is in the text (a note's mark aside, which the PDF
+    // parts from its word).
+    QHash<QString, int> text;
+    for (const QString &w : sortedWords(d.plainText()))
+        if (!w.contains(QRegularExpression(QStringLiteral("\\d"))))
+            ++text[w];
+    for (auto it = text.cbegin(); it != text.cend(); ++it)
+        QVERIFY2(printed.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(it.key()).arg(printed.value(it.key())).arg(it.value())));
+}
+
+void TestSectionLayout::caretAndMouseFindEachOther_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("sections on pages of their own") << QStringLiteral("section-columns.rtf");
+    QTest::newRow("sections within pages") << QStringLiteral("section-within-page.rtf");
+}
+
 void TestSectionLayout::caretAndMouseFindEachOther()
 {
+    QFETCH(QString, file);
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(fixture(QStringLiteral("section-columns.rtf"))).ok());
+    QVERIFY(d.loadRtf(fixture(file)).ok());
     wp::PageRenderer r(d);
     QVERIFY(r.sectionPages());
     // Every word start in all sections and columns: the caret's place, clicked, gives the position back.

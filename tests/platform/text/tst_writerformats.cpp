@@ -135,6 +135,7 @@ private slots:
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
     void nestedTables();
+    void nestedTablesLaidOutAsWriter_data();
     void nestedTablesLaidOutAsWriter();
     void nestedTablesReadByOthers();
     void nestedTablesDamaged_data();
@@ -683,42 +684,62 @@ QList<WordAt> wordsInOrder(wp::TextDocument &doc)
 
 } // namespace
 
-// The nested table is laid out inside its cell as the other word processor lays it out: every
-// word once, each where its PDF has it (left edges and baselines from the page's first word).
+Q_DECLARE_METATYPE(QList<WordAt>)
+
+// Nested tables are laid out inside their cells as the other word processor lays them out: every
+// word once, each where its PDF has it. A row's edges lie its own left padding (none in these
+// files) left of its \\trleft and \\cellx, each cell's text its own padding right of its edge with
+// the cell's line inside that padding, at every depth.
+void TestWriterFormats::nestedTablesLaidOutAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<WordAt>>("writer"); // from its PDF: each word's left edge and bottom in points
+    QTest::newRow("two levels") << QStringLiteral("nested-table.rtf")
+                                << QList<WordAt>{
+                                       {"Before", 56.8, 72.1},  {"the", 92.4, 72.1},     {"table", 110.1, 72.1},
+                                       {"Outer", 59.7, 89.3},   {"one", 90.0, 89.3},     {"Outer", 300.6, 89.3},
+                                       {"two", 330.9, 89.3},    {"Inner", 62.6, 106.5},  {"alpha", 90.9, 106.5},
+                                       {"Inner", 180.1, 106.5}, {"beta", 208.4, 106.5},  {"Inner", 62.6, 126.6},
+                                       {"gamma", 90.9, 126.6},  {"Inner", 180.1, 126.6}, {"delta", 208.4, 126.6},
+                                       {"Below", 59.7, 143.8},  {"inner", 94.0, 143.8},  {"Outer", 59.7, 163.9},
+                                       {"three", 90.0, 163.9},  {"Outer", 300.6, 163.9}, {"four", 330.9, 163.9},
+                                       {"After", 56.8, 181.1},  {"the", 85.1, 181.1},    {"table", 102.8, 181.1}};
+    QTest::newRow("three levels") << QStringLiteral("nested-table-3.rtf")
+                                  << QList<WordAt>{
+                                         {"Before", 56.8, 72.1}, {"the", 92.4, 72.1},    {"tables", 110.1, 72.1},
+                                         {"Top", 59.5, 89.3},    {"one", 81.0, 89.3},    {"Top", 300.4, 89.3},
+                                         {"two", 321.9, 89.3},   {"Mid", 62.6, 106.5},   {"alpha", 85.6, 106.5},
+                                         {"Mid", 207.6, 106.5},  {"beta", 230.6, 106.5}, {"Deep", 65.8, 123.7},
+                                         {"one", 94.1, 123.7},   {"Deep", 130.8, 123.7}, {"two", 159.1, 123.7},
+                                         {"Mid", 62.6, 140.9},   {"under", 85.6, 140.9}, {"Mid", 62.6, 161.0},
+                                         {"gamma", 85.6, 161.0}, {"Mid", 207.6, 161.0},  {"delta", 230.6, 161.0},
+                                         {"Top", 59.5, 178.2},   {"under", 81.0, 178.2}, {"Top", 59.5, 198.3},
+                                         {"three", 81.0, 198.3}, {"Top", 300.4, 198.3},  {"four", 321.9, 198.3},
+                                         {"After", 56.8, 215.5}, {"the", 85.1, 215.5},   {"tables", 102.8, 215.5}};
+}
+
 void TestWriterFormats::nestedTablesLaidOutAsWriter()
 {
+    QFETCH(QString, file);
+    QFETCH(QList<WordAt>, writer);
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("nested-table.rtf"))).ok());
-    // From its PDF of the fixture: each word's left edge and bottom in points.
-    const QList<WordAt> writer = {
-        {"Before", 56.8, 72.1}, {"the", 92.4, 72.1},     {"table", 110.1, 72.1},  {"Outer", 59.7, 89.3},
-        {"one", 90.0, 89.3},    {"Outer", 300.6, 89.3},  {"two", 330.9, 89.3},    {"Inner", 62.6, 106.5},
-        {"alpha", 90.9, 106.5}, {"Inner", 180.1, 106.5}, {"beta", 208.4, 106.5},  {"Inner", 62.6, 126.6},
-        {"gamma", 90.9, 126.6}, {"Inner", 180.1, 126.6}, {"delta", 208.4, 126.6}, {"Below", 59.7, 143.8},
-        {"inner", 94.0, 143.8}, {"Outer", 59.7, 163.9},  {"three", 90.0, 163.9},  {"Outer", 300.6, 163.9},
-        {"four", 330.9, 163.9}, {"After", 56.8, 181.1},  {"the", 85.1, 181.1},    {"table", 102.8, 181.1}};
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
     const QList<WordAt> ours = wordsInOrder(doc);
     QCOMPARE(ours.size(), writer.size());
-    // Baselines from the first word's; left edges from the line's first word's, as a table's first
-    // column is placed by a convention of its own.
-    qsizetype lineStart = 0;
+    // Left edges and baselines from the first word's, which stands at the page's margin.
     for (qsizetype i = 0; i < writer.size(); ++i) {
-        if (qAbs(writer[i].y - writer[lineStart].y) > 1)
-            lineStart = i;
         const QString where = QStringLiteral("%1: %2,%3 where it has %4,%5")
                                   .arg(ours[i].text)
-                                  .arg(ours[i].x - ours[lineStart].x)
+                                  .arg(ours[i].x - ours[0].x)
                                   .arg(ours[i].y - ours[0].y)
-                                  .arg(writer[i].x - writer[lineStart].x)
+                                  .arg(writer[i].x - writer[0].x)
                                   .arg(writer[i].y - writer[0].y);
         QCOMPARE(ours[i].text, writer[i].text);
-        QVERIFY2(qAbs((ours[i].x - ours[lineStart].x) - (writer[i].x - writer[lineStart].x)) < 1.5, qPrintable(where));
+        QVERIFY2(qAbs((ours[i].x - ours[0].x) - (writer[i].x - writer[0].x)) <= 0.5, qPrintable(where));
         QVERIFY2(qAbs((ours[i].y - ours[0].y) - (writer[i].y - writer[0].y)) < 1, qPrintable(where));
     }
-    // The inner table stands inside its cell: its first column at the outer cell's text or right of it.
-    QVERIFY(ours[7].x >= ours[3].x && ours[7].x < ours[3].x + 10);
 }
 
 // Our saved file gives the other word processor the same nesting (when it is installed), and the
