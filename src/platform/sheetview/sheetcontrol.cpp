@@ -6,6 +6,7 @@
 
 #include "platform/runtime/prompts.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -331,7 +332,8 @@ void SheetControl::entryLineEdited()
     if (!editing())
         return;
     m_grid->editor()->setText(m_entryLine->text());
-    if (endEdit())
+    const Qt::KeyboardModifiers arrayKeys = Qt::ControlModifier | Qt::ShiftModifier;
+    if (endEdit((QApplication::keyboardModifiers() & arrayKeys) == arrayKeys))
         m_grid->setFocus();
 }
 
@@ -363,13 +365,18 @@ bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)
         raiseError(SheetError(ErrLocked));
         return false;
     }
-    m_grid->openEditor(clear ? QString() : m_book->entry(), arrowsExit);
+    QString entry = clear ? QString() : m_book->entry();
+    // An array formula is edited without its braces; Ctrl+Shift+Enter puts them back.
+    if (entry.startsWith(QLatin1String("{=")) && entry.endsWith(QLatin1Char('}')) &&
+        m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col()))
+        entry = entry.mid(1, entry.size() - 2);
+    m_grid->openEditor(entry, arrowsExit);
     if (!inCellFocus)
         m_entryLine->setFocus();
     return true;
 }
 
-bool SheetControl::endEdit()
+bool SheetControl::endEdit(bool asArray)
 {
     QLineEdit *editor = m_grid->editor();
     if (!editor)
@@ -380,7 +387,17 @@ bool SheetControl::endEdit()
     if (cancel)
         return false;
     try {
-        m_book->setEntry(text);
+        if (asArray) {
+            // An array being edited is entered again over its own range, else over the selection.
+            Range range = m_book->selectionEx(0);
+            Range array;
+            if (m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col(), &array) &&
+                array.contains(range.row1, range.col1) && array.contains(range.row2, range.col2))
+                range = array;
+            m_book->setArrayFormulaSRC(m_book->sheet(), range, text);
+        } else {
+            m_book->setEntry(text);
+        }
     } catch (const SheetError &e) {
         raiseError(e);
         if (m_grid->editor())
