@@ -231,8 +231,13 @@ void SheetControl::layoutChildren()
     const int gridH = std::max(0, all.height() - top - bottomH);
     m_grid->setGeometry(0, top, gridW, gridH);
     m_vScroll->setVisible(showV);
+    // A split's upper panes have a bar of their own above the main one, as tall as they are.
+    const QPoint split = m_grid->paneSplit();
+    const bool upperBar = showV && m_grid->upperScrolls() && split.y() >= sb && split.y() + 2 * sb <= gridH;
+    if (QScrollBar *bar = paneScrollBar(m_vScrollUpper, Qt::Vertical, upperBar))
+        bar->setGeometry(gridW, top, sb, split.y());
     if (showV)
-        m_vScroll->setGeometry(gridW, top, sb, gridH);
+        m_vScroll->setGeometry(gridW, top + (upperBar ? split.y() : 0), sb, gridH - (upperBar ? split.y() : 0));
     int tabsW = 0;
     m_tabs->setVisible(showTabsRow);
     if (showTabsRow) {
@@ -243,8 +248,13 @@ void SheetControl::layoutChildren()
         m_tabs->setGeometry(0, top + gridH, tabsW, bottomH);
     }
     m_hScroll->setVisible(showH);
+    // Likewise the left panes' bar, left of the main one, where the tabs leave it room.
+    const bool leftBar = showH && m_grid->leftScrolls() && split.x() - tabsW >= 2 * sb && gridW - split.x() >= 2 * sb;
+    const int hLeft = leftBar ? split.x() : tabsW;
+    if (QScrollBar *bar = paneScrollBar(m_hScrollLeft, Qt::Horizontal, leftBar))
+        bar->setGeometry(tabsW, top + gridH + (bottomH - sb), hLeft - tabsW, sb);
     if (showH)
-        m_hScroll->setGeometry(tabsW, top + gridH + (bottomH - sb), gridW - tabsW, sb);
+        m_hScroll->setGeometry(hLeft, top + gridH + (bottomH - sb), gridW - hLeft, sb);
     refreshScrollBars();
 }
 
@@ -258,6 +268,36 @@ void SheetControl::refreshScrollBars()
     m_hScroll->setRange(m_grid->minLeftCol(), g.maxCol());
     m_hScroll->setPageStep(m_grid->visibleCols());
     m_hScroll->setValue(g.leftCol());
+    if (m_vScrollUpper) {
+        const QSignalBlocker block(m_vScrollUpper);
+        m_vScrollUpper->setRange(1, g.maxRow());
+        m_vScrollUpper->setPageStep(m_grid->upperVisibleRows());
+        m_vScrollUpper->setValue(m_grid->upperTopRow());
+    }
+    if (m_hScrollLeft) {
+        const QSignalBlocker block(m_hScrollLeft);
+        m_hScrollLeft->setRange(1, g.maxCol());
+        m_hScrollLeft->setPageStep(m_grid->leftVisibleCols());
+        m_hScrollLeft->setValue(m_grid->leftPaneCol());
+    }
+}
+
+QScrollBar *SheetControl::paneScrollBar(QScrollBar *&bar, Qt::Orientation orientation, bool wanted)
+{
+    if (!wanted) {
+        delete bar;
+        bar = nullptr;
+        return nullptr;
+    }
+    if (!bar) {
+        bar = new QScrollBar(orientation, this);
+        if (orientation == Qt::Vertical)
+            connect(bar, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollUpperTo(v); });
+        else
+            connect(bar, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollLeftTo(v); });
+        bar->show();
+    }
+    return bar;
 }
 
 void SheetControl::refreshTabs()

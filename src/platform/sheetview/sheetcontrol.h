@@ -86,6 +86,10 @@ public:
     QTabBar *tabBar() const { return m_tabs; }
     QScrollBar *horizontalScrollBar() const { return m_hScroll; }
     QScrollBar *verticalScrollBar() const { return m_vScroll; }
+    // A split window's own bars for its upper panes' rows and its left panes' columns, beside
+    // the main ones that scroll the lower right pane; null when there are none.
+    QScrollBar *upperScrollBar() const { return m_vScrollUpper; }
+    QScrollBar *leftScrollBar() const { return m_hScrollLeft; }
 
 signals:
     // The control's events.
@@ -121,6 +125,8 @@ private:
     SheetGrid *m_grid = nullptr;
     QScrollBar *m_hScroll = nullptr;
     QScrollBar *m_vScroll = nullptr;
+    QScrollBar *m_vScrollUpper = nullptr;
+    QScrollBar *m_hScrollLeft = nullptr;
     QTabBar *m_tabs = nullptr;
 
     void bookChanged(const BookChange &change);
@@ -128,6 +134,8 @@ private:
     void refreshEditBar();
     void refreshTabs();
     void refreshScrollBars();
+    // Makes or takes away a split pane's bar.
+    QScrollBar *paneScrollBar(QScrollBar *&bar, Qt::Orientation orientation, bool wanted);
     void raiseError(const SheetError &e);
     void copyToClipboard(bool cut);
     void userSelectionChanged();
