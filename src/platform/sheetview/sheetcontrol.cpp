@@ -6,9 +6,9 @@
 
 #include "platform/runtime/prompts.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
@@ -67,7 +67,8 @@ SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_
         if (m_grid->editor() && !m_syncingEntry)
             m_grid->editor()->setText(m_entryLine->text());
     });
-    connect(m_entryLine, &QLineEdit::returnPressed, this, &SheetControl::entryLineEdited);
+    connect(m_entryLine, &QLineEdit::returnPressed, this, [this] { entryLineEdited(); });
+    m_entryLine->installEventFilter(this);
 
     m_listener = m_book->addChangeListener([this](const BookChange &change) { bookChanged(change); });
     refreshTabs();
@@ -367,13 +368,27 @@ void SheetControl::cellRefEntered()
     refreshEditBar();
 }
 
-void SheetControl::entryLineEdited()
+bool SheetControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+Shift+Enter in the entry line enters an array formula.
+    if (watched == m_entryLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers arrayKeys = Qt::ControlModifier | Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & arrayKeys) == arrayKeys) {
+            entryLineEdited(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetControl::entryLineEdited(bool asArray)
 {
     if (!editing())
         return;
     m_grid->editor()->setText(m_entryLine->text());
-    const Qt::KeyboardModifiers arrayKeys = Qt::ControlModifier | Qt::ShiftModifier;
-    if (endEdit((QApplication::keyboardModifiers() & arrayKeys) == arrayKeys))
+    if (endEdit(asArray))
         m_grid->setFocus();
 }
 

@@ -106,6 +106,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class SheetGrid;
@@ -140,7 +141,7 @@ private:
     void copyToClipboard(bool cut);
     void userSelectionChanged();
     void cellRefEntered();
-    void entryLineEdited();
+    void entryLineEdited(bool asArray = false);
 };
 
 } // namespace sheet
