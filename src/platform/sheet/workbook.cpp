@@ -288,7 +288,8 @@ void Workbook::setArrayFormulaSRC(int s, const Range &range, const QString &form
     QString text = formula.trimmed();
     if (text.startsWith(QLatin1String("{=")) && text.endsWith(QLatin1Char('}')))
         text = text.mid(1, text.size() - 2);
-    const CellInput in = inputFromFormulaText(text, sheetNames(), m_book.names);
+    // As typed: what is no formula is a number, a truth value or a text.
+    const CellInput in = inputFromEntry(text, sheetNames());
     refuseOverlongText(in.value);
     SheetData &sd = m_book.sheets[size_t(index)];
     if (!in.formula) {

@@ -13,6 +13,7 @@ private slots:
     void values_data();
     void values();
     void recalculatesWholeRange();
+    void circularArrayEnds();
     void entryShowsBraces();
     void partialChangesRefused_data();
     void partialChangesRefused();
@@ -157,6 +158,21 @@ void TestSheetArrayFormulas::recalculatesWholeRange()
     QCOMPARE(shownArea(b, range("C1:C3")), QStringLiteral("8;50;3"));
 }
 
+// An array that needs its own cells closes a circle: its cells show #CIRC! rather than
+// computing forever; with iteration on it settles.
+void TestSheetArrayFormulas::circularArrayEnds()
+{
+    Workbook b;
+    fillBook(b);
+    b.setArrayFormulaSRC(1, range("C1:C3"), QStringLiteral("=A1:A3+C1:C3"));
+    b.setFormulaRC(5, 5, QStringLiteral("=C2"));
+    QCOMPARE(shownArea(b, range("C1:C3")), QStringLiteral("#CIRC!;#CIRC!;#CIRC!"));
+    QCOMPARE(shown(b, 5, 5), QStringLiteral("#CIRC!"));
+    b.setArrayFormulaSRC(1, range("C1:C3"), QStringLiteral("=A1:A3*2"));
+    QCOMPARE(shownArea(b, range("C1:C3")), QStringLiteral("2;4;6"));
+    QCOMPARE(shown(b, 5, 5), QStringLiteral("4"));
+}
+
 void TestSheetArrayFormulas::entryShowsBraces()
 {
     Workbook b;
@@ -299,6 +315,10 @@ void TestSheetArrayFormulas::wholeChanges()
         b.deleteRange(-1, 2, -1, 2, ShiftColumns);
         break;
     case 8:
+        // Entries that are no formula fill the range as they are typed.
+        b.setArrayFormulaSRC(1, range("C1:C3"), QStringLiteral("abc"));
+        QCOMPARE(shownArea(b, range("C1:C3")), QStringLiteral("abc;abc;abc"));
+        QVERIFY(b.arrayRanges(1).empty());
         b.setArrayFormulaSRC(1, range("C1:C3"), QString());
         b.setArrayFormulaSRC(1, range("C2"), QStringLiteral("=A1:A3"));
         b.setEntryRC(2, 3, QStringLiteral("9"));
