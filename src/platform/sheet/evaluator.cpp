@@ -1,5 +1,6 @@
 #include "evaluator.h"
 
+#include "arrayformulas.h"
 #include "functions.h"
 #include "functions/functionsupport.h"
 #include "recalculator.h"
@@ -368,7 +369,7 @@ Operand intersectionOf(const Operand &a, const Operand &b)
 }
 
 // Runs the postfix code of f with its references shifted by dRow/dCol; a defined name runs its
-// own formula in place.
+// own formula in place. An array formula runs every part element by element.
 // A list of operands lent out for one run or one call: lists are kept on this thread between
 // runs, so that a cell does not cost its operand stack and argument lists an allocation each. A
 // run that another starts (a cell it reads, a name) takes a list of its own, so that the lists in
@@ -420,11 +421,12 @@ void pushValue(std::vector<Operand> &st, Value &&v)
     st.emplace_back().value = std::move(v);
 }
 
-Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth)
+Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth,
+            bool arrayFormula = false)
 {
     OperandList stack;
     std::vector<Operand> &st = stack.get();
-    const std::vector<bool> inArray = arrayContext(f);
+    const std::vector<bool> inArray = arrayFormula ? std::vector<bool>(f.code.size(), true) : arrayContext(f);
     // Whether an operator's operand is computed element by element rather than as one value.
     auto wide = [](const Operand &o, bool arrayMode) {
         return o.isArray() || (arrayMode && o.isRef && (o.area.rows() > 1 || o.area.cols() > 1));
@@ -481,7 +483,7 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
             if (!nf)
                 pushValue(st, Value::fromError(ErrorCode::Name));
             else
-                st.push_back(run(*nf, 0, 0, ctx, names, depth + 1));
+                st.push_back(run(*nf, 0, 0, ctx, names, depth + 1, arrayFormula));
             break;
         }
         case Token::Missing:
@@ -588,6 +590,19 @@ Value Evaluator::evaluate(int index, int r, int c)
     if (v.type == Value::Empty)
         v = Value::fromNumber(0);
     return v;
+}
+
+ValueArray Evaluator::evaluateArray(int index, const Range &range)
+{
+    const SheetData &sd = m_book.sheets[size_t(index)];
+    const CellFormula formula = sd.cell(range.row1, range.col1)->formula;
+    BookContext ctx(m_book, m_recalc);
+    ctx.hostSheet = sd.id;
+    ctx.hostRow = range.row1;
+    ctx.hostCol = range.col1;
+    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0, true);
+    return spreadOverRange(result.isRef || result.isArray() ? fn::arrayOf(ctx, result) : nullptr, scalarOf(ctx, result),
+                           range.rows(), range.cols());
 }
 
 } // namespace sheet

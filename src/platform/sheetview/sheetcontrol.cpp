@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
@@ -66,7 +67,8 @@ SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_
         if (m_grid->editor() && !m_syncingEntry)
             m_grid->editor()->setText(m_entryLine->text());
     });
-    connect(m_entryLine, &QLineEdit::returnPressed, this, &SheetControl::entryLineEdited);
+    connect(m_entryLine, &QLineEdit::returnPressed, this, [this] { entryLineEdited(); });
+    m_entryLine->installEventFilter(this);
 
     m_listener = m_book->addChangeListener([this](const BookChange &change) { bookChanged(change); });
     refreshTabs();
@@ -366,12 +368,27 @@ void SheetControl::cellRefEntered()
     refreshEditBar();
 }
 
-void SheetControl::entryLineEdited()
+bool SheetControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+Shift+Enter in the entry line enters an array formula.
+    if (watched == m_entryLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers arrayKeys = Qt::ControlModifier | Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & arrayKeys) == arrayKeys) {
+            entryLineEdited(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetControl::entryLineEdited(bool asArray)
 {
     if (!editing())
         return;
     m_grid->editor()->setText(m_entryLine->text());
-    if (endEdit())
+    if (endEdit(asArray))
         m_grid->setFocus();
 }
 
@@ -403,13 +420,18 @@ bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)
         raiseError(SheetError(ErrLocked));
         return false;
     }
-    m_grid->openEditor(clear ? QString() : m_book->entry(), arrowsExit);
+    QString entry = clear ? QString() : m_book->entry();
+    // An array formula is edited without its braces; Ctrl+Shift+Enter puts them back.
+    if (entry.startsWith(QLatin1String("{=")) && entry.endsWith(QLatin1Char('}')) &&
+        m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col()))
+        entry = entry.mid(1, entry.size() - 2);
+    m_grid->openEditor(entry, arrowsExit);
     if (!inCellFocus)
         m_entryLine->setFocus();
     return true;
 }
 
-bool SheetControl::endEdit()
+bool SheetControl::endEdit(bool asArray)
 {
     QLineEdit *editor = m_grid->editor();
     if (!editor)
@@ -420,7 +442,17 @@ bool SheetControl::endEdit()
     if (cancel)
         return false;
     try {
-        m_book->setEntry(text);
+        if (asArray) {
+            // An array being edited is entered again over its own range, else over the selection.
+            Range range = m_book->selectionEx(0);
+            Range array;
+            if (m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col(), &array) &&
+                array.contains(range.row1, range.col1) && array.contains(range.row2, range.col2))
+                range = array;
+            m_book->setArrayFormulaSRC(m_book->sheet(), range, text);
+        } else {
+            m_book->setEntry(text);
+        }
     } catch (const SheetError &e) {
         raiseError(e);
         if (m_grid->editor())

@@ -69,8 +69,9 @@ public:
     bool startEdit(bool clear = false, bool inCellFocus = true, bool arrowsExit = false);
     bool editing() const;
     // Ends an edit: stores the entry (after EndEdit) and keeps the editor open when EndEdit
-    // cancels or the book refuses it. False when the entry was not stored.
-    bool endEdit();
+    // cancels or the book refuses it. False when the entry was not stored. asArray (Ctrl+Shift+
+    // Enter) enters the formula as one array over the array being edited or the selected range.
+    bool endEdit(bool asArray = false);
     void cancelEdit();
 
     // The clipboard shared with other windows and programs.
@@ -105,6 +106,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class SheetGrid;
@@ -139,7 +141,7 @@ private:
     void copyToClipboard(bool cut);
     void userSelectionChanged();
     void cellRefEntered();
-    void entryLineEdited();
+    void entryLineEdited(bool asArray = false);
 };
 
 } // namespace sheet

@@ -1453,6 +1453,11 @@ bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (shift && (key->modifiers() & Qt::ControlModifier)) {
+            // Ctrl+Shift+Enter: an array formula; the selection stays where it is.
+            m_control->endEdit(true);
+            return true;
+        }
         dr = shift ? -1 : 1;
         break;
     case Qt::Key_Tab:

@@ -30,6 +30,7 @@ private slots:
     void mouseUpEvent();
     void protectionRefusesTyping();
     void editBar();
+    void arrayFormulaEntry();
     void repaintedArea_data();
     void repaintedArea();
     void redrawSwitchAndLoading();
@@ -400,6 +401,56 @@ void TestSheetControl::editBar()
     // Without the switches neither shows.
     c.setShowEditBar(false);
     QVERIFY(!c.entryLine()->isVisible());
+}
+
+void TestSheetControl::arrayFormulaEntry()
+{
+    SheetControl c;
+    c.setShowEditBar(true);
+    prepare(c);
+    Workbook &b = *c.book();
+    for (int r = 1; r <= 3; ++r)
+        b.setNumberRC(r, 1, r);
+    QSignalSpy error(&c, &SheetControl::Error);
+    const auto values = [&b](int col) {
+        return QStringLiteral("%1;%2;%3").arg(b.textRC(1, col), b.textRC(2, col), b.textRC(3, col));
+    };
+    // Ctrl+Shift+Enter in the cell: one array over the selection, which stays as it was.
+    b.setSelection(1, 3, 3, 3);
+    QTest::keyClicks(c.grid(), "=A1:A3*2");
+    QTest::keyClick(c.grid(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(b.arrayRanges(1), (std::vector<Range>{Range{1, 3, 3, 3}}));
+    QCOMPARE(values(3), QStringLiteral("2;4;6"));
+    QCOMPARE(b.selection(), QStringLiteral("C1:C3"));
+    QCOMPARE(c.entryLine()->text(), QStringLiteral("{=A1:A3*2}"));
+    // Edited without its braces; Enter alone would change one cell of it and is refused.
+    b.setActiveCell(2, 3);
+    QTest::keyClick(c.grid(), Qt::Key_F2);
+    QCOMPARE(c.grid()->editor()->text(), QStringLiteral("=A1:A3*2"));
+    QTest::keyClicks(c.grid(), "+1");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toInt(), int(ErrArrayPart));
+    QCOMPARE(error.at(0).at(1).toString(), QStringLiteral("You cannot change part of an array."));
+    QVERIFY(c.editing());
+    // Ctrl+Shift+Enter enters the change over the whole array.
+    QTest::keyClick(c.grid(), Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(values(3), QStringLiteral("3;5;7"));
+    QCOMPARE(b.entryRC(1, 3), QStringLiteral("{=A1:A3*2+1}"));
+    // Delete on one of its cells is refused too.
+    QTest::keyClick(c.grid(), Qt::Key_Delete);
+    QCOMPARE(error.count(), 2);
+    QCOMPARE(values(3), QStringLiteral("3;5;7"));
+    // From the entry line, over a new selection.
+    b.setSelection(1, 4, 3, 4);
+    c.entryLine()->setFocus();
+    QTest::keyClicks(c.entryLine(), "=TRANSPOSE(A1:C1)");
+    QTest::keyClick(c.entryLine(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(b.arrayRanges(1).size(), size_t(2));
+    QCOMPARE(values(4), QStringLiteral("1;0;3"));
 }
 
 void TestSheetControl::repaintedArea_data()
