@@ -569,9 +569,24 @@ private:
                 return QString();
             return m_supBooks[size_t(book)].externNames.value(index - 1);
         };
-        m_ctx.nameAt = [this](int index) {
-            return index >= 1 && index <= int(m_names.size()) ? m_names[size_t(index - 1)].name : QString();
+        m_ctx.nameAt = [this](int index, int *sheetId) {
+            *sheetId = 0;
+            if (index < 1 || index > int(m_names.size()))
+                return QString();
+            const NameRecord &n = m_names[size_t(index - 1)];
+            if (!n.macro)
+                *sheetId = nameSheetId(n);
+            return n.name;
         };
+    }
+
+    // The worksheet a name belongs to: 0 for the book's, -1 for a sheet that is no worksheet of ours.
+    int nameSheetId(const NameRecord &n) const
+    {
+        if (n.itab == 0)
+            return 0;
+        const int bi = n.itab - 1;
+        return bi < int(m_bound.size()) && m_bound[size_t(bi)].sheetId ? m_bound[size_t(bi)].sheetId : -1;
     }
 
     void readNames()
@@ -580,6 +595,8 @@ private:
         for (const NameRecord &n : m_names) {
             if (n.macro || n.code.isEmpty())
                 continue;
+            const int sheetId = nameSheetId(n);
+            m_ctx.scopeSheetId = std::max(sheetId, 0);
             QString why;
             const FormulaPtr f = decodeXlsFormula(n.code, m_ctx, 1, 1, &why, n.arrayData);
             if (n.builtin == kBuiltinPrintArea) {
@@ -603,7 +620,7 @@ private:
             }
             if (n.builtin >= 0)
                 continue;
-            if (!DefinedNames::isValidName(n.name) || m_tmp.names.contains(n.name)) {
+            if (!DefinedNames::isValidName(n.name) || sheetId < 0 || m_tmp.names.findExact(n.name, sheetId)) {
                 warn(QStringLiteral("name \"%1\" left out").arg(n.name.left(40)));
                 continue;
             }
@@ -611,8 +628,9 @@ private:
                 warn(QStringLiteral("name %1 left out: %2").arg(n.name, why));
                 continue;
             }
-            m_tmp.names.set(n.name, f);
+            m_tmp.names.set(n.name, f, sheetId);
         }
+        m_ctx.scopeSheetId = 0;
     }
 
     // ---- sheets ----
@@ -1100,6 +1118,7 @@ private:
                     const QByteArray &arrayData)
     {
         QString why;
+        m_ctx.scopeSheetId = sd.id;
         const FormulaPtr f = decodeXlsFormula(code, m_ctx, row, col, &why, arrayData);
         if (!f) {
             unsupported(sd, cell, row, col, why);
