@@ -3,6 +3,8 @@
 // - scrolling through it three rows a step, each step repainted;
 // - typing an entry into a cell that 5,000 formulas depend on: each key, and the Enter that stores
 //   the entry, recalculates and repaints.
+// - with frozen panes and with a split: each step of the active cell and each scroll step, and
+//   the share of the grid it repaints.
 // Goals: first paint under 100 ms, each scroll step and keystroke under 16 ms.
 // Usage: QT_QPA_PLATFORM=offscreen bench_sheetview [rows]
 #include "platform/sheetview/sheetcontrol.h"
@@ -74,6 +76,15 @@ void paintNow(SheetControl &control, bool full = false)
         grid->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
     if (QLineEdit *editor = grid->editor())
         editor->render(&image, editor->pos());
+}
+
+// The share of the grid's pixels that the grid has asked to repaint.
+double repaintedShare(const SheetGrid *grid)
+{
+    qint64 pixels = 0;
+    for (const QRect &r : grid->invalidatedRegion())
+        pixels += qint64(r.width()) * r.height();
+    return double(pixels) / (double(grid->width()) * grid->height());
 }
 
 void keyTo(QWidget *w, int key, const QString &text = QString())
@@ -168,5 +179,43 @@ int main(int argc, char **argv)
     printSeries("keystroke in the entry (repainted)", keys);
     printSeries("Enter: store, 5,000 dependents, repaint", enters);
     std::printf("check: L1 = %g (expected %g)\n", b.numberRC(1, 12), b.numberRC(1, 2) * 21);
+
+    // A divided window: steps of the active cell within the lower right pane, and scroll steps
+    // of it; the panes that do not change are not repainted.
+    for (const bool frozen : {true, false}) {
+        SheetPanes panes;
+        panes.frozen = frozen;
+        panes.x = frozen ? 1 : 2000;
+        panes.y = frozen ? 3 : 1500;
+        panes.topRow = 40;
+        panes.leftCol = 3;
+        panes.activePane = 0;
+        b.setPanes(panes);
+        b.setActiveCell(42, 4);
+        control.grid()->ensureVisible(42, 4);
+        paintNow(control, true);
+        std::vector<qint64> moves, scrolls;
+        double moveShare = 0, scrollShare = 0;
+        for (int i = 0; i < 200; ++i) {
+            control.grid()->clearInvalidated();
+            t.restart();
+            keyTo(control.grid(), i % 20 < 10 ? Qt::Key_Right : Qt::Key_Left);
+            moveShare += repaintedShare(control.grid());
+            paintNow(control);
+            moves.push_back(t.nsecsElapsed());
+        }
+        for (int i = 0; i < 200; ++i) {
+            control.grid()->clearInvalidated();
+            t.restart();
+            v->setValue(v->value() + 3);
+            scrollShare += repaintedShare(control.grid());
+            paintNow(control);
+            scrolls.push_back(t.nsecsElapsed());
+        }
+        std::printf("%s: a step of the active cell repaints %.1f %% of the grid, a scroll step %.1f %%\n",
+                    frozen ? "frozen panes" : "split window", moveShare / 2, scrollShare / 2);
+        printSeries(frozen ? "frozen: step of the active cell" : "split: step of the active cell", moves);
+        printSeries(frozen ? "frozen: scroll step (3 rows)" : "split: scroll step (3 rows)", scrolls);
+    }
     return 0;
 }

@@ -32,6 +32,9 @@ void Clipboard::copy(const SheetData &sd, const Range &a, const CellFormats &for
                 cc.note = *note;
             clip->cells.push_back(std::move(cc));
         }
+    for (const Range &array : sd.arrays)
+        if (clip->source.contains(array.row1, array.col1) && clip->source.contains(array.row2, array.col2))
+            clip->arrays.push_back(array);
     m_clip = std::move(clip);
 }
 
@@ -68,6 +71,7 @@ void Clipboard::moveReferencesToTarget(BookData &book, int dstId, int dr, int dc
             if (Cell *cell = from.cell(r, c))
                 *cell = Cell();
     from.clearNotes(src);
+    from.forgetArraysIn(src);
     book.forEachFormulaCell([&](SheetData &s, int, int, Cell &c) {
         c.formula = moveReferences(c.formula, s.id, m_clip->sheetId, src, dstId, dr, dc);
     });
@@ -86,6 +90,12 @@ void Clipboard::paste(BookData &book, const Range &target, int what)
     // One copy of the block with its top-left cell at row, col.
     const auto pasteBlock = [&](int row, int col) {
         const int dr = row - src.row1, dc = col - src.col1;
+        // Arrays pasted over go; arrays copied stay arrays.
+        if (what != PasteFormats)
+            sd.forgetArraysIn(Range{row, col, row + src.rows() - 1, col + src.cols() - 1});
+        if (what == PasteAll)
+            for (const Range &a : m_clip->arrays)
+                sd.arrays.push_back(Range{a.row1 + dr, a.col1 + dc, a.row2 + dr, a.col2 + dc});
         for (const ClipCell &cc : m_clip->cells) {
             const int r = row + cc.dr, c = col + cc.dc;
             if (what != PasteValues) {

@@ -44,6 +44,7 @@ private:
         Range source;
         bool cut;
         std::vector<ClipCell> cells;
+        std::vector<Range> arrays; // the array formulas wholly inside source, where they stand there
     };
     std::unique_ptr<Clip> m_clip;
 

@@ -1,5 +1,6 @@
 #include "evaluator.h"
 
+#include "arrayformulas.h"
 #include "functions.h"
 #include "functions/functionsupport.h"
 #include "recalculator.h"
@@ -358,12 +359,14 @@ Operand intersectionOf(const Operand &a, const Operand &b)
 
 // Runs the postfix code of f with its references shifted by dRow/dCol; a defined name runs its
 // own formula in place. Names without a sheet are those sheet scope sees (0: the book's only);
-// within a name's formula, those its own sheet sees, as the file binds them.
-Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth, int scope)
+// within a name's formula, those its own sheet sees, as the file binds them. An array formula
+// runs every part element by element.
+Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth, int scope,
+            bool arrayFormula = false)
 {
     std::vector<Operand> st;
     st.reserve(f.code.size());
-    const std::vector<bool> inArray = arrayContext(f);
+    const std::vector<bool> inArray = arrayFormula ? std::vector<bool>(f.code.size(), true) : arrayContext(f);
     // Whether an operator's operand is computed element by element rather than as one value.
     auto wide = [](const Operand &o, bool arrayMode) {
         return o.isArray() || (arrayMode && o.isRef && (o.area.rows() > 1 || o.area.cols() > 1));
@@ -417,7 +420,7 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
             if (!n)
                 st.push_back(Operand::of(Value::fromError(ErrorCode::Name)));
             else
-                st.push_back(run(*n->formula, 0, 0, ctx, names, depth + 1, n->sheet));
+                st.push_back(run(*n->formula, 0, 0, ctx, names, depth + 1, n->sheet, arrayFormula));
             break;
         }
         case Token::Missing:
@@ -507,6 +510,19 @@ Value Evaluator::evaluate(int index, int r, int c)
     if (v.type == Value::Empty)
         v = Value::fromNumber(0);
     return v;
+}
+
+ValueArray Evaluator::evaluateArray(int index, const Range &range)
+{
+    const SheetData &sd = m_book.sheets[size_t(index)];
+    const CellFormula formula = sd.cell(range.row1, range.col1)->formula;
+    BookContext ctx(m_book, m_recalc);
+    ctx.hostSheet = sd.id;
+    ctx.hostRow = range.row1;
+    ctx.hostCol = range.col1;
+    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0, sd.id, true);
+    return spreadOverRange(result.isRef || result.isArray() ? fn::arrayOf(ctx, result) : nullptr, scalarOf(ctx, result),
+                           range.rows(), range.cols());
 }
 
 } // namespace sheet

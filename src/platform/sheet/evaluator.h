@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bookdata.h"
+#include "cellref.h"
 #include "value.h"
 
 namespace sheet {
@@ -17,6 +18,8 @@ public:
     // The value of the formula in the cell at (sheet index, r, c) as the cell holds it: a
     // reference gives the referenced cell's value, nothing gives 0.
     Value evaluate(int index, int r, int c);
+    // The values of the array formula over range (sheet index), one per cell of range.
+    ValueArray evaluateArray(int index, const Range &range);
 
 private:
     BookData &m_book;

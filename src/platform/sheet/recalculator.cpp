@@ -108,8 +108,28 @@ void Recalculator::evaluateCell(int index, int r, int c)
         cell->value = Value::fromError(ErrorCode::Circ);
         return;
     }
+    SheetData &sd = m_book.sheets[size_t(index)];
+    if (const Range *array = sd.arrays.empty() ? nullptr : sd.arrayRangeAt(r, c)) {
+        evaluateArray(index, *array);
+        return;
+    }
     const Value v = m_evaluator.evaluate(index, r, c);
     m_book.sheets[size_t(index)].cell(r, c)->value = v;
+}
+
+void Recalculator::evaluateArray(int index, Range range)
+{
+    // The whole range is computed at once: its other cells, which need what this one needs,
+    // are current with it.
+    const ValueArray values = m_evaluator.evaluateArray(index, range);
+    SheetData &sd = m_book.sheets[size_t(index)];
+    for (int r = range.row1; r <= range.row2; ++r)
+        for (int c = range.col1; c <= range.col2; ++c)
+            if (Cell *cell = sd.cell(r, c); cell && cell->formula) {
+                cell->value = values.at(r - range.row1, c - range.col1);
+                if (cell->state == CellState::Pending)
+                    cell->state = CellState::Current;
+            }
 }
 
 namespace {

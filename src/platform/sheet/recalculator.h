@@ -47,6 +47,7 @@ private:
     void markAllPending();
     void collectPrecedents(int index, int r, int c, std::vector<CellKey> &out);
     void evaluateCell(int index, int r, int c);
+    void evaluateArray(int index, Range range);
     void markDependents(int index, int r, int c);
 };
 

@@ -48,6 +48,51 @@ void SheetData::unmerge(const Range &area)
     std::erase_if(merges, [&area](const Range &m) { return m.intersects(area); });
 }
 
+const Range *SheetData::arrayRangeAt(int r, int c) const
+{
+    for (const Range &a : arrays)
+        if (a.contains(r, c))
+            return &a;
+    return nullptr;
+}
+
+FormulaPtr SheetData::arrayFormulaAt(int r, int c) const
+{
+    const Range *a = arrayRangeAt(r, c);
+    const Cell *first = a ? cell(a->row1, a->col1) : nullptr;
+    return first && first->formula ? first->formula.get() : nullptr;
+}
+
+void SheetData::setArrayFormula(const Range &range, const FormulaPtr &f)
+{
+    for (auto it = arrays.begin(); it != arrays.end();) {
+        if (it->intersects(range)) {
+            const Range old = *it;
+            it = arrays.erase(it);
+            forEachStoredCell(old, [](int, int, Cell &cell) { cell.assign(Value(), nullptr); });
+        } else {
+            ++it;
+        }
+    }
+    for (int r = range.row1; r <= range.row2; ++r)
+        for (int c = range.col1; c <= range.col2; ++c)
+            ensure(r, c).assign(Value(), CellFormula(f));
+    arrays.push_back(range);
+}
+
+void SheetData::forgetArraysIn(const Range &area)
+{
+    std::erase_if(arrays,
+                  [&area](const Range &a) { return area.contains(a.row1, a.col1) && area.contains(a.row2, a.col2); });
+}
+
+bool SheetData::cutsArray(const Range &area) const
+{
+    return std::any_of(arrays.begin(), arrays.end(), [&area](const Range &a) {
+        return a.intersects(area) && !(area.contains(a.row1, a.col1) && area.contains(a.row2, a.col2));
+    });
+}
+
 void SheetData::clear(const Range &a, bool values, bool formats)
 {
     forEachStoredCell(a, [&](int, int, Cell &cell) {
@@ -56,6 +101,8 @@ void SheetData::clear(const Range &a, bool values, bool formats)
         if (formats)
             cell.format = -1;
     });
+    if (values)
+        forgetArraysIn(a);
     if (!formats)
         return;
     const bool allCols = a.col1 == 1 && a.col2 >= maxCol;

@@ -95,6 +95,27 @@ struct SheetData {
     SheetPanes panes;
     bool protectionOn = false; // locked cells refuse changes while it is on
 
+    // Array formulas: one formula entered over a range (Ctrl+Shift+Enter). Every cell of the
+    // range holds that same formula, unshifted, so that dependencies and recalculation see
+    // ordinary formula cells; the formula runs once for the whole range, element by element,
+    // and each cell shows its element of the result (a single row, column or value repeats
+    // across the range, cells past a larger result show #N/A). A one-cell range is a formula
+    // computed in array mode ({=SUM(A1:A3*B1:B3)}).
+    // Readers and writers of files: setArrayFormula(range, formula) on load; on save, walk
+    // `arrays` and take the formula from the first cell of each range.
+    std::vector<Range> arrays; // no two overlap
+    // The range of the array formula holding (r, c); null when the cell holds none.
+    const Range *arrayRangeAt(int r, int c) const;
+    // The formula of the array at (r, c); null when the cell holds none.
+    FormulaPtr arrayFormulaAt(int r, int c) const;
+    // Gives every cell of range the formula f, pending computation, and records the range as one
+    // array. Arrays that overlap range are dropped first, their cells emptied.
+    void setArrayFormula(const Range &range, const FormulaPtr &f);
+    // Forgets the arrays lying wholly inside area, leaving their cells as they are.
+    void forgetArraysIn(const Range &area);
+    // Whether area takes part of an array without all of it.
+    bool cutsArray(const Range &area) const;
+
     const CellNote *note(int r, int c) const
     {
         const auto it = notes.find({r, c});

@@ -23,6 +23,7 @@ enum SheetErrorNumber {
     ErrLastSheet = 20014,
     ErrClipboardEmpty = 20015,
     ErrLocked = 20029,
+    ErrArrayPart = 20030, // a change to some cells of an array formula and not the others
     ErrObjectNotSet = 91, // a guarded call on a workbook that does not exist
 };
 

@@ -1,5 +1,7 @@
 #include "structureeditor.h"
 
+#include "arrayformulas.h"
+
 #include "sheeterror.h"
 
 #include <QRegularExpression>
@@ -194,6 +196,8 @@ void StructureEditor::insertOrDelete(int r1, int c1, int r2, int c2, int shift, 
 {
     SheetData &sd = m_book.sheets[size_t(m_book.current)];
     const StructuralChange ch = changeFor(sd, r1, c1, r2, c2, shift, insert);
+    if (changeCutsArray(sd.arrays, ch))
+        throw SheetError(ErrArrayPart);
     moveCells(sd, ch);
     adjustReferences(ch);
 }
@@ -298,6 +302,7 @@ void StructureEditor::adjustReferences(const StructuralChange &ch)
             if (adjustArea(r, sd.id, ch) && (r.rows() > 1 || r.cols() > 1))
                 kept.push_back(r);
         sd.merges = kept;
+        std::erase_if(sd.arrays, [&](Range &r) { return !adjustArea(r, sd.id, ch); });
         sd.printArea = adjustRangeText(sd.printArea, sd.id, ch, names);
         if (ch.bandFirst == 0)
             moveObjects(sd, ch);

@@ -246,6 +246,8 @@ QString errorNumberText(int number)
         return QStringLiteral("Nothing to paste");
     case ErrLocked:
         return QStringLiteral("Locked cells cannot be changed");
+    case ErrArrayPart:
+        return QStringLiteral("You cannot change part of an array.");
     case ErrObjectNotSet:
         return QStringLiteral("Spreadsheet not loaded");
     default:

@@ -385,6 +385,14 @@ QByteArray VtsFile::save(const Workbook &workbook)
                                                     {QLatin1String("leftCol"), p.leftCol},
                                                     {QLatin1String("activePane"), p.activePane}};
         }
+        if (!sd.arrays.empty()) {
+            // Each cell of an array also holds its formula, so that a reader that knows no
+            // arrays still finds every formula.
+            QJsonArray arrays;
+            for (const Range &a : sd.arrays)
+                arrays.append(rangeName(a));
+            s[QLatin1String("arrays")] = arrays;
+        }
         if (!sd.notes.empty()) {
             QJsonArray notes;
             for (const auto &[at, n] : sd.notes)
@@ -1186,6 +1194,24 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             Cell &cell = sd.ensure(r, c);
             cell.assign(v, f);
             cell.format = format;
+        }
+        for (const QJsonValue &av : arrayIn(s, "arrays")) {
+            if (!av.isString())
+                damaged(QStringLiteral("bad array formula range"));
+            const Range a = rangeFromText(av.toString());
+            const Cell *first = sd.cell(a.row1, a.col1);
+            if (!first || !first->formula)
+                damaged(QStringLiteral("array formula without its formula at %1!%2").arg(sd.name, rangeName(a)));
+            if (std::any_of(sd.arrays.begin(), sd.arrays.end(), [&a](const Range &o) { return o.intersects(a); }))
+                damaged(QStringLiteral("overlapping array formulas at %1!%2").arg(sd.name, rangeName(a)));
+            // Every cell takes the first cell's formula, whatever the file gave the others.
+            const CellFormula f = first->formula;
+            for (int r = a.row1; r <= a.row2; ++r)
+                for (int c = a.col1; c <= a.col2; ++c) {
+                    Cell &cell = sd.ensure(r, c);
+                    cell.assign(Value(), f);
+                }
+            sd.arrays.push_back(a);
         }
         for (const QJsonValue &ov : arrayIn(s, "objects")) {
             if (!ov.isObject())

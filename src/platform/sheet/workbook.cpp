@@ -78,6 +78,13 @@ void Workbook::checkWritable(int index, const Range &area) const
         throw SheetError(ErrLocked);
 }
 
+// Changes to the values of an array formula's cells take all of them or none.
+void Workbook::checkWholeArrays(int index, const Range &area) const
+{
+    if (m_book.sheets[size_t(index)].cutsArray(area))
+        throw SheetError(ErrArrayPart);
+}
+
 void Workbook::checkSelectionWritable() const
 {
     for (const Range &a : selectionAreas())
@@ -206,7 +213,11 @@ void Workbook::setCell(int index, int r, int c, const Value &v, const FormulaPtr
 {
     checkCell(r, c);
     checkWritable(index, Range{r, c, r, c});
+    checkWholeArrays(index, Range{r, c, r, c});
     SheetData &sd = m_book.sheets[size_t(index)];
+    // A one-cell array is the whole array: what is typed over it takes its place.
+    if (!sd.arrays.empty())
+        sd.forgetArraysIn(Range{r, c, r, c});
     if (!f && v.type == Value::Empty) {
         Cell *cell = sd.cell(r, c);
         if (!cell || cell->isBlank())
@@ -262,6 +273,44 @@ void Workbook::setEntrySRC(int s, int r, int c, const QString &e)
     setCell(index, r, c, in.value, in.formula);
     // A number typed as "40%" or "$1,250.00" gives a General cell the format it was typed in.
     m_book.applyImpliedFormat(m_book.sheets[size_t(index)], r, c, in.impliedFormat);
+}
+
+void Workbook::setArrayFormulaSRC(int s, const Range &range, const QString &formula)
+{
+    const int index = checkSheet(s);
+    checkCell(range.row1, range.col1);
+    checkCell(range.row2, range.col2);
+    if (range.row1 > range.row2 || range.col1 > range.col2)
+        throw SheetError(ErrBadArgument);
+    Notice notice(this, BookChangeKind::Cells, s, range);
+    checkWritable(index, range);
+    checkWholeArrays(index, range);
+    QString text = formula.trimmed();
+    if (text.startsWith(QLatin1String("{=")) && text.endsWith(QLatin1Char('}')))
+        text = text.mid(1, text.size() - 2);
+    const CellInput in = inputFromFormulaText(text, sheetNames(), m_book.names);
+    refuseOverlongText(in.value);
+    SheetData &sd = m_book.sheets[size_t(index)];
+    if (!in.formula) {
+        // A constant fills the range, as it would each cell.
+        sd.forgetArraysIn(range);
+        for (int r = range.row1; r <= range.row2; ++r)
+            for (int c = range.col1; c <= range.col2; ++c)
+                sd.ensure(r, c).assign(in.value, nullptr);
+    } else {
+        sd.setArrayFormula(range, in.formula);
+    }
+    sd.maxRow = std::max(sd.maxRow, range.row2);
+    sd.maxCol = std::max(sd.maxCol, range.col2);
+    m_recalc.contentChanged();
+}
+
+bool Workbook::arrayRangeSRC(int s, int r, int c, Range *range) const
+{
+    const Range *a = sheetAt(s).arrayRangeAt(r, c);
+    if (a && range)
+        *range = *a;
+    return a != nullptr;
 }
 
 const Value &Workbook::valueAt(int index, int r, int c) const
@@ -369,6 +418,8 @@ QString Workbook::entrySRC(int s, int r, int c) const
     const Cell *cell = sd.cell(r, c);
     if (!cell)
         return QString();
+    if (cell->formula && !sd.arrays.empty() && sd.arrayRangeAt(r, c))
+        return QLatin1String("{=") + printFormula(*cell->formula.get(), sheetNames()) + QLatin1Char('}');
     if (cell->formula)
         return QLatin1Char('=') + printFormula(*cell->formula.get(), sheetNames());
     return constantEntryText(cell->value, m_book.formats.effective(sd, r, c).numberFormat);
@@ -555,6 +606,8 @@ void Workbook::clearRange(int r1, int c1, int r2, int c2, int clearType)
     const Range a = normalisedArea(r1, c1, r2, c2);
     Notice notice(this, BookChangeKind::Cells, -1, a);
     checkWritable(m_book.current, a);
+    if (clearType != ClearFormats)
+        checkWholeArrays(m_book.current, a);
     mut().clear(a, clearType != ClearFormats, clearType != ClearValues);
     // Clearing contents keeps a cell's comment; clearing all takes it too.
     if (clearType == ClearAll)
@@ -571,6 +624,9 @@ void Workbook::editClear(int clearType)
         return;
     const std::vector<Range> areas = selectionAreas();
     checkSelectionWritable();
+    if (clearType != ClearFormats)
+        for (const Range &a : areas)
+            checkWholeArrays(m_book.current, a);
     for (const Range &a : areas)
         clearRange(a.row1, a.col1, a.row2, a.col2, clearType);
 }
@@ -842,9 +898,13 @@ void Workbook::editPasteSpecial(int what, int operation)
     const Range target = m_clipboard.targetAt(selectionEx(0));
     checkCell(target.row2, target.col2);
     checkWritable(m_book.current, target);
+    if (what != PasteFormats)
+        checkWholeArrays(m_book.current, target);
     const int from = m_clipboard.moveSourceIndex(m_book, what);
-    if (from >= 0)
+    if (from >= 0) {
         checkWritable(from, m_clipboard.source());
+        checkWholeArrays(from, m_clipboard.source());
+    }
     // Cells moved by a cut, and every reference to them, may be anywhere in the book.
     Notice notice(this, BookChangeKind::Cells, from >= 0 ? 0 : -1, from >= 0 ? Range() : target);
     m_clipboard.paste(m_book, target, what);

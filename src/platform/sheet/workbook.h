@@ -116,6 +116,16 @@ public:
     QString entrySRC(int s, int r, int c) const;
     void setEntrySRC(int s, int r, int c, const QString &e);
 
+    // ---- array formulas ----
+    // Enters formula ("=..." or "{=...}") over range as one array formula (Ctrl+Shift+Enter):
+    // the range is computed as a whole, each cell showing its element. Text that is no formula
+    // is entered into every cell. Raises ErrArrayPart when range holds part of another array.
+    void setArrayFormulaSRC(int s, const Range &range, const QString &formula);
+    void setArrayFormula(const QString &formula) { setArrayFormulaSRC(sheet(), selectionEx(0), formula); }
+    // The range of the array formula holding the cell; false when it holds none.
+    bool arrayRangeSRC(int s, int r, int c, Range *range = nullptr) const;
+    std::vector<Range> arrayRanges(int s) const { return sheetAt(s).arrays; }
+
     // 0 empty, 1 number, 2 text, 3 truth value, 4 error; negative when a formula gives it.
     int type() const { return typeRC(row(), col()); }
     int typeRC(int r, int c) const { return typeSRC(sheet(), r, c); }
@@ -468,6 +478,7 @@ private:
     void checkCell(int r, int c) const;
     void checkWritable(int index, const Range &area) const;
     void checkSelectionWritable() const;
+    void checkWholeArrays(int index, const Range &area) const;
     Range normalisedArea(int r1, int c1, int r2, int c2) const;
     const std::vector<Range> &selectionAreas() const { return cur().selection; }
     void selectOnCurrentSheet(const std::vector<Range> &ranges, int activeRow, int activeCol);

@@ -65,6 +65,21 @@ void checkWritable(const Workbook &book, const Range &area)
                 throw SheetError(ErrLocked);
 }
 
+// Cells pasted one by one over array formulas: an array wholly inside the target goes first, one
+// the target takes only part of refuses the paste before anything changes.
+void makeRoomInArrays(Workbook &book, const Range &target, int what)
+{
+    if (what == PasteFormats)
+        return;
+    const std::vector<Range> arrays = book.arrayRanges(book.sheet());
+    for (const Range &a : arrays)
+        if (a.intersects(target) && !(target.contains(a.row1, a.col1) && target.contains(a.row2, a.col2)))
+            throw SheetError(ErrArrayPart);
+    for (const Range &a : arrays)
+        if (a.intersects(target))
+            book.clearRange(a.row1, a.col1, a.row2, a.col2, ClearValues);
+}
+
 // Where a paste of rows × cols lands: over the whole selection when that holds the block a whole
 // number of times, else at the active cell, cut to the sheet's bounds.
 Range targetOf(const Workbook &book, int rows, int cols)
@@ -92,6 +107,7 @@ void pasteFromBook(Workbook &book, const LastCopy &from, int what)
         throw SheetError(ErrClipboardEmpty);
     const Range target = targetOf(book, from.source.rows(), from.source.cols());
     checkWritable(book, target);
+    makeRoomInArrays(book, target, what);
     for (int r = target.row1; r <= target.row2; ++r)
         for (int c = target.col1; c <= target.col2; ++c) {
             const int sr = from.source.row1 + (r - target.row1) % from.source.rows();
@@ -134,6 +150,7 @@ void pasteRows(Workbook &book, const QList<QList<SheetClipboard::HtmlCell>> &row
         throw SheetError(ErrClipboardEmpty);
     const Range target = targetOf(book, int(rows.size()), cols);
     checkWritable(book, target);
+    makeRoomInArrays(book, target, what);
     for (int r = target.row1; r <= target.row2; ++r) {
         const auto &row = rows.at((r - target.row1) % rows.size());
         for (int c = target.col1; c <= target.col2; ++c) {

@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
@@ -66,7 +67,8 @@ SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_
         if (m_grid->editor() && !m_syncingEntry)
             m_grid->editor()->setText(m_entryLine->text());
     });
-    connect(m_entryLine, &QLineEdit::returnPressed, this, &SheetControl::entryLineEdited);
+    connect(m_entryLine, &QLineEdit::returnPressed, this, [this] { entryLineEdited(); });
+    m_entryLine->installEventFilter(this);
 
     m_listener = m_book->addChangeListener([this](const BookChange &change) { bookChanged(change); });
     refreshTabs();
@@ -230,8 +232,13 @@ void SheetControl::layoutChildren()
     const int gridH = std::max(0, all.height() - top - bottomH);
     m_grid->setGeometry(0, top, gridW, gridH);
     m_vScroll->setVisible(showV);
+    // A split's upper panes have a bar of their own above the main one, as tall as they are.
+    const QPoint split = m_grid->paneSplit();
+    const bool upperBar = showV && m_grid->upperScrolls() && split.y() >= sb && split.y() + 2 * sb <= gridH;
+    if (QScrollBar *bar = paneScrollBar(m_vScrollUpper, Qt::Vertical, upperBar))
+        bar->setGeometry(gridW, top, sb, split.y());
     if (showV)
-        m_vScroll->setGeometry(gridW, top, sb, gridH);
+        m_vScroll->setGeometry(gridW, top + (upperBar ? split.y() : 0), sb, gridH - (upperBar ? split.y() : 0));
     int tabsW = 0;
     m_tabs->setVisible(showTabsRow);
     if (showTabsRow) {
@@ -242,8 +249,13 @@ void SheetControl::layoutChildren()
         m_tabs->setGeometry(0, top + gridH, tabsW, bottomH);
     }
     m_hScroll->setVisible(showH);
+    // Likewise the left panes' bar, left of the main one, where the tabs leave it room.
+    const bool leftBar = showH && m_grid->leftScrolls() && split.x() - tabsW >= 2 * sb && gridW - split.x() >= 2 * sb;
+    const int hLeft = leftBar ? split.x() : tabsW;
+    if (QScrollBar *bar = paneScrollBar(m_hScrollLeft, Qt::Horizontal, leftBar))
+        bar->setGeometry(tabsW, top + gridH + (bottomH - sb), hLeft - tabsW, sb);
     if (showH)
-        m_hScroll->setGeometry(tabsW, top + gridH + (bottomH - sb), gridW - tabsW, sb);
+        m_hScroll->setGeometry(hLeft, top + gridH + (bottomH - sb), gridW - hLeft, sb);
     refreshScrollBars();
 }
 
@@ -257,6 +269,36 @@ void SheetControl::refreshScrollBars()
     m_hScroll->setRange(m_grid->minLeftCol(), g.maxCol());
     m_hScroll->setPageStep(m_grid->visibleCols());
     m_hScroll->setValue(g.leftCol());
+    if (m_vScrollUpper) {
+        const QSignalBlocker block(m_vScrollUpper);
+        m_vScrollUpper->setRange(1, g.maxRow());
+        m_vScrollUpper->setPageStep(m_grid->upperVisibleRows());
+        m_vScrollUpper->setValue(m_grid->upperTopRow());
+    }
+    if (m_hScrollLeft) {
+        const QSignalBlocker block(m_hScrollLeft);
+        m_hScrollLeft->setRange(1, g.maxCol());
+        m_hScrollLeft->setPageStep(m_grid->leftVisibleCols());
+        m_hScrollLeft->setValue(m_grid->leftPaneCol());
+    }
+}
+
+QScrollBar *SheetControl::paneScrollBar(QScrollBar *&bar, Qt::Orientation orientation, bool wanted)
+{
+    if (!wanted) {
+        delete bar;
+        bar = nullptr;
+        return nullptr;
+    }
+    if (!bar) {
+        bar = new QScrollBar(orientation, this);
+        if (orientation == Qt::Vertical)
+            connect(bar, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollUpperTo(v); });
+        else
+            connect(bar, &QScrollBar::valueChanged, this, [this](int v) { m_grid->scrollLeftTo(v); });
+        bar->show();
+    }
+    return bar;
 }
 
 void SheetControl::refreshTabs()
@@ -326,12 +368,27 @@ void SheetControl::cellRefEntered()
     refreshEditBar();
 }
 
-void SheetControl::entryLineEdited()
+bool SheetControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+Shift+Enter in the entry line enters an array formula.
+    if (watched == m_entryLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers arrayKeys = Qt::ControlModifier | Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & arrayKeys) == arrayKeys) {
+            entryLineEdited(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetControl::entryLineEdited(bool asArray)
 {
     if (!editing())
         return;
     m_grid->editor()->setText(m_entryLine->text());
-    if (endEdit())
+    if (endEdit(asArray))
         m_grid->setFocus();
 }
 
@@ -363,13 +420,18 @@ bool SheetControl::startEdit(bool clear, bool inCellFocus, bool arrowsExit)
         raiseError(SheetError(ErrLocked));
         return false;
     }
-    m_grid->openEditor(clear ? QString() : m_book->entry(), arrowsExit);
+    QString entry = clear ? QString() : m_book->entry();
+    // An array formula is edited without its braces; Ctrl+Shift+Enter puts them back.
+    if (entry.startsWith(QLatin1String("{=")) && entry.endsWith(QLatin1Char('}')) &&
+        m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col()))
+        entry = entry.mid(1, entry.size() - 2);
+    m_grid->openEditor(entry, arrowsExit);
     if (!inCellFocus)
         m_entryLine->setFocus();
     return true;
 }
 
-bool SheetControl::endEdit()
+bool SheetControl::endEdit(bool asArray)
 {
     QLineEdit *editor = m_grid->editor();
     if (!editor)
@@ -380,7 +442,17 @@ bool SheetControl::endEdit()
     if (cancel)
         return false;
     try {
-        m_book->setEntry(text);
+        if (asArray) {
+            // An array being edited is entered again over its own range, else over the selection.
+            Range range = m_book->selectionEx(0);
+            Range array;
+            if (m_book->arrayRangeSRC(m_book->sheet(), m_book->row(), m_book->col(), &array) &&
+                array.contains(range.row1, range.col1) && array.contains(range.row2, range.col2))
+                range = array;
+            m_book->setArrayFormulaSRC(m_book->sheet(), range, text);
+        } else {
+            m_book->setEntry(text);
+        }
     } catch (const SheetError &e) {
         raiseError(e);
         if (m_grid->editor())

@@ -69,8 +69,9 @@ public:
     bool startEdit(bool clear = false, bool inCellFocus = true, bool arrowsExit = false);
     bool editing() const;
     // Ends an edit: stores the entry (after EndEdit) and keeps the editor open when EndEdit
-    // cancels or the book refuses it. False when the entry was not stored.
-    bool endEdit();
+    // cancels or the book refuses it. False when the entry was not stored. asArray (Ctrl+Shift+
+    // Enter) enters the formula as one array over the array being edited or the selected range.
+    bool endEdit(bool asArray = false);
     void cancelEdit();
 
     // The clipboard shared with other windows and programs.
@@ -85,6 +86,10 @@ public:
     QTabBar *tabBar() const { return m_tabs; }
     QScrollBar *horizontalScrollBar() const { return m_hScroll; }
     QScrollBar *verticalScrollBar() const { return m_vScroll; }
+    // A split window's own bars for its upper panes' rows and its left panes' columns, beside
+    // the main ones that scroll the lower right pane; null when there are none.
+    QScrollBar *upperScrollBar() const { return m_vScrollUpper; }
+    QScrollBar *leftScrollBar() const { return m_hScrollLeft; }
 
 signals:
     // The control's events.
@@ -101,6 +106,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class SheetGrid;
@@ -120,6 +126,8 @@ private:
     SheetGrid *m_grid = nullptr;
     QScrollBar *m_hScroll = nullptr;
     QScrollBar *m_vScroll = nullptr;
+    QScrollBar *m_vScrollUpper = nullptr;
+    QScrollBar *m_hScrollLeft = nullptr;
     QTabBar *m_tabs = nullptr;
 
     void bookChanged(const BookChange &change);
@@ -127,11 +135,13 @@ private:
     void refreshEditBar();
     void refreshTabs();
     void refreshScrollBars();
+    // Makes or takes away a split pane's bar.
+    QScrollBar *paneScrollBar(QScrollBar *&bar, Qt::Orientation orientation, bool wanted);
     void raiseError(const SheetError &e);
     void copyToClipboard(bool cut);
     void userSelectionChanged();
     void cellRefEntered();
-    void entryLineEdited();
+    void entryLineEdited(bool asArray = false);
 };
 
 } // namespace sheet

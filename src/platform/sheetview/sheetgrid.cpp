@@ -113,8 +113,19 @@ void SheetGrid::resetGeometry()
     // panes when it is divided.
     const SheetPanes &panes = sd.panes;
     const QPoint fileTopLeft(panes.x > 0 ? panes.leftCol : sd.leftCol, panes.y > 0 ? panes.topRow : sd.topRow);
-    const QPoint topLeft = m_scrollOfSheet.value(sd.id, fileTopLeft);
-    m_geo.setTopLeft(topLeft.y(), topLeft.x());
+    // The pane the file left active, where the window has it.
+    const bool frozen = panes.frozen && panes.isSplit();
+    const int active = panes.activePane;
+    const Scroll fromFile{fileTopLeft,
+                          QPoint(sd.leftCol, sd.topRow),
+                          {(active == 1 || active == 3) && panes.y > 0, (active == 2 || active == 3) && panes.x > 0}};
+    const Scroll scroll = m_scrollOfSheet.value(sd.id, fromFile);
+    m_geo.setTopLeft(scroll.topLeft.y(), scroll.topLeft.x());
+    // Frozen rows and columns are those the file names; a split's upper and left panes may have
+    // been scrolled since.
+    m_upperTop = std::clamp(frozen ? sd.topRow : scroll.bandsTop.y(), 1, m_geo.maxRow());
+    m_leftLeft = std::clamp(frozen ? sd.leftCol : scroll.bandsTop.x(), 1, m_geo.maxCol());
+    m_activePane = {scroll.active.first && panes.y > 0 && !frozen, scroll.active.second && panes.x > 0 && !frozen};
     layoutPanes();
     if (m_editor)
         placeEditor();
@@ -134,7 +145,7 @@ void SheetGrid::layoutPanes()
         // so many whole rows and columns; a split lies at a distance in twips.
         SheetGeometry band = m_geo;
         band.setOrigin(m_corner);
-        band.setTopLeft(sd.topRow, sd.leftCol);
+        band.setTopLeft(m_upperTop, m_leftLeft);
         const qreal perTwip = m_geo.scale() / 15.0;
         if (sp.y > 0) {
             const int first = band.topRow();
@@ -197,10 +208,26 @@ const SheetGeometry &SheetGrid::paneGeometry(bool rowBand, bool colBand) const
     return m_geo;
 }
 
-// A split window's panes show any row and column: a cell is placed in the scrolling one.
+// A split window's panes may each show any cell: it is placed in the active pane when that shows
+// it, else in the first that does, the lower right one before the others.
 const SheetGeometry &SheetGrid::geometryOf(int r, int c) const
 {
-    return m_frozen ? paneGeometry(inBandRows(r), inBandCols(c)) : m_geo;
+    if (m_frozen)
+        return paneGeometry(inBandRows(r), inBandCols(c));
+    if (m_panes.empty())
+        return m_geo;
+    const SheetGeometry &active = paneGeometry(m_activePane.first, m_activePane.second);
+    const auto views = paneViews();
+    const auto shows = [r, c](const SheetGeometry *g, const QRect &area) {
+        return area.contains(g->cellRect(r, c).center());
+    };
+    for (const auto &[g, area] : views)
+        if (g == &active && shows(g, area))
+            return *g;
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (shows(it->first, it->second))
+            return *it->first;
+    return active;
 }
 
 std::pair<bool, bool> SheetGrid::paneAt(const QPoint &pos) const
@@ -235,6 +262,33 @@ int SheetGrid::visibleCols() const
     return std::max(1, last - m_geo.leftCol());
 }
 
+int SheetGrid::upperVisibleRows() const
+{
+    if (!upperScrolls())
+        return 1;
+    const int last = paneGeometry(true, false).rowAt(m_geo.origin().y() - splitBarWidth() - 1);
+    return std::max(1, last - m_upperTop);
+}
+
+int SheetGrid::leftVisibleCols() const
+{
+    if (!leftScrolls())
+        return 1;
+    const int last = paneGeometry(false, true).colAt(m_geo.origin().x() - splitBarWidth() - 1);
+    return std::max(1, last - m_leftLeft);
+}
+
+int SheetGrid::splitBarWidth() const
+{
+    return std::max(3, int(std::lround(4 * m_geo.scale())));
+}
+
+void SheetGrid::rememberScroll()
+{
+    m_scrollOfSheet[book().sheetAt(book().sheet()).id] =
+        Scroll{QPoint(m_geo.leftCol(), m_geo.topRow()), QPoint(m_leftLeft, m_upperTop), m_activePane};
+}
+
 void SheetGrid::scrollTo(int topRow, int leftCol)
 {
     topRow = std::clamp(topRow, minTopRow(), m_geo.maxRow());
@@ -247,7 +301,8 @@ void SheetGrid::scrollTo(int topRow, int leftCol)
     const int dy = o.y() - m_geo.rowTop(topRow), dx = o.x() - m_geo.colLeft(leftCol);
     m_geo.setTopLeft(topRow, leftCol);
     layoutPanes();
-    m_scrollOfSheet[book().sheetAt(book().sheet()).id] = QPoint(m_geo.leftCol(), m_geo.topRow());
+    rememberScroll();
+    selectionMoved();
     if (m_editor)
         placeEditor();
     // A short move shifts the pixels already painted and paints only the strip it uncovers.
@@ -269,33 +324,81 @@ void SheetGrid::scrollTo(int topRow, int leftCol)
         // The selection's outline and a run-on text may cross into the strip from its neighbours.
         invalidate(strip.adjusted(dx ? -4 : 0, dy ? -4 : 0, dx ? 4 : 0, dy ? 4 : 0) & moved);
     } else {
-        invalidateAll();
+        // The panes that share the moved rows (columns), with their headings; the upper (left)
+        // panes keep theirs.
+        if (dy)
+            invalidate(QRect(0, o.y(), width(), height() - o.y()));
+        if (dx)
+            invalidate(QRect(o.x(), 0, width() - o.x(), height()));
     }
     m_control->refreshScrollBars();
 }
 
+void SheetGrid::scrollUpperTo(int topRow)
+{
+    topRow = std::clamp(topRow, 1, m_geo.maxRow());
+    if (!upperScrolls() || topRow == m_upperTop)
+        return;
+    m_upperTop = topRow;
+    layoutPanes();
+    rememberScroll();
+    selectionMoved();
+    if (m_editor)
+        placeEditor();
+    invalidate(QRect(0, m_corner.y(), width(), m_geo.origin().y() - m_corner.y()));
+    m_control->refreshScrollBars();
+}
+
+void SheetGrid::scrollLeftTo(int leftCol)
+{
+    leftCol = std::clamp(leftCol, 1, m_geo.maxCol());
+    if (!leftScrolls() || leftCol == m_leftLeft)
+        return;
+    m_leftLeft = leftCol;
+    layoutPanes();
+    rememberScroll();
+    selectionMoved();
+    if (m_editor)
+        placeEditor();
+    invalidate(QRect(m_corner.x(), 0, m_geo.origin().x() - m_corner.x(), height()));
+    m_control->refreshScrollBars();
+}
+
+// A scroll shows the selection where it now lies in the panes that moved, and leaves it where it
+// was in the others: the next change of the selection clears it from both.
+void SheetGrid::selectionMoved()
+{
+    m_selectionShown += selectionRegion();
+}
+
+int SheetGrid::firstToShow(const SheetGeometry &g, bool rows, int first, int i, int limit)
+{
+    if (i < first)
+        return i;
+    const auto edge = [&g, rows](int k) { return rows ? g.rowTop(k) : g.colLeft(k); };
+    const int origin = rows ? g.origin().y() : g.origin().x();
+    // Distances between edges are the same wherever g is scrolled.
+    while (first < i && edge(i + 1) - edge(first) + origin > limit)
+        ++first;
+    return first;
+}
+
 void SheetGrid::ensureVisible(int r, int c)
 {
-    int top = m_geo.topRow(), left = m_geo.leftCol();
-    // Frozen rows and columns are always in view.
-    if (!(m_frozen && r <= m_bandRows.second)) {
-        if (r < top)
-            top = r;
-        else if (m_geo.rowTop(r + 1) > height()) {
-            // The first top row that shows all of row r.
-            while (top < r && m_geo.rowTop(r + 1) - m_geo.rowTop(top) + m_geo.origin().y() > height())
-                ++top;
-        }
-    }
-    if (!(m_frozen && c <= m_bandCols.second)) {
-        if (c < left)
-            left = c;
-        else if (m_geo.colLeft(c + 1) > width()) {
-            while (left < c && m_geo.colLeft(c + 1) - m_geo.colLeft(left) + m_geo.origin().x() > width())
-                ++left;
-        }
-    }
-    scrollTo(top, left);
+    // The cell is brought into the pane that has the active cell: a split's upper (left) panes
+    // scroll their own rows (columns). Frozen rows and columns are always in view.
+    const QPoint o = m_geo.origin();
+    const bool upper = upperScrolls() && m_activePane.first, left = leftScrolls() && m_activePane.second;
+    if (upper)
+        scrollUpperTo(firstToShow(paneGeometry(true, false), true, m_upperTop, r, o.y() - splitBarWidth()));
+    if (left)
+        scrollLeftTo(firstToShow(paneGeometry(false, true), false, m_leftLeft, c, o.x() - splitBarWidth()));
+    int top = m_geo.topRow(), leftCol = m_geo.leftCol();
+    if (!upper && !(m_frozen && r <= m_bandRows.second))
+        top = firstToShow(m_geo, true, top, r, height());
+    if (!left && !(m_frozen && c <= m_bandCols.second))
+        leftCol = firstToShow(m_geo, false, leftCol, c, width());
+    scrollTo(top, leftCol);
 }
 
 // ---- repainting ----
@@ -316,49 +419,61 @@ void SheetGrid::invalidateAll()
 
 void SheetGrid::invalidateCells(const Range &area)
 {
-    const QRect cells = cellArea();
-    if (!m_panes.empty()) {
-        invalidate(cells);
-        return;
-    }
-    const Range visible = m_geo.rangeIn(cells);
-    if (visible.row1 > visible.row2)
-        return;
-    const int r1 = std::max(area.row1, visible.row1), r2 = std::min(area.row2, visible.row2);
-    if (r1 <= r2)
-        invalidate(QRect(QPoint(cells.left(), m_geo.rowTop(r1)), QPoint(cells.right(), m_geo.rowTop(r2 + 1) - 1)));
-    // Formulas in view may follow the change.
+    // In each pane: the rows of area, and the rows with formulas it shows.
     const SheetData &sd = book().sheetAt(book().sheet());
-    for (int r = visible.row1; r <= visible.row2; ++r) {
-        if (r >= r1 && r <= r2)
+    for (const auto &[g, paneArea] : paneViews()) {
+        const QRect cells = paneArea & cellArea();
+        const Range visible = g->rangeIn(cells);
+        if (cells.isEmpty() || visible.row1 > visible.row2)
             continue;
-        bool formula = false;
-        sd.forEachStoredCell(Range{r, visible.col1, r, visible.col2},
-                             [&formula](int, int, const Cell &cell) { formula = formula || cell.formula; });
-        if (formula)
-            invalidate(QRect(QPoint(cells.left(), m_geo.rowTop(r)), QPoint(cells.right(), m_geo.rowTop(r + 1) - 1)));
+        const auto rows = [&cells, g](int a, int b) {
+            return QRect(QPoint(cells.left(), g->rowTop(a)), QPoint(cells.right(), g->rowTop(b + 1) - 1)) & cells;
+        };
+        const int r1 = std::max(area.row1, visible.row1), r2 = std::min(area.row2, visible.row2);
+        if (r1 <= r2)
+            invalidate(rows(r1, r2));
+        for (int r = visible.row1; r <= visible.row2; ++r) {
+            if (r >= r1 && r <= r2)
+                continue;
+            bool formula = false;
+            sd.forEachStoredCell(Range{r, visible.col1, r, visible.col2},
+                                 [&formula](int, int, const Cell &cell) { formula = formula || cell.formula; });
+            if (formula)
+                invalidate(rows(r, r));
+        }
     }
 }
 
 void SheetGrid::invalidateSelection()
 {
-    if (!m_panes.empty()) {
-        invalidateAll();
-        return;
-    }
-    // The selection as last painted and as it is now, with the headings that show it.
-    QRegion now;
-    const int edge = int(std::ceil(3 * std::max(1.0, m_geo.scale())));
-    for (const Range &r : selectionOf(book())) {
-        const QRect rr = m_geo.rangeRect(r).adjusted(-edge, -edge, edge, edge);
-        now += rr & cellArea().adjusted(-edge, -edge, 0, 0);
-        now += QRect(0, rr.top(), m_geo.origin().x(), rr.height());
-        now += QRect(rr.left(), 0, rr.width(), m_geo.origin().y());
-    }
+    // The selection as last painted and as it is now.
+    const QRegion now = selectionRegion();
     const QRegion all = (m_selectionShown + now) & rect();
     m_selectionShown = now;
     for (const QRect &r : all)
         invalidate(r);
+}
+
+// The selection in each pane, with the headings beside and above the pane that show it.
+QRegion SheetGrid::selectionRegion() const
+{
+    QRegion now;
+    const int edge = int(std::ceil(3 * std::max(1.0, m_geo.scale())));
+    const std::vector<Range> sel = selectionOf(book());
+    for (const auto &[g, paneArea] : paneViews()) {
+        const QRect cells = paneArea & cellArea();
+        if (cells.isEmpty())
+            continue;
+        const QRect rowHeadings(0, cells.top(), m_corner.x(), cells.height());
+        const QRect colHeadings(cells.left(), 0, cells.width(), m_corner.y());
+        for (const Range &r : sel) {
+            const QRect rr = g->rangeRect(r).adjusted(-edge, -edge, edge, edge);
+            now += rr & cells.adjusted(-edge, -edge, 0, 0);
+            now += QRect(0, rr.top(), m_corner.x(), rr.height()) & rowHeadings;
+            now += QRect(rr.left(), 0, rr.width(), m_corner.y()) & colHeadings;
+        }
+    }
+    return now;
 }
 
 void SheetGrid::clearMarquee()
@@ -375,8 +490,10 @@ void SheetGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
+    // Each pane paints no more cells than the repaint asks for: a step of the active cell is two.
     for (const auto &[g, area] : paneViews())
-        paintPane(p, *g, area);
+        if (event->region().intersects(area))
+            paintPane(p, *g, area, event->rect());
     p.save();
     p.setClipRect(cellArea());
     m_objects->paintRubberBand(p);
@@ -393,7 +510,7 @@ void SheetGrid::paintEvent(QPaintEvent *event)
     }
 }
 
-void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area)
+void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area, const QRect &dirty)
 {
     const Workbook &b = book();
     const QRect clip = area & cellArea();
@@ -401,7 +518,8 @@ void SheetGrid::paintPane(QPainter &p, const SheetGeometry &g, const QRect &area
     if (clip.isEmpty() || visible.row1 > visible.row2)
         return;
     p.save();
-    p.setClipRect(clip);
+    // The cells are painted only as far as the clip lets them.
+    p.setClipRect(clip & dirty);
     // Beyond the last row and column of a sheet made smaller.
     const int right = g.colLeft(visible.col2 + 1), bottom = g.rowTop(visible.row2 + 1);
     const QColor beyond = HeadingColours(palette()).beyond;
@@ -436,7 +554,7 @@ void SheetGrid::paintDividers(QPainter &p)
         if (cols)
             p.drawLine(at.x() - 1, 0, at.x() - 1, height());
     } else {
-        const int w = std::max(3, int(std::lround(4 * m_geo.scale())));
+        const int w = splitBarWidth();
         const QColor fill = palette().color(QPalette::Button), edge = palette().color(QPalette::Mid);
         if (rows) {
             const QRect bar(0, std::max(0, at.y() - w), width(), std::min(w, at.y()));
@@ -858,10 +976,15 @@ bool SheetGrid::handleNavigationKey(QKeyEvent *e)
         return true;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
-        const int page = visibleRows() * (e->key() == Qt::Key_PageDown ? 1 : -1);
+        // A page of the pane that has the active cell.
+        const bool upper = upperScrolls() && m_activePane.first;
+        const int page = (upper ? upperVisibleRows() : visibleRows()) * (e->key() == Qt::Key_PageDown ? 1 : -1);
         // From the scrolling pane, paging stops at its first row rather than in the frozen ones.
         const int r = std::clamp(fromRow + page, fromRow >= minTopRow() ? minTopRow() : 1, m_geo.maxRow());
-        scrollTo(m_geo.topRow() + page, m_geo.leftCol());
+        if (upper)
+            scrollUpperTo(m_upperTop + page);
+        else
+            scrollTo(m_geo.topRow() + page, m_geo.leftCol());
         selectCell(r, fromCol, shift, false);
         ensureVisible(r, fromCol);
         return true;
@@ -892,6 +1015,16 @@ void SheetGrid::mousePressEvent(QMouseEvent *event)
     const QPoint o = m_corner;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // A press in a split's pane makes it the one the keys scroll; one in a heading, as far as the
+    // heading tells.
+    if (upperScrolls() || leftScrolls()) {
+        const auto [upper, left] = paneAt(pos);
+        if (pos.y() >= o.y())
+            m_activePane.first = upper && upperScrolls();
+        if (pos.x() >= o.x())
+            m_activePane.second = left && leftScrolls();
+        rememberScroll();
+    }
     const int r = std::clamp(rowAt(pos.y()), 1, m_geo.maxRow());
     const int c = std::clamp(colAt(pos.x()), 1, m_geo.maxCol());
     bool rows = false;
@@ -954,7 +1087,13 @@ void SheetGrid::mouseMoveEvent(QMouseEvent *event)
         selectCols(m_anchorCol, c, false);
     else
         return;
-    ensureVisible(m_drag == Drag::Cols ? m_geo.topRow() : r, m_drag == Drag::Rows ? m_geo.leftCol() : c);
+    // A drag scrolls the pane it is in.
+    const auto [upper, left] = paneAt(pos);
+    const QScopedValueRollback<std::pair<bool, bool>> pane(
+        m_activePane,
+        {upperScrolls() && upper && pos.y() >= m_corner.y(), leftScrolls() && left && pos.x() >= m_corner.x()});
+    const SheetGeometry &g = paneGeometry(m_activePane.first, m_activePane.second);
+    ensureVisible(m_drag == Drag::Cols ? g.topRow() : r, m_drag == Drag::Rows ? g.leftCol() : c);
 }
 
 void SheetGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -1066,10 +1205,18 @@ void SheetGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void SheetGrid::wheelEvent(QWheelEvent *event)
 {
     const int steps = -event->angleDelta().y() / 40; // three rows a notch
-    if (event->modifiers() & Qt::ShiftModifier)
-        scrollTo(m_geo.topRow(), m_geo.leftCol() + steps / 3);
-    else
+    // The wheel scrolls the pane under the mouse.
+    const auto [upper, left] = paneAt(event->position().toPoint());
+    if (event->modifiers() & Qt::ShiftModifier) {
+        if (left && leftScrolls())
+            scrollLeftTo(m_leftLeft + steps / 3);
+        else
+            scrollTo(m_geo.topRow(), m_geo.leftCol() + steps / 3);
+    } else if (upper && upperScrolls()) {
+        scrollUpperTo(m_upperTop + steps);
+    } else {
         scrollTo(m_geo.topRow() + steps, m_geo.leftCol());
+    }
     event->accept();
 }
 
@@ -1306,6 +1453,11 @@ bool SheetGrid::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (shift && (key->modifiers() & Qt::ControlModifier)) {
+            // Ctrl+Shift+Enter: an array formula; the selection stays where it is.
+            m_control->endEdit(true);
+            return true;
+        }
         dr = shift ? -1 : 1;
         break;
     case Qt::Key_Tab:

@@ -40,6 +40,20 @@ public:
     // The first row and column the scrolling pane can show: past the frozen ones.
     int minTopRow() const { return m_frozen ? m_bandRows.second + 1 : 1; }
     int minLeftCol() const { return m_frozen ? m_bandCols.second + 1 : 1; }
+    // A split window's upper panes scroll their rows, and its left panes their columns, on their
+    // own; the upper left pane follows both. Frozen panes keep theirs.
+    bool upperScrolls() const { return !m_frozen && m_band.height() > 0; }
+    bool leftScrolls() const { return !m_frozen && m_band.width() > 0; }
+    // The first row of the upper panes and column of the left ones; where there are none, the
+    // lower right pane's.
+    int upperTopRow() const { return m_band.height() > 0 ? m_bandRows.first : m_geo.topRow(); }
+    int leftPaneCol() const { return m_band.width() > 0 ? m_bandCols.first : m_geo.leftCol(); }
+    int upperVisibleRows() const;
+    int leftVisibleCols() const;
+    void scrollUpperTo(int topRow);
+    void scrollLeftTo(int leftCol);
+    // Where the upper and left panes end: the top-left corner of the lower right pane.
+    QPoint paneSplit() const { return m_geo.origin(); }
     // Where the cell lies in the window, in whichever pane shows it.
     QRect cellRect(int r, int c) const { return geometryOf(r, c).cellRect(r, c); }
     // The row and column under a point, in whichever pane it falls; 0 above or left of the cells.
@@ -116,10 +130,19 @@ private:
     QLineEdit *m_editor = nullptr;
     bool m_forwardingKey = false; // a key is on its way to the entry
     bool m_arrowsExit = false;
-    QHash<int, QPoint> m_scrollOfSheet; // sheet id -> top row, left column
-    int m_sizing = 0;                   // the row or column whose edge is dragged
-    int m_sizingEdge = -1;              // where the dragged edge is now, in device pixels
-    int m_sizingLead = 0;               // the dragged row's top (column's left), in device pixels
+    // Where each sheet's panes were scrolled to, to come back there.
+    struct Scroll {
+        QPoint topLeft;  // column, row of the lower right pane
+        QPoint bandsTop; // column of the left panes, row of the upper ones
+        std::pair<bool, bool> active;
+    };
+    QHash<int, Scroll> m_scrollOfSheet; // by sheet id
+    int m_upperTop = 1, m_leftLeft = 1; // first row of the upper panes, column of the left ones
+    // The pane of a split window that has the active cell, and so scrolls with the keys: upper, left.
+    std::pair<bool, bool> m_activePane{false, false};
+    int m_sizing = 0;      // the row or column whose edge is dragged
+    int m_sizingEdge = -1; // where the dragged edge is now, in device pixels
+    int m_sizingLead = 0;  // the dragged row's top (column's left), in device pixels
 
     Workbook &book() const;
     QRect cellArea() const;
@@ -127,6 +150,13 @@ private:
     int colHeadingHeight() const;
     QFont headingFont() const;
     void invalidate(const QRect &rect);
+    void rememberScroll();
+    QRegion selectionRegion() const;
+    void selectionMoved();
+    int splitBarWidth() const;
+    // The first row (column) that, on top (at the left) of the space up to limit, shows row
+    // (column) i whole, from first on; g places rows and columns.
+    static int firstToShow(const SheetGeometry &g, bool rows, int first, int i, int limit);
 
     // Divides the window as the sheet's panes say, at the current scroll position.
     void layoutPanes();
@@ -140,7 +170,7 @@ private:
     bool inBandRows(int r) const { return r >= m_bandRows.first && r <= m_bandRows.second; }
     bool inBandCols(int c) const { return c >= m_bandCols.first && c <= m_bandCols.second; }
 
-    void paintPane(QPainter &p, const SheetGeometry &g, const QRect &area);
+    void paintPane(QPainter &p, const SheetGeometry &g, const QRect &area, const QRect &dirty);
     void paintHeadings(QPainter &p);
     void paintDividers(QPainter &p);
     void paintSelection(QPainter &p, const SheetGeometry &g);

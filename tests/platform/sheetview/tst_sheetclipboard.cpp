@@ -26,6 +26,7 @@ private slots:
     void pasteFromAnotherProgramsText();
     void pasteFillsTheSelection();
     void pasteOnLockedCellsIsRefused();
+    void pasteOverArrayFormulas();
 };
 
 static void putOnClipboard(const QString &text, const QString &html = QString())
@@ -266,6 +267,27 @@ void TestSheetClipboard::pasteOnLockedCellsIsRefused()
     QCOMPARE(error.at(0).at(0).toInt(), int(ErrLocked));
     QCOMPARE(b.typeRC(1, 1), int(TypeEmpty));
     QCOMPARE(b.textRC(1, 2), QStringLiteral("kept"));
+}
+
+// Another program's cells land one by one: over part of an array they are refused before any
+// cell changes; over a whole array they take its place.
+void TestSheetClipboard::pasteOverArrayFormulas()
+{
+    putOnClipboard(QStringLiteral("1\t2\r\n3\t4\r\n"));
+    SheetControl c;
+    Workbook &b = *c.book();
+    b.setArrayFormulaSRC(1, Range{2, 1, 3, 1}, QStringLiteral("=ROW(A2:A3)"));
+    QSignalSpy error(&c, &SheetControl::Error);
+    c.editPaste(); // A1:B2 takes A2 but not A3
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toInt(), int(ErrArrayPart));
+    QCOMPARE(b.typeRC(1, 1), int(TypeEmpty));
+    QCOMPARE(b.arrayRanges(1).size(), size_t(1));
+    b.setSelection(QStringLiteral("A2"));
+    c.editPaste();
+    QCOMPARE(error.count(), 1);
+    QVERIFY(b.arrayRanges(1).empty());
+    QCOMPARE(b.entryRC(3, 1), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestSheetClipboard)

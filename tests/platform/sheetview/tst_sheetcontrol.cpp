@@ -30,6 +30,7 @@ private slots:
     void mouseUpEvent();
     void protectionRefusesTyping();
     void editBar();
+    void arrayFormulaEntry();
     void repaintedArea_data();
     void repaintedArea();
     void redrawSwitchAndLoading();
@@ -45,6 +46,15 @@ private slots:
     void frozenPanesKeys();
     void frozenPanesStayInView();
     void splitPanes();
+    void splitPanesScrollOnTheirOwn_data();
+    void splitPanesScrollOnTheirOwn();
+    void frozenFileScrolledPastTheFreeze();
+    void panesRepaintWhatChanged_data();
+    void panesRepaintWhatChanged();
+    void scrollingStepsLeaveNoOutline_data();
+    void scrollingStepsLeaveNoOutline();
+    void partRepaintedAsTheWhole_data();
+    void partRepaintedAsTheWhole();
 
 private:
     static void prepare(SheetControl &c)
@@ -53,6 +63,25 @@ private:
         c.show();
         QVERIFY(QTest::qWaitForWindowExposed(&c));
         c.grid()->setFocus();
+    }
+    // A book from the files other programs saved with divided windows.
+    static QString paneFile(const char *name)
+    {
+        return QStringLiteral(QUORVIN_SOURCE_DIR "/tests/platform/sheetview/data/") + QLatin1String(name);
+    }
+    static void wheel(QWidget *w, const QPoint &at, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    // Where the upper panes, the left ones and the lower right one begin, as "row,col row,col".
+    static QString panesAt(const SheetGrid *grid)
+    {
+        return QStringLiteral("%1 %2 %3")
+            .arg(grid->upperTopRow())
+            .arg(grid->leftPaneCol())
+            .arg(cellName(grid->topRow(), grid->leftCol()));
     }
 };
 
@@ -372,6 +401,56 @@ void TestSheetControl::editBar()
     // Without the switches neither shows.
     c.setShowEditBar(false);
     QVERIFY(!c.entryLine()->isVisible());
+}
+
+void TestSheetControl::arrayFormulaEntry()
+{
+    SheetControl c;
+    c.setShowEditBar(true);
+    prepare(c);
+    Workbook &b = *c.book();
+    for (int r = 1; r <= 3; ++r)
+        b.setNumberRC(r, 1, r);
+    QSignalSpy error(&c, &SheetControl::Error);
+    const auto values = [&b](int col) {
+        return QStringLiteral("%1;%2;%3").arg(b.textRC(1, col), b.textRC(2, col), b.textRC(3, col));
+    };
+    // Ctrl+Shift+Enter in the cell: one array over the selection, which stays as it was.
+    b.setSelection(1, 3, 3, 3);
+    QTest::keyClicks(c.grid(), "=A1:A3*2");
+    QTest::keyClick(c.grid(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(b.arrayRanges(1), (std::vector<Range>{Range{1, 3, 3, 3}}));
+    QCOMPARE(values(3), QStringLiteral("2;4;6"));
+    QCOMPARE(b.selection(), QStringLiteral("C1:C3"));
+    QCOMPARE(c.entryLine()->text(), QStringLiteral("{=A1:A3*2}"));
+    // Edited without its braces; Enter alone would change one cell of it and is refused.
+    b.setActiveCell(2, 3);
+    QTest::keyClick(c.grid(), Qt::Key_F2);
+    QCOMPARE(c.grid()->editor()->text(), QStringLiteral("=A1:A3*2"));
+    QTest::keyClicks(c.grid(), "+1");
+    QTest::keyClick(c.grid(), Qt::Key_Return);
+    QCOMPARE(error.count(), 1);
+    QCOMPARE(error.at(0).at(0).toInt(), int(ErrArrayPart));
+    QCOMPARE(error.at(0).at(1).toString(), QStringLiteral("You cannot change part of an array."));
+    QVERIFY(c.editing());
+    // Ctrl+Shift+Enter enters the change over the whole array.
+    QTest::keyClick(c.grid(), Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(values(3), QStringLiteral("3;5;7"));
+    QCOMPARE(b.entryRC(1, 3), QStringLiteral("{=A1:A3*2+1}"));
+    // Delete on one of its cells is refused too.
+    QTest::keyClick(c.grid(), Qt::Key_Delete);
+    QCOMPARE(error.count(), 2);
+    QCOMPARE(values(3), QStringLiteral("3;5;7"));
+    // From the entry line, over a new selection.
+    b.setSelection(1, 4, 3, 4);
+    c.entryLine()->setFocus();
+    QTest::keyClicks(c.entryLine(), "=TRANSPOSE(A1:C1)");
+    QTest::keyClick(c.entryLine(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!c.editing());
+    QCOMPARE(b.arrayRanges(1).size(), size_t(2));
+    QCOMPARE(values(4), QStringLiteral("1;0;3"));
 }
 
 void TestSheetControl::repaintedArea_data()
@@ -718,9 +797,6 @@ void TestSheetControl::commentsAndFileValuesShowAsTips()
     QVERIFY(!reddish(g.cellRect(1, 2)));
 }
 
-QTEST_MAIN(TestSheetControl)
-#include "tst_sheetcontrol.moc"
-
 void TestSheetControl::frozenPanesKeys_data()
 {
     // Rows 1 and 2 and column A frozen; the lower right pane starts at B3.
@@ -861,3 +937,335 @@ void TestSheetControl::splitPanes()
     b.setPanes(SheetPanes());
     QCOMPARE(grid->geometry().origin(), corner);
 }
+
+void TestSheetControl::splitPanesScrollOnTheirOwn_data()
+{
+    // The file's window: split into four; the upper panes from row 5, the left ones from column
+    // B, the lower right one from F30, and it has the active cell.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("panes"); // upper panes' first row, left panes' first column, lower right's first cell
+    QTest::newRow("as the file left it") << ""
+                                         << "5 2 F30";
+    QTest::newRow("wheel over the upper pane") << "wheel upper"
+                                               << "8 2 F30";
+    QTest::newRow("wheel over the upper left pane") << "wheel upperleft"
+                                                    << "8 2 F30";
+    QTest::newRow("wheel over the lower pane") << "wheel lower"
+                                               << "5 2 F33";
+    QTest::newRow("shift wheel over the left pane") << "hwheel left"
+                                                    << "5 3 F30";
+    QTest::newRow("shift wheel over the right pane") << "hwheel lower"
+                                                     << "5 2 G30";
+    QTest::newRow("upper pane's bar") << "bar upper 50"
+                                      << "50 2 F30";
+    QTest::newRow("left pane's bar") << "bar left 9"
+                                     << "5 9 F30";
+    QTest::newRow("main vertical bar") << "bar main 70"
+                                       << "5 2 F70";
+    QTest::newRow("keys in the upper pane scroll it") << "click upper, down 20"
+                                                      << "X 2 F30";
+    QTest::newRow("page down in the upper pane") << "click upper, pagedown"
+                                                 << "X 2 F30";
+    QTest::newRow("keys in the left pane scroll its columns") << "click left, right 12"
+                                                              << "5 X F30";
+    QTest::newRow("keys in the lower pane scroll it") << "click lower, down 40"
+                                                      << "5 2 X";
+}
+
+void TestSheetControl::splitPanesScrollOnTheirOwn()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, panes);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.read(paneFile("split-scrolled.xls"));
+    SheetGrid *grid = c.grid();
+    QVERIFY(grid->upperScrolls() && grid->leftScrolls());
+    // A point in each pane.
+    const QPoint split = grid->paneSplit();
+    const QPoint corner = grid->cellRect(grid->upperTopRow(), grid->leftPaneCol()).topLeft();
+    const QMap<QString, QPoint> at{{QStringLiteral("upper"), QPoint(split.x() + 40, corner.y() + 20)},
+                                   {QStringLiteral("upperleft"), corner + QPoint(20, 20)},
+                                   {QStringLiteral("left"), QPoint(corner.x() + 20, split.y() + 40)},
+                                   {QStringLiteral("lower"), split + QPoint(40, 40)}};
+    // Each pane shows its own first row and column at its corner.
+    QCOMPARE(grid->rowAt(corner.y() + 1), 5);
+    QCOMPARE(grid->colAt(corner.x() + 1), 2);
+    QCOMPARE(grid->rowAt(split.y() + 1), 30);
+    QCOMPARE(grid->colAt(split.x() + 1), 6);
+    int fromRow = 0, fromCol = 0;
+    for (const QString &step : action.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(QLatin1Char(' '));
+        if (w[0] == QLatin1String("wheel") || w[0] == QLatin1String("hwheel")) {
+            wheel(grid, at[w[1]], 1, w[0] == QLatin1String("hwheel") ? Qt::ShiftModifier : Qt::NoModifier);
+        } else if (w[0] == QLatin1String("bar")) {
+            QScrollBar *bar = w[1] == QLatin1String("upper")  ? c.upperScrollBar()
+                              : w[1] == QLatin1String("left") ? c.leftScrollBar()
+                                                              : c.verticalScrollBar();
+            QVERIFY(bar && bar->isVisible());
+            bar->setValue(w[2].toInt());
+        } else if (w[0] == QLatin1String("click")) {
+            QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, at[w[1]]);
+            fromRow = b.row();
+            fromCol = b.col();
+        } else {
+            const Qt::Key key = w[0] == QLatin1String("down")    ? Qt::Key_Down
+                                : w[0] == QLatin1String("right") ? Qt::Key_Right
+                                                                 : Qt::Key_PageDown;
+            for (int i = 0; i < (w.size() > 1 ? w[1].toInt() : 1); ++i)
+                QTest::keyClick(grid, key);
+        }
+    }
+    // "X": that pane moved on to show the active cell, which went on from the clicked one.
+    const QStringList want = panes.split(QLatin1Char(' ')), got = panesAt(grid).split(QLatin1Char(' '));
+    const QStringList fromFile{QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("F30")};
+    for (int i = 0; i < 3; ++i) {
+        if (want[i] != QLatin1String("X"))
+            QCOMPARE(got[i], want[i]);
+        else
+            QVERIFY2(got[i] != fromFile[i], qPrintable(panesAt(grid)));
+    }
+    if (fromRow > 0) {
+        QVERIFY(b.row() > fromRow || b.col() > fromCol);
+        // The active cell shows in the pane the click made active, and a click there finds it.
+        const QString active = cellName(b.row(), b.col());
+        const QRect cell = grid->cellRect(b.row(), b.col());
+        QVERIFY(grid->rect().contains(cell.center()));
+        QCOMPARE(grid->rowAt(cell.center().y()), b.row());
+        QCOMPARE(grid->colAt(cell.center().x()), b.col());
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(cellName(b.row(), b.col()), active);
+    }
+    // The bars show where their panes are.
+    QCOMPARE(c.upperScrollBar()->value(), grid->upperTopRow());
+    QCOMPARE(c.leftScrollBar()->value(), grid->leftPaneCol());
+    QCOMPARE(c.verticalScrollBar()->value(), grid->topRow());
+    QCOMPARE(c.horizontalScrollBar()->value(), grid->leftCol());
+    // The upper bar stands beside the upper panes, the main one beside the lower ones.
+    QCOMPARE(c.upperScrollBar()->geometry().bottom() + 1, c.verticalScrollBar()->geometry().top());
+    QCOMPARE(c.verticalScrollBar()->geometry().top(), grid->mapTo(&c, split).y());
+    QCOMPARE(c.leftScrollBar()->geometry().right() + 1, c.horizontalScrollBar()->geometry().left());
+}
+
+void TestSheetControl::frozenFileScrolledPastTheFreeze()
+{
+    // Rows 1 to 3 and column A frozen; the file left the lower pane at row 40.
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.read(paneFile("frozen-scrolled.xls"));
+    SheetGrid *grid = c.grid();
+    QCOMPARE(cellName(grid->topRow(), grid->leftCol()), QStringLiteral("B40"));
+    QVERIFY(!c.upperScrollBar() && !c.leftScrollBar());
+    const QPoint corner = grid->cellRect(1, 1).topLeft();
+    QCOMPARE(grid->rowAt(corner.y() + 1), 1);
+    QCOMPARE(grid->rowAt(grid->paneSplit().y() + 1), 40);
+    // The rows between the frozen ones and row 40 are reached by the keys, the wheel and the bar.
+    b.setActiveCell(40, 2);
+    for (int i = 0; i < 36; ++i)
+        QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(cellName(b.row(), b.col()), QStringLiteral("B4"));
+    QCOMPARE(grid->topRow(), 4);
+    QCOMPARE(grid->rowAt(grid->paneSplit().y() + 1), 4);
+    grid->scrollTo(40, 2);
+    wheel(grid, grid->paneSplit() + QPoint(30, 30), -20);
+    QCOMPARE(grid->topRow(), 4);
+    QCOMPARE(c.verticalScrollBar()->minimum(), 4);
+    c.verticalScrollBar()->setValue(20);
+    QCOMPARE(grid->rowAt(grid->paneSplit().y() + 1), 20);
+    // The frozen rows stay where they are, over the sheet's first rows.
+    QCOMPARE(grid->rowAt(corner.y() + 1), 1);
+    QCOMPARE(b.panes().topRow, 40);
+}
+
+void TestSheetControl::panesRepaintWhatChanged_data()
+{
+    QTest::addColumn<bool>("frozen");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("repainted"); // panes that must be repainted: u(pper) l(eft) c(orner) m(ain)
+    QTest::addColumn<QString>("kept");      // panes that must not
+    QTest::newRow("frozen: a step of the active cell") << true << "step"
+                                                       << "m"
+                                                       << "ulc";
+    QTest::newRow("frozen: a far scroll down") << true << "far down"
+                                               << "ml"
+                                               << "uc";
+    QTest::newRow("frozen: a far scroll right") << true << "far right"
+                                                << "mu"
+                                                << "lc";
+    QTest::newRow("frozen: a typed cell") << true << "type"
+                                          << "m"
+                                          << "ulc";
+    QTest::newRow("split: a step of the active cell") << false << "step"
+                                                      << "m"
+                                                      << "ulc";
+    QTest::newRow("split: a far scroll down") << false << "far down"
+                                              << "ml"
+                                              << "uc";
+    QTest::newRow("split: the upper panes scrolled") << false << "upper"
+                                                     << "uc"
+                                                     << "ml";
+    QTest::newRow("split: the left panes scrolled") << false << "left"
+                                                    << "lc"
+                                                    << "mu";
+}
+
+void TestSheetControl::panesRepaintWhatChanged()
+{
+    QFETCH(bool, frozen);
+    QFETCH(QString, action);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.read(paneFile(frozen ? "frozen-scrolled.xls" : "split-scrolled.xls"));
+    SheetGrid *grid = c.grid();
+    b.setActiveCell(45, 8);
+    grid->ensureVisible(45, 8);
+    QCoreApplication::processEvents();
+    // A point inside each pane, away from the active cell.
+    const QPoint corner = grid->cellRect(grid->upperTopRow(), grid->leftPaneCol()).topLeft();
+    const QHash<QChar, QPoint> inside{{QLatin1Char('u'), QPoint(grid->width() - 30, corner.y() + 10)},
+                                      {QLatin1Char('l'), QPoint(corner.x() + 10, grid->height() - 10)},
+                                      {QLatin1Char('c'), corner + QPoint(10, 10)},
+                                      {QLatin1Char('m'), grid->cellRect(45, 8).center()}};
+    grid->clearInvalidated();
+    if (action == QLatin1String("step"))
+        QTest::keyClick(grid, Qt::Key_Down);
+    else if (action == QLatin1String("far down"))
+        grid->scrollTo(grid->topRow() + 200, grid->leftCol());
+    else if (action == QLatin1String("far right"))
+        grid->scrollTo(grid->topRow(), grid->leftCol() + 100);
+    else if (action == QLatin1String("type"))
+        b.setEntryRC(45, 8, QStringLiteral("typed"));
+    else if (action == QLatin1String("upper"))
+        grid->scrollUpperTo(grid->upperTopRow() + 30);
+    else
+        grid->scrollLeftTo(grid->leftPaneCol() + 9);
+    const QRegion region = grid->invalidatedRegion();
+    QVERIFY(!region.isEmpty());
+    QFETCH(QString, repainted);
+    for (const QChar pane : repainted)
+        QVERIFY2(region.contains(inside[pane]), qPrintable(QStringLiteral("pane %1 not repainted").arg(pane)));
+    QFETCH(QString, kept);
+    for (const QChar pane : kept)
+        QVERIFY2(!region.contains(inside[pane]), qPrintable(QStringLiteral("pane %1 repainted").arg(pane)));
+}
+
+void TestSheetControl::scrollingStepsLeaveNoOutline_data()
+{
+    QTest::addColumn<QString>("file"); // empty: an undivided window
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("key");
+    QTest::newRow("undivided, down") << ""
+                                     << "lower" << int(Qt::Key_Down);
+    QTest::newRow("undivided, right") << ""
+                                      << "lower" << int(Qt::Key_Right);
+    QTest::newRow("frozen, down in the lower pane") << "frozen-scrolled.xls"
+                                                    << "lower" << int(Qt::Key_Down);
+    QTest::newRow("split, down in the lower pane") << "split-scrolled.xls"
+                                                   << "lower" << int(Qt::Key_Down);
+    QTest::newRow("split, down in the upper pane") << "split-scrolled.xls"
+                                                   << "upper" << int(Qt::Key_Down);
+    QTest::newRow("split, right in the left pane") << "split-scrolled.xls"
+                                                   << "left" << int(Qt::Key_Right);
+}
+
+void TestSheetControl::scrollingStepsLeaveNoOutline()
+{
+    // Steps that scroll a pane each time; then a step across them clears the active cell's
+    // outline where the last scroll left it.
+    QFETCH(QString, file);
+    QFETCH(QString, pane);
+    QFETCH(int, key);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    if (!file.isEmpty())
+        b.read(paneFile(file.toLatin1().constData()));
+    SheetGrid *grid = c.grid();
+    const QPoint split = grid->paneSplit();
+    const QPoint corner = grid->cellRect(grid->upperTopRow(), grid->leftPaneCol()).topLeft();
+    const QPoint at = pane == QLatin1String("upper")  ? QPoint(split.x() + 20, corner.y() + 5)
+                      : pane == QLatin1String("left") ? QPoint(corner.x() + 5, split.y() + 20)
+                                                      : split + QPoint(20, 20);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, at);
+    const QString scroll = panesAt(grid);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(grid, Qt::Key(key));
+    QVERIFY(panesAt(grid) != scroll);
+    QCoreApplication::processEvents();
+    const QRect shown = grid->cellRect(b.row(), b.col());
+    grid->clearInvalidated();
+    QTest::keyClick(grid, key == Qt::Key_Down ? Qt::Key_Right : Qt::Key_Down);
+    const QRegion region = grid->invalidatedRegion();
+    // Its four edges.
+    for (const QPoint &p : {QPoint(shown.center().x(), shown.top()), QPoint(shown.center().x(), shown.bottom()),
+                            QPoint(shown.left(), shown.center().y()), QPoint(shown.right(), shown.center().y())})
+        QVERIFY2(region.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+}
+
+void TestSheetControl::partRepaintedAsTheWhole_data()
+{
+    // Parts of the grid that a repaint may ask for alone, which must look as they do when the
+    // whole grid is painted.
+    QTest::addColumn<QString>("part");
+    QTest::newRow("cell a text runs into") << "D3";
+    QTest::newRow("middle of a merged range") << "F8";
+    QTest::newRow("frozen cell") << "A1";
+    QTest::newRow("frozen column beside the scrolled rows") << "A9";
+    QTest::newRow("below the last row") << "below";
+    QTest::newRow("row heading") << "heading";
+    QTest::newRow("selected cell") << "C10";
+}
+
+void TestSheetControl::partRepaintedAsTheWhole()
+{
+    QFETCH(QString, part);
+    SheetControl c;
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setMaxRow(12);
+    b.setEntryRC(3, 2, QStringLiteral("A text long enough to run on over three cells"));
+    b.setEntryRC(7, 5, QStringLiteral("merged"));
+    b.setSelection(7, 5, 9, 7);
+    CellFormat merged = b.getCellFormat();
+    merged.mergeCells = true;
+    b.setCellFormat(merged);
+    b.setFontBold(true);
+    b.setEntryRC(1, 1, QStringLiteral("kept"));
+    b.setEntryRC(9, 1, QStringLiteral("side"));
+    SheetPanes panes;
+    panes.frozen = true;
+    panes.x = 1;
+    panes.y = 2;
+    panes.topRow = 3;
+    panes.leftCol = 2;
+    b.setPanes(panes);
+    b.setSelection(10, 3, 11, 4);
+    SheetGrid *grid = c.grid();
+    QRect rect;
+    if (part == QLatin1String("below")) {
+        rect = QRect(grid->cellRect(12, 3).bottomLeft() + QPoint(0, 5), QSize(40, 30));
+    } else if (part == QLatin1String("heading")) {
+        const QRect row = grid->cellRect(5, 2);
+        rect = QRect(0, row.top(), grid->paneSplit().x() / 2, row.height());
+    } else {
+        CellAddress a;
+        QVERIFY(parseCellAddress(part, &a));
+        rect = grid->cellRect(a.row, a.col).adjusted(-2, -2, 2, 2);
+    }
+    QImage whole(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    grid->render(&whole);
+    QImage piece(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::magenta);
+    grid->render(&piece, rect.topLeft(), QRegion(rect));
+    int differ = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            differ += whole.pixel(x, y) != piece.pixel(x, y);
+    QCOMPARE(differ, 0);
+}
+
+QTEST_MAIN(TestSheetControl)
+#include "tst_sheetcontrol.moc"
