@@ -288,7 +288,7 @@ void Workbook::setArrayFormulaSRC(int s, const Range &range, const QString &form
     QString text = formula.trimmed();
     if (text.startsWith(QLatin1String("{=")) && text.endsWith(QLatin1Char('}')))
         text = text.mid(1, text.size() - 2);
-    const CellInput in = inputFromFormulaText(text, sheetNames(), m_book.names);
+    const CellInput in = inputFromFormulaText(text, sheetNames(), m_book.names, m_book.sheets[size_t(index)].id);
     refuseOverlongText(in.value);
     SheetData &sd = m_book.sheets[size_t(index)];
     if (!in.formula) {
