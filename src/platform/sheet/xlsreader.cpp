@@ -221,6 +221,11 @@ struct NameRecord {
     QByteArray arrayData; // what follows the tokens: the values of array constants, then texts
 };
 
+struct ArrayRecord {
+    Range range;
+    QByteArray code, arrayData;
+};
+
 // A formula a FORMULA record points to by its anchor cell: shared and array formulas.
 struct AnchorKey {
     int row, col;
@@ -649,6 +654,8 @@ private:
         std::map<AnchorKey, std::pair<QByteArray, QByteArray>> anchored;
         std::map<AnchorKey, std::vector<std::pair<int, int>>> pending; // cells waiting for their anchor's formula
         Cell *lastFormula = nullptr;
+        std::vector<ArrayRecord> arrays;
+        qint64 formulaRecords = 0;
         bool windowRead = false;
         bool frozen = false;
         m_fileRows = 0;
@@ -729,6 +736,7 @@ private:
                 Cell *cell = put(sd, row, col, xf, cached);
                 if (!cell)
                     break;
+                ++formulaRecords;
                 lastFormula = cell;
                 if (code.size() == 5 && code[0] == 0x01) {
                     const AnchorKey key{qFromLittleEndian<quint16>(code.constData() + 1) + 1,
@@ -750,13 +758,15 @@ private:
                 break;
             case RecSharedFormula:
             case RecArray: {
-                const AnchorKey key{f.u16() + 1, 0};
-                f.skip(2);
-                const AnchorKey anchor{key.row, f.u8() + 1};
-                f.skip(r.id == RecArray ? 7 : 3);
+                const int row1 = f.u16() + 1, row2 = f.u16() + 1;
+                const int col1 = f.u8() + 1, col2 = f.u8() + 1;
+                const AnchorKey anchor{row1, col1};
+                f.skip(r.id == RecArray ? 6 : 2);
                 auto &stored = anchored[anchor];
                 stored.first = f.bytes(f.u16());
                 stored.second = f.bytes(f.left());
+                if (r.id == RecArray)
+                    arrays.push_back(ArrayRecord{Range{row1, col1, row2, col2}, stored.first, stored.second});
                 const QByteArray &code = stored.first;
                 if (auto it = pending.find(anchor); it != pending.end()) {
                     for (const auto &[row, col] : it->second)
@@ -964,6 +974,7 @@ private:
             for (const auto &[row, col] : cells)
                 if (Cell *cell = sd.cell(row, col))
                     unsupported(sd, *cell, row, col, QStringLiteral("its shared formula is missing"));
+        readArrays(sd, arrays, formulaRecords);
         int notesLost = 0;
         for (const PendingNote &n : notes) {
             const auto it = noteTexts.find(n.id);
@@ -1112,6 +1123,26 @@ private:
         cell.assign(v, nullptr);
         cell.format = format == CellFormats::inheritedIndex(sd, row, col) ? -1 : format;
         return &cell;
+    }
+
+    // Each ARRAY record becomes one array formula over its range, in place of the copies of its
+    // formula its cells were given; the range's values are computed afresh. A record whose
+    // formula cannot be read, or calls a function we lack, leaves its cells as they are. A range
+    // larger than the sheet's formula records is damage, not an array.
+    void readArrays(SheetData &sd, const std::vector<ArrayRecord> &arrays, qint64 formulaRecords)
+    {
+        for (const ArrayRecord &a : arrays) {
+            const Range &g = a.range;
+            if (g.row1 > g.row2 || g.col1 > g.col2 || g.row2 > kMaxRows || g.col2 > kMaxCols ||
+                qint64(g.rows()) * g.cols() > formulaRecords)
+                continue;
+            QString why;
+            m_ctx.scopeSheetId = sd.id;
+            const FormulaPtr f = decodeXlsFormula(a.code, m_ctx, g.row1, g.col1, &why, a.arrayData);
+            if (!f || keepsStoredValue(*f))
+                continue;
+            sd.setArrayFormula(g, f);
+        }
     }
 
     void setFormula(const SheetData &sd, Cell &cell, int row, int col, const QByteArray &code,

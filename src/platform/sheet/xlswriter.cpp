@@ -857,9 +857,37 @@ private:
             QByteArray code, arrayData;
             const FormulaPtr formula = cell.formula.get();
             m_ctx.scopeSheetId = sd.id;
-            if (encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
-                if (writtenAnotherWay(*formula))
-                    keepFormula(si, r, c, *formula);
+            // A cell of an array formula points to the array's first cell, whose ARRAY record
+            // holds the formula once for the whole range.
+            const Range *array = sd.arrayRangeAt(r, c);
+            QByteArray arrayRecord;
+            if (array && encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
+                if (r == array->row1 && c == array->col1) {
+                    ByteWriter a;
+                    a.u16(array->row1 - 1);
+                    a.u16(array->row2 - 1);
+                    a.u8(array->col1 - 1);
+                    a.u8(array->col2 - 1);
+                    a.u16(formula->isVolatile ? 0x01 : 0);
+                    a.u32(0);
+                    a.u16(int(code.size()));
+                    a.bytes(code);
+                    a.bytes(arrayData);
+                    arrayRecord = a.data;
+                }
+                ByteWriter e;
+                e.u8(0x01); // ptgExp
+                e.u16(array->row1 - 1);
+                e.u16(array->col1 - 1);
+                code = e.data;
+                arrayData.clear();
+            } else {
+                array = nullptr;
+            }
+            if (array || encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
+                if (writtenAnotherWay(*formula) && !array)
+                    if (writtenAnotherWay(*formula))
+                        keepFormula(si, r, c, *formula);
                 ByteWriter w;
                 cellHead(w, r, c, xf);
                 // A cell in a circle holds 0 where the format's own program reads it, which
@@ -894,6 +922,8 @@ private:
                 w.bytes(code);
                 w.bytes(arrayData);
                 out.record(RecFormula, w);
+                if (!arrayRecord.isEmpty())
+                    out.record(RecArray, arrayRecord);
                 if (v.type == Value::Text && v.text.size() > kMaxStringLength)
                     warn(QStringLiteral("%1: text cut to %2 characters").arg(where(si, r, c)).arg(kMaxStringLength));
                 if (v.type == Value::Text && !v.text.isEmpty()) {
