@@ -2,13 +2,16 @@
 // across and from sheet to sheet, and prints the time of a full recalculation, of one-cell
 // changes, of inserting 100 rows at the top of a sheet, and of saving and loading it as .vts;
 // then the times of writing and reading a book of 100,000 cells as .xls. Loading also prints the
-// page faults it took and the peak resident size.
+// page faults it took and the peak resident size. A sheet of function calls shows their cost
+// apart. For profiling, --recalc stops after the first book's full recalculations and
+// --functions runs the sheet of function calls alone.
 #include "platform/sheet/workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -18,6 +21,20 @@ static void report(const char *what, QElapsedTimer &t)
 {
     std::printf("%-44s %9.1f ms\n", what, t.nsecsElapsed() / 1e6);
     t.restart();
+}
+
+// Runs step nine times and prints its fastest run: on a shared machine the fastest run is the
+// figure that varies least between runs.
+template <typename Step> static void bestOf(const char *what, Step step)
+{
+    double best = 1e300;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-44s %9.1f ms\n", what, best);
 }
 
 // Page faults so far and the peak resident size: on a busy machine these vary less than times.
@@ -34,7 +51,8 @@ static void memoryFigures(long &faults, long &peakKb)
 template <typename FillRow> static void fillBook(Workbook &b, int sheets, int rows, FillRow fillRow)
 {
     b.setAutoRecalc(false);
-    b.insertSheets(2, sheets - 1);
+    if (sheets > 1)
+        b.insertSheets(2, sheets - 1);
     for (int s = 1; s <= sheets; ++s) {
         b.setSheet(s);
         for (int r = 1; r <= rows; ++r) {
@@ -62,6 +80,30 @@ static void saveAndLoad(Workbook &b, FileType type, const char *ext, QElapsedTim
                 peak0 / 1024.0);
     c.recalc();
     report("full recalc of the loaded book", t);
+}
+
+// A sheet of the formulas a plan's statements hold, where each cell calls functions: the cost of
+// a function call rather than of an operator.
+static void benchFunctions()
+{
+    const int rows = 5000;
+    Workbook b;
+    fillBook(b, 1, rows, [&b](int, int r) {
+        b.setNumberRC(r, 2, (r * 37) % 1000 + 0.25);
+        b.setFormulaRC(r, 3, QStringLiteral("IF(B%1>500,B%1*1.1,B%1/2)").arg(r));
+        b.setFormulaRC(r, 4, QStringLiteral("ROUND(C%1,2)").arg(r));
+        b.setFormulaRC(r, 5, QStringLiteral("MAX(B%1,C%1,D%1)-MIN(B%1,C%1)").arg(r));
+        b.setFormulaRC(r, 6, QStringLiteral("IF(AND(B%1>100,C%1<900),ABS(D%1-E%1),0)").arg(r));
+        b.setFormulaRC(r, 7,
+                       r > 12 ? QStringLiteral("SUM(D%1:D%2)/12").arg(r - 11).arg(r) : QStringLiteral("D%1").arg(r));
+        b.setFormulaRC(r, 8, QStringLiteral("VLOOKUP(MOD(B%1,50)+1,$B$1:$D$50,3,FALSE)").arg(r));
+        b.setFormulaRC(r, 9, QStringLiteral("IF(ISERROR(H%1),0,H%1)+COUNTIF($C$1:$C$20,\">300\")").arg(r));
+        b.setFormulaRC(r, 10, QStringLiteral("\"Row \"&TEXT(G%1,\"0.00\")").arg(r));
+    });
+    b.recalc();
+    std::printf("functions: 1 sheet x %d rows x 8 formulas calling functions\n", rows);
+    bestOf("full recalc, best of 9", [&b] { b.recalc(); });
+    std::printf("  check: %.10g\n", b.numberSRC(1, rows, 7));
 }
 
 // Writes and reads an Excel 97 workbook of 100,000 cells, half of them formulas.
@@ -93,6 +135,10 @@ static void benchXls()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--functions"))) {
+        benchFunctions();
+        return 0;
+    }
     const int sheets = 12, rows = 2000;
     QElapsedTimer t;
     t.start();
@@ -115,6 +161,11 @@ int main(int argc, char **argv)
     b.recalc();
     report("full recalc", t);
     const double total = b.numberSRC(sheets, rows, 14);
+    bestOf("full recalc, best of 9", [&b] { b.recalc(); });
+    // "--recalc" stops after the full recalculations: for profiling the evaluator alone.
+    if (app.arguments().contains(QStringLiteral("--recalc")))
+        return 0;
+    t.restart();
 
     b.setAutoRecalc(true);
     b.recalc();
@@ -143,6 +194,7 @@ int main(int argc, char **argv)
     saveAndLoad(b, FileVts, "vts", t, c);
     std::printf("  check: %.6g\n", c.numberSRC(sheets, rows, 14));
 
+    benchFunctions();
     benchXls();
     return 0;
 }

@@ -98,6 +98,9 @@ frmAmort::frmAmort(QWidget *parent) : QWidget(parent)
     big.setPointSizeF(big.pointSizeF() * 1.25);
     lblPayment->setFont(big);
     lblTotals = new QLabel(this);
+    // A long note wraps rather than widening the window.
+    lblPayment->setWordWrap(true);
+    lblTotals->setWordWrap(true);
 
     grdSchedule = new QTableWidget(0, 6, this);
     grdSchedule->setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Payment"),

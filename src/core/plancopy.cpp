@@ -45,18 +45,27 @@ QString filesInUseBy(const QString &planDir)
     if (held.isEmpty()) {
         // No file of it is open elsewhere, but the plan itself may be: its next save would bring
         // its folder back.
-        const QString folder = QDir::cleanPath(planDir);
-        const QList<rt::LockOwner> users = rt::otherSharedHolders(folder);
-        if (users.isEmpty())
-            return QString();
-        return rt::getFileName(folder, true) + QStringLiteral(" is being edited by ") + users.first().describe() +
-               QStringLiteral(".");
+        return planInUseBy(planDir);
     }
     QString text = held.first().fileName + QStringLiteral(" is being edited by ") + held.first().owner.describe();
     if (held.size() > 1)
         text += QStringLiteral(" (and ") + QString::number(held.size() - 1) +
                 (held.size() == 2 ? QStringLiteral(" more file)") : QStringLiteral(" more files)"));
     return text + QStringLiteral(".");
+}
+
+QString planInUseBy(const QString &planDir, rt::LockOwner *owner)
+{
+    if (planDir.trimmed().isEmpty() || !QFileInfo(planDir).isDir())
+        return QString();
+    const QString folder = QDir::cleanPath(planDir);
+    const QList<rt::LockOwner> users = rt::otherSharedHolders(folder);
+    if (users.isEmpty())
+        return QString();
+    if (owner)
+        *owner = users.first();
+    return rt::getFileName(folder, true) + QStringLiteral(" is being edited by ") + users.first().describe() +
+           QStringLiteral(".");
 }
 
 bool deleteFolder(const QString &path)

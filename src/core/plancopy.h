@@ -1,6 +1,8 @@
 #pragma once
 // Deleting, copying and importing plans and plan files.
 
+#include "platform/runtime/lockfile.h"
+
 #include <QString>
 
 namespace core {
@@ -20,6 +22,9 @@ ImportResult importPlanFile(const QString &source, const QString &target);
 // Which of the plan folder's files another process has open, for a refusal: "COVER.RTF is being
 // edited by Ann (…)." (and how many more files); "" when no other process has any open.
 QString filesInUseBy(const QString &planDir);
+// Whether another process has the plan folder itself open: "Bakery is being edited by Ann (…)."
+// with that owner in *owner; "" when none has.
+QString planInUseBy(const QString &planDir, rt::LockOwner *owner = nullptr);
 // Deletes a folder and everything in it; false (after removing what it could) on failure.
 bool deleteFolder(const QString &path);
 

@@ -15,6 +15,7 @@
 #include "slots.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <QAction>
 #include <QMainWindow>
@@ -152,6 +153,26 @@ bool anyPlanFileIn(const QString &dir, const QString &testDir)
             return true;
     return false;
 }
+
+// Another copy of the program (here or on another computer) that has the plan open may write into
+// it meanwhile: the user hears who, where and since when, once for each such holder in this run.
+void tellWhoElseHasThePlan(const QString &folder)
+{
+    rt::LockOwner owner;
+    const QString text = planInUseBy(folder, &owner);
+    if (text.isEmpty())
+        return;
+    static QSet<QString> told;
+    const QString key = QDir::cleanPath(folder) + QLatin1Char('\n') + owner.host + QLatin1Char('\n') +
+                        QString::number(owner.pid) + QLatin1Char('\n') + owner.time;
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    rt::msgBox(text + crlf + crlf +
+                   QStringLiteral("It opens here as well; a file that one of you is editing opens read-only for "
+                                  "the other."),
+               rt::vbInformation, QStringLiteral("Plan In Use"));
+}
 } // namespace
 
 void openPlan(const QString &dir)
@@ -223,6 +244,7 @@ void openPlan(const QString &dir)
         mnu(QStringLiteral("mnuFsa"))->setVisible(true);
         mnu(QStringLiteral("mnuUtilFin"))->setVisible(false);
     }
+    tellWhoElseHasThePlan(s);
 }
 
 bool closePlan(CloseMode mode)

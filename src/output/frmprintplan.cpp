@@ -87,8 +87,8 @@ void frmPrintPlan::cmdPrint_Click()
                        (why.isEmpty() ? QString()
                                       : QStringLiteral(" ") + printer.outputFileName() + QStringLiteral(": ") + why),
                    rt::vbExclamation, QStringLiteral("Print Plan"));
-    else
-        accept(); // the job is with the printer: the dialog's work is done
+    // Otherwise the job is with the printer; the dialog stays up with the same choice, to print
+    // it again or to a file.
 }
 
 void frmPrintPlan::printToFile()
@@ -144,7 +144,7 @@ void frmPrintPlan::printToFile()
         return;
     }
     save(printFileSavePath, rt::parentDir(*chosen));
-    accept(); // the document is written: the dialog's work is done
+    // The dialog stays up with the same choice, to print it again or to another file.
 }
 
 } // namespace output

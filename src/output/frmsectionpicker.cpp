@@ -86,10 +86,10 @@ SectionPickerForm::SectionPickerForm(QWidget *parent, const Texts &t) : QDialog(
     };
     cmdMoveIn = button(QStringLiteral(">"), QStringLiteral("Move selected in"), QKeySequence(Qt::ALT | Qt::Key_Right));
     cmdMoveOut = button(QStringLiteral("<"), QStringLiteral("Move selected out"), QKeySequence(Qt::ALT | Qt::Key_Left));
-    cmdMoveAllIn =
-        button(QStringLiteral(">>"), QStringLiteral("Move all in"), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right));
-    cmdMoveAllOut =
-        button(QStringLiteral("<<"), QStringLiteral("Move all out"), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left));
+    // Alt+Shift with an arrow is taken by many window managers (a window sent to the next desktop):
+    // all in goes to the far end, all out back to the start.
+    cmdMoveAllIn = button(QStringLiteral(">>"), QStringLiteral("Move all in"), QKeySequence(Qt::ALT | Qt::Key_End));
+    cmdMoveAllOut = button(QStringLiteral("<<"), QStringLiteral("Move all out"), QKeySequence(Qt::ALT | Qt::Key_Home));
     cmdUp = button(QStringLiteral("^"), QStringLiteral("Move selected up"), QKeySequence(Qt::ALT | Qt::Key_Up));
     cmdDown = button(QStringLiteral("v"), QStringLiteral("Move selected down"), QKeySequence(Qt::ALT | Qt::Key_Down));
     for (QPushButton *b : {cmdMoveIn, cmdMoveOut, cmdMoveAllIn, cmdMoveAllOut, cmdUp, cmdDown})

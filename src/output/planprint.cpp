@@ -35,7 +35,9 @@ PrintRunResult failed(const Section &s, const QString &reason)
 bool printSheetPages(const sheet::Workbook &book, const QString &fileName, bool wholeBook, PrintJob &job)
 {
     sheet::SheetPrinter printer(book, QFileInfo(fileName).fileName());
-    printer.layout(wholeBook, QSizeF(8.5, 11));
+    // Laid out for the paper in the printer: a page laid out for letter paper on shorter paper
+    // loses its foot, a chart's above all.
+    printer.layout(wholeBook, job.paperInches());
     if (printer.pageCount() == 0) // an empty sheet still takes its sheet of paper
         return job.startPage();
     for (int i = 0; i < printer.pageCount(); ++i) {

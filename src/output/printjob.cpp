@@ -21,6 +21,12 @@ qreal PrintJob::dpi() const
     return m_printer->resolution();
 }
 
+QSizeF PrintJob::paperInches() const
+{
+    const QSizeF s = m_printer->pageLayout().pageSize().size(QPageSize::Inch);
+    return s.width() > s.height() ? s.transposed() : s;
+}
+
 bool PrintJob::startPage(bool landscape)
 {
     m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

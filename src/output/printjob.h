@@ -28,6 +28,8 @@ public:
     bool startPage(bool landscape = false);
     QPainter &painter() { return m_painter; }
     qreal dpi() const;
+    // The printer's paper, upright, in inches: sheets are laid out on the paper the user chose.
+    QSizeF paperInches() const;
     int pagesStarted() const { return m_pages; }
     // Ends the job (sends it); false when the printer reports a failure or the PDF file cannot be
     // put in place. A job without a page sends nothing and succeeds.

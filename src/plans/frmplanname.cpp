@@ -217,9 +217,9 @@ void frmPlanName::refuseBadKey(int &KeyAscii, QLabel *label)
         KeyAscii = 0;
         QApplication::beep();
         label->setVisible(true);
-        return;
     }
-    label->setVisible(false);
+    // An accepted key leaves the label as it is: the user reads it while typing on, and it goes
+    // when the name box loses the focus or is cleared.
 }
 
 bool frmPlanName::routeNameBoxEvent(QEvent *event, const std::function<void(int &)> &keyPress,
@@ -411,6 +411,7 @@ void frmPlanName::reject()
 
 void frmPlanName::cmdClear_Click()
 {
+    lblBadChars->hide();
     txtName->clear();
     txtDesc->clear();
     txtName->setFocus();

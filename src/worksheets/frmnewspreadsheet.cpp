@@ -78,6 +78,20 @@ frmNewSpreadsheet::frmNewSpreadsheet(QWidget *parent) : core::PlanWindow(NewSpre
     layout->addWidget(sht, 1);
     setCentralWidget(central);
     buildMenus();
+    // A plan has one financial workbook, made from its template with the plan: there is no other
+    // workbook to start here, so New is shown disabled and says why.
+    const QString noNew =
+        QStringLiteral("Not available here: a plan has one financial workbook, made from its template with the plan.");
+    for (QAction *a : {menuItem(QStringLiteral("mnuFileNew")),
+                       worksheets::SheetToolbars::button(toolbars->Toolbar1, QStringLiteral("new"))}) {
+        if (!a)
+            continue;
+        a->setEnabled(false);
+        a->setStatusTip(noNew);
+        a->setToolTip(noNew);
+    }
+    if (QMenu *file = m_menus.value(QStringLiteral("mnuFile")))
+        file->setToolTipsVisible(true);
     resize(900, 640);
 
     connect(sht, &sheet::SheetControl::SelChange, this, &frmNewSpreadsheet::sht_SelChange);

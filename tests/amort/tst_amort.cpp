@@ -397,6 +397,9 @@ void TstAmort::windowOnSmallLoans()
                    QStringLiteral("The monthly payment on a loan of $1.00 over 240 months rounds to $0.00. "
                                   "The smallest loan this term allows is $1.20."));
     frmAmort w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int width = w.width();
     w.txtAmount->setText(QStringLiteral("1"));
     w.txtRate->setText(QStringLiteral("0"));
     w.cboTermUnit->setCurrentIndex(0);
@@ -407,6 +410,13 @@ void TstAmort::windowOnSmallLoans()
     QVERIFY(w.cmdCalculate_Click());
     QCOMPARE(w.schedule()->payments().size(), 120);
     QVERIFY(w.lblTotals->text().contains(QStringLiteral("before the end of its 240-month term")));
+    // The note wraps: the window keeps its width, narrow as it may be.
+    QCoreApplication::processEvents();
+    QCOMPARE(w.width(), width);
+    w.resize(420, w.height());
+    QCoreApplication::processEvents();
+    QCOMPARE(w.width(), std::max(420, w.minimumSizeHint().width()));
+    QVERIFY(w.minimumSizeHint().width() < 500);
     QVERIFY_PROMPTS(prompts);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Another copy of the program, in a child process, working on the same data directory: it opens
 // files for editing (takes their locks) as another user and holds them until it is told to close
-// them, or until it is killed (SIGKILL), as a crash would end it.
+// them, or until it is killed (SIGKILL), as a crash would end it. While it holds them it may do
+// some work of its own (save them again and again, say) as this process goes on.
 
 #include "platform/runtime/lockfile.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +18,9 @@
 class OtherProcess {
 public:
     // Starts the child; it takes the locks of `paths` as user `user`, and marks the plan folders
-    // `plans` open.
+    // `plans` open; once this process knows, the child runs `whileHolding`.
     explicit OtherProcess(const QStringList &paths, const QString &user = QStringLiteral("Ann"),
-                          const QStringList &plans = {})
+                          const QStringList &plans = {}, const std::function<void()> &whileHolding = {})
     {
         int up[2], down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0)
@@ -36,6 +38,8 @@ public:
                 rt::takeSharedLock(p);
             const char took = all ? '1' : '0';
             (void)!::write(up[1], &took, 1);
+            if (whileHolding)
+                whileHolding();
             char c;
             while (::read(down[0], &c, 1) < 0 && errno == EINTR) {
             }

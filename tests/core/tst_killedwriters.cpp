@@ -117,8 +117,8 @@ QMap<QString, WriterCase> writers()
                                               rt::ProfileFile file(t);
                                               if (!file.load())
                                                   return false;
-                                              // A large file (2 MB) in few keys: each key is looked up in the whole
-                                              // file.
+                                              // A large file (2 MB) in few keys, so that the save takes long enough
+                                              // to be killed in.
                                               for (int i = 0; i < 1000; ++i)
                                                   file.setValue(QStringLiteral("Recent"),
                                                                 QStringLiteral("File%1").arg(i),
@@ -187,6 +187,50 @@ private:
     QFileDevice::Permissions m_permissions;
 };
 
+// One writer's scene: a started data directory with the plan's files and a folder of the user's
+// own beside it, each file holding its old content; the file the writer writes.
+struct WriterScene {
+    CoreFixture fx;
+    QTemporaryDir outsideDir;
+    QString outside = outsideDir.filePath(QStringLiteral("outside/"));
+    QString target;
+    bool ready = false;
+
+    explicit WriterScene(const WriterCase &w)
+    {
+        if (!fx.start() || !prepare())
+            return;
+        target = w.target.startsWith(QLatin1String("outside/")) ? outside + w.target.mid(8)
+                                                                : fx.mainDir() + QLatin1Char('/') + w.target;
+        ready = true;
+    }
+    // Every file and folder of the scene.
+    QSet<QString> everything() const { return everythingUnder(fx.dataDir()) + everythingUnder(outside); }
+
+private:
+    bool prepare()
+    {
+        const QString main = fx.mainDir() + QLatin1Char('/');
+        for (const char *dir : {"PLAN/USER/P1", "BACKUP/USER/P1", "TEMP"})
+            if (!QDir().mkpath(main + QLatin1String(dir)))
+                return false;
+        if (!QDir().mkpath(outside))
+            return false;
+        writeAll(main + QStringLiteral("PLAN/USER/P1/COVER.RTF"), "{\\rtf1 old\\par}");
+        writeAll(main + QStringLiteral("BACKUP/USER/P1/COVER.RTF"), "{\\rtf1 old\\par}");
+        writeAll(main + QStringLiteral("TEMP/source.rtf"), largeRtf());
+        writeAll(main + QStringLiteral("USER.INI"), "[Recent]\nFile1=old\n");
+        writeAll(outside + QStringLiteral("plan.pdf"), "old");
+        QString error;
+        if (!writeBook(main + QStringLiteral("PLAN/USER/P1/LINKED.VTS"), sheet::FileVts, &error) ||
+            !writeBook(main + QStringLiteral("PLAN/USER/P1/BRKEVEN.XLS"), sheet::FileExcel97, &error)) {
+            qWarning() << "the scene's workbooks cannot be written:" << error;
+            return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 class TstKilledWriters : public QObject {
@@ -196,36 +240,7 @@ private slots:
     void killedLeavesNoParts();
     void readOnlyDiskSaysSo_data();
     void readOnlyDiskSaysSo();
-
-private:
-    void prepare(CoreFixture &fx, const QString &outside);
-    // Prepares the data folder and the folder outside it; the file the writer writes.
-    QString targetOf(const WriterCase &w, CoreFixture &fx, const QString &outside);
 };
-
-QString TstKilledWriters::targetOf(const WriterCase &w, CoreFixture &fx, const QString &outside)
-{
-    prepare(fx, outside);
-    return w.target.startsWith(QLatin1String("outside/")) ? outside + w.target.mid(8)
-                                                          : fx.mainDir() + QLatin1Char('/') + w.target;
-}
-
-void TstKilledWriters::prepare(CoreFixture &fx, const QString &outside)
-{
-    const QString main = fx.mainDir() + QLatin1Char('/');
-    for (const char *dir : {"PLAN/USER/P1", "BACKUP/USER/P1", "TEMP"})
-        QVERIFY(QDir().mkpath(main + QLatin1String(dir)));
-    QVERIFY(QDir().mkpath(outside));
-    writeAll(main + QStringLiteral("PLAN/USER/P1/COVER.RTF"), "{\\rtf1 old\\par}");
-    writeAll(main + QStringLiteral("BACKUP/USER/P1/COVER.RTF"), "{\\rtf1 old\\par}");
-    writeAll(main + QStringLiteral("TEMP/source.rtf"), largeRtf());
-    writeAll(main + QStringLiteral("USER.INI"), "[Recent]\nFile1=old\n");
-    writeAll(outside + QStringLiteral("plan.pdf"), "old");
-    QString error;
-    QVERIFY2(writeBook(main + QStringLiteral("PLAN/USER/P1/LINKED.VTS"), sheet::FileVts, &error), qPrintable(error));
-    QVERIFY2(writeBook(main + QStringLiteral("PLAN/USER/P1/BRKEVEN.XLS"), sheet::FileExcel97, &error),
-             qPrintable(error));
-}
 
 void TstKilledWriters::killedLeavesNoParts_data()
 {
@@ -240,11 +255,10 @@ void TstKilledWriters::killedLeavesNoParts()
 {
     QFETCH(QString, writer);
     const WriterCase w = writers().value(writer);
-    CoreFixture fx;
-    QVERIFY(fx.start());
-    QTemporaryDir outsideDir;
-    const QString outside = outsideDir.filePath(QStringLiteral("outside/"));
-    const QString target = targetOf(w, fx, outside);
+    WriterScene scene(w);
+    QVERIFY(scene.ready);
+    CoreFixture &fx = scene.fx;
+    const QString &target = scene.target;
     const QString archive = fx.mainDir() + QStringLiteral("/PLAN/USER/P1/archive");
     QSet<QString> before;
     const QByteArray old = readAll(target);
@@ -252,7 +266,7 @@ void TstKilledWriters::killedLeavesNoParts()
         killTrials(), 20261216,
         [&] {
             writeAll(target, old);
-            before = everythingUnder(fx.dataDir()) + everythingUnder(outside);
+            before = scene.everything();
         },
         [&] {
             QString error;
@@ -261,7 +275,7 @@ void TstKilledWriters::killedLeavesNoParts()
         [&](const QString &where) {
             ScriptedPrompter quiet;
             QVERIFY2(fx.start(), qPrintable(where));
-            const QSet<QString> after = everythingUnder(fx.dataDir()) + everythingUnder(outside);
+            const QSet<QString> after = scene.everything();
             for (const QString &p : after - before) {
                 // The archive keeps versions under their stamps; nothing else is new.
                 const bool version = writer == QLatin1String("archived version") && p.startsWith(archive) &&
@@ -283,13 +297,11 @@ void TstKilledWriters::readOnlyDiskSaysSo()
 {
     QFETCH(QString, writer);
     const WriterCase w = writers().value(writer);
-    CoreFixture fx;
-    QVERIFY(fx.start());
-    QTemporaryDir outsideDir;
-    const QString outside = outsideDir.filePath(QStringLiteral("outside/"));
-    const QString target = targetOf(w, fx, outside);
+    WriterScene scene(w);
+    QVERIFY(scene.ready);
+    const QString &target = scene.target;
     const QByteArray old = readAll(target);
-    const QSet<QString> before = everythingUnder(fx.dataDir()) + everythingUnder(outside);
+    const QSet<QString> before = scene.everything();
     QString error;
     bool wrote = false;
     bool disk = false;
@@ -305,7 +317,7 @@ void TstKilledWriters::readOnlyDiskSaysSo()
     }
     QVERIFY(!wrote);
     QCOMPARE(readAll(target), old);
-    QCOMPARE(everythingUnder(fx.dataDir()) + everythingUnder(outside), before);
+    QCOMPARE(scene.everything(), before);
     // The settings tell no one here: a data directory that cannot be written is said at start-up.
     if (writer == QLatin1String("settings"))
         return;

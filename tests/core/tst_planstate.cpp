@@ -24,6 +24,7 @@ private slots:
     void menuStateTable();
     void openPlanSetsStateAndMenus();
     void openPlanMissingDirectory();
+    void openPlanTellsWhoElseHasIt();
     void linkedFlagsDecideMenus();
     void updatePlanTableQuestion_data();
     void updatePlanTableQuestion();
@@ -142,6 +143,38 @@ void TstPlanState::openPlanMissingDirectory()
     m_fx->makePlan("USER", "Case");
     prompts.expect("Quorvin", "Error in openPlan():  the directory for plan 'CASE' does not exist.");
     openPlan(dirs.planRoot + "USER/CASE/");
+    QVERIFY_PROMPTS(prompts);
+}
+
+// A copy of the program on another computer has the plan open: opening it here says who, where and
+// since when, once for that holder; a new holder is told of again.
+void TstPlanState::openPlanTellsWhoElseHasIt()
+{
+    const QString dir = m_fx->makePlan("USER", "Bakery", {"COVER.RTF"});
+    const QString other = m_fx->makePlan("USER", "Shop");
+    const auto mark = [&](const QString &host, const QByteArray &text) {
+        QFile f(dirs.planRoot + "USER/.~lock.Bakery#" + host + ".4711");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    mark("pc7", "Bob,bob,pc7,15.12.2026 04:30,file:///home/bob/.config/quorvin#4711;");
+    ScriptedPrompter prompts;
+    prompts.expectContaining("Plan In Use",
+                             "Bakery is being edited by Bob (bob on pc7, process 4711) since 15.12.2026 04:30.");
+    openPlan(dir);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(session.currentPlan, QStringLiteral("Bakery"));
+    // Opened again: nothing new to say.
+    openPlan(other);
+    openPlan(dir);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(session.currentPlan, QStringLiteral("Bakery"));
+    // Someone else has it now.
+    QVERIFY(QFile::remove(dirs.planRoot + "USER/.~lock.Bakery#pc7.4711"));
+    mark("pc8", "Cy,cy,pc8,16.12.2026 07:00,file:///home/cy/.config/quorvin#4711;");
+    prompts.expectContaining("Plan In Use", "Bakery is being edited by Cy (cy on pc8, process 4711)");
+    openPlan(other);
+    openPlan(dir);
     QVERIFY_PROMPTS(prompts);
 }
 

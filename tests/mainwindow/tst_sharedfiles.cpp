@@ -38,7 +38,6 @@
 #include <QtTest>
 #include <algorithm>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mainwindow;
@@ -97,77 +96,42 @@ QAction *saveItem(core::PlanWindow *w)
     return w->findChild<QAction *>(QStringLiteral("mnuFileSave"));
 }
 
-// The other copy saving its file again and again while it holds it: a child process that takes the
-// file's lock, writes each of `versions` in turn as a save does (a part file renamed over it) at
-// random moments of its first `spanUs` microseconds, and lets the file go when told (release()).
-class SavingHolder {
+// Writes each of `versions` to `path` in turn as a save does (a part file renamed over it) at
+// random moments of the first `spanUs` microseconds.
+void saveAtRandomMoments(const QString &path, const QList<QByteArray> &versions, quint32 seed, quint32 spanUs)
+{
+    QRandomGenerator random(seed);
+    QList<quint32> moments;
+    for (qsizetype i = 0; i < versions.size(); ++i)
+        moments << random.bounded(spanUs);
+    std::sort(moments.begin(), moments.end());
+    const QByteArray part = QFile::encodeName(rt::parentDir(path) + QStringLiteral(".race.part"));
+    const QByteArray target = QFile::encodeName(path);
+    quint32 now = 0;
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        ::usleep(moments[i] - now);
+        now = moments[i];
+        const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            ::_exit(2);
+        (void)!::write(fd, versions[i].constData(), size_t(versions[i].size()));
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(part.constData(), target.constData());
+    }
+}
+
+// The other copy saving its file again and again while it holds it: it takes the file's lock,
+// saves `versions` at random moments, and lets the file go when told (release()).
+class SavingHolder : public OtherProcess {
 public:
     SavingHolder(const QString &path, const QList<QByteArray> &versions, quint32 seed, quint32 spanUs)
+        : OtherProcess({path}, QStringLiteral("Ann"), {}, [=] { saveAtRandomMoments(path, versions, seed, spanUs); })
     {
-        int up[2], down[2];
-        if (::pipe(up) != 0 || ::pipe(down) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            rt::setLockUserName(QStringLiteral("Ann"));
-            const char took = rt::takeFileLock(path) ? '1' : '0';
-            (void)!::write(up[1], &took, 1);
-            QRandomGenerator random(seed);
-            QList<quint32> moments;
-            for (qsizetype i = 0; i < versions.size(); ++i)
-                moments << random.bounded(spanUs);
-            std::sort(moments.begin(), moments.end());
-            const QByteArray part = QFile::encodeName(rt::parentDir(path) + QStringLiteral(".race.part"));
-            const QByteArray target = QFile::encodeName(path);
-            quint32 now = 0;
-            for (qsizetype i = 0; i < versions.size(); ++i) {
-                ::usleep(moments[i] - now);
-                now = moments[i];
-                const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0)
-                    ::_exit(2);
-                (void)!::write(fd, versions[i].constData(), size_t(versions[i].size()));
-                ::fsync(fd);
-                ::close(fd);
-                ::rename(part.constData(), target.constData());
-            }
-            char c;
-            while (::read(down[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            rt::releaseFileLock(path);
-            ::_exit(0);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        m_toChild = down[1];
-        char took = 0;
-        while (::read(up[0], &took, 1) < 0 && errno == EINTR) {
-        }
-        ::close(up[0]);
-        m_took = took == '1';
     }
-    ~SavingHolder() { release(); }
-    bool took() const { return m_took; }
+    bool took() const { return tookAll(); }
     // Lets the holder finish its saves and let the file go; returns when it has.
-    void release()
-    {
-        if (m_toChild >= 0) {
-            ::close(m_toChild);
-            m_toChild = -1;
-        }
-        int status = 0;
-        if (m_pid > 0)
-            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_toChild = -1;
-    bool m_took = false;
+    void release() { close(); }
 };
 
 // Answers every question No (the file on disk is kept) and remembers them.

@@ -76,8 +76,8 @@ private slots:
         d.cmdPrint->click();
         QCOMPARE(m_printerDialogs, 1);
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
-        // The job sent, the dialog closes.
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        // The job sent, the dialog stays with the same choice.
+        QCOMPARE(d.result(), int(QDialog::Rejected));
         // One page of the sheet, three of the summary, one of the worksheet, one of the cover.
         QCOMPARE(outtest::pdfPages(m_pdf), 6);
         QVERIFY(outtest::pdfPage(m_pdf, 1).contains(QLatin1String("Cash Flow heading")));
@@ -258,6 +258,62 @@ private slots:
             QVERIFY2(all.contains(QLatin1String(title)), title);
     }
 
+    // Sheets are laid out on the paper the user picked in the printer dialog: on paper smaller
+    // than letter nothing of a sheet runs off the page.
+    void sheetsFitThePaperChosen_data()
+    {
+        QTest::addColumn<int>("paper"); // QPageSize::PageSizeId
+        QTest::newRow("letter") << int(QPageSize::Letter);
+        QTest::newRow("A4") << int(QPageSize::A4);
+        QTest::newRow("A5") << int(QPageSize::A5);
+        QTest::newRow("legal") << int(QPageSize::Legal);
+    }
+    void sheetsFitThePaperChosen()
+    {
+        QFETCH(int, paper);
+        if (!outtest::have(QStringLiteral("pdftotext")))
+            QSKIP("pdftotext is not installed");
+        const QString example = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS");
+        QFile::remove(m_dir + QStringLiteral("LINKED.VTS"));
+        QVERIFY(QFile::copy(example, m_dir + QStringLiteral("LINKED.VTS")));
+        guards::PrintToPdf pdf(m_pdf);
+        rt::CommonDialogHandlers h;
+        h.printer = [paper](QPrinter *printer) {
+            printer->setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+            return true;
+        };
+        guards::CommonDialogs dialogs(h);
+        output::frmPrintPlan d;
+        choose(d, {"Charts", "Assumptions"});
+        d.cmdPrint->click();
+        const QSizeF chosen = QPageSize(QPageSize::PageSizeId(paper)).size(QPageSize::Point);
+        const int pages = outtest::pdfPages(m_pdf);
+        QVERIFY(pages >= 2);
+        const QRegularExpression pageBox(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+        const QRegularExpression wordBox(QStringLiteral(
+            R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)<)re"));
+        const QString boxes =
+            outtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), m_pdf, QStringLiteral("-")});
+        int words = 0;
+        QSizeF page;
+        for (const QString &line : boxes.split(u'\n')) {
+            if (const auto m = pageBox.match(line); m.hasMatch()) {
+                page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+                const bool upright =
+                    std::abs(page.width() - chosen.width()) < 1 && std::abs(page.height() - chosen.height()) < 1;
+                const bool turned =
+                    std::abs(page.width() - chosen.height()) < 1 && std::abs(page.height() - chosen.width()) < 1;
+                QVERIFY2(upright || turned, qPrintable(line));
+            } else if (const auto w = wordBox.match(line); w.hasMatch()) {
+                const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                 QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+                QVERIFY2(QRectF(QPointF(0, 0), page).contains(box), qPrintable(line));
+                ++words;
+            }
+        }
+        QVERIFY(words > 100);
+    }
+
     void nothingPrints_data()
     {
         QTest::addColumn<bool>("chooseSome");
@@ -385,7 +441,7 @@ private slots:
             [&] {
                 ScriptedPrompter prompts;
                 d.cmdPrint->click();
-                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+                return prompts.problems().isEmpty() && QFile::exists(m_pdf);
             },
             [&](const QString &where) {
                 if (outtest::readFile(m_pdf) != old) {

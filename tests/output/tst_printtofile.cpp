@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -69,7 +70,7 @@ private slots:
         choose(d, {"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"});
         d.cmdPrint->click();
         QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
-        QCOMPARE(d.result(), int(QDialog::Accepted)); // written, the dialog closes
+        QCOMPARE(d.result(), int(QDialog::Rejected)); // written, the dialog stays
 
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].kind, rt::FileDialogRequest::Save);
@@ -108,8 +109,14 @@ private slots:
         QCOMPARE(QDir(m_dir).entryList(QDir::Files), before);
         using namespace core::userSettings;
         QCOMPARE(QDir::cleanPath(get(printFileSavePath, QString())), QDir::cleanPath(m_out));
+        // The dialog keeps the choice: the same sections, in the same order, go into the next file.
+        const QStringList chosen{"Executive Summary", "Cash Flow", "Cover Sheet", "Cash to be Paid Out"};
+        QCOMPARE(d.picker().lstPrint(), chosen);
+        QCOMPARE(d.lstPrint->count(), int(chosen.size()));
+        QVERIFY(d.chkPrintToFile->isChecked());
         d.cmdPrint->click();
         QCOMPARE(QDir::cleanPath(m_requests[1].directory), QDir::cleanPath(m_out));
+        QCOMPARE(d.picker().lstPrint(), chosen);
     }
 
     void sheetWithBreakGivesTwoTables_data()
@@ -193,6 +200,30 @@ private slots:
 
     // The example workbook, every sheet, as one document: a page a printed page (no blank page),
     // the figures as text, the chart-data notes left out, every chart drawn.
+    // The library's own cover sheet, tables and all, followed by the statements: the document
+    // grows table by table while its pages are counted, and comes out whole.
+    void libraryCoverBeforeStatements()
+    {
+        const QString cover = m_dir + QStringLiteral("COVER.RTF");
+        QFile::remove(cover);
+        QVERIFY(QFile::copy(QStringLiteral(QUORVIN_SOURCE_DIR "/data/DOC/COVER.RTF"), cover));
+        QFile::remove(m_dir + QStringLiteral("LINKED.VTS"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS"),
+                            m_dir + QStringLiteral("LINKED.VTS")));
+        guards::CommonDialogs dialogs(answer(m_out + QStringLiteral("/covered.doc")));
+        ScriptedPrompter prompts;
+        output::frmPrintPlan d;
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet", "IncomeProjection", "Charts and Graphs"});
+        d.cmdPrint->click();
+        QVERIFY2(prompts.problems().isEmpty(), qPrintable(prompts.problems().join(u'\n')));
+        const QString text = outsideText(m_out + QStringLiteral("/covered.doc"));
+        QVERIFY2(text.indexOf(QLatin1String("Business Plan")) >= 0 &&
+                     text.indexOf(QLatin1String("Business Plan")) < text.indexOf(QLatin1String("Sales Revenue")),
+                 qPrintable(text.left(2000)));
+        QCOMPARE(count(readAll(m_out + QStringLiteral("/covered.doc")), "\\pict"), 6); // the six charts
+    }
+
     void exampleWorkbookAsOneDocument()
     {
         const QString example = QStringLiteral(QUORVIN_BINARY_DIR "/image/DOC/Tamsel New Example.VTS");
@@ -351,7 +382,7 @@ private slots:
             [&] {
                 ScriptedPrompter prompts;
                 d.cmdPrint->click();
-                return prompts.problems().isEmpty() && d.result() == QDialog::Accepted;
+                return prompts.problems().isEmpty() && QFile::exists(doc);
             },
             [&](const QString &where) {
                 const QByteArray now = outtest::readFile(doc);

@@ -349,8 +349,8 @@ private slots:
             } arrows[] = {
                 {d->cmdMoveIn, ">", "Move selected in", QKeySequence(Qt::ALT | Qt::Key_Right)},
                 {d->cmdMoveOut, "<", "Move selected out", QKeySequence(Qt::ALT | Qt::Key_Left)},
-                {d->cmdMoveAllIn, ">>", "Move all in", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
-                {d->cmdMoveAllOut, "<<", "Move all out", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
+                {d->cmdMoveAllIn, ">>", "Move all in", QKeySequence(Qt::ALT | Qt::Key_End)},
+                {d->cmdMoveAllOut, "<<", "Move all out", QKeySequence(Qt::ALT | Qt::Key_Home)},
                 {d->cmdUp, "^", "Move selected up", QKeySequence(Qt::ALT | Qt::Key_Up)},
                 {d->cmdDown, "v", "Move selected down", QKeySequence(Qt::ALT | Qt::Key_Down)},
             };
@@ -396,10 +396,10 @@ private slots:
         // A key presses its button a moment later, as a click shows.
         QTest::keyClick(&d, Qt::Key_Right, Qt::AltModifier);
         QTRY_COMPARE(d.lstPrint->count(), 1);
-        QTest::keyClick(&d, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClick(&d, Qt::Key_End, Qt::AltModifier);
         QTRY_COMPARE(d.lstPrint->count(), 2);
         QCOMPARE(d.lstNoPrint->count(), 0);
-        QTest::keyClick(&d, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClick(&d, Qt::Key_Home, Qt::AltModifier);
         QTRY_COMPARE(d.lstPrint->count(), 0);
         // The main button's and Close's own access keys still work.
         QCOMPARE(d.cmdPrint->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));

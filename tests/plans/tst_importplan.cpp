@@ -101,6 +101,8 @@ private slots:
     void badNamesAreRefused();
     void hostilePackagesAreRefused_data();
     void hostilePackagesAreRefused();
+    void cutPackagesAreCalledDamaged_data();
+    void cutPackagesAreCalledDamaged();
     void failedCopyKeepsThePlan();
     void packageColumnsAreMatched();
     void scratchLinkIsNotFollowed();
@@ -587,6 +589,41 @@ void TstImportPlan::hostilePackagesAreRefused()
     QCOMPARE(rows(QStringLiteral("select * from plan")), planRows);
     QCOMPARE(rows(QStringLiteral("select * from checklist")), checklistRows);
     QCOMPARE(core::session.currentPlan, QStringLiteral("Bakery"));
+}
+
+void TstImportPlan::cutPackagesAreCalledDamaged_data()
+{
+    // How many bytes of a sound package are kept: from the start, or (below zero) all but so many.
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("reason");
+    const QString cut = QStringLiteral("the file is damaged or cut short");
+    QTest::newRow("nothing") << 0 << QStringLiteral("the file is empty");
+    QTest::newRow("one byte") << 1 << cut;
+    QTest::newRow("part of the first signature") << 3 << cut;
+    QTest::newRow("inside the first entry's header") << 20 << cut;
+    QTest::newRow("inside the data") << 200 << cut;
+    QTest::newRow("before the directory's end record") << -22 << cut;
+    QTest::newRow("all but the last byte") << -1 << cut;
+}
+
+void TstImportPlan::cutPackagesAreCalledDamaged()
+{
+    QFETCH(int, keep);
+    QFETCH(QString, reason);
+    const QString whole = exportPlan(QStringLiteral("OTHER"), QStringLiteral("Shop"), {QStringLiteral("A.RTF")},
+                                     QStringLiteral("shop.par"));
+    const QByteArray bytes = slurp(whole);
+    QVERIFY(bytes.size() > 300);
+    const QString scratch = core::dirs.tempDir + QStringLiteral("importplan");
+    QString error;
+    QVERIFY2(plans::openPlanPackage(whole, scratch, &error), qPrintable(error));
+
+    const QString par = m_out + QStringLiteral("cut.par");
+    spit(par, bytes.left(keep >= 0 ? keep : bytes.size() + keep));
+    int code = 0;
+    QVERIFY(!plans::openPlanPackage(par, scratch, &error, &code));
+    QVERIFY2(error.endsWith(QStringLiteral(" cannot be imported: ") + reason + QLatin1Char('.')), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(scratch));
 }
 
 void TstImportPlan::failedCopyKeepsThePlan()

@@ -11,9 +11,11 @@
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,9 +342,18 @@ void TstPlanName::keyFilter()
     QTest::keyClicks(d->txtName, QString(key));
     QCOMPARE(d->txtName->text(), swallowed ? QString("ab") : QString("ab") + key);
     QCOMPARE(!d->lblBadChars->isHidden(), swallowed);
-    // The next accepted character hides the label again.
-    QTest::keyClicks(d->txtName, "c");
-    QVERIFY(d->lblBadChars->isHidden());
+    // The label stays while the user types on; leaving the name box or Clear takes it away.
+    QTest::keyClicks(d->txtName, "cd");
+    QCOMPARE(!d->lblBadChars->isHidden(), swallowed);
+    if (swallowed) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->txtName, &out);
+        QVERIFY(d->lblBadChars->isHidden());
+        QTest::keyClicks(d->txtName, QString(key));
+        QVERIFY(!d->lblBadChars->isHidden());
+        d->cmdClear->click();
+        QVERIFY(d->lblBadChars->isHidden());
+    }
 }
 
 void TstPlanName::enterWithAcceptableName()

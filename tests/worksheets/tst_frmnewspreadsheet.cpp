@@ -136,6 +136,17 @@ private:
     std::unique_ptr<CoreFixture> m_fx;
     QString m_planDir;
     frmNewSpreadsheet *openLinked(int sheets = 5);
+    // A plan has one workbook: New, in the menu and on the toolbar, is disabled and says why.
+    static void checkNewIsDisabled(frmNewSpreadsheet *w)
+    {
+        QAction *button = worksheets::SheetToolbars::button(w->toolbars->Toolbar1, QStringLiteral("new"));
+        QVERIFY(button);
+        for (QAction *a : {w->menuItem(QStringLiteral("mnuFileNew")), button}) {
+            QVERIFY(!a->isEnabled());
+            QVERIFY2(a->toolTip().contains(QStringLiteral("a plan has one financial workbook")),
+                     qPrintable(a->toolTip()));
+        }
+    }
     static void close(frmNewSpreadsheet *w)
     {
         core::commands.closingByProgram = true;
@@ -720,6 +731,8 @@ void TstFrmNewSpreadsheet::wizardRunning()
     bool ok = false;
     w->saveProc(ok);
     QVERIFY(ok);
+    w->setWizardRunning(false);
+    checkNewIsDisabled(w); // the wizard's end gives back the commands, but not New
     w->closeNoPrompt = true;
     QVERIFY(w->unload(false));
     QVERIFY_PROMPTS(prompts);
@@ -759,6 +772,7 @@ void TstFrmNewSpreadsheet::readOnlyExample()
         QVERIFY2(!w->menuItem(QLatin1String(name))->isVisible(), name);
     QVERIFY(!w->menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
     QVERIFY(!w->menuItem(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    checkNewIsDisabled(w);
     w->book()->setNumberSRC(1, 1, 1, 3);
     bool ok = true;
     w->saveProc(ok);

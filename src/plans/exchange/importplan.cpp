@@ -52,6 +52,23 @@ bool removeScratch(const QString &folder)
     return core::deleteFolder(folder);
 }
 
+// A file that begins the way a zip file begins (or is the first bytes of that beginning) but that
+// the unpacking cannot open lost its end: a copy or download cut short, or a damaged disk.
+bool startsLikeZip(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4);
+    if (head.isEmpty())
+        return false;
+    for (const char *sig : {"PK\x03\x04", "PK\x05\x06", "PK\x07\x08"}) {
+        if (QByteArray(sig).startsWith(head))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString checkPlanRecords(const QList<PlanRecord> &records)
@@ -110,6 +127,12 @@ std::optional<PlanPackage> openPlanPackage(const QString &parPath, const QString
     if (code != vbzip::PK_OK) {
         // What is wrong with the package, as the unpacking found it.
         QString why = report.problem;
+        if (code == vbzip::PK_NOZIP && QFileInfo(parPath).isFile()) {
+            if (QFileInfo(parPath).size() == 0)
+                why = QStringLiteral("the file is empty");
+            else if (startsLikeZip(parPath))
+                why = QStringLiteral("the file is damaged or cut short");
+        }
         if (why.isEmpty())
             why = code == vbzip::PK_NOZIP ? QStringLiteral("it is not a zip file")
                                           : QStringLiteral("it could not be unpacked");

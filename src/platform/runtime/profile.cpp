@@ -47,11 +47,34 @@ bool splitKeyLine(const QString &line, QString *key, QString *value, bool verbat
 }
 } // namespace
 
-ProfileFile::ProfileFile(const QString &path, Mode mode) : m_path(path), m_mode(mode) {}
+ProfileFile::ProfileFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
+{
+    m_blocks.append(Block{});
+}
+
+void ProfileFile::indexBlock(Block &block)
+{
+    block.keys.clear();
+    block.lastNonBlank = 0;
+    // The lines before the first heading belong to no section: they hold no keys.
+    const bool section = !block.lines.isEmpty() && isSectionLine(block.lines.constFirst());
+    for (int i = 0; i < block.lines.size(); ++i) {
+        const QString &line = block.lines[i];
+        if (!line.trimmed().isEmpty())
+            block.lastNonBlank = i;
+        if (!section || i == 0)
+            continue;
+        QString k;
+        if (splitKeyLine(line, &k, nullptr) && !block.keys.contains(k.toCaseFolded()))
+            block.keys.insert(k.toCaseFolded(), i); // the first of equal names is the one read
+    }
+}
 
 bool ProfileFile::load()
 {
-    m_lines.clear();
+    m_blocks.clear();
+    m_blocks.append(Block{});
+    m_sectionIndex.clear();
     m_tooLarge = false;
     QFile f(m_path);
     if (!f.exists())
@@ -65,9 +88,20 @@ bool ProfileFile::load()
     QString text = QString::fromUtf8(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    m_lines = text.split(QLatin1Char('\n'));
-    if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
-        m_lines.removeLast();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        QString name;
+        if (isSectionLine(line, &name)) {
+            if (!m_sectionIndex.contains(name.toCaseFolded()))
+                m_sectionIndex.insert(name.toCaseFolded(), m_blocks.size());
+            m_blocks.append(Block{});
+        }
+        m_blocks.last().lines.append(std::move(line));
+    }
+    for (Block &b : m_blocks)
+        indexBlock(b);
     return true;
 }
 
@@ -76,51 +110,50 @@ bool ProfileFile::save()
     QByteArray out;
     // Reading drops one byte-order mark at the start; a first line that begins with that character
     // gets one ahead of it, so that it reads back as it stands.
-    if (!m_lines.isEmpty() && m_lines.constFirst().startsWith(QChar(0xFEFF)))
-        out = "\xEF\xBB\xBF";
-    for (const QString &line : m_lines)
-        out += line.toUtf8() + '\n';
+    for (const Block &b : std::as_const(m_blocks)) {
+        if (b.lines.isEmpty())
+            continue;
+        if (out.isEmpty() && b.lines.constFirst().startsWith(QChar(0xFEFF)))
+            out = "\xEF\xBB\xBF";
+        for (const QString &line : b.lines)
+            out += line.toUtf8() + '\n';
+    }
     return writeFileAtomically(m_path, out);
 }
 
-int ProfileFile::findSection(const QString &section) const
+const ProfileFile::Block *ProfileFile::findSection(const QString &section) const
 {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        QString name;
-        if (isSectionLine(m_lines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto it = m_sectionIndex.constFind(section.toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_blocks[*it];
 }
 
-int ProfileFile::findKey(int sectionLine, const QString &key) const
+ProfileFile::Block *ProfileFile::findSection(const QString &section)
 {
-    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
-        if (isSectionLine(m_lines[i]))
-            return -1;
-        QString k;
-        if (splitKeyLine(m_lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto it = m_sectionIndex.constFind(section.toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_blocks[*it];
+}
+
+int ProfileFile::findKey(const Block &block, const QString &key)
+{
+    return block.keys.value(key.toCaseFolded(), -1);
 }
 
 bool ProfileFile::contains(const QString &section, const QString &key) const
 {
-    const int s = findSection(section);
-    return s >= 0 && findKey(s, key) >= 0;
+    const Block *b = findSection(section);
+    return b && findKey(*b, key) >= 0;
 }
 
 QString ProfileFile::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int s = findSection(section);
-    if (s < 0)
+    const Block *b = findSection(section);
+    if (!b)
         return defaultValue;
-    const int k = findKey(s, key);
+    const int k = findKey(*b, key);
     if (k < 0)
         return defaultValue;
     QString name, value;
-    splitKeyLine(m_lines[k], &name, &value, m_mode == Verbatim);
+    splitKeyLine(b->lines[k], &name, &value, m_mode == Verbatim);
     return value;
 }
 
@@ -129,33 +162,48 @@ void ProfileFile::setValue(const QString &section, const QString &key, const QSt
     QString flat = value;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QString line = key + QLatin1Char('=') + flat;
-    int s = findSection(section);
-    if (s < 0) {
-        if (!m_lines.isEmpty() && !m_lines.constLast().trimmed().isEmpty())
-            m_lines << QString();
-        m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+    Block *b = findSection(section);
+    if (!b) {
+        Block &last = m_blocks.last();
+        if (!last.lines.isEmpty() && !last.lines.constLast().trimmed().isEmpty())
+            last.lines << QString();
+        const QString heading = QLatin1Char('[') + section + QLatin1Char(']');
+        QString name;
+        isSectionLine(heading, &name);
+        Block added;
+        added.lines << heading << line;
+        // A name such as "a]b" is read back as "a": the index holds what a reader would find.
+        if (!m_sectionIndex.contains(name.toCaseFolded()))
+            m_sectionIndex.insert(name.toCaseFolded(), m_blocks.size());
+        m_blocks.append(std::move(added));
+        indexBlock(m_blocks.last());
         return;
     }
-    const int k = findKey(s, key);
+    const int k = findKey(*b, key);
     if (k >= 0) {
-        m_lines[k] = line;
+        QString before, after;
+        splitKeyLine(b->lines[k], &before, nullptr);
+        b->lines[k] = line;
+        if (!splitKeyLine(line, &after, nullptr) || after.toCaseFolded() != before.toCaseFolded())
+            indexBlock(*b);
         return;
     }
-    // After the section's last non-blank line.
-    int insertAt = s + 1;
-    for (int i = s + 1; i < m_lines.size() && !isSectionLine(m_lines[i]); ++i)
-        if (!m_lines[i].trimmed().isEmpty())
-            insertAt = i + 1;
-    m_lines.insert(insertAt, line);
+    // After the section's last non-blank line: only blank lines move down, so no key changes place.
+    const int insertAt = b->lastNonBlank + 1;
+    b->lines.insert(insertAt, line);
+    b->lastNonBlank = insertAt;
+    QString parsed;
+    if (splitKeyLine(line, &parsed, nullptr) && !b->keys.contains(parsed.toCaseFolded()))
+        b->keys.insert(parsed.toCaseFolded(), insertAt);
 }
 
 QStringList ProfileFile::sections() const
 {
     QStringList out;
-    for (const QString &l : m_lines) {
+    for (qsizetype i = 1; i < m_blocks.size(); ++i) {
         QString name;
-        if (isSectionLine(l, &name))
-            out << name;
+        isSectionLine(m_blocks[i].lines.constFirst(), &name);
+        out << name;
     }
     return out;
 }

@@ -3,6 +3,8 @@
 // a missing file, section or key reads as the default, values are written as given and read back
 // without their surrounding blanks (and without one pair of surrounding quotes).
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,11 +29,22 @@ public:
     QStringList sections() const;
 
 private:
-    int findSection(const QString &section) const;
-    int findKey(int sectionLine, const QString &key) const;
+    // The file as runs of lines: the lines before the first section, then each section from its
+    // heading on. Look-ups go through an index of section names and, per section, of key names
+    // (folded case, the first of equal names), so that writing many keys stays linear.
+    struct Block {
+        QStringList lines;
+        QHash<QString, int> keys; // folded key -> line in `lines`
+        int lastNonBlank = 0;     // the heading counts as non-blank
+    };
+    static void indexBlock(Block &block);
+    const Block *findSection(const QString &section) const;
+    Block *findSection(const QString &section);
+    static int findKey(const Block &block, const QString &key);
     QString m_path;
     Mode m_mode;
-    QStringList m_lines;
+    QList<Block> m_blocks;                    // m_blocks[0] holds what comes before any heading
+    QHash<QString, qsizetype> m_sectionIndex; // folded section name -> first block of that name
     bool m_tooLarge = false;
 };
 

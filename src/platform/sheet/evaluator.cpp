@@ -19,7 +19,7 @@ public:
 
     Value cellValue(int sheetId, int row, int col) override
     {
-        const int index = m_book.sheetIndexOfId(sheetId);
+        const int index = sheetIndex(sheetId);
         if (index < 0)
             return Value::fromError(ErrorCode::Ref);
         Cell *c = m_book.sheets[size_t(index)].cell(row, col);
@@ -31,7 +31,7 @@ public:
     }
     void forEachCell(int sheetId, const Range &area, const std::function<void(int, int, const Value &)> &fn) override
     {
-        const int index = m_book.sheetIndexOfId(sheetId);
+        const int index = sheetIndex(sheetId);
         if (index < 0)
             return;
         m_book.sheets[size_t(index)].forEachStoredCell(area, [&](int r, int c, Cell &cell) {
@@ -104,9 +104,20 @@ public:
     }
 
 private:
+    // A formula reads mostly from one or two sheets, and sheets neither come nor go while it runs.
+    int sheetIndex(int sheetId)
+    {
+        if (sheetId != m_lastSheetId) {
+            m_lastSheetId = sheetId;
+            m_lastSheetIndex = m_book.sheetIndexOfId(sheetId);
+        }
+        return m_lastSheetIndex;
+    }
+
     BookData &m_book;
     Recalculator &m_recalc;
     int m_nameDepth = 0;
+    int m_lastSheetId = -1, m_lastSheetIndex = -1;
 };
 
 Value binaryOp(Op op, const Value &a, const Value &b)
@@ -361,50 +372,106 @@ Operand intersectionOf(const Operand &a, const Operand &b)
 // own formula in place. Names without a sheet are those sheet scope sees (0: the book's only);
 // within a name's formula, those its own sheet sees, as the file binds them. An array formula
 // runs every part element by element.
+// A list of operands lent out for one run or one call: lists are kept on this thread between
+// runs, so that a cell does not cost its operand stack and argument lists an allocation each. A
+// run that another starts (a cell it reads, a name) takes a list of its own, so that the lists in
+// use never move under their users.
+class OperandList {
+public:
+    OperandList()
+    {
+        std::vector<std::vector<Operand>> &spare = spares();
+        if (!spare.empty()) {
+            m_list = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~OperandList()
+    {
+        // Deep chains of cells computing one another, or a call of many arguments, leave nothing
+        // large behind.
+        std::vector<std::vector<Operand>> &spare = spares();
+        if (spare.size() < 64 && m_list.capacity() <= 64) {
+            m_list.clear();
+            spare.push_back(std::move(m_list));
+        }
+    }
+    OperandList(const OperandList &) = delete;
+    OperandList &operator=(const OperandList &) = delete;
+    std::vector<Operand> &get() { return m_list; }
+
+private:
+    static std::vector<std::vector<Operand>> &spares()
+    {
+        thread_local std::vector<std::vector<Operand>> lists;
+        return lists;
+    }
+    std::vector<Operand> m_list;
+};
+
+// Makes o the value v, reusing o where it holds a value already.
+void setValue(Operand &o, Value &&v)
+{
+    if (o.isRef || o.array)
+        o = Operand::of(std::move(v));
+    else
+        o.value = std::move(v);
+}
+
+void pushValue(std::vector<Operand> &st, Value &&v)
+{
+    st.emplace_back().value = std::move(v);
+}
+
 Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth, int scope,
             bool arrayFormula = false)
 {
-    std::vector<Operand> st;
-    st.reserve(f.code.size());
+    OperandList stack;
+    std::vector<Operand> &st = stack.get();
     const std::vector<bool> inArray = arrayFormula ? std::vector<bool>(f.code.size(), true) : arrayContext(f);
     // Whether an operator's operand is computed element by element rather than as one value.
     auto wide = [](const Operand &o, bool arrayMode) {
         return o.isArray() || (arrayMode && o.isRef && (o.area.rows() > 1 || o.area.cols() > 1));
     };
-    size_t at = 0;
-    auto pop = [&st]() {
-        if (st.empty())
-            return Operand::of(Value::fromError(ErrorCode::Value));
-        Operand o = std::move(st.back());
-        st.pop_back();
-        return o;
+    // Code that leaves an operator or function short of operands gives them #VALUE!.
+    auto ensure = [&st](size_t count) {
+        if (st.size() < count)
+            st.insert(st.begin(), count - st.size(), Operand::of(Value::fromError(ErrorCode::Value)));
     };
+    size_t at = 0;
+    const bool moved = dRow != 0 || dCol != 0;
+    Token shifted;
     for (const Token &code : f.code) {
         const bool arrayMode = !inArray.empty() && inArray[at++];
-        const Token t = offsetToken(code, dRow, dCol);
+        // Only references move with the cell; the other tokens are read where they lie.
+        const bool isReference = code.kind == Token::Ref || code.kind == Token::Area;
+        if (moved && isReference)
+            shifted = offsetToken(code, dRow, dCol);
+        const Token &t = moved && isReference ? shifted : code;
         switch (t.kind) {
         case Token::Number:
-            st.push_back(Operand::of(Value::fromNumber(t.number)));
+            pushValue(st, Value::fromNumber(t.number));
             break;
         case Token::String:
-            st.push_back(Operand::of(Value::fromText(f.strings.at(t.index))));
+            pushValue(st, Value::fromText(f.strings.at(t.index)));
             break;
         case Token::Bool:
-            st.push_back(Operand::of(Value::fromBool(t.number != 0)));
+            pushValue(st, Value::fromBool(t.number != 0));
             break;
         case Token::Error:
-            st.push_back(Operand::of(Value::fromError(ErrorCode(t.index))));
+            pushValue(st, Value::fromError(ErrorCode(t.index)));
             break;
         case Token::RefErr:
-            st.push_back(Operand::of(Value::fromError(ErrorCode::Ref)));
+            pushValue(st, Value::fromError(ErrorCode::Ref));
             break;
         case Token::Ref:
         case Token::Area: {
-            Operand o = Operand::ref(t.sheet ? t.sheet : ctx.hostSheet, t.kind == Token::Ref
-                                                                            ? Range{t.row1, t.col1, t.row1, t.col1}
-                                                                            : Range{t.row1, t.col1, t.row2, t.col2});
+            Operand &o = st.emplace_back();
+            o.isRef = true;
+            o.sheet = t.sheet ? t.sheet : ctx.hostSheet;
+            o.area =
+                t.kind == Token::Ref ? Range{t.row1, t.col1, t.row1, t.col1} : Range{t.row1, t.col1, t.row2, t.col2};
             o.lastSheet = t.lastSheet == o.sheet ? 0 : t.lastSheet;
-            st.push_back(std::move(o));
             break;
         }
         case Token::Array: {
@@ -418,41 +485,58 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
                                        ? names.find(f.strings.at(t.index), t.sheet ? t.sheet : scope)
                                        : nullptr;
             if (!n)
-                st.push_back(Operand::of(Value::fromError(ErrorCode::Name)));
+                pushValue(st, Value::fromError(ErrorCode::Name));
             else
                 st.push_back(run(*n->formula, 0, 0, ctx, names, depth + 1, n->sheet, arrayFormula));
             break;
         }
         case Token::Missing:
-            st.push_back(Operand::of(Value()));
+            st.emplace_back();
             break;
         case Token::Paren:
             break;
         case Token::Oper: {
+            // The result takes the place of the first operand.
             if (t.op == Op::Neg || t.op == Op::Plus || t.op == Op::Percent) {
-                const Operand a = pop();
-                st.push_back(wide(a, arrayMode) ? elementwise(ctx, t.op, nullptr, a)
-                                                : Operand::of(unaryOp(t.op, scalarOf(ctx, a))));
+                ensure(1);
+                Operand &a = st.back();
+                if (wide(a, arrayMode)) {
+                    Operand r = elementwise(ctx, t.op, nullptr, a);
+                    a = std::move(r);
+                } else {
+                    setValue(a, unaryOp(t.op, scalarOf(ctx, a)));
+                }
                 break;
             }
-            const Operand b = pop();
-            const Operand a = pop();
-            if (t.op == Op::Union)
-                st.push_back(unionOf(a, b));
-            else if (t.op == Op::Isect)
-                st.push_back(intersectionOf(a, b));
-            else if (wide(a, arrayMode) || wide(b, arrayMode))
-                st.push_back(elementwise(ctx, t.op, &a, b));
-            else
-                st.push_back(Operand::of(binaryOp(t.op, scalarOf(ctx, a), scalarOf(ctx, b))));
+            ensure(2);
+            Operand &a = st[st.size() - 2];
+            const Operand &b = st.back();
+            Operand r;
+            if (t.op == Op::Union) {
+                r = unionOf(a, b);
+            } else if (t.op == Op::Isect) {
+                r = intersectionOf(a, b);
+            } else if (wide(a, arrayMode) || wide(b, arrayMode)) {
+                r = elementwise(ctx, t.op, &a, b);
+            } else {
+                Value v = binaryOp(t.op, scalarOf(ctx, a), scalarOf(ctx, b));
+                st.pop_back();
+                setValue(st.back(), std::move(v));
+                break;
+            }
+            st.pop_back();
+            st.back() = std::move(r);
             break;
         }
         case Token::Func: {
-            std::vector<Operand> args(t.argc);
-            for (int i = t.argc - 1; i >= 0; --i)
-                args[size_t(i)] = pop();
+            OperandList list;
+            std::vector<Operand> &args = list.get();
+            ensure(t.argc);
+            const auto first = st.end() - t.argc;
+            args.assign(std::make_move_iterator(first), std::make_move_iterator(st.end()));
+            st.erase(first, st.end());
             if (t.index < 0) {
-                st.push_back(Operand::of(Value::fromError(ErrorCode::Name)));
+                pushValue(st, Value::fromError(ErrorCode::Name));
                 break;
             }
             Operand result;
@@ -463,7 +547,7 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
         }
         }
     }
-    return st.empty() ? Operand::of(Value::fromError(ErrorCode::Value)) : st.back();
+    return st.empty() ? Operand::of(Value::fromError(ErrorCode::Value)) : std::move(st.back());
 }
 
 Operand BookContext::nameValue(const QString &name, int sheetId)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 namespace sheet {
@@ -810,13 +811,37 @@ public:
     }
 };
 
+// A number as a formula shows it: the fewest significant digits that read back to the same
+// double (a number typed with up to fifteen digits shows as typed), in full from 1E-14 up to
+// below 1E+15, where fifteen digits hold every figure, and with an exponent outside (1E+20).
 QString printNumber(double v)
 {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    QString text = QString::fromLatin1(buf, res.ptr - buf);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return text;
+    if (v == 0 || !std::isfinite(v))
+        return QStringLiteral("0");
+    char buf[40];
+    // Shortest round trip, as d.ddde+XX.
+    const char *end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific).ptr;
+    const char *e = std::find(static_cast<const char *>(buf), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    QByteArray digits;
+    for (const char *p = buf; p != e; ++p)
+        if (*p != '.')
+            digits += *p;
+    QByteArray text = v < 0 ? "-" : "";
+    if (exponent >= 15 || exponent <= -15) {
+        text += digits.left(1);
+        if (digits.size() > 1)
+            text += '.' + digits.mid(1);
+        text += (exponent < 0 ? "E-" : "E+") + QByteArray::number(std::abs(exponent));
+    } else if (exponent < 0) {
+        text += "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (digits.size() <= exponent + 1) {
+        text += digits + QByteArray(exponent + 1 - digits.size(), '0');
+    } else {
+        text += digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+    }
+    return QString::fromLatin1(text);
 }
 
 QString opText(Op op)

@@ -36,6 +36,12 @@ struct Operand {
         o.value = v;
         return o;
     }
+    static Operand of(Value &&v)
+    {
+        Operand o;
+        o.value = std::move(v);
+        return o;
+    }
     static Operand ref(int sheetId, const Range &r)
     {
         Operand o;

@@ -73,7 +73,9 @@ double roundToFifteenDigits(double v)
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double a = std::fabs(v);
-    int k = 14 - int(std::floor(std::log10(a)));
+    // The binary exponent tells the decimal one to within one, which the step below puts right;
+    // cheaper than a logarithm.
+    int k = 14 - int(std::floor(std::ilogb(a) * 0.30102999566398120));
     auto scaled = [&]() { return k >= 0 ? a * kPow10[k] : a / kPow10[-k]; };
     if (k < -22 || k > 22)
         return roundThroughDecimalText(v);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace sheet {
 
@@ -46,10 +47,25 @@ QString axisLabel(double v, double step)
 
 QColor chartColor(int i)
 {
-    static const QColor colors[] = {QColor(0x44, 0x72, 0xC4), QColor(0xED, 0x7D, 0x31), QColor(0xA5, 0xA5, 0xA5),
-                                    QColor(0xFF, 0xC0, 0x00), QColor(0x5B, 0x9B, 0xD5), QColor(0x70, 0xAD, 0x47),
-                                    QColor(0x26, 0x44, 0x78), QColor(0x9E, 0x48, 0x0E)};
-    return colors[size_t(i) % std::size(colors)];
+    // Fourteen hues, each then darker and lighter: 42 colours a legend tells apart, none so light
+    // that its swatch is lost on the white page.
+    static const QRgb hues[] = {0x4472C4, 0xED7D31, 0xA5A5A5, 0xFFC000, 0x00B0F0, 0x70AD47, 0x7030A0,
+                                0x00A3A3, 0xD6457F, 0x8C8C14, 0xC00000, 0x3CB371, 0xB36BD6, 0xF032E6};
+    constexpr int n = int(std::size(hues));
+    const int k = std::abs(i) % (3 * n);
+    const QColor hue(hues[k % n]);
+    const auto mix = [&hue](int toward, double share) {
+        const auto one = [&](int c) { return int(std::lround(c * (1 - share) + toward * share)); };
+        return QColor(one(hue.red()), one(hue.green()), one(hue.blue()));
+    };
+    switch (k / n) {
+    case 1:
+        return mix(0, 0.45);
+    case 2:
+        return mix(255, 0.5);
+    default:
+        return hue;
+    }
 }
 
 ChartData chartDataOf(const Workbook &book, const DrawingObject &chart)

@@ -29,7 +29,7 @@ struct ChartData {
 // first row range (left of the first column range), else 1, 2, 3...
 ChartData chartDataOf(const Workbook &book, const DrawingObject &chart);
 
-// The colour of series (or pie slice) i.
+// The colour of series (or pie slice) i: the first 42 all differ, then they come round again.
 QColor chartColor(int i);
 
 // Paints the chart into rect; scale is device pixels per base pixel, for lines and fonts.

@@ -25,6 +25,13 @@ namespace sheet {
 
 namespace {
 
+// The device rectangle of a page's cells.
+QRect cellsRectOf(const SheetGeometry &g, const Range &cells)
+{
+    return QRect(g.colLeft(cells.col1), g.rowTop(cells.row1), g.colLeft(cells.col2 + 1) - g.colLeft(cells.col1),
+                 g.rowTop(cells.row2 + 1) - g.rowTop(cells.row1));
+}
+
 // Headings on paper, in base pixels: the row numbers' column and the column letters' row.
 constexpr int kRowHeadingWidth = 40;
 constexpr int kColHeadingHeight = 17;
@@ -270,6 +277,48 @@ void SheetPrinter::layoutSheet(int s)
             m_pages.push_back(Page{s, Range{r1, c1, r2, c2}, scale});
 }
 
+SheetGeometry SheetPrinter::pageGeometry(int i, qreal dpi) const
+{
+    const Page &page = m_pages[size_t(i)];
+    const SheetData &sd = m_book.sheetAt(page.sheet);
+    const PageSetup &ps = sd.pageSetup;
+    const QSizeF paper = paperInches(i) * dpi;
+    const qreal px = dpi / 96; // device pixels a base pixel at 100 %
+    SheetGeometry g(sd, px * page.scale);
+    g.setTopLeft(page.cells.row1, page.cells.col1);
+    const QSizeF cellsSize(g.baseColSpan(page.cells.col1, page.cells.col2) * px * page.scale,
+                           g.baseRowSpan(page.cells.row1, page.cells.row2) * px * page.scale);
+    const qreal headW = ps.printRowColHeadings ? kRowHeadingWidth * px * page.scale : 0;
+    const qreal headH = ps.printRowColHeadings ? kColHeadingHeight * px * page.scale : 0;
+    const qreal left = ps.marginLeft * dpi, right = paper.width() - ps.marginRight * dpi;
+    QPointF origin(left + headW, ps.marginTop * dpi + headH);
+    const QSizeF room(right - left - headW, paper.height() - ps.marginBottom * dpi - ps.marginTop * dpi - headH);
+    if (ps.centerHorizontally)
+        origin.rx() += std::max(0.0, (room.width() - cellsSize.width()) / 2);
+    if (ps.centerVertically)
+        origin.ry() += std::max(0.0, (room.height() - cellsSize.height()) / 2);
+    g.setOrigin(origin.toPoint());
+    return g;
+}
+
+QRectF SheetPrinter::pageBody(int i, qreal dpi) const
+{
+    const PageSetup &ps = m_book.sheetAt(m_pages[size_t(i)].sheet).pageSetup;
+    const QSizeF paper = paperInches(i);
+    return QRectF(ps.marginLeft * dpi, ps.marginTop * dpi, (paper.width() - ps.marginLeft - ps.marginRight) * dpi,
+                  (paper.height() - ps.marginTop - ps.marginBottom) * dpi);
+}
+
+QRectF SheetPrinter::cellsOnPage(int i, qreal dpi) const
+{
+    return cellsRectOf(pageGeometry(i, dpi), m_pages[size_t(i)].cells);
+}
+
+QRectF SheetPrinter::objectOnPage(int i, const DrawingObject &o, qreal dpi) const
+{
+    return ObjectLayer::rectOf(o, pageGeometry(i, dpi));
+}
+
 void SheetPrinter::paintPage(QPainter &p, int i, qreal dpi) const
 {
     const Page &page = m_pages[size_t(i)];
@@ -295,22 +344,10 @@ void SheetPrinter::paintPage(QPainter &p, int i, qreal dpi) const
     drawBand(sd.printHeader, ps.marginTop * dpi / 2);
     drawBand(sd.printFooter, paper.height() - ps.marginBottom * dpi / 2);
 
-    SheetGeometry g(sd, px * page.scale);
-    g.setTopLeft(page.cells.row1, page.cells.col1);
-    const QSizeF cellsSize(g.baseColSpan(page.cells.col1, page.cells.col2) * px * page.scale,
-                           g.baseRowSpan(page.cells.row1, page.cells.row2) * px * page.scale);
+    const SheetGeometry g = pageGeometry(i, dpi);
+    const QRect cellsRect = cellsRectOf(g, page.cells);
     const qreal headW = ps.printRowColHeadings ? kRowHeadingWidth * px * page.scale : 0;
     const qreal headH = ps.printRowColHeadings ? kColHeadingHeight * px * page.scale : 0;
-    QPointF origin(left + headW, ps.marginTop * dpi + headH);
-    const QSizeF room(right - left - headW, paper.height() - ps.marginBottom * dpi - ps.marginTop * dpi - headH);
-    if (ps.centerHorizontally)
-        origin.rx() += std::max(0.0, (room.width() - cellsSize.width()) / 2);
-    if (ps.centerVertically)
-        origin.ry() += std::max(0.0, (room.height() - cellsSize.height()) / 2);
-    g.setOrigin(origin.toPoint());
-    const QRect cellsRect(g.colLeft(page.cells.col1), g.rowTop(page.cells.row1),
-                          g.colLeft(page.cells.col2 + 1) - g.colLeft(page.cells.col1),
-                          g.rowTop(page.cells.row2 + 1) - g.rowTop(page.cells.row1));
 
     if (ps.printRowColHeadings) {
         QFont hf = font;

@@ -22,6 +22,8 @@ class QWidget;
 namespace sheet {
 
 class Workbook;
+class SheetGeometry;
+struct DrawingObject;
 
 // Splits the lines first..last (rows or columns) into pages: a page ends before the line that
 // would overflow room, and before every manual break; every page holds at least one line. size
@@ -71,6 +73,11 @@ public:
     // Draws page i with the paper's top-left corner at the painter's origin, dpi device pixels an
     // inch.
     void paintPage(QPainter &painter, int i, qreal dpi) const;
+    // Where page i puts things, in the same device pixels: the room between its margins, its
+    // cells (drawings are clipped to them) and a drawing object's frame.
+    QRectF pageBody(int i, qreal dpi) const;
+    QRectF cellsOnPage(int i, qreal dpi) const;
+    QRectF objectOnPage(int i, const DrawingObject &object, qreal dpi) const;
     // Prints every page onto printer, turning the paper as each sheet asks. False when the
     // printer could not be started.
     bool print(QPrinter *printer) const;
@@ -81,6 +88,7 @@ private:
     QSizeF m_paper;
     std::vector<Page> m_pages;
     void layoutSheet(int sheetNumber);
+    SheetGeometry pageGeometry(int i, qreal dpi) const;
 };
 
 // A picture of the sheet's printed cells and objects, at 96 dots an inch and 100 %: what a

@@ -25,6 +25,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace wp {
 
@@ -72,8 +74,16 @@ void TextControl::connectStory(QTextDocument *doc)
     if (doc->property("wpControlConnected").toBool())
         return;
     doc->setProperty("wpControlConnected", true);
-    connect(doc, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (removed == 0 && added == 0)
+    // The document's layout takes a change in only after contentsChange: pages counted there read a
+    // stale layout (and can crash on it). The change is noted, and acted on at contentsChanged,
+    // which comes once the layout is up to date.
+    auto pending = std::make_shared<bool>(false);
+    connect(doc, &QTextDocument::contentsChange, this, [pending](int, int removed, int added) {
+        if (removed != 0 || added != 0)
+            *pending = true;
+    });
+    connect(doc, &QTextDocument::contentsChanged, this, [this, pending] {
+        if (!std::exchange(*pending, false))
             return;
         updateScrollBars();
         viewport()->update();

@@ -149,6 +149,23 @@ set evisa_salesrev+1 D = 4000000000
     return s;
 }
 
+// A shop with so many products and services: the charts' legends and blocks grow with the
+// count, and every chart must still print whole.
+QString categories(int count)
+{
+    QString s = kHeader.arg(QStringLiteral("LINKED.VTS")).arg(2027) + QStringLiteral(R"(
+company "Corner Shop"
+structure proprietorship
+)");
+    for (int i = 1; i <= count; ++i)
+        s += i % 2 ? QStringLiteral("product \"Product %1\" cash 60 terms 30\n").arg(i)
+                   : QStringLiteral("service \"Service %1\"\n").arg(i);
+    s += QStringLiteral("cogs \"Goods\" product 1\nvariable \"Wages\"\nfixed \"Rent\"\n");
+    s += QStringLiteral("set ass_nou+3 E:P = 300\nset ass_averageprice+3 E:P = 12\nset ass_apc+4 E:P = 5\n");
+    s += QStringLiteral("set pfcf_fixedexp+1 D:I M:R = 800\n");
+    return s;
+}
+
 int sheetNamed(const Workbook &book, const QString &name)
 {
     for (int s = 1; s <= book.numSheets(); ++s)
@@ -197,6 +214,8 @@ void TstFinishedPlans::statementsAgree_data()
     QTest::newRow("zero sales") << zeroSales() << QString();
     QTest::newRow("no products") << noProducts() << QString();
     QTest::newRow("negative net worth") << negativeNetWorth() << QString();
+    QTest::newRow("4 categories") << categories(4) << QString();
+    QTest::newRow("10 categories") << categories(10) << QString();
     QTest::newRow("existing business, 40 categories, 2100") << existingAndLarge() << QStringLiteral("Historical: 2100");
     QTest::newRow("Tamsel example") << QStringLiteral("Tamsel New Example.VTS") << QString();
     QTest::newRow("Vantry example") << QStringLiteral("Vantry-Exist Example.VTS") << QStringLiteral("Historical: 2027");
@@ -486,6 +505,22 @@ void TstFinishedPlans::statementsAgree()
             const int chartPage = pageOf(int(o.y1));
             QVERIFY2(pageOf(block) >= 0 && chartPage == pageOf(int(o.y2) - 1), qPrintable(o.name));
             QVERIFY2(chartPage == pageOf(block) + (pageEach ? 1 : 0), qPrintable(o.name));
+            // Drawn, the chart's frame lies inside the cells of its page and inside the page's
+            // body, on portrait and landscape paper alike (what lies outside is cut off).
+            const double dpi = 1200;
+            const QRectF frame = printer.objectOnPage(chartPage, o, dpi);
+            const QRectF cells = printer.cellsOnPage(chartPage, dpi).adjusted(-1, -1, 1, 1);
+            const QRectF body = printer.pageBody(chartPage, dpi).adjusted(-1, -1, 1, 1);
+            QVERIFY2(cells.contains(frame) && body.contains(frame),
+                     qPrintable(QStringLiteral("%1 on page %2: frame %3..%4, cells %5..%6, body %7..%8")
+                                    .arg(o.name)
+                                    .arg(chartPage + 1)
+                                    .arg(frame.top())
+                                    .arg(frame.bottom())
+                                    .arg(cells.top())
+                                    .arg(cells.bottom())
+                                    .arg(body.top())
+                                    .arg(body.bottom())));
             if (pageEach) {
                 double chartTwips = 0;
                 for (int r = int(o.y1); r < int(o.y2); ++r)

@@ -1,24 +1,17 @@
 // Fuzzes the CSV reader: any text is either refused with a reason or entered into a book, which
 // then recalculates and writes a .vts that reads back.
+#include "../fuzz_scratch.h"
 #include "csvreader.h"
 
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // In memory where there is such a folder: the writers flush each file to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz-XXXXXX"));
-    if (!dir.isValid())
-        std::abort();
+    const QTemporaryDir &dir = fuzzScratchDir();
     using namespace sheet;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     sheetconv::CsvEntry entry;

@@ -2,13 +2,13 @@
 // bare name, bounded sizes and ratios) and the reading of its plan.db. Whatever the archive holds,
 // nothing is written outside the scratch folder, and a package taken holds only bare names that
 // are there.
+#include "../fuzz_scratch.h"
 #include "plans/exchange/importplan.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,20 +29,9 @@ QStringList everythingUnder(const QString &root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // In memory where there is such a folder: the writers flush each file to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz-XXXXXX"));
-    if (!dir.isValid())
-        std::abort();
-    const QString par = dir.filePath(QStringLiteral("in.par"));
+    const QTemporaryDir &dir = fuzzScratchDir();
+    const QString par = writeFuzzInput(QStringLiteral("in.par"), data, size);
     const QString scratch = dir.filePath(QStringLiteral("scratch"));
-    {
-        QFile f(par);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
     QString error;
     int code = -1;
     const std::optional<plans::PlanPackage> package = plans::openPlanPackage(par, scratch, &error, &code);

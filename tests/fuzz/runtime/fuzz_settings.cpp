@@ -1,10 +1,9 @@
 // Fuzzes the settings file reader in both of its modes: whatever a file holds, a value set in it
 // reads back, saving keeps every section it had, and a file saved once saves the same again.
+#include "../fuzz_scratch.h"
 #include "platform/runtime/profile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,19 +18,8 @@ QByteArray readAll(const QString &path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // In memory where there is such a folder: the writers flush each file to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz-XXXXXX"));
-    if (!dir.isValid())
-        std::abort();
-    const QString path = dir.filePath(QStringLiteral("FUZZ.INI"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QTemporaryDir &dir = fuzzScratchDir();
+    const QString path = writeFuzzInput(QStringLiteral("FUZZ.INI"), data, size);
     for (const rt::ProfileFile::Mode mode : {rt::ProfileFile::Classic, rt::ProfileFile::Verbatim}) {
         rt::ProfileFile file(path, mode);
         if (!file.load()) {

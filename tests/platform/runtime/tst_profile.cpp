@@ -3,6 +3,7 @@
 #include "platform/runtime/settings.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TstProfile : public QObject {
@@ -11,6 +12,8 @@ private slots:
     void reads_data();
     void reads();
     void writesKeepOtherLines();
+    void writtenFileReadsAsWritten_data();
+    void writtenFileReadsAsWritten();
     void longValueIsCut();
     void missingFileReadsDefaultAndWriteCreatesIt();
     void numbers_data();
@@ -77,6 +80,70 @@ void TstProfile::writesKeepOtherLines()
              QStringLiteral(
                  "; top comment\n[quorvin]\nmaindir=/x\nplanCount= 3\n\n[options]\nUSEMASTER= 1\n\n[new]\nk=v\n"));
     QCOMPARE(rt::profileInt(rt::getPrivateProfileString("options", "useMaster", "", path)), qint16(1));
+}
+
+// After a run of writes, every key reads from the file in memory as it reads from the saved file
+// loaded afresh: what a write changes is found by the next look-up, first names win.
+void TstProfile::writtenFileReadsAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("writes"); // section|key|value
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("two sections of one name") << QByteArray("[a]\nk=1\n[A]\nk=2\n") << QStringList{"a|k|3", "A|j|4"}
+                                              << QByteArray("[a]\nk=3\nj=4\n[A]\nk=2\n");
+    QTest::newRow("two keys of one name")
+        << QByteArray("[s]\nK=1\nk=2\n") << QStringList{"s|k|3", "S|K|4"} << QByteArray("[s]\nK=4\nk=2\n");
+    QTest::newRow("lines before any section")
+        << QByteArray("k=0\n[s]\n") << QStringList{"s|k|1"} << QByteArray("k=0\n[s]\nk=1\n");
+    QTest::newRow("heading that reads shorter")
+        << QByteArray() << QStringList{"x]y|k|1", "x|j|2", "x]y|k|3"} << QByteArray("[x]y]\nk=1\nj=2\n\n[x]y]\nk=3\n");
+    QTest::newRow("key holding an equal sign")
+        << QByteArray("[s]\n") << QStringList{"s|a=b|1", "s|a|2"} << QByteArray("[s]\na=2\n");
+    QTest::newRow("blank lines stay below")
+        << QByteArray("[s]\nk=1\n\n\n[t]\n") << QStringList{"s|j|2", "s|k|3", "t|z|1", "s|i|4"}
+        << QByteArray("[s]\nk=3\nj=2\ni=4\n\n\n[t]\nz=1\n");
+    QTest::newRow("comment is no key") << QByteArray("[s]\n;k=1\n") << QStringList{"s|k|2", "s|;k|3"}
+                                       << QByteArray("[s]\n;k=1\nk=2\n;k=3\n");
+    QTest::newRow("many keys") << QByteArray() << [] {
+        QStringList w;
+        for (int i = 0; i < 300; ++i)
+            w << QStringLiteral("s%1|k%2|%3").arg(i % 3).arg(i % 100).arg(i);
+        return w;
+    }() << QByteArray();
+}
+
+void TstProfile::writtenFileReadsAsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, writes);
+    QFETCH(QByteArray, saved);
+    TestEnv env;
+    const QString path = env.writeFile(QStringLiteral("a.ini"), file);
+    rt::ProfileFile ini(path);
+    QVERIFY(ini.load());
+    QStringList sections{"a", "A", "s", "S", "t", "x", "x]y", "nowhere"}, keys{"k", "K", "j", "a", "a=b", ";k", "z"};
+    for (const QString &w : writes) {
+        const QStringList parts = w.split(QLatin1Char('|'));
+        ini.setValue(parts[0], parts[1], parts[2]);
+        static const QRegularExpression plain(QStringLiteral("^\\w+$"));
+        if (plain.match(parts[0]).hasMatch() && plain.match(parts[1]).hasMatch())
+            QCOMPARE(ini.value(parts[0], parts[1], "<none>"), parts[2]); // found by the next look-up
+        sections << parts[0];
+        keys << parts[1];
+    }
+    QVERIFY(ini.save());
+    if (!saved.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+    }
+    rt::ProfileFile fresh(path);
+    QVERIFY(fresh.load());
+    QCOMPARE(fresh.sections(), ini.sections());
+    for (const QString &section : std::as_const(sections))
+        for (const QString &key : std::as_const(keys))
+            QVERIFY2(ini.value(section, key, "<none>") == fresh.value(section, key, "<none>"),
+                     qPrintable(section + QLatin1Char('/') + key));
 }
 
 void TstProfile::longValueIsCut()

@@ -4,7 +4,10 @@
 #include "platform/sheet/workbook.h"
 
 #include <QtTest>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <random>
 
 using namespace sheet;
 
@@ -26,6 +29,7 @@ private slots:
     void extremeNumbers();
     void exactResults_data();
     void exactResults();
+    void fifteenDigitRounding();
     void textAndFormulaBounds();
     void criteria_data();
     void criteria();
@@ -422,6 +426,46 @@ template <size_t N> static void addFormulaRows(const char *const (&table)[N][2])
 {
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+// The fast rounding to fifteen digits gives what the decimal text does, over every magnitude
+// and at the powers of ten where the digit count changes.
+void TestSheetEvaluator::fifteenDigitRounding()
+{
+    const auto viaText = [](double v) {
+        char buf[40];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+        double r = v;
+        std::from_chars(buf, end, r);
+        return r;
+    };
+    std::vector<double> values{std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::max(),
+                               0.1 + 0.2,
+                               64.38499999999995,
+                               1.0 / 3};
+    for (int e = -320; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, std::numeric_limits<double>::infinity()),
+                               0.5 * p, 9.999999999999995 * p})
+            values.push_back(v);
+    }
+    std::mt19937_64 random(43);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (const double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        for (const double x : {v, -v})
+            if (roundToFifteenDigits(x) != viaText(x))
+                QFAIL(qPrintable(QStringLiteral("%1 rounds to %2, not %3")
+                                     .arg(x, 0, 'g', 17)
+                                     .arg(roundToFifteenDigits(x), 0, 'g', 17)
+                                     .arg(viaText(x), 0, 'g', 17)));
+    }
 }
 
 void TestSheetEvaluator::exactResults_data()

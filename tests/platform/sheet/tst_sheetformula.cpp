@@ -10,6 +10,8 @@ class TestSheetFormula : public QObject {
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void numberLiterals_data();
+    void numberLiterals();
     void rejects_data();
     void rejects();
     void adjust_data();
@@ -112,6 +114,71 @@ void TestSheetFormula::roundTrip()
     FormulaPtr again = parseFormula(printed, names, &error);
     QVERIFY2(again, qPrintable(error));
     QCOMPARE(printFormula(*again, names), printed);
+}
+
+void TestSheetFormula::numberLiterals_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("printed");
+    const char *const table[][2] = {
+        {"1000000", "1000000"},
+        {"1E6", "1000000"},
+        {"1e+06", "1000000"},
+        {"0.0001", "0.0001"},
+        {"1E-5", "0.00001"},
+        {"0.000000123", "0.000000123"},
+        {"1E-14", "0.00000000000001"},
+        {"1E-15", "1E-15"},
+        {"2.5E-16", "2.5E-16"},
+        {"123456789012", "123456789012"},
+        {"123456789012345", "123456789012345"},
+        {"999999999999999", "999999999999999"},
+        {"1E+15", "1E+15"},
+        {"1234567890123456", "1.234567890123456E+15"},
+        {"1E+20", "1E+20"},
+        {"100000000000000000000", "1E+20"},
+        {"1.5E+300", "1.5E+300"},
+        {"12345.678", "12345.678"},
+        {"0.3", "0.3"},
+        {"100.50", "100.5"},
+        {"007", "7"},
+        {"65536", "65536"},
+        // More digits than fifteen are kept, so that a saved formula reads back the same.
+        {"0.1234567890123456789", "0.12345678901234568"},
+        {"1E-400", "0"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+// A literal prints in full or with an exponent as a spreadsheet shows it, and the printed text
+// reads back to the same number.
+void TestSheetFormula::numberLiterals()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, printed);
+    const SheetNames names = testNames();
+    QString error;
+    for (const QString &sign : {QString(), QStringLiteral("-")}) {
+        FormulaPtr f = parseFormula(QStringLiteral("A1*") + sign + input, names, &error);
+        QVERIFY2(f, qPrintable(error));
+        const QString text = printFormula(*f, names);
+        QCOMPARE(text, QStringLiteral("A1*") + sign + printed);
+        FormulaPtr again = parseFormula(text, names, &error);
+        QVERIFY2(again, qPrintable(error));
+        const auto number = [](const Formula &g) {
+            for (const Token &t : g.code)
+                if (t.kind == Token::Number)
+                    return t.number;
+            return -1.0;
+        };
+        QCOMPARE(number(*again), number(*f));
+    }
+    // The same in an array constant, where the sign belongs to the number.
+    FormulaPtr a = parseFormula(QStringLiteral("SUM({-") + input + QStringLiteral(",1})"), names, &error);
+    QVERIFY2(a, qPrintable(error));
+    const QString neg = printed == QLatin1String("0") ? printed : QLatin1Char('-') + printed;
+    QCOMPARE(printFormula(*a, names), QStringLiteral("SUM({") + neg + QStringLiteral(",1})"));
 }
 
 void TestSheetFormula::rejects_data()

@@ -359,6 +359,7 @@ void TestSheetXls::roundTrip_data()
             QStringLiteral("A1<=3"),
             QStringLiteral("COUNTIF(A1:A9,\">1\")"),
             QStringLiteral("65536+0.5"),
+            QStringLiteral("A1*1000000+A1*0.0001-1E+20/A1+123456789012*1E-15"),
         };
         for (int i = 0; i < formulas.size(); ++i)
             b.setFormulaRC(i + 2, 3, formulas[i]);

@@ -86,6 +86,7 @@ private slots:
     void paintsEachKind();
     void selectionHandles();
     void columnAndPieCharts();
+    void fortySlicesEachHaveTheirColour();
     void chartFromSelectedArea();
     void hitTestFollowsZOrder();
     void drawInEachMode_data();
@@ -196,6 +197,27 @@ void TestObjectLayer::columnAndPieCharts()
     QVERIFY(!heights.empty());
     QVERIFY2(heights.back() > heights.front() * 3 / 2,
              qPrintable(QStringLiteral("%1 %2").arg(heights.front()).arg(heights.back())));
+}
+
+// A pie of forty categories: the legend tells every slice from every other, and no swatch is so
+// light that it vanishes on white paper.
+void TestObjectLayer::fortySlicesEachHaveTheirColour()
+{
+    // Colour difference weighted for the eye (the "redmean" approximation), 0 to about 765.
+    const auto difference = [](const QColor &a, const QColor &b) {
+        const double r = (a.red() + b.red()) / 2.0;
+        const double dr = a.red() - b.red(), dg = a.green() - b.green(), db = a.blue() - b.blue();
+        return std::sqrt((2 + r / 256) * dr * dr + 4 * dg * dg + (2 + (255 - r) / 256) * db * db);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const QColor c = chartColor(i);
+        const double luminance = 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue();
+        QVERIFY2(luminance < 230, qPrintable(QStringLiteral("%1 %2").arg(i).arg(c.name())));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(
+                difference(c, chartColor(j)) >= 50,
+                qPrintable(QStringLiteral("%1 %2 and %3 %4").arg(j).arg(chartColor(j).name()).arg(i).arg(c.name())));
+    }
 }
 
 void TestObjectLayer::chartFromSelectedArea()
