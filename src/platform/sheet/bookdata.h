@@ -77,10 +77,11 @@ public:
     // names; references without a sheet are on hostId.
     template <typename Fn> void forEachReference(const CellFormula &f, int hostId, Fn &&fn) const
     {
-        forEachReference(f.shape(), f.dRow(), f.dCol(), hostId, fn, 0);
+        forEachReference(f.shape(), f.dRow(), f.dCol(), hostId, fn, 0, hostId);
     }
+    // scope: the sheet whose own names names without a sheet mean (0: the book's only).
     template <typename Fn>
-    void forEachReference(const Formula &f, int dRow, int dCol, int hostId, Fn &&fn, int depth) const
+    void forEachReference(const Formula &f, int dRow, int dCol, int hostId, Fn &&fn, int depth, int scope) const
     {
         for (const Token &code : f.code) {
             const Token t = offsetToken(code, dRow, dCol);
@@ -97,8 +98,8 @@ public:
                 for (int i = a; i <= b; ++i)
                     fn(sheets[size_t(i)].id, r);
             } else if (t.kind == Token::Name && depth < kMaxNameDepth)
-                if (const Formula *named = names.formulaOf(f.strings.at(t.index)))
-                    forEachReference(*named, 0, 0, hostId, fn, depth + 1);
+                if (const DefinedName *n = names.find(f.strings.at(t.index), t.sheet ? t.sheet : scope))
+                    forEachReference(*n->formula, 0, 0, hostId, fn, depth + 1, n->sheet);
         }
     }
     // How deep names that name names are followed, so that a name naming itself ends.

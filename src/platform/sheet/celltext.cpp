@@ -169,10 +169,10 @@ bool opensWithFunctionCall(const QString &text)
 }
 
 // Whether a formula names a name that does not exist.
-bool hasUnknownName(const Formula &f, const DefinedNames &definedNames)
+bool hasUnknownName(const Formula &f, const DefinedNames &definedNames, int sheetId)
 {
     for (const Token &t : f.code)
-        if (t.kind == Token::Name && !definedNames.contains(f.strings.at(t.index)))
+        if (t.kind == Token::Name && !definedNames.contains(f.strings.at(t.index), t.sheet ? t.sheet : sheetId))
             return true;
     return false;
 }
@@ -268,7 +268,7 @@ CellInput inputFromEntry(const QString &e, const SheetNames &names)
     return in;
 }
 
-CellInput inputFromFormulaText(const QString &f, const SheetNames &names, const DefinedNames &definedNames)
+CellInput inputFromFormulaText(const QString &f, const SheetNames &names, const DefinedNames &definedNames, int sheetId)
 {
     CellInput in;
     // A quote opens a text, or a formula whose first reference names its sheet in quotes.
@@ -295,7 +295,7 @@ CellInput inputFromFormulaText(const QString &f, const SheetNames &names, const 
     if (!in.formula && (tooLong || opensWithFunctionCall(f)))
         throw SheetError(ErrBadFormula, error);
     // Labels written as formulas ("         1. Sales", "Total", "=== Totals") are texts.
-    if (!in.formula || (!withEquals && hasUnknownName(*in.formula, definedNames))) {
+    if (!in.formula || (!withEquals && hasUnknownName(*in.formula, definedNames, sheetId))) {
         in.formula = nullptr;
         in.value = Value::fromText(f);
     }

@@ -41,7 +41,9 @@ CellInput inputFromEntry(const QString &entry, const SheetNames &names);
 // ("         1. Sales", "=== Totals"), or without "=" names a name that does not exist ("Total"),
 // is taken as text; "'" in front makes any text a text. Raises ErrBadFormula only for
 // a broken call of a known function ("SUM(").
-CellInput inputFromFormulaText(const QString &text, const SheetNames &names, const DefinedNames &definedNames);
+// sheetId: the sheet the formula goes on, whose own names it sees.
+CellInput inputFromFormulaText(const QString &text, const SheetNames &names, const DefinedNames &definedNames,
+                               int sheetId);
 // Raises ErrBadArgument when the value is a text longer than a cell holds (kMaxTextLength), so
 // that an entry is refused rather than cut where the book is written.
 void refuseOverlongText(const Value &v);

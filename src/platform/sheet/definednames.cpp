@@ -21,45 +21,65 @@ bool DefinedNames::isValidName(const QString &name)
     return !parseCellAddress(name, &a) && !isAddressPastLastRow(name);
 }
 
-std::vector<DefinedName>::const_iterator DefinedNames::locate(const QString &name) const
+const DefinedName *DefinedNames::findExact(const QString &name, int sheetId) const
 {
-    const auto it = m_index.constFind(name.toCaseFolded());
-    return it == m_index.cend() ? m_names.end() : m_names.begin() + qsizetype(*it);
+    const auto it = m_index.constFind(std::make_pair(sheetId, name.toCaseFolded()));
+    return it == m_index.cend() ? nullptr : &m_names[*it];
 }
 
-const DefinedName *DefinedNames::find(const QString &name) const
+const DefinedName *DefinedNames::find(const QString &name, int sheetId) const
 {
-    const auto it = locate(name);
-    return it != m_names.end() ? &*it : nullptr;
+    if (sheetId != 0)
+        if (const DefinedName *n = findExact(name, sheetId))
+            return n;
+    return findExact(name, 0);
 }
 
-const Formula *DefinedNames::formulaOf(const QString &name) const
+const Formula *DefinedNames::formulaOf(const QString &name, int sheetId) const
 {
-    const DefinedName *n = find(name);
+    const DefinedName *n = find(name, sheetId);
     return n ? n->formula.get() : nullptr;
 }
 
-void DefinedNames::set(const QString &name, const FormulaPtr &formula)
+void DefinedNames::set(const QString &name, const FormulaPtr &formula, int sheetId)
 {
-    const auto it = locate(name);
-    if (it != m_names.end())
-        m_names[size_t(it - m_names.begin())].formula = formula;
+    const auto key = std::make_pair(sheetId, name.toCaseFolded());
+    const auto it = m_index.constFind(key);
+    if (it != m_index.cend())
+        m_names[*it].formula = formula;
     else {
-        m_index.insert(name.toCaseFolded(), m_names.size());
-        m_names.push_back(DefinedName{name, formula});
+        m_index.insert(key, m_names.size());
+        m_names.push_back(DefinedName{name, formula, sheetId});
     }
 }
 
-bool DefinedNames::remove(const QString &name)
+bool DefinedNames::remove(const QString &name, int sheetId)
 {
-    const auto it = locate(name);
-    if (it == m_names.end())
+    const auto it = m_index.constFind(std::make_pair(sheetId, name.toCaseFolded()));
+    if (it == m_index.cend())
         return false;
-    m_names.erase(it);
+    m_names.erase(m_names.begin() + qsizetype(*it));
+    reindex();
+    return true;
+}
+
+void DefinedNames::removeSheet(int sheetId)
+{
+    if (sheetId == 0)
+        return;
+    const auto gone =
+        std::remove_if(m_names.begin(), m_names.end(), [sheetId](const DefinedName &n) { return n.sheet == sheetId; });
+    if (gone == m_names.end())
+        return;
+    m_names.erase(gone, m_names.end());
+    reindex();
+}
+
+void DefinedNames::reindex()
+{
     m_index.clear();
     for (size_t i = 0; i < m_names.size(); ++i)
-        m_index.insert(m_names[i].name.toCaseFolded(), i);
-    return true;
+        m_index.insert(std::make_pair(m_names[i].sheet, m_names[i].name.toCaseFolded()), i);
 }
 
 QStringList DefinedNames::names() const
@@ -68,6 +88,30 @@ QStringList DefinedNames::names() const
     for (const DefinedName &n : m_names)
         l << n.name;
     return l;
+}
+
+QString scopedNameText(const QString &sheetName, const QString &name)
+{
+    if (sheetName.isEmpty())
+        return name;
+    if (!sheetNameNeedsQuotes(sheetName))
+        return sheetName + QLatin1Char('!') + name;
+    QString quoted = sheetName;
+    quoted.replace(QLatin1String("'"), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1String("'!") + name;
+}
+
+QString splitScopedName(const QString &text, QString *sheetName)
+{
+    sheetName->clear();
+    const qsizetype bang = text.lastIndexOf(QLatin1Char('!'));
+    if (bang < 0)
+        return text;
+    QString sheet = text.left(bang);
+    if (sheet.size() >= 2 && sheet.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\'')))
+        sheet = sheet.mid(1, sheet.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    *sheetName = sheet;
+    return text.mid(bang + 1);
 }
 
 } // namespace sheet

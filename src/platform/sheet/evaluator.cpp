@@ -68,7 +68,7 @@ public:
         return index < 0 ? QString() : m_book.sheets[size_t(index)].name;
     }
     int sheetCount() override { return int(m_book.sheets.size()); }
-    Operand nameValue(const QString &name) override;
+    Operand nameValue(const QString &name, int sheetId) override;
     CellFacts cellFacts(int sheetId, int row, int col) override
     {
         CellFacts facts;
@@ -369,7 +369,9 @@ Operand intersectionOf(const Operand &a, const Operand &b)
 }
 
 // Runs the postfix code of f with its references shifted by dRow/dCol; a defined name runs its
-// own formula in place. An array formula runs every part element by element.
+// own formula in place. Names without a sheet are those sheet scope sees (0: the book's only);
+// within a name's formula, those its own sheet sees, as the file binds them. An array formula
+// runs every part element by element.
 // A list of operands lent out for one run or one call: lists are kept on this thread between
 // runs, so that a cell does not cost its operand stack and argument lists an allocation each. A
 // run that another starts (a cell it reads, a name) takes a list of its own, so that the lists in
@@ -421,7 +423,7 @@ void pushValue(std::vector<Operand> &st, Value &&v)
     st.emplace_back().value = std::move(v);
 }
 
-Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth,
+Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const DefinedNames &names, int depth, int scope,
             bool arrayFormula = false)
 {
     OperandList stack;
@@ -479,11 +481,13 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
             break;
         }
         case Token::Name: {
-            const Formula *nf = depth < BookData::kMaxNameDepth ? names.formulaOf(f.strings.at(t.index)) : nullptr;
-            if (!nf)
+            const DefinedName *n = depth < BookData::kMaxNameDepth
+                                       ? names.find(f.strings.at(t.index), t.sheet ? t.sheet : scope)
+                                       : nullptr;
+            if (!n)
                 pushValue(st, Value::fromError(ErrorCode::Name));
             else
-                st.push_back(run(*nf, 0, 0, ctx, names, depth + 1, arrayFormula));
+                st.push_back(run(*n->formula, 0, 0, ctx, names, depth + 1, n->sheet, arrayFormula));
             break;
         }
         case Token::Missing:
@@ -546,16 +550,16 @@ Operand run(const Formula &f, int dRow, int dCol, BookContext &ctx, const Define
     return st.empty() ? Operand::of(Value::fromError(ErrorCode::Value)) : std::move(st.back());
 }
 
-Operand BookContext::nameValue(const QString &name)
+Operand BookContext::nameValue(const QString &name, int sheetId)
 {
-    const Formula *nf = m_book.names.formulaOf(name);
-    if (!nf)
+    const DefinedName *n = m_book.names.find(name, sheetId ? sheetId : hostSheet);
+    if (!n)
         return Operand::of(Value::fromError(ErrorCode::Name));
     // A name that reaches itself through INDIRECT ends as a name naming itself does.
     if (m_nameDepth >= BookData::kMaxNameDepth)
         return Operand::of(Value::fromError(ErrorCode::Name));
     ++m_nameDepth;
-    Operand o = run(*nf, 0, 0, *this, m_book.names, m_nameDepth);
+    Operand o = run(*n->formula, 0, 0, *this, m_book.names, m_nameDepth, n->sheet);
     --m_nameDepth;
     return o;
 }
@@ -571,7 +575,7 @@ Value Evaluator::evaluate(int index, int r, int c)
     ctx.hostSheet = sd.id;
     ctx.hostRow = r;
     ctx.hostCol = c;
-    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0);
+    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0, sd.id);
     Value v;
     if (!result.isRef) {
         // An array in one cell shows its first value.
@@ -600,7 +604,7 @@ ValueArray Evaluator::evaluateArray(int index, const Range &range)
     ctx.hostSheet = sd.id;
     ctx.hostRow = range.row1;
     ctx.hostCol = range.col1;
-    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0, true);
+    const Operand result = run(formula.shape(), formula.dRow(), formula.dCol(), ctx, m_book.names, 0, sd.id, true);
     return spreadOverRange(result.isRef || result.isArray() ? fn::arrayOf(ctx, result) : nullptr, scalarOf(ctx, result),
                            range.rows(), range.cols());
 }

@@ -258,7 +258,7 @@ private:
             return;
         }
         if (sheetPrefix(&sheetId)) {
-            if (!wholeLines(sheetId, true))
+            if (!wholeLines(sheetId, true) && !sheetName(sheetId))
                 reference(sheetId, true);
             return;
         }
@@ -298,6 +298,31 @@ private:
             out->strings.append(word);
         }
         out->code.push_back(t);
+    }
+
+    // A name behind a sheet's name ("Plan!Rate"): the name that sheet sees, its own before the
+    // book's. False when an address follows instead.
+    bool sheetName(int sheetId)
+    {
+        if (pos >= s.size() || !isNameStart(s.at(pos)) || addressAhead())
+            return false;
+        qsizetype end = pos;
+        while (end < s.size() && isNameChar(s.at(end)))
+            ++end;
+        const QString word = s.mid(pos, end - pos);
+        if (word.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 ||
+            (end < s.size() && s.at(end) == QLatin1Char('(')))
+            return false;
+        pos = end;
+        Token t;
+        t.kind = Token::Name;
+        t.sheet = sheetId;
+        t.flags = Token::SheetGiven;
+        t.index = out->strings.size();
+        out->strings.append(word);
+        out->code.push_back(t);
+        return true;
     }
 
     void number()
@@ -1024,7 +1049,7 @@ QString printFormula(const Formula &f, const SheetNames &names)
             st.push_back(sheetPrefixText(t, names) + areaText(t));
             break;
         case Token::Name:
-            st.push_back(f.strings.value(t.index));
+            st.push_back(sheetPrefixText(t, names) + f.strings.value(t.index));
             break;
         case Token::Missing:
             st.push_back(QString());
@@ -1136,6 +1161,16 @@ FormulaPtr adjustFormula(const FormulaPtr &f, int hostSheet, const StructuralCha
     std::shared_ptr<Formula> copy;
     for (size_t i = 0; i < f->code.size(); ++i) {
         const Token &t = f->code[i];
+        if (t.kind == Token::Name && t.sheet && change.kind == StructuralChange::DeleteSheet &&
+            t.sheet == change.sheet) {
+            // A name of a sheet that goes goes with it.
+            if (!copy)
+                copy = std::make_shared<Formula>(*f);
+            Token e;
+            e.kind = Token::RefErr;
+            copy->code[i] = e;
+            continue;
+        }
         if (t.kind != Token::Ref && t.kind != Token::Area)
             continue;
         const int sheetId = t.sheet ? t.sheet : hostSheet;

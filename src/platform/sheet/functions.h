@@ -109,10 +109,11 @@ public:
         return CellFacts();
     }
     // What a defined name stands for, as a formula naming it computes it (INDIRECT("Sales")); #NAME?
-    // when the book has no such name.
-    virtual Operand nameValue(const QString &name)
+    // when the book has no such name. sheetId: the sheet whose own names come first (0: the sheet
+    // of the formula's cell).
+    virtual Operand nameValue(const QString &name, int sheetId = 0)
     {
-        (void)name;
+        (void)name, (void)sheetId;
         return Operand::of(Value::fromError(ErrorCode::Name));
     }
     // Whether the cell holds a formula that calls SUBTOTAL, which SUBTOTAL passes over.

@@ -54,8 +54,14 @@ SelectionTarget nameTarget(const BookData &book, const DefinedName &n, const QSt
 SelectionTarget selectionFromText(const BookData &book, const QString &nameOrRange)
 {
     const QString text = nameOrRange.trimmed();
-    if (const DefinedName *n = book.names.find(text))
+    // A name as the current sheet sees it, or a sheet's own behind its sheet's name.
+    if (const DefinedName *n = book.names.find(text, book.sheets[size_t(book.current)].id))
         return nameTarget(book, *n, text);
+    QString sheetName;
+    const QString bare = splitScopedName(text, &sheetName);
+    if (const int si = book.sheetIndexOfName(sheetName); si >= 0 && !sheetName.isEmpty())
+        if (const DefinedName *n = book.names.find(bare, book.sheets[size_t(si)].id))
+            return nameTarget(book, *n, text);
     SelectionTarget target;
     target.sheetIndex = book.current;
     for (QString part : text.split(QLatin1Char(','))) {

@@ -135,6 +135,7 @@ void StructureEditor::deleteSheets(int at, int count)
         ch.nextSheet = at + i < numSheets ? m_book.sheets[size_t(at + i)].id : 0;
         ch.prevSheet = at >= 2 ? m_book.sheets[size_t(at - 2)].id : 0;
         adjustReferences(ch);
+        m_book.names.removeSheet(ch.sheet);
     }
     m_book.sheets.erase(m_book.sheets.begin() + (at - 1), m_book.sheets.begin() + (at - 1 + count));
     m_book.sheetNamesChanged();

@@ -322,9 +322,13 @@ QByteArray VtsFile::save(const Workbook &workbook)
     root[QLatin1String("formats")] = formats;
     const SheetNames names = book.sheetNames();
     QJsonArray jnames;
-    for (const DefinedName &n : book.names)
-        jnames.append(
-            QJsonObject{{QLatin1String("name"), n.name}, {QLatin1String("refersTo"), printFormula(*n.formula, names)}});
+    for (const DefinedName &n : book.names) {
+        QJsonObject o{{QLatin1String("name"), n.name}, {QLatin1String("refersTo"), printFormula(*n.formula, names)}};
+        // A sheet's own name says whose; the book's names say nothing, as before there were others.
+        if (n.sheet)
+            o[QLatin1String("sheet")] = names.nameOf(n.sheet);
+        jnames.append(o);
+    }
     root[QLatin1String("names")] = jnames;
     QJsonArray sheets;
     for (const SheetData &sd : book.sheets) {
@@ -1271,13 +1275,20 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
         QString refersTo = stringIn(o, "refersTo");
         if (refersTo.startsWith(QLatin1Char('=')))
             refersTo.remove(0, 1);
-        if (name.isEmpty() || tmp.names.contains(name))
+        int sheetId = 0;
+        if (o.contains(QLatin1String("sheet"))) {
+            const int si = tmp.sheetIndexOfName(stringIn(o, "sheet"));
+            if (si < 0)
+                damaged(QStringLiteral("defined name %1 of a sheet the book lacks").arg(name));
+            sheetId = tmp.sheets[size_t(si)].id;
+        }
+        if (name.isEmpty() || tmp.names.findExact(name, sheetId))
             damaged(QStringLiteral("bad or repeated defined name"));
         QString error;
         FormulaPtr f = parseFormula(refersTo, names, &error);
         if (!f)
             damaged(QStringLiteral("bad defined name %1: %2").arg(name, error));
-        tmp.names.set(name, f);
+        tmp.names.set(name, f, sheetId);
     }
     tmp.current = intIn(root, "activeSheet", 1, int(tmp.sheets.size()), 1) - 1;
     BookSettings settings;

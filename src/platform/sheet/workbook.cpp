@@ -259,7 +259,7 @@ void Workbook::setFormulaSRC(int s, int r, int c, const QString &f)
 {
     Notice notice(this, BookChangeKind::Cells, s, Range{r, c, r, c});
     const int index = checkSheet(s);
-    const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names);
+    const CellInput in = inputFromFormulaText(f, sheetNames(), m_book.names, m_book.sheets[size_t(index)].id);
     refuseOverlongText(in.value);
     setCell(index, r, c, in.value, in.formula);
 }
@@ -462,30 +462,74 @@ void Workbook::setMaxCol(int n)
 
 // ---- defined names ----
 
+QString Workbook::nameInScope(const QString &text, int *sheetId) const
+{
+    QString sheetName;
+    const QString name = splitScopedName(text, &sheetName);
+    *sheetId = 0;
+    if (!sheetName.isEmpty()) {
+        const int index = m_book.sheetIndexOfName(sheetName);
+        if (index < 0)
+            throw SheetError(ErrBadName, text);
+        *sheetId = m_book.sheets[size_t(index)].id;
+    }
+    return name;
+}
+
 QString Workbook::definedName(const QString &name) const
 {
-    if (const DefinedName *n = m_book.names.find(name))
+    int sheetId = 0;
+    const QString bare = nameInScope(name, &sheetId);
+    if (const DefinedName *n = m_book.names.findExact(bare, sheetId))
         return QLatin1Char('=') + printFormula(*n->formula, sheetNames());
     throw SheetError(ErrNameNotDefined, name);
+}
+
+bool Workbook::hasDefinedName(const QString &name) const
+{
+    QString sheetName;
+    const QString bare = splitScopedName(name, &sheetName);
+    if (sheetName.isEmpty())
+        return m_book.names.findExact(bare, 0) != nullptr;
+    const int index = m_book.sheetIndexOfName(sheetName);
+    return index >= 0 && m_book.names.findExact(bare, m_book.sheets[size_t(index)].id) != nullptr;
+}
+
+QStringList Workbook::definedNames() const
+{
+    QStringList l;
+    for (const DefinedName &n : m_book.names)
+        if (n.sheet == 0)
+            l << n.name;
+    for (const SheetData &sd : m_book.sheets)
+        for (const DefinedName &n : m_book.names)
+            if (n.sheet == sd.id)
+                l << scopedNameText(sd.name, n.name);
+    return l;
 }
 
 void Workbook::setDefinedName(const QString &name, const QString &formula)
 {
     Notice notice(this, BookChangeKind::Values, 0);
-    if (!DefinedNames::isValidName(name))
+    int sheetId = 0;
+    const QString bare = nameInScope(name, &sheetId);
+    if (!DefinedNames::isValidName(bare))
         throw SheetError(ErrBadName, name);
     QString text = formula;
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
-    // Names belong to the workbook: references without a sheet mean the current sheet.
-    m_book.names.set(name, anchoredToSheet(parseFormulaOrRaise(text, sheetNames()), cur().id));
+    // References without a sheet mean the name's own sheet, or for the book's names the current one.
+    m_book.names.set(bare, anchoredToSheet(parseFormulaOrRaise(text, sheetNames()), sheetId ? sheetId : cur().id),
+                     sheetId);
     m_recalc.contentChanged();
 }
 
 void Workbook::deleteDefinedName(const QString &name)
 {
     Notice notice(this, BookChangeKind::Values, 0);
-    if (!m_book.names.remove(name))
+    int sheetId = 0;
+    const QString bare = nameInScope(name, &sheetId);
+    if (!m_book.names.remove(bare, sheetId))
         throw SheetError(ErrNameNotDefined, name);
     m_recalc.contentChanged();
 }

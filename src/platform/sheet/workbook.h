@@ -159,12 +159,15 @@ public:
     void setMaxRow(int n);
     void setMaxCol(int n);
 
-    // ---- defined names (workbook level) ----
+    // ---- defined names ----
+    // A name alone ("Rate") is the book's; behind a sheet's name ("Sheet2!Rate", "'My Plan'!Rate")
+    // it is that sheet's own, which the sheet's formulas see before the book's of the same text.
     QString definedName(const QString &name) const; // raises when not defined
     void setDefinedName(const QString &name, const QString &formula);
     void deleteDefinedName(const QString &name);
-    QStringList definedNames() const { return m_book.names.names(); }
-    bool hasDefinedName(const QString &name) const { return m_book.names.contains(name); }
+    // The book's names as they are, then each sheet's own behind its sheet's name.
+    QStringList definedNames() const;
+    bool hasDefinedName(const QString &name) const;
 
     // ---- structure ----
     void insertRange(int r1, int c1, int r2, int c2, int shift);
@@ -489,6 +492,9 @@ private:
     QString displayTextSRC(int s, int r, int c, bool full, quint32 *color, bool *hasColor) const;
     const Value &valueAt(int index, int r, int c) const;
     void afterStructureChange();
+    // The name of a name's text ("Rate", "Sheet2!Rate") and in *sheetId its sheet (0: the
+    // book's); raises ErrBadName for a sheet the book lacks.
+    QString nameInScope(const QString &text, int *sheetId) const;
 };
 
 } // namespace sheet

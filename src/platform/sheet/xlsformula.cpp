@@ -500,7 +500,7 @@ bool encodeXlsFormula(const Formula &f, const XlsFormulaContext &ctx, bool inNam
             break;
         }
         case Token::Name: {
-            const int n = ctx.nameIndexOf(f.strings.value(t.index));
+            const int n = ctx.nameIndexOf(f.strings.value(t.index), t.sheet ? t.sheet : ctx.scopeSheetId);
             if (n <= 0)
                 return false;
             w.u8(tName + cls);
@@ -981,10 +981,16 @@ private:
                 return fail(QStringLiteral("truncated formula"));
             const int index = u16();
             m_pos += 2;
-            const QString name = m_ctx.nameAt ? m_ctx.nameAt(index) : QString();
+            int sheetId = 0;
+            const QString name = m_ctx.nameAt ? m_ctx.nameAt(index, &sheetId) : QString();
             if (name.isEmpty())
                 return fail(QStringLiteral("name number %1 is not defined").arg(index));
             t.kind = Token::Name;
+            // Another sheet's own name is written behind that sheet's name.
+            if (sheetId && sheetId != m_ctx.scopeSheetId) {
+                t.sheet = sheetId;
+                t.flags = Token::SheetGiven;
+            }
             t.index = int(m_out->strings.size());
             m_out->strings.append(name);
             return operand(t);

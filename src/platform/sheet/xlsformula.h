@@ -11,13 +11,14 @@ namespace sheet {
 
 struct XlsFormulaContext {
     // Writing: the file's sheet number (0-based) of a sheet id, -1 when it has none; the file's
-    // number (1-based) of a defined name, 0 when it has none.
+    // number (1-based) of a defined name as sheet sheetId sees it, 0 when it has none.
     std::function<int(int sheetId)> sheetIndexOf;
-    std::function<int(const QString &name)> nameIndexOf;
+    std::function<int(const QString &name, int sheetId)> nameIndexOf;
     // Reading: the sheet id behind an entry of the external sheet table, 0 when it names no sheet
-    // of ours; the name behind a name number, empty when there is none.
+    // of ours; the name behind a name number, empty when there is none, and in *sheetId the sheet
+    // it belongs to (0: the book).
     std::function<int(int xti)> sheetIdOfXti;
-    std::function<QString(int index)> nameAt;
+    std::function<QString(int index, int *sheetId)> nameAt;
     // Reading: the name of an external name (index 1-based) of the book behind an entry of the
     // external sheet table; empty when there is none. Calls by name (add-in functions and those
     // newer than the format) name their function so.
@@ -30,6 +31,9 @@ struct XlsFormulaContext {
     // false when it names none.
     std::function<int(int firstId, int lastId)> spanIndexOf;
     std::function<bool(int xti, int *firstId, int *lastId)> sheetSpanOfXti;
+    // The sheet whose own names the formula's names without a sheet mean (0: the book's only):
+    // the sheet of the cell, or of the name, being written or read.
+    int scopeSheetId = 0;
 };
 
 // Whether the format numbers the function (upper-case name), so that a call to it is written

@@ -221,6 +221,11 @@ struct NameRecord {
     QByteArray arrayData; // what follows the tokens: the values of array constants, then texts
 };
 
+struct ArrayRecord {
+    Range range;
+    QByteArray code, arrayData;
+};
+
 // A formula a FORMULA record points to by its anchor cell: shared and array formulas.
 struct AnchorKey {
     int row, col;
@@ -569,9 +574,24 @@ private:
                 return QString();
             return m_supBooks[size_t(book)].externNames.value(index - 1);
         };
-        m_ctx.nameAt = [this](int index) {
-            return index >= 1 && index <= int(m_names.size()) ? m_names[size_t(index - 1)].name : QString();
+        m_ctx.nameAt = [this](int index, int *sheetId) {
+            *sheetId = 0;
+            if (index < 1 || index > int(m_names.size()))
+                return QString();
+            const NameRecord &n = m_names[size_t(index - 1)];
+            if (!n.macro)
+                *sheetId = nameSheetId(n);
+            return n.name;
         };
+    }
+
+    // The worksheet a name belongs to: 0 for the book's, -1 for a sheet that is no worksheet of ours.
+    int nameSheetId(const NameRecord &n) const
+    {
+        if (n.itab == 0)
+            return 0;
+        const int bi = n.itab - 1;
+        return bi < int(m_bound.size()) && m_bound[size_t(bi)].sheetId ? m_bound[size_t(bi)].sheetId : -1;
     }
 
     void readNames()
@@ -580,6 +600,8 @@ private:
         for (const NameRecord &n : m_names) {
             if (n.macro || n.code.isEmpty())
                 continue;
+            const int sheetId = nameSheetId(n);
+            m_ctx.scopeSheetId = std::max(sheetId, 0);
             QString why;
             const FormulaPtr f = decodeXlsFormula(n.code, m_ctx, 1, 1, &why, n.arrayData);
             if (n.builtin == kBuiltinPrintArea) {
@@ -603,7 +625,7 @@ private:
             }
             if (n.builtin >= 0)
                 continue;
-            if (!DefinedNames::isValidName(n.name) || m_tmp.names.contains(n.name)) {
+            if (!DefinedNames::isValidName(n.name) || sheetId < 0 || m_tmp.names.findExact(n.name, sheetId)) {
                 warn(QStringLiteral("name \"%1\" left out").arg(n.name.left(40)));
                 continue;
             }
@@ -611,8 +633,9 @@ private:
                 warn(QStringLiteral("name %1 left out: %2").arg(n.name, why));
                 continue;
             }
-            m_tmp.names.set(n.name, f);
+            m_tmp.names.set(n.name, f, sheetId);
         }
+        m_ctx.scopeSheetId = 0;
     }
 
     // ---- sheets ----
@@ -631,6 +654,8 @@ private:
         std::map<AnchorKey, std::pair<QByteArray, QByteArray>> anchored;
         std::map<AnchorKey, std::vector<std::pair<int, int>>> pending; // cells waiting for their anchor's formula
         Cell *lastFormula = nullptr;
+        std::vector<ArrayRecord> arrays;
+        qint64 formulaRecords = 0;
         bool windowRead = false;
         bool frozen = false;
         m_fileRows = 0;
@@ -711,6 +736,7 @@ private:
                 Cell *cell = put(sd, row, col, xf, cached);
                 if (!cell)
                     break;
+                ++formulaRecords;
                 lastFormula = cell;
                 if (code.size() == 5 && code[0] == 0x01) {
                     const AnchorKey key{qFromLittleEndian<quint16>(code.constData() + 1) + 1,
@@ -732,13 +758,15 @@ private:
                 break;
             case RecSharedFormula:
             case RecArray: {
-                const AnchorKey key{f.u16() + 1, 0};
-                f.skip(2);
-                const AnchorKey anchor{key.row, f.u8() + 1};
-                f.skip(r.id == RecArray ? 7 : 3);
+                const int row1 = f.u16() + 1, row2 = f.u16() + 1;
+                const int col1 = f.u8() + 1, col2 = f.u8() + 1;
+                const AnchorKey anchor{row1, col1};
+                f.skip(r.id == RecArray ? 6 : 2);
                 auto &stored = anchored[anchor];
                 stored.first = f.bytes(f.u16());
                 stored.second = f.bytes(f.left());
+                if (r.id == RecArray)
+                    arrays.push_back(ArrayRecord{Range{row1, col1, row2, col2}, stored.first, stored.second});
                 const QByteArray &code = stored.first;
                 if (auto it = pending.find(anchor); it != pending.end()) {
                     for (const auto &[row, col] : it->second)
@@ -946,6 +974,7 @@ private:
             for (const auto &[row, col] : cells)
                 if (Cell *cell = sd.cell(row, col))
                     unsupported(sd, *cell, row, col, QStringLiteral("its shared formula is missing"));
+        readArrays(sd, arrays, formulaRecords);
         int notesLost = 0;
         for (const PendingNote &n : notes) {
             const auto it = noteTexts.find(n.id);
@@ -1096,10 +1125,31 @@ private:
         return &cell;
     }
 
+    // Each ARRAY record becomes one array formula over its range, in place of the copies of its
+    // formula its cells were given; the range's values are computed afresh. A record whose
+    // formula cannot be read, or calls a function we lack, leaves its cells as they are. A range
+    // larger than the sheet's formula records is damage, not an array.
+    void readArrays(SheetData &sd, const std::vector<ArrayRecord> &arrays, qint64 formulaRecords)
+    {
+        for (const ArrayRecord &a : arrays) {
+            const Range &g = a.range;
+            if (g.row1 > g.row2 || g.col1 > g.col2 || g.row2 > kMaxRows || g.col2 > kMaxCols ||
+                qint64(g.rows()) * g.cols() > formulaRecords)
+                continue;
+            QString why;
+            m_ctx.scopeSheetId = sd.id;
+            const FormulaPtr f = decodeXlsFormula(a.code, m_ctx, g.row1, g.col1, &why, a.arrayData);
+            if (!f || keepsStoredValue(*f))
+                continue;
+            sd.setArrayFormula(g, f);
+        }
+    }
+
     void setFormula(const SheetData &sd, Cell &cell, int row, int col, const QByteArray &code,
                     const QByteArray &arrayData)
     {
         QString why;
+        m_ctx.scopeSheetId = sd.id;
         const FormulaPtr f = decodeXlsFormula(code, m_ctx, row, col, &why, arrayData);
         if (!f) {
             unsupported(sd, cell, row, col, why);

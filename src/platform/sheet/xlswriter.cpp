@@ -248,10 +248,11 @@ private:
     QStringList *m_warnings;
     StringTable m_sst;
     XlsFormulaContext m_ctx;
-    QStringList m_nameList;                   // file name numbers - 1 -> name; print areas have empty entries
+    // File name numbers - 1 -> name and the sheet id it belongs to (0: the book).
+    std::vector<std::pair<QString, int>> m_nameList;
     QStringList m_callNames;                  // functions called by name, external name numbers - 1
     std::vector<std::pair<int, int>> m_spans; // sheet ids of references through sheets, by entry after the others
-    QHash<QString, int> m_nameIndex;          // upper-case name -> file number
+    QHash<std::pair<int, QString>, int> m_nameIndex; // sheet id, upper-case name -> file number
     std::vector<QByteArray> m_nameRecords;
     std::vector<FontKey> m_fonts;
     QHash<FontKey, int> m_fontIndex;
@@ -357,7 +358,13 @@ private:
     void prepareNames()
     {
         m_ctx.sheetIndexOf = [this](int id) { return m_book.sheetIndexOfId(id); };
-        m_ctx.nameIndexOf = [this](const QString &n) { return m_nameIndex.value(n.toUpper(), 0); };
+        m_ctx.nameIndexOf = [this](const QString &n, int sheetId) {
+            const QString key = n.toUpper();
+            if (sheetId)
+                if (const int i = m_nameIndex.value(std::make_pair(sheetId, key), 0))
+                    return i;
+            return m_nameIndex.value(std::make_pair(0, key), 0);
+        };
         m_ctx.callNameOf = [this](const QString &n, int *xti, int *index) {
             const int i = m_callNames.indexOf(n);
             if (i < 0)
@@ -373,14 +380,16 @@ private:
             return int(m_book.sheets.size()) + (m_callNames.isEmpty() ? 0 : 1) + int(it - m_spans.begin());
         };
         for (const DefinedName &n : m_book.names)
-            addName(n.name);
+            addName(n.name, n.sheet);
         // Names formulas use without their being defined still need a number, and functions
         // called by name an external name.
-        auto collect = [this](const Formula &f) {
+        auto collect = [this](const Formula &f, int scope) {
             for (const Token &t : f.code)
-                if (t.kind == Token::Name)
-                    addName(f.strings.value(t.index));
-                else if ((t.kind == Token::Ref || t.kind == Token::Area) && t.lastSheet) {
+                if (t.kind == Token::Name) {
+                    const QString name = f.strings.value(t.index);
+                    if (!m_book.names.find(name, t.sheet ? t.sheet : scope))
+                        addName(name, 0);
+                } else if ((t.kind == Token::Ref || t.kind == Token::Area) && t.lastSheet) {
                     const std::pair<int, int> span(t.sheet, t.lastSheet);
                     if (std::find(m_spans.begin(), m_spans.end(), span) == m_spans.end())
                         m_spans.push_back(span);
@@ -391,20 +400,23 @@ private:
                 }
         };
         m_book.forEachFormulaCell(
-            [&](const SheetData &, int, int, const Cell &cell) { collect(cell.formula.shape()); });
+            [&](const SheetData &sd, int, int, const Cell &cell) { collect(cell.formula.shape(), sd.id); });
         for (const DefinedName &n : m_book.names)
-            collect(*n.formula);
+            collect(*n.formula, n.sheet);
 
-        for (const QString &name : std::as_const(m_nameList)) {
-            const Formula *f = m_book.names.formulaOf(name);
+        for (const auto &[name, sheetId] : m_nameList) {
+            const DefinedName *n = m_book.names.findExact(name, sheetId);
             QByteArray code, arrayData;
-            if (f && !encodeXlsFormula(*f, m_ctx, true, &code, &arrayData)) {
+            m_ctx.scopeSheetId = sheetId;
+            if (n && !encodeXlsFormula(*n->formula, m_ctx, true, &code, &arrayData)) {
                 warn(QStringLiteral("name %1 left without its formula").arg(name));
                 code.clear();
                 arrayData.clear();
             }
-            m_nameRecords.push_back(nameRecord(0, name, 0, code, arrayData));
+            const int itab = sheetId ? m_book.sheetIndexOfId(sheetId) + 1 : 0;
+            m_nameRecords.push_back(nameRecord(0, name, itab, code, arrayData));
         }
+        m_ctx.scopeSheetId = 0;
         // Print areas are built-in names local to their sheet.
         const SheetNames names = m_book.sheetNames();
         for (size_t i = 0; i < m_book.sheets.size(); ++i) {
@@ -422,12 +434,12 @@ private:
         checkNameCount();
     }
 
-    void addName(const QString &name)
+    void addName(const QString &name, int sheetId)
     {
-        const QString key = name.toUpper();
+        const auto key = std::make_pair(sheetId, name.toUpper());
         if (m_nameIndex.contains(key) || name.size() > 255) // longer names do not fit the record
             return;
-        m_nameList.append(name);
+        m_nameList.emplace_back(name, sheetId);
         m_nameIndex.insert(key, int(m_nameList.size()));
     }
 
@@ -844,9 +856,38 @@ private:
             const Value v = m_wb.valueSRC(si + 1, r, c);
             QByteArray code, arrayData;
             const FormulaPtr formula = cell.formula.get();
-            if (encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
-                if (writtenAnotherWay(*formula))
-                    keepFormula(si, r, c, *formula);
+            m_ctx.scopeSheetId = sd.id;
+            // A cell of an array formula points to the array's first cell, whose ARRAY record
+            // holds the formula once for the whole range.
+            const Range *array = sd.arrayRangeAt(r, c);
+            QByteArray arrayRecord;
+            if (array && encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
+                if (r == array->row1 && c == array->col1) {
+                    ByteWriter a;
+                    a.u16(array->row1 - 1);
+                    a.u16(array->row2 - 1);
+                    a.u8(array->col1 - 1);
+                    a.u8(array->col2 - 1);
+                    a.u16(formula->isVolatile ? 0x01 : 0);
+                    a.u32(0);
+                    a.u16(int(code.size()));
+                    a.bytes(code);
+                    a.bytes(arrayData);
+                    arrayRecord = a.data;
+                }
+                ByteWriter e;
+                e.u8(0x01); // ptgExp
+                e.u16(array->row1 - 1);
+                e.u16(array->col1 - 1);
+                code = e.data;
+                arrayData.clear();
+            } else {
+                array = nullptr;
+            }
+            if (array || encodeXlsFormula(*formula, m_ctx, false, &code, &arrayData)) {
+                if (writtenAnotherWay(*formula) && !array)
+                    if (writtenAnotherWay(*formula))
+                        keepFormula(si, r, c, *formula);
                 ByteWriter w;
                 cellHead(w, r, c, xf);
                 // A cell in a circle holds 0 where the format's own program reads it, which
@@ -881,6 +922,8 @@ private:
                 w.bytes(code);
                 w.bytes(arrayData);
                 out.record(RecFormula, w);
+                if (!arrayRecord.isEmpty())
+                    out.record(RecArray, arrayRecord);
                 if (v.type == Value::Text && v.text.size() > kMaxStringLength)
                     warn(QStringLiteral("%1: text cut to %2 characters").arg(where(si, r, c)).arg(kMaxStringLength));
                 if (v.type == Value::Text && !v.text.isEmpty()) {

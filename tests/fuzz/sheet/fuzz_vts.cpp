@@ -23,11 +23,12 @@ bool sameContent(const BookData &a, const BookData &b)
     if (a.sheets.size() != b.sheets.size() || a.current != b.current || a.formats.list() != b.formats.list())
         return false;
     const SheetNames na = a.sheetNames(), nb = b.sheetNames();
-    if (a.names.names().size() != b.names.names().size())
+    if (a.names.size() != b.names.size())
         return false;
     for (const DefinedName &n : a.names) {
-        const Formula *f = b.names.formulaOf(n.name);
-        if (!f || printFormula(*f, nb) != printFormula(*n.formula, na))
+        // Both books number their sheets alike, being read the same way.
+        const DefinedName *m = b.names.findExact(n.name, n.sheet);
+        if (!m || printFormula(*m->formula, nb) != printFormula(*n.formula, na))
             return false;
     }
     for (size_t i = 0; i < a.sheets.size(); ++i) {

@@ -500,9 +500,9 @@ static Token areaToken(int r1, int c1, int r2, int c2, quint8 flags)
 void TestSheetXls::wholeRowsAndColumns()
 {
     const XlsFormulaContext ctx{[](int) { return 0; },
-                                [](const QString &) { return 0; },
+                                [](const QString &, int) { return 0; },
                                 [](int) { return 0; },
-                                [](int) { return QString(); },
+                                [](int, int *) { return QString(); },
                                 nullptr,
                                 nullptr,
                                 nullptr,
@@ -1062,9 +1062,9 @@ void TestSheetXls::functionsWeLackKeepStoredValue()
     QCOMPARE(b.textRC(1, 1), shown);
     if (!byName) {
         const XlsFormulaContext ctx{[](int) { return 0; },
-                                    [](const QString &) { return 0; },
+                                    [](const QString &, int) { return 0; },
                                     [](int) { return 0; },
-                                    [](int) { return QString(); },
+                                    [](int, int *) { return QString(); },
                                     nullptr,
                                     nullptr,
                                     nullptr,
@@ -1134,7 +1134,7 @@ void TestSheetXls::everyExcel97FunctionKept()
     QByteArray code;
     XlsFormulaContext ctx;
     ctx.sheetIndexOf = [](int) { return 0; };
-    ctx.nameIndexOf = [](const QString &) { return 0; };
+    ctx.nameIndexOf = [](const QString &, int) { return 0; };
     QVERIFY(encodeXlsFormula(*f, ctx, false, &code));
     QByteArray le(2, '\0');
     qToLittleEndian(quint16(number), le.data());
@@ -1241,7 +1241,7 @@ void TestSheetXls::tokenClassesAsExcelWrites()
     QVERIFY(f);
     XlsFormulaContext ctx;
     ctx.sheetIndexOf = [&b](int id) { return b.sheetIndexOfId(id); };
-    ctx.nameIndexOf = [](const QString &) { return 0; };
+    ctx.nameIndexOf = [](const QString &, int) { return 0; };
     QByteArray code, arrayData;
     QVERIFY(encodeXlsFormula(*f, ctx, inName, &code, &arrayData));
     QCOMPARE(classedTokens(code), classes);

@@ -1,7 +1,6 @@
 // Lookup and reference functions: finding a value in a row or column of a range or an array, and
 // building references (INDEX, OFFSET, INDIRECT) and their addresses.
 #include "functionsupport.h"
-#include "platform/sheet/definednames.h"
 
 #include "platform/sheet/formula.h"
 #include "platform/sheet/sheetbounds.h"
@@ -360,25 +359,10 @@ Operand fnIndirect(EvalContext &ctx, std::vector<Operand> &a)
     if (a1) {
         const FormulaPtr f = parseFormula(text, names);
         if (f && f->code.size() == 1 && f->code[0].kind == Token::Name) {
-            // A defined name gives the reference it stands for.
-            const Operand o = ctx.nameValue(f->strings.at(0));
+            // A defined name gives the reference it stands for; behind a sheet's name
+            // ("Plan!Sales") the one that sheet sees.
+            const Operand o = ctx.nameValue(f->strings.at(0), f->code[0].sheet);
             return o.isRef ? o : err(ErrorCode::Ref);
-        }
-        if (!f) {
-            // A name behind a sheet's name ("Plan!Sales"): names belong to the whole book, so the
-            // sheet must exist and the name is the book's.
-            const qsizetype bang = text.lastIndexOf(QLatin1Char('!'));
-            const QString name = text.mid(bang + 1);
-            if (bang > 0 && DefinedNames::isValidName(name)) {
-                QString sheetName = text.left(bang);
-                if (sheetName.size() >= 2 && sheetName.startsWith(QLatin1Char('\'')) &&
-                    sheetName.endsWith(QLatin1Char('\'')))
-                    sheetName = sheetName.mid(1, sheetName.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-                if (ctx.sheetIdOf(sheetName) > 0) {
-                    const Operand o = ctx.nameValue(name);
-                    return o.isRef ? o : err(ErrorCode::Ref);
-                }
-            }
         }
         if (!f || f->code.size() != 1 || (f->code[0].kind != Token::Ref && f->code[0].kind != Token::Area))
             return err(ErrorCode::Ref);
