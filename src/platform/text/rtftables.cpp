@@ -266,13 +266,14 @@ void Parser::tableWord(Word w, Param param, int value)
     }
 }
 
-// The row's left padding: \trpaddl in twips, else half the gap between cells.
+// The row's left padding: \trpaddl in twips, else half the gap between cells. A row that gives
+// neither has no gap, as the other word processors read it.
 int Parser::rowGap() const
 {
     constexpr int kTwipsUnit = 3;
     if (m_rowPadUnit[PadLeft] == kTwipsUnit && m_rowPad[PadLeft] >= 0)
         return m_rowPad[PadLeft];
-    return m_rowGap >= 0 ? m_rowGap : CellPadding().left;
+    return std::max(m_rowGap, 0);
 }
 
 // A cell's padding: its own, else the row's, else half the gap between cells at the sides.
@@ -286,7 +287,7 @@ CellPadding Parser::cellPadding(int cell) const
             return m_rowPad[s];
         return fallback;
     };
-    const int gap = m_rowGap >= 0 ? m_rowGap : CellPadding().left;
+    const int gap = std::max(m_rowGap, 0);
     return {side(PadLeft, gap), side(PadTop, 0), side(PadRight, gap), side(PadBottom, 0)};
 }
 

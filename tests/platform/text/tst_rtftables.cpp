@@ -493,6 +493,8 @@ void TestRtfTables::cellPaddingKept_data()
     QTest::addColumn<QByteArray>("rowWords");
     QTest::addColumn<QList<int>>("padding"); // left, top, right, bottom in twips
     QTest::newRow("half the gap between cells") << QByteArray("\\trgaph60") << QList<int>{60, 0, 60, 0};
+    // Other word processors give a row without \trgaph no gap at all.
+    QTest::newRow("no gap given") << QByteArray() << QList<int>{0, 0, 0, 0};
     QTest::newRow("the row's padding") << QByteArray("\\trgaph108\\trpaddfl3\\trpaddl40\\trpaddft3\\trpaddt20"
                                                      "\\trpaddfr3\\trpaddr50\\trpaddfb3\\trpaddb30")
                                        << QList<int>{40, 20, 50, 30};
