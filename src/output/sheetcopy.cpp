@@ -23,11 +23,46 @@ int dropEmptyCharts(sheet::Workbook &book)
         if (!any)
             empty.push_back(id);
     }
+    std::vector<std::pair<int, int>> freed; // first and last row under each chart taken out
+    int ownPages = 0;
     for (const int id : empty) {
-        const int top = int(std::floor(book.object(id).y1));
+        const sheet::DrawingObject o = book.object(id);
+        const int top = int(std::floor(o.y1));
+        freed.emplace_back(top, std::max(top, int(std::ceil(o.y2)) - 1));
         book.objDelete(id);
-        if (book.nextRowPageBreak(top - 1) == top)
+        if (book.nextRowPageBreak(top - 1) == top) {
             book.removeRowPageBreak(top);
+            ++ownPages;
+        }
+    }
+    // A sheet fitted to so many pages tall counted one for each chart on a page of its own: the
+    // rest print at the scale they had, not larger (which would cut blocks made to fill a page).
+    sheet::PageSetup page = book.pageSetup();
+    if (ownPages > 0 && page.fitToPage && page.fitPagesTall > ownPages) {
+        page.fitPagesTall -= ownPages;
+        book.setPageSetup(page);
+    }
+    // Rows kept only to hold a chart (made tall to give it a page of its own) would print as
+    // blank pages once it is gone: those that hold no cell and lie under no other object are
+    // hidden in this copy.
+    const int s = book.sheet();
+    const int lastCol = book.lastColOf(s);
+    const auto underObject = [&](int r) {
+        for (int id = book.objFirstID(); id; id = book.objNextID(id)) {
+            const sheet::DrawingObject o = book.object(id);
+            if (std::floor(o.y1) <= r && r < std::max(std::floor(o.y1) + 1, std::ceil(o.y2)))
+                return true;
+        }
+        return false;
+    };
+    for (const auto &[first, last] : freed) {
+        for (int r = first; r <= last; ++r) {
+            bool filled = false;
+            for (int c = 1; c <= lastCol && !filled; ++c)
+                filled = !book.textSRC(s, r, c).isEmpty();
+            if (!filled && !underObject(r))
+                book.setRowHidden(r, r, true);
+        }
     }
     return int(empty.size());
 }

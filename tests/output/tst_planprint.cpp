@@ -142,20 +142,25 @@ private slots:
     }
 
     // A chart with nothing to plot (no sales entered yet) prints as no empty frame; a chart with a
-    // figure, of either sign, prints.
+    // figure, of either sign, prints. A chart on a page of its own (rows made tall to hold it, as
+    // with many categories) takes its page with it.
     void chartsOfNothingStayOffThePrintedPlan_data()
     {
         QTest::addColumn<QList<double>>("values"); // NaN: an empty cell
+        QTest::addColumn<bool>("pageOfItsOwn");
         QTest::addColumn<bool>("prints");
         const double none = std::nan("");
-        QTest::newRow("zeros") << QList<double>{0, 0, 0} << false;
-        QTest::newRow("empty cells") << QList<double>{none, none, none} << false;
-        QTest::newRow("one figure") << QList<double>{0, 12, 0} << true;
-        QTest::newRow("a loss") << QList<double>{none, -5, 0} << true;
+        QTest::newRow("zeros") << QList<double>{0, 0, 0} << false << false;
+        QTest::newRow("empty cells") << QList<double>{none, none, none} << false << false;
+        QTest::newRow("one figure") << QList<double>{0, 12, 0} << false << true;
+        QTest::newRow("a loss") << QList<double>{none, -5, 0} << false << true;
+        QTest::newRow("zeros, page of its own") << QList<double>{0, 0, 0} << true << false;
+        QTest::newRow("one figure, page of its own") << QList<double>{0, 12, 0} << true << true;
     }
     void chartsOfNothingStayOffThePrintedPlan()
     {
         QFETCH(QList<double>, values);
+        QFETCH(bool, pageOfItsOwn);
         QFETCH(bool, prints);
         if (!outtest::have(QStringLiteral("pdftotext")))
             QSKIP("pdftotext is not installed");
@@ -176,6 +181,12 @@ private slots:
         o.chartSeries = QStringList{QStringLiteral("Charts!C30:C32")};
         book.setObject(o);
         book.addRowPageBreak(34);
+        if (pageOfItsOwn) {
+            // Taller together than a page, and a block after it on a page of its own.
+            book.setRowHeight(34, 47, 1500);
+            book.setTextSRC(charts, 48, 2, QStringLiteral("After the chart"));
+            book.addRowPageBreak(48);
+        }
         book.write(path, sheet::FileVts);
 
         guards::PrintToPdf pdf(m_pdf);
@@ -193,6 +204,8 @@ private slots:
         }
         QVERIFY2(all.contains(QLatin1String("Line 2")), qPrintable(all));
         QCOMPARE(all.contains(QLatin1String("Pie of the lines")), prints);
+        if (pageOfItsOwn)
+            QVERIFY2(all.contains(QLatin1String("After the chart")), qPrintable(all));
     }
 
     // The example workbook, every sheet: each page has something on it, no chart-data notes print,

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +60,23 @@ private slots:
         m_requests.clear();
     }
     void cleanup() { m_fx.reset(); }
+
+    // The save dialog belongs to Print Plan, so the window manager keeps it in front of it.
+    void saveDialogOpensOverPrintPlan()
+    {
+        guards::CommonDialogs dialogs(rt::CommonDialogHandlers{});
+        output::frmPrintPlan d;
+        QWidget *owner = nullptr;
+        guards::ModalHook modal([&](QDialog *shown) {
+            if (qobject_cast<QFileDialog *>(shown))
+                owner = shown->parentWidget();
+            return int(QDialog::Rejected);
+        });
+        d.chkPrintToFile->setChecked(true);
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QCOMPARE(owner, static_cast<QWidget *>(&d));
+    }
 
     void writesOneDocumentInOrder()
     {

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -239,6 +240,23 @@ private slots:
             QVERIFY_PROMPTS(prompts);
             QCOMPARE(m_requests.size(), 2);
         }
+        QVERIFY(QDir(m_out).isEmpty());
+    }
+
+    // The save dialog belongs to this dialog, so the window manager keeps it in front of it.
+    void saveDialogOpensOverThisDialog()
+    {
+        guards::CommonDialogs dialogs(rt::CommonDialogHandlers{});
+        output::frmSaveParts d;
+        QWidget *owner = nullptr;
+        guards::ModalHook modal([&](QDialog *shown) {
+            if (qobject_cast<QFileDialog *>(shown))
+                owner = shown->parentWidget();
+            return int(QDialog::Rejected);
+        });
+        choose(d, {"Cover Sheet"});
+        d.cmdPrint->click();
+        QCOMPARE(owner, static_cast<QWidget *>(&d));
         QVERIFY(QDir(m_out).isEmpty());
     }
 
