@@ -34,6 +34,17 @@ void reportFailure(rt::PdfOutput &output)
         text += QStringLiteral(" ") + output.target() + QStringLiteral(": ") + why;
     rt::msgBox(text, rt::vbExclamation, QStringLiteral("Nonfatal Error"));
 }
+
+// A page of width x height twips as a sheet without margins. The paper is named upright and turned
+// by the orientation: a layout turns whatever size it is given, so a wide size marked landscape
+// would come out upright again.
+QPageLayout sheetLayout(int width, int height)
+{
+    const bool wide = width > height;
+    const QSizeF upright(std::min(width, height) / 20.0, std::max(width, height) / 20.0);
+    return QPageLayout(QPageSize(upright, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
 } // namespace
 
 bool printDocument(wp::TextControl *control, QWidget *parent)
@@ -47,11 +58,7 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     const int pages = control->pageCount();
     QPrinter printer(QPrinter::HighResolution);
     // The sheet is the document's page: the page renderer places the margins itself.
-    const QPageSize size(QSizeF(control->pageWidth() / 20.0, control->pageHeight() / 20.0), QPageSize::Point, QString(),
-                         QPageSize::ExactMatch);
-    printer.setPageLayout(
-        QPageLayout(size, control->pageWidth() > control->pageHeight() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                    QMarginsF()));
+    printer.setPageLayout(sheetLayout(control->pageWidth(), control->pageHeight()));
     printer.setFullPage(true);
     if (!rt::printerDialog(parent, &printer, pages))
         return false;
@@ -80,9 +87,7 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     auto sheet = [&](int page) {
         // Each sheet takes its page's size and turn: sections can have their own.
         const wp::PageSetup ps = control->renderer().pageSetupOf(page);
-        const QPageLayout layout(
-            QPageSize(QSizeF(ps.width / 20.0, ps.height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
-            ps.width > ps.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+        const QPageLayout layout = sheetLayout(ps.width, ps.height);
         if (!printer.pageLayout().isEquivalentTo(layout))
             printer.setPageLayout(layout);
         if (!firstSheet && !printer.newPage())

@@ -61,6 +61,7 @@ private slots:
     void fullSizeWhateverThePreviewSet();
     void failedJobIsReported();
     void killedPrintLeavesOldOrNewPdf();
+    void sectionsKeepTheirPageSize();
 };
 
 void TestEditorPrint::pagesAndCopies_data()
@@ -192,6 +193,49 @@ void TestEditorPrint::killedPrintLeavesOldOrNewPdf()
     QVERIFY(print());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
     QCOMPARE(pdfPages(pdf), 20);
+}
+
+// Each sheet has its own section's paper and turn: a landscape section's wide lines are not cut at
+// a portrait sheet's edge.
+void TestEditorPrint::sectionsKeepTheirPageSize()
+{
+    EditorFixture f;
+    frmEditor *w = f.open(QStringLiteral("print.rtf"));
+    QString wide;
+    for (int i = 1; i <= 14; ++i)
+        wide += QStringLiteral("wide%1 ").arg(i);
+    const QString path = f.root() + QStringLiteral("/sections.rtf");
+    writeAll(path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\f0 portrait words\\par"
+                   "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240 " +
+                       wide.toLatin1() + "\\par}");
+    QVERIFY(w->TextControl1->load(path) == 0);
+    QCOMPARE(w->TextControl1->pageCount(), 2);
+    const QString pdf = f.root() + QStringLiteral("/out.pdf");
+    guards::PrintToPdf target(pdf);
+    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
+    ScriptedPrompter quiet;
+    editorPrint(w);
+    QVERIFY_PROMPTS(quiet);
+    QCOMPARE(pdfPages(pdf), 2);
+    const QString info = run(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "2", pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +612 x 792 pts"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page +2 size: +792 x 612 pts"))), qPrintable(info));
+    // Every word whole and inside its sheet.
+    const QString boxes = run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    QStringList seen;
+    qreal pageWidth = 0;
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression wordTag(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                                           "xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (const QString &line : boxes.split(QLatin1Char('\n'))) {
+        if (const auto m = pageTag.match(line); m.hasMatch())
+            pageWidth = m.captured(1).toDouble();
+        if (const auto m = wordTag.match(line); m.hasMatch()) {
+            QVERIFY2(m.captured(2).toDouble() <= pageWidth, qPrintable(line));
+            seen << m.captured(3);
+        }
+    }
+    QCOMPARE(seen, (QStringLiteral("portrait words ") + wide).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QTEST_MAIN(TestEditorPrint)
