@@ -78,6 +78,14 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     const FullSize fullSize(control);
     // Into a PDF file: written beside it and put in its place only when the whole print succeeded.
     rt::PdfOutput output(&printer);
+    // The first sheet's paper is set before the job starts: a job takes a new paper from its next
+    // sheet on, so whatever the dialog left would be the first sheet's.
+    const auto layoutOf = [control](int page) {
+        const wp::PageSetup ps = control->renderer().pageSetupOf(page);
+        return sheetLayout(ps.width, ps.height);
+    };
+    if (pages >= 1)
+        printer.setPageLayout(layoutOf(first));
     QPainter painter;
     if (pages < 1 || !painter.begin(&printer)) {
         reportFailure(output);
@@ -86,8 +94,7 @@ bool printDocument(wp::TextControl *control, QWidget *parent)
     bool ok = true, firstSheet = true;
     auto sheet = [&](int page) {
         // Each sheet takes its page's size and turn: sections can have their own.
-        const wp::PageSetup ps = control->renderer().pageSetupOf(page);
-        const QPageLayout layout = sheetLayout(ps.width, ps.height);
+        const QPageLayout layout = layoutOf(page);
         if (!printer.pageLayout().isEquivalentTo(layout))
             printer.setPageLayout(layout);
         if (!firstSheet && !printer.newPage())

@@ -61,6 +61,7 @@ private slots:
     void fullSizeWhateverThePreviewSet();
     void failedJobIsReported();
     void killedPrintLeavesOldOrNewPdf();
+    void sectionsKeepTheirPageSize_data();
     void sectionsKeepTheirPageSize();
 };
 
@@ -197,8 +198,16 @@ void TestEditorPrint::killedPrintLeavesOldOrNewPdf()
 
 // Each sheet has its own section's paper and turn: a landscape section's wide lines are not cut at
 // a portrait sheet's edge.
+void TestEditorPrint::sectionsKeepTheirPageSize_data()
+{
+    QTest::addColumn<bool>("dialogPaper"); // the user picked another paper in the print dialog
+    QTest::newRow("paper as offered") << false;
+    QTest::newRow("other paper picked in the dialog") << true;
+}
+
 void TestEditorPrint::sectionsKeepTheirPageSize()
 {
+    QFETCH(bool, dialogPaper);
     EditorFixture f;
     frmEditor *w = f.open(QStringLiteral("print.rtf"));
     QString wide;
@@ -212,7 +221,11 @@ void TestEditorPrint::sectionsKeepTheirPageSize()
     QCOMPARE(w->TextControl1->pageCount(), 2);
     const QString pdf = f.root() + QStringLiteral("/out.pdf");
     guards::PrintToPdf target(pdf);
-    guards::CommonDialogs dialogs({{}, {}, {}, [](QPrinter *) { return true; }});
+    guards::CommonDialogs dialogs({{}, {}, {}, [dialogPaper](QPrinter *printer) {
+                                       if (dialogPaper)
+                                           printer->setPageSize(QPageSize(QPageSize::A5));
+                                       return true;
+                                   }});
     ScriptedPrompter quiet;
     editorPrint(w);
     QVERIFY_PROMPTS(quiet);
