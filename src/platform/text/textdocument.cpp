@@ -178,8 +178,11 @@ void collectTableSpacing(QTextFrame *frame, TableSpacing &changes)
                 const QTextBlockFormat f = above.blockFormat();
                 top = f.bottomMargin();
                 if (above.length() == 1) {
-                    const bool opening =
-                        above.position() == frame->firstPosition() && !f.boolProperty(OpeningParagraphProperty);
+                    // A table's cells are not frames: the first paragraph of any cell opens it.
+                    const auto *outer = qobject_cast<QTextTable *>(frame);
+                    const bool opensCell = outer && outer->cellAt(above.position()).firstPosition() == above.position();
+                    const bool opening = (above.position() == frame->firstPosition() || opensCell) &&
+                                         !f.boolProperty(OpeningParagraphProperty);
                     const bool afterTable = i > 0 && qobject_cast<QTextTable *>(children[i - 1]) &&
                                             children[i - 1]->lastPosition() + 1 == above.position();
                     const bool show = !opening && !afterTable;

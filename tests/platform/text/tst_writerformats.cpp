@@ -141,6 +141,7 @@ private slots:
     void nestedTablesDamaged_data();
     void nestedTablesDamaged();
     void nestedTablesEdited();
+    void nestedTableOpeningACellStartsAtItsTop();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -744,6 +745,36 @@ void TestWriterFormats::nestedTablesLaidOutAsWriter()
 
 // Our saved file gives the other word processor the same nesting (when it is installed), and the
 // document's text walkers see the inner table's words.
+// A nested table that opens a cell stands as high in it whichever cell of the row it opens: the
+// paragraph our model keeps before it takes no line.
+void TestWriterFormats::nestedTableOpeningACellStartsAtItsTop()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    const QByteArray nested = "\\pard\\intbl\\itap2 inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx2500\\nestrow}"
+                              "\\pard\\intbl below\\cell";
+    const QByteArray plain = "\\pard\\intbl outer\\cell";
+    // The inner word's height against the outer word's, with the nested table in the first and
+    // in the second cell.
+    auto offset = [](const QByteArray &cells) {
+        wp::TextDocument doc;
+        if (!doc.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\trowd\\cellx3000\\cellx6000" + cells +
+                         "\\row\\pard After\\par}")
+                 .ok())
+            return qreal(-1000);
+        qreal inner = 0, outer = 0;
+        for (const WordAt &w : wordsInOrder(doc)) {
+            if (w.text == QLatin1String("inner"))
+                inner = w.y;
+            if (w.text == QLatin1String("outer"))
+                outer = w.y;
+        }
+        return inner - outer;
+    };
+    const qreal first = offset(nested + plain), second = offset(plain + nested);
+    QVERIFY2(qAbs(first - second) < 1, qPrintable(QStringLiteral("first cell %1, second %2").arg(first).arg(second)));
+}
+
 void TestWriterFormats::nestedTablesReadByOthers()
 {
     wp::TextDocument doc;
