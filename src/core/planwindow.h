@@ -184,6 +184,8 @@ protected:
     virtual void finishLoad(const OpenedFile &file) { Q_UNUSED(file); }
     // At the very end of every load, whatever came of it.
     virtual void endLoad() {}
+    // Whether a load has finished since the window was loaded (it shows a file, or its blank).
+    bool showsFile() const { return m_showsFile; }
     // A database error in the load's steps, in the window's own words.
     virtual void reportLoadError(const db::Error &e);
     // A database error while the file was made from its template; by default as reportLoadError.

@@ -484,7 +484,9 @@ void frmEditor::beginLoad(const core::OpenedFile &file)
 {
     m_loading = true;
     setBusy(true);
-    TextControl1->setText(QString());
+    // The document shown stays until the new file has been read: reading replaces all of it.
+    m_keepOnFail = showsFile();
+    m_marginTopBefore = TextControl1->pageMarginTop();
     if (file.fileName == QLatin1String("Linked SS Instructions NBus.doc") ||
         file.fileName == QLatin1String("Linked SS Instructions EBus.doc"))
         TextControl1->setPageMarginTop(kLinkedInstructionsTop);
@@ -495,12 +497,16 @@ bool frmEditor::readFile(const core::OpenedFile &file)
     // A name with no file behind it gives an empty document under that name.
     const QString &path = file.path;
     const QString onDisk = rt::resolveCase(path);
-    if (!file.isNamed() || !rt::fileExists(onDisk))
+    if (!file.isNamed() || !rt::fileExists(onDisk)) {
+        TextControl1->setText(QString());
         return true;
+    }
     const bool rich = rt::getExtension(onDisk).compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0;
     const int error = TextControl1->load(onDisk, 0, rich ? wp::FormatRtf : wp::FormatDoc);
     if (!error)
         return true;
+    if (m_keepOnFail && TextControl1->pageMarginTop() != m_marginTopBefore)
+        TextControl1->setPageMarginTop(m_marginTopBefore);
     // A damaged RTF file (cut short, say) is told by its cause; anything else is no RTF at all.
     const bool damagedRtf = error == wp::ErrNotRichText && !TextControl1->lastError().isEmpty() && [&] {
         QFile f(onDisk);

@@ -123,7 +123,9 @@ protected:
     void beginLoad(const core::OpenedFile &file) override;
     bool readFile(const core::OpenedFile &file) override;
     // A document that cannot be read leaves the window empty and untitled.
-    FailedLoad failedLoad() const override { return FailedLoad::ShowEmpty; }
+    // A window that shows a document keeps it when another file cannot be read: a save then would
+    // otherwise overwrite the document's file with nothing.
+    FailedLoad failedLoad() const override { return m_keepOnFail ? FailedLoad::KeepShownFile : FailedLoad::ShowEmpty; }
     void clearFile() override;
     void showFileState(const core::OpenedFile &file) override;
     core::FileMenuItems fileMenuItems() override;
@@ -164,4 +166,6 @@ private:
     QHash<QString, QPointer<QAction>> m_buttons;
     int m_busy = 0;
     bool m_loading = false;
+    bool m_keepOnFail = false; // the load under way leaves the shown document when it fails
+    int m_marginTopBefore = 0;
 };

@@ -47,7 +47,8 @@ private slots:
     void libraryDocumentStates();
     void loadErrors_data();
     void loadErrors();
-    void failedOpenInWindowLeavesItEmpty();
+    void failedOpenInWindowKeepsDocument_data();
+    void failedOpenInWindowKeepsDocument();
     void linkedInstructionsMargin_data();
     void linkedInstructionsMargin();
     void ownTabStopsAreKept();
@@ -187,28 +188,65 @@ void TstEditorWindow::loadErrors()
     QVERIFY(f.open(path));
 }
 
-void TstEditorWindow::failedOpenInWindowLeavesItEmpty()
+void TstEditorWindow::failedOpenInWindowKeepsDocument_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::newRow("not rich text") << "TOC.RTF" << QByteArray("not rich text")
+                                   << "%1 cannot be loaded.  Not an RTF file?";
+    QTest::newRow("damaged rich text") << "TOC.RTF" << QByteArray("{\\rtf1\\ansi {\\b bold")
+                                       << "%1 cannot be loaded: the file ends inside a group.";
+    // A word processor's binary file (its compound-file signature, then binary bytes).
+    QTest::newRow("foreign binary")
+        << "FEAT.DOC" << (QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(512, '\0'))
+        << "The data in %1 cannot be opened in this editor, which supports only .RTF and .TX files.";
+}
+
+void TstEditorWindow::failedOpenInWindowKeepsDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     PlanEditorFixture f;
-    const QString good = f.planFile(QStringLiteral("COVER.RTF"));
-    const QString bad = f.planFile(QStringLiteral("TOC.RTF"), QByteArray("not rich text"));
+    const QByteArray original("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header Head line\\par}"
+                              "Section body words\\par}");
+    const QString good = f.planFile(QStringLiteral("COVER.RTF"), original);
+    const QString bad = f.planFile(file, bytes);
     frmEditor *w = f.open(good);
     QVERIFY(w);
+    const int slot = DocIndex(good);
+    QVERIFY(slot >= 0);
     const QString caption = w->windowTitle();
+    const QString body = w->text();
+    QVERIFY(body.contains(QStringLiteral("Section body words")));
+    const int headers = w->TextControl1->headerFooter();
+    const int marginTop = w->TextControl1->pageMarginTop();
     guards::CommonDialogs dialogs(
         fileDialogs([&](const rt::FileDialogRequest &) { return std::optional<QString>(bad); }));
-    ScriptedPrompter prompts;
-    prompts.expect(QStringLiteral("Quorvin"), bad + QStringLiteral(" cannot be loaded.  Not an RTF file?"));
-    w->mnuFileOpen_Click();
-    QVERIFY_PROMPTS(prompts);
-    QCOMPARE(w->fileName(), QStringLiteral(" "));
-    QCOMPARE(w->text(), QString());
+    {
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Quorvin"), message.arg(bad));
+        w->mnuFileOpen_Click();
+        QVERIFY_PROMPTS(prompts);
+    }
+    // The window goes on with the document it showed, under its name and in its slot.
+    QCOMPARE(w->fileName(), good);
+    QCOMPARE(w->text(), body);
+    QCOMPARE(w->TextControl1->headerFooter(), headers);
+    QCOMPARE(w->TextControl1->pageMarginTop(), marginTop);
     QCOMPARE(w->windowTitle(), caption);
     QVERIFY(!w->isDirty());
     QVERIFY(w->isVisible());
-    // The slot no longer names the file it held, so that file opens anew elsewhere.
-    QCOMPARE(DocIndex(good), -1);
+    QCOMPARE(DocIndex(good), slot);
     QCOMPARE(DocIndex(bad), -1);
+    QCOMPARE(readAll(bad), bytes);
+    // A save now writes the section as it was, not an empty one.
+    bool ok = false;
+    w->saveProc(ok);
+    QVERIFY(ok);
+    QVERIFY(readAll(good).contains("Section body words"));
+    QVERIFY(readAll(good).contains("Head line"));
 }
 
 void TstEditorWindow::linkedInstructionsMargin_data()

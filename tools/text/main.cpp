@@ -33,6 +33,15 @@ int main(int argc, char **argv)
     const QString inExt = QFileInfo(in).suffix().toLower();
     if (r.ok())
         r = inExt == QLatin1String("rtf") ? doc.loadRtf(bytes) : doc.loadAny(bytes);
+    if (!r.ok() && r.message.isEmpty()) {
+        // Neither rich nor plain text (a Word binary, say): the words the editor gives for it.
+        if (r.error == wp::ErrUnsupportedData)
+            return fail(QStringLiteral("The data in %1 cannot be opened in this editor, which supports only .RTF and "
+                                       ".TX files.")
+                            .arg(in));
+        if (r.error == wp::ErrNotRichText)
+            return fail(QStringLiteral("%1 cannot be loaded.  Not an RTF file?").arg(in));
+    }
     if (!r.ok())
         return fail(QStringLiteral("%1: error %2 (%3)").arg(in).arg(r.error).arg(r.message));
     const QString outExt = QFileInfo(out).suffix().toLower();

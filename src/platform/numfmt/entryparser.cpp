@@ -160,20 +160,23 @@ bool validSerialDate(int y, int m, int d, double *serial)
     return true;
 }
 
-// "10:30", "10:30:15", "10:30 AM", "9:05:00 pm": a fraction of a day.
-bool parseTime(const QString &s, double *dayFraction, QString *format)
+// "10:30", "10:30:15", "10:30 AM", "9:05:00 pm", "0:00:01.5": a fraction of a day. A time alone may
+// run past a day ("25:00" is one day and an hour, shown in hours); one after a date may not.
+bool parseTime(const QString &s, double *dayFraction, QString *format, bool alone = true)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2}))?(?:\s*([AaPp])[Mm])?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\d{1,4}):(\d{1,2})(?::(\d{1,2}(?:\.\d+)?))?(?:\s*([AaPp])[Mm])?$)"));
     const QRegularExpressionMatch m = re.match(s);
     if (!m.hasMatch())
         return false;
     int h = m.captured(1).toInt();
     const int min = m.captured(2).toInt();
     const bool hasSec = m.capturedLength(3) > 0;
-    const int sec = hasSec ? m.captured(3).toInt() : 0;
+    const double sec = hasSec ? QLocale::c().toDouble(m.captured(3)) : 0;
     const QString ampm = m.captured(4).toUpper();
-    if (min > 59 || sec > 59)
+    if (min > 59 || sec >= 60)
         return false;
+    bool pastDay = false;
     if (!ampm.isEmpty()) {
         if (h < 1 || h > 12)
             return false;
@@ -181,10 +184,14 @@ bool parseTime(const QString &s, double *dayFraction, QString *format)
         if (ampm == QLatin1String("P"))
             h += 12;
     } else if (h > 23) {
-        return false;
+        if (!alone)
+            return false;
+        pastDay = true;
     }
-    *dayFraction = (h * 3600 + min * 60 + sec) / 86400.0;
-    if (!ampm.isEmpty())
+    *dayFraction = (h * 3600.0 + min * 60 + sec) / 86400.0;
+    if (pastDay)
+        *format = QStringLiteral("[h]:mm:ss");
+    else if (!ampm.isEmpty())
         *format = hasSec ? QStringLiteral("h:mm:ss AM/PM") : QStringLiteral("h:mm AM/PM");
     else
         *format = hasSec ? QStringLiteral("h:mm:ss") : QStringLiteral("h:mm");
@@ -290,7 +297,7 @@ ParsedEntry parseEntry(const QString &typed)
     if (split.hasMatch()) {
         QString timeFormat;
         if (parseDate(s.left(split.capturedStart()), &serial, &format) &&
-            parseTime(s.mid(split.capturedEnd()), &fraction, &timeFormat))
+            parseTime(s.mid(split.capturedEnd()), &fraction, &timeFormat, false))
             return numberEntry(serial + fraction, QStringLiteral("m/d/yyyy h:mm"));
     }
     return textEntry(typed);

@@ -45,6 +45,8 @@ private:
     const TextDocument &m_doc;
     QStringList m_fonts;
     QList<QColor> m_colors;
+    // The size (half-points) of the paragraph style the footnotes are written in; 0 while none.
+    int m_noteSize = 0;
     // The lists of the list table, by override number less one: a list alone, or the levels of a
     // group (listnumbers.h), each level as its first list met.
     struct TableList {
@@ -196,6 +198,17 @@ void Writer::footnote(const QString &note, const QList<QTextLayout::FormatRange>
         plain(note.mid(at));
 }
 
+// The size a run is written in, in half-points: its own, else the document's.
+static int halfPoints(const QTextCharFormat &f, const QTextDocument *doc)
+{
+    double pt = f.fontPointSize();
+    if (pt <= 0)
+        pt = doc->defaultFont().pointSizeF();
+    if (pt <= 0)
+        pt = 12;
+    return qRound(pt * 2);
+}
+
 void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
 {
     QString family;
@@ -205,12 +218,7 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
     if (family.isEmpty())
         family = doc->defaultFont().family();
     word("f", fontIndex(family));
-    double pt = f.fontPointSize();
-    if (pt <= 0)
-        pt = doc->defaultFont().pointSizeF();
-    if (pt <= 0)
-        pt = 12;
-    word("fs", qRound(pt * 2));
+    word("fs", halfPoints(f, doc));
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
     if (f.fontItalic())
@@ -515,11 +523,18 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // mark's group, which gives the mark its font and size when read again.
             m_out += '{';
             charProps(cf, b.document());
-            m_out += cf.boolProperty(EndnoteProperty) ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {"
-                                                      : "\\chftn{\\footnote\\pard\\plain\\fs20 {";
             // The number before the note's text takes that text's font and size.
             const QList<QTextLayout::FormatRange> formats = footnoteFormats(cf);
-            if (!formats.isEmpty() && formats.first().start == 0 && formats.first().length > 0)
+            const bool sized = !formats.isEmpty() && formats.first().start == 0 && formats.first().length > 0;
+            // Other word processors draw a footnote's number in the size of their "Footnote"
+            // paragraph style, not of the number's own run: the notes' paragraphs get that style,
+            // in the size of the first note's number.
+            const bool endnote = cf.boolProperty(EndnoteProperty);
+            if (!endnote && m_noteSize == 0)
+                m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
+            m_out += endnote ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {"
+                             : "\\chftn{\\footnote\\pard\\plain\\s1\\fs20 {";
+            if (sized)
                 charProps(formats.first().format, b.document());
             m_out += "\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
@@ -922,6 +937,8 @@ QByteArray Writer::run()
                    QByteArray::number(c.blue()) + ';';
         out += "}\n";
     }
+    if (m_noteSize > 0)
+        out += "{\\stylesheet{\\s1\\fs" + QByteArray::number(m_noteSize) + " Footnote;}}\n";
     out += listTable();
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +

@@ -62,6 +62,10 @@ void TstEntryParser::entries_data()
     QTest::newRow("time midnight") << "12:00 am" << N << 0.0 << "h:mm AM/PM";
     QTest::newRow("time 24h") << "18:30" << N << 0.7708333333333334 << "h:mm";
     QTest::newRow("time seconds") << "0:00:36" << N << 36 / 86400.0 << "h:mm:ss";
+    QTest::newRow("fraction of a second") << "0:00:01.5" << N << 1.5 / 86400.0 << "h:mm:ss";
+    QTest::newRow("one-digit minutes") << "0:0:30.6" << N << 30.6 / 86400.0 << "h:mm:ss";
+    QTest::newRow("hour 25") << "25:00" << N << 25 / 24.0 << "[h]:mm:ss";
+    QTest::newRow("hundreds of hours") << "100:30:15.5" << N << (100 * 3600 + 30 * 60 + 15.5) / 86400.0 << "[h]:mm:ss";
     QTest::newRow("date and time") << "12/31/2025 12:00" << N << 46022.5 << "m/d/yyyy h:mm";
     // ISO dates, month names and mixed fractions (Gnumeric's VALUE() of the same texts).
     QTest::newRow("ISO date") << "2024-02-29" << N << 45351.0 << "yyyy-mm-dd";
@@ -110,7 +114,9 @@ void TstEntryParser::entries_data()
     QTest::newRow("no such day") << "2/29/2026" << T << 0.0 << "";
     QTest::newRow("month 13") << "13/1/2026" << T << 0.0 << "";
     QTest::newRow("unknown month") << "1-Foo-26" << T << 0.0 << "";
-    QTest::newRow("hour 25") << "25:00" << T << 0.0 << "";
+    QTest::newRow("hour 25 after a date") << "12/31/2025 25:00" << T << 0.0 << "";
+    QTest::newRow("60 seconds") << "0:00:60" << T << 0.0 << "";
+    QTest::newRow("point without digits") << "0:00:01." << T << 0.0 << "";
     QTest::newRow("hour 13 pm") << "13:00 PM" << T << 0.0 << "";
     QTest::newRow("formula-like") << "=A1" << T << 0.0 << "";
     QTest::newRow("no such ISO day") << "2024-02-30" << T << 0.0 << "";

@@ -98,6 +98,8 @@ void TestSheetWorkbook::entryParsing_data()
     QTest::newRow("percent") << "40%" << int(TypeNumber) << 0.4 << QStringLiteral("0.4");
     QTest::newRow("currency") << "$1,250.00" << int(TypeNumber) << 1250.0 << QString();
     QTest::newRow("date") << "12/31/2026" << int(TypeNumber) << 46387.0 << QString();
+    QTest::newRow("time past a day") << "25:00" << int(TypeNumber) << 25 / 24.0 << QString();
+    QTest::newRow("fraction of a second") << "12:30:15.25" << int(TypeNumber) << 45015.25 / 86400 << QString();
     QTest::newRow("truth") << "TRUE" << int(TypeBool) << 1.0 << QStringLiteral("TRUE");
     QTest::newRow("leading blanks kept") << "   Rent" << int(TypeText) << 0.0 << QStringLiteral("   Rent");
     QTest::newRow("formula") << "=2*3" << -int(TypeNumber) << 6.0 << QStringLiteral("6");
@@ -151,6 +153,9 @@ void TestSheetWorkbook::entryFormatAndEntryText_data()
     QTest::newRow("month name date") << "Feb 29, 2024" << general << "d-mmm-yy"
                                      << "29-Feb-24"
                                      << "2/29/2024";
+    QTest::newRow("hours past a day") << "25:00" << general << "[h]:mm:ss"
+                                      << "25:00:00"
+                                      << "1/1/1900 1:00:00 AM";
     QTest::newRow("mixed fraction") << "1 1/2" << general << "# ?/?"
                                     << "1 1/2"
                                     << "1.5";

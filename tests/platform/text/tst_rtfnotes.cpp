@@ -85,6 +85,8 @@ private slots:
     void footnotesKeepTheirFormats();
     void noteFontsSurviveSaves_data();
     void noteFontsSurviveSaves();
+    void footnoteStyleGivesNumberSize_data();
+    void footnoteStyleGivesNumberSize();
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
@@ -268,6 +270,42 @@ void TestRtfNotes::noteFontsSurviveSaves()
     const QString font = arial.match(QString::fromLatin1(written)).captured(1);
     QVERIFY(!font.isEmpty());
     QVERIFY2(written.contains("{\\f" + font.toLatin1() + "\\fs20 \\super\\chftn}"), written.constData());
+}
+
+void TestRtfNotes::footnoteStyleGivesNumberSize_data()
+{
+    // Other word processors size a footnote's number by their "Footnote" paragraph style: the
+    // saved file defines it in the size of the note's number, and the notes' paragraphs use it.
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QByteArray>("style"); // the stylesheet written; empty for none
+    QTest::newRow("9 pt note") << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs18 Nine.}}")
+                               << QByteArray("{\\stylesheet{\\s1\\fs18 Footnote;}}");
+    QTest::newRow("first note decides")
+        << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs16 Eight.}}{\\footnote\\pard\\plain{\\super"
+                      "\\chftn} {\\fs28 Big.}}")
+        << QByteArray("{\\stylesheet{\\s1\\fs16 Footnote;}}");
+    QTest::newRow("endnote only") << QByteArray("{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} {\\fs18 End.}}")
+                                  << QByteArray();
+}
+
+void TestRtfNotes::footnoteStyleGivesNumberSize()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QByteArray, style);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Text{\\super\\chftn" + notes + "}.\\par}")
+                .ok());
+    const QByteArray written = doc.toRtf();
+    if (style.isEmpty()) {
+        QVERIFY2(!written.contains("\\stylesheet") && !written.contains("\\s1"), written.constData());
+        return;
+    }
+    QVERIFY2(written.contains(style), written.constData());
+    QCOMPARE(written.count("\\footnote\\pard\\plain\\s1\\fs20 "), notes.count("\\footnote"));
+    // Our own reader leaves the notes as they were.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.toRtf(), written);
 }
 
 void TestRtfNotes::manyNotesTakeWritersPages_data()

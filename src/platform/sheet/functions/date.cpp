@@ -121,7 +121,7 @@ Operand fnTime(EvalContext &ctx, std::vector<Operand> &a)
 }
 // The serial a text shows when it reads as a date or a time; false for anything else (a plain
 // number in a text is no date).
-bool serialOfText(EvalContext &ctx, const std::vector<Operand> &a, double *out, Operand *e)
+bool serialOfText(EvalContext &ctx, const std::vector<Operand> &a, double *out, Operand *e, bool *timeOnly = nullptr)
 {
     const Value v = scalarOf(ctx, a[0]);
     if (v.isError()) {
@@ -138,17 +138,20 @@ bool serialOfText(EvalContext &ctx, const std::vector<Operand> &a, double *out, 
         return false;
     }
     *out = p.number;
+    if (timeOnly)
+        *timeOnly = !p.impliedFormat.contains(QLatin1Char('d')) && !p.impliedFormat.contains(QLatin1Char('y'));
     return true;
 }
 Operand fnDateValue(EvalContext &ctx, std::vector<Operand> &a)
 {
     double s = 0;
     Operand e;
-    if (!serialOfText(ctx, a, &s, &e))
+    bool timeOnly = false;
+    if (!serialOfText(ctx, a, &s, &e, &timeOnly))
         return e;
-    // A time alone names no day; 29 February 1900 is no day of the real calendar, which
-    // LibreOffice and Gnumeric refuse too.
-    if (s < 1 || std::floor(s) == 60)
+    // A time alone names no day, even one past 24 hours; 29 February 1900 is no day of the real
+    // calendar, which LibreOffice and Gnumeric refuse too.
+    if (timeOnly || s < 1 || std::floor(s) == 60)
         return err(ErrorCode::Value);
     return num(std::floor(s));
 }

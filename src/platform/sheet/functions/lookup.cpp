@@ -87,15 +87,29 @@ int lookupIn(const Value &key, const Table &t, bool vertical, int line, MatchTyp
         }
         return -1;
     }
-    int found = -1;
-    for (int i = 0; i < count; ++i) {
-        const Value v = at(i);
-        if (v.type == Value::Empty || typeRank(v) != typeRank(key))
+    // A sorted match halves the line as Excel does, so that unsorted data gives the same answer
+    // there: the last place whose value is not above the key (not below it, for type -1). Cells of
+    // another kind than the key are stepped over towards the start of the part still searched.
+    int found = -1, lo = 0, hi = count - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int j = mid;
+        Value v = at(j);
+        while (j >= lo && (v.type == Value::Empty || typeRank(v) != typeRank(key))) {
+            if (--j >= lo)
+                v = at(j);
+        }
+        if (j < lo) {
+            lo = mid + 1;
             continue;
+        }
         const int c = compareValues(v, key);
-        if (type == MatchNotAbove ? c > 0 : c < 0)
-            break;
-        found = i;
+        if (type == MatchNotAbove ? c > 0 : c < 0) {
+            hi = j - 1;
+        } else {
+            found = j;
+            lo = mid + 1;
+        }
     }
     return found;
 }
