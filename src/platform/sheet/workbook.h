@@ -285,8 +285,10 @@ public:
         if (on)
             mut().protectionOn = true;
         else
-            for (SheetData &sd : m_book.sheets)
+            for (SheetData &sd : m_book.sheets) {
                 sd.protectionOn = false;
+                sd.passwordHash = 0; // an opened sheet must not come back locked by the old key
+            }
     }
     bool sheetProtected(int s) const { return sheetAt(s).protectionOn; }
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected
