@@ -1603,6 +1603,14 @@ void TestSheetXls::passwordsReadAsExcelWrites()
     XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(sheet, globals)));
     QCOMPARE(keysOf(b), (Keys{0x1acc, 0x83af}));
 
+    // A key on a sheet the file left open does not lock it when the user protects it.
+    const QByteArray open = rec(xls::RecProtect, u16(0)) + rec(xls::RecPassword, u16(0x1acc));
+    Workbook o;
+    XlsFile::load(o, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(open)));
+    QVERIFY(!o.sheetProtected(1));
+    o.setEnableProtection(true);
+    QCOMPARE(o.sheetAt(1).passwordHash, quint16(0));
+
     // Our file has them in the same places: PASSWORD right after PROTECT.
     const QByteArray stream = CompoundFile::readStream(XlsFile::save(b), QStringLiteral("Workbook"));
     const QByteArray pair = QByteArray::fromHex("12000200010013000200");
