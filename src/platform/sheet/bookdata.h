@@ -44,6 +44,10 @@ public:
     int nextObjectId = 1;
     // The file the book was last read from or written to, absolute; empty for a new book.
     QString filePath;
+    // The book's own structure protection and its key as a file held them; the program does not
+    // enforce them, it only keeps them so that saving leaves the file as locked as it came.
+    bool structureProtected = false;
+    quint16 passwordHash = 0;
 
     // The book a new control shows: one empty sheet and the default format.
     static BookData blank();

@@ -94,6 +94,9 @@ struct SheetData {
     std::map<std::pair<int, int>, CellNote> notes; // by row and column
     SheetPanes panes;
     bool protectionOn = false; // locked cells refuse changes while it is on
+    // The key a file protected the sheet with, kept as read so a saved copy stays locked by the
+    // same password; 0 when there is none. It goes when protection is turned off.
+    quint16 passwordHash = 0;
 
     // Array formulas: one formula entered over a range (Ctrl+Shift+Enter). Every cell of the
     // range holds that same formula, unshifted, so that dependencies and recalculation see

@@ -311,6 +311,10 @@ QByteArray VtsFile::save(const Workbook &workbook)
     // Each sheet has its own switch; this one is for readers of the book-wide switch alone.
     root[QLatin1String("enableProtection")] = book.sheets[size_t(book.current)].protectionOn;
     root[QLatin1String("activeSheet")] = book.current + 1;
+    if (book.structureProtected)
+        root[QLatin1String("structureProtected")] = true;
+    if (book.passwordHash != 0)
+        root[QLatin1String("passwordHash")] = int(book.passwordHash);
     root[QLatin1String("view")] = QJsonObject{
         {QLatin1String("showFormulas"), view.showFormulas},     {QLatin1String("showGridLines"), view.showGridLines},
         {QLatin1String("showRowHeading"), view.showRowHeading}, {QLatin1String("showColHeading"), view.showColHeading},
@@ -376,6 +380,8 @@ QByteArray VtsFile::save(const Workbook &workbook)
             objects.append(drawingObjectToJson(d));
         s[QLatin1String("objects")] = objects;
         s[QLatin1String("protected")] = sd.protectionOn;
+        if (sd.passwordHash != 0)
+            s[QLatin1String("passwordHash")] = int(sd.passwordHash);
         if (sd.panes.isSplit()) {
             const SheetPanes &p = sd.panes;
             s[QLatin1String("panes")] = QJsonObject{{QLatin1String("frozen"), p.frozen},
@@ -1221,6 +1227,7 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             sd.objects.push_back(d);
         }
         sd.protectionOn = boolIn(s, "protected", bookProtected);
+        sd.passwordHash = quint16(intIn(s, "passwordHash", 0, 0xFFFF, 0));
         if (s.contains(QLatin1String("panes"))) {
             const QJsonObject p = objectIn(s, "panes");
             SheetPanes &panes = sd.panes;
@@ -1290,6 +1297,8 @@ void VtsFile::load(Workbook &book, const QByteArray &data)
             damaged(QStringLiteral("bad defined name %1: %2").arg(name, error));
         tmp.names.set(name, f, sheetId);
     }
+    tmp.structureProtected = boolIn(root, "structureProtected", false);
+    tmp.passwordHash = quint16(intIn(root, "passwordHash", 0, 0xFFFF, 0));
     tmp.current = intIn(root, "activeSheet", 1, int(tmp.sheets.size()), 1) - 1;
     BookSettings settings;
     settings.autoRecalc = boolIn(root, "autoRecalc", true);

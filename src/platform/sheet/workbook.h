@@ -282,11 +282,15 @@ public:
     void setEnableProtection(bool on)
     {
         Notice notice(this, BookChangeKind::View, 0);
-        if (on)
+        if (on) {
+            if (!cur().protectionOn)
+                mut().passwordHash = 0; // a key left by a file on an open sheet locks nothing
             mut().protectionOn = true;
-        else
-            for (SheetData &sd : m_book.sheets)
+        } else
+            for (SheetData &sd : m_book.sheets) {
                 sd.protectionOn = false;
+                sd.passwordHash = 0; // an opened sheet must not come back locked by the old key
+            }
     }
     bool sheetProtected(int s) const { return sheetAt(s).protectionOn; }
     void setProtection(bool locked, bool hidden); // on the selection, allowed while protected

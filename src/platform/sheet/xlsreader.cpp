@@ -340,6 +340,12 @@ private:
                 return;
             case RecFilePass:
                 damaged(QStringLiteral("the file is protected by a password"));
+            case RecProtect:
+                m_tmp.structureProtected = f.u16() != 0;
+                break;
+            case RecPassword:
+                m_tmp.passwordHash = f.u16();
+                break;
             case RecWindow1:
                 f.skip(8);
                 {
@@ -883,6 +889,9 @@ private:
                 break;
             case RecProtect:
                 sd.protectionOn = f.u16() != 0;
+                break;
+            case RecPassword:
+                sd.passwordHash = f.u16();
                 break;
             case RecDimensions:
                 f.skip(4);

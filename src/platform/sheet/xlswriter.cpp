@@ -564,6 +564,11 @@ private:
     {
         bof(out, 0x0005);
         out.u16Record(RecCodePage, 1200);
+        if (m_book.structureProtected) {
+            out.u16Record(RecProtect, 1);
+            if (m_book.passwordHash != 0)
+                out.u16Record(RecPassword, m_book.passwordHash);
+        }
         ByteWriter w1;
         w1.u16(0);
         w1.u16(0);
@@ -733,8 +738,11 @@ private:
         setup.f64(0.5);
         setup.u16(1);
         out.record(RecSetup, setup);
-        if (sd.protectionOn)
+        if (sd.protectionOn) {
             out.u16Record(RecProtect, 1);
+            if (sd.passwordHash != 0)
+                out.u16Record(RecPassword, sd.passwordHash);
+        }
         out.u16Record(RecDefColWidth, 8);
         writeColumns(out, sd);
 

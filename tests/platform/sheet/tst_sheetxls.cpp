@@ -3,6 +3,7 @@
 // refused with an error that leaves the open book untouched.
 #include "common/other_readers.h"
 #include "platform/sheet/compoundfile.h"
+#include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
 #include "platform/sheet/xlsformula.h"
@@ -49,6 +50,9 @@ private slots:
     void cellBeyondLastRowRefused();
     void damaged_data();
     void damaged();
+    void passwordsKept_data();
+    void passwordsKept();
+    void passwordsReadAsExcelWrites();
 };
 
 using readers::hasPythonModule;
@@ -99,14 +103,15 @@ static QStringList describe(const Workbook &b)
                    .arg(sd.leftCol);
         for (const Range &r : sd.selection)
             out << QStringLiteral("  selection ") + rangeName(r);
-        out << QStringLiteral("  protected %1 panes %2 %3,%4 top %5,%6 pane %7")
+        out << QStringLiteral("  protected %1 key %8 panes %2 %3,%4 top %5,%6 pane %7")
                    .arg(sd.protectionOn)
                    .arg(sd.panes.frozen)
                    .arg(sd.panes.x)
                    .arg(sd.panes.y)
                    .arg(sd.panes.topRow)
                    .arg(sd.panes.leftCol)
-                   .arg(sd.panes.activePane);
+                   .arg(sd.panes.activePane)
+                   .arg(sd.passwordHash, 0, 16);
         for (const auto &[at, n] : sd.notes)
             out << QStringLiteral("  note %1 [%2] by [%3] shown %4")
                        .arg(cellName(at.first, at.second), n.text, n.author)
@@ -1522,6 +1527,96 @@ void TestSheetXls::damaged()
     }
     QCOMPARE(b.numberRC(1, 1), 99.0);
     QCOMPARE(b.numSheets(), 1);
+}
+
+// Each sheet's password key and the book's, as read; -1 is an open sheet (or book), 0 a
+// protection without password.
+using Keys = QList<int>;
+
+static Keys keysOf(const Workbook &b)
+{
+    Keys k;
+    for (int s = 1; s <= b.numSheets(); ++s)
+        k << (b.sheetProtected(s) ? int(b.sheetAt(s).passwordHash) : -1);
+    k << (b.data().structureProtected ? int(b.data().passwordHash) : -1);
+    return k;
+}
+
+void TestSheetXls::passwordsKept_data()
+{
+    QTest::addColumn<Keys>("keys"); // three sheets, then the book
+    QTest::newRow("no password") << Keys{0, -1, -1, -1};
+    QTest::newRow("sheet password") << Keys{0x1acc, -1, -1, -1};
+    QTest::newRow("two sheets, different passwords") << Keys{0x1acc, -1, 0xce4b, -1};
+    QTest::newRow("book password") << Keys{-1, 0x83af, -1, 0x1acc};
+    QTest::newRow("book protected without password") << Keys{-1, -1, -1, 0};
+}
+
+// A protected sheet saved by us stays locked by the same password, in both file kinds, and the
+// protection switch opening the sheets takes their keys along.
+void TestSheetXls::passwordsKept()
+{
+    QFETCH(Keys, keys);
+    Workbook a;
+    a.insertSheets(2, 2);
+    a.setNumberRC(1, 1, 7);
+    BookData data = a.data();
+    for (int s = 0; s < 3; ++s) {
+        data.sheets[size_t(s)].protectionOn = keys[s] >= 0;
+        data.sheets[size_t(s)].passwordHash = quint16(std::max(keys[s], 0));
+    }
+    data.structureProtected = keys[3] >= 0;
+    data.passwordHash = quint16(std::max(keys[3], 0));
+    a.load(std::move(data), a.settings());
+    QCOMPARE(keysOf(a), keys);
+
+    Workbook x;
+    XlsFile::load(x, XlsFile::save(a));
+    QCOMPARE(keysOf(x), keys);
+    Workbook v;
+    VtsFile::load(v, VtsFile::save(a));
+    QCOMPARE(keysOf(v), keys);
+    QCOMPARE(XlsFile::save(x), XlsFile::save(a));
+
+    x.setEnableProtection(false);
+    Workbook opened;
+    XlsFile::load(opened, XlsFile::save(x));
+    for (int s = 1; s <= 3; ++s) {
+        QVERIFY(!opened.sheetProtected(s));
+        QCOMPARE(opened.sheetAt(s).passwordHash, quint16(0));
+    }
+    opened.setEnableProtection(true); // protecting again gives no old key back
+    QCOMPARE(opened.sheetAt(1).passwordHash, quint16(0));
+}
+
+// PROTECT then PASSWORD, in the globals and in the sheet, as Excel and xlwt write them.
+void TestSheetXls::passwordsReadAsExcelWrites()
+{
+    auto u16 = [](int v) {
+        xls::ByteWriter w;
+        w.u16(v);
+        return w.data;
+    };
+    const QByteArray globals = rec(xls::RecProtect, u16(1)) + rec(xls::RecPassword, u16(0x83af));
+    const QByteArray sheet = rec(xls::RecProtect, u16(1)) + rec(xls::RecPassword, u16(0x1acc));
+    Workbook b;
+    XlsFile::load(b, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(sheet, globals)));
+    QCOMPARE(keysOf(b), (Keys{0x1acc, 0x83af}));
+
+    // A key on a sheet the file left open does not lock it when the user protects it.
+    const QByteArray open = rec(xls::RecProtect, u16(0)) + rec(xls::RecPassword, u16(0x1acc));
+    Workbook o;
+    XlsFile::load(o, CompoundFile::writeStream(QStringLiteral("Workbook"), bookOf(open)));
+    QVERIFY(!o.sheetProtected(1));
+    o.setEnableProtection(true);
+    QCOMPARE(o.sheetAt(1).passwordHash, quint16(0));
+
+    // Our file has them in the same places: PASSWORD right after PROTECT.
+    const QByteArray stream = CompoundFile::readStream(XlsFile::save(b), QStringLiteral("Workbook"));
+    const QByteArray pair = QByteArray::fromHex("12000200010013000200");
+    QCOMPARE(stream.count(pair + QByteArray::fromHex("af83")), 1);
+    QCOMPARE(stream.count(pair + QByteArray::fromHex("cc1a")), 1);
+    QVERIFY(stream.indexOf(pair + QByteArray::fromHex("af83")) < stream.indexOf(pair + QByteArray::fromHex("cc1a")));
 }
 
 QTEST_GUILESS_MAIN(TestSheetXls)
