@@ -105,6 +105,23 @@ struct Note {
     qreal height() const { return bottoms.back(); }
 };
 
+// Calls `take` for each footnote mark of `doc` in order, with its paragraph, its position and the
+// note it opens (mark and format; laying its lines out is the caller's).
+template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
+                continue;
+            Note note;
+            note.mark = f.text();
+            note.format = f.charFormat();
+            take(b, f.position(), std::move(note));
+        }
+    }
+}
+
 // A footnote laid out as it is drawn, at the top of its box: its number, a space, and its
 // paragraphs, each on a line of its own, all in the note's own face and size (ten points where it gives none)
 // with its emphasis and colours.
@@ -645,9 +662,6 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     return c;
 }
 
-// Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
-// page, across the page's width: the body gives up the room the fullest page's notes need (up to
-// half of it), as on the document's page.
 // Gives a run back the room its notes took, before it is laid out again.
 static void dropNoteRoom(RunPlan::Run &r)
 {
@@ -656,6 +670,9 @@ static void dropNoteRoom(RunPlan::Run &r)
     r.noteRoom = 0;
 }
 
+// Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
+// page, across the page's width: the body gives up the room the fullest page's notes need (up to
+// half of it), as on the document's page.
 static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
     dropNoteRoom(r);
@@ -669,28 +686,20 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         r.pages = (r.layoutPages + n - 1) / n;
         r.notes.assign(size_t(r.pages), {});
         qreal need = 0;
-        for (QTextBlock b = r.doc->begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                    continue;
-                Note note;
-                note.mark = f.text();
-                note.format = f.charFormat();
-                qreal height = 0;
-                noteLayout(note.mark, note.format, font, r.body.bodyWidth(), &height);
-                if (height <= 0)
-                    continue;
-                note.bottoms.push_back(height);
-                note.to = 1;
-                const int at = std::clamp(int(lineMark(b, f.position()) / r.h) / n, 0, r.pages - 1);
-                r.notes[size_t(at)].push_back(std::move(note));
-                qreal sum = 0;
-                for (const Note &o : r.notes[size_t(at)])
-                    sum += o.height();
-                need = std::max(need, sum + kNoteGap);
-            }
-        }
+        forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
+            qreal height = 0;
+            noteLayout(note.mark, note.format, font, r.body.bodyWidth(), &height);
+            if (height <= 0)
+                return;
+            note.bottoms.push_back(height);
+            note.to = 1;
+            const int at = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
+            r.notes[size_t(at)].push_back(std::move(note));
+            qreal sum = 0;
+            for (const Note &o : r.notes[size_t(at)])
+                sum += o.height();
+            need = std::max(need, sum + kNoteGap);
+        });
         if (need <= room || round == 1)
             break;
         room = std::min(int(std::ceil(need)), int(r.h / 2));
@@ -1786,23 +1795,15 @@ void PageRenderer::fitFootnotes() const
         Note note;
     };
     std::vector<Found> found;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
-                continue;
-            Note note;
-            note.mark = f.text();
-            note.format = f.charFormat();
-            qreal noteHeight = 0;
-            const auto lines =
-                noteLayout(note.mark, note.format, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth(), &noteHeight);
-            for (int i = 0; i < lines->lineCount(); ++i)
-                note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
-            if (!note.bottoms.empty())
-                found.push_back({b, f.position(), std::move(note)});
-        }
-    }
+    forEachNote(doc, [&](const QTextBlock &b, int position, Note note) {
+        qreal noteHeight = 0;
+        const auto lines =
+            noteLayout(note.mark, note.format, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth(), &noteHeight);
+        for (int i = 0; i < lines->lineCount(); ++i)
+            note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
+        if (!note.bottoms.empty())
+            found.push_back({b, position, std::move(note)});
+    });
     for (int round = 0; round < kRounds; ++round) {
         const bool last = round == kRounds - 1;          // the notes are placed on what the layout has then
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
