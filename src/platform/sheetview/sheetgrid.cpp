@@ -421,8 +421,9 @@ void SheetGrid::invalidateCells(const Range &area)
 {
     // In each pane: the rows of area, and the rows with formulas it shows.
     const SheetData &sd = book().sheetAt(book().sheet());
-    for (const auto &[g, paneArea] : paneViews()) {
-        const QRect cells = paneArea & cellArea();
+    for (const auto &pane : paneViews()) {
+        const auto g = pane.first;
+        const QRect cells = pane.second & cellArea();
         const Range visible = g->rangeIn(cells);
         if (cells.isEmpty() || visible.row1 > visible.row2)
             continue;
@@ -460,8 +461,9 @@ QRegion SheetGrid::selectionRegion() const
     QRegion now;
     const int edge = int(std::ceil(3 * std::max(1.0, m_geo.scale())));
     const std::vector<Range> sel = selectionOf(book());
-    for (const auto &[g, paneArea] : paneViews()) {
-        const QRect cells = paneArea & cellArea();
+    for (const auto &pane : paneViews()) {
+        const auto g = pane.first;
+        const QRect cells = pane.second & cellArea();
         if (cells.isEmpty())
             continue;
         const QRect rowHeadings(0, cells.top(), m_corner.x(), cells.height());
