@@ -212,6 +212,7 @@ private slots:
     void tabChangesLevels();
     void tabTypesOutsideItemStarts_data();
     void tabTypesOutsideItemStarts();
+    void levelIndentsWrittenAsRead();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -536,6 +537,24 @@ void TestListNumbers::tabTypesOutsideItemStarts()
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
     QVERIFY(!wp::tabChangesListLevel(c));
+}
+
+// Each level's indents in the list table come back in our file as the other word processor wrote
+// them, so that it indents items moved to a level as we do.
+void TestListNumbers::levelIndentsWrittenAsRead()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    const QByteArray rtf = doc.toRtf();
+    const QByteArray table = rtf.mid(rtf.indexOf("{\\*\\listtable"),
+                                     rtf.indexOf("{\\*\\listoverridetable") - rtf.indexOf("{\\*\\listtable"));
+    QStringList indents;
+    static const QRegularExpression level(QStringLiteral("\\\\levelnumbers[^}]*\\}(\\\\fi-?\\d+\\\\li\\d+)?\\}"));
+    for (auto m = level.globalMatch(QString::fromLatin1(table)); m.hasNext();)
+        indents.append(m.next().captured(1));
+    QCOMPARE(indents.mid(0, 9), (QStringList{"\\fi-360\\li720", "\\fi-360\\li1080", "\\fi-360\\li1440",
+                                             "\\fi-360\\li1800", "\\fi-360\\li2160", "\\fi-360\\li2520",
+                                             "\\fi-360\\li2880", "\\fi-360\\li3240", "\\fi-360\\li3600"}));
 }
 
 QTEST_MAIN(TestListNumbers)
