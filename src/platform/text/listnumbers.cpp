@@ -331,8 +331,9 @@ int levelOf(const QTextListFormat &f)
     return std::clamp(f.intProperty(ListLevelProperty), 0, kLevels - 1);
 }
 
-// Makes a list that counts alone the first level of a group of its own, described as the list
-// command would make it: each level a step right of the one above, numbered 1. a. i. below `item`.
+// Makes a list that counts alone the first level of a group of its own. Its deeper levels are
+// numbered on in outline fashion (1. a. i.), each a step right of the one above, from the
+// indents of `item`, the paragraph being moved.
 void makeGroup(QTextList *list, const QTextBlockFormat &item)
 {
     QTextListFormat f = list->format();
