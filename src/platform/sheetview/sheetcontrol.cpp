@@ -388,6 +388,8 @@ bool SheetControl::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_cellRef) {
         if (event->type() == QEvent::FocusIn) {
             m_cellRefClicked = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::FocusOut) {
+            m_cellRefClicked = false;
         } else if (event->type() == QEvent::MouseButtonPress && m_cellRefClicked) {
             m_cellRefClicked = false;
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -183,6 +183,9 @@ void TestSheetWorkbook::entryFormatAndEntryText_data()
     QTest::newRow("time rounding to a day") << "0.9999999999"
                                             << "h:mm:ss"
                                             << "h:mm:ss" << QString() << "1/1/1900 12:00:00 AM";
+    QTest::newRow("date rounding to the next day") << "45351.9999999999"
+                                                   << "m/d/yyyy"
+                                                   << "m/d/yyyy" << QString() << "3/1/2024 12:00:00 AM";
     QTest::newRow("mixed fraction") << "1 1/2" << general << "# ?/?"
                                     << "1 1/2"
                                     << "1.5";
@@ -207,11 +210,11 @@ void TestSheetWorkbook::entryFormatAndEntryText()
         QCOMPARE(b.formattedTextSRC(1, 2, 2), shown);
     QCOMPARE(b.entryRC(2, 2), entry.isEmpty() ? typed : entry);
     // What the entry line shows, entered again, gives back the same value; a time a hair short
-    // of a day shows as the day it rounds to.
+    // of midnight shows as the day it rounds to.
     b.setActiveCell(2, 3);
     b.setNumberFormat(preset);
     b.setEntryRC(2, 3, b.entryRC(2, 2));
-    if (QTest::currentDataTag() != QByteArray("time rounding to a day"))
+    if (!QByteArray(QTest::currentDataTag()).contains("rounding to"))
         QCOMPARE(b.numberRC(2, 3), b.numberRC(2, 2));
 }
 
