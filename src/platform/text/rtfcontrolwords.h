@@ -59,6 +59,7 @@ enum class Word {
     FieldInstruction,
     Footnote,
     LevelText,
+    StyleSheet,
     // Document and page.
     DefaultFont,
     UnicodeSkip,
@@ -131,6 +132,10 @@ enum class Word {
     KeepNext,     // \keepn
     KeepTogether, // \keep
     TabLeader,    // the leader of the next tab stop, by TabLeader
+    Style,        // \sN: the paragraph's style, or the style a stylesheet entry defines
+    StyleBasedOn, // \sbasedonN, in a stylesheet entry
+    StyleNext,    // \snextN, in a stylesheet entry
+    OutlineLevel, // \outlinelevelN
     // Borders.
     BorderSide,
     BorderBox,

@@ -55,6 +55,20 @@ void Parser::destinationWord(Word w, Param param)
     case Word::Skipped:
         s.dest = DestSkip;
         break;
+    case Word::StyleSheet:
+        // Only the document's own stylesheet counts; its entries start from no format.
+        if (s.dest != DestBody || m_st.story != BodyStory) {
+            s.dest = DestSkip;
+            break;
+        }
+        s.dest = DestStyleSheet;
+        s.ps = ParaState();
+        s.cs = CharState();
+        s.cs.font = m_defaultFont;
+        s.styleBasedOn = s.styleNext = -1;
+        m_styleName.clear();
+        m_styleSheetDepth = int(m_stack.size());
+        break;
     case Word::Header:
     case Word::HeaderLeft:
     case Word::HeaderRight:
@@ -270,8 +284,64 @@ void Parser::finishLevelText()
     level.text = text;
 }
 
+void Parser::styleSheetWord(Word w, Param param, int value, const ControlWord *cw)
+{
+    if (!cw)
+        return;
+    switch (w) {
+    case Word::StyleBasedOn:
+        m_st.styleBasedOn = clampInt(param.value, 0, 32767);
+        return;
+    case Word::StyleNext:
+        m_st.styleNext = clampInt(param.value, 0, 32767);
+        return;
+    case Word::Unicode:
+        if (m_styleName.size() < 256 && param.value != 0)
+            m_styleName += QChar(char16_t(param.value < 0 ? param.value + 65536 : param.value));
+        m_skipChars = m_st.uc;
+        return;
+    default:
+        break;
+    }
+    // An entry's formats are those a paragraph of the style starts with; lists and tables are
+    // the paragraphs' own.
+    if (cw->kind == WordKind::CharacterFormat)
+        characterFormatWord(w, param, value);
+    else if (cw->kind == WordKind::ParagraphFormat && w != Word::ListOverrideIndex && w != Word::ListLevel &&
+             w != Word::InTable && w != Word::TableDepth)
+        paragraphFormatWord(w, param, value);
+}
+
+void Parser::closeStyleEntry(const State &closing)
+{
+    QString name = m_styleName.trimmed();
+    m_styleName.clear();
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+    name = name.trimmed();
+    // An entry without \s is the default paragraph style.
+    const int number = std::max(closing.ps.style, 0);
+    if (name.isEmpty() || content.styles.size() >= size_t(kMaxStyles) ||
+        std::any_of(content.styles.begin(), content.styles.end(),
+                    [&](const StyleRead &s) { return s.number == number; }))
+        return;
+    StyleRead style;
+    style.number = number;
+    style.name = name;
+    style.basedOn = closing.styleBasedOn;
+    style.next = closing.styleNext;
+    style.ps = closing.ps;
+    style.cs = closing.cs;
+    content.styles.push_back(style);
+}
+
 void Parser::endDestination(const State &closing)
 {
+    if (closing.dest == DestStyleSheet) {
+        if (m_st.dest == DestStyleSheet && int(m_stack.size()) == m_styleSheetDepth)
+            closeStyleEntry(closing);
+        return;
+    }
     if (closing.dest == DestLevelText && m_st.dest != DestLevelText && !m_curLevels.empty())
         finishLevelText();
     if (closing.dest == DestFontTable && m_fontIndex >= 0)

@@ -79,6 +79,24 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     return f;
 }
 
+std::vector<ParagraphStyle> Emitter::paragraphStyles() const
+{
+    std::vector<ParagraphStyle> styles;
+    for (const StyleRead &read : m_content.styles) {
+        ParagraphStyle s;
+        s.number = m_content.styleNumbers.value(read.number, read.number);
+        s.name = read.name;
+        s.basedOn = read.basedOn >= 0 ? m_content.styleNumbers.value(read.basedOn, -1) : -1;
+        s.next = read.next >= 0 ? m_content.styleNumbers.value(read.next, -1) : -1;
+        ParaState ps = read.ps;
+        ps.style = -1;
+        s.block = blockFormat(ps);
+        s.chars = charFormat(read.cs);
+        styles.push_back(s);
+    }
+    return styles;
+}
+
 const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
 {
     // A document has few distinct character formats; the one just used comes first.
@@ -154,6 +172,13 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(KeepTogetherProperty, true);
     if (!ps.tabLeaders.isEmpty())
         b.setProperty(TabLeadersProperty, QVariant::fromValue(ps.tabLeaders));
+    if (ps.style >= 0) {
+        const int number = m_content.styleNumbers.value(ps.style, -1);
+        if (number >= 0)
+            b.setProperty(ParagraphStyleProperty, number);
+    }
+    if (ps.outline >= 0)
+        b.setProperty(OutlineLevelProperty, ps.outline);
     // The document numbers the sections as the file has them (RtfReader::read).
     if (ps.section > 0 && size_t(ps.section) <= m_content.sections.size())
         b.setProperty(SectionProperty, ps.section);

@@ -26,6 +26,8 @@ public:
     // Writes a story at the cursor. With keepFirstBreak, a page break before the cursor's
     // paragraph stays when the story's first paragraph takes it over.
     void emitStory(const Story &story, QTextCursor &cursor, bool keepFirstBreak);
+    // The file's paragraph styles in the document's terms, numbered by Content::styleNumbers.
+    std::vector<ParagraphStyle> paragraphStyles() const;
 
 private:
     TextDocument &m_doc;

@@ -119,6 +119,12 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     case Word::TabLeader:
         ps.tabLeader = value;
         break;
+    case Word::Style:
+        ps.style = clampInt(param.value, 0, 32767);
+        break;
+    case Word::OutlineLevel:
+        ps.outline = clampInt(param.value, 0, 9);
+        break;
     default:
         break;
     }

@@ -143,6 +143,11 @@ void Parser::addText(const QString &s)
         m_fontName += s;
         return;
     }
+    if (m_st.dest == DestStyleSheet) {
+        if (m_styleName.size() < 256)
+            m_styleName += s;
+        return;
+    }
     if (m_st.dest == DestFieldInstruction) {
         if (m_fieldInstruction.size() < kMaxFieldInstruction)
             m_fieldInstruction += s;
@@ -202,6 +207,8 @@ void Parser::textByte(uchar c)
         fontTableByte(c);
     else if (m_st.dest == DestLevelText && m_levelText.size() < 256)
         m_levelText += decodeByte(c);
+    else if (m_st.dest == DestStyleSheet && m_styleName.size() < 256)
+        m_styleName += decodeByte(c);
     else if (inText())
         m_textRun += decodeByte(c);
 }
@@ -279,6 +286,9 @@ void Parser::controlWord(QByteArrayView name, Param param)
         }
         return;
     case DestFieldInstruction:
+        return;
+    case DestStyleSheet:
+        styleSheetWord(w, param, value, cw);
         return;
     case DestFootnote:
         // A footnote keeps its text, paragraph ends and character formats.

@@ -32,6 +32,7 @@ enum Dest {
     DestFieldInstruction,
     DestFootnote,
     DestLevelText, // a list level's number text (\leveltext)
+    DestStyleSheet,
 };
 
 // Which entry of a list table a group describes.
@@ -67,7 +68,8 @@ struct State {
     ParaState ps;
     int uc = 1;
     ListGroup listGroup = NoListGroup;
-    bool nestedRowProps = false; // in \nesttableprops: the row being defined is a nested table's
+    bool nestedRowProps = false;           // in \nesttableprops: the row being defined is a nested table's
+    int styleBasedOn = -1, styleNext = -1; // of the stylesheet entry being read
 };
 
 // A control word's number: 0 when the word has none.
@@ -180,6 +182,11 @@ private:
     bool m_endnote = false;
     int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;
+    QString m_styleName;       // the stylesheet entry being read
+    int m_styleSheetDepth = 0; // how deep the stylesheet's group stands: its entries one deeper
+    static constexpr int kMaxStyles = 4096;
+    void styleSheetWord(Word w, Param param, int value, const ControlWord *cw);
+    void closeStyleEntry(const State &closing);
 
     bool fail(int code, const QString &msg);
     Story &story() { return storyAt(m_st.section, m_st.story); }

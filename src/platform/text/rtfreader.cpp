@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace wp {
 namespace {
 
@@ -67,7 +69,10 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         if (flags & Footer)
             flags |= FirstFooter;
     }
+    for (const rtf::StyleRead &s : content.styles)
+        content.styleNumbers.insert(s.number, s.number);
     rtf::Emitter emitter(doc, content);
+    doc.setParagraphStyles(emitter.paragraphStyles());
     // Headers and footers first: their heights decide the body's page, while the body is empty.
     doc.setHeaderFooterFlags(flags);
     for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
@@ -128,7 +133,31 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
     adoptPictures(body, scratch, doc);
     // Inserted text brings no sections of its own: its section breaks stay page breaks.
     parser.content.sections.clear();
+    // The inserted text's styles join the document's: one of the same name is taken for its own,
+    // the others are added under numbers the document does not use.
+    std::vector<ParagraphStyle> styles = doc.paragraphStyles();
+    int nextNumber = 0;
+    for (const ParagraphStyle &s : styles)
+        nextNumber = std::max(nextNumber, s.number + 1);
+    std::vector<size_t> added;
+    for (size_t i = 0; i < parser.content.styles.size(); ++i) {
+        const rtf::StyleRead &read = parser.content.styles[i];
+        const auto same =
+            std::find_if(styles.begin(), styles.end(), [&](const ParagraphStyle &s) { return s.name == read.name; });
+        if (same != styles.end()) {
+            parser.content.styleNumbers.insert(read.number, same->number);
+        } else if (nextNumber <= 32767) {
+            parser.content.styleNumbers.insert(read.number, nextNumber++);
+            added.push_back(i);
+        }
+    }
     rtf::Emitter emitter(doc, parser.content);
+    if (!added.empty()) {
+        const std::vector<ParagraphStyle> inserted = emitter.paragraphStyles();
+        for (size_t i : added)
+            styles.push_back(inserted[i]);
+        doc.setParagraphStyles(std::move(styles));
+    }
     cursor.beginEditBlock();
     emitter.emitStory(body, cursor, true);
     cursor.endEditBlock();

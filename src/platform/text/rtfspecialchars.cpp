@@ -163,6 +163,8 @@ void Parser::hexEscape(const Token &t)
         m_fontName += decodeByte(t.byte);
     else if (m_st.dest == DestLevelText && m_levelText.size() < 256)
         m_levelText += t.byte < 0x20 ? QChar(t.byte) : decodeByte(t.byte);
+    else if (m_st.dest == DestStyleSheet && m_styleName.size() < 256)
+        m_styleName += decodeByte(t.byte);
     else if (inText())
         m_textRun += decodeByte(t.byte);
 }

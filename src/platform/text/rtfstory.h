@@ -64,6 +64,17 @@ struct ParaState {
     bool keepNext = false, keepTogether = false;
     int tabLeader = 0;     // TabLeader for the next \tx
     QList<int> tabLeaders; // tab position and TabLeader pairs of the stops that have one
+    int style = -1;        // \sN: the paragraph's style, by its number in the file; -1 none
+    int outline = -1;      // \outlinelevelN; -1 none
+};
+
+// A paragraph style of the file's stylesheet, with the formats its entry sets.
+struct StyleRead {
+    int number = 0;
+    QString name;
+    int basedOn = -1, next = -1;
+    ParaState ps;
+    CharState cs;
 };
 
 struct Row;
@@ -171,6 +182,10 @@ struct Content : SectionFormat {
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
+    std::vector<StyleRead> styles;                      // the stylesheet's paragraph styles, as read
+    // The number each style of the file has in the document it is written into; a paragraph of a
+    // style not in it keeps no style.
+    QHash<int, int> styleNumbers;
 };
 
 } // namespace wp::rtf

@@ -38,11 +38,38 @@ constexpr struct {
 
 class Writer {
 public:
-    explicit Writer(const TextDocument &doc) : m_doc(doc) {}
+    explicit Writer(const TextDocument &doc) : m_doc(doc), m_styles(doc.paragraphStyles())
+    {
+        // The notes' paragraphs take the stylesheet's "Footnote" style where it has one, else one
+        // of ours under a number the stylesheet leaves free.
+        for (const ParagraphStyle &st : m_styles)
+            if (st.name == QLatin1String("Footnote"))
+                m_noteStyle = st.number;
+        while (m_noteStyle < 0 || (m_noteStyle > 0 && !isNoteStyle(m_noteStyle) && style(m_noteStyle)))
+            m_noteStyle = m_noteStyle < 0 ? 1 : m_noteStyle + 1;
+    }
     QByteArray run();
 
 private:
     const TextDocument &m_doc;
+    std::vector<ParagraphStyle> m_styles;
+    int m_noteStyle = -1;
+    // The style of the paragraph being written: its characters' formats are what the reader starts
+    // them with, so a format it has and they do not is switched off.
+    const ParagraphStyle *m_paraStyle = nullptr;
+    const ParagraphStyle *style(int number) const
+    {
+        for (const ParagraphStyle &st : m_styles)
+            if (st.number == number)
+                return &st;
+        return nullptr;
+    }
+    bool isNoteStyle(int number) const
+    {
+        const ParagraphStyle *st = style(number);
+        return st && st->name == QLatin1String("Footnote");
+    }
+    QByteArray styleSheet(const QTextDocument *doc);
     QStringList m_fonts;
     QList<QColor> m_colors;
     // The size (half-points) of the paragraph style the footnotes are written in; 0 while none.
@@ -114,6 +141,10 @@ private:
     void footnote(const QString &note, const QList<QTextLayout::FormatRange> &formats, const QTextDocument *doc);
     void charProps(const QTextCharFormat &f, const QTextDocument *doc);
     void paraProps(const QTextBlock &b, bool inTable);
+    // A paragraph format's alignment, indents and spacing, and its keeps, shading, direction and
+    // tabs. Against a style (`style`), a length the style sets and the format does not is written 0.
+    void spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style);
+    void flagWords(const QTextBlockFormat &f);
     void block(const QTextBlock &b, bool inTable, const char *end);
     void frame(QTextFrame *f, bool inTable);
     // A table at a depth: 1 in the story, 2 in a cell of such a table and so on.
@@ -221,20 +252,33 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
         family = doc->defaultFont().family();
     word("f", fontIndex(family));
     word("fs", halfPoints(f, doc));
+    const QTextCharFormat *st = m_paraStyle ? &m_paraStyle->chars : nullptr;
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
+    else if (st && st->fontWeight() >= QFont::DemiBold)
+        word("b", 0);
     if (f.fontItalic())
         word("i");
+    else if (st && st->fontItalic())
+        word("i", 0);
     if (const int kind = underlineKind(f))
         word(kUnderlineWords[kind]);
+    else if (st && underlineKind(*st))
+        word("ulnone");
     if (f.boolProperty(DoubleStrikeProperty))
         word("striked", 1);
     else if (f.fontStrikeOut())
         word("strike");
+    else if (st && st->fontStrikeOut())
+        word(st->boolProperty(DoubleStrikeProperty) ? "striked" : "strike", 0);
     if (f.fontCapitalization() == QFont::AllUppercase)
         word("caps");
     else if (f.fontCapitalization() == QFont::SmallCaps)
         word("scaps");
+    if (st && st->fontCapitalization() == QFont::AllUppercase && f.fontCapitalization() != QFont::AllUppercase)
+        word("caps", 0);
+    if (st && st->fontCapitalization() == QFont::SmallCaps && f.fontCapitalization() != QFont::SmallCaps)
+        word("scaps", 0);
     if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && pxToTwips(f.fontLetterSpacing()) != 0) {
         const int twips = pxToTwips(f.fontLetterSpacing());
         word("expnd", twips / 5);
@@ -254,14 +298,8 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
     m_out += ' ';
 }
 
-void Writer::paraProps(const QTextBlock &b, bool inTable)
+void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style)
 {
-    const QTextBlockFormat f = b.blockFormat();
-    word("pard");
-    if (inTable)
-        word("intbl");
-    if (inTable && m_tableDepth > 1)
-        word("itap", m_tableDepth);
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         word("qc");
@@ -271,16 +309,15 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("qj");
     else
         word("ql");
-    if (int v = qRound(f.leftMargin()))
-        word("li", v);
-    if (int v = qRound(f.rightMargin()))
-        word("ri", v);
-    if (int v = firstIndent(f))
-        word("fi", v);
-    if (int v = spaceBefore(f))
-        word("sb", v);
-    if (int v = spaceAfter(f))
-        word("sa", v);
+    const auto length = [&](const char *w, int v, int inStyle) {
+        if (v || inStyle)
+            word(w, v);
+    };
+    length("li", qRound(f.leftMargin()), style ? qRound(style->leftMargin()) : 0);
+    length("ri", qRound(f.rightMargin()), style ? qRound(style->rightMargin()) : 0);
+    length("fi", firstIndent(f), style ? firstIndent(*style) : 0);
+    length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
+    length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
     switch (f.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         if (qRound(f.lineHeight()) != 100) {
@@ -299,8 +336,10 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     default:
         break;
     }
-    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
-        word("pagebb");
+}
+
+void Writer::flagWords(const QTextBlockFormat &f)
+{
     if (f.boolProperty(KeepWithNextProperty))
         word("keepn");
     if (f.boolProperty(KeepTogetherProperty))
@@ -320,6 +359,25 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
             word("tqc");
         word("tx", pxToTwips(t.position));
     }
+}
+
+void Writer::paraProps(const QTextBlock &b, bool inTable)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    word("pard");
+    if (inTable)
+        word("intbl");
+    if (inTable && m_tableDepth > 1)
+        word("itap", m_tableDepth);
+    m_paraStyle = f.hasProperty(ParagraphStyleProperty) ? style(f.intProperty(ParagraphStyleProperty)) : nullptr;
+    if (m_paraStyle)
+        word("s", m_paraStyle->number);
+    if (f.hasProperty(OutlineLevelProperty))
+        word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
+    spacingWords(f, m_paraStyle ? &m_paraStyle->block : nullptr);
+    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
+        word("pagebb");
+    flagWords(f);
     const int style = f.intProperty(FrameStyleProperty);
     if (style & FrameSides) {
         const int width = f.intProperty(FrameLineWidthProperty);
@@ -540,12 +598,20 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             const bool endnote = cf.boolProperty(EndnoteProperty);
             if (!endnote && m_noteSize == 0)
                 m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
-            m_out += endnote ? "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {"
-                             : "\\chftn{\\footnote\\pard\\plain\\s1\\fs20 {";
+            if (endnote) {
+                m_out += "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {";
+            } else {
+                m_out += "\\chftn{\\footnote\\pard\\plain";
+                word("s", m_noteStyle);
+                m_out += "\\fs20 {";
+            }
+            const ParagraphStyle *bodyStyle = m_paraStyle;
+            m_paraStyle = nullptr;
             if (sized)
                 charProps(formats.first().format, b.document());
             m_out += "\\super\\chftn} ";
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
+            m_paraStyle = bodyStyle;
             m_out += "}}";
             continue;
         }
@@ -605,10 +671,54 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         charProps(b.charFormat(), b.document());
         m_out += end;
         m_out += "}\n";
+        m_paraStyle = nullptr;
         return;
     }
     m_out += end;
     m_out += '\n';
+    m_paraStyle = nullptr;
+}
+
+QByteArray Writer::styleSheet(const QTextDocument *doc)
+{
+    // Each style with the formats it was read with, so that other word processors find the same
+    // headings, outline levels and next styles; then our notes' style where the file had none.
+    if (m_noteSize > 0 && !style(m_noteStyle)) {
+        // Written as a style read back is written, so that saving again gives the same file.
+        ParagraphStyle own;
+        own.number = m_noteStyle;
+        own.name = QStringLiteral("Footnote");
+        own.chars.setFontPointSize(m_noteSize / 2.0);
+        m_styles.push_back(own);
+    }
+    if (m_styles.empty())
+        return {};
+    const QByteArray saved = m_out;
+    m_out = "{\\stylesheet";
+    for (const ParagraphStyle &st : m_styles) {
+        m_out += '{';
+        word("s", st.number);
+        if (st.basedOn >= 0 && st.basedOn != st.number && style(st.basedOn))
+            word("sbasedon", st.basedOn);
+        if (st.next >= 0 && style(st.next))
+            word("snext", st.next);
+        if (st.block.hasProperty(OutlineLevelProperty))
+            word("outlinelevel", std::clamp(st.block.intProperty(OutlineLevelProperty), 0, 9));
+        // Against the style it builds on, as a paragraph against its own style: what that one
+        // sets and this one does not is written off.
+        m_paraStyle = st.basedOn >= 0 && st.basedOn != st.number ? style(st.basedOn) : nullptr;
+        spacingWords(st.block, m_paraStyle ? &m_paraStyle->block : nullptr);
+        flagWords(st.block);
+        charProps(st.chars, doc);
+        m_paraStyle = nullptr;
+        QString name = st.name;
+        text(name.remove(QLatin1Char(';')));
+        m_out += ";}\n";
+    }
+    m_out += "}\n";
+    const QByteArray sheet = m_out;
+    m_out = saved;
+    return sheet;
 }
 
 QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left, int gap,
@@ -929,6 +1039,8 @@ QByteArray Writer::run()
         m_sectionStarts.insert(start.block, start.number);
     story(m_doc.body());
     const QByteArray body = m_out;
+    // Before the font table: the styles' fonts join it.
+    const QByteArray sheet = styleSheet(m_doc.body());
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -945,8 +1057,7 @@ QByteArray Writer::run()
                    QByteArray::number(c.blue()) + ';';
         out += "}\n";
     }
-    if (m_noteSize > 0)
-        out += "{\\stylesheet{\\s1\\fs" + QByteArray::number(m_noteSize) + " Footnote;}}\n";
+    out += sheet;
     out += listTable();
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +

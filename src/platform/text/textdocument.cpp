@@ -756,7 +756,16 @@ void TextDocument::clear()
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;
+    m_styles.clear();
     applyPageSize();
+}
+
+const ParagraphStyle *TextDocument::paragraphStyle(int number) const
+{
+    for (const ParagraphStyle &s : m_styles)
+        if (s.number == number)
+            return &s;
+    return nullptr;
 }
 
 void TextDocument::setFootnoteRoom(int room, int extraPages)

@@ -221,6 +221,18 @@ QByteArray pngBytes(const QImage &image);
 // TextDocument calls it.
 void installFontSubstitutes();
 
+// A paragraph style of the document's stylesheet, as the file it came from defines it: paragraphs
+// name it by number (ParagraphStyleProperty). Kept so that other word processors find the headings,
+// outline and contents source they wrote; laid out only through the formats each paragraph carries.
+struct ParagraphStyle {
+    int number = 0;
+    QString name;
+    int basedOn = -1; // the style this one builds on; -1 none
+    int next = -1;    // the style of the paragraph Enter starts after one of this; -1 this one
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+};
+
 class TextDocument : public QObject {
     Q_OBJECT
 public:
@@ -264,6 +276,10 @@ public:
     // page renderer sets them; clearing the document sets both to 0.
     void setFootnoteRoom(int room, int extraPages);
     int footnoteRoom() const { return m_noteRoom; }
+    // The stylesheet, in the order it was read; clearing the document empties it.
+    const std::vector<ParagraphStyle> &paragraphStyles() const { return m_styles; }
+    void setParagraphStyles(std::vector<ParagraphStyle> styles) { m_styles = std::move(styles); }
+    const ParagraphStyle *paragraphStyle(int number) const;
     int footnotePages() const { return m_notePages; }
 
     // Empties the body, the headers and footers (and their flags), the later sections and the
@@ -344,6 +360,7 @@ private:
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;
+    std::vector<ParagraphStyle> m_styles;
     struct Picture {
         QByteArray bytes;
         QString format;

@@ -34,6 +34,10 @@ enum TextFormatProperty {
                               // characters 0 to 8 stand for the levels' numbers
     ListLevelIndentsProperty, // QList<int>, on a list of a group: each level's left and first-line
                               // indent in twips, pairs; a paragraph moved to a level takes them
+    // int, on a paragraph: its style, by the number the document's stylesheet gives it
+    // (TextDocument::paragraphStyles); none for a paragraph without one
+    ParagraphStyleProperty,
+    OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

@@ -279,11 +279,11 @@ void TestRtfNotes::footnoteStyleGivesNumberSize_data()
     QTest::addColumn<QByteArray>("notes");
     QTest::addColumn<QByteArray>("style"); // the stylesheet written; empty for none
     QTest::newRow("9 pt note") << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs18 Nine.}}")
-                               << QByteArray("{\\stylesheet{\\s1\\fs18 Footnote;}}");
+                               << QByteArray("{\\stylesheet{\\s1\\ql\\f0\\fs18 Footnote;}\n}");
     QTest::newRow("first note decides")
         << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs16 Eight.}}{\\footnote\\pard\\plain{\\super"
                       "\\chftn} {\\fs28 Big.}}")
-        << QByteArray("{\\stylesheet{\\s1\\fs16 Footnote;}}");
+        << QByteArray("{\\stylesheet{\\s1\\ql\\f0\\fs16 Footnote;}\n}");
     QTest::newRow("endnote only") << QByteArray("{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} {\\fs18 End.}}")
                                   << QByteArray();
 }

@@ -1,0 +1,344 @@
+// Paragraph styles and outline levels as other word processors write them: each paragraph keeps its
+// style and level, the stylesheet keeps its entries, and both come back from our saved file. The
+// fixture fixtures/writer/styles.rtf was written by that word processor.
+#include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
+#include "testdocs.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+
+using namespace testing;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QTextBlock blockStarting(const wp::TextDocument &doc, const QString &text)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith(text))
+            return b;
+    return {};
+}
+
+// A paragraph's style name and outline level: "Heading 1/0", "Normal/-", "-/-" without a style.
+QString styleOf(const wp::TextDocument &doc, const QString &text)
+{
+    const QTextBlockFormat f = blockStarting(doc, text).blockFormat();
+    QString name = QStringLiteral("-");
+    if (f.hasProperty(wp::ParagraphStyleProperty))
+        if (const wp::ParagraphStyle *s = doc.paragraphStyle(f.intProperty(wp::ParagraphStyleProperty)))
+            name = s->name;
+    const QString level =
+        f.hasProperty(wp::OutlineLevelProperty) ? QString::number(f.intProperty(wp::OutlineLevelProperty)) : "-";
+    return name + QLatin1Char('/') + level;
+}
+
+// The stylesheet as "number name basedOn next", one entry a line.
+QStringList sheetOf(const wp::TextDocument &doc)
+{
+    QStringList out;
+    for (const wp::ParagraphStyle &s : doc.paragraphStyles())
+        out << QStringLiteral("%1 %2 %3 %4").arg(s.number).arg(s.name).arg(s.basedOn).arg(s.next);
+    return out;
+}
+
+} // namespace
+
+class TestParagraphStyles : public QObject {
+    Q_OBJECT
+private slots:
+    void stylesKeptThroughSave_data();
+    void stylesKeptThroughSave();
+    void stylesheetKeptThroughSave();
+    void styleFormats_data();
+    void styleFormats();
+    void formatsTheStyleHasAndTheTextNot_data();
+    void formatsTheStyleHasAndTheTextNot();
+    void noteStyleNumberLeftFree_data();
+    void noteStyleNumberLeftFree();
+    void insertedStylesJoinTheDocument();
+    void damagedStylesheets_data();
+    void damagedStylesheets();
+    void savedStylesReadByWriter();
+};
+
+void TestParagraphStyles::stylesKeptThroughSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("heading 1") << "Market Analysis"
+                               << "Heading 1/0" << QByteArray("\\pard\\s1\\outlinelevel0\\");
+    QTest::newRow("heading 2") << "Customers"
+                               << "Heading 2/1" << QByteArray("\\pard\\s2\\outlinelevel1\\");
+    QTest::newRow("the last heading") << "Operations"
+                                      << "Heading 1/0" << QByteArray("\\pard\\s1\\outlinelevel0\\");
+    QTest::newRow("a style of the user's") << "Quoted customer"
+                                           << "Quote Block/-" << QByteArray("\\pard\\s25\\");
+    QTest::newRow("body text") << "First body"
+                               << "Normal/-" << QByteArray("\\pard\\s0\\");
+}
+
+void TestParagraphStyles::stylesKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, style);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
+    QCOMPARE(styleOf(doc, text), style);
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(styleOf(again, text), style);
+    QCOMPARE(again.toRtf(), saved);
+}
+
+void TestParagraphStyles::stylesheetKeptThroughSave()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
+    // Character styles are not paragraph styles: they are not kept.
+    const QStringList expected = {
+        "0 Normal -1 0", "1 Heading 1 0 0", "2 Heading 2 0 0", "19 Heading 0 20",  "20 Text Body 0 20",
+        "21 List 20 21", "22 Caption 0 22", "23 Index 0 23",   "24 Footnote 0 24", "25 Quote Block 0 0",
+    };
+    QCOMPARE(sheetOf(doc), expected);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(sheetOf(again), expected);
+    // One stylesheet, whose "Footnote" the notes take.
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("{\\stylesheet"), 1);
+    QCOMPARE(saved.count(" Footnote;}"), 1);
+    QCOMPARE(saved.count("{\\footnote\\pard\\plain\\s24\\"), 3);
+    // Clearing the document forgets its styles.
+    doc.clear();
+    QVERIFY(doc.paragraphStyles().empty());
+}
+
+void TestParagraphStyles::styleFormats_data()
+{
+    // A stylesheet entry's formats as read, and as our file writes them.
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("spaceBefore");
+    QTest::addColumn<int>("leftIndent");
+    QTest::addColumn<bool>("keepNext");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<int>("outline");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("heading 1") << 1 << 432 << 0 << true << true << false << 18.0 << 0
+                               << QByteArray("{\\s1\\sbasedon0\\snext0\\outlinelevel0\\ql\\sb432\\sa144\\keepn\\f");
+    QTest::newRow("heading 2") << 2 << 288 << 0 << true << true << false << 14.0 << 1
+                               << QByteArray("{\\s2\\sbasedon0\\snext0\\outlinelevel1\\ql\\sb288\\sa115\\keepn\\f");
+    // Its space after is none where the style it builds on has some: written as none.
+    QTest::newRow("quote block") << 25 << 144 << 720 << false << false << true << 12.0 << -1
+                                 << QByteArray("{\\s25\\sbasedon0\\snext0\\ql\\li720\\sb144\\sa0\\f");
+    QTest::newRow("footnote") << 24 << 0 << 288 << false << false << false << 10.0 << -1
+                              << QByteArray("{\\s24\\sbasedon0\\snext24\\ql\\li288\\fi-288\\sa115\\f");
+}
+
+void TestParagraphStyles::styleFormats()
+{
+    QFETCH(int, number);
+    QFETCH(int, spaceBefore);
+    QFETCH(int, leftIndent);
+    QFETCH(bool, keepNext);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(qreal, size);
+    QFETCH(int, outline);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        const wp::ParagraphStyle *s = d->paragraphStyle(number);
+        QVERIFY(s);
+        QCOMPARE(wp::spaceBefore(s->block), spaceBefore);
+        QCOMPARE(qRound(s->block.leftMargin()), leftIndent);
+        QCOMPARE(s->block.boolProperty(wp::KeepWithNextProperty), keepNext);
+        QCOMPARE(s->chars.fontWeight() >= QFont::DemiBold, bold);
+        QCOMPARE(s->chars.fontItalic(), italic);
+        QCOMPARE(s->chars.fontPointSize(), size);
+        QCOMPARE(s->block.hasProperty(wp::OutlineLevelProperty) ? s->block.intProperty(wp::OutlineLevelProperty) : -1,
+                 outline);
+    }
+}
+
+void TestParagraphStyles::formatsTheStyleHasAndTheTextNot_data()
+{
+    // A paragraph of a bold, spaced style whose own text and spacing are plain: a reader that
+    // starts the paragraph with its style's formats must be told they are off.
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("not bold") << QByteArray("\\pard\\s1\\sb400 {\\b0 Plain}\\par")
+                              << QByteArray("\\b0\\i0\\ulnone Plain}");
+    QTest::newRow("not italic") << QByteArray("\\pard\\s1\\sb400 {\\b\\i0 Upright}\\par")
+                                << QByteArray("\\b\\i0\\ulnone Upright}");
+    QTest::newRow("no underline") << QByteArray("\\pard\\s1\\sb400 {\\b\\ulnone Bare}\\par")
+                                  << QByteArray("\\ulnone Bare}");
+    QTest::newRow("no space before") << QByteArray("\\pard\\s1 {\\b Tight}\\par") << QByteArray("\\s1\\ql\\sb0 ");
+    QTest::newRow("style's own formats") << QByteArray("\\pard\\s1\\sb400 {\\b\\i\\ul Same}\\par")
+                                         << QByteArray("\\s1\\ql\\sb400 {\\f0\\fs24\\b\\i\\ul Same}");
+}
+
+void TestParagraphStyles::formatsTheStyleHasAndTheTextNot()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s1\\sb400\\b\\i\\ul Loud;}}" +
+                        paragraph + "}")
+                .ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+}
+
+void TestParagraphStyles::noteStyleNumberLeftFree_data()
+{
+    // Our notes' style takes a number the file's stylesheet does not use.
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("noteStyle");
+    QTest::newRow("no stylesheet") << QByteArray() << QByteArray("{\\s1\\ql\\f0\\fs24 Footnote;}");
+    QTest::newRow("number 1 taken") << QByteArray("{\\stylesheet{\\s1 Heading 1;}}")
+                                    << QByteArray("{\\s2\\ql\\f0\\fs24 Footnote;}");
+    QTest::newRow("1 and 2 taken") << QByteArray("{\\stylesheet{\\s2 B;}{\\s1 A;}}")
+                                   << QByteArray("{\\s3\\ql\\f0\\fs24 Footnote;}");
+    QTest::newRow("the file's own") << QByteArray("{\\stylesheet{\\s1 A;}{\\s7\\fs18 Footnote;}}")
+                                    << QByteArray("{\\s7\\ql\\f0\\fs18 Footnote;}");
+}
+
+void TestParagraphStyles::noteStyleNumberLeftFree()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, noteStyle);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + sheet +
+                        "\\pard\\s1 Text{\\chftn{\\footnote\\pard\\s1 {\\chftn} The note.}}\\par}")
+                .ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(noteStyle), saved.constData());
+    const QByteArray number = noteStyle.mid(3, noteStyle.indexOf('\\', 3) - 3);
+    QVERIFY2(saved.contains("{\\footnote\\pard\\plain\\s" + number + "\\fs20"), saved.constData());
+    QCOMPARE(saved.count(" Footnote;}"), 1);
+}
+
+void TestParagraphStyles::insertedStylesJoinTheDocument()
+{
+    // Pasted or imported text keeps its styles: one of a name the document has takes the
+    // document's, the others are added under free numbers.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\b Title;}{\\s3\\sb240 Heading 1;}}"
+                        "\\pard\\s1 Own title\\par}")
+                .ok());
+    QTextCursor c(doc.body());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    QVERIFY(doc.insertRtf(c, fixture(QStringLiteral("styles.rtf"))).ok());
+    QCOMPARE(styleOf(doc, QStringLiteral("Own title")), QStringLiteral("Title/-"));
+    QCOMPARE(styleOf(doc, QStringLiteral("Market Analysis")), QStringLiteral("Heading 1/0"));
+    QCOMPARE(styleOf(doc, QStringLiteral("Customers")), QStringLiteral("Heading 2/1"));
+    QCOMPARE(styleOf(doc, QStringLiteral("Quoted customer")), QStringLiteral("Quote Block/-"));
+    const wp::ParagraphStyle *h1 = doc.paragraphStyle(3);
+    QVERIFY(h1 && h1->name == QLatin1String("Heading 1"));
+    QStringList names;
+    for (const wp::ParagraphStyle &s : doc.paragraphStyles())
+        names << s.name;
+    QCOMPARE(names.count(QStringLiteral("Heading 1")), 1);
+    QCOMPARE(names.count(QStringLiteral("Normal")), 1);
+    QVERIFY(names.contains(QStringLiteral("Quote Block")));
+    // The added styles build on the document's own of the same name.
+    const wp::ParagraphStyle *h2 = nullptr;
+    for (const wp::ParagraphStyle &s : doc.paragraphStyles())
+        if (s.name == QLatin1String("Heading 2"))
+            h2 = &s;
+    QVERIFY(h2 && h2->number > 3 && h2->basedOn == 0);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(styleOf(again, QStringLiteral("Customers")), QStringLiteral("Heading 2/1"));
+    QCOMPARE(styleOf(again, QStringLiteral("Own title")), QStringLiteral("Title/-"));
+}
+
+void TestParagraphStyles::damagedStylesheets_data()
+{
+    // Stylesheets readers meet in the wild, and what the paragraph "Body" keeps of them.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("styles");
+    QTest::newRow("entry without a number is the default")
+        << QByteArray("{\\stylesheet{\\fs20 Normal;}}\\pard\\s0 Body\\par") << "Normal/-" << 1;
+    QTest::newRow("a style the sheet lacks") << QByteArray("{\\stylesheet{\\s1 A;}}\\pard\\s9 Body\\par") << "-/-" << 1;
+    QTest::newRow("number twice: the first counts")
+        << QByteArray("{\\stylesheet{\\s1 First;}{\\s1 Second;}}\\pard\\s1 Body\\par") << "First/-" << 1;
+    QTest::newRow("entry without a name") << QByteArray("{\\stylesheet{\\s1 ;}}\\pard\\s1 Body\\par") << "-/-" << 0;
+    QTest::newRow("name in hex and unicode")
+        << QByteArray("{\\stylesheet{\\s1 Caf\\'e9 \\u8364?;}}\\pard\\s1 Body\\par")
+        << QString::fromUtf8("Caf\u00e9 \u20ac/-") << 1;
+    QTest::newRow("character and table styles skipped")
+        << QByteArray("{\\stylesheet{\\*\\cs5 Strong;}{\\*\\ts6 Grid;}{\\s1 P;}}\\pard\\s1 Body\\par") << "P/-" << 1;
+    QTest::newRow("outline level past nine") << QByteArray("\\pard\\outlinelevel40 Body\\par") << "-/9" << 0;
+    QTest::newRow("stylesheet in a header is not the document's")
+        << QByteArray("{\\header{\\stylesheet{\\s1 H;}}\\pard x\\par}\\pard\\s1 Body\\par") << "-/-" << 0;
+    QTest::newRow("nested group in an entry")
+        << QByteArray("{\\stylesheet{\\s1{\\b} Nested;}}\\pard\\s1 Body\\par") << "Nested/-" << 1;
+}
+
+void TestParagraphStyles::damagedStylesheets()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, style);
+    QFETCH(int, styles);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi " + file + "}").ok());
+    QCOMPARE(styleOf(doc, QStringLiteral("Body")), style);
+    QCOMPARE(int(doc.paragraphStyles().size()), styles);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(styleOf(again, QStringLiteral("Body")), style);
+    QCOMPARE(again.toRtf(), doc.toRtf());
+}
+
+// The other word processor finds the same paragraph styles and headings in our saved file as in
+// its own (when it is installed).
+void TestParagraphStyles::savedStylesReadByWriter()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
+                         QStringLiteral("--outdir"), out, f.fileName()});
+    QFile back(out + QStringLiteral("/saved.fodt"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QByteArray fodt = back.readAll();
+    QCOMPARE(fodt.count("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">"), 2);
+    QCOMPARE(fodt.count("<text:h text:style-name=\"Heading_20_2\" text:outline-level=\"2\">"), 1);
+    QVERIFY(fodt.contains("style:display-name=\"Quote Block\""));
+}
+
+QTEST_MAIN(TestParagraphStyles)
+#include "tst_paragraphstyles.moc"
