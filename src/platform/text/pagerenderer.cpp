@@ -621,7 +621,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
     // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
-    QTextBlockFormat format = first.blockFormat();
+    QTextBlockFormat format = userSpacing(first.blockFormat());
     format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
     format.setObjectIndex(c.blockFormat().objectIndex());
     // A paragraph taken up from a line within it goes on without its space above and first-line
@@ -681,6 +681,10 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     int room = 0;
     for (int round = 0; round < 2; ++round) {
         TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+        // A run at the top of its page keeps the space above its first paragraph; one that goes
+        // on below another run has it in its `top`.
+        if (r.top == 0)
+            keepSpaceAboveFirstLine(r.doc.get());
         keepParagraphs(r.doc.get(), r.h);
         r.layoutPages = std::max(1, r.doc->pageCount());
         r.pages = (r.layoutPages + n - 1) / n;

@@ -254,7 +254,7 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
 
 void Writer::paraProps(const QTextBlock &b, bool inTable)
 {
-    const QTextBlockFormat f = b.blockFormat();
+    const QTextBlockFormat f = userSpacing(b.blockFormat());
     word("pard");
     if (inTable)
         word("intbl");

@@ -37,6 +37,9 @@ private slots:
     void lineHeights();
     void spaceBetweenParagraphsAdds_data();
     void spaceBetweenParagraphsAdds();
+    void spaceAboveFirstParagraph_data();
+    void spaceAboveFirstParagraph();
+    void firstParagraphSpaceAfterEdits();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
@@ -355,6 +358,89 @@ void TestPagination::spaceBetweenParagraphsAdds()
         const qreal between = layout->blockBoundingRect(two).top() - layout->blockBoundingRect(one).bottom();
         QVERIFY2(std::abs(between - gap) <= 2, qPrintable(QString::number(between)));
     }
+}
+
+void TestPagination::spaceAboveFirstParagraph_data()
+{
+    // The space above the first paragraph stands at the top of the first page, as in other word
+    // processors; the file keeps the paragraph's own spacing.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("top"); // the first line's top, in twips from the page's top; -1 not looked at
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440";
+    QTest::newRow("heading") << head + "\\pard\\sb240\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << 1680;
+    QTest::newRow("no space") << head + "\\pard\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << 1440;
+    QTest::newRow("after a page break") << head + "\\pard\\pagebb\\sb360\\fs32 Heading\\par\\pard\\fs24 Body\\par}"
+                                        << 1800;
+    QTest::newRow("line spacing of its own")
+        << head + "\\pard\\sb240\\sl400\\slmult0\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << -1;
+    QTest::newRow("list item") << head + "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0"
+                                         "\\levelstartat1\\levelfollow0{\\leveltext \\'02\\'00.;}{\\levelnumbers\\'01;}"
+                                         "\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+                                         "\\listoverridecount0\\ls1}}\\pard\\ls1\\sb200\\fi-360\\li720\\fs24 Item\\par}"
+                               << 1640;
+}
+
+void TestPagination::spaceAboveFirstParagraph()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, top);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QVERIFY(!d.body()->isUndoAvailable());
+    wp::PageRenderer r(d);
+    int page = 0;
+    QRectF line;
+    QVERIFY(r.caretPlace(0, &page, &line));
+    if (top >= 0) {
+        QCOMPARE(page, 1);
+        QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+    }
+    // Written back as read: the paragraph's spacing, not the layout's.
+    const QByteArray written = d.toRtf();
+    for (const char *word : {"\\sb240", "\\sb360", "\\sb200", "\\sl400"})
+        QCOMPARE(written.contains(word), rtf.contains(word));
+    QCOMPARE(written.contains("\\sl"), rtf.contains("\\sl"));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.toRtf(), written);
+}
+
+void TestPagination::firstParagraphSpaceAfterEdits()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\margt1440"
+                      "\\pard\\sb240\\fs32 Heading\\par\\pard\\fs24 Body\\par}")
+                .ok());
+    wp::PageRenderer r(d);
+    const auto firstTop = [&] {
+        int page = 0;
+        QRectF line;
+        return r.caretPlace(0, &page, &line) ? line.top() : -1;
+    };
+    QVERIFY(qAbs(firstTop() - 1680) <= 2);
+    // A paragraph begun at the heading's end takes its format, but not the room above it.
+    QTextCursor c(d.body());
+    c.setPosition(d.body()->begin().length() - 1);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Second"));
+    wp::addSpaceBetweenParagraphs(d.body());
+    const QTextBlock second = d.body()->begin().next();
+    QCOMPARE(second.text(), QStringLiteral("Second"));
+    QCOMPARE(second.blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+    QVERIFY(!d.toRtf().contains("\\sl"));
+    // A heading grown to two lines keeps its lines as the layout spaces them: the space above goes.
+    c.setPosition(0);
+    c.insertText(QStringLiteral("A heading long enough to take two lines of the page at this size of type "));
+    wp::addSpaceBetweenParagraphs(d.body());
+    QCOMPARE(d.body()->begin().blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+    // Back to one line, the space is there again.
+    c.setPosition(0);
+    c.setPosition(75, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    wp::addSpaceBetweenParagraphs(d.body());
+    QVERIFY2(qAbs(firstTop() - 1680) <= 2, qPrintable(QString::number(firstTop())));
+    QVERIFY(!d.toRtf().contains("\\sl"));
 }
 
 void TestPagination::tableRowsAsTallAsText_data()
