@@ -253,7 +253,11 @@ struct RunPlan {
         // high (the room left there, or less where its columns are balanced); other runs' pages
         // are the body's height.
         qreal top = 0, h = 0;
-        qreal used = 0;   // how far down its last page its text reaches, below the body's top
+        qreal used = 0; // how far down its last page its text reaches, below the body's top
+        // Whether it opens its section on a page of its own (the document's start, a break, other
+        // page setup): its first paragraph keeps its space above at the page's top, as after a
+        // page break; where text only flows on to a new page it does not.
+        bool opensPage = false;
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         std::vector<std::vector<Note>> notes; // by its pages
@@ -681,9 +685,8 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     int room = 0;
     for (int round = 0; round < 2; ++round) {
         TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        // A run at the top of its page keeps the space above its first paragraph; one that goes
-        // on below another run has it in its `top`.
-        if (r.top == 0)
+        // One that goes on below another run has that space in its `top`.
+        if (r.opensPage && r.top == 0)
             keepSpaceAboveFirstLine(r.doc.get());
         keepParagraphs(r.doc.get(), r.h);
         r.layoutPages = std::max(1, r.doc->pageCount());
@@ -853,6 +856,7 @@ void RunPlan::build(const TextDocument &doc)
         Run *before = runs.empty() ? nullptr : &runs.back();
         const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
                             before->format.page == r.format.page && before->body.top == r.body.top;
+        r.opensPage = !within;
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
