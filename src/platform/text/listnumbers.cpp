@@ -295,8 +295,8 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
         // The line's box, not its text: a justified line starts at the indent too. A number wider
         // than the hang still ends a space before the text (the text does not move on to a tab).
         const qreal x = offset.x() + first.x();
-        left = direction == Qt::LeftToRight ? std::min(x - hang, left)
-                                            : std::max(x + first.width() + hang - width, left);
+        left =
+            direction == Qt::LeftToRight ? std::min(x - hang, left) : std::max(x + first.width() + hang - width, left);
     }
 
     QTextLayout number(text, font, device);
