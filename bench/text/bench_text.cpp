@@ -5,6 +5,7 @@
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
+//        | bench_text --layout   (a keystroke among kept paragraphs and 2,000 notes, for a profiler)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -67,6 +68,81 @@ void printPair(const char *what, double ours, double theirs)
         std::printf("%-22s textconv %8.1f ms\n", what, ours);
 }
 
+// A keystroke in a long document whose headings are kept with the next paragraph and whose
+// paragraphs are kept whole (or, beside it, the same document without the keeps): where a page edge
+// parts kept paragraphs the pages are those of a copy of the body. Prints the time of a typed
+// character near the start and near the end, each followed by a page drawn; false when the
+// document does not load.
+bool keystrokeInKeptDocument(bool keep)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
+    for (int i = 0; i < 400; ++i) {
+        rtf += keep ? "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " : "\\pard\\sb240\\sa120\\b\\fs28 Heading ";
+        rtf += QByteArray::number(i) + (keep ? "\\par\n\\pard\\plain\\keep\\fs24 " : "\\par\n\\pard\\plain\\fs24 ");
+        for (int k = 0; k < 3 + i % 7; ++k)
+            rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
+        rtf += "\\par\n";
+    }
+    rtf += "}";
+    wp::TextDocument doc;
+    if (!doc.loadRtf(rtf).ok())
+        return false;
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    QImage image(850, 1100, QImage::Format_RGB32);
+    std::printf("keystroke, %3d pages (%s), headings %s: first pagination %8.1f ms\n", pages,
+                renderer.sectionPages() ? "from a copy" : "the body", keep ? "kept" : "free", first);
+    for (const bool nearEnd : {false, true}) {
+        t.restart();
+        constexpr int kKeys = 5;
+        for (int i = 0; i < kKeys; ++i) {
+            QTextCursor c(doc.body());
+            c.setPosition(nearEnd ? doc.body()->characterCount() - 20 : 20);
+            c.insertText(QStringLiteral("x"));
+            QPainter painter(&image);
+            const int page = nearEnd ? renderer.pageCount() : std::min(renderer.pageCount(), 3);
+            renderer.renderPage(&painter, page, 0.05);
+        }
+        std::printf("    a typed character near the %s, a page drawn:              %8.1f ms\n",
+                    nearEnd ? "end  " : "start", ms(t.nsecsElapsed()) / kKeys);
+    }
+    return true;
+}
+
+// Footnotes: the first pagination looks for the least room the notes need; after that every page's
+// notes are measured when the body changes, so a typed character in a document with many notes
+// costs that as well as the layout.
+void footnotes(int notes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
+    for (int k = 1; k <= notes; ++k)
+        rtf += "\\pard Point " + QByteArray::number(k) +
+               " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
+               "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
+               "follows to make the paragraph two lines long.\\par ";
+    rtf += "}";
+    wp::TextDocument doc;
+    doc.loadRtf(rtf);
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    QTextCursor c(doc.body());
+    c.movePosition(QTextCursor::End);
+    t.restart();
+    const int typed = 20;
+    for (int i = 0; i < typed; ++i) {
+        c.insertText(QStringLiteral("x"));
+        (void)renderer.pageCount();
+    }
+    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
+                first, ms(t.nsecsElapsed()) / typed);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +150,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--layout") == 0) {
+        // The layouts an edit or a first look costs, alone, for a profiler.
+        if (!keystrokeInKeptDocument(true))
+            return 1;
+        footnotes(2000);
+        return 0;
+    }
     if (argc > 1 && qstrcmp(argv[1], "--reader") == 0) {
         const QByteArray rtf = generate(92);
         const int loads = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
@@ -142,40 +225,9 @@ int main(int argc, char **argv)
         std::printf("pdf:      %8.1f ms (all pages through the page renderer)\n", ms(pdf));
     }
 
-    // A keystroke in a long document whose headings are kept with the next paragraph and whose
-    // paragraphs are kept whole: where a page edge parts kept paragraphs the pages come from a copy
-    // laid out again after each edit, beside the same document without the keeps (the body's own
-    // layout).
-    for (const bool keep : {false, true}) {
-        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
-        for (int i = 0; i < 400; ++i) {
-            rtf += keep ? "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " : "\\pard\\sb240\\sa120\\b\\fs28 Heading ";
-            rtf += QByteArray::number(i) + (keep ? "\\par\n\\pard\\plain\\keep\\fs24 " : "\\par\n\\pard\\plain\\fs24 ");
-            for (int k = 0; k < 3 + i % 7; ++k)
-                rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
-            rtf += "\\par\n";
-        }
-        rtf += "}";
-        wp::TextDocument doc;
-        if (!doc.loadRtf(rtf).ok())
+    for (const bool keep : {false, true})
+        if (!keystrokeInKeptDocument(keep))
             return 1;
-        wp::PageRenderer renderer(doc);
-        const int pages = renderer.pageCount();
-        QImage image(850, 1100, QImage::Format_RGB32);
-        QElapsedTimer t;
-        t.start();
-        constexpr int kKeys = 5;
-        for (int i = 0; i < kKeys; ++i) {
-            QTextCursor c(doc.body());
-            c.setPosition(20);
-            c.insertText(QStringLiteral("x"));
-            QPainter painter(&image);
-            renderer.renderPage(&painter, std::min(pages, 3), 0.05);
-        }
-        std::printf("keystroke, %3d pages (%s), headings %s: %8.1f ms\n", pages,
-                    renderer.sectionPages() ? "from a copy" : "the body", keep ? "kept" : "free",
-                    ms(t.nsecsElapsed()) / kKeys);
-    }
 
     // A keystroke in a long numbered list: the numbers are counted again for the whole story after
     // each edit, beside the same paragraphs outside any list and a list of three levels.
@@ -288,34 +340,8 @@ int main(int argc, char **argv)
                     total / pages);
     }
 
-    // Footnotes: every page's notes are measured when the body changes, so a typed character in a
-    // document with many notes costs that as well as the layout.
-    for (int notes : {200, 2000}) {
-        QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
-        for (int k = 1; k <= notes; ++k)
-            rtf += "\\pard Point " + QByteArray::number(k) +
-                   " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
-                   "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
-                   "follows to make the paragraph two lines long.\\par ";
-        rtf += "}";
-        wp::TextDocument doc;
-        doc.loadRtf(rtf);
-        wp::PageRenderer renderer(doc);
-        QElapsedTimer t;
-        t.start();
-        const int pages = renderer.pageCount();
-        const double first = ms(t.nsecsElapsed());
-        QTextCursor c(doc.body());
-        c.movePosition(QTextCursor::End);
-        t.restart();
-        const int typed = 20;
-        for (int i = 0; i < typed; ++i) {
-            c.insertText(QStringLiteral("x"));
-            (void)renderer.pageCount();
-        }
-        std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
-                    first, ms(t.nsecsElapsed()) / typed);
-    }
+    for (int notes : {200, 2000})
+        footnotes(notes);
 
     // Loads of many small tables.
     for (int tables : {20, 40, 80, 160, 320}) {

@@ -1804,8 +1804,73 @@ void PageRenderer::fitFootnotes() const
         if (!note.bottoms.empty())
             found.push_back({b, position, std::move(note)});
     });
+    // Whether some page's notes lack room, found page by page as the body is laid out (the layout
+    // goes on lazily as far as it is asked): a room too small shows on one of the first pages, so
+    // the search need not lay the whole body out to turn it down. A page is weighed once nothing
+    // after it can reach it: the next paragraph or table begins on a later page. The last page,
+    // which takes the endnotes, is left to the whole layout.
+    const auto lacksRoomEarly = [&] {
+        const PageSetup body = m_doc.bodyPage();
+        const qreal height = body.bodyHeight();
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        std::vector<qreal> need, overhang;
+        const auto grow = [&](size_t page) {
+            if (need.size() <= page) {
+                need.resize(page + 1, 0);
+                overhang.resize(page + 1, 0);
+            }
+        };
+        size_t next = 0;    // the next note of `found` to place
+        size_t weighed = 0; // the pages before this one are weighed
+        for (auto it = doc->rootFrame()->begin();; ++it) {
+            QTextFrame *frame = it.atEnd() ? nullptr : it.currentFrame();
+            const QTextBlock b = it.atEnd() ? QTextBlock() : it.currentBlock();
+            if (!it.atEnd() && !frame && !b.isValid())
+                continue;
+            if (it.atEnd())
+                return false;
+            // Everything from here on lies at or below this top.
+            const qreal top = frame ? layout->frameBoundingRect(frame).top() : layout->blockBoundingRect(b).top();
+            const size_t complete = size_t(std::max(0.0, std::floor(top / height)));
+            for (; weighed < complete && weighed < need.size(); ++weighed) {
+                const int page = int(weighed) + 1;
+                const qreal notesTop = body.top + height + overhang[weighed] + kNoteGap;
+                if (need[weighed] > 0 && need[weighed] - (footnoteFloor(page) - notesTop) > 0)
+                    return true;
+            }
+            weighed = std::max(weighed, complete);
+            const int end = frame ? frame->lastPosition() + 1 : b.position() + b.length();
+            for (; next < found.size() && found[next].position < end; ++next) {
+                const Found &f = found[next];
+                if (f.note.format.boolProperty(EndnoteProperty))
+                    continue;
+                const size_t page = size_t(std::max(0, int(lineMark(f.block, f.position) / height)));
+                grow(page);
+                need[page] += f.note.height();
+            }
+            if (frame || !b.layout())
+                continue;
+            const qreal blockTop = layout->blockBoundingRect(b).top();
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                const QTextLine line = b.layout()->lineAt(i);
+                const qreal lineTop = blockTop + line.y();
+                const size_t page = size_t(std::max(0, int((blockTop + lineMark(b, line)) / height)));
+                grow(page);
+                qreal &reach = overhang[page];
+                reach = std::clamp(lineTop + line.height() - (page + 1) * height, reach, qreal(720));
+            }
+        }
+    };
     for (int round = 0; round < kRounds; ++round) {
-        const bool last = round == kRounds - 1;          // the notes are placed on what the layout has then
+        const bool last = round == kRounds - 1; // the notes are placed on what the layout has then
+        // Halving the gap needs only to know whether a room is too small.
+        if (fits >= 0 && !last && !found.empty() &&
+            m_doc.footnoteRoom() < (int(m_doc.bodyPage().bodyHeight()) + m_doc.footnoteRoom()) / 2 &&
+            lacksRoomEarly()) {
+            tooSmall = m_doc.footnoteRoom();
+            m_doc.setFootnoteRoom(fits - tooSmall > kCloseEnough ? (tooSmall + 1 + fits) / 2 : fits, 0);
+            continue;
+        }
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
         m_notes->pages.clear();
