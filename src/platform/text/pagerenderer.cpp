@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <algorithm>
 #include <deque>
@@ -256,6 +257,9 @@ struct RunPlan {
         qreal used = 0;   // how far down its last page its text reaches, below the body's top
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
+        // The paragraphs of the copy (by number) whose page is broken before them to keep them
+        // with what they are kept with.
+        std::vector<int> moved;
         std::vector<std::vector<Note>> notes; // by its pages
         int columns() const { return count; }
         qreal height() const { return h; }
@@ -266,6 +270,10 @@ struct RunPlan {
     std::vector<Run> runs;
     bool stale = true;
     QMetaObject::Connection watch;
+    // The body's text changes since the runs were laid out, as one range: from `changedFrom` to
+    // `changedTo` in the body as it is now, which is `grown` characters longer than it was.
+    int changedFrom = 0, changedTo = 0, grown = 0;
+    int blocks = 0; // the body's paragraphs when the runs were laid out
     // What the plan was made from, besides the body's text.
     PageSetup page;
     Columns columns;
@@ -274,6 +282,11 @@ struct RunPlan {
 
     ~RunPlan() { QObject::disconnect(watch); }
     void build(const TextDocument &doc);
+    // Takes the body's changes into the copies where they change no line of the paragraph they
+    // fall in: typing within a line leaves every page as it was. False where the runs must be laid
+    // out again (build), the copies then being left changed.
+    bool update(QTextDocument *body);
+    void noteChange(int position, int removed, int added);
     const Run *runOfPage(int page) const;
     // The runs drawn on a page, top to bottom.
     std::vector<const Run *> runsOfPage(int page) const;
@@ -573,7 +586,7 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0)
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
 // first to last, each laid out again before the next is looked for. Writer begins such a page
 // with the paragraph's line, without its space above.
-static void keepParagraphs(QTextDocument *doc, qreal pageHeight)
+static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<int> *moved)
 {
     if (!hasKeeps(doc))
         return;
@@ -587,6 +600,7 @@ static void keepParagraphs(QTextDocument *doc, qreal pageHeight)
         f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         f.setTopMargin(0);
         QTextCursor(b).setBlockFormat(f);
+        moved->push_back(b.blockNumber());
         from = b.blockNumber() + 1;
     }
 }
@@ -678,10 +692,11 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     dropNoteRoom(r);
     const int n = r.count;
     r.doc = copyRun(body, r.start, r.end);
+    r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
         TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        keepParagraphs(r.doc.get(), r.h);
+        keepParagraphs(r.doc.get(), r.h, &r.moved);
         r.layoutPages = std::max(1, r.doc->pageCount());
         r.pages = (r.layoutPages + n - 1) / n;
         r.notes.assign(size_t(r.pages), {});
@@ -793,6 +808,7 @@ void RunPlan::build(const TextDocument &doc)
     stale = false;
     runs.clear();
     QTextDocument *body = doc.body();
+    blocks = body->blockCount();
     page = doc.pageSetup();
     columns = doc.columns();
     sections = doc.sectionCount();
@@ -914,6 +930,148 @@ void RunPlan::build(const TextDocument &doc)
     }
 }
 
+void RunPlan::noteChange(int position, int removed, int added)
+{
+    if (!stale) {
+        stale = true;
+        changedFrom = position;
+        changedTo = position + added;
+        grown = added - removed;
+        return;
+    }
+    // Text after the range moves with the change; the range grows to take it in.
+    changedTo = std::max(changedTo, position + removed) + added - removed;
+    changedFrom = std::min(changedFrom, position);
+    grown += added - removed;
+}
+
+namespace {
+// Where a paragraph's lines lie below its top, and how high each is: what the page breaks of
+// the paragraphs around it depend on.
+struct LineShape {
+    qreal y, height, ascent, descent;
+    bool operator==(const LineShape &) const = default;
+};
+
+std::vector<LineShape> lineShapes(const QTextBlock &b)
+{
+    std::vector<LineShape> shapes;
+    if (const QTextLayout *layout = b.layout())
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine l = layout->lineAt(i);
+            shapes.push_back({l.y(), l.height(), l.ascent(), l.descent()});
+        }
+    return shapes;
+}
+
+// A paragraph's text in runs of one format, neighbours of the same format joined.
+std::vector<std::pair<QString, QTextCharFormat>> formattedText(const QTextBlock &b)
+{
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid())
+            continue;
+        if (!runs.empty() && runs.back().second == f.charFormat())
+            runs.back().first += f.text();
+        else
+            runs.emplace_back(f.text(), f.charFormat());
+    }
+    return runs;
+}
+
+QTextBlockFormat withoutObject(QTextBlockFormat f)
+{
+    f.clearProperty(QTextFormat::ObjectIndex);
+    return f;
+}
+} // namespace
+
+bool RunPlan::update(QTextDocument *body)
+{
+    const int from = changedFrom, to = changedTo, oldTo = changedTo - grown;
+    if (body->blockCount() != blocks || from > to)
+        return false;
+    Run *r = nullptr;
+    for (Run &run : runs)
+        if (run.start <= from && oldTo <= run.end)
+            r = &run;
+    // Only within one paragraph of the body's main flow, not the first of a run that starts within
+    // a paragraph, and in a run whose notes need no room.
+    if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
+        return false;
+    for (const std::vector<Note> &page : r->notes)
+        if (!page.empty())
+            return false;
+    const QTextBlock source = body->findBlock(from);
+    if (!source.isValid() || to >= source.position() + source.length() ||
+        body->frameAt(source.position()) != body->rootFrame())
+        return false;
+    QTextDocument *copy = r->doc.get();
+    const int copyBlocks = copy->blockCount();
+    QTextBlock target = copy->findBlock(from - r->start);
+    if (!target.isValid() || oldTo - r->start >= target.position() + target.length() ||
+        copy->frameAt(target.position()) != copy->rootFrame())
+        return false;
+    const std::vector<LineShape> before = lineShapes(target);
+    const QRectF rectBefore = copy->documentLayout()->blockBoundingRect(target);
+    const int layoutPages = std::max(1, copy->pageCount());
+
+    QTextCursor into(copy);
+    into.setPosition(from - r->start);
+    into.setPosition(oldTo - r->start, QTextCursor::KeepAnchor);
+    into.removeSelectedText();
+    // Run by run of one format: a fragment of a list item would bring a paragraph of its own.
+    for (auto it = source.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int a = std::max(from, f.position()), b = std::min(to, f.position() + f.length());
+        if (f.isValid() && a < b)
+            into.insertText(f.text().mid(a - f.position(), b - a), f.charFormat());
+    }
+
+    // The copy's paragraph must be the body's: its text and formats, and its paragraph format as
+    // the copy was given it (no page break on a run's first line, one where a kept paragraph moved).
+    target = copy->findBlock(from - r->start);
+    if (copy->blockCount() != copyBlocks || target.position() != source.position() - r->start ||
+        target.text() != source.text() || target.charFormat() != source.charFormat() ||
+        formattedText(target) != formattedText(source))
+        return false;
+    for (const auto &[text, format] : formattedText(source))
+        if (format.hasProperty(FootnoteProperty))
+            return false;
+    QTextBlockFormat expected = source.blockFormat();
+    if (target.blockNumber() == 0) {
+        if (source.position() != r->start)
+            return false;
+        expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    }
+    if (std::find(r->moved.begin(), r->moved.end(), target.blockNumber()) != r->moved.end()) {
+        expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        expected.setTopMargin(0);
+    }
+    if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
+        bool(source.textList()) != bool(target.textList()) ||
+        (source.textList() && source.textList()->format() != target.textList()->format()))
+        return false;
+
+    // Laid out again, the paragraph must have the lines it had: then every page break of the run,
+    // kept paragraphs' too, stays where it was.
+    if (std::max(1, copy->pageCount()) != layoutPages || lineShapes(target) != before ||
+        copy->documentLayout()->blockBoundingRect(target) != rectBefore)
+        return false;
+    const int shift = grown;
+    bool after = false;
+    for (Run &run : runs) {
+        if (after)
+            run.start += shift;
+        if (after || &run == r)
+            run.end += shift;
+        after = after || &run == r;
+    }
+    stale = false;
+    return true;
+}
+
 const RunPlan::Run *RunPlan::runOfPage(int page) const
 {
     for (const Run &r : runs)
@@ -966,19 +1124,20 @@ const RunPlan *PageRenderer::runPlan() const
     if (!m_runs) {
         m_runs = std::make_unique<RunPlan>();
         RunPlan *plan = m_runs.get();
-        plan->watch =
-            QObject::connect(m_doc.body(), &QTextDocument::contentsChange, [plan](int, int removed, int added) {
-                if (removed || added)
-                    plan->stale = true;
-            });
+        plan->watch = QObject::connect(m_doc.body(), &QTextDocument::contentsChange,
+                                       [plan](int position, int removed, int added) {
+                                           if (removed || added)
+                                               plan->noteChange(position, removed, added);
+                                       });
     }
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
         heights.push_back(d ? d->documentLayout()->documentSize().height() : -1);
     }
-    if (m_runs->stale || m_runs->page != m_doc.pageSetup() || m_runs->columns != m_doc.columns() ||
-        m_runs->sections != m_doc.sectionCount() || m_runs->hfHeights != heights) {
+    const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
+                      m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
+    if (!same || (m_runs->stale && !m_runs->update(m_doc.body()))) {
         m_runs->build(m_doc);
         m_runs->hfHeights = heights;
     }
