@@ -109,6 +109,23 @@ bool keystrokeInKeptDocument(bool keep)
         std::printf("    a typed character near the %s, a page drawn:              %8.1f ms\n",
                     nearEnd ? "end  " : "start", ms(t.nsecsElapsed()) / kKeys);
     }
+    // Words enough for a line more in an early paragraph, and a new paragraph there: the kept
+    // paragraphs' pages are looked for again.
+    for (const bool enter : {false, true}) {
+        t.restart();
+        constexpr int kKeys = 3;
+        for (int i = 0; i < kKeys; ++i) {
+            QTextCursor c(doc.body());
+            c.setPosition(doc.body()->findBlockByNumber(3).position() + 10);
+            c.insertText(enter ? QStringLiteral("\n")
+                               : QStringLiteral("words enough to take the line on past its end "));
+            QPainter painter(&image);
+            renderer.renderPage(&painter, std::min(renderer.pageCount(), 3), 0.05);
+        }
+        std::printf("    %s near the start, a page drawn:        %8.1f ms (%d pages)\n",
+                    enter ? "a new paragraph          " : "a line more of a paragraph", ms(t.nsecsElapsed()) / kKeys,
+                    renderer.pageCount());
+    }
     return true;
 }
 

@@ -235,6 +235,13 @@ private:
     QTextDocument *m_source;
 };
 
+// A paragraph whose page is broken before it to keep it with what it is kept with.
+struct MovedParagraph {
+    int block;               // its number
+    int horizon;             // the last paragraph looked at to find that it must move
+    QTextBlockFormat before; // its format before
+};
+
 // Where sections set a page or columns of their own, each run of sections that share them is
 // laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
 // columns) and body height. Its layout pages are its columns, left to right, page by page.
@@ -259,7 +266,7 @@ struct RunPlan {
         std::unique_ptr<QTextDocument> doc;
         // The paragraphs of the copy (by number) whose page is broken before them to keep them
         // with what they are kept with.
-        std::vector<int> moved;
+        std::vector<MovedParagraph> moved;
         std::vector<std::vector<Note>> notes; // by its pages
         int columns() const { return count; }
         qreal height() const { return h; }
@@ -490,6 +497,7 @@ struct FlowItem {
     bool table = false;
     qreal top = 0, bottom = 0; // its first line's top and last line's bottom
     int firstPage = 0, lastPage = 0;
+    int lastBlock = 0; // the number of its last paragraph
 };
 } // namespace
 
@@ -498,6 +506,7 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
     FlowItem item;
     item.block = block;
     item.table = table != nullptr;
+    item.lastBlock = block.blockNumber();
     const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
     if (table) {
         const QRectF first = linesRect(doc, block);
@@ -506,6 +515,7 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
         item.bottom = last.bottom();
         item.firstPage = pageOf(first.top() + kEdge);
         item.lastPage = pageOf(last.bottom() - kEdge);
+        item.lastBlock = doc->findBlock(table->lastPosition()).blockNumber();
         return item;
     }
     const QTextLayout *lines = block.layout();
@@ -528,7 +538,8 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
 // of paragraphs kept with the next whose next item begins on a later page than they end. Kept
 // lines longer than a page, and paragraphs at their page's top already, stay. An invalid block
 // where there is none.
-static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0)
+// `horizon`, where given, is set to the last paragraph the finding looked at.
+static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr)
 {
     // Laid out whole first: the layout made only up to a paragraph loses the rest when a format
     // changes before it.
@@ -569,39 +580,75 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0)
             continue;
         items.push_back(flowItem(doc, b, f, pageHeight));
         if (items.size() >= 2)
-            if (const QTextBlock found = broken(); found.isValid())
+            if (const QTextBlock found = broken(); found.isValid()) {
+                if (horizon)
+                    *horizon = items.back().lastBlock;
                 return found;
+            }
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
         const FlowItem &last = items.back();
         if (!last.table && last.block.blockNumber() >= from &&
             last.block.blockFormat().boolProperty(KeepTogetherProperty) && last.lastPage > last.firstPage &&
-            last.bottom - last.top <= pageHeight && !atPageTop(last))
+            last.bottom - last.top <= pageHeight && !atPageTop(last)) {
+            if (horizon)
+                *horizon = std::numeric_limits<int>::max();
             return last.block;
+        }
     }
     return QTextBlock();
 }
 
+// Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
+// its space above.
+static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
+{
+    QTextBlockFormat f = b.blockFormat();
+    MovedParagraph moved{b.blockNumber(), horizon, f};
+    f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    f.setTopMargin(0);
+    QTextCursor(b).setBlockFormat(f);
+    return moved;
+}
+
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
-// first to last, each laid out again before the next is looked for. Writer begins such a page
-// with the paragraph's line, without its space above.
-static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<int> *moved)
+// first to last from paragraph `from`, each laid out again before the next is looked for, and
+// adds them to `moved`. Where `earlier` holds the paragraphs an earlier layout moved and a
+// paragraph after `edited` is moved that was one of them, everything after it is as it was then:
+// those after it are moved again at once and the search ends.
+static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
+                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1)
 {
     if (!hasKeeps(doc))
         return;
-    int from = 0;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
-        const QTextBlock b = brokenKeep(doc, pageHeight, from);
+        int horizon = 0;
+        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon);
         if (!b.isValid())
             return;
-        QTextBlockFormat f = b.blockFormat();
-        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        f.setTopMargin(0);
-        QTextCursor(b).setBlockFormat(f);
-        moved->push_back(b.blockNumber());
+        moved->push_back(moveToNextPage(b, horizon));
         from = b.blockNumber() + 1;
+        if (b.blockNumber() <= edited)
+            continue;
+        const auto same = std::find_if(earlier.begin(), earlier.end(),
+                                       [&](const MovedParagraph &m) { return m.block == b.blockNumber(); });
+        if (same == earlier.end())
+            continue;
+        // The page starts with the same paragraph as before, and the text after it is the same.
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        for (auto it = same + 1; it != earlier.end(); ++it) {
+            const QTextBlock again = doc->findBlockByNumber(it->block);
+            QTextBlockFormat f = it->before;
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.setTopMargin(0);
+            QTextCursor(again).setBlockFormat(f);
+            moved->push_back(*it);
+        }
+        c.endEditBlock();
+        return;
     }
 }
 
@@ -1045,7 +1092,8 @@ bool RunPlan::update(QTextDocument *body)
             return false;
         expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
     }
-    if (std::find(r->moved.begin(), r->moved.end(), target.blockNumber()) != r->moved.end()) {
+    if (std::any_of(r->moved.begin(), r->moved.end(),
+                    [&](const MovedParagraph &m) { return m.block == target.blockNumber(); })) {
         expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         expected.setTopMargin(0);
     }
@@ -1054,11 +1102,34 @@ bool RunPlan::update(QTextDocument *body)
         (source.textList() && source.textList()->format() != target.textList()->format()))
         return false;
 
-    // Laid out again, the paragraph must have the lines it had: then every page break of the run,
-    // kept paragraphs' too, stays where it was.
-    if (std::max(1, copy->pageCount()) != layoutPages || lineShapes(target) != before ||
-        copy->documentLayout()->blockBoundingRect(target) != rectBefore)
-        return false;
+    // Laid out again, where the paragraph has the lines it had every page break of the run, kept
+    // paragraphs' too, stays where it was.
+    const bool same = std::max(1, copy->pageCount()) == layoutPages && lineShapes(target) == before &&
+                      copy->documentLayout()->blockBoundingRect(target) == rectBefore;
+    if (!same) {
+        // Else, in a run of one column alone on its pages, the paragraphs moved by what the edit
+        // may change (what was looked at to move them reaches the edited one) go back, and those
+        // to move are looked for again from there, until one moves that moved before after the
+        // edited paragraph: from there on the pages are as they were.
+        if (runs.size() != 1 || r->count != 1 || r->top != 0 || r->moved.size() >= 2000)
+            return false;
+        const int edited = target.blockNumber();
+        size_t kept = 0;
+        while (kept < r->moved.size() && r->moved[kept].horizon < edited)
+            ++kept;
+        const std::vector<MovedParagraph> earlier(r->moved.begin() + std::ptrdiff_t(kept), r->moved.end());
+        r->moved.resize(kept);
+        QTextCursor batch(copy);
+        batch.beginEditBlock();
+        for (const MovedParagraph &m : earlier)
+            QTextCursor(copy->findBlockByNumber(m.block)).setBlockFormat(m.before);
+        batch.endEditBlock();
+        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, edited);
+        r->layoutPages = std::max(1, copy->pageCount());
+        r->pages = r->layoutPages;
+        r->notes.assign(size_t(r->pages), {});
+        r->used = usedHeight(*r);
+    }
     const int shift = grown;
     bool after = false;
     for (Run &run : runs) {

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 using namespace testing;
 
@@ -51,21 +52,41 @@ QByteArray fixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Forty headings kept with the paragraph under them, each paragraph kept whole and every fifth a
-// list item: a page edge parts many of them, so the pages come from a copy of the body.
+// Forty headings kept with the paragraph under them, two paragraphs in three kept whole and every
+// fifth a list item: a page edge parts many of them, so the pages come from a copy of the body.
 QByteArray keptDocument()
 {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
                      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n";
     for (int i = 0; i < 40; ++i) {
-        rtf += "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " + QByteArray::number(i) + "\\par\n\\pard\\plain\\keep";
+        rtf += "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " + QByteArray::number(i) + "\\par\n\\pard\\plain";
+        if (i % 3 != 2)
+            rtf += "\\keep";
         rtf += i % 5 == 4 ? "\\ls1\\li720\\fs24 Item " : "\\fs24 Text " + QByteArray::number(i) + " ";
         for (int k = 0; k < 3 + i % 7; ++k)
             rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
         rtf += "\\par\n";
     }
     return rtf + "}";
+}
+
+// The first paragraph whose text begins with `prefix` on a page of its own below a paragraph on the
+// page before, on pages laid out afresh; with `beforeLoose`, the first before a paragraph not kept
+// whole.
+QTextBlock firstBeginningAPage(wp::TextDocument &d, const QString &prefix, bool beforeLoose = false)
+{
+    wp::PageRenderer pages(d);
+    for (QTextBlock b = d.body()->begin().next(); b.isValid(); b = b.next()) {
+        int page = 0, before = 0;
+        QRectF line;
+        if (beforeLoose && b.next().blockFormat().boolProperty(wp::KeepTogetherProperty))
+            continue;
+        if (b.text().startsWith(prefix) && pages.caretPlace(b.position(), &page, &line) &&
+            pages.caretPlace(b.previous().position(), &before, &line) && before < page)
+            return b;
+    }
+    return d.body()->lastBlock();
 }
 
 // Where a text first is in the body.
@@ -405,12 +426,73 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
     });
     QTest::newRow("words enough for another line")
         << QString() << typeAt(QStringLiteral("Text 9 "), 5, "more words that take the line on and over its end ");
+    QTest::newRow("a line more early on")
+        << QString() << typeAt(QStringLiteral("Text 0 "), 5, "more words that take the line on and over its end ");
+    QTest::newRow("a paragraph half a page longer")
+        << QString()
+        << typeAt(
+               QStringLiteral("Text 2 "), 5,
+               QStringLiteral("Many more words to make the paragraph a good deal longer than it was. ").repeated(20));
+    QTest::newRow("a heading of two lines")
+        << QString() << typeAt(QStringLiteral("Heading 15"), 8, " and a title long enough to need a second line");
+    QTest::newRow("lines taken out") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 8 ")) + 7);
+        c.setPosition(c.position() + 170, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    QTest::newRow("a line more near the end")
+        << QString() << typeAt(QStringLiteral("Text 33 "), 5, "more words that take the line on and over its end ");
+    // Words put in or taken out at a place drawn from a seed, the same each run.
+    for (const quint32 first : {7u, 21u, 40u, 97u}) {
+        auto seed = std::make_shared<quint32>(first);
+        QTest::addRow("words in or out, seed %u", first) << QString() << Edit([seed](wp::TextDocument &d) {
+            *seed = *seed * 1103515245u + 12345u;
+            const int paragraph = int((*seed >> 8) % quint32(d.body()->blockCount()));
+            const QTextBlock b = d.body()->findBlockByNumber(paragraph);
+            QTextCursor c(d.body());
+            c.setPosition(b.position() + int((*seed >> 4) % quint32(b.length())));
+            if ((*seed >> 20) % 2 == 0) {
+                c.insertText(QStringLiteral("word ").repeated(1 + int((*seed >> 12) % 30)));
+            } else {
+                c.setPosition(std::min(c.position() + int((*seed >> 12) % 150), b.position() + b.length() - 1),
+                              QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            }
+        });
+    }
     QTest::newRow("a new paragraph") << QString() << typeAt(QStringLiteral("Text 12 "), 5, "\n");
     QTest::newRow("a letter deleted") << QString() << Edit([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         c.setPosition(positionOf(d, QStringLiteral("Text 14")) + 1);
         c.deleteChar();
     });
+    QTest::newRow("a large first word under a heading that begins a page")
+        << QString() << Edit([](wp::TextDocument &d) {
+               QTextCursor c(firstBeginningAPage(d, QStringLiteral("Heading")).next());
+               c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+               QTextCharFormat f;
+               f.setFontPointSize(c.charFormat().fontPointSize() + 4);
+               c.mergeCharFormat(f);
+           });
+    QTest::newRow("a small first word under a heading that begins a page")
+        << QString() << Edit([](wp::TextDocument &d) {
+               QTextCursor c(firstBeginningAPage(d, QStringLiteral("Heading"), true).next());
+               c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+               QTextCharFormat f;
+               f.setFontPointSize(std::max<qreal>(2, c.charFormat().fontPointSize() - 4));
+               c.mergeCharFormat(f);
+           });
+    const QString halfAPage =
+        QStringLiteral("Many more words to make the paragraph a good deal longer than it was. ").repeated(20);
+    for (const QString &kind : {QStringLiteral("Heading"), QStringLiteral("Text"), QStringLiteral("Item")}) {
+        QTest::addRow("half a page more in the first %s paragraph that begins a page", qPrintable(kind))
+            << QString() << Edit([=](wp::TextDocument &d) {
+                   QTextCursor c(firstBeginningAPage(d, kind));
+                   c.movePosition(QTextCursor::EndOfBlock);
+                   c.insertText(halfAPage);
+               });
+    }
     QTextCharFormat bold, large;
     bold.setFontWeight(QFont::Bold);
     large.setFontPointSize(30);
