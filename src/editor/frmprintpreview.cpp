@@ -8,13 +8,16 @@
 #include "previewlayout.h"
 #include "slotwindow.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 QPointer<frmPrintPreview> g_instance;
@@ -41,10 +44,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         qreal scale = logicalDpiX() / 1440.0 * m_preview->zoom() / 100.0;
-        // A page of another size than the document's (a landscape section) is fitted into the box.
+        // A page of another size than the document's (a landscape section) fills its own box.
         const wp::PageSetup ps = w->TextControl1->renderer().pageSetupOf(page);
         if (ps.width != w->TextControl1->pageWidth() || ps.height != w->TextControl1->pageHeight())
-            scale = std::min({scale, width() / qreal(ps.width), height() / qreal(ps.height)});
+            scale = std::min(width() / qreal(ps.width), height() / qreal(ps.height));
         w->TextControl1->renderer().renderPage(&p, page, scale);
     }
 
@@ -74,6 +77,7 @@ frmPrintPreview::frmPrintPreview() : QWidget(nullptr, Qt::Window | Qt::Frameless
     Cancel = new QPushButton(QStringLiteral("Close"), this);
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setRange(0, 0);
+    VScroll1->setPageStep(1); // a spread at a time
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmPrintPreview::VScroll1_Change);
     connect(Cancel, &QPushButton::clicked, this, &frmPrintPreview::Cancel_Click);
 }
@@ -138,17 +142,33 @@ void frmPrintPreview::layoutBoxes()
     const int closeWidth = std::max(tw(Cancel->sizeHint().width()), 1452);
     const editor::PreviewLayout l =
         editor::previewLayout(tw(width()), tw(height()), closeWidth, tw(VScroll1->sizeHint().width()));
-    for (int i = 0; i < 2; ++i) {
-        const QRect r(px(l.box[i].x()), px(l.box[i].y()), px(l.box[i].width()), px(l.box[i].height()));
-        picPage[i]->setGeometry(r);
-        lblShadow[i]->setGeometry(r.translated(px(30), px(30)));
-    }
+    for (int i = 0; i < 2; ++i)
+        m_slot[i] = QRect(px(l.box[i].x()), px(l.box[i].y()), px(l.box[i].width()), px(l.box[i].height()));
+    m_shadowOffset = px(30);
     Label1->move(px(l.labelLeft), px(240));
     Cancel->setGeometry(px(l.closeLeft), px(120), px(closeWidth), std::max(px(372), Cancel->sizeHint().height()));
     VScroll1->setGeometry(px(l.scrollLeft), 0, VScroll1->sizeHint().width(), height());
     if (frmEditor *w = target()) {
         wp::TextControl *c = w->TextControl1;
         m_zoom = editor::previewZoom(l.box[0].size(), c->pageWidth(), c->pageHeight());
+    }
+    placeBoxes();
+}
+
+void frmPrintPreview::placeBoxes()
+{
+    frmEditor *w = target();
+    for (int i = 0; i < 2; ++i) {
+        QRect r = m_slot[i];
+        const int page = pageInBox(i);
+        if (w && page <= w->TextControl1->pageCount()) {
+            wp::TextControl *c = w->TextControl1;
+            const wp::PageSetup ps = c->renderer().pageSetupOf(page);
+            if (ps.width != c->pageWidth() || ps.height != c->pageHeight())
+                r = editor::fittedPageBox(r, ps.width, ps.height);
+        }
+        picPage[i]->setGeometry(r);
+        lblShadow[i]->setGeometry(r.translated(m_shadowOffset, m_shadowOffset));
     }
 }
 
@@ -166,6 +186,7 @@ void frmPrintPreview::VScroll1_Change()
 {
     Label1->setText(editor::spreadCaption(VScroll1->value()));
     Label1->adjustSize();
+    placeBoxes();
     picPage[0]->update();
     picPage[1]->update();
 }
@@ -180,6 +201,21 @@ bool frmPrintPreview::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();
     return QWidget::event(e);
+}
+
+void frmPrintPreview::wheelEvent(QWheelEvent *e)
+{
+    QCoreApplication::sendEvent(VScroll1, e);
+}
+
+void frmPrintPreview::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_PageDown)
+        VScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    else if (e->key() == Qt::Key_PageUp)
+        VScroll1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void frmPrintPreview::resizeEvent(QResizeEvent *e)

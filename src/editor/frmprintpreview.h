@@ -36,14 +36,21 @@ public:
 protected:
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    // The wheel and Page Up/Page Down turn the spreads as the scroll bar does.
+    void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     frmPrintPreview();
     void serve(frmEditor *w);
     void layoutBoxes();
+    // Each box takes its page's shape where the page is not of the document's size.
+    void placeBoxes();
     void VScroll1_Change();
     QPointer<frmEditor> m_window;
     QString m_tag;
     int m_zoom = 100;
+    QRect m_slot[2]; // the boxes as laid out for the window, in pixels
+    int m_shadowOffset = 2;
     friend class PreviewPage;
 };

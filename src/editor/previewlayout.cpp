@@ -3,6 +3,7 @@
 #include "measure.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace editor {
 
@@ -39,6 +40,16 @@ int previewZoom(const QSize &box, int pageWidth, int pageHeight)
     const int zh = nearest(box.height() * 100.0 / pageHeight);
     const int zw = nearest(box.width() * 100.0 / pageWidth);
     return std::max(1, std::min(zh, zw));
+}
+
+QRect fittedPageBox(const QRect &box, int pageWidth, int pageHeight)
+{
+    if (pageWidth <= 0 || pageHeight <= 0 || box.isEmpty())
+        return box;
+    const double scale = std::min(box.width() / double(pageWidth), box.height() / double(pageHeight));
+    const int w = std::max(1, int(std::lround(pageWidth * scale)));
+    const int h = std::max(1, int(std::lround(pageHeight * scale)));
+    return QRect(box.x() + (box.width() - w) / 2, box.y() + (box.height() - h) / 2, w, h);
 }
 
 int lastSpread(int pages)

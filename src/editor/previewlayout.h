@@ -20,6 +20,9 @@ struct PreviewLayout {
 PreviewLayout previewLayout(int width, int height, int closeWidth = 1452, int scrollWidth = 255);
 // The percentage at which a page of `pageWidth` × `pageHeight` fits a box.
 int previewZoom(const QSize &box, int pageWidth, int pageHeight);
+// Where a page of `pageWidth` × `pageHeight` stands in `box` when it is not of the document's size
+// (a landscape section): as large as fits, centred, so that the box takes the page's shape.
+QRect fittedPageBox(const QRect &box, int pageWidth, int pageHeight);
 // The index of the last spread of a document of `pages` pages (spread v shows 2v+1 and 2v+2).
 int lastSpread(int pages);
 // "Pages  1 - 2" for spread 0.

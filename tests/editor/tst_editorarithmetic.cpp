@@ -15,6 +15,8 @@ private slots:
     void previewLayout();
     void previewZoom_data();
     void previewZoom();
+    void fittedPageBox_data();
+    void fittedPageBox();
     void spreads_data();
     void spreads();
     void parseNumber_data();
@@ -82,6 +84,27 @@ void TestEditorArithmetic::previewZoom()
     QFETCH(int, pageHeight);
     QFETCH(int, zoom);
     QCOMPARE(editor::previewZoom(box, pageWidth, pageHeight), zoom);
+}
+
+void TestEditorArithmetic::fittedPageBox_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QRect>("fitted");
+    // A landscape letter page in a portrait box: as wide as the box, centred top to bottom.
+    QTest::newRow("landscape in portrait")
+        << QRect(250, 600, 7180, 9292) << QSize(15840, 12240) << QRect(250, 600 + (9292 - 5548) / 2, 7180, 5548);
+    // A narrower page of the same height keeps the box's height and stands in its middle.
+    QTest::newRow("narrow") << QRect(0, 0, 1000, 2000) << QSize(500, 2000) << QRect(250, 0, 500, 2000);
+    QTest::newRow("no page") << QRect(0, 0, 1000, 2000) << QSize(0, 0) << QRect(0, 0, 1000, 2000);
+}
+
+void TestEditorArithmetic::fittedPageBox()
+{
+    QFETCH(QRect, box);
+    QFETCH(QSize, page);
+    QFETCH(QRect, fitted);
+    QCOMPARE(editor::fittedPageBox(box, page.width(), page.height()), fitted);
 }
 
 void TestEditorArithmetic::spreads_data()
