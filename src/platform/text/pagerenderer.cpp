@@ -1037,83 +1037,124 @@ QTextBlockFormat withoutObject(QTextBlockFormat f)
 bool RunPlan::update(QTextDocument *body)
 {
     const int from = changedFrom, to = changedTo, oldTo = changedTo - grown;
-    if (body->blockCount() != blocks || from > to)
+    const int addedBlocks = body->blockCount() - blocks;
+    if (from > to || from > oldTo)
         return false;
     Run *r = nullptr;
     for (Run &run : runs)
         if (run.start <= from && oldTo <= run.end)
             r = &run;
-    // Only within one paragraph of the body's main flow, not the first of a run that starts within
-    // a paragraph, and in a run whose notes need no room.
+    // Only in the body's main flow, not in the first paragraph of a run that starts within a
+    // paragraph, and in a run whose notes need no room.
     if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
         return false;
     for (const std::vector<Note> &page : r->notes)
         if (!page.empty())
             return false;
-    const QTextBlock source = body->findBlock(from);
-    if (!source.isValid() || to >= source.position() + source.length() ||
-        body->frameAt(source.position()) != body->rootFrame())
-        return false;
     QTextDocument *copy = r->doc.get();
-    const int copyBlocks = copy->blockCount();
-    QTextBlock target = copy->findBlock(from - r->start);
-    if (!target.isValid() || oldTo - r->start >= target.position() + target.length() ||
-        copy->frameAt(target.position()) != copy->rootFrame())
+    const QTextBlock first = body->findBlock(from), last = body->findBlock(to);
+    const QTextBlock firstCopied = copy->findBlock(from - r->start), lastCopied = copy->findBlock(oldTo - r->start);
+    if (!first.isValid() || !last.isValid() || !firstCopied.isValid() || !lastCopied.isValid())
         return false;
-    const std::vector<LineShape> before = lineShapes(target);
-    const QRectF rectBefore = copy->documentLayout()->blockBoundingRect(target);
+    const int edited = firstCopied.blockNumber(), oldLast = lastCopied.blockNumber();
+    const bool one = first == last && addedBlocks == 0;
+    // A change over paragraph ends is taken in only where the whole run is laid out again below.
+    if (!one && (runs.size() != 1 || r->count != 1 || r->top != 0))
+        return false;
+    if (last.blockNumber() - first.blockNumber() != oldLast - edited + addedBlocks)
+        return false;
+    for (QTextBlock b = first;; b = b.next()) {
+        if (body->frameAt(b.position()) != body->rootFrame() || (!one && b.textList()))
+            return false;
+        if (b == last)
+            break;
+    }
+    for (QTextBlock b = firstCopied;; b = b.next()) {
+        if (copy->frameAt(b.position()) != copy->rootFrame() || (!one && b.textList()))
+            return false;
+        if (b == lastCopied)
+            break;
+    }
+    // A moved paragraph that the change takes away or joins to another is not followed.
+    for (const MovedParagraph &m : r->moved)
+        if (m.block > edited && m.block <= oldLast)
+            return false;
+    const int copyBlocks = copy->blockCount();
+    const std::vector<LineShape> before = lineShapes(firstCopied);
+    const QRectF rectBefore = copy->documentLayout()->blockBoundingRect(firstCopied);
     const int layoutPages = std::max(1, copy->pageCount());
 
     QTextCursor into(copy);
     into.setPosition(from - r->start);
     into.setPosition(oldTo - r->start, QTextCursor::KeepAnchor);
     into.removeSelectedText();
-    // Run by run of one format: a fragment of a list item would bring a paragraph of its own.
-    for (auto it = source.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        const int a = std::max(from, f.position()), b = std::min(to, f.position() + f.length());
-        if (f.isValid() && a < b)
-            into.insertText(f.text().mid(a - f.position(), b - a), f.charFormat());
+    for (QTextBlock b = first;; b = b.next()) {
+        // Run by run of one format: a fragment of a list item would bring a paragraph of its own.
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int a = std::max(from, f.position()), e = std::min(to, f.position() + f.length());
+            if (f.isValid() && a < e)
+                into.insertText(f.text().mid(a - f.position(), e - a), f.charFormat());
+        }
+        if (b == last)
+            break;
+        into.insertBlock(b.next().blockFormat(), b.next().charFormat());
     }
 
-    // The copy's paragraph must be the body's: its text and formats, and its paragraph format as
-    // the copy was given it (no page break on a run's first line, one where a kept paragraph moved).
-    target = copy->findBlock(from - r->start);
-    if (copy->blockCount() != copyBlocks || target.position() != source.position() - r->start ||
-        target.text() != source.text() || target.charFormat() != source.charFormat() ||
-        formattedText(target) != formattedText(source))
+    // The copy's paragraphs must be the body's: their text and formats, and their paragraph
+    // formats as the copy was given them (no page break on a run's first line, one where a kept
+    // paragraph moved).
+    if (copy->blockCount() != copyBlocks + addedBlocks)
         return false;
-    for (const auto &[text, format] : formattedText(source))
-        if (format.hasProperty(FootnoteProperty))
+    const auto moved =
+        std::find_if(r->moved.begin(), r->moved.end(), [&](const MovedParagraph &m) { return m.block == edited; });
+    QTextBlock target = copy->findBlockByNumber(edited);
+    for (QTextBlock source = first;; source = source.next(), target = target.next()) {
+        if (!target.isValid() || target.position() != source.position() - r->start || target.text() != source.text() ||
+            target.charFormat() != source.charFormat() || formattedText(target) != formattedText(source))
             return false;
-    QTextBlockFormat expected = source.blockFormat();
-    if (target.blockNumber() == 0) {
-        if (source.position() != r->start)
+        for (const auto &[text, format] : formattedText(source))
+            if (format.hasProperty(FootnoteProperty))
+                return false;
+        QTextBlockFormat expected = source.blockFormat();
+        if (target.blockNumber() == 0) {
+            if (source.position() != r->start)
+                return false;
+            expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        }
+        if (target.blockNumber() == edited && moved != r->moved.end()) {
+            // What it had before it moved, as the body has it now.
+            moved->before.setPageBreakPolicy(expected.pageBreakPolicy());
+            moved->before.setTopMargin(expected.topMargin());
+            expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            expected.setTopMargin(0);
+        }
+        if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
+            bool(source.textList()) != bool(target.textList()) ||
+            (source.textList() && source.textList()->format() != target.textList()->format()))
             return false;
-        expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        if (source == last)
+            break;
     }
-    if (std::any_of(r->moved.begin(), r->moved.end(),
-                    [&](const MovedParagraph &m) { return m.block == target.blockNumber(); })) {
-        expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        expected.setTopMargin(0);
-    }
-    if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
-        bool(source.textList()) != bool(target.textList()) ||
-        (source.textList() && source.textList()->format() != target.textList()->format()))
-        return false;
 
     // Laid out again, where the paragraph has the lines it had every page break of the run, kept
     // paragraphs' too, stays where it was.
-    const bool same = std::max(1, copy->pageCount()) == layoutPages && lineShapes(target) == before &&
-                      copy->documentLayout()->blockBoundingRect(target) == rectBefore;
+    const QTextBlock edit = copy->findBlockByNumber(edited);
+    const bool same = one && std::max(1, copy->pageCount()) == layoutPages && lineShapes(edit) == before &&
+                      copy->documentLayout()->blockBoundingRect(edit) == rectBefore;
     if (!same) {
         // Else, in a run of one column alone on its pages, the paragraphs moved by what the edit
-        // may change (what was looked at to move them reaches the edited one) go back, and those
+        // may change (what was looked at to move them reaches the edited ones) go back, and those
         // to move are looked for again from there, until one moves that moved before after the
-        // edited paragraph: from there on the pages are as they were.
+        // edited paragraphs: from there on the pages are as they were.
         if (runs.size() != 1 || r->count != 1 || r->top != 0 || r->moved.size() >= 2000)
             return false;
-        const int edited = target.blockNumber();
+        for (MovedParagraph &m : r->moved) {
+            if (m.block > oldLast)
+                m.block += addedBlocks;
+            if (m.horizon > oldLast && m.horizon != std::numeric_limits<int>::max())
+                m.horizon += addedBlocks;
+        }
         size_t kept = 0;
         while (kept < r->moved.size() && r->moved[kept].horizon < edited)
             ++kept;
@@ -1124,7 +1165,7 @@ bool RunPlan::update(QTextDocument *body)
         for (const MovedParagraph &m : earlier)
             QTextCursor(copy->findBlockByNumber(m.block)).setBlockFormat(m.before);
         batch.endEditBlock();
-        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, edited);
+        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, last.blockNumber());
         r->layoutPages = std::max(1, copy->pageCount());
         r->pages = r->layoutPages;
         r->notes.assign(size_t(r->pages), {});
@@ -1139,6 +1180,7 @@ bool RunPlan::update(QTextDocument *body)
             run.end += shift;
         after = after || &run == r;
     }
+    blocks = body->blockCount();
     stale = false;
     return true;
 }

@@ -462,6 +462,29 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         });
     }
     QTest::newRow("a new paragraph") << QString() << typeAt(QStringLiteral("Text 12 "), 5, "\n");
+    QTest::newRow("a new paragraph at the start") << QString() << typeAt(QStringLiteral("Heading 0"), 0, "\n");
+    QTest::newRow("paragraphs pasted") << QString()
+                                       << typeAt(QStringLiteral("Text 6 "), 5, "One.\nTwo, a little longer.\nThree.\n");
+    QTest::newRow("two paragraphs joined") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 20")));
+        c.deletePreviousChar();
+    });
+    QTest::newRow("text over a paragraph end taken out") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 24")) - 5);
+        c.setPosition(c.position() + 30, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    for (const QString &kind : {QStringLiteral("Heading"), QStringLiteral("Text")}) {
+        QTest::addRow("space above the first %s paragraph that begins a page", qPrintable(kind))
+            << QString() << Edit([=](wp::TextDocument &d) {
+                   QTextCursor c(firstBeginningAPage(d, kind, true));
+                   QTextBlockFormat f = c.blockFormat();
+                   f.setTopMargin(f.topMargin() + 40);
+                   c.setBlockFormat(f);
+               });
+    }
     QTest::newRow("a letter deleted") << QString() << Edit([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         c.setPosition(positionOf(d, QStringLiteral("Text 14")) + 1);
