@@ -5,7 +5,7 @@
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
-//        | bench_text --layout   (a keystroke among kept paragraphs and 2,000 notes, for a profiler)
+//        | bench_text --layout   (keystrokes among kept paragraphs, in the editor too, and 2,000 notes)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -73,7 +74,9 @@ void printPair(const char *what, double ours, double theirs)
 // parts kept paragraphs the pages are those of a copy of the body. Prints the time of a typed
 // character near the start and near the end, each followed by a page drawn; false when the
 // document does not load.
-bool keystrokeInKeptDocument(bool keep)
+// 400 headings, each with a paragraph of a few lines under it: with `keep`, the headings kept with
+// the next paragraph and the paragraphs kept whole (77 pages).
+QByteArray keptDocument(bool keep)
 {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
     for (int i = 0; i < 400; ++i) {
@@ -83,7 +86,12 @@ bool keystrokeInKeptDocument(bool keep)
             rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
         rtf += "\\par\n";
     }
-    rtf += "}";
+    return rtf + "}";
+}
+
+bool keystrokeInKeptDocument(bool keep)
+{
+    const QByteArray rtf = keptDocument(keep);
     wp::TextDocument doc;
     if (!doc.loadRtf(rtf).ok())
         return false;
@@ -129,6 +137,35 @@ bool keystrokeInKeptDocument(bool keep)
     return true;
 }
 
+// The editor widget: keys typed near the start of the document of kept headings, each painted;
+// false when the document cannot be written to `path`.
+bool typedInEditor(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(keptDocument(true)) < 0)
+        return false;
+    f.close();
+    wp::TextControl control;
+    control.resize(900, 700);
+    control.show();
+    control.load(path);
+    control.viewport()->repaint();
+    QTextCursor c(control.document()->body());
+    c.setPosition(20);
+    control.setTextCursor(c);
+    QElapsedTimer t;
+    t.start();
+    constexpr int kKeys = 10;
+    for (int i = 0; i < kKeys; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&control, &press);
+        control.viewport()->repaint();
+    }
+    std::printf("editor: a key typed among kept paragraphs (%d pages), painted: %8.1f ms\n", control.pageCount(),
+                ms(t.nsecsElapsed()) / kKeys);
+    return true;
+}
+
 // Footnotes: the first pagination looks for the least room the notes need; after that every page's
 // notes are measured when the body changes, so a typed character in a document with many notes
 // costs that as well as the layout.
@@ -170,6 +207,9 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--layout") == 0) {
         // The layouts an edit or a first look costs, alone, for a profiler.
         if (!keystrokeInKeptDocument(true))
+            return 1;
+        QTemporaryDir dir;
+        if (!typedInEditor(dir.filePath(QStringLiteral("kept.rtf"))))
             return 1;
         footnotes(2000);
         return 0;
@@ -418,5 +458,7 @@ int main(int argc, char **argv)
         const int pages = control.pageCount();
         std::printf("editor: then all %d pages laid out:  %8.1f ms\n", pages, ms(t.nsecsElapsed()));
     }
+    if (!typedInEditor(dir.filePath(QStringLiteral("kept.rtf"))))
+        return 1;
     return 0;
 }
