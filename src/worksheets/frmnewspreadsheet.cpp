@@ -200,7 +200,8 @@ void frmNewSpreadsheet::buildMenus()
 
     QMenu *file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
     addItem(file, QStringLiteral("mnuFileNew"), QStringLiteral("&New"), &W::mnuFileNew_Click);
-    addItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."), &W::mnuFileOpen_Click);
+    addItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."), &W::mnuFileOpen_Click,
+            QStringLiteral("Ctrl+O"));
     addItem(file, QStringLiteral("mnuFileClose"), QStringLiteral("&Close"), &W::mnuFileClose_Click);
     file->addSeparator();
     addItem(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"), &W::mnuFileSave_Click,

@@ -54,7 +54,7 @@ constexpr int kRecentItems = 6;
 const MenuEntry menuTable[] = {
     {0, "mnuFile", 0, "&File", ""},
     {1, "mnuFileNew", 0, "&New", ""},
-    {1, "mnuFileOpen", 0, "&Open...", ""},
+    {1, "mnuFileOpen", 0, "&Open...", "Ctrl+O"},
     {1, "mnuFileClose", 0, "&Close", ""},
     {1, "", 0, "-", ""},
     {1, "mnuFileSave", 0, "&Save", "Ctrl+S"},

@@ -18,6 +18,7 @@
 #include "platform/sheet/drawingobject.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheetview/sheetcontrol.h"
+#include "platform/sheetview/sheetgrid.h"
 #include "worksheets/frmnewspreadsheet.h"
 #include "worksheets/frmssshowopt.h"
 #include "worksheets/workbookinstall.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -128,6 +130,8 @@ private slots:
     void saveCopyForSavePlanAs();
     void helpFileMissing();
     void openAnother();
+    void openKey_data();
+    void openKey();
     void showOptions();
 
 private:
@@ -912,6 +916,43 @@ void TstFrmNewSpreadsheet::openAnother()
     QCOMPARE(w->book()->numSheets(), 3);
     QCOMPARE(core::sheetIndex(other), w->slot());
     QCOMPARE(w->cmbContents->count(), 3);
+    close(w);
+}
+
+void TstFrmNewSpreadsheet::openKey_data()
+{
+    QTest::addColumn<QString>("focus"); // the part of the window that has the focus
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("entry line") << "entryLine";
+}
+
+// Ctrl+O does what File > Open does, wherever the focus is in the window.
+void TstFrmNewSpreadsheet::openKey()
+{
+    QFETCH(QString, focus);
+    frmNewSpreadsheet *w = openLinked(2);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget *target =
+        focus == QLatin1String("grid") ? static_cast<QWidget *>(w->sht->grid()) : w->sht->findChild<QLineEdit *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    int dialogs = 0;
+    guards::CommonDialogs answer([&] {
+        rt::CommonDialogHandlers h;
+        h.file = [&](const rt::FileDialogRequest &) -> std::optional<QString> {
+            ++dialogs;
+            return std::nullopt;
+        };
+        return h;
+    }());
+    ScriptedPrompter prompts;
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(w->fileName(), m_planDir + QStringLiteral("LINKED.VTS"));
     close(w);
 }
 

@@ -144,6 +144,8 @@ private slots:
     void sumWithEmptyNeighboursOpensTheEditor();
     void planNameWithQuote();
     void fileOpen();
+    void openKey_data();
+    void openKey();
     void headingsFollowThePalette();
 };
 
@@ -775,6 +777,38 @@ void TstSpreadsheetWindow::fileOpen()
     QCOMPARE(b->textRC(1, 1), QStringLiteral("other book"));
     QVERIFY(!w->isDirty());
     QCOMPARE(core::sheetIndex(other), w->slot());
+}
+
+void TstSpreadsheetWindow::openKey_data()
+{
+    QTest::addColumn<QString>("focus"); // the part of the window that has the focus
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("entry line") << "entryLine";
+    QTest::newRow("name box") << "cellRef";
+}
+
+// Ctrl+O does what File > Open does, wherever the focus is in the window.
+void TstSpreadsheetWindow::openKey()
+{
+    QFETCH(QString, focus);
+    PlanSheetFixture f;
+    frmSpreadsheet *w = f.open(f.planFile());
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->menuItem(QStringLiteral("mnuFileOpen"))->text(), QStringLiteral("&Open..."));
+    QWidget *target =
+        focus == QLatin1String("grid") ? static_cast<QWidget *>(w->sht->grid()) : w->sht->findChild<QLineEdit *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    FileDialogAnswer dialog(std::nullopt);
+    ScriptedPrompter prompts;
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY_PROMPTS(prompts);
+    QCOMPARE(dialog.requests.size(), 1);
+    QCOMPARE(dialog.requests.first().title, QStringLiteral("Open Worksheet"));
+    QCOMPARE(w->fileName(), f.planFile());
 }
 
 // The row and column headings belong to the window, not to the sheet's paper: in a dark palette

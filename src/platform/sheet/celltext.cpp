@@ -6,7 +6,7 @@
 #include "platform/numfmt/entryparser.h"
 #include "platform/numfmt/numberformat.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <cmath>
 
 namespace sheet {
@@ -28,6 +28,24 @@ bool isPercentFormat(const QString &code)
 bool isGeneralFormat(const QString &code)
 {
     return code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
+
+// "6:30:00 PM", and "6:30:00.25 PM" where the time holds part of a second, so that typing it
+// back gives the same value.
+QString timeOfDayText(const QTime &t)
+{
+    const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    QString text = QStringLiteral("%1:%2:%3")
+                       .arg(hour)
+                       .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                       .arg(t.second(), 2, 10, QLatin1Char('0'));
+    if (t.msec() != 0) {
+        QString ms = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+        while (ms.endsWith(QLatin1Char('0')))
+            ms.chop(1);
+        text += QLatin1Char('.') + ms;
+    }
+    return text + (t.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
 }
 
 QString withColor(const numfmt::FormattedValue &fv, quint32 *color, bool *hasColor)
@@ -103,13 +121,17 @@ QString constantEntryText(const Value &v, const QString &code)
     if (v.type == Value::Number) {
         if (isPercentFormat(code))
             return numberToText(v.number * 100) + QLatin1Char('%');
-        if (numfmt::isDateFormat(code) && v.number >= 1) {
-            const QDate d = numfmt::serialToDate(v.number);
+        const QDateTime dt =
+            numfmt::isDateFormat(code) && v.number >= 0 ? numfmt::serialToDateTime(v.number) : QDateTime();
+        if (dt.isValid()) {
+            // A time alone (no whole day, even once rounded to the millisecond) reads as the
+            // time of day, which typing gives back.
+            if (std::llround(v.number * 86400000.0) < 86400000)
+                return timeOfDayText(dt.time());
+            const QDate d = dt.date();
             QString t = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
-            const double frac = v.number - std::floor(v.number);
-            if (frac > 0)
-                t +=
-                    QLatin1Char(' ') + numfmt::serialToDateTime(v.number).time().toString(QStringLiteral("h:mm:ss AP"));
+            if (v.number != std::floor(v.number))
+                t += QLatin1Char(' ') + timeOfDayText(dt.time());
             return t;
         }
         return numberToFullText(v.number);

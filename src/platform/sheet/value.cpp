@@ -40,13 +40,15 @@ QString numberToText(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    // Fifteen significant digits hide binary noise (0.1+0.2 gives 0.3), as spreadsheets do.
+    // Fifteen significant digits hide binary noise (0.1+0.2 gives 0.3), as spreadsheets do; the
+    // exponent keeps two digits at least ("1E-05"), as other spreadsheets join a number into text.
     QString t = QString::number(v, 'g', 15);
-    if (t.contains(QLatin1Char('e'))) {
-        t = t.toUpper();
-        t.replace(QLatin1String("E+0"), QLatin1String("E+"));
-        t.replace(QLatin1String("E-0"), QLatin1String("E-"));
-    }
+    const qsizetype e = t.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return t;
+    t[e] = QLatin1Char('E');
+    if (t.size() - (e + 2) < 2)
+        t.insert(e + 2, QLatin1Char('0'));
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -69,6 +70,7 @@ SheetControl::SheetControl(QWidget *parent) : QWidget(parent), m_book(std::make_
     });
     connect(m_entryLine, &QLineEdit::returnPressed, this, [this] { entryLineEdited(); });
     m_entryLine->installEventFilter(this);
+    m_cellRef->installEventFilter(this);
 
     m_listener = m_book->addChangeListener([this](const BookChange &change) { bookChanged(change); });
     refreshTabs();
@@ -378,6 +380,22 @@ bool SheetControl::eventFilter(QObject *watched, QEvent *event)
             (key->modifiers() & arrayKeys) == arrayKeys) {
             entryLineEdited(true);
             return true;
+        }
+    }
+    // A click into the name box selects its text, so a typed address replaces the active cell's;
+    // a click once it has the focus places the caret as usual. The click gives the focus before
+    // the press arrives here.
+    if (watched == m_cellRef) {
+        if (event->type() == QEvent::FocusIn) {
+            m_cellRefClicked = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::FocusOut) {
+            m_cellRefClicked = false;
+        } else if (event->type() == QEvent::MouseButtonPress && m_cellRefClicked) {
+            m_cellRefClicked = false;
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_cellRef->selectAll();
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

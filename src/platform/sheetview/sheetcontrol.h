@@ -122,6 +122,7 @@ private:
 
     QWidget *m_editBar = nullptr;
     QLineEdit *m_cellRef = nullptr;
+    bool m_cellRefClicked = false; // the name box took the focus from a click still to arrive
     QLineEdit *m_entryLine = nullptr;
     SheetGrid *m_grid = nullptr;
     QScrollBar *m_hScroll = nullptr;

@@ -1,5 +1,7 @@
 #include "listnumbers.h"
 
+#include "paragraphformats.h"
+#include "textdocument.h"
 #include "textformats.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -297,6 +299,172 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     painter->setPen(QPen(fg.style() != Qt::NoBrush ? fg : QBrush(Qt::black), 0));
     number.draw(painter, QPointF(left, pos.y()));
     painter->restore();
+}
+
+namespace {
+
+constexpr int kLevelStep = 360; // how much further a deeper level is indented where its list does not say
+
+// The style of the level below one in an outline: 1. a. i. 1., I. A. 1., bullets in turn.
+int nextOutlineStyle(int style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return QTextListFormat::ListLowerAlpha;
+    case QTextListFormat::ListLowerAlpha:
+        return QTextListFormat::ListLowerRoman;
+    case QTextListFormat::ListUpperRoman:
+        return QTextListFormat::ListUpperAlpha;
+    case QTextListFormat::ListDisc:
+        return QTextListFormat::ListCircle;
+    case QTextListFormat::ListCircle:
+        return QTextListFormat::ListSquare;
+    case QTextListFormat::ListSquare:
+        return QTextListFormat::ListDisc;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+int levelOf(const QTextListFormat &f)
+{
+    return std::clamp(f.intProperty(ListLevelProperty), 0, kLevels - 1);
+}
+
+// Makes a list that counts alone the first level of a group of its own. Its deeper levels are
+// numbered on in outline fashion (1. a. i.), each a step right of the one above, from the
+// indents of `item`, the paragraph being moved.
+void makeGroup(QTextList *list, const QTextBlockFormat &item)
+{
+    QTextListFormat f = list->format();
+    const QString prefix = f.numberPrefix();
+    const QString suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    const int left = qRound(item.leftMargin());
+    const int first = firstIndent(item);
+    QList<int> styles, starts, indents;
+    QStringList texts;
+    for (int k = 0, style = f.style(); k < kLevels; ++k, style = nextOutlineStyle(style)) {
+        styles.append(style);
+        starts.append(k == 0 && f.hasProperty(ListStartProperty) ? f.intProperty(ListStartProperty) : 1);
+        texts.append(k == 0 ? prefix + QChar(char16_t(0)) + suffix : QString(QChar(char16_t(k))) + QLatin1Char('.'));
+        indents << left + k * kLevelStep << first;
+    }
+    f.setProperty(ListGroupProperty, newListGroup());
+    f.setProperty(ListLevelProperty, 0);
+    f.setProperty(ListLevelStylesProperty, QVariant::fromValue(styles));
+    f.setProperty(ListLevelStartsProperty, QVariant::fromValue(starts));
+    f.setProperty(ListLevelTextsProperty, texts);
+    f.setProperty(ListLevelIndentsProperty, QVariant::fromValue(indents));
+    list->setFormat(f);
+}
+
+// The format of a group's list at `level`, from the group's description on one of its lists.
+QTextListFormat levelFormat(const QTextListFormat &group, int level)
+{
+    QTextListFormat f = group;
+    f.setProperty(ListLevelProperty, level);
+    f.setStyle(QTextListFormat::Style(
+        group.property(ListLevelStylesProperty).value<QList<int>>().value(level, QTextListFormat::ListDecimal)));
+    const int start = group.property(ListLevelStartsProperty).value<QList<int>>().value(level, 1);
+    if (start != 1)
+        f.setProperty(ListStartProperty, start);
+    else
+        f.clearProperty(ListStartProperty);
+    // The text before the first number and after the level's own, as the file reader splits it.
+    const QString text = group.property(ListLevelTextsProperty).toStringList().value(level);
+    const qsizetype own = text.indexOf(QChar(char16_t(level)));
+    QString prefix, suffix = QStringLiteral(".");
+    if (own >= 0) {
+        const auto isNumber = [](QChar c) { return c.unicode() < kLevels; };
+        qsizetype first = 0;
+        while (first < text.size() && !isNumber(text.at(first)))
+            ++first;
+        qsizetype end = own + 1;
+        while (end < text.size() && !isNumber(text.at(end)))
+            ++end;
+        prefix = text.left(first);
+        suffix = text.mid(own + 1, end - own - 1);
+    }
+    f.setNumberPrefix(prefix);
+    f.setNumberSuffix(suffix);
+    return f;
+}
+
+} // namespace
+
+bool tabChangesListLevel(const QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return cursor.block().textList() && cursor.positionInBlock() == 0;
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    return blocks.size() > 1 &&
+           std::any_of(blocks.begin(), blocks.end(), [](const QTextBlock &b) { return b.textList() != nullptr; });
+}
+
+bool changeListLevel(const QTextCursor &cursor, int delta)
+{
+    const QList<QTextBlock> blocks = selectedBlocks(cursor);
+    QTextDocument *doc = cursor.document();
+    if (!doc || delta == 0)
+        return false;
+    // The story's lists by group and level, found once: an item moves to its level's list where
+    // the group has one.
+    QHash<qint64, QTextList *> levels;
+    bool found = false;
+    const auto key = [](int group, int level) { return qint64(group) * kLevels + level; };
+    QTextCursor c(cursor);
+    c.beginEditBlock();
+    bool moved = false;
+    for (const QTextBlock &b : blocks) {
+        QTextList *list = b.textList();
+        if (!list)
+            continue;
+        QTextListFormat f = list->format();
+        const bool alone = f.intProperty(ListGroupProperty) <= 0;
+        const int level = alone ? 0 : levelOf(f);
+        const int to = level + delta;
+        if (to < 0 || to >= kLevels)
+            continue;
+        if (alone) {
+            makeGroup(list, b.blockFormat());
+            f = list->format();
+        }
+        const int group = f.intProperty(ListGroupProperty);
+        if (!found) {
+            for (QTextBlock at = doc->begin(); at.isValid(); at = at.next())
+                if (QTextList *l = at.textList(); l && l->format().intProperty(ListGroupProperty) > 0)
+                    levels.insert(key(l->format().intProperty(ListGroupProperty), levelOf(l->format())), l);
+            found = true;
+        }
+        QTextList *target = levels.value(key(group, to));
+        const QTextListFormat tf = target ? target->format() : levelFormat(f, to);
+
+        // The item keeps its place relative to its level's indents: it moves by as much as the
+        // levels' left indents differ, and takes the new level's first-line indent where it had
+        // the old one's.
+        QTextBlockFormat bf = b.blockFormat();
+        const QList<int> indents = f.property(ListLevelIndentsProperty).value<QList<int>>();
+        const bool described = indents.size() >= 2 * std::max(level, to) + 2;
+        const int shift = described ? indents[2 * to] - indents[2 * level] : delta * kLevelStep;
+        bf.setLeftMargin(std::max(0, qRound(bf.leftMargin()) + shift));
+        if (described && firstIndent(bf) == indents[2 * level + 1]) {
+            if (indents[2 * to + 1] < 0)
+                bf.setProperty(ListHangProperty, 0); // the marker hangs at the new level too
+            setFirstIndent(bf, indents[2 * to + 1]);
+        }
+        markListItem(bf, tf.style());
+        QTextCursor bc(b);
+        bc.setBlockFormat(bf);
+        if (target) {
+            target->add(bc.block());
+        } else {
+            target = bc.createList(tf);
+            levels.insert(key(group, to), target);
+        }
+        moved = true;
+    }
+    c.endEditBlock();
+    return moved;
 }
 
 void numberListsAs(QTextDocument *copy, const QTextDocument *story, int offset)

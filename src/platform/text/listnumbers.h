@@ -15,6 +15,7 @@
 class QPainter;
 class QTextBlock;
 class QTextBlockFormat;
+class QTextCursor;
 class QTextDocument;
 
 namespace wp {
@@ -38,6 +39,17 @@ bool hasDrawnListNumbers(const QTextDocument *doc);
 // the right in a right-to-left paragraph), a space apart, in the font of its first character;
 // `offset` is where the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
 void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset);
+
+// Tab and Shift+Tab change list levels rather than type where the caret stands at the start of a
+// list item, or where the selection runs over several paragraphs of which one is a list item.
+bool tabChangesListLevel(const QTextCursor &cursor);
+
+// Moves each list item the selection touches one level down (`delta` 1: 1. becomes a.) or up
+// (-1), within the nine levels, in one undo step. An item takes its new level's number format and
+// indents from its list; a list that counts alone becomes the first level of a list of its own
+// whose deeper levels are numbered in outline fashion (1. a. i.) and indented a step further
+// each. False when no item could move.
+bool changeListLevel(const QTextCursor &cursor, int delta);
 
 // A story's copy of part of another (the pages of a section laid out apart) numbers its list items
 // as the other does: the copy's position p is the other's p + offset.

@@ -13,6 +13,7 @@ namespace wp::rtf {
 namespace {
 
 constexpr int kMaxListLevels = 9;
+constexpr int kMaxLevelIndent = 31680; // 22 inches, as a paragraph's indents
 constexpr int kMaxListEntries = 4096;
 
 int storyOf(Word w)
@@ -217,6 +218,10 @@ void Parser::listTableWord(Word w, Param param)
         m_curListId = param.value;
     } else if (w == Word::LevelStartAt && !m_curLevels.empty()) {
         m_curLevels.back().start = clampInt(param.value, 0, 32767);
+    } else if (w == Word::LeftIndent && !m_curLevels.empty()) {
+        m_curLevels.back().li = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
+    } else if (w == Word::FirstIndent && !m_curLevels.empty()) {
+        m_curLevels.back().fi = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
     }
 }
 

@@ -200,6 +200,9 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                 lf.setProperty(ListLevelStylesProperty, QVariant::fromValue(p.ps.listLevelStyles));
                 lf.setProperty(ListLevelStartsProperty, QVariant::fromValue(p.ps.listLevelStarts));
                 lf.setProperty(ListLevelTextsProperty, p.ps.listLevelTexts);
+                if (std::any_of(p.ps.listLevelIndents.begin(), p.ps.listLevelIndents.end(),
+                                [](int twips) { return twips != 0; }))
+                    lf.setProperty(ListLevelIndentsProperty, QVariant::fromValue(p.ps.listLevelIndents));
             }
             if (table) {
                 lf.setNumberPrefix(p.ps.listPrefix);

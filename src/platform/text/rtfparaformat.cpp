@@ -197,12 +197,14 @@ void Parser::resolveList(ParaState &ps) const
     ps.listLevelStyles.clear();
     ps.listLevelStarts.clear();
     ps.listLevelTexts.clear();
+    ps.listLevelIndents.clear();
     const int count = std::max(int(levels.size()), ilvl + 1);
     for (int k = 0; k < count; ++k) {
         const ListLevel l = k < int(levels.size()) ? levels[size_t(k)] : ListLevel();
         ps.listLevelStyles.append(listStyleOf(l.nfc));
         ps.listLevelStarts.append(m_overrideStarts.value(ls).value(k, l.start));
         ps.listLevelTexts.append(l.text);
+        ps.listLevelIndents << l.li << l.fi;
     }
     ps.listStyle = ps.listLevelStyles.at(ilvl);
 }

@@ -54,7 +54,8 @@ struct ListLevel {
     QString prefix;
     QString suffix = QStringLiteral(".");
     int start = 1;
-    QString text; // the whole number text: characters below 9 stand for the levels' numbers
+    QString text;       // the whole number text: characters below 9 stand for the levels' numbers
+    int li = 0, fi = 0; // the indents of the level's items
 };
 
 // The state a group starts with and restores when it ends.

@@ -93,8 +93,10 @@ private:
             entry.levels[level] = list;
         return int(&entry - m_lists.data()) + 1;
     }
-    // One level of the list table: its number format, first number and number text.
-    void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own);
+    // One level of the list table: its number format, first number and number text, and its
+    // items' indents where the list has them (left and first-line pairs by level).
+    void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
+                   const QList<int> &indents = {});
     QByteArray listTable();
 
     void word(const char *w, int n)
@@ -357,8 +359,13 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         m_out += ' '; // ends the last control word; after a group a blank would be text
 }
 
-void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own)
+void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
+                       const QList<int> &indents)
 {
+    QByteArray indent;
+    if (indents.size() >= 2 * own + 2)
+        indent =
+            "\\fi" + QByteArray::number(indents.at(2 * own + 1)) + "\\li" + QByteArray::number(indents.at(2 * own));
     static const struct {
         QTextListFormat::Style style;
         int nfc;
@@ -375,11 +382,11 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
     lists += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
              "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
     if (style == 0) {
-        lists += "{\\leveltext\\'00;}{\\levelnumbers;}}";
+        lists += "{\\leveltext\\'00;}{\\levelnumbers;}" + indent + "}";
         return;
     }
     if (!numbered) {
-        lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}";
+        lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}" + indent + "}";
         return;
     }
     // The number text: the first byte counts what follows, \'0n stands for level n's number and
@@ -403,7 +410,7 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
         }
     }
     text(literal);
-    lists += "{\\leveltext\\'" + hex(shown.size()) + m_out + ";}{\\levelnumbers" + numbers + ";}}";
+    lists += "{\\leveltext\\'" + hex(shown.size()) + m_out + ";}{\\levelnumbers" + numbers + ";}" + indent + "}";
     m_out = out;
 }
 
@@ -435,6 +442,7 @@ QByteArray Writer::listTable()
             const QList<int> styles = described.property(ListLevelStylesProperty).value<QList<int>>();
             const QList<int> starts = described.property(ListLevelStartsProperty).value<QList<int>>();
             const QStringList texts = described.property(ListLevelTextsProperty).toStringList();
+            const QList<int> indents = described.property(ListLevelIndentsProperty).value<QList<int>>();
             for (int k = 0; k < 9; ++k) {
                 int style = styles.value(k, QTextListFormat::ListDecimal);
                 int start = starts.value(k, 1);
@@ -451,7 +459,7 @@ QByteArray Writer::listTable()
                 } else if (!text.contains(QChar(char16_t(k)))) {
                     text = QString(QChar(char16_t(k))) + QLatin1Char('.');
                 }
-                listLevel(lists, style, start, text, k);
+                listLevel(lists, style, start, text, k, indents);
             }
         }
         lists += "{\\listname ;}\\listid" + id + "}";

@@ -26,12 +26,14 @@ enum TextFormatProperty {
     ListStartProperty,    // int, on a list: the number of its first item, where it is not one
     // The levels of one list of a word processor's list table are Qt lists of their own; they
     // share a group and count together (listnumbers.h).
-    ListGroupProperty,       // int, on a list: the group its levels share; none for a list alone
-    ListLevelProperty,       // int, on a list of a group: its level, 0 to 8
-    ListLevelStylesProperty, // QList<int>, on a list of a group: each level's QTextListFormat::Style
-    ListLevelStartsProperty, // QList<int>, on a list of a group: each level's first number
-    ListLevelTextsProperty,  // QStringList, on a list of a group: each level's number text, in which
-                             // characters 0 to 8 stand for the levels' numbers
+    ListGroupProperty,        // int, on a list: the group its levels share; none for a list alone
+    ListLevelProperty,        // int, on a list of a group: its level, 0 to 8
+    ListLevelStylesProperty,  // QList<int>, on a list of a group: each level's QTextListFormat::Style
+    ListLevelStartsProperty,  // QList<int>, on a list of a group: each level's first number
+    ListLevelTextsProperty,   // QStringList, on a list of a group: each level's number text, in which
+                              // characters 0 to 8 stand for the levels' numbers
+    ListLevelIndentsProperty, // QList<int>, on a list of a group: each level's left and first-line
+                              // indent in twips, pairs; a paragraph moved to a level takes them
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

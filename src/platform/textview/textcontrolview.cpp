@@ -2,6 +2,8 @@
 // renderer as printing and PDF, stacked top to bottom with a gap, at the view zoom.
 #include "textcontrol.h"
 
+#include "platform/text/listnumbers.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -704,7 +706,17 @@ void TextControl::keyPressEvent(QKeyEvent *e)
             notifyPos();
             return;
         }
-        if (e->key() == Qt::Key_Tab)
+        if (tabChangesListLevel(m_cursor)) {
+            // At a list item's start Tab moves the item a level down and Shift+Tab a level up.
+            if (changeListLevel(m_cursor, e->key() == Qt::Key_Backtab || shift ? -1 : 1)) {
+                noteEdit(UndoFormatting);
+                viewport()->update();
+                notifyPos();
+                ensureCaretVisible();
+            }
+            return;
+        }
+        if (e->key() == Qt::Key_Tab && !shift)
             insertTextAtCursor(QStringLiteral("\t"));
         return;
     default:

@@ -36,7 +36,7 @@ void TestSheetCellText::textBackAsValue_data()
                                         << "-0.666666666666667" << -0.666666666666667;
     QTest::newRow("general small") << "General"
                                    << "1/300000"
-                                   << "3.33333333333333E-6" << 3.33333333333333E-6;
+                                   << "3.33333333333333E-06" << 3.33333333333333E-6;
     QTest::newRow("general large") << "General"
                                    << "2^70"
                                    << "1.18059162071741E+21" << 1.18059162071741E+21;

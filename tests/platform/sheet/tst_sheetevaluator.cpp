@@ -508,6 +508,21 @@ void TestSheetEvaluator::exactResults_data()
         {"MONTH(\"29 February 2024\")", "2"},
         {"VALUE(\"1 1/2\")", "1.5"},
         {"VALUE(\"-2 3/16\")", "-2.1875"},
+        // A number joined into text, or shown in General: fifteen digits, and an exponent of two
+        // digits at least, as Excel writes it. Gnumeric agrees on the exponent (1e-05); LibreOffice
+        // writes small numbers out in full.
+        {"\"x\"&0.00001", "x1E-05"},
+        {"\"x\"&-0.000012345", "x-1.2345E-05"},
+        {"\"x\"&0.0001", "x0.0001"},
+        {"\"x\"&1E+20", "x1E+20"},
+        {"\"x\"&1E+100", "x1E+100"},
+        {"\"x\"&1E-100", "x1E-100"},
+        {"\"x\"&2^70", "x1.18059162071741E+21"},
+        {"\"x\"&123456789012345", "x123456789012345"},
+        {"\"x\"&1234567890123456", "x1.23456789012346E+15"},
+        {"CONCATENATE(1/300000)", "3.33333333333333E-06"},
+        {"LEN(0.00001)", "5"},
+        {"1/100000", "1E-05"},
         // A reference past the sheet's last row.
         {"A99999", "#REF!"},
         {"SUM(A16380:A16385)", "#REF!"},

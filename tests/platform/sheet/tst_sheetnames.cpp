@@ -1,6 +1,7 @@
 // Names of one sheet beside the book's: which one a formula sees, how they follow the sheet they
 // belong to, and how the native and Excel 97 files keep them for us and for other programs.
 #include "common/other_readers.h"
+#include "common/xls_round_trip.h"
 #include "platform/sheet/sheeterror.h"
 #include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
@@ -279,14 +280,10 @@ void TestSheetNames::xlsRoundTrip()
 {
     Workbook a;
     buildNamesWithFormulas(a);
-    QStringList warnings;
-    const QByteArray data = XlsFile::save(a, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     Workbook b;
-    XlsFile::load(b, data, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    QCOMPARE(describe(b), describe(a));
-    QCOMPARE(XlsFile::save(b), data);
+    roundtrip::checkXls(a, b, describe);
+    if (QTest::currentTestFailed())
+        return;
     // A name of the formula's own sheet needs no sheet in front, as the file numbers names.
     a.setFormulaSRC(2, 9, 1, QStringLiteral("Sheet2!Rate"));
     XlsFile::load(b, XlsFile::save(a));

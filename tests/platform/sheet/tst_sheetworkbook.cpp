@@ -156,6 +156,36 @@ void TestSheetWorkbook::entryFormatAndEntryText_data()
     QTest::newRow("hours past a day") << "25:00" << general << "[h]:mm:ss"
                                       << "25:00:00"
                                       << "1/1/1900 1:00:00 AM";
+    // A time alone shows in the entry line as typed back with seconds and AM/PM.
+    QTest::newRow("time") << "12:30" << general << "h:mm"
+                          << "12:30"
+                          << "12:30:00 PM";
+    QTest::newRow("time AM") << "9:05 am" << general << "h:mm AM/PM"
+                             << "9:05 AM"
+                             << "9:05:00 AM";
+    QTest::newRow("midnight") << "0:00" << general << "h:mm"
+                              << "0:00"
+                              << "12:00:00 AM";
+    QTest::newRow("last second") << "23:59:59" << general << "h:mm:ss"
+                                 << "23:59:59"
+                                 << "11:59:59 PM";
+    QTest::newRow("part of a second") << "0:00:01.25" << general << "h:mm:ss" << QString() << "12:00:01.25 AM";
+    QTest::newRow("fraction in a time format") << "0.75"
+                                               << "h:mm"
+                                               << "h:mm"
+                                               << "18:00"
+                                               << "6:00:00 PM";
+    QTest::newRow("fraction in a date format") << "0.5"
+                                               << "m/d/yyyy"
+                                               << "m/d/yyyy" << QString() << "12:00:00 PM";
+    QTest::newRow("date and time") << "12/31/2026 18:30" << general << "m/d/yyyy h:mm" << QString()
+                                   << "12/31/2026 6:30:00 PM";
+    QTest::newRow("time rounding to a day") << "0.9999999999"
+                                            << "h:mm:ss"
+                                            << "h:mm:ss" << QString() << "1/1/1900 12:00:00 AM";
+    QTest::newRow("date rounding to the next day") << "45351.9999999999"
+                                                   << "m/d/yyyy"
+                                                   << "m/d/yyyy" << QString() << "3/1/2024 12:00:00 AM";
     QTest::newRow("mixed fraction") << "1 1/2" << general << "# ?/?"
                                     << "1 1/2"
                                     << "1.5";
@@ -179,6 +209,13 @@ void TestSheetWorkbook::entryFormatAndEntryText()
     if (!shown.isEmpty())
         QCOMPARE(b.formattedTextSRC(1, 2, 2), shown);
     QCOMPARE(b.entryRC(2, 2), entry.isEmpty() ? typed : entry);
+    // What the entry line shows, entered again, gives back the same value; a time a hair short
+    // of midnight shows as the day it rounds to.
+    b.setActiveCell(2, 3);
+    b.setNumberFormat(preset);
+    b.setEntryRC(2, 3, b.entryRC(2, 2));
+    if (!QByteArray(QTest::currentDataTag()).contains("rounding to"))
+        QCOMPARE(b.numberRC(2, 3), b.numberRC(2, 2));
 }
 
 void TestSheetWorkbook::definedNames()

@@ -2,6 +2,7 @@
 // writes we read, everything the format holds survives a round trip, and damaged files are
 // refused with an error that leaves the open book untouched.
 #include "common/other_readers.h"
+#include "common/xls_round_trip.h"
 #include "platform/sheet/compoundfile.h"
 #include "platform/sheet/vtsfile.h"
 #include "platform/sheet/workbook.h"
@@ -162,13 +163,6 @@ static QStringList describe(const Workbook &b)
             }
     }
     return out;
-}
-
-static void compareLists(const QStringList &got, const QStringList &want)
-{
-    for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
-        QCOMPARE(got[i], want[i]);
-    QCOMPARE(got.size(), want.size());
 }
 
 static QString saveTo(const QTemporaryDir &dir, const Workbook &b, const QString &name = QStringLiteral("a.xls"))
@@ -479,15 +473,8 @@ void TestSheetXls::roundTrip()
     QFETCH(BookBuilder, build);
     Workbook a;
     build(a);
-    QStringList warnings;
-    const QByteArray data = XlsFile::save(a, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     Workbook b;
-    XlsFile::load(b, data, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    compareLists(describe(b), describe(a));
-    // What we read we write the same again.
-    QCOMPARE(XlsFile::save(b), data);
+    roundtrip::checkXls(a, b, describe);
 }
 
 static Token areaToken(int r1, int c1, int r2, int c2, quint8 flags)

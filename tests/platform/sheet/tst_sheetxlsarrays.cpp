@@ -1,6 +1,7 @@
 // Array formulas in Excel 97 workbooks: read from another program's file as one formula over its
 // range, and written so that other programs read the same arrays and values.
 #include "common/other_readers.h"
+#include "common/xls_round_trip.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsfile.h"
 
@@ -82,16 +83,11 @@ void TestSheetXlsArrays::roundTrip()
 {
     Workbook a;
     buildArrays(a);
-    QStringList warnings;
-    const QByteArray data = XlsFile::save(a, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     Workbook b;
-    XlsFile::load(b, data, &warnings);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    QCOMPARE(arraysOf(b), arraysOf(a));
-    QCOMPARE(grid(b), grid(a));
+    roundtrip::checkXls(a, b, [](const Workbook &book) { return arraysOf(book) << grid(book); });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(grid(b), QStringLiteral("1,4,,1,2,3\n2,5,,,,\n3,6,,32,,\n,,,,,\n,,,9,24,small\n,,,12,33,big"));
-    QCOMPARE(XlsFile::save(b), data);
 }
 
 void TestSheetXlsArrays::otherProgramsRead_data()

@@ -30,6 +30,8 @@ private slots:
     void mouseUpEvent();
     void protectionRefusesTyping();
     void editBar();
+    void nameBoxClicks_data();
+    void nameBoxClicks();
     void arrayFormulaEntry();
     void repaintedArea_data();
     void repaintedArea();
@@ -401,6 +403,51 @@ void TestSheetControl::editBar()
     // Without the switches neither shows.
     c.setShowEditBar(false);
     QVERIFY(!c.entryLine()->isVisible());
+}
+
+void TestSheetControl::nameBoxClicks_data()
+{
+    QTest::addColumn<QString>("edited"); // typed into B2 before the click, left open
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("selectedText");
+    QTest::addColumn<QString>("typed"); // then Enter
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("click selects the address") << QString() << 1 << "B2"
+                                               << "D4:E6"
+                                               << "D4:E6";
+    QTest::newRow("second click places the caret") << QString() << 2 << QString() << QString() << "B2";
+    QTest::newRow("click while a cell is edited") << "7" << 1 << "B2"
+                                                  << "C3"
+                                                  << "C3";
+}
+
+void TestSheetControl::nameBoxClicks()
+{
+    QFETCH(QString, edited);
+    QFETCH(int, clicks);
+    QFETCH(QString, selectedText);
+    QFETCH(QString, typed);
+    QFETCH(QString, selection);
+    SheetControl c;
+    c.setShowEditBar(true);
+    c.setShowEditBarCellRef(true);
+    prepare(c);
+    Workbook &b = *c.book();
+    b.setActiveCell(2, 2);
+    if (!edited.isEmpty())
+        QTest::keyClicks(c.grid(), edited);
+    QLineEdit *box = c.cellRefBox();
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->selectedText(), selectedText);
+    if (!typed.isEmpty()) {
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QCOMPARE(b.selection(), selection);
+    if (!edited.isEmpty())
+        QCOMPARE(b.textRC(2, 2), edited);
 }
 
 void TestSheetControl::arrayFormulaEntry()

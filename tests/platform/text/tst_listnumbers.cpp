@@ -3,6 +3,7 @@
 // those the other word processor shows for our saved file (when it is installed) must agree.
 // fixtures/writer/list-numbers.rtf was written by that word processor; the expected numbers follow
 // its PDFs of the fixture and of files edited there the same way.
+#include "platform/text/listnumbers.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
@@ -17,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QtTest>
+#include <memory>
 
 using namespace testing;
 
@@ -158,6 +160,39 @@ QList<EditCase> editCases()
     };
 }
 
+// A list to change levels in: the other word processor's outline, or one made with Bullets and
+// Numbering in a list style.
+wp::TextDocument *startList(const QString &start)
+{
+    auto *doc = new wp::TextDocument;
+    if (start == QLatin1String("writer")) {
+        doc->loadRtf(fixture(QStringLiteral("lists.rtf")));
+        return doc;
+    }
+    doc->setPlainText(QStringLiteral("Before\nAlpha\nBeta\nGamma\nDelta"));
+    QTextCursor items(doc->body()->findBlockByNumber(1));
+    items.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    const int style = start == QLatin1String("bullets") ? QTextListFormat::ListDisc
+                      : start == QLatin1String("roman") ? QTextListFormat::ListUpperRoman
+                                                        : QTextListFormat::ListDecimal;
+    wp::applyListStyle(items, style);
+    return doc;
+}
+
+// A cursor for a step "Text" (the caret at the start of that paragraph) or "From..To" (both
+// paragraphs selected, from the middle of the first into the second).
+QTextCursor stepCursor(wp::TextDocument &doc, const QString &where)
+{
+    const QStringList ends = where.split(QStringLiteral(".."));
+    QTextCursor c(blockWith(doc, ends.first()));
+    if (ends.size() == 2) {
+        c.movePosition(QTextCursor::Right);
+        const QTextBlock to = blockWith(doc, ends.last());
+        c.setPosition(to.position() + 1, QTextCursor::KeepAnchor);
+    }
+    return c;
+}
+
 } // namespace
 
 class TestListNumbers : public QObject {
@@ -173,6 +208,11 @@ private slots:
     void startsPrintedAsRead();
     void listsMadeInTheEditorPrinted_data();
     void listsMadeInTheEditorPrinted();
+    void tabChangesLevels_data();
+    void tabChangesLevels();
+    void tabTypesOutsideItemStarts_data();
+    void tabTypesOutsideItemStarts();
+    void levelIndentsWrittenAsRead();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -352,6 +392,169 @@ void TestListNumbers::listsMadeInTheEditorPrinted()
     const QStringList plain = {"Alpha", "Beta", "Gamma"};
     QCOMPARE(listNumbers(doc), plain);
     QCOMPARE(printed(doc), plain);
+}
+
+// Tab at a list item's start (or over several list paragraphs) moves the items a level down,
+// Shift+Tab a level up: the numbers follow at once, levels count anew under each parent and take
+// their format and indents from the list; each key is one undo step, and the file we save gives
+// the same numbers and indents when read again. Steps: a paragraph's text (or "From..To") and
+// ">" for Tab, "<" for Shift+Tab, once per key.
+void TestListNumbers::tabChangesLevels_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<int>("moves"); // keys that moved items: one undo step each
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("left"); // that item's left indent afterwards, twips
+    QTest::addColumn<int>("style");
+
+    const QStringList writer = {"Outline",         "1. Market",     "a) Size",      "b) Growth", "(i) Region one",
+                                "(ii) Region two", "A. Town alpha", "B. Town beta", "A) Street", "2. Sales",
+                                "a) Channels",     "(i) Online",    "A. Shop",      "b) Prices", "(i) Retail",
+                                "(ii) Trade",      "3. Costs",      "After"};
+    const auto changed = [&](qsizetype at, const QStringList &lines) {
+        QStringList out = writer;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            out[at + i] = lines[i];
+        return out;
+    };
+    QTest::newRow("writer: item below its sibling, the level's own format")
+        << "writer" << QStringList{"Growth>"} << changed(3, {"(i) Growth", "(ii) Region one", "(iii) Region two"}) << 1
+        << "Growth" << 1440 << int(QTextListFormat::ListLowerRoman);
+    QTest::newRow("writer: item up a level, its children and the next parent renumbered")
+        << "writer" << QStringList{"Size<"}
+        << changed(2, {"2. Size", "a) Growth"})
+               .replaceInStrings(QStringLiteral("3. Costs"), QStringLiteral("4. Costs"))
+               .replaceInStrings(QStringLiteral("2. Sales"), QStringLiteral("3. Sales"))
+        << 1 << "Size" << 720 << int(QTextListFormat::ListDecimal);
+    QTest::newRow("writer: first level stays put")
+        << "writer" << QStringList{"Market<"} << writer << 0 << "Market" << 720 << int(QTextListFormat::ListDecimal);
+    QTest::newRow("writer: a selection moves each item from its own level")
+        << "writer" << QStringList{"Channels..Shop>"} << changed(10, {"(i) Channels", "A. Online", "A) Shop"}) << 1
+        << "Shop" << 2160 << int(QTextListFormat::ListUpperAlpha);
+    QTest::newRow("writer: down and back up as read")
+        << "writer" << QStringList{"Channels>", "Channels<"} << writer << 2 << "Channels" << 1080
+        << int(QTextListFormat::ListLowerAlpha);
+
+    const QStringList numbers = {"Before", "1. Alpha", "2. Beta", "3. Gamma", "4. Delta"};
+    QTest::newRow("numbers: 1. to a.") << "numbers" << QStringList{"Beta>"}
+                                       << QStringList{"Before", "1. Alpha", "a. Beta", "2. Gamma", "3. Delta"} << 1
+                                       << "Beta" << 720 << int(QTextListFormat::ListLowerAlpha);
+    QTest::newRow("numbers: two levels down, i. with no a. above")
+        << "numbers" << QStringList{"Beta>", "Beta>"}
+        << QStringList{"Before", "1. Alpha", "i. Beta", "2. Gamma", "3. Delta"} << 2 << "Beta" << 1080
+        << int(QTextListFormat::ListLowerRoman);
+    QTest::newRow("numbers: a selection over two items")
+        << "numbers" << QStringList{"Beta..Gamma>"}
+        << QStringList{"Before", "1. Alpha", "a. Beta", "b. Gamma", "2. Delta"} << 1 << "Gamma" << 720
+        << int(QTextListFormat::ListLowerAlpha);
+    QTest::newRow("numbers: a selection from a plain paragraph")
+        << "numbers" << QStringList{"Before..Alpha>"}
+        << QStringList{"Before", "a. Alpha", "2. Beta", "3. Gamma", "4. Delta"} << 1 << "Before" << 0 << 0;
+    QTest::newRow("numbers: levels restart under each parent")
+        << "numbers" << QStringList{"Beta>", "Delta>", "Gamma>", "Gamma<", "Delta>"}
+        << QStringList{"Before", "1. Alpha", "a. Beta", "2. Gamma", "i. Delta"} << 5 << "Delta" << 1080
+        << int(QTextListFormat::ListLowerRoman);
+    QTest::newRow("numbers: first level stays put") << "numbers" << QStringList{"Alpha<", "Gamma<"} << numbers << 0
+                                                    << "Alpha" << 360 << int(QTextListFormat::ListDecimal);
+    QTest::newRow("numbers: no deeper than nine levels")
+        << "numbers" << QStringList(9, QStringLiteral("Beta>"))
+        << QStringList{"Before", "1. Alpha", "i. Beta", "2. Gamma", "3. Delta"} << 8 << "Beta" << 360 + 8 * 360
+        << int(QTextListFormat::ListLowerRoman);
+    QTest::newRow("roman: I. to A.") << "roman" << QStringList{"Gamma>"}
+                                     << QStringList{"Before", "I. Alpha", "II. Beta", "A. Gamma", "III. Delta"} << 1
+                                     << "Gamma" << 720 << int(QTextListFormat::ListUpperAlpha);
+    const QString bullet(QChar(0x2022));
+    QTest::newRow("bullets: a disc becomes a circle")
+        << "bullets" << QStringList{"Beta>"}
+        << QStringList{"Before", bullet + " Alpha", bullet + " Beta", bullet + " Gamma", bullet + " Delta"} << 1
+        << "Beta" << 720 << int(QTextListFormat::ListCircle);
+}
+
+void TestListNumbers::tabChangesLevels()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, numbers);
+    QFETCH(int, moves);
+    QFETCH(QString, item);
+    QFETCH(int, left);
+    QFETCH(int, style);
+    std::unique_ptr<wp::TextDocument> doc(startList(start));
+    const QStringList before = listNumbers(*doc);
+    const QByteArray savedBefore = doc->toRtf();
+    const int undoBefore = doc->body()->availableUndoSteps();
+    for (const QString &step : steps) {
+        const int delta = step.endsWith(QLatin1Char('>')) ? 1 : -1;
+        const QTextCursor c = stepCursor(*doc, step.chopped(1));
+        QVERIFY2(wp::tabChangesListLevel(c), qPrintable(step));
+        wp::changeListLevel(c, delta);
+    }
+    QCOMPARE(listNumbers(*doc), numbers);
+    if (hasPdfTools() && start != QLatin1String("bullets")) // the bullets' shapes are Qt's own
+        QCOMPARE(printed(*doc), numbers);
+    const QTextBlock moved = blockWith(*doc, item);
+    QCOMPARE(qRound(moved.blockFormat().leftMargin()), left);
+    QCOMPARE(moved.textList() ? int(moved.textList()->format().style()) : 0, style);
+
+    // Saved and read again: the same numbers, levels and indents.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc->toRtf()).ok());
+    QCOMPARE(listNumbers(again), numbers);
+    QCOMPARE(qRound(blockWith(again, item).blockFormat().leftMargin()), left);
+    QCOMPARE(again.toRtf(), doc->toRtf());
+
+    int undone = 0;
+    for (; doc->body()->availableUndoSteps() > undoBefore; ++undone)
+        doc->body()->undo();
+    QCOMPARE(undone, moves);
+    QCOMPARE(listNumbers(*doc), before);
+    QCOMPARE(doc->toRtf(), savedBefore);
+}
+
+// Elsewhere Tab types: in an item's text, in a paragraph outside lists, over a selection in one
+// paragraph or over paragraphs none of which is a list item.
+void TestListNumbers::tabTypesOutsideItemStarts_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("inside an item's text") << "numbers" << 9 << 9;
+    QTest::newRow("at an item's end") << "numbers" << 12 << 12;
+    QTest::newRow("at a plain paragraph's start") << "numbers" << 0 << 0;
+    QTest::newRow("a selection within one item") << "numbers" << 7 << 10;
+    QTest::newRow("a selection over plain paragraphs") << "writer" << 0 << 3;
+}
+
+void TestListNumbers::tabTypesOutsideItemStarts()
+{
+    QFETCH(QString, start);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    std::unique_ptr<wp::TextDocument> doc(startList(start));
+    QTextCursor c(doc->body());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QVERIFY(!wp::tabChangesListLevel(c));
+}
+
+// Each level's indents in the list table come back in our file as the other word processor wrote
+// them, so that it indents items moved to a level as we do.
+void TestListNumbers::levelIndentsWrittenAsRead()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lists.rtf"))).ok());
+    const QByteArray rtf = doc.toRtf();
+    const QByteArray table = rtf.mid(rtf.indexOf("{\\*\\listtable"),
+                                     rtf.indexOf("{\\*\\listoverridetable") - rtf.indexOf("{\\*\\listtable"));
+    QStringList indents;
+    static const QRegularExpression level(QStringLiteral("\\\\levelnumbers[^}]*\\}(\\\\fi-?\\d+\\\\li\\d+)?\\}"));
+    for (auto m = level.globalMatch(QString::fromLatin1(table)); m.hasNext();)
+        indents.append(m.next().captured(1));
+    QCOMPARE(indents.mid(0, 9), (QStringList{"\\fi-360\\li720", "\\fi-360\\li1080", "\\fi-360\\li1440",
+                                             "\\fi-360\\li1800", "\\fi-360\\li2160", "\\fi-360\\li2520",
+                                             "\\fi-360\\li2880", "\\fi-360\\li3240", "\\fi-360\\li3600"}));
 }
 
 QTEST_MAIN(TestListNumbers)

@@ -3,6 +3,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/testdocs.h"
+#include "platform/text/textformats.h"
 #include "platform/textview/bulletsdialog.h"
 #include "platform/textview/finddialog.h"
 #include "platform/textview/fontdialog.h"
@@ -87,6 +88,10 @@ private slots:
     void fontDialogApplies();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
+    void tabChangesListLevels_data();
+    void tabChangesListLevels();
+    void tabInTableMovesBetweenCells_data();
+    void tabInTableMovesBetweenCells();
     void tableAttributesDialogApplies();
     void negativeIndents_data();
     void negativeIndents();
@@ -1120,6 +1125,140 @@ void TestTextControl::bulletsDialogApplies()
     QVERIFY(rtf.contains("\\levelnfc0"));
     QVERIFY(rtf.contains("\\ls1\\ilvl0"));
     QVERIFY(rtf.contains("{\\pntext 2.\\tab}"));
+}
+
+// The list number of each paragraph of the control's body, empty outside lists.
+static QStringList listMarkers(const wp::TextControl &c)
+{
+    QStringList out;
+    for (QTextBlock b = c.document()->body()->begin(); b.isValid(); b = b.next())
+        out.append(wp::listItemText(b));
+    return out;
+}
+
+// Keys: ">" Tab, "<" Shift+Tab (Backtab), "S" Tab with Shift held.
+static void pressTabs(wp::TextControl &c, const QString &keys)
+{
+    for (QChar k : keys) {
+        if (k == QLatin1Char('>'))
+            QTest::keyClick(&c, Qt::Key_Tab);
+        else if (k == QLatin1Char('<'))
+            QTest::keyClick(&c, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(&c, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+}
+
+// In a numbered list Tab at an item's start moves it a level down and Shift+Tab up, one undo step
+// each; elsewhere Tab types a tab and Shift+Tab does nothing.
+void TestTextControl::tabChangesListLevels_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("markers");
+    QTest::addColumn<int>("steps"); // undo steps the keys made
+    QTest::addColumn<int>("kind");  // the last one's kind
+    const QString list = QStringLiteral("Alpha\nBeta\nGamma");
+    const int none = wp::UndoNone;
+    QTest::newRow("Tab at an item's start")
+        << 6 << 0 << ">" << list << QStringList{"1.", "a.", "2."} << 1 << int(wp::UndoFormatting);
+    QTest::newRow("Shift+Tab at the first level")
+        << 6 << 0 << "<" << list << QStringList{"1.", "2.", "3."} << 0 << none;
+    QTest::newRow("down twice, up once") << 6 << 0 << ">><" << list << QStringList{"1.", "a.", "2."} << 3
+                                         << int(wp::UndoFormatting);
+    QTest::newRow("Shift held with Tab") << 6 << 0 << ">S" << list << QStringList{"1.", "2.", "3."} << 2
+                                         << int(wp::UndoFormatting);
+    QTest::newRow("a selection over items")
+        << 3 << 6 << ">" << list << QStringList{"a.", "b.", "2."} << 1 << int(wp::UndoFormatting);
+    QTest::newRow("Tab in an item's text types") << 8 << 0 << ">" << QStringLiteral("Alpha\nBe\tta\nGamma")
+                                                 << QStringList{"1.", "2.", "3."} << 1 << int(wp::UndoInput);
+    QTest::newRow("Shift+Tab in an item's text") << 8 << 0 << "<" << list << QStringList{"1.", "2.", "3."} << 0 << none;
+    QTest::newRow("Tab over a selection in one item types") << 6 << 2 << ">" << QStringLiteral("Alpha\n\tta\nGamma")
+                                                            << QStringList{"1.", "2.", "3."} << 1 << int(wp::UndoInput);
+}
+
+void TestTextControl::tabChangesListLevels()
+{
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QStringList, markers);
+    QFETCH(int, steps);
+    QFETCH(int, kind);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setText(QStringLiteral("Alpha\nBeta\nGamma"));
+    c.setSelStart(0);
+    c.setSelLength(c.text().size());
+    c.setListStyle(QTextListFormat::ListDecimal);
+    const QStringList before = listMarkers(c);
+    c.setSelStart(from);
+    c.setSelLength(length);
+    QTextDocument *body = c.document()->body();
+    const int undoBefore = body->availableUndoSteps();
+    pressTabs(c, keys);
+    QCOMPARE(c.text(), text);
+    QCOMPARE(listMarkers(c), markers);
+    if (text == c.text() && markers != before) {
+        // The selection stays where it was.
+        QCOMPARE(c.selStart(), from);
+        QCOMPARE(c.selLength(), length);
+    }
+    if (steps > 0)
+        QCOMPARE(c.undoKind(), kind);
+    int undone = 0;
+    for (; body->availableUndoSteps() > undoBefore && undone <= steps; ++undone)
+        c.undo();
+    QCOMPARE(undone, steps);
+    QCOMPARE(c.text(), QStringLiteral("Alpha\nBeta\nGamma"));
+    QCOMPARE(listMarkers(c), before);
+}
+
+// In a table Tab moves to the next cell and Shift+Tab to the one before, also from the start of
+// a list item in a cell, which keeps its level; neither passes the table's ends.
+void TestTextControl::tabInTableMovesBetweenCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toColumn");
+    QTest::newRow("Tab from a listed cell") << 1 << 1 << ">" << 1 << 2;
+    QTest::newRow("Tab to the next row") << 1 << 2 << ">" << 2 << 1;
+    QTest::newRow("Shift+Tab back to a listed cell") << 1 << 2 << "<" << 1 << 1;
+    QTest::newRow("Shift+Tab at the first cell") << 1 << 1 << "<" << 1 << 1;
+    QTest::newRow("Tab at the last cell") << 2 << 2 << ">" << 2 << 2;
+}
+
+void TestTextControl::tabInTableMovesBetweenCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, keys);
+    QFETCH(int, toRow);
+    QFETCH(int, toColumn);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setText(QStringLiteral("ab"));
+    c.setSelStart(2);
+    QVERIFY(c.tableInsert(2, 2));
+    c.setSelStart(c.tableCellStart(1, 1, 1) - 1);
+    c.setSelText(QStringLiteral("item"));
+    c.setSelStart(c.tableCellStart(1, 1, 1) - 1);
+    c.setListStyle(QTextListFormat::ListDecimal);
+    const QString text = c.text();
+    const QStringList markers = listMarkers(c);
+    c.setSelStart(c.tableCellStart(1, row, column) - 1);
+    pressTabs(c, keys);
+    QCOMPARE(c.tableRowAtInputPos(), toRow);
+    QCOMPARE(c.tableColAtInputPos(), toColumn);
+    QCOMPARE(c.text(), text);
+    QCOMPARE(listMarkers(c), markers);
 }
 
 void TestTextControl::tableAttributesDialogApplies()
