@@ -1065,6 +1065,10 @@ bool RunPlan::update(QTextDocument *body)
     if (!first.isValid() || !last.isValid() || !firstCopied.isValid() || !lastCopied.isValid())
         return false;
     const int edited = firstCopied.blockNumber(), oldLast = lastCopied.blockNumber();
+    // The first paragraph of a run that opens a page may take the space above it into its line
+    // (keepSpaceAboveFirstLine), as the edit decides: the run is laid out afresh.
+    if (edited == 0 && r->opensPage)
+        return false;
     const bool one = first == last && addedBlocks == 0;
     // A change over paragraph ends is taken in only where the whole run is laid out again below.
     if (!one && (runs.size() != 1 || r->count != 1 || r->top != 0))
