@@ -166,6 +166,8 @@ const ControlWord kWords[] = {
     {"ltrpar", W::Direction, K::ParagraphFormat, 0},
     {"keepn", W::KeepNext, K::ParagraphFormat},
     {"keep", W::KeepTogether, K::ParagraphFormat},
+    {"widctlpar", W::WidowControl, K::ParagraphFormat, 1},
+    {"nowidctlpar", W::WidowControl, K::ParagraphFormat, 0},
     {"tldot", W::TabLeader, K::ParagraphFormat, LeaderDots},
     {"tlmdot", W::TabLeader, K::ParagraphFormat, LeaderMiddleDots},
     {"tlhyph", W::TabLeader, K::ParagraphFormat, LeaderHyphens},

@@ -130,6 +130,7 @@ enum class Word {
     Direction,    // \rtlpar (1), \ltrpar (0)
     KeepNext,     // \keepn
     KeepTogether, // \keep
+    WidowControl, // \widctlpar (1), \nowidctlpar (0)
     TabLeader,    // the leader of the next tab stop, by TabLeader
     // Borders.
     BorderSide,

@@ -62,6 +62,7 @@ struct ParaState {
     int shading = 0;                // the colour table index of the paragraph's background, 0 none
     bool rightToLeft = false;
     bool keepNext = false, keepTogether = false;
+    int widowControl = -1; // 1 on, 0 off, -1 where the file does not say
     int tabLeader = 0;     // TabLeader for the next \tx
     QList<int> tabLeaders; // tab position and TabLeader pairs of the stops that have one
 };

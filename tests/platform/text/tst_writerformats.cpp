@@ -134,6 +134,8 @@ private slots:
     void formatsKeptThroughSave_data();
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
+    void widowControlKeptThroughSave_data();
+    void widowControlKeptThroughSave();
     void nestedTables();
     void nestedTablesLaidOutAsWriter_data();
     void nestedTablesLaidOutAsWriter();
@@ -617,6 +619,54 @@ void TestWriterFormats::savedFormatsReadByWriter()
          {"\\scaps", "\\caps", "\\uldb", "\\uld\\", "\\striked1", "\\expndtw60", "\\expndtw-10", "\\cbpat", "\\keepn",
           "\\rtlpar", "\\tldot", "\\tlul", "HYPERLINK \"https://example.com/plan\"", "\\v\\"})
         QVERIFY2(again.contains(word), word);
+}
+
+void TestWriterFormats::widowControlKeptThroughSave_data()
+{
+    // The file's paragraphs, and for each whether it turns widow control on (1), off (0) or says
+    // nothing (-1); a paragraph that says nothing is written without either word.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<int>>("states");
+    QTest::newRow("on") << QByteArray("\\pard\\widctlpar One\\par") << QList<int>{1};
+    QTest::newRow("off") << QByteArray("\\pard\\nowidctlpar One\\par") << QList<int>{0};
+    QTest::newRow("not said") << QByteArray("\\pard One\\par") << QList<int>{-1};
+    QTest::newRow("a new paragraph format forgets it")
+        << QByteArray("\\pard\\widctlpar One\\par\\pard Two\\par") << QList<int>{1, -1};
+    QTest::newRow("the next paragraph keeps it")
+        << QByteArray("\\pard\\widctlpar One\\par Two\\par\\pard\\nowidctlpar Three\\par") << QList<int>{1, 1, 0};
+    QTest::newRow("the last word holds") << QByteArray("\\pard\\widctlpar\\nowidctlpar One\\par\\pard\\nowidctlpar"
+                                                       "\\widctlpar Two\\par")
+                                         << QList<int>{0, 1};
+    QTest::newRow("in a table cell") << QByteArray("\\trowd\\cellx3000\\pard\\intbl\\widctlpar Cell\\cell\\row"
+                                                   "\\pard\\nowidctlpar After\\par")
+                                     << QList<int>{1, 0};
+}
+
+// Widow control is kept per paragraph, as read, through save and a second read.
+void TestWriterFormats::widowControlKeptThroughSave()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QList<int>, states);
+    const auto statesOf = [](const wp::TextDocument &doc) {
+        QList<int> found;
+        for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty())
+                continue;
+            const QTextBlockFormat f = b.blockFormat();
+            found << (f.hasProperty(wp::WidowControlProperty) ? int(f.boolProperty(wp::WidowControlProperty)) : -1);
+        }
+        return found;
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi " + body + "}").ok());
+    QCOMPARE(statesOf(doc), states);
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("\\widctlpar"), states.count(1));
+    QCOMPARE(saved.count("\\nowidctlpar"), states.count(0));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(statesOf(again), states);
+    QCOMPARE(again.toRtf(), saved);
 }
 
 QTEST_MAIN(TestWriterFormats)
