@@ -22,6 +22,8 @@
 #include <QTextList>
 #include <QtTest>
 #include <functional>
+#include <map>
+#include <set>
 
 using namespace testing;
 
@@ -128,6 +130,8 @@ private slots:
     void doubleLinesDrawnDouble();
     void keptParagraphsMoveAsWriterMovesThem_data();
     void keptParagraphsMoveAsWriterMovesThem();
+    void widowControlPagesAsWriter_data();
+    void widowControlPagesAsWriter();
     void pageFieldsFollowTheirSection_data();
     void pageFieldsFollowTheirSection();
     void sectionPagesFieldKeptThroughSave();
@@ -454,6 +458,63 @@ void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem()
         return;
     }
     QFAIL("the words are not printed");
+}
+
+void TestWriterFormats::widowControlPagesAsWriter_data()
+{
+    // Writer's pages of the fixture: 140 paragraphs of 2 to 6 lines with widow control, each
+    // word ending in its paragraph's number. Where a page edge would leave one line alone, a
+    // paragraph goes to the next page whole (q25, q47, q57, q67) or takes a line with it (q78,
+    // q104, q127). The top of each page's first word, where it is compared: a page that begins
+    // after a paragraph ending close to the foot gets the rest of that paragraph's space below
+    // from our layout (3 to 4 points), which Writer drops.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("1") << 1 << "doughq0" << 71.8;
+    QTest::newRow("2, within a paragraph") << 2 << "romeoq14" << 71.8;
+    QTest::newRow("3, moved whole from one line at the foot") << 3 << "bakeryq25" << 71.8;
+    QTest::newRow("4") << 4 << "sierraq35" << -1.0;
+    QTest::newRow("5, moved whole") << 5 << "sierraq47" << 71.8;
+    QTest::newRow("6, moved whole") << 6 << "bravoq57" << 71.8;
+    QTest::newRow("7, moved whole") << 7 << "indiaq67" << 71.8;
+    QTest::newRow("8, a line taken along") << 8 << "marketq78" << 71.8;
+    QTest::newRow("9") << 9 << "charlieq93" << -1.0;
+    QTest::newRow("10, a line taken along") << 10 << "sugarq104" << 71.8;
+    QTest::newRow("11") << 11 << "tangoq114" << -1.0;
+    QTest::newRow("12, a line taken along") << 12 << "limaq127" << 71.8;
+    QTest::newRow("13") << 13 << "customerq139" << 71.8;
+}
+
+// Paragraphs with widow control break across pages as Writer breaks them: the same pages begin
+// with the same words, and no paragraph leaves a single line alone on a page.
+void TestWriterFormats::widowControlPagesAsWriter()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("widow.rtf"))).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 13);
+    const QList<PrintedWord> words = printedWords(doc);
+    const auto at = std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.page == page; });
+    QVERIFY(at != words.end());
+    QCOMPARE(at->text, first);
+    if (top >= 0)
+        QVERIFY2(qAbs(at->box.top() - top) < 1, qPrintable(QString::number(at->box.top())));
+    // The lines of each paragraph on this page and the pages next to it (a line by its top).
+    static const QRegularExpression number(QStringLiteral("q(\\d+)$"));
+    std::map<int, std::map<int, std::set<int>>> lines; // paragraph, page, line tops
+    for (const PrintedWord &w : words)
+        if (const QRegularExpressionMatch m = number.match(w.text); m.hasMatch() && qAbs(w.page - page) <= 1)
+            lines[m.captured(1).toInt()][w.page].insert(qRound(w.box.top()));
+    for (const auto &[paragraph, pages] : lines)
+        if (pages.size() > 1)
+            for (const auto &[on, tops] : pages)
+                QVERIFY2(tops.size() >= 2,
+                         qPrintable(QStringLiteral("q%1 has one line on page %2").arg(paragraph).arg(on)));
 }
 
 void TestWriterFormats::pageFieldsFollowTheirSection_data()
