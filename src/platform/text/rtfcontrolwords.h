@@ -62,6 +62,7 @@ enum class Word {
     // Document and page.
     DefaultFont,
     UnicodeSkip,
+    WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
     PaperWidth,
     PaperHeight,

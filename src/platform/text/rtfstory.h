@@ -172,6 +172,7 @@ struct Content : SectionFormat {
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
+    bool widowControl = false; // \widowctrl: paragraphs that do not say otherwise have widow control
 };
 
 } // namespace wp::rtf

@@ -698,6 +698,8 @@ void TestWriterFormats::widowControlKeptThroughSave_data()
     QTest::newRow("the last word holds") << QByteArray("\\pard\\widctlpar\\nowidctlpar One\\par\\pard\\nowidctlpar"
                                                        "\\widctlpar Two\\par")
                                          << QList<int>{0, 1};
+    QTest::newRow("the document's default")
+        << QByteArray("\\widowctrl\\pard One\\par\\pard\\nowidctlpar Two\\par") << QList<int>{1, 0};
     QTest::newRow("in a table cell") << QByteArray("\\trowd\\cellx3000\\pard\\intbl\\widctlpar Cell\\cell\\row"
                                                    "\\pard\\nowidctlpar After\\par")
                                      << QList<int>{1, 0};
