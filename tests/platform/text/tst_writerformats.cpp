@@ -132,6 +132,7 @@ private slots:
     void keptParagraphsMoveAsWriterMovesThem();
     void widowControlPagesAsWriter_data();
     void widowControlPagesAsWriter();
+    void widowControlPagesThroughSave();
     void pageFieldsFollowTheirSection_data();
     void pageFieldsFollowTheirSection();
     void sectionPagesFieldKeptThroughSave();
@@ -515,6 +516,27 @@ void TestWriterFormats::widowControlPagesAsWriter()
             for (const auto &[on, tops] : pages)
                 QVERIFY2(tops.size() >= 2,
                          qPrintable(QStringLiteral("q%1 has one line on page %2").arg(paragraph).arg(on)));
+}
+
+// Our saved file gives every paragraph its widow control back (the word processor lays it out
+// page for page as the original then), and reading it again gives the same pages.
+void TestWriterFormats::widowControlPagesThroughSave()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("widow.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("\\widctlpar"), 140);
+    QCOMPARE(saved.count("\\nowidctlpar"), 0);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    const wp::PageRenderer before(doc), after(again);
+    QCOMPARE(after.pageCount(), before.pageCount());
+    for (QTextBlock b = doc.body()->begin(), c = again.body()->begin(); b.isValid() && c.isValid();
+         b = b.next(), c = c.next()) {
+        QCOMPARE(c.text(), b.text());
+        for (const int at : {0, int(b.length()) - 1})
+            QCOMPARE(after.pageOfPosition(c.position() + at), before.pageOfPosition(b.position() + at));
+    }
 }
 
 void TestWriterFormats::pageFieldsFollowTheirSection_data()
