@@ -637,8 +637,8 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, bool split = fal
         f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         f.setTopMargin(0);
         QTextCursor(b).setBlockFormat(f);
-        // The layout takes the larger of a paragraph's space above and the space below the one
-        // before: that space stays on the page before, where nothing follows it.
+        // The space below the paragraph before would open the page: it stays on the page before,
+        // where nothing follows it.
         if (const QTextBlock before = b.previous();
             before.isValid() && doc->frameAt(before.position()) == doc->frameAt(b.position())) {
             QTextBlockFormat bf = before.blockFormat();
