@@ -237,9 +237,10 @@ private:
 
 // A paragraph whose page is broken before it to keep it with what it is kept with.
 struct MovedParagraph {
-    int block;               // its number
-    int horizon;             // the last paragraph looked at to find that it must move
-    QTextBlockFormat before; // its format before
+    int block;                 // its number
+    int horizon;               // the last paragraph looked at to find that it must move
+    QTextBlockFormat before;   // its format before
+    qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
 };
 
 // Where sections set a page or columns of their own, each run of sections that share them is
@@ -484,13 +485,14 @@ static int runStart(QTextDocument *body, int block)
     return b.position();
 }
 
-// Whether a story has paragraphs kept with the next or kept whole: most have none, and their
-// formats say so without a look at the paragraphs.
+// Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
+// none, and their formats say so without a look at the paragraphs.
 static bool hasKeeps(const QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
     return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty));
+        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
+                                     f.boolProperty(WidowControlProperty));
     });
 }
 
@@ -542,24 +544,74 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
 // of paragraphs kept with the next whose next item begins on a later page than they end. Kept
 // lines longer than a page, and paragraphs at their page's top already, stay. An invalid block
 // where there is none.
+// A paragraph with widow control that a page edge parts leaving one line alone goes too, as
+// Writer moves it: one line at a page's foot takes the paragraph to the next page; one line at a
+// page's head takes a line with it where two are left above, and `*split` is then set to where in
+// the paragraph the next page should begin (where splits are not asked for, it moves whole).
 // `horizon`, where given, is set to the last paragraph the finding looked at.
-static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr)
+static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr,
+                             int *split = nullptr)
 {
     // Laid out whole first: the layout made only up to a paragraph loses the rest when a format
     // changes before it.
     (void)doc->documentLayout()->pageCount();
     std::vector<FlowItem> items;
     const auto atPageTop = [&](const FlowItem &item) { return item.top - item.firstPage * pageHeight <= 2 * kEdge; };
+    // A paragraph that moves with the paragraphs kept with it, as long as they are on its page.
+    const auto withKept = [&](size_t i) -> QTextBlock {
+        size_t start = i;
+        while (start > 0 && !items[start - 1].table &&
+               items[start - 1].block.blockFormat().boolProperty(KeepWithNextProperty) &&
+               items[start - 1].lastPage == items[i].firstPage && items[i].top - items[start - 1].top < pageHeight / 2)
+            --start;
+        return atPageTop(items[start]) ? QTextBlock() : items[start].block;
+    };
+    // A paragraph whose own lines a page edge parts as it should not.
+    const auto ownBroken = [&](size_t i) -> QTextBlock {
+        const FlowItem &item = items[i];
+        if (item.table || item.block.blockNumber() < from || item.lastPage == item.firstPage)
+            return QTextBlock();
+        const QTextBlockFormat f = item.block.blockFormat();
+        if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item))
+            return item.block;
+        const QTextLayout *lines = item.block.layout();
+        if (!f.boolProperty(WidowControlProperty) || !lines)
+            return QTextBlock();
+        const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
+        const int n = lines->lineCount();
+        const auto pageOfLine = [&](int k) {
+            return int(std::floor((top + lineMark(item.block, lines->lineAt(k))) / pageHeight));
+        };
+        int onFirst = 0, onLast = 0;
+        for (int k = 0; k < n; ++k) {
+            const int page = pageOfLine(k);
+            onFirst += page == item.firstPage;
+            onLast += page == item.lastPage;
+        }
+        if (onFirst < 2)
+            return withKept(i);
+        if (onLast >= 2)
+            return QTextBlock();
+        // The line before the last goes along, where two lines stay above; else all of them do.
+        const int at = n - onLast - 1;
+        if (item.lastPage - item.firstPage == 1 && onFirst - 1 < 2)
+            return withKept(i);
+        const int position = item.block.position() + lines->lineAt(at).textStart();
+        // A list item's number would come again on the next page: it moves whole.
+        if (!split || at <= 0 || item.block.textList())
+            return withKept(i);
+        *split = position;
+        return item.block;
+    };
     // The paragraph looked at, waiting for the item after it.
     const auto broken = [&]() -> QTextBlock {
         const size_t i = items.size() - 2;
         const FlowItem &item = items[i];
         if (item.table || item.block.blockNumber() < from)
             return QTextBlock();
+        if (const QTextBlock own = ownBroken(i); own.isValid())
+            return own;
         const QTextBlockFormat f = item.block.blockFormat();
-        if (f.boolProperty(KeepTogetherProperty) && item.lastPage > item.firstPage &&
-            item.bottom - item.top <= pageHeight && !atPageTop(item))
-            return item.block;
         const FlowItem &next = items[i + 1];
         if (!f.boolProperty(KeepWithNextProperty) || next.firstPage <= item.lastPage)
             return QTextBlock();
@@ -592,16 +644,28 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
-        const FlowItem &last = items.back();
-        if (!last.table && last.block.blockNumber() >= from &&
-            last.block.blockFormat().boolProperty(KeepTogetherProperty) && last.lastPage > last.firstPage &&
-            last.bottom - last.top <= pageHeight && !atPageTop(last)) {
-            if (horizon)
-                *horizon = std::numeric_limits<int>::max();
-            return last.block;
-        }
+        const QTextBlock own = ownBroken(items.size() - 1);
+        if (own.isValid() && horizon)
+            *horizon = std::numeric_limits<int>::max();
+        return own;
     }
     return QTextBlock();
+}
+
+// The space below the paragraph before a moved one would open the page: it stays on the page
+// before, where nothing follows it. What it was, or -1 where there was none to take off.
+static qreal dropSpaceBelowBefore(const QTextBlock &b)
+{
+    const QTextBlock before = b.previous();
+    if (!before.isValid() || b.document()->frameAt(before.position()) != b.document()->frameAt(b.position()))
+        return -1;
+    QTextBlockFormat f = before.blockFormat();
+    const qreal bottom = f.bottomMargin();
+    if (bottom <= 0)
+        return -1;
+    f.setBottomMargin(0);
+    QTextCursor(before).setBlockFormat(f);
+    return bottom;
 }
 
 // Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
@@ -613,25 +677,42 @@ static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
     f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
     f.setTopMargin(0);
     QTextCursor(b).setBlockFormat(f);
+    moved.previousBottom = dropSpaceBelowBefore(b);
     return moved;
+}
+
+// Puts a moved paragraph and the one before it back as they were.
+static void unmove(QTextDocument *doc, const MovedParagraph &m)
+{
+    const QTextBlock b = doc->findBlockByNumber(m.block);
+    QTextCursor(b).setBlockFormat(m.before);
+    if (const QTextBlock before = b.previous(); m.previousBottom >= 0 && before.isValid()) {
+        QTextBlockFormat f = before.blockFormat();
+        f.setBottomMargin(m.previousBottom);
+        QTextCursor(before).setBlockFormat(f);
+    }
 }
 
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
 // first to last from paragraph `from`, each laid out again before the next is looked for, and
 // adds them to `moved`. Where `earlier` holds the paragraphs an earlier layout moved and a
 // paragraph after `edited` is moved that was one of them, everything after it is as it was then:
-// those after it are moved again at once and the search ends.
-static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
-                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1)
+// those after it are moved again at once and the search ends. Where `split` is given, a paragraph
+// with widow control that must go on to the next page from a line within it ends the search: the
+// position of that line is returned, else -1.
+static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
+                          const std::vector<MovedParagraph> &earlier = {}, int edited = -1, bool split = false)
 {
     if (!hasKeeps(doc))
-        return;
+        return -1;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
-        int horizon = 0;
-        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon);
+        int horizon = 0, at = -1;
+        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon, split ? &at : nullptr);
         if (!b.isValid())
-            return;
+            return -1;
+        if (at >= 0)
+            return at;
         moved->push_back(moveToNextPage(b, horizon));
         from = b.blockNumber() + 1;
         if (b.blockNumber() <= edited)
@@ -649,11 +730,14 @@ static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Mov
             f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             f.setTopMargin(0);
             QTextCursor(again).setBlockFormat(f);
-            moved->push_back(*it);
+            MovedParagraph m = *it;
+            m.previousBottom = dropSpaceBelowBefore(again);
+            moved->push_back(m);
         }
         c.endEditBlock();
-        return;
+        return -1;
     }
+    return -1;
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
@@ -737,8 +821,10 @@ static void dropNoteRoom(RunPlan::Run &r)
 
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
-// half of it), as on the document's page.
-static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
+// half of it), as on the document's page. Where `split` is given, a paragraph with widow control
+// that must go on to the next page from a line within it is left as it is, and `*split` is set to
+// where in the copy that line starts (else -1).
+static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, int *split = nullptr)
 {
     dropNoteRoom(r);
     const int n = r.count;
@@ -750,7 +836,9 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         // One that goes on below another run has that space in its `top`.
         if (r.opensPage && r.top == 0)
             keepSpaceAboveFirstLine(r.doc.get());
-        keepParagraphs(r.doc.get(), r.h, &r.moved);
+        const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
+        if (split)
+            *split = at;
         r.layoutPages = std::max(1, r.doc->pageCount());
         r.pages = (r.layoutPages + n - 1) / n;
         r.notes.assign(size_t(r.pages), {});
@@ -951,7 +1039,23 @@ void RunPlan::build(const TextDocument &doc)
                     continue;
             }
         }
-        layOutRun(r, body, doc.defaultFont());
+        int split = -1;
+        layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
+        // A paragraph with widow control that goes on to the next page from a line within it ends
+        // the run there; the rest is a run of its own from the next page.
+        while (split > 0) {
+            Run tail = sharedCopy(r);
+            tail.start = r.start + split;
+            r.end = tail.start - 1;
+            layOutRun(r, body, doc.defaultFont());
+            r.firstPage = firstPage;
+            firstPage += r.pages;
+            r.used = usedHeight(r);
+            runs.push_back(std::move(r));
+            r = std::move(tail);
+            split = -1;
+            layOutRun(r, body, doc.defaultFont(), &split);
+        }
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && r.layoutPages > 1) {
             if (r.pages == 1) {
@@ -1134,6 +1238,14 @@ bool RunPlan::update(QTextDocument *body)
                 return false;
             expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
         }
+        // The paragraph before a moved one gave up its space below.
+        if (const auto next =
+                std::find_if(r->moved.begin(), r->moved.end(),
+                             [&](const MovedParagraph &m) { return m.block == target.blockNumber() + 1; });
+            one && next != r->moved.end() && next->previousBottom >= 0) {
+            next->previousBottom = expected.bottomMargin();
+            expected.setBottomMargin(0);
+        }
         if (target.blockNumber() == edited && moved != r->moved.end()) {
             // What it had before it moved, as the body has it now.
             moved->before.setPageBreakPolicy(expected.pageBreakPolicy());
@@ -1174,10 +1286,14 @@ bool RunPlan::update(QTextDocument *body)
         r->moved.resize(kept);
         QTextCursor batch(copy);
         batch.beginEditBlock();
-        for (const MovedParagraph &m : earlier)
-            QTextCursor(copy->findBlockByNumber(m.block)).setBlockFormat(m.before);
+        for (auto m = earlier.rbegin(); m != earlier.rend(); ++m)
+            unmove(copy, *m);
         batch.endEditBlock();
-        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, last.blockNumber());
+        // A paragraph with widow control that now goes on to the next page from a line within it
+        // needs a run of its own there.
+        if (keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier,
+                           last.blockNumber(), true) >= 0)
+            return false;
         r->layoutPages = std::max(1, copy->pageCount());
         r->pages = r->layoutPages;
         r->notes.assign(size_t(r->pages), {});

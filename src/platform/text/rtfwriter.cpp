@@ -262,6 +262,8 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("intbl");
     if (inTable && m_tableDepth > 1)
         word("itap", m_tableDepth);
+    if (f.hasProperty(WidowControlProperty))
+        word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         word("qc");

@@ -46,6 +46,8 @@ private slots:
     void tallHeaderPushesBody();
     void linesOnOnePage_data();
     void linesOnOnePage();
+    void widowsAndOrphans_data();
+    void widowsAndOrphans();
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
@@ -505,6 +507,76 @@ void TestPagination::renderedPagesHaveInk()
         images << img;
     }
     QVERIFY(images[0] != images[1]);
+}
+
+// Paragraphs with widow control on pages of six exact 12-point lines: `filler` one-line
+// paragraphs, then `before` (a paragraph of one line, or none), then a paragraph of `lines` lines
+// with widow control as `control` says; where each of that paragraph's lines is printed.
+void TestPagination::widowsAndOrphans_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<int>("beforePage");
+    const QByteArray on("\\widctlpar"), off("\\nowidctlpar");
+    QTest::newRow("one line at the foot: all go on") << 5 << QByteArray() << 4 << on << QList<int>{2, 2, 2, 2} << 0;
+    QTest::newRow("without control the line stays") << 5 << QByteArray() << 4 << off << QList<int>{1, 2, 2, 2} << 0;
+    QTest::newRow("not said is without control")
+        << 5 << QByteArray() << 4 << QByteArray() << QList<int>{1, 2, 2, 2} << 0;
+    QTest::newRow("one line at the head: one goes along")
+        << 3 << QByteArray() << 4 << on << QList<int>{1, 1, 2, 2} << 0;
+    QTest::newRow("three lines that cannot part go whole") << 4 << QByteArray() << 3 << on << QList<int>{2, 2, 2} << 0;
+    QTest::newRow("two lines go whole") << 5 << QByteArray() << 2 << on << QList<int>{2, 2} << 0;
+    QTest::newRow("five lines, three stay") << 2 << QByteArray() << 5 << on << QList<int>{1, 1, 1, 2, 2} << 0;
+    QTest::newRow("longer than a page") << 0 << QByteArray() << 7 << on << QList<int>{1, 1, 1, 1, 1, 2, 2} << 0;
+    QTest::newRow("two pages and a line")
+        << 0 << QByteArray() << 13 << on << QList<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3} << 0;
+    QTest::newRow("a heading kept with it goes along")
+        << 4 << QByteArray("\\keepn Heading") << 4 << on << QList<int>{2, 2, 2, 2} << 2;
+    QTest::newRow("a paragraph not kept with it stays")
+        << 4 << QByteArray("Before") << 4 << on << QList<int>{2, 2, 2, 2} << 1;
+    QTest::newRow("a list item goes whole") << 3 << QByteArray() << 4 << on + "\\ls1" << QList<int>{2, 2, 2, 2} << 0;
+    QTest::newRow("fits on its page") << 1 << QByteArray() << 5 << on << QList<int>{1, 1, 1, 1, 1} << 0;
+}
+
+void TestPagination::widowsAndOrphans()
+{
+    QFETCH(int, filler);
+    QFETCH(QByteArray, before);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, control);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, beforePage);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}"
+                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                     "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                     "\\paperw6000\\paperh2940\\margl720\\margr720\\margt720\\margb720\n";
+    const QByteArray line = "\\pard\\sl-240\\slmult0\\f0\\fs20 ";
+    for (int i = 0; i < filler; ++i)
+        rtf += line + "Filler " + QByteArray::number(i) + "\\par\n";
+    if (!before.isEmpty())
+        rtf += line + before + "\\par\n";
+    rtf += line + control + (control.isEmpty() ? "" : " ");
+    for (int i = 0; i < lines; ++i)
+        rtf += (i ? "\\line Line " : "Line ") + QByteArray::number(i);
+    rtf += "\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const wp::PageRenderer pages_(doc);
+    QTextBlock last = doc.body()->lastBlock();
+    while (last.isValid() && !last.text().startsWith(QLatin1String("Line 0")))
+        last = last.previous();
+    QVERIFY(last.isValid());
+    QList<int> found;
+    for (int i = 0; i < lines; ++i) {
+        const qsizetype at = last.text().indexOf(QStringLiteral("Line %1").arg(i));
+        found << pages_.pageOfPosition(last.position() + int(at));
+    }
+    QCOMPARE(found, pages);
+    if (beforePage > 0)
+        QCOMPARE(pages_.pageOfPosition(last.previous().position()), beforePage);
 }
 
 void TestPagination::linesOnOnePage_data()

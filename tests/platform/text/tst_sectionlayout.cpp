@@ -615,6 +615,33 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         c.insertText(QStringLiteral("x"));
         d.body()->undo();
     });
+    // Paragraphs with widow control, some moved whole and some going on from a line within them.
+    const QString widow = QStringLiteral("writer/widow.rtf");
+    QTest::newRow("widow control: a letter before a moved paragraph")
+        << widow << typeAt(QStringLiteral("charlieq24"), 2, "x");
+    QTest::newRow("widow control: lines more early on")
+        << widow
+        << typeAt(QStringLiteral("whiskeyq3"), 0,
+                  QStringLiteral("more words to fill a line or two of the page ").repeated(3));
+    QTest::newRow("widow control: a paragraph ended within one")
+        << widow << typeAt(QStringLiteral("marketq50"), 0, QStringLiteral("\n"));
+    QTest::newRow("widow control: a letter in a paragraph that goes on over a page")
+        << widow << typeAt(QStringLiteral("romeoq92"), 1, "x");
+    // The same paragraphs up to where one first goes on from a line within it: one run of pages.
+    const QString moves = QStringLiteral("writer/widow-moves.rtf");
+    QTest::newRow("widow control, moves only: a letter before a moved paragraph")
+        << moves << typeAt(QStringLiteral("charlieq24"), 2, "x");
+    QTest::newRow("widow control, moves only: lines more early on")
+        << moves
+        << typeAt(QStringLiteral("whiskeyq3"), 0, QStringLiteral("more words to fill a line of the page ").repeated(2));
+    QTest::newRow("widow control, moves only: a line taken out early on") << moves << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("whiskeyq3")));
+        c.setPosition(positionOf(d, QStringLiteral("hotelq3")), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    QTest::newRow("widow control, moves only: a paragraph ended within one")
+        << moves << typeAt(QStringLiteral("marketq50"), 0, QStringLiteral("\n"));
     QTest::newRow("a letter in a section within a page")
         << QStringLiteral("section-within-page.rtf") << Edit([](wp::TextDocument &d) {
                QTextCursor c(d.body());
