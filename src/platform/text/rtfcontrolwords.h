@@ -63,6 +63,7 @@ enum class Word {
     // Document and page.
     DefaultFont,
     UnicodeSkip,
+    WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
     PaperWidth,
     PaperHeight,
@@ -131,6 +132,7 @@ enum class Word {
     Direction,    // \rtlpar (1), \ltrpar (0)
     KeepNext,     // \keepn
     KeepTogether, // \keep
+    WidowControl, // \widctlpar (1), \nowidctlpar (0)
     TabLeader,    // the leader of the next tab stop, by TabLeader
     Style,        // \sN: the paragraph's style, or the style a stylesheet entry defines
     StyleBasedOn, // \sbasedonN, in a stylesheet entry

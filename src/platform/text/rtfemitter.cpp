@@ -170,6 +170,10 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(KeepWithNextProperty, true);
     if (ps.keepTogether)
         b.setProperty(KeepTogetherProperty, true);
+    if (ps.widowControl >= 0)
+        b.setProperty(WidowControlProperty, ps.widowControl == 1);
+    else if (m_content.widowControl)
+        b.setProperty(WidowControlProperty, true);
     if (!ps.tabLeaders.isEmpty())
         b.setProperty(TabLeadersProperty, QVariant::fromValue(ps.tabLeaders));
     if (ps.style >= 0) {

@@ -363,7 +363,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
 
 void Writer::paraProps(const QTextBlock &b, bool inTable)
 {
-    const QTextBlockFormat f = b.blockFormat();
+    const QTextBlockFormat f = userSpacing(b.blockFormat());
     word("pard");
     if (inTable)
         word("intbl");
@@ -374,6 +374,8 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("s", m_paraStyle->number);
     if (f.hasProperty(OutlineLevelProperty))
         word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
+    if (f.hasProperty(WidowControlProperty))
+        word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
     spacingWords(f, m_paraStyle ? &m_paraStyle->block : nullptr);
     if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
         word("pagebb");
@@ -704,6 +706,8 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
             word("snext", st.next);
         if (st.block.hasProperty(OutlineLevelProperty))
             word("outlinelevel", std::clamp(st.block.intProperty(OutlineLevelProperty), 0, 9));
+        if (st.block.hasProperty(WidowControlProperty))
+            word(st.block.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
         // Against the style it builds on, as a paragraph against its own style: what that one
         // sets and this one does not is written off.
         m_paraStyle = st.basedOn >= 0 && st.basedOn != st.number ? style(st.basedOn) : nullptr;
