@@ -17,6 +17,9 @@ enum PageFieldProperty {
     FootnoteFormatsProperty,                        // the footnote's character formats, on its mark
     FieldResultProperty, // QString, on a page field of the body: its text as the file gave it
     EndnoteProperty,     // bool, on a reference mark whose note goes at the end of the document
+    // QList<QTextBlockFormat>, on a footnote's reference mark: each of its paragraphs' own format,
+    // as read; none where the file gave them none
+    FootnoteParagraphsProperty,
 };
 
 // The character formats of a footnote's text, by position in FootnoteProperty's text; empty when

@@ -137,6 +137,7 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = emitsText() ? DestFootnote : DestSkip;
         m_footnote.clear();
         m_footnoteRuns.clear();
+        m_footnoteParas.clear();
         m_endnote = false;
         break;
     case Word::NestedTableProps:
@@ -415,8 +416,15 @@ void Parser::endDestination(const State &closing)
             r.cs.field = r.cs.footnote = 0;
             runs.push_back(r);
         }
+        // Each paragraph's format, less those of paragraphs trimmed away with the spaces.
+        std::vector<ParaState> paras = m_footnoteParas;
+        paras.push_back(closing.ps);
+        const qsizetype leadBreaks = m_footnote.left(lead).count(QLatin1Char('\n'));
+        paras.erase(paras.begin(), paras.begin() + std::min<qsizetype>(leadBreaks, qsizetype(paras.size())));
+        paras.resize(std::min(paras.size(), size_t(text.count(QLatin1Char('\n')) + 1)));
         content.footnotes.push_back(text);
         content.footnoteRuns.push_back(std::move(runs));
+        content.footnoteParas.push_back(std::move(paras));
         content.endnotes.push_back(m_endnote);
         const CharState cs = m_st.cs;
         m_st.cs.valign = QTextCharFormat::AlignSuperScript;

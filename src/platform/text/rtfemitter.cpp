@@ -75,6 +75,19 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
             if (!formats.isEmpty())
                 setFootnoteFormats(f, formats);
         }
+        if (size_t(cs.footnote) <= m_content.footnoteParas.size()) {
+            // Kept only where a paragraph has a format of its own.
+            const QTextBlockFormat plain = blockFormat(ParaState());
+            QList<QTextBlockFormat> paras;
+            bool own = false;
+            for (ParaState ps : m_content.footnoteParas[size_t(cs.footnote - 1)]) {
+                ps.style = -1; // the notes' style is ours to give (RtfWriter)
+                paras.append(blockFormat(ps));
+                own = own || paras.last() != plain;
+            }
+            if (own)
+                f.setProperty(FootnoteParagraphsProperty, QVariant::fromValue(paras));
+        }
     }
     return f;
 }

@@ -293,9 +293,15 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestFootnote:
         // A footnote keeps its text, paragraph ends and character formats.
         // A table in a note keeps its rows as paragraphs and its cells apart.
-        if (w == Word::Paragraph || w == Word::Row)
+        if (w == Word::Paragraph || w == Word::Row) {
             m_footnote += QLatin1Char('\n');
-        else if (w == Word::Cell || w == Word::NestedCell)
+            if (m_footnoteParas.size() < 4096)
+                m_footnoteParas.push_back(m_st.ps);
+        } else if (cw && cw->kind == WordKind::ParagraphFormat && w != Word::InTable && w != Word::TableDepth &&
+                   w != Word::ListOverrideIndex && w != Word::ListLevel) {
+            paragraphFormatWord(w, param, value);
+        }
+        if (w == Word::Cell || w == Word::NestedCell)
             m_footnote += QLatin1Char(' ');
         else if (w == Word::Unicode || w == Word::Symbol || w == Word::Endnote)
             specialCharacterWord(w, param, value);

@@ -179,6 +179,7 @@ private:
     static constexpr int kMaxFieldInstruction = 4096; // long enough for a web address
     QString m_footnote;
     std::vector<FootnoteRun> m_footnoteRuns;
+    std::vector<ParaState> m_footnoteParas; // the formats of the note's paragraphs ended so far
     bool m_endnote = false;
     int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;

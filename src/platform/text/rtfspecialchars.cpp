@@ -140,9 +140,11 @@ void Parser::controlSymbol(uchar symbol)
     case '\r':
     case '\n':
         flushText();
-        if (m_st.dest == DestFootnote)
+        if (m_st.dest == DestFootnote) {
             m_footnote += QLatin1Char('\n');
-        else
+            if (m_footnoteParas.size() < 4096)
+                m_footnoteParas.push_back(m_st.ps);
+        } else
             endParagraph(false);
         break;
     case '\t':

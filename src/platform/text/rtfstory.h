@@ -181,6 +181,7 @@ struct Content : SectionFormat {
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
+    std::vector<std::vector<ParaState>> footnoteParas;  // each footnote's paragraphs' formats, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     bool widowControl = false;     // \widowctrl: paragraphs that do not say otherwise have widow control

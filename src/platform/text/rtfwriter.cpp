@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace wp {
 namespace {
@@ -54,6 +55,8 @@ private:
     const TextDocument &m_doc;
     std::vector<ParagraphStyle> m_styles;
     int m_noteStyle = -1;
+    // Starts the next paragraph of the note being written, by its number in the note.
+    std::function<void(qsizetype)> m_noteParagraph;
     // The style of the paragraph being written: its characters' formats are what the reader starts
     // them with, so a format it has and they do not is switched off.
     const ParagraphStyle *m_paraStyle = nullptr;
@@ -204,11 +207,17 @@ void Writer::text(const QString &s)
 // A footnote's text, its paragraphs ended by \\par, each stretch of it in a group with its format.
 void Writer::footnote(const QString &note, const QList<QTextLayout::FormatRange> &formats, const QTextDocument *doc)
 {
-    const auto plain = [this](const QString &s) {
+    qsizetype paragraph = 0;
+    const auto plain = [this, &paragraph](const QString &s) {
         const QStringList paras = s.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < paras.size(); ++i) {
-            if (i > 0)
-                m_out += "\\par ";
+            if (i > 0) {
+                m_out += "\\par";
+                if (m_noteParagraph)
+                    m_noteParagraph(++paragraph);
+                else
+                    m_out += ' ';
+            }
             text(paras[i]);
         }
     };
@@ -601,18 +610,39 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             if (!endnote && m_noteSize == 0)
                 m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
             if (endnote) {
-                m_out += "\\chftn{\\footnote\\ftnalt\\pard\\plain\\fs20 {";
+                m_out += "\\chftn{\\footnote\\ftnalt\\pard\\plain";
             } else {
                 m_out += "\\chftn{\\footnote\\pard\\plain";
                 word("s", m_noteStyle);
-                m_out += "\\fs20 {";
             }
+            // Each of the note's paragraphs with its own format, where it was read with one.
+            const QList<QTextBlockFormat> paras =
+                qvariant_cast<QList<QTextBlockFormat>>(cf.property(FootnoteParagraphsProperty));
+            const ParagraphStyle *noteStyle = endnote ? nullptr : style(m_noteStyle);
+            const auto noteParagraph = [&](qsizetype i) {
+                if (i < paras.size()) {
+                    spacingWords(paras[i], noteStyle ? &noteStyle->block : nullptr);
+                    flagWords(paras[i]);
+                }
+            };
+            noteParagraph(0);
+            m_out += "\\fs20 {";
             const ParagraphStyle *bodyStyle = m_paraStyle;
             m_paraStyle = nullptr;
             if (sized)
                 charProps(formats.first().format, b.document());
-            m_out += "\\super\\chftn} ";
+            // A hanging first line sets the number apart from the text by a tab, as other word
+            // processors write their notes.
+            m_out += !paras.isEmpty() && firstIndent(paras.first()) < 0 ? "\\super\\chftn}\\tab " : "\\super\\chftn} ";
+            m_noteParagraph = [&](qsizetype i) {
+                m_out += "\\pard\\plain";
+                if (!endnote)
+                    word("s", m_noteStyle);
+                noteParagraph(i);
+                m_out += ' ';
+            };
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
+            m_noteParagraph = nullptr;
             m_paraStyle = bodyStyle;
             m_out += "}}";
             continue;

@@ -1,6 +1,7 @@
 // Paragraph styles and outline levels as other word processors write them: each paragraph keeps its
 // style and level, the stylesheet keeps its entries, and both come back from our saved file. The
 // fixture fixtures/writer/styles.rtf was written by that word processor.
+#include "platform/text/pagefields.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
 #include "testdocs.h"
@@ -70,6 +71,8 @@ private slots:
     void damagedStylesheets_data();
     void damagedStylesheets();
     void savedStylesReadByWriter();
+    void noteParagraphFormats_data();
+    void noteParagraphFormats();
 };
 
 void TestParagraphStyles::stylesKeptThroughSave_data()
@@ -236,7 +239,7 @@ void TestParagraphStyles::noteStyleNumberLeftFree()
     const QByteArray saved = doc.toRtf();
     QVERIFY2(saved.contains(noteStyle), saved.constData());
     const QByteArray number = noteStyle.mid(3, noteStyle.indexOf('\\', 3) - 3);
-    QVERIFY2(saved.contains("{\\footnote\\pard\\plain\\s" + number + "\\fs20"), saved.constData());
+    QVERIFY2(saved.contains("{\\footnote\\pard\\plain\\s" + number + "\\"), saved.constData());
     QCOMPARE(saved.count(" Footnote;}"), 1);
 }
 
@@ -338,6 +341,52 @@ void TestParagraphStyles::savedStylesReadByWriter()
     QCOMPARE(fodt.count("<text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">"), 2);
     QCOMPARE(fodt.count("<text:h text:style-name=\"Heading_20_2\" text:outline-level=\"2\">"), 1);
     QVERIFY(fodt.contains("style:display-name=\"Quote Block\""));
+}
+
+void TestParagraphStyles::noteParagraphFormats_data()
+{
+    // Each note's paragraphs with the indents and spacing the file gave them, and how we write them.
+    QTest::addColumn<int>("note");
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("a note's only paragraph")
+        << 0 << 0
+        << QByteArray(
+               "{\\footnote\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115\\fs20 {\\f2\\fs20 \\super\\chftn}\\tab {");
+    QTest::newRow("first of two") << 1 << 0 << QByteArray("\\tab {\\f2\\fs20 Note two has");
+    QTest::newRow("second of two")
+        << 1 << 1 << QByteArray("\\par\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115 {\\f2\\fs20 Note two, second");
+    QTest::newRow("last note") << 2 << 0 << QByteArray("\\tab {\\f2\\fs20 Note three.}}}");
+}
+
+void TestParagraphStyles::noteParagraphFormats()
+{
+    QFETCH(int, note);
+    QFETCH(int, paragraph);
+    QFETCH(QByteArray, written);
+    const auto formatOf = [&](const wp::TextDocument &d) {
+        int seen = 0;
+        for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty) && seen++ == note)
+                    return qvariant_cast<QList<QTextBlockFormat>>(
+                               it.fragment().charFormat().property(wp::FootnoteParagraphsProperty))
+                        .value(paragraph);
+        return QTextBlockFormat();
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        const QTextBlockFormat f = formatOf(*d);
+        QCOMPARE(qRound(f.leftMargin()), 288);
+        QCOMPARE(wp::firstIndent(f), -288);
+        QCOMPARE(wp::spaceAfter(f), 115);
+    }
+    QCOMPARE(again.toRtf(), saved);
 }
 
 QTEST_MAIN(TestParagraphStyles)
