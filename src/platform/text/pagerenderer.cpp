@@ -237,9 +237,10 @@ private:
 
 // A paragraph whose page is broken before it to keep it with what it is kept with.
 struct MovedParagraph {
-    int block;               // its number
-    int horizon;             // the last paragraph looked at to find that it must move
-    QTextBlockFormat before; // its format before
+    int block;                 // its number
+    int horizon;               // the last paragraph looked at to find that it must move
+    QTextBlockFormat before;   // its format before
+    qreal previousBottom = -1; // the space after the paragraph before it, where that was taken away
 };
 
 // Where sections set a page or columns of their own, each run of sections that share them is
@@ -535,9 +536,9 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
 
 // The first paragraph of a story's main flow that a kept paragraph should take to the next page,
 // from paragraph `from` on: a paragraph kept whole whose lines run over a page edge, or the first
-// of paragraphs kept with the next whose next item begins on a later page than they end. Kept
-// lines longer than a page, and paragraphs at their page's top already, stay. An invalid block
-// where there is none.
+// of paragraphs kept with the next whose next item begins on a later page than they end; the
+// paragraphs kept with the next just before either go along. Kept lines longer than a page, and
+// paragraphs at their page's top already, stay. An invalid block where there is none.
 // `horizon`, where given, is set to the last paragraph the finding looked at.
 static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr)
 {
@@ -546,6 +547,17 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     (void)doc->documentLayout()->pageCount();
     std::vector<FlowItem> items;
     const auto atPageTop = [&](const FlowItem &item) { return item.top - item.firstPage * pageHeight <= 2 * kEdge; };
+    // A paragraph kept whole that moves, with the paragraphs kept with it on its first page, as
+    // long as they fit on a page with it.
+    const auto withKeptBefore = [&](size_t i) {
+        const FlowItem &item = items[i];
+        size_t start = i;
+        while (start > 0 && !items[start - 1].table &&
+               items[start - 1].block.blockFormat().boolProperty(KeepWithNextProperty) &&
+               items[start - 1].firstPage == item.firstPage && item.bottom - items[start - 1].top <= pageHeight)
+            --start;
+        return atPageTop(items[start]) ? item.block : items[start].block;
+    };
     // The paragraph looked at, waiting for the item after it.
     const auto broken = [&]() -> QTextBlock {
         const size_t i = items.size() - 2;
@@ -554,8 +566,9 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             return QTextBlock();
         const QTextBlockFormat f = item.block.blockFormat();
         if (f.boolProperty(KeepTogetherProperty) && item.lastPage > item.firstPage &&
-            item.bottom - item.top <= pageHeight && !atPageTop(item))
-            return item.block;
+            item.bottom - item.top <= pageHeight && !atPageTop(item)) {
+            return withKeptBefore(i);
+        }
         const FlowItem &next = items[i + 1];
         if (!f.boolProperty(KeepWithNextProperty) || next.firstPage <= item.lastPage)
             return QTextBlock();
@@ -594,22 +607,49 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             last.bottom - last.top <= pageHeight && !atPageTop(last)) {
             if (horizon)
                 *horizon = std::numeric_limits<int>::max();
-            return last.block;
+            return withKeptBefore(items.size() - 1);
         }
     }
     return QTextBlock();
 }
 
-// Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
-// its space above.
-static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
+// Sets the space after a paragraph, leaving the rest of its format.
+static void setSpaceAfterIn(const QTextBlock &b, qreal space)
 {
-    QTextBlockFormat f = b.blockFormat();
-    MovedParagraph moved{b.blockNumber(), horizon, f};
+    QTextBlockFormat f;
+    f.setBottomMargin(space);
+    QTextCursor(b).mergeBlockFormat(f);
+}
+
+// Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
+// its space above nor the space after the paragraph before (which the layout would carry over).
+static void breakPageBefore(const QTextBlock &b, QTextBlockFormat f, MovedParagraph *moved)
+{
     f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
     f.setTopMargin(0);
     QTextCursor(b).setBlockFormat(f);
+    const QTextBlock previous = b.previous();
+    if (previous.isValid() && previous.document()->frameAt(previous.position()) == previous.document()->rootFrame() &&
+        previous.blockFormat().bottomMargin() > 0) {
+        moved->previousBottom = previous.blockFormat().bottomMargin();
+        setSpaceAfterIn(previous, 0);
+    }
+}
+
+static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
+{
+    MovedParagraph moved{b.blockNumber(), horizon, b.blockFormat()};
+    breakPageBefore(b, b.blockFormat(), &moved);
     return moved;
+}
+
+// Takes a move back: the paragraph's own format and the space after the one before.
+static void undoMove(QTextDocument *doc, const MovedParagraph &m)
+{
+    const QTextBlock b = doc->findBlockByNumber(m.block);
+    QTextCursor(b).setBlockFormat(m.before);
+    if (m.previousBottom >= 0)
+        setSpaceAfterIn(b.previous(), m.previousBottom);
 }
 
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
@@ -640,12 +680,10 @@ static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Mov
         QTextCursor c(doc);
         c.beginEditBlock();
         for (auto it = same + 1; it != earlier.end(); ++it) {
-            const QTextBlock again = doc->findBlockByNumber(it->block);
-            QTextBlockFormat f = it->before;
-            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            f.setTopMargin(0);
-            QTextCursor(again).setBlockFormat(f);
-            moved->push_back(*it);
+            MovedParagraph again = *it;
+            again.previousBottom = -1;
+            breakPageBefore(doc->findBlockByNumber(it->block), it->before, &again);
+            moved->push_back(again);
         }
         c.endEditBlock();
         return;
@@ -1129,6 +1167,15 @@ bool RunPlan::update(QTextDocument *body)
             expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             expected.setTopMargin(0);
         }
+        if (source == last) {
+            // The paragraph after moved: the copy has this one without its space after.
+            const auto next = std::find_if(r->moved.begin(), r->moved.end(),
+                                           [&](const MovedParagraph &m) { return m.block == oldLast + 1; });
+            if (next != r->moved.end() && next->previousBottom >= 0) {
+                next->previousBottom = expected.bottomMargin();
+                expected.setBottomMargin(0);
+            }
+        }
         if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
             bool(source.textList()) != bool(target.textList()) ||
             (source.textList() && source.textList()->format() != target.textList()->format()))
@@ -1162,8 +1209,9 @@ bool RunPlan::update(QTextDocument *body)
         r->moved.resize(kept);
         QTextCursor batch(copy);
         batch.beginEditBlock();
-        for (const MovedParagraph &m : earlier)
-            QTextCursor(copy->findBlockByNumber(m.block)).setBlockFormat(m.before);
+        // Last first: each move's record holds the formats as the moves before it left them.
+        for (auto m = earlier.rbegin(); m != earlier.rend(); ++m)
+            undoMove(copy, *m);
         batch.endEditBlock();
         keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, last.blockNumber());
         r->layoutPages = std::max(1, copy->pageCount());
