@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -268,8 +269,9 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const QString text = listItemText(block);
     if (text.isEmpty())
         return;
-    // As Qt's layout places its own numbers: the first character's font, the number ending a
-    // space before the line's text.
+    // In the first character's font. A number that hangs in a negative first indent starts at that
+    // indent, the text at the left indent, as word processors draw it; others stand as Qt's layout
+    // places its own numbers, ending a space before the line's text.
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QPaintDevice *device = block.document()->documentLayout()->paintDevice();
     const QFont font = device ? QFont(cf.font(), device) : cf.font();
@@ -283,7 +285,19 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
         pos.rx() += line.width();
     const int width = metrics.horizontalAdvance(text);
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
-    const qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
+    qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
+    const QTextBlockFormat bf = block.blockFormat();
+    const Qt::Alignment align = bf.alignment();
+    // Right, or left of a right-to-left line, where the alignment is absolute; right otherwise.
+    const bool toEnd = (align & Qt::AlignAbsolute) && direction == Qt::RightToLeft ? bool(align & Qt::AlignLeft)
+                                                                                   : bool(align & Qt::AlignRight);
+    if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && !toEnd && !(align & Qt::AlignHCenter)) {
+        // The line's box, not its text: a justified line starts at the indent too. A number wider
+        // than the hang still ends a space before the text (the text does not move on to a tab).
+        const qreal x = offset.x() + first.x();
+        left =
+            direction == Qt::LeftToRight ? std::min(x - hang, left) : std::max(x + first.width() + hang - width, left);
+    }
 
     QTextLayout number(text, font, device);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);

@@ -240,7 +240,7 @@ struct MovedParagraph {
     int block;                 // its number
     int horizon;               // the last paragraph looked at to find that it must move
     QTextBlockFormat before;   // its format before
-    qreal previousBottom = -1; // the space after the paragraph before it, where that was taken away
+    qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
 };
 
 // Where sections set a page or columns of their own, each run of sections that share them is
@@ -262,7 +262,11 @@ struct RunPlan {
         // high (the room left there, or less where its columns are balanced); other runs' pages
         // are the body's height.
         qreal top = 0, h = 0;
-        qreal used = 0;   // how far down its last page its text reaches, below the body's top
+        qreal used = 0; // how far down its last page its text reaches, below the body's top
+        // Whether it opens its section on a page of its own (the document's start, a break, other
+        // page setup): its first paragraph keeps its space above at the page's top, as after a
+        // page break; where text only flows on to a new page it does not.
+        bool opensPage = false;
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         // The paragraphs of the copy (by number) whose page is broken before them to keep them
@@ -481,13 +485,14 @@ static int runStart(QTextDocument *body, int block)
     return b.position();
 }
 
-// Whether a story has paragraphs kept with the next or kept whole: most have none, and their
-// formats say so without a look at the paragraphs.
+// Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
+// none, and their formats say so without a look at the paragraphs.
 static bool hasKeeps(const QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
     return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty));
+        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
+                                     f.boolProperty(WidowControlProperty));
     });
 }
 
@@ -536,27 +541,70 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
 
 // The first paragraph of a story's main flow that a kept paragraph should take to the next page,
 // from paragraph `from` on: a paragraph kept whole whose lines run over a page edge, or the first
-// of paragraphs kept with the next whose next item begins on a later page than they end; the
-// paragraphs kept with the next just before either go along. Kept lines longer than a page, and
-// paragraphs at their page's top already, stay. An invalid block where there is none.
+// of paragraphs kept with the next whose next item begins on a later page than they end. Kept
+// lines longer than a page, and paragraphs at their page's top already, stay. An invalid block
+// where there is none.
+// A paragraph with widow control that a page edge parts leaving one line alone goes too, as
+// Writer moves it: one line at a page's foot takes the paragraph to the next page; one line at a
+// page's head takes a line with it where two are left above, and `*split` is then set to where in
+// the paragraph the next page should begin (where splits are not asked for, it moves whole).
 // `horizon`, where given, is set to the last paragraph the finding looked at.
-static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr)
+static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr,
+                             int *split = nullptr)
 {
     // Laid out whole first: the layout made only up to a paragraph loses the rest when a format
     // changes before it.
     (void)doc->documentLayout()->pageCount();
     std::vector<FlowItem> items;
     const auto atPageTop = [&](const FlowItem &item) { return item.top - item.firstPage * pageHeight <= 2 * kEdge; };
-    // A paragraph kept whole that moves, with the paragraphs kept with it on its first page, as
-    // long as they fit on a page with it.
-    const auto withKeptBefore = [&](size_t i) {
-        const FlowItem &item = items[i];
+    // A paragraph that moves with the paragraphs kept with it, as long as they are on its page.
+    const auto withKept = [&](size_t i) -> QTextBlock {
         size_t start = i;
         while (start > 0 && !items[start - 1].table &&
                items[start - 1].block.blockFormat().boolProperty(KeepWithNextProperty) &&
-               items[start - 1].firstPage == item.firstPage && item.bottom - items[start - 1].top <= pageHeight)
+               items[start - 1].lastPage == items[i].firstPage && items[i].top - items[start - 1].top < pageHeight / 2)
             --start;
-        return atPageTop(items[start]) ? item.block : items[start].block;
+        return atPageTop(items[start]) ? QTextBlock() : items[start].block;
+    };
+    // A paragraph whose own lines a page edge parts as it should not.
+    const auto ownBroken = [&](size_t i) -> QTextBlock {
+        const FlowItem &item = items[i];
+        if (item.table || item.block.blockNumber() < from || item.lastPage == item.firstPage)
+            return QTextBlock();
+        const QTextBlockFormat f = item.block.blockFormat();
+        if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item)) {
+            // Its headings go along; where they open the page already it goes alone.
+            const QTextBlock along = withKept(i);
+            return along.isValid() ? along : item.block;
+        }
+        const QTextLayout *lines = item.block.layout();
+        if (!f.boolProperty(WidowControlProperty) || !lines)
+            return QTextBlock();
+        const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
+        const int n = lines->lineCount();
+        const auto pageOfLine = [&](int k) {
+            return int(std::floor((top + lineMark(item.block, lines->lineAt(k))) / pageHeight));
+        };
+        int onFirst = 0, onLast = 0;
+        for (int k = 0; k < n; ++k) {
+            const int page = pageOfLine(k);
+            onFirst += page == item.firstPage;
+            onLast += page == item.lastPage;
+        }
+        if (onFirst < 2)
+            return withKept(i);
+        if (onLast >= 2)
+            return QTextBlock();
+        // The line before the last goes along, where two lines stay above; else all of them do.
+        const int at = n - onLast - 1;
+        if (item.lastPage - item.firstPage == 1 && onFirst - 1 < 2)
+            return withKept(i);
+        const int position = item.block.position() + lines->lineAt(at).textStart();
+        // A list item's number would come again on the next page: it moves whole.
+        if (!split || at <= 0 || item.block.textList())
+            return withKept(i);
+        *split = position;
+        return item.block;
     };
     // The paragraph looked at, waiting for the item after it.
     const auto broken = [&]() -> QTextBlock {
@@ -564,11 +612,9 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         const FlowItem &item = items[i];
         if (item.table || item.block.blockNumber() < from)
             return QTextBlock();
+        if (const QTextBlock own = ownBroken(i); own.isValid())
+            return own;
         const QTextBlockFormat f = item.block.blockFormat();
-        if (f.boolProperty(KeepTogetherProperty) && item.lastPage > item.firstPage &&
-            item.bottom - item.top <= pageHeight && !atPageTop(item)) {
-            return withKeptBefore(i);
-        }
         const FlowItem &next = items[i + 1];
         if (!f.boolProperty(KeepWithNextProperty) || next.firstPage <= item.lastPage)
             return QTextBlock();
@@ -601,73 +647,75 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
-        const FlowItem &last = items.back();
-        if (!last.table && last.block.blockNumber() >= from &&
-            last.block.blockFormat().boolProperty(KeepTogetherProperty) && last.lastPage > last.firstPage &&
-            last.bottom - last.top <= pageHeight && !atPageTop(last)) {
-            if (horizon)
-                *horizon = std::numeric_limits<int>::max();
-            return withKeptBefore(items.size() - 1);
-        }
+        const QTextBlock own = ownBroken(items.size() - 1);
+        if (own.isValid() && horizon)
+            *horizon = std::numeric_limits<int>::max();
+        return own;
     }
     return QTextBlock();
 }
 
-// Sets the space after a paragraph, leaving the rest of its format.
-static void setSpaceAfterIn(const QTextBlock &b, qreal space)
+// The space below the paragraph before a moved one would open the page: it stays on the page
+// before, where nothing follows it. What it was, or -1 where there was none to take off.
+static qreal dropSpaceBelowBefore(const QTextBlock &b)
 {
-    QTextBlockFormat f;
-    f.setBottomMargin(space);
-    QTextCursor(b).mergeBlockFormat(f);
+    const QTextBlock before = b.previous();
+    if (!before.isValid() || b.document()->frameAt(before.position()) != b.document()->frameAt(b.position()))
+        return -1;
+    QTextBlockFormat f = before.blockFormat();
+    const qreal bottom = f.bottomMargin();
+    if (bottom <= 0)
+        return -1;
+    f.setBottomMargin(0);
+    QTextCursor(before).setBlockFormat(f);
+    return bottom;
 }
 
 // Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
-// its space above nor the space after the paragraph before (which the layout would carry over).
-static void breakPageBefore(const QTextBlock &b, QTextBlockFormat f, MovedParagraph *moved)
+// its space above.
+static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
 {
+    QTextBlockFormat f = b.blockFormat();
+    MovedParagraph moved{b.blockNumber(), horizon, f};
     f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
     f.setTopMargin(0);
     QTextCursor(b).setBlockFormat(f);
-    const QTextBlock previous = b.previous();
-    if (previous.isValid() && previous.document()->frameAt(previous.position()) == previous.document()->rootFrame() &&
-        previous.blockFormat().bottomMargin() > 0) {
-        moved->previousBottom = previous.blockFormat().bottomMargin();
-        setSpaceAfterIn(previous, 0);
-    }
-}
-
-static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
-{
-    MovedParagraph moved{b.blockNumber(), horizon, b.blockFormat()};
-    breakPageBefore(b, b.blockFormat(), &moved);
+    moved.previousBottom = dropSpaceBelowBefore(b);
     return moved;
 }
 
-// Takes a move back: the paragraph's own format and the space after the one before.
-static void undoMove(QTextDocument *doc, const MovedParagraph &m)
+// Puts a moved paragraph and the one before it back as they were.
+static void unmove(QTextDocument *doc, const MovedParagraph &m)
 {
     const QTextBlock b = doc->findBlockByNumber(m.block);
     QTextCursor(b).setBlockFormat(m.before);
-    if (m.previousBottom >= 0)
-        setSpaceAfterIn(b.previous(), m.previousBottom);
+    if (const QTextBlock before = b.previous(); m.previousBottom >= 0 && before.isValid()) {
+        QTextBlockFormat f = before.blockFormat();
+        f.setBottomMargin(m.previousBottom);
+        QTextCursor(before).setBlockFormat(f);
+    }
 }
 
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
 // first to last from paragraph `from`, each laid out again before the next is looked for, and
 // adds them to `moved`. Where `earlier` holds the paragraphs an earlier layout moved and a
 // paragraph after `edited` is moved that was one of them, everything after it is as it was then:
-// those after it are moved again at once and the search ends.
-static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
-                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1)
+// those after it are moved again at once and the search ends. Where `split` is given, a paragraph
+// with widow control that must go on to the next page from a line within it ends the search: the
+// position of that line is returned, else -1.
+static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
+                          const std::vector<MovedParagraph> &earlier = {}, int edited = -1, bool split = false)
 {
     if (!hasKeeps(doc))
-        return;
+        return -1;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
-        int horizon = 0;
-        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon);
+        int horizon = 0, at = -1;
+        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon, split ? &at : nullptr);
         if (!b.isValid())
-            return;
+            return -1;
+        if (at >= 0)
+            return at;
         moved->push_back(moveToNextPage(b, horizon));
         from = b.blockNumber() + 1;
         if (b.blockNumber() <= edited)
@@ -680,14 +728,19 @@ static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Mov
         QTextCursor c(doc);
         c.beginEditBlock();
         for (auto it = same + 1; it != earlier.end(); ++it) {
-            MovedParagraph again = *it;
-            again.previousBottom = -1;
-            breakPageBefore(doc->findBlockByNumber(it->block), it->before, &again);
-            moved->push_back(again);
+            const QTextBlock again = doc->findBlockByNumber(it->block);
+            QTextBlockFormat f = it->before;
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.setTopMargin(0);
+            QTextCursor(again).setBlockFormat(f);
+            MovedParagraph m = *it;
+            m.previousBottom = dropSpaceBelowBefore(again);
+            moved->push_back(m);
         }
         c.endEditBlock();
-        return;
+        return -1;
     }
+    return -1;
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
@@ -720,7 +773,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
     // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
-    QTextBlockFormat format = first.blockFormat();
+    QTextBlockFormat format = userSpacing(first.blockFormat());
     format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
     format.setObjectIndex(c.blockFormat().objectIndex());
     // A paragraph taken up from a line within it goes on without its space above and first-line
@@ -771,8 +824,10 @@ static void dropNoteRoom(RunPlan::Run &r)
 
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
-// half of it), as on the document's page.
-static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
+// half of it), as on the document's page. Where `split` is given, a paragraph with widow control
+// that must go on to the next page from a line within it is left as it is, and `*split` is set to
+// where in the copy that line starts (else -1).
+static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, int *split = nullptr)
 {
     dropNoteRoom(r);
     const int n = r.count;
@@ -781,7 +836,12 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     int room = 0;
     for (int round = 0; round < 2; ++round) {
         TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        keepParagraphs(r.doc.get(), r.h, &r.moved);
+        // One that goes on below another run has that space in its `top`.
+        if (r.opensPage && r.top == 0)
+            keepSpaceAboveFirstLine(r.doc.get());
+        const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
+        if (split)
+            *split = at;
         r.layoutPages = std::max(1, r.doc->pageCount());
         r.pages = (r.layoutPages + n - 1) / n;
         r.notes.assign(size_t(r.pages), {});
@@ -950,6 +1010,7 @@ void RunPlan::build(const TextDocument &doc)
         Run *before = runs.empty() ? nullptr : &runs.back();
         const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
                             before->format.page == r.format.page && before->body.top == r.body.top;
+        r.opensPage = !within;
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
@@ -981,7 +1042,23 @@ void RunPlan::build(const TextDocument &doc)
                     continue;
             }
         }
-        layOutRun(r, body, doc.defaultFont());
+        int split = -1;
+        layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
+        // A paragraph with widow control that goes on to the next page from a line within it ends
+        // the run there; the rest is a run of its own from the next page.
+        while (split > 0) {
+            Run tail = sharedCopy(r);
+            tail.start = r.start + split;
+            r.end = tail.start - 1;
+            layOutRun(r, body, doc.defaultFont());
+            r.firstPage = firstPage;
+            firstPage += r.pages;
+            r.used = usedHeight(r);
+            runs.push_back(std::move(r));
+            r = std::move(tail);
+            split = -1;
+            layOutRun(r, body, doc.defaultFont(), &split);
+        }
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && r.layoutPages > 1) {
             if (r.pages == 1) {
@@ -1095,6 +1172,10 @@ bool RunPlan::update(QTextDocument *body)
     if (!first.isValid() || !last.isValid() || !firstCopied.isValid() || !lastCopied.isValid())
         return false;
     const int edited = firstCopied.blockNumber(), oldLast = lastCopied.blockNumber();
+    // The first paragraph of a run that opens a page may take the space above it into its line
+    // (keepSpaceAboveFirstLine), as the edit decides: the run is laid out afresh.
+    if (edited == 0 && r->opensPage)
+        return false;
     const bool one = first == last && addedBlocks == 0;
     // A change over paragraph ends is taken in only where the whole run is laid out again below.
     if (!one && (runs.size() != 1 || r->count != 1 || r->top != 0))
@@ -1160,21 +1241,20 @@ bool RunPlan::update(QTextDocument *body)
                 return false;
             expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
         }
+        // The paragraph before a moved one gave up its space below.
+        if (const auto next =
+                std::find_if(r->moved.begin(), r->moved.end(),
+                             [&](const MovedParagraph &m) { return m.block == target.blockNumber() + 1; });
+            one && next != r->moved.end() && next->previousBottom >= 0) {
+            next->previousBottom = expected.bottomMargin();
+            expected.setBottomMargin(0);
+        }
         if (target.blockNumber() == edited && moved != r->moved.end()) {
             // What it had before it moved, as the body has it now.
             moved->before.setPageBreakPolicy(expected.pageBreakPolicy());
             moved->before.setTopMargin(expected.topMargin());
             expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             expected.setTopMargin(0);
-        }
-        if (source == last) {
-            // The paragraph after moved: the copy has this one without its space after.
-            const auto next = std::find_if(r->moved.begin(), r->moved.end(),
-                                           [&](const MovedParagraph &m) { return m.block == oldLast + 1; });
-            if (next != r->moved.end() && next->previousBottom >= 0) {
-                next->previousBottom = expected.bottomMargin();
-                expected.setBottomMargin(0);
-            }
         }
         if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
             bool(source.textList()) != bool(target.textList()) ||
@@ -1209,11 +1289,14 @@ bool RunPlan::update(QTextDocument *body)
         r->moved.resize(kept);
         QTextCursor batch(copy);
         batch.beginEditBlock();
-        // Last first: each move's record holds the formats as the moves before it left them.
         for (auto m = earlier.rbegin(); m != earlier.rend(); ++m)
-            undoMove(copy, *m);
+            unmove(copy, *m);
         batch.endEditBlock();
-        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, last.blockNumber());
+        // A paragraph with widow control that now goes on to the next page from a line within it
+        // needs a run of its own there.
+        if (keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier,
+                           last.blockNumber(), true) >= 0)
+            return false;
         r->layoutPages = std::max(1, copy->pageCount());
         r->pages = r->layoutPages;
         r->notes.assign(size_t(r->pages), {});

@@ -63,6 +63,7 @@ const ControlWord kWords[] = {
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
+    {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},
     {"paperw", W::PaperWidth, K::PageSetup},
     {"paperh", W::PaperHeight, K::PageSetup},
@@ -166,6 +167,8 @@ const ControlWord kWords[] = {
     {"ltrpar", W::Direction, K::ParagraphFormat, 0},
     {"keepn", W::KeepNext, K::ParagraphFormat},
     {"keep", W::KeepTogether, K::ParagraphFormat},
+    {"widctlpar", W::WidowControl, K::ParagraphFormat, 1},
+    {"nowidctlpar", W::WidowControl, K::ParagraphFormat, 0},
     {"tldot", W::TabLeader, K::ParagraphFormat, LeaderDots},
     {"tlmdot", W::TabLeader, K::ParagraphFormat, LeaderMiddleDots},
     {"tlhyph", W::TabLeader, K::ParagraphFormat, LeaderHyphens},

@@ -62,6 +62,7 @@ enum class Word {
     // Document and page.
     DefaultFont,
     UnicodeSkip,
+    WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
     PaperWidth,
     PaperHeight,
@@ -130,6 +131,7 @@ enum class Word {
     Direction,    // \rtlpar (1), \ltrpar (0)
     KeepNext,     // \keepn
     KeepTogether, // \keep
+    WidowControl, // \widctlpar (1), \nowidctlpar (0)
     TabLeader,    // the leader of the next tab stop, by TabLeader
     // Borders.
     BorderSide,

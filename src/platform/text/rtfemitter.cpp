@@ -152,6 +152,10 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(KeepWithNextProperty, true);
     if (ps.keepTogether)
         b.setProperty(KeepTogetherProperty, true);
+    if (ps.widowControl >= 0)
+        b.setProperty(WidowControlProperty, ps.widowControl == 1);
+    else if (m_content.widowControl)
+        b.setProperty(WidowControlProperty, true);
     if (!ps.tabLeaders.isEmpty())
         b.setProperty(TabLeadersProperty, QVariant::fromValue(ps.tabLeaders));
     // The document numbers the sections as the file has them (RtfReader::read).

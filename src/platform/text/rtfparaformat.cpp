@@ -116,6 +116,9 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     case Word::KeepTogether:
         ps.keepTogether = param.on();
         break;
+    case Word::WidowControl:
+        ps.widowControl = value;
+        break;
     case Word::TabLeader:
         ps.tabLeader = value;
         break;

@@ -111,9 +111,9 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         addSpaceBetweenParagraphs(doc.body());
     }
     doc.body()->blockSignals(false);
-    doc.body()->clearUndoRedoStacks();
     doc.numberTables();
     doc.relayout();
+    doc.body()->clearUndoRedoStacks();
     return r;
 }
 

@@ -23,6 +23,8 @@ void Parser::documentWord(Word w, Param param)
         m_st.uc = clampInt(param.value, 0, kMaxFallbackChars);
     } else if (w == Word::AnsiCodePage) {
         m_codePage = isKnownCodePage(param.value) ? param.value : 1252;
+    } else if (w == Word::WidowControlDefault) {
+        content.widowControl = param.on();
     }
 }
 

@@ -62,6 +62,7 @@ struct ParaState {
     int shading = 0;                // the colour table index of the paragraph's background, 0 none
     bool rightToLeft = false;
     bool keepNext = false, keepTogether = false;
+    int widowControl = -1; // 1 on, 0 off, -1 where the file does not say
     int tabLeader = 0;     // TabLeader for the next \tx
     QList<int> tabLeaders; // tab position and TabLeader pairs of the stops that have one
 };
@@ -171,6 +172,7 @@ struct Content : SectionFormat {
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
+    bool widowControl = false; // \widowctrl: paragraphs that do not say otherwise have widow control
 };
 
 } // namespace wp::rtf

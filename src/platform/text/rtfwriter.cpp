@@ -256,12 +256,14 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
 
 void Writer::paraProps(const QTextBlock &b, bool inTable)
 {
-    const QTextBlockFormat f = b.blockFormat();
+    const QTextBlockFormat f = userSpacing(b.blockFormat());
     word("pard");
     if (inTable)
         word("intbl");
     if (inTable && m_tableDepth > 1)
         word("itap", m_tableDepth);
+    if (f.hasProperty(WidowControlProperty))
+        word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         word("qc");

@@ -221,13 +221,88 @@ void collectTableSpacing(QTextFrame *frame, TableSpacing &changes)
 
 } // namespace
 
+QTextBlockFormat userSpacing(QTextBlockFormat f)
+{
+    if (!f.hasProperty(FirstLineSpaceProperty))
+        return f;
+    // A line height set since, by the user, stays.
+    if (f.lineHeightType() == QTextBlockFormat::MinimumHeight &&
+        qFuzzyCompare(f.lineHeight(), f.doubleProperty(FirstLineSpaceProperty))) {
+        f.clearProperty(QTextFormat::LineHeight);
+        f.clearProperty(QTextFormat::LineHeightType);
+    }
+    f.clearProperty(FirstLineSpaceProperty);
+    return f;
+}
+
+namespace {
+
+// The line height that keeps the space above a paged story's first paragraph, or 0 where it is
+// not wanted or cannot be had that way.
+qreal firstLineHeight(QTextDocument *doc, const QTextBlock &b)
+{
+    const QTextBlockFormat f = userSpacing(b.blockFormat());
+    // A framed paragraph's lines are drawn around its box, which a taller line would leave.
+    if (f.topMargin() <= 0 || f.lineHeightType() != QTextBlockFormat::SingleHeight ||
+        (f.intProperty(FrameStyleProperty) & FrameSides))
+        return 0;
+    // The empty paragraph our model keeps before a table that opens the story is never drawn.
+    if (QTextCursor(b).currentFrame() != doc->rootFrame() ||
+        (b.length() == 1 && doc->frameAt(b.position() + 1) && doc->frameAt(b.position() + 1) != doc->rootFrame()))
+        return 0;
+    (void)doc->documentLayout()->blockBoundingRect(b); // laid out up to it
+    const QTextLayout *layout = b.layout();
+    if (!layout || layout->lineCount() != 1)
+        return 0;
+    // Line heights are in the same pixels as margins; the line's own height is in the device's.
+    return layout->lineAt(0).height() / kTwipsPerPixel + f.topMargin();
+}
+
+} // namespace
+
+bool keepSpaceAboveFirstLine(QTextDocument *doc)
+{
+    if (!(doc->pageSize().height() > 0))
+        return false;
+    const QTextBlock first = doc->begin();
+    const QTextBlockFormat f = first.blockFormat();
+    const qreal want = firstLineHeight(doc, first);
+    const bool has = f.hasProperty(FirstLineSpaceProperty);
+    // A page break before the first paragraph would only leave the first page empty.
+    const bool pageBreak = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    if (!pageBreak && (want > 0 ? has && f.lineHeightType() == QTextBlockFormat::MinimumHeight &&
+                                      qFuzzyCompare(f.lineHeight(), want) &&
+                                      qFuzzyCompare(f.doubleProperty(FirstLineSpaceProperty), want)
+                                : !has))
+        return false;
+    QTextBlockFormat g = userSpacing(f);
+    g.setPageBreakPolicy(g.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    if (want > 0) {
+        g.setLineHeight(want, QTextBlockFormat::MinimumHeight);
+        g.setProperty(FirstLineSpaceProperty, want);
+    }
+    // Laid out whole first: a layout made only up to a paragraph loses the rest when a format
+    // before it changes.
+    (void)doc->documentLayout()->documentSize();
+    const bool modified = doc->isModified();
+    QTextCursor c(first);
+    c.joinPreviousEditBlock();
+    c.setBlockFormat(g);
+    c.endEditBlock();
+    doc->setModified(modified);
+    return true;
+}
+
 bool addSpaceBetweenParagraphs(QTextDocument *doc)
 {
     std::vector<std::pair<QTextBlock, int>> changes;
+    std::vector<QTextBlock> unraise; // paragraphs that took a first paragraph's line height along
     QTextBlock above;
     int aboveAfter = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
+        if (above.isValid() && f.hasProperty(FirstLineSpaceProperty))
+            unraise.push_back(b);
         const int has = f.intProperty(SpaceAboveProperty);
         // Most paragraphs have no spacing: no frames to look up.
         if (aboveAfter != 0 || has != 0) {
@@ -245,6 +320,11 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
             edit->joinPreviousEditBlock();
         }
     };
+    for (const QTextBlock &block : unraise) {
+        begin();
+        edit->setPosition(block.position());
+        edit->setBlockFormat(userSpacing(block.blockFormat()));
+    }
     for (const auto &[block, want] : changes) {
         begin();
         QTextBlockFormat f = block.blockFormat();
@@ -276,10 +356,10 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         tf.setBottomMargin(margins.second);
         table->setFormat(tf);
     }
-    if (!edit)
-        return false;
-    edit->endEditBlock();
-    return true;
+    if (edit)
+        edit->endEditBlock();
+    const bool first = keepSpaceAboveFirstLine(doc);
+    return edit || first;
 }
 
 namespace {
@@ -730,6 +810,7 @@ void TextDocument::setPageSetup(const PageSetup &setup)
 void TextDocument::applyPageSize()
 {
     prepareLayout(m_body, m_page.bodyWidth(), bodyPage().bodyHeight());
+    keepSpaceAboveFirstLine(m_body);
     for (QTextDocument *d : m_hf)
         if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());

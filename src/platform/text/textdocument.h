@@ -43,6 +43,9 @@ enum Property {
     // int, on QTextTableFormat: twips its rows' edges lie left of where they start, as read (\trpaddl or
     // \trgaph); none for the usual gap
     TableRowGapProperty,
+    // qreal, on a paged story's first paragraph: the line height (layout pixels) that stands for the
+    // space above it, which the layout leaves out of a story's first paragraph (keepSpaceAboveFirstLine)
+    FirstLineSpaceProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -73,6 +76,15 @@ void applyFrameSpacing(QTextBlockFormat &format);
 // before the one below it as its margins; returns whether anything changed. Edits join the last
 // undo step, so that undoing an edit takes back the spacing it brought along.
 bool addSpaceBetweenParagraphs(QTextDocument *doc);
+// The layout leaves out the space above a story's first paragraph; on a page other word processors
+// keep it. Where the story is laid out on pages and that paragraph is one line of single spacing,
+// its line is laid out that much taller, its text at the line's foot; any other paragraph loses
+// such a line height again. A page break before that paragraph, which would leave the first page
+// empty, goes. Edits join the last undo step and leave the modified flag as it was. Returns
+// whether anything changed.
+bool keepSpaceAboveFirstLine(QTextDocument *doc);
+// A paragraph format as the user set it: without the line height keepSpaceAboveFirstLine gave it.
+QTextBlockFormat userSpacing(QTextBlockFormat format);
 // The first-line indent in twips as word processors count it: a list item's marker hangs left of
 // its text by this much (negative), kept apart from the layout's own first-line indent.
 int firstIndent(const QTextBlockFormat &format);

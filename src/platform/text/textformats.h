@@ -34,6 +34,9 @@ enum TextFormatProperty {
                               // characters 0 to 8 stand for the levels' numbers
     ListLevelIndentsProperty, // QList<int>, on a list of a group: each level's left and first-line
                               // indent in twips, pairs; a paragraph moved to a level takes them
+    // bool, on a paragraph: a page edge leaves at least two of its lines on each side, else it
+    // goes to the next page whole; off where the file turned it off, absent where it said nothing
+    WidowControlProperty,
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

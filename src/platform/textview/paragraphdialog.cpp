@@ -47,7 +47,7 @@ ParagraphDialog::ParagraphDialog(TextControl *control) : ControlDialog(control),
     lineValue->setDecimals(1);
     lineValue->setSuffix(QStringLiteral(" pt"));
     lineValue->setValue(12);
-    const QTextBlockFormat bf = control->textCursor().blockFormat();
+    const QTextBlockFormat bf = userSpacing(control->textCursor().blockFormat());
     switch (bf.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         lineSpacing->setCurrentIndex(bf.lineHeight() >= 195   ? SpacingDouble

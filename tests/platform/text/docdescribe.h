@@ -42,7 +42,7 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
 
 inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
 {
-    const QTextBlockFormat f = b.blockFormat();
+    const QTextBlockFormat f = wp::userSpacing(b.blockFormat());
     QString s = QStringLiteral("P[a%1 li%2 ri%3 fi%4 sb%5 sa%6")
                     .arg(int(f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute))
                     .arg(qRound(f.leftMargin()))

@@ -43,7 +43,8 @@ QStringList listNumbers(const wp::TextDocument &doc)
 // The lines of a PDF as pdftotext reads them, blanks simplified, empty lines left out.
 QStringList pdfLines(const QString &pdf)
 {
-    const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    const QString text = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())

@@ -37,12 +37,17 @@ private slots:
     void lineHeights();
     void spaceBetweenParagraphsAdds_data();
     void spaceBetweenParagraphsAdds();
+    void spaceAboveFirstParagraph_data();
+    void spaceAboveFirstParagraph();
+    void firstParagraphSpaceAfterEdits();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void tallHeaderPushesBody();
     void linesOnOnePage_data();
     void linesOnOnePage();
+    void widowsAndOrphans_data();
+    void widowsAndOrphans();
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
@@ -357,6 +362,89 @@ void TestPagination::spaceBetweenParagraphsAdds()
     }
 }
 
+void TestPagination::spaceAboveFirstParagraph_data()
+{
+    // The space above the first paragraph stands at the top of the first page, as in other word
+    // processors; the file keeps the paragraph's own spacing.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("top"); // the first line's top, in twips from the page's top; -1 not looked at
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440";
+    QTest::newRow("heading") << head + "\\pard\\sb240\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << 1680;
+    QTest::newRow("no space") << head + "\\pard\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << 1440;
+    QTest::newRow("after a page break") << head + "\\pard\\pagebb\\sb360\\fs32 Heading\\par\\pard\\fs24 Body\\par}"
+                                        << 1800;
+    QTest::newRow("line spacing of its own")
+        << head + "\\pard\\sb240\\sl400\\slmult0\\fs32 Heading\\par\\pard\\fs24 Body\\par}" << -1;
+    QTest::newRow("list item") << head + "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\leveljc0"
+                                         "\\levelstartat1\\levelfollow0{\\leveltext \\'02\\'00.;}{\\levelnumbers\\'01;}"
+                                         "\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+                                         "\\listoverridecount0\\ls1}}\\pard\\ls1\\sb200\\fi-360\\li720\\fs24 Item\\par}"
+                               << 1640;
+}
+
+void TestPagination::spaceAboveFirstParagraph()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, top);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QVERIFY(!d.body()->isUndoAvailable());
+    wp::PageRenderer r(d);
+    int page = 0;
+    QRectF line;
+    QVERIFY(r.caretPlace(0, &page, &line));
+    if (top >= 0) {
+        QCOMPARE(page, 1);
+        QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+    }
+    // Written back as read: the paragraph's spacing, not the layout's.
+    const QByteArray written = d.toRtf();
+    for (const char *word : {"\\sb240", "\\sb360", "\\sb200", "\\sl400"})
+        QCOMPARE(written.contains(word), rtf.contains(word));
+    QCOMPARE(written.contains("\\sl"), rtf.contains("\\sl"));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.toRtf(), written);
+}
+
+void TestPagination::firstParagraphSpaceAfterEdits()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\margt1440"
+                      "\\pard\\sb240\\fs32 Heading\\par\\pard\\fs24 Body\\par}")
+                .ok());
+    wp::PageRenderer r(d);
+    const auto firstTop = [&] {
+        int page = 0;
+        QRectF line;
+        return r.caretPlace(0, &page, &line) ? line.top() : -1;
+    };
+    QVERIFY(qAbs(firstTop() - 1680) <= 2);
+    // A paragraph begun at the heading's end takes its format, but not the room above it.
+    QTextCursor c(d.body());
+    c.setPosition(d.body()->begin().length() - 1);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Second"));
+    wp::addSpaceBetweenParagraphs(d.body());
+    const QTextBlock second = d.body()->begin().next();
+    QCOMPARE(second.text(), QStringLiteral("Second"));
+    QCOMPARE(second.blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+    QVERIFY(!d.toRtf().contains("\\sl"));
+    // A heading grown to two lines keeps its lines as the layout spaces them: the space above goes.
+    c.setPosition(0);
+    c.insertText(QStringLiteral("A heading long enough to take two lines of the page at this size of type "));
+    wp::addSpaceBetweenParagraphs(d.body());
+    QCOMPARE(d.body()->begin().blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+    // Back to one line, the space is there again.
+    c.setPosition(0);
+    c.setPosition(75, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    wp::addSpaceBetweenParagraphs(d.body());
+    QVERIFY2(qAbs(firstTop() - 1680) <= 2, qPrintable(QString::number(firstTop())));
+    QVERIFY(!d.toRtf().contains("\\sl"));
+}
+
 void TestPagination::tableRowsAsTallAsText_data()
 {
     // The gap between cells is horizontal only, as word processors lay rows out: a table of
@@ -419,6 +507,76 @@ void TestPagination::renderedPagesHaveInk()
         images << img;
     }
     QVERIFY(images[0] != images[1]);
+}
+
+// Paragraphs with widow control on pages of six exact 12-point lines: `filler` one-line
+// paragraphs, then `before` (a paragraph of one line, or none), then a paragraph of `lines` lines
+// with widow control as `control` says; where each of that paragraph's lines is printed.
+void TestPagination::widowsAndOrphans_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<int>("beforePage");
+    const QByteArray on("\\widctlpar"), off("\\nowidctlpar");
+    QTest::newRow("one line at the foot: all go on") << 5 << QByteArray() << 4 << on << QList<int>{2, 2, 2, 2} << 0;
+    QTest::newRow("without control the line stays") << 5 << QByteArray() << 4 << off << QList<int>{1, 2, 2, 2} << 0;
+    QTest::newRow("not said is without control")
+        << 5 << QByteArray() << 4 << QByteArray() << QList<int>{1, 2, 2, 2} << 0;
+    QTest::newRow("one line at the head: one goes along")
+        << 3 << QByteArray() << 4 << on << QList<int>{1, 1, 2, 2} << 0;
+    QTest::newRow("three lines that cannot part go whole") << 4 << QByteArray() << 3 << on << QList<int>{2, 2, 2} << 0;
+    QTest::newRow("two lines go whole") << 5 << QByteArray() << 2 << on << QList<int>{2, 2} << 0;
+    QTest::newRow("five lines, three stay") << 2 << QByteArray() << 5 << on << QList<int>{1, 1, 1, 2, 2} << 0;
+    QTest::newRow("longer than a page") << 0 << QByteArray() << 7 << on << QList<int>{1, 1, 1, 1, 1, 2, 2} << 0;
+    QTest::newRow("two pages and a line")
+        << 0 << QByteArray() << 13 << on << QList<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3} << 0;
+    QTest::newRow("a heading kept with it goes along")
+        << 4 << QByteArray("\\keepn Heading") << 4 << on << QList<int>{2, 2, 2, 2} << 2;
+    QTest::newRow("a paragraph not kept with it stays")
+        << 4 << QByteArray("Before") << 4 << on << QList<int>{2, 2, 2, 2} << 1;
+    QTest::newRow("a list item goes whole") << 3 << QByteArray() << 4 << on + "\\ls1" << QList<int>{2, 2, 2, 2} << 0;
+    QTest::newRow("fits on its page") << 1 << QByteArray() << 5 << on << QList<int>{1, 1, 1, 1, 1} << 0;
+}
+
+void TestPagination::widowsAndOrphans()
+{
+    QFETCH(int, filler);
+    QFETCH(QByteArray, before);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, control);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, beforePage);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}"
+                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                     "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                     "\\paperw6000\\paperh2940\\margl720\\margr720\\margt720\\margb720\n";
+    const QByteArray line = "\\pard\\sl-240\\slmult0\\f0\\fs20 ";
+    for (int i = 0; i < filler; ++i)
+        rtf += line + "Filler " + QByteArray::number(i) + "\\par\n";
+    if (!before.isEmpty())
+        rtf += line + before + "\\par\n";
+    rtf += line + control + (control.isEmpty() ? "" : " ");
+    for (int i = 0; i < lines; ++i)
+        rtf += (i ? "\\line Line " : "Line ") + QByteArray::number(i);
+    rtf += "\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const wp::PageRenderer pages_(doc);
+    QTextBlock last = doc.body()->lastBlock();
+    while (last.isValid() && !last.text().startsWith(QLatin1String("Line 0")))
+        last = last.previous();
+    QVERIFY(last.isValid());
+    QList<int> found;
+    for (int i = 0; i < lines; ++i) {
+        const qsizetype at = last.text().indexOf(QStringLiteral("Line %1").arg(i));
+        found << pages_.pageOfPosition(last.position() + int(at));
+    }
+    QCOMPARE(found, pages);
+    if (beforePage > 0)
+        QCOMPARE(pages_.pageOfPosition(last.previous().position()), beforePage);
 }
 
 void TestPagination::linesOnOnePage_data()

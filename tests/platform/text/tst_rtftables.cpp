@@ -386,7 +386,12 @@ void TestRtfTables::spaceNextToTables()
         QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
         QRectF b, c, a;
         for (QTextBlock k = d.body()->begin(); k.isValid(); k = k.next()) {
-            const QRectF r = layout->blockBoundingRect(k);
+            QRectF r = layout->blockBoundingRect(k);
+            // Down to its last line's foot (the first paragraph's space above is in its line).
+            if (const int lines = k.layout()->lineCount(); lines > 0) {
+                const QTextLine last = k.layout()->lineAt(lines - 1);
+                r.setBottom(r.top() + last.y() + last.height());
+            }
             if (k.text() == QLatin1String("Before"))
                 b = r;
             else if (k.text() == QLatin1String("cell"))

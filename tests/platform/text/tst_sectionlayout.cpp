@@ -103,13 +103,25 @@ QStringList sortedWords(QString text)
     return words;
 }
 
+// Where a word stands in Writer's PDF: its n-th occurrence on a page.
+struct WriterWord {
+    int page;
+    QString text;
+    int nth;
+    double x, y;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<WriterWord>)
 
 class TestSectionLayout : public QObject {
     Q_OBJECT
 private slots:
     void pagesAsWriter_data();
     void pagesAsWriter();
+    void wordsWhereWriterPutsThem_data();
+    void wordsWhereWriterPutsThem();
     void sectionsWithinAPage();
     void sectionsWithinAPageKeepEveryWord_data();
     void sectionsWithinAPageKeepEveryWord();
@@ -200,6 +212,67 @@ void TestSectionLayout::pagesAsWriter()
                                   .arg(want.y);
         QVERIFY2(got.text == want.text, qPrintable(where));
         QVERIFY2(qAbs(got.x - want.x) <= 6 && qAbs(got.y - want.y) <= 6, qPrintable(where));
+    }
+}
+
+void TestSectionLayout::wordsWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    // Writer's positions of the words in points, from its PDF of the same file.
+    QTest::addColumn<QList<WriterWord>>("words");
+
+    // The space above a paragraph stays at the top of the first page, after a page break and at a
+    // section that starts a page of other margins (the page holds a line less for it).
+    QTest::newRow("space above at page tops")
+        << QStringLiteral("space-at-page-tops.rtf") << 4
+        << QList<WriterWord>{
+               {1, "Opening", 1, 72.1, 83.9}, {1, "Body", 1, 72.1, 108.3},    {1, "Filler", 42, 72.1, 693.9},
+               {2, "Filler", 1, 72.1, 71.8},  {2, "Flowing", 1, 72.1, 103.7}, {3, "Broken", 1, 72.1, 83.9},
+               {3, "Text", 1, 72.1, 108.3},   {4, "Wide", 1, 144.1, 158.8},   {4, "Closing", 1, 144.1, 172.6}};
+    // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
+    // indent, the text at its left indent, a later line under the first line's text.
+    QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
+                                 << QList<WriterWord>{{1, "1.", 1, 90.1, 85.6},      {1, "Market", 1, 108.1, 85.6},
+                                                      {1, "a)", 1, 108.1, 99.4},     {1, "Customers", 1, 126.1, 99.4},
+                                                      {1, "(i)", 1, 126.1, 113.2},   {1, "Households", 1, 147.7, 113.2},
+                                                      {1, "A.", 1, 147.7, 127.0},    {1, "Renters", 1, 165.7, 127.0},
+                                                      {1, "B.", 1, 147.7, 140.8},    {1, "(iii)", 1, 126.1, 168.4},
+                                                      {1, "b)", 1, 108.1, 182.2},    {1, "2.", 1, 90.1, 196.0},
+                                                      {1, "a)", 2, 108.1, 209.8},    {1, "A.", 2, 147.7, 237.4},
+                                                      {1, "b)", 2, 108.1, 251.3},    {1, "Staffing", 1, 126.1, 251.3},
+                                                      {1, "3.", 1, 90.1, 269.7},     {1, "Finance", 1, 108.1, 269.7},
+                                                      {1, "shows", 1, 108.1, 283.5}, {1, "After", 1, 72.1, 297.3}};
+}
+
+void TestSectionLayout::wordsWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QList<WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(file)).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), pages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    for (const WriterWord &want : words) {
+        const PdfWord *got = nullptr;
+        int seen = 0;
+        for (const PdfWord &w : drawn)
+            if (w.page == want.page && w.text == want.text && ++seen == want.nth) {
+                got = &w;
+                break;
+            }
+        const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
+        QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
+        const QString where =
+            QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
+        QVERIFY2(qAbs(got->x - want.x) <= 1 && qAbs(got->y - want.y) <= 1, qPrintable(where));
     }
 }
 
@@ -593,6 +666,33 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
                c.setPosition(under.position() + under.length() - 4, QTextCursor::KeepAnchor);
                c.removeSelectedText();
            });
+    // Paragraphs with widow control, some moved whole and some going on from a line within them.
+    const QString widow = QStringLiteral("writer/widow.rtf");
+    QTest::newRow("widow control: a letter before a moved paragraph")
+        << widow << typeAt(QStringLiteral("charlieq24"), 2, "x");
+    QTest::newRow("widow control: lines more early on")
+        << widow
+        << typeAt(QStringLiteral("whiskeyq3"), 0,
+                  QStringLiteral("more words to fill a line or two of the page ").repeated(3));
+    QTest::newRow("widow control: a paragraph ended within one")
+        << widow << typeAt(QStringLiteral("marketq50"), 0, QStringLiteral("\n"));
+    QTest::newRow("widow control: a letter in a paragraph that goes on over a page")
+        << widow << typeAt(QStringLiteral("romeoq92"), 1, "x");
+    // The same paragraphs up to where one first goes on from a line within it: one run of pages.
+    const QString moves = QStringLiteral("writer/widow-moves.rtf");
+    QTest::newRow("widow control, moves only: a letter before a moved paragraph")
+        << moves << typeAt(QStringLiteral("charlieq24"), 2, "x");
+    QTest::newRow("widow control, moves only: lines more early on")
+        << moves
+        << typeAt(QStringLiteral("whiskeyq3"), 0, QStringLiteral("more words to fill a line of the page ").repeated(2));
+    QTest::newRow("widow control, moves only: a line taken out early on") << moves << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("whiskeyq3")));
+        c.setPosition(positionOf(d, QStringLiteral("hotelq3")), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    QTest::newRow("widow control, moves only: a paragraph ended within one")
+        << moves << typeAt(QStringLiteral("marketq50"), 0, QStringLiteral("\n"));
     QTest::newRow("a letter in a section within a page")
         << QStringLiteral("section-within-page.rtf") << Edit([](wp::TextDocument &d) {
                QTextCursor c(d.body());

@@ -22,6 +22,8 @@
 #include <QTextList>
 #include <QtTest>
 #include <functional>
+#include <map>
+#include <set>
 
 using namespace testing;
 
@@ -128,12 +130,17 @@ private slots:
     void doubleLinesDrawnDouble();
     void keptParagraphsMoveAsWriterMovesThem_data();
     void keptParagraphsMoveAsWriterMovesThem();
+    void widowControlPagesAsWriter_data();
+    void widowControlPagesAsWriter();
+    void widowControlPagesThroughSave();
     void pageFieldsFollowTheirSection_data();
     void pageFieldsFollowTheirSection();
     void sectionPagesFieldKeptThroughSave();
     void formatsKeptThroughSave_data();
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
+    void widowControlKeptThroughSave_data();
+    void widowControlKeptThroughSave();
     void nestedTables();
     void nestedTablesLaidOutAsWriter_data();
     void nestedTablesLaidOutAsWriter();
@@ -454,6 +461,84 @@ void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem()
     QFAIL("the words are not printed");
 }
 
+void TestWriterFormats::widowControlPagesAsWriter_data()
+{
+    // Writer's pages of the fixture: 140 paragraphs of 2 to 6 lines with widow control, each
+    // word ending in its paragraph's number. Where a page edge would leave one line alone, a
+    // paragraph goes to the next page whole (q25, q47, q57, q67) or takes a line with it (q78,
+    // q104, q127). The top of each page's first word, where it is compared: a page that begins
+    // after a paragraph ending close to the foot gets the rest of that paragraph's space below
+    // from our layout (3 to 4 points), which Writer drops.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("1") << 1 << "doughq0" << 71.8;
+    QTest::newRow("2, within a paragraph") << 2 << "romeoq14" << 71.8;
+    QTest::newRow("3, moved whole from one line at the foot") << 3 << "bakeryq25" << 71.8;
+    QTest::newRow("4") << 4 << "sierraq35" << -1.0;
+    QTest::newRow("5, moved whole") << 5 << "sierraq47" << 71.8;
+    QTest::newRow("6, moved whole") << 6 << "bravoq57" << 71.8;
+    QTest::newRow("7, moved whole") << 7 << "indiaq67" << 71.8;
+    QTest::newRow("8, a line taken along") << 8 << "marketq78" << 71.8;
+    QTest::newRow("9") << 9 << "charlieq93" << -1.0;
+    QTest::newRow("10, a line taken along") << 10 << "sugarq104" << 71.8;
+    QTest::newRow("11") << 11 << "tangoq114" << -1.0;
+    QTest::newRow("12, a line taken along") << 12 << "limaq127" << 71.8;
+    QTest::newRow("13") << 13 << "customerq139" << 71.8;
+}
+
+// Paragraphs with widow control break across pages as Writer breaks them: the same pages begin
+// with the same words, and no paragraph leaves a single line alone on a page.
+void TestWriterFormats::widowControlPagesAsWriter()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("widow.rtf"))).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 13);
+    const QList<PrintedWord> words = printedWords(doc);
+    const auto at = std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.page == page; });
+    QVERIFY(at != words.end());
+    QCOMPARE(at->text, first);
+    if (top >= 0)
+        QVERIFY2(qAbs(at->box.top() - top) < 1, qPrintable(QString::number(at->box.top())));
+    // The lines of each paragraph on this page and the pages next to it (a line by its top).
+    static const QRegularExpression number(QStringLiteral("q(\\d+)$"));
+    std::map<int, std::map<int, std::set<int>>> lines; // paragraph, page, line tops
+    for (const PrintedWord &w : words)
+        if (const QRegularExpressionMatch m = number.match(w.text); m.hasMatch() && qAbs(w.page - page) <= 1)
+            lines[m.captured(1).toInt()][w.page].insert(qRound(w.box.top()));
+    for (const auto &[paragraph, pages] : lines)
+        if (pages.size() > 1)
+            for (const auto &[on, tops] : pages)
+                QVERIFY2(tops.size() >= 2,
+                         qPrintable(QStringLiteral("q%1 has one line on page %2").arg(paragraph).arg(on)));
+}
+
+// Our saved file gives every paragraph its widow control back (the word processor lays it out
+// page for page as the original then), and reading it again gives the same pages.
+void TestWriterFormats::widowControlPagesThroughSave()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("widow.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("\\widctlpar"), 140);
+    QCOMPARE(saved.count("\\nowidctlpar"), 0);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    const wp::PageRenderer before(doc), after(again);
+    QCOMPARE(after.pageCount(), before.pageCount());
+    for (QTextBlock b = doc.body()->begin(), c = again.body()->begin(); b.isValid() && c.isValid();
+         b = b.next(), c = c.next()) {
+        QCOMPARE(c.text(), b.text());
+        for (const int at : {0, int(b.length()) - 1})
+            QCOMPARE(after.pageOfPosition(c.position() + at), before.pageOfPosition(b.position() + at));
+    }
+}
+
 void TestWriterFormats::pageFieldsFollowTheirSection_data()
 {
     // Writer's pages of the fixture: three sections, the second landscape and numbered anew in
@@ -617,6 +702,56 @@ void TestWriterFormats::savedFormatsReadByWriter()
          {"\\scaps", "\\caps", "\\uldb", "\\uld\\", "\\striked1", "\\expndtw60", "\\expndtw-10", "\\cbpat", "\\keepn",
           "\\rtlpar", "\\tldot", "\\tlul", "HYPERLINK \"https://example.com/plan\"", "\\v\\"})
         QVERIFY2(again.contains(word), word);
+}
+
+void TestWriterFormats::widowControlKeptThroughSave_data()
+{
+    // The file's paragraphs, and for each whether it turns widow control on (1), off (0) or says
+    // nothing (-1); a paragraph that says nothing is written without either word.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<int>>("states");
+    QTest::newRow("on") << QByteArray("\\pard\\widctlpar One\\par") << QList<int>{1};
+    QTest::newRow("off") << QByteArray("\\pard\\nowidctlpar One\\par") << QList<int>{0};
+    QTest::newRow("not said") << QByteArray("\\pard One\\par") << QList<int>{-1};
+    QTest::newRow("a new paragraph format forgets it")
+        << QByteArray("\\pard\\widctlpar One\\par\\pard Two\\par") << QList<int>{1, -1};
+    QTest::newRow("the next paragraph keeps it")
+        << QByteArray("\\pard\\widctlpar One\\par Two\\par\\pard\\nowidctlpar Three\\par") << QList<int>{1, 1, 0};
+    QTest::newRow("the last word holds") << QByteArray("\\pard\\widctlpar\\nowidctlpar One\\par\\pard\\nowidctlpar"
+                                                       "\\widctlpar Two\\par")
+                                         << QList<int>{0, 1};
+    QTest::newRow("the document's default")
+        << QByteArray("\\widowctrl\\pard One\\par\\pard\\nowidctlpar Two\\par") << QList<int>{1, 0};
+    QTest::newRow("in a table cell") << QByteArray("\\trowd\\cellx3000\\pard\\intbl\\widctlpar Cell\\cell\\row"
+                                                   "\\pard\\nowidctlpar After\\par")
+                                     << QList<int>{1, 0};
+}
+
+// Widow control is kept per paragraph, as read, through save and a second read.
+void TestWriterFormats::widowControlKeptThroughSave()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QList<int>, states);
+    const auto statesOf = [](const wp::TextDocument &doc) {
+        QList<int> found;
+        for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty())
+                continue;
+            const QTextBlockFormat f = b.blockFormat();
+            found << (f.hasProperty(wp::WidowControlProperty) ? int(f.boolProperty(wp::WidowControlProperty)) : -1);
+        }
+        return found;
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi " + body + "}").ok());
+    QCOMPARE(statesOf(doc), states);
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("\\widctlpar"), states.count(1));
+    QCOMPARE(saved.count("\\nowidctlpar"), states.count(0));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(statesOf(again), states);
+    QCOMPARE(again.toRtf(), saved);
 }
 
 QTEST_MAIN(TestWriterFormats)
