@@ -5,6 +5,7 @@
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
+//        | bench_text --layout   (keystrokes among kept paragraphs, in the editor too, and 2,000 notes)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,6 +69,134 @@ void printPair(const char *what, double ours, double theirs)
         std::printf("%-22s textconv %8.1f ms\n", what, ours);
 }
 
+// A keystroke in a long document whose headings are kept with the next paragraph and whose
+// paragraphs are kept whole (or, beside it, the same document without the keeps): where a page edge
+// parts kept paragraphs the pages are those of a copy of the body. Prints the time of a typed
+// character near the start and near the end, each followed by a page drawn; false when the
+// document does not load.
+// 400 headings, each with a paragraph of a few lines under it: with `keep`, the headings kept with
+// the next paragraph and the paragraphs kept whole (77 pages).
+QByteArray keptDocument(bool keep)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
+    for (int i = 0; i < 400; ++i) {
+        rtf += keep ? "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " : "\\pard\\sb240\\sa120\\b\\fs28 Heading ";
+        rtf += QByteArray::number(i) + (keep ? "\\par\n\\pard\\plain\\keep\\fs24 " : "\\par\n\\pard\\plain\\fs24 ");
+        for (int k = 0; k < 3 + i % 7; ++k)
+            rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
+        rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
+bool keystrokeInKeptDocument(bool keep)
+{
+    const QByteArray rtf = keptDocument(keep);
+    wp::TextDocument doc;
+    if (!doc.loadRtf(rtf).ok())
+        return false;
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    QImage image(850, 1100, QImage::Format_RGB32);
+    std::printf("keystroke, %3d pages (%s), headings %s: first pagination %8.1f ms\n", pages,
+                renderer.sectionPages() ? "from a copy" : "the body", keep ? "kept" : "free", first);
+    for (const bool nearEnd : {false, true}) {
+        t.restart();
+        constexpr int kKeys = 5;
+        for (int i = 0; i < kKeys; ++i) {
+            QTextCursor c(doc.body());
+            c.setPosition(nearEnd ? doc.body()->characterCount() - 20 : 20);
+            c.insertText(QStringLiteral("x"));
+            QPainter painter(&image);
+            const int page = nearEnd ? renderer.pageCount() : std::min(renderer.pageCount(), 3);
+            renderer.renderPage(&painter, page, 0.05);
+        }
+        std::printf("    a typed character near the %s, a page drawn:              %8.1f ms\n",
+                    nearEnd ? "end  " : "start", ms(t.nsecsElapsed()) / kKeys);
+    }
+    // Words enough for a line more in an early paragraph, and a new paragraph there: the kept
+    // paragraphs' pages are looked for again.
+    for (const bool enter : {false, true}) {
+        t.restart();
+        constexpr int kKeys = 3;
+        for (int i = 0; i < kKeys; ++i) {
+            QTextCursor c(doc.body());
+            c.setPosition(doc.body()->findBlockByNumber(3).position() + 10);
+            c.insertText(enter ? QStringLiteral("\n")
+                               : QStringLiteral("words enough to take the line on past its end "));
+            QPainter painter(&image);
+            renderer.renderPage(&painter, std::min(renderer.pageCount(), 3), 0.05);
+        }
+        std::printf("    %s near the start, a page drawn:        %8.1f ms (%d pages)\n",
+                    enter ? "a new paragraph          " : "a line more of a paragraph", ms(t.nsecsElapsed()) / kKeys,
+                    renderer.pageCount());
+    }
+    return true;
+}
+
+// The editor widget: keys typed near the start of the document of kept headings, each painted;
+// false when the document cannot be written to `path`.
+bool typedInEditor(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(keptDocument(true)) < 0)
+        return false;
+    f.close();
+    wp::TextControl control;
+    control.resize(900, 700);
+    control.show();
+    control.load(path);
+    control.viewport()->repaint();
+    QTextCursor c(control.document()->body());
+    c.setPosition(20);
+    control.setTextCursor(c);
+    QElapsedTimer t;
+    t.start();
+    constexpr int kKeys = 10;
+    for (int i = 0; i < kKeys; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&control, &press);
+        control.viewport()->repaint();
+    }
+    std::printf("editor: a key typed among kept paragraphs (%d pages), painted: %8.1f ms\n", control.pageCount(),
+                ms(t.nsecsElapsed()) / kKeys);
+    return true;
+}
+
+// Footnotes: the first pagination looks for the least room the notes need; after that every page's
+// notes are measured when the body changes, so a typed character in a document with many notes
+// costs that as well as the layout.
+void footnotes(int notes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
+    for (int k = 1; k <= notes; ++k)
+        rtf += "\\pard Point " + QByteArray::number(k) +
+               " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
+               "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
+               "follows to make the paragraph two lines long.\\par ";
+    rtf += "}";
+    wp::TextDocument doc;
+    doc.loadRtf(rtf);
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    QTextCursor c(doc.body());
+    c.movePosition(QTextCursor::End);
+    t.restart();
+    const int typed = 20;
+    for (int i = 0; i < typed; ++i) {
+        c.insertText(QStringLiteral("x"));
+        (void)renderer.pageCount();
+    }
+    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
+                first, ms(t.nsecsElapsed()) / typed);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +204,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--layout") == 0) {
+        // The layouts an edit or a first look costs, alone, for a profiler.
+        if (!keystrokeInKeptDocument(true))
+            return 1;
+        QTemporaryDir dir;
+        if (!typedInEditor(dir.filePath(QStringLiteral("kept.rtf"))))
+            return 1;
+        footnotes(2000);
+        return 0;
+    }
     if (argc > 1 && qstrcmp(argv[1], "--reader") == 0) {
         const QByteArray rtf = generate(92);
         const int loads = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
@@ -142,40 +282,9 @@ int main(int argc, char **argv)
         std::printf("pdf:      %8.1f ms (all pages through the page renderer)\n", ms(pdf));
     }
 
-    // A keystroke in a long document whose headings are kept with the next paragraph and whose
-    // paragraphs are kept whole: where a page edge parts kept paragraphs the pages come from a copy
-    // laid out again after each edit, beside the same document without the keeps (the body's own
-    // layout).
-    for (const bool keep : {false, true}) {
-        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n";
-        for (int i = 0; i < 400; ++i) {
-            rtf += keep ? "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " : "\\pard\\sb240\\sa120\\b\\fs28 Heading ";
-            rtf += QByteArray::number(i) + (keep ? "\\par\n\\pard\\plain\\keep\\fs24 " : "\\par\n\\pard\\plain\\fs24 ");
-            for (int k = 0; k < 3 + i % 7; ++k)
-                rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
-            rtf += "\\par\n";
-        }
-        rtf += "}";
-        wp::TextDocument doc;
-        if (!doc.loadRtf(rtf).ok())
+    for (const bool keep : {false, true})
+        if (!keystrokeInKeptDocument(keep))
             return 1;
-        wp::PageRenderer renderer(doc);
-        const int pages = renderer.pageCount();
-        QImage image(850, 1100, QImage::Format_RGB32);
-        QElapsedTimer t;
-        t.start();
-        constexpr int kKeys = 5;
-        for (int i = 0; i < kKeys; ++i) {
-            QTextCursor c(doc.body());
-            c.setPosition(20);
-            c.insertText(QStringLiteral("x"));
-            QPainter painter(&image);
-            renderer.renderPage(&painter, std::min(pages, 3), 0.05);
-        }
-        std::printf("keystroke, %3d pages (%s), headings %s: %8.1f ms\n", pages,
-                    renderer.sectionPages() ? "from a copy" : "the body", keep ? "kept" : "free",
-                    ms(t.nsecsElapsed()) / kKeys);
-    }
 
     // A keystroke in a long numbered list: the numbers are counted again for the whole story after
     // each edit, beside the same paragraphs outside any list and a list of three levels.
@@ -288,34 +397,8 @@ int main(int argc, char **argv)
                     total / pages);
     }
 
-    // Footnotes: every page's notes are measured when the body changes, so a typed character in a
-    // document with many notes costs that as well as the layout.
-    for (int notes : {200, 2000}) {
-        QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
-        for (int k = 1; k <= notes; ++k)
-            rtf += "\\pard Point " + QByteArray::number(k) +
-                   " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
-                   "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
-                   "follows to make the paragraph two lines long.\\par ";
-        rtf += "}";
-        wp::TextDocument doc;
-        doc.loadRtf(rtf);
-        wp::PageRenderer renderer(doc);
-        QElapsedTimer t;
-        t.start();
-        const int pages = renderer.pageCount();
-        const double first = ms(t.nsecsElapsed());
-        QTextCursor c(doc.body());
-        c.movePosition(QTextCursor::End);
-        t.restart();
-        const int typed = 20;
-        for (int i = 0; i < typed; ++i) {
-            c.insertText(QStringLiteral("x"));
-            (void)renderer.pageCount();
-        }
-        std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
-                    first, ms(t.nsecsElapsed()) / typed);
-    }
+    for (int notes : {200, 2000})
+        footnotes(notes);
 
     // Loads of many small tables.
     for (int tables : {20, 40, 80, 160, 320}) {
@@ -375,5 +458,7 @@ int main(int argc, char **argv)
         const int pages = control.pageCount();
         std::printf("editor: then all %d pages laid out:  %8.1f ms\n", pages, ms(t.nsecsElapsed()));
     }
+    if (!typedInEditor(dir.filePath(QStringLiteral("kept.rtf"))))
+        return 1;
     return 0;
 }

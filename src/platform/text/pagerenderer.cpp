@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <algorithm>
 #include <deque>
@@ -234,6 +235,13 @@ private:
     QTextDocument *m_source;
 };
 
+// A paragraph whose page is broken before it to keep it with what it is kept with.
+struct MovedParagraph {
+    int block;               // its number
+    int horizon;             // the last paragraph looked at to find that it must move
+    QTextBlockFormat before; // its format before
+};
+
 // Where sections set a page or columns of their own, each run of sections that share them is
 // laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
 // columns) and body height. Its layout pages are its columns, left to right, page by page.
@@ -256,6 +264,9 @@ struct RunPlan {
         qreal used = 0;   // how far down its last page its text reaches, below the body's top
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
+        // The paragraphs of the copy (by number) whose page is broken before them to keep them
+        // with what they are kept with.
+        std::vector<MovedParagraph> moved;
         std::vector<std::vector<Note>> notes; // by its pages
         int columns() const { return count; }
         qreal height() const { return h; }
@@ -266,6 +277,10 @@ struct RunPlan {
     std::vector<Run> runs;
     bool stale = true;
     QMetaObject::Connection watch;
+    // The body's text changes since the runs were laid out, as one range: from `changedFrom` to
+    // `changedTo` in the body as it is now, which is `grown` characters longer than it was.
+    int changedFrom = 0, changedTo = 0, grown = 0;
+    int blocks = 0; // the body's paragraphs when the runs were laid out
     // What the plan was made from, besides the body's text.
     PageSetup page;
     Columns columns;
@@ -274,6 +289,11 @@ struct RunPlan {
 
     ~RunPlan() { QObject::disconnect(watch); }
     void build(const TextDocument &doc);
+    // Takes the body's changes into the copies where they change no line of the paragraph they
+    // fall in: typing within a line leaves every page as it was. False where the runs must be laid
+    // out again (build), the copies then being left changed.
+    bool update(QTextDocument *body);
+    void noteChange(int position, int removed, int added);
     const Run *runOfPage(int page) const;
     // The runs drawn on a page, top to bottom.
     std::vector<const Run *> runsOfPage(int page) const;
@@ -477,6 +497,7 @@ struct FlowItem {
     bool table = false;
     qreal top = 0, bottom = 0; // its first line's top and last line's bottom
     int firstPage = 0, lastPage = 0;
+    int lastBlock = 0; // the number of its last paragraph
 };
 } // namespace
 
@@ -485,6 +506,7 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
     FlowItem item;
     item.block = block;
     item.table = table != nullptr;
+    item.lastBlock = block.blockNumber();
     const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
     if (table) {
         const QRectF first = linesRect(doc, block);
@@ -493,6 +515,7 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
         item.bottom = last.bottom();
         item.firstPage = pageOf(first.top() + kEdge);
         item.lastPage = pageOf(last.bottom() - kEdge);
+        item.lastBlock = doc->findBlock(table->lastPosition()).blockNumber();
         return item;
     }
     const QTextLayout *lines = block.layout();
@@ -515,7 +538,8 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
 // of paragraphs kept with the next whose next item begins on a later page than they end. Kept
 // lines longer than a page, and paragraphs at their page's top already, stay. An invalid block
 // where there is none.
-static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0)
+// `horizon`, where given, is set to the last paragraph the finding looked at.
+static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0, int *horizon = nullptr)
 {
     // Laid out whole first: the layout made only up to a paragraph loses the rest when a format
     // changes before it.
@@ -556,38 +580,75 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0)
             continue;
         items.push_back(flowItem(doc, b, f, pageHeight));
         if (items.size() >= 2)
-            if (const QTextBlock found = broken(); found.isValid())
+            if (const QTextBlock found = broken(); found.isValid()) {
+                if (horizon)
+                    *horizon = items.back().lastBlock;
                 return found;
+            }
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
         const FlowItem &last = items.back();
         if (!last.table && last.block.blockNumber() >= from &&
             last.block.blockFormat().boolProperty(KeepTogetherProperty) && last.lastPage > last.firstPage &&
-            last.bottom - last.top <= pageHeight && !atPageTop(last))
+            last.bottom - last.top <= pageHeight && !atPageTop(last)) {
+            if (horizon)
+                *horizon = std::numeric_limits<int>::max();
             return last.block;
+        }
     }
     return QTextBlock();
 }
 
+// Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
+// its space above.
+static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
+{
+    QTextBlockFormat f = b.blockFormat();
+    MovedParagraph moved{b.blockNumber(), horizon, f};
+    f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    f.setTopMargin(0);
+    QTextCursor(b).setBlockFormat(f);
+    return moved;
+}
+
 // Breaks the page before each kept paragraph that a page edge parts from what it is kept with,
-// first to last, each laid out again before the next is looked for. Writer begins such a page
-// with the paragraph's line, without its space above.
-static void keepParagraphs(QTextDocument *doc, qreal pageHeight)
+// first to last from paragraph `from`, each laid out again before the next is looked for, and
+// adds them to `moved`. Where `earlier` holds the paragraphs an earlier layout moved and a
+// paragraph after `edited` is moved that was one of them, everything after it is as it was then:
+// those after it are moved again at once and the search ends.
+static void keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
+                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1)
 {
     if (!hasKeeps(doc))
         return;
-    int from = 0;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
-        const QTextBlock b = brokenKeep(doc, pageHeight, from);
+        int horizon = 0;
+        const QTextBlock b = brokenKeep(doc, pageHeight, from, &horizon);
         if (!b.isValid())
             return;
-        QTextBlockFormat f = b.blockFormat();
-        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-        f.setTopMargin(0);
-        QTextCursor(b).setBlockFormat(f);
+        moved->push_back(moveToNextPage(b, horizon));
         from = b.blockNumber() + 1;
+        if (b.blockNumber() <= edited)
+            continue;
+        const auto same = std::find_if(earlier.begin(), earlier.end(),
+                                       [&](const MovedParagraph &m) { return m.block == b.blockNumber(); });
+        if (same == earlier.end())
+            continue;
+        // The page starts with the same paragraph as before, and the text after it is the same.
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        for (auto it = same + 1; it != earlier.end(); ++it) {
+            const QTextBlock again = doc->findBlockByNumber(it->block);
+            QTextBlockFormat f = it->before;
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.setTopMargin(0);
+            QTextCursor(again).setBlockFormat(f);
+            moved->push_back(*it);
+        }
+        c.endEditBlock();
+        return;
     }
 }
 
@@ -678,10 +739,11 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     dropNoteRoom(r);
     const int n = r.count;
     r.doc = copyRun(body, r.start, r.end);
+    r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
         TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        keepParagraphs(r.doc.get(), r.h);
+        keepParagraphs(r.doc.get(), r.h, &r.moved);
         r.layoutPages = std::max(1, r.doc->pageCount());
         r.pages = (r.layoutPages + n - 1) / n;
         r.notes.assign(size_t(r.pages), {});
@@ -793,6 +855,7 @@ void RunPlan::build(const TextDocument &doc)
     stale = false;
     runs.clear();
     QTextDocument *body = doc.body();
+    blocks = body->blockCount();
     page = doc.pageSetup();
     columns = doc.columns();
     sections = doc.sectionCount();
@@ -914,6 +977,214 @@ void RunPlan::build(const TextDocument &doc)
     }
 }
 
+void RunPlan::noteChange(int position, int removed, int added)
+{
+    if (!stale) {
+        stale = true;
+        changedFrom = position;
+        changedTo = position + added;
+        grown = added - removed;
+        return;
+    }
+    // Text after the range moves with the change; the range grows to take it in.
+    changedTo = std::max(changedTo, position + removed) + added - removed;
+    changedFrom = std::min(changedFrom, position);
+    grown += added - removed;
+}
+
+namespace {
+// Where a paragraph's lines lie below its top, and how high each is: what the page breaks of
+// the paragraphs around it depend on.
+struct LineShape {
+    qreal y, height, ascent, descent;
+    bool operator==(const LineShape &) const = default;
+};
+
+std::vector<LineShape> lineShapes(const QTextBlock &b)
+{
+    std::vector<LineShape> shapes;
+    if (const QTextLayout *layout = b.layout())
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine l = layout->lineAt(i);
+            shapes.push_back({l.y(), l.height(), l.ascent(), l.descent()});
+        }
+    return shapes;
+}
+
+// A paragraph's text in runs of one format, neighbours of the same format joined.
+std::vector<std::pair<QString, QTextCharFormat>> formattedText(const QTextBlock &b)
+{
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid())
+            continue;
+        if (!runs.empty() && runs.back().second == f.charFormat())
+            runs.back().first += f.text();
+        else
+            runs.emplace_back(f.text(), f.charFormat());
+    }
+    return runs;
+}
+
+QTextBlockFormat withoutObject(QTextBlockFormat f)
+{
+    f.clearProperty(QTextFormat::ObjectIndex);
+    return f;
+}
+} // namespace
+
+bool RunPlan::update(QTextDocument *body)
+{
+    const int from = changedFrom, to = changedTo, oldTo = changedTo - grown;
+    const int addedBlocks = body->blockCount() - blocks;
+    if (from > to || from > oldTo)
+        return false;
+    Run *r = nullptr;
+    for (Run &run : runs)
+        if (run.start <= from && oldTo <= run.end)
+            r = &run;
+    // Only in the body's main flow, not in the first paragraph of a run that starts within a
+    // paragraph, and in a run whose notes need no room.
+    if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
+        return false;
+    for (const std::vector<Note> &page : r->notes)
+        if (!page.empty())
+            return false;
+    QTextDocument *copy = r->doc.get();
+    const QTextBlock first = body->findBlock(from), last = body->findBlock(to);
+    const QTextBlock firstCopied = copy->findBlock(from - r->start), lastCopied = copy->findBlock(oldTo - r->start);
+    if (!first.isValid() || !last.isValid() || !firstCopied.isValid() || !lastCopied.isValid())
+        return false;
+    const int edited = firstCopied.blockNumber(), oldLast = lastCopied.blockNumber();
+    const bool one = first == last && addedBlocks == 0;
+    // A change over paragraph ends is taken in only where the whole run is laid out again below.
+    if (!one && (runs.size() != 1 || r->count != 1 || r->top != 0))
+        return false;
+    if (last.blockNumber() - first.blockNumber() != oldLast - edited + addedBlocks)
+        return false;
+    for (QTextBlock b = first;; b = b.next()) {
+        if (body->frameAt(b.position()) != body->rootFrame() || (!one && b.textList()))
+            return false;
+        if (b == last)
+            break;
+    }
+    for (QTextBlock b = firstCopied;; b = b.next()) {
+        if (copy->frameAt(b.position()) != copy->rootFrame() || (!one && b.textList()))
+            return false;
+        if (b == lastCopied)
+            break;
+    }
+    // A moved paragraph that the change takes away or joins to another is not followed.
+    for (const MovedParagraph &m : r->moved)
+        if (m.block > edited && m.block <= oldLast)
+            return false;
+    const int copyBlocks = copy->blockCount();
+    const std::vector<LineShape> before = lineShapes(firstCopied);
+    const QRectF rectBefore = copy->documentLayout()->blockBoundingRect(firstCopied);
+    const int layoutPages = std::max(1, copy->pageCount());
+
+    QTextCursor into(copy);
+    into.setPosition(from - r->start);
+    into.setPosition(oldTo - r->start, QTextCursor::KeepAnchor);
+    into.removeSelectedText();
+    for (QTextBlock b = first;; b = b.next()) {
+        // Run by run of one format: a fragment of a list item would bring a paragraph of its own.
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int a = std::max(from, f.position()), e = std::min(to, f.position() + f.length());
+            if (f.isValid() && a < e)
+                into.insertText(f.text().mid(a - f.position(), e - a), f.charFormat());
+        }
+        if (b == last)
+            break;
+        into.insertBlock(b.next().blockFormat(), b.next().charFormat());
+    }
+
+    // The copy's paragraphs must be the body's: their text and formats, and their paragraph
+    // formats as the copy was given them (no page break on a run's first line, one where a kept
+    // paragraph moved).
+    if (copy->blockCount() != copyBlocks + addedBlocks)
+        return false;
+    const auto moved =
+        std::find_if(r->moved.begin(), r->moved.end(), [&](const MovedParagraph &m) { return m.block == edited; });
+    QTextBlock target = copy->findBlockByNumber(edited);
+    for (QTextBlock source = first;; source = source.next(), target = target.next()) {
+        if (!target.isValid() || target.position() != source.position() - r->start || target.text() != source.text() ||
+            target.charFormat() != source.charFormat() || formattedText(target) != formattedText(source))
+            return false;
+        for (const auto &[text, format] : formattedText(source))
+            if (format.hasProperty(FootnoteProperty))
+                return false;
+        QTextBlockFormat expected = source.blockFormat();
+        if (target.blockNumber() == 0) {
+            if (source.position() != r->start)
+                return false;
+            expected.setPageBreakPolicy(expected.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        }
+        if (target.blockNumber() == edited && moved != r->moved.end()) {
+            // What it had before it moved, as the body has it now.
+            moved->before.setPageBreakPolicy(expected.pageBreakPolicy());
+            moved->before.setTopMargin(expected.topMargin());
+            expected.setPageBreakPolicy(expected.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            expected.setTopMargin(0);
+        }
+        if (withoutObject(expected) != withoutObject(target.blockFormat()) ||
+            bool(source.textList()) != bool(target.textList()) ||
+            (source.textList() && source.textList()->format() != target.textList()->format()))
+            return false;
+        if (source == last)
+            break;
+    }
+
+    // Laid out again, where the paragraph has the lines it had every page break of the run, kept
+    // paragraphs' too, stays where it was.
+    const QTextBlock edit = copy->findBlockByNumber(edited);
+    const bool same = one && std::max(1, copy->pageCount()) == layoutPages && lineShapes(edit) == before &&
+                      copy->documentLayout()->blockBoundingRect(edit) == rectBefore;
+    if (!same) {
+        // Else, in a run of one column alone on its pages, the paragraphs moved by what the edit
+        // may change (what was looked at to move them reaches the edited ones) go back, and those
+        // to move are looked for again from there, until one moves that moved before after the
+        // edited paragraphs: from there on the pages are as they were.
+        if (runs.size() != 1 || r->count != 1 || r->top != 0 || r->moved.size() >= 2000)
+            return false;
+        for (MovedParagraph &m : r->moved) {
+            if (m.block > oldLast)
+                m.block += addedBlocks;
+            if (m.horizon > oldLast && m.horizon != std::numeric_limits<int>::max())
+                m.horizon += addedBlocks;
+        }
+        size_t kept = 0;
+        while (kept < r->moved.size() && r->moved[kept].horizon < edited)
+            ++kept;
+        const std::vector<MovedParagraph> earlier(r->moved.begin() + std::ptrdiff_t(kept), r->moved.end());
+        r->moved.resize(kept);
+        QTextCursor batch(copy);
+        batch.beginEditBlock();
+        for (const MovedParagraph &m : earlier)
+            QTextCursor(copy->findBlockByNumber(m.block)).setBlockFormat(m.before);
+        batch.endEditBlock();
+        keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier, last.blockNumber());
+        r->layoutPages = std::max(1, copy->pageCount());
+        r->pages = r->layoutPages;
+        r->notes.assign(size_t(r->pages), {});
+        r->used = usedHeight(*r);
+    }
+    const int shift = grown;
+    bool after = false;
+    for (Run &run : runs) {
+        if (after)
+            run.start += shift;
+        if (after || &run == r)
+            run.end += shift;
+        after = after || &run == r;
+    }
+    blocks = body->blockCount();
+    stale = false;
+    return true;
+}
+
 const RunPlan::Run *RunPlan::runOfPage(int page) const
 {
     for (const Run &r : runs)
@@ -966,19 +1237,20 @@ const RunPlan *PageRenderer::runPlan() const
     if (!m_runs) {
         m_runs = std::make_unique<RunPlan>();
         RunPlan *plan = m_runs.get();
-        plan->watch =
-            QObject::connect(m_doc.body(), &QTextDocument::contentsChange, [plan](int, int removed, int added) {
-                if (removed || added)
-                    plan->stale = true;
-            });
+        plan->watch = QObject::connect(m_doc.body(), &QTextDocument::contentsChange,
+                                       [plan](int position, int removed, int added) {
+                                           if (removed || added)
+                                               plan->noteChange(position, removed, added);
+                                       });
     }
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
         heights.push_back(d ? d->documentLayout()->documentSize().height() : -1);
     }
-    if (m_runs->stale || m_runs->page != m_doc.pageSetup() || m_runs->columns != m_doc.columns() ||
-        m_runs->sections != m_doc.sectionCount() || m_runs->hfHeights != heights) {
+    const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
+                      m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
+    if (!same || (m_runs->stale && !m_runs->update(m_doc.body()))) {
         m_runs->build(m_doc);
         m_runs->hfHeights = heights;
     }
@@ -1804,8 +2076,73 @@ void PageRenderer::fitFootnotes() const
         if (!note.bottoms.empty())
             found.push_back({b, position, std::move(note)});
     });
+    // Whether some page's notes lack room, found page by page as the body is laid out (the layout
+    // goes on lazily as far as it is asked): a room too small shows on one of the first pages, so
+    // the search need not lay the whole body out to turn it down. A page is weighed once nothing
+    // after it can reach it: the next paragraph or table begins on a later page. The last page,
+    // which takes the endnotes, is left to the whole layout.
+    const auto lacksRoomEarly = [&] {
+        const PageSetup body = m_doc.bodyPage();
+        const qreal height = body.bodyHeight();
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        std::vector<qreal> need, overhang;
+        const auto grow = [&](size_t page) {
+            if (need.size() <= page) {
+                need.resize(page + 1, 0);
+                overhang.resize(page + 1, 0);
+            }
+        };
+        size_t next = 0;    // the next note of `found` to place
+        size_t weighed = 0; // the pages before this one are weighed
+        for (auto it = doc->rootFrame()->begin();; ++it) {
+            QTextFrame *frame = it.atEnd() ? nullptr : it.currentFrame();
+            const QTextBlock b = it.atEnd() ? QTextBlock() : it.currentBlock();
+            if (!it.atEnd() && !frame && !b.isValid())
+                continue;
+            if (it.atEnd())
+                return false;
+            // Everything from here on lies at or below this top.
+            const qreal top = frame ? layout->frameBoundingRect(frame).top() : layout->blockBoundingRect(b).top();
+            const size_t complete = size_t(std::max(0.0, std::floor(top / height)));
+            for (; weighed < complete && weighed < need.size(); ++weighed) {
+                const int page = int(weighed) + 1;
+                const qreal notesTop = body.top + height + overhang[weighed] + kNoteGap;
+                if (need[weighed] > 0 && need[weighed] - (footnoteFloor(page) - notesTop) > 0)
+                    return true;
+            }
+            weighed = std::max(weighed, complete);
+            const int end = frame ? frame->lastPosition() + 1 : b.position() + b.length();
+            for (; next < found.size() && found[next].position < end; ++next) {
+                const Found &f = found[next];
+                if (f.note.format.boolProperty(EndnoteProperty))
+                    continue;
+                const size_t page = size_t(std::max(0, int(lineMark(f.block, f.position) / height)));
+                grow(page);
+                need[page] += f.note.height();
+            }
+            if (frame || !b.layout())
+                continue;
+            const qreal blockTop = layout->blockBoundingRect(b).top();
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                const QTextLine line = b.layout()->lineAt(i);
+                const qreal lineTop = blockTop + line.y();
+                const size_t page = size_t(std::max(0, int((blockTop + lineMark(b, line)) / height)));
+                grow(page);
+                qreal &reach = overhang[page];
+                reach = std::clamp(lineTop + line.height() - (page + 1) * height, reach, qreal(720));
+            }
+        }
+    };
     for (int round = 0; round < kRounds; ++round) {
-        const bool last = round == kRounds - 1;          // the notes are placed on what the layout has then
+        const bool last = round == kRounds - 1; // the notes are placed on what the layout has then
+        // Halving the gap needs only to know whether a room is too small.
+        if (fits >= 0 && !last && !found.empty() &&
+            m_doc.footnoteRoom() < (int(m_doc.bodyPage().bodyHeight()) + m_doc.footnoteRoom()) / 2 &&
+            lacksRoomEarly()) {
+            tooSmall = m_doc.footnoteRoom();
+            m_doc.setFootnoteRoom(fits - tooSmall > kCloseEnough ? (tooSmall + 1 + fits) / 2 : fits, 0);
+            continue;
+        }
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
         m_notes->pages.clear();

@@ -3,6 +3,7 @@
 // again by the caret and the mouse and laid out again after an edit, and a table of percent width.
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
 #include "testdocs.h"
 
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 using namespace testing;
 
@@ -49,6 +52,49 @@ QByteArray fixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Forty headings kept with the paragraph under them, two paragraphs in three kept whole and every
+// fifth a list item: a page edge parts many of them, so the pages come from a copy of the body.
+QByteArray keptDocument()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n";
+    for (int i = 0; i < 40; ++i) {
+        rtf += "\\pard\\keepn\\sb240\\sa120\\b\\fs28 Heading " + QByteArray::number(i) + "\\par\n\\pard\\plain";
+        if (i % 3 != 2)
+            rtf += "\\keep";
+        rtf += i % 5 == 4 ? "\\ls1\\li720\\fs24 Item " : "\\fs24 Text " + QByteArray::number(i) + " ";
+        for (int k = 0; k < 3 + i % 7; ++k)
+            rtf += "Words of a paragraph under a heading, long enough to take a few lines of the page. ";
+        rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
+// The first paragraph whose text begins with `prefix` on a page of its own below a paragraph on the
+// page before, on pages laid out afresh; with `beforeLoose`, the first before a paragraph not kept
+// whole.
+QTextBlock firstBeginningAPage(wp::TextDocument &d, const QString &prefix, bool beforeLoose = false)
+{
+    wp::PageRenderer pages(d);
+    for (QTextBlock b = d.body()->begin().next(); b.isValid(); b = b.next()) {
+        int page = 0, before = 0;
+        QRectF line;
+        if (beforeLoose && b.next().blockFormat().boolProperty(wp::KeepTogetherProperty))
+            continue;
+        if (b.text().startsWith(prefix) && pages.caretPlace(b.position(), &page, &line) &&
+            pages.caretPlace(b.previous().position(), &before, &line) && before < page)
+            return b;
+    }
+    return d.body()->lastBlock();
+}
+
+// Where a text first is in the body.
+int positionOf(wp::TextDocument &d, const QString &text)
+{
+    return d.body()->find(text).selectionStart();
+}
+
 QStringList sortedWords(QString text)
 {
     text.replace(QRegularExpression(QStringLiteral("[\\t\\n\\f]")), QStringLiteral(" "));
@@ -70,6 +116,8 @@ private slots:
     void caretAndMouseFindEachOther_data();
     void caretAndMouseFindEachOther();
     void editsLayTheSectionsOutAgain();
+    void editedPagesAsFreshlyLaidOut_data();
+    void editedPagesAsFreshlyLaidOut();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
     void splitRowClosedAtPageFoot();
@@ -335,6 +383,214 @@ void TestSectionLayout::editsLayTheSectionsOutAgain()
     d.body()->undo();
     QCOMPARE(r.pageOfPosition(d.plainText().indexOf(QStringLiteral("Echo"))), 4);
     QCOMPARE(r.pageCount(), 4);
+}
+
+using Edit = std::function<void(wp::TextDocument &)>;
+Q_DECLARE_METATYPE(Edit)
+
+void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
+{
+    QTest::addColumn<QString>("file"); // empty: keptDocument()
+    QTest::addColumn<Edit>("edit");
+    const auto typeAt = [](const QString &near, int offset, const QString &text) {
+        return Edit([=](wp::TextDocument &d) {
+            QTextCursor c(d.body());
+            c.setPosition(positionOf(d, near) + offset);
+            c.insertText(text);
+        });
+    };
+    const auto formatWord = [](const QString &word, const QTextCharFormat &f) {
+        return Edit([=](wp::TextDocument &d) {
+            QTextCursor c(d.body());
+            c.setPosition(positionOf(d, word));
+            c.setPosition(c.position() + int(word.size()), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(f);
+        });
+    };
+    const auto formatParagraph = [](const QString &near, const std::function<void(QTextBlockFormat &)> &change) {
+        return Edit([=](wp::TextDocument &d) {
+            QTextCursor c(d.body());
+            c.setPosition(positionOf(d, near));
+            QTextBlockFormat f = c.blockFormat();
+            change(f);
+            c.setBlockFormat(f);
+        });
+    };
+    QTest::newRow("a letter in the first heading") << QString() << typeAt(QStringLiteral("Heading 0"), 3, "x");
+    QTest::newRow("a letter in a heading further on") << QString() << typeAt(QStringLiteral("Heading 17"), 2, "x");
+    QTest::newRow("a letter in a list item") << QString() << typeAt(QStringLiteral("Item"), 2, "x");
+    QTest::newRow("a letter near the end") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(d.body()->characterCount() - 10);
+        c.insertText(QStringLiteral("x"));
+    });
+    QTest::newRow("words enough for another line")
+        << QString() << typeAt(QStringLiteral("Text 9 "), 5, "more words that take the line on and over its end ");
+    QTest::newRow("a line more early on")
+        << QString() << typeAt(QStringLiteral("Text 0 "), 5, "more words that take the line on and over its end ");
+    QTest::newRow("a paragraph half a page longer")
+        << QString()
+        << typeAt(
+               QStringLiteral("Text 2 "), 5,
+               QStringLiteral("Many more words to make the paragraph a good deal longer than it was. ").repeated(20));
+    QTest::newRow("a heading of two lines")
+        << QString() << typeAt(QStringLiteral("Heading 15"), 8, " and a title long enough to need a second line");
+    QTest::newRow("lines taken out") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 8 ")) + 7);
+        c.setPosition(c.position() + 170, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    QTest::newRow("a line more near the end")
+        << QString() << typeAt(QStringLiteral("Text 33 "), 5, "more words that take the line on and over its end ");
+    // Words put in or taken out at a place drawn from a seed, the same each run.
+    for (const quint32 first : {7u, 21u, 40u, 97u}) {
+        auto seed = std::make_shared<quint32>(first);
+        QTest::addRow("words in or out, seed %u", first) << QString() << Edit([seed](wp::TextDocument &d) {
+            *seed = *seed * 1103515245u + 12345u;
+            const int paragraph = int((*seed >> 8) % quint32(d.body()->blockCount()));
+            const QTextBlock b = d.body()->findBlockByNumber(paragraph);
+            QTextCursor c(d.body());
+            c.setPosition(b.position() + int((*seed >> 4) % quint32(b.length())));
+            if ((*seed >> 20) % 2 == 0) {
+                c.insertText(QStringLiteral("word ").repeated(1 + int((*seed >> 12) % 30)));
+            } else {
+                c.setPosition(std::min(c.position() + int((*seed >> 12) % 150), b.position() + b.length() - 1),
+                              QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            }
+        });
+    }
+    QTest::newRow("a new paragraph") << QString() << typeAt(QStringLiteral("Text 12 "), 5, "\n");
+    QTest::newRow("a new paragraph at the start") << QString() << typeAt(QStringLiteral("Heading 0"), 0, "\n");
+    QTest::newRow("paragraphs pasted") << QString()
+                                       << typeAt(QStringLiteral("Text 6 "), 5, "One.\nTwo, a little longer.\nThree.\n");
+    QTest::newRow("two paragraphs joined") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 20")));
+        c.deletePreviousChar();
+    });
+    QTest::newRow("text over a paragraph end taken out") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 24")) - 5);
+        c.setPosition(c.position() + 30, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    for (const QString &kind : {QStringLiteral("Heading"), QStringLiteral("Text")}) {
+        QTest::addRow("space above the first %s paragraph that begins a page", qPrintable(kind))
+            << QString() << Edit([=](wp::TextDocument &d) {
+                   QTextCursor c(firstBeginningAPage(d, kind, true));
+                   QTextBlockFormat f = c.blockFormat();
+                   f.setTopMargin(f.topMargin() + 40);
+                   c.setBlockFormat(f);
+               });
+    }
+    QTest::newRow("a letter deleted") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 14")) + 1);
+        c.deleteChar();
+    });
+    QTest::newRow("a large first word under a heading that begins a page")
+        << QString() << Edit([](wp::TextDocument &d) {
+               QTextCursor c(firstBeginningAPage(d, QStringLiteral("Heading")).next());
+               c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+               QTextCharFormat f;
+               f.setFontPointSize(c.charFormat().fontPointSize() + 4);
+               c.mergeCharFormat(f);
+           });
+    QTest::newRow("a small first word under a heading that begins a page")
+        << QString() << Edit([](wp::TextDocument &d) {
+               QTextCursor c(firstBeginningAPage(d, QStringLiteral("Heading"), true).next());
+               c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+               QTextCharFormat f;
+               f.setFontPointSize(std::max<qreal>(2, c.charFormat().fontPointSize() - 4));
+               c.mergeCharFormat(f);
+           });
+    const QString halfAPage =
+        QStringLiteral("Many more words to make the paragraph a good deal longer than it was. ").repeated(20);
+    for (const QString &kind : {QStringLiteral("Heading"), QStringLiteral("Text"), QStringLiteral("Item")}) {
+        QTest::addRow("half a page more in the first %s paragraph that begins a page", qPrintable(kind))
+            << QString() << Edit([=](wp::TextDocument &d) {
+                   QTextCursor c(firstBeginningAPage(d, kind));
+                   c.movePosition(QTextCursor::EndOfBlock);
+                   c.insertText(halfAPage);
+               });
+    }
+    QTextCharFormat bold, large;
+    bold.setFontWeight(QFont::Bold);
+    large.setFontPointSize(30);
+    QTest::newRow("a word made bold") << QString() << formatWord(QStringLiteral("Text 21"), bold);
+    QTest::newRow("a word made large") << QString() << formatWord(QStringLiteral("Text 22"), large);
+    QTest::newRow("space above a heading")
+        << QString() << formatParagraph(QStringLiteral("Heading 6"), [](QTextBlockFormat &f) {
+               f.setTopMargin(f.topMargin() + 15);
+           });
+    QTest::newRow("a heading no longer kept")
+        << QString() << formatParagraph(QStringLiteral("Heading 11"), [](QTextBlockFormat &f) {
+               f.setProperty(wp::KeepWithNextProperty, false);
+           });
+    QTest::newRow("two paragraphs typed in before a look") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Text 3")));
+        c.insertText(QStringLiteral("x"));
+        c.setPosition(positionOf(d, QStringLiteral("Text 30")));
+        c.insertText(QStringLiteral("y"));
+    });
+    QTest::newRow("a typed letter undone") << QString() << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Heading 25")) + 1);
+        c.insertText(QStringLiteral("x"));
+        d.body()->undo();
+    });
+    QTest::newRow("a letter in a section within a page")
+        << QStringLiteral("section-within-page.rtf") << Edit([](wp::TextDocument &d) {
+               QTextCursor c(d.body());
+               c.setPosition(d.body()->characterCount() / 2);
+               c.insertText(QStringLiteral("x"));
+           });
+}
+
+void TestSectionLayout::editedPagesAsFreshlyLaidOut()
+{
+    // A renderer that saw the document before an edit shows the pages a new one shows after it:
+    // the same breaks, the caret in the same place, the same drawing.
+    QFETCH(QString, file);
+    QFETCH(Edit, edit);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(file.isEmpty() ? keptDocument() : fixture(file)).ok());
+    wp::PageRenderer kept(d);
+    QVERIFY(kept.sectionPages());
+    QVERIFY(kept.pageCount() > 1);
+    const auto draw = [](const wp::PageRenderer &r, int page) {
+        const wp::PageSetup ps = r.pageSetupOf(page);
+        QImage image(ps.width / 40 + 1, ps.height / 40 + 1, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter p(&image);
+        r.renderPage(&p, page, 1.0 / 40);
+        return image;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        edit(d);
+        wp::PageRenderer fresh(d);
+        QCOMPARE(kept.pageCount(), fresh.pageCount());
+        for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next()) {
+            for (const int pos : {b.position(), b.position() + b.length() - 1}) {
+                int page = 0, freshPage = 0;
+                QRectF line, freshLine;
+                const bool found = kept.caretPlace(pos, &page, &line);
+                QCOMPARE(found, fresh.caretPlace(pos, &freshPage, &freshLine));
+                QVERIFY2(page == freshPage && line == freshLine,
+                         qPrintable(QStringLiteral("round %1, position %2: page %3, fresh %4")
+                                        .arg(round)
+                                        .arg(pos)
+                                        .arg(page)
+                                        .arg(freshPage)));
+            }
+        }
+        for (int page = 1; page <= fresh.pageCount(); ++page)
+            QVERIFY2(draw(kept, page) == draw(fresh, page),
+                     qPrintable(QStringLiteral("round %1, page %2").arg(round).arg(page)));
+    }
 }
 
 void TestSectionLayout::sameSetupKeepsOnePageRun()
