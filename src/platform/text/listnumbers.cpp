@@ -481,6 +481,52 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
     return moved;
 }
 
+namespace {
+
+constexpr int kItemIndent = 360; // the least left indent Bullets and Numbering gives an item
+
+// Takes the paragraph out of its list with `left` as its left indent and no first-line indent.
+void leaveList(const QTextBlock &block, int left)
+{
+    QTextCursor c(block);
+    c.beginEditBlock();
+    block.textList()->remove(block);
+    QTextBlockFormat f = c.blockFormat();
+    f.setIndent(0);
+    f.setLeftMargin(std::max(0, left));
+    setFirstIndent(f, 0);
+    markListItem(f, 0);
+    c.setBlockFormat(f);
+    c.endEditBlock();
+}
+
+} // namespace
+
+bool removeListNumber(const QTextCursor &cursor)
+{
+    const QTextBlock b = cursor.block();
+    if (cursor.hasSelection() || !b.textList() || cursor.positionInBlock() != 0)
+        return false;
+    leaveList(b, qRound(b.blockFormat().leftMargin()));
+    return true;
+}
+
+bool endListAtEmptyItem(const QTextCursor &cursor)
+{
+    const QTextBlock b = cursor.block();
+    const QTextList *list = b.textList();
+    if (cursor.hasSelection() || !list || b.length() > 1)
+        return false;
+    // The list's share of the indent: its level's own where the list describes its levels, else
+    // what Bullets and Numbering gave the item.
+    const QTextListFormat f = list->format();
+    const QList<int> indents = f.property(ListLevelIndentsProperty).value<QList<int>>();
+    const int level = f.intProperty(ListGroupProperty) > 0 ? levelOf(f) : 0;
+    const int own = indents.size() >= 2 * level + 2 ? indents[2 * level] : kItemIndent;
+    leaveList(b, qRound(b.blockFormat().leftMargin()) - own);
+    return true;
+}
+
 void numberListsAs(QTextDocument *copy, const QTextDocument *story, int offset)
 {
     counterOf(copy)->follow(story, offset);

@@ -51,6 +51,19 @@ bool tabChangesListLevel(const QTextCursor &cursor);
 // each. False when no item could move.
 bool changeListLevel(const QTextCursor &cursor, int delta);
 
+// Backspace at the start of a list item takes its number away rather than join it to the
+// paragraph before: the paragraph leaves its list with its text where it stood (its left indent
+// kept, the hanging first line straightened), and the items after it count on without it. A
+// second Backspace there, at a paragraph without a number, joins as anywhere. One undo step;
+// false, with nothing changed, where the caret is elsewhere or text is selected.
+bool removeListNumber(const QTextCursor &cursor);
+
+// Enter in an empty list item ends the list rather than make another empty item: at any level
+// the paragraph leaves its list and the indents its list gave it, and the items after it count on
+// without it. One undo step; false, with nothing changed, where the caret is elsewhere, the item
+// has text or text is selected.
+bool endListAtEmptyItem(const QTextCursor &cursor);
+
 // A story's copy of part of another (the pages of a section laid out apart) numbers its list items
 // as the other does: the copy's position p is the other's p + offset.
 void numberListsAs(QTextDocument *copy, const QTextDocument *story, int offset);

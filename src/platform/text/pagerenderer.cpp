@@ -572,8 +572,11 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (item.table || item.block.blockNumber() < from || item.lastPage == item.firstPage)
             return QTextBlock();
         const QTextBlockFormat f = item.block.blockFormat();
-        if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item))
-            return item.block;
+        if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item)) {
+            // Its headings go along; where they open the page already it goes alone.
+            const QTextBlock along = withKept(i);
+            return along.isValid() ? along : item.block;
+        }
         const QTextLayout *lines = item.block.layout();
         if (!f.boolProperty(WidowControlProperty) || !lines)
             return QTextBlock();

@@ -341,6 +341,7 @@ private:
     bool continuesRun(int kind, bool wordStart) const;
     void endRun(int kind);
     void deleteAtCursor(bool backwards, bool word);
+    void listChanged(); // after a key changed list items' levels or numbers
     void moveCursor(QTextCursor::MoveOperation op, bool select, int count = 1);
     void connectStory(QTextDocument *doc);
     QTextTable *tableFor(int number) const;

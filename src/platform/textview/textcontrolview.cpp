@@ -590,6 +590,14 @@ void TextControl::deleteAtCursor(bool backwards, bool word)
     ensureCaretVisible();
 }
 
+void TextControl::listChanged()
+{
+    noteEdit(UndoFormatting);
+    viewport()->update();
+    notifyPos();
+    ensureCaretVisible();
+}
+
 void TextControl::keyPressEvent(QKeyEvent *e)
 {
     emit keyDown(vkOf(e), shiftOf(e->modifiers()));
@@ -672,6 +680,10 @@ void TextControl::keyPressEvent(QKeyEvent *e)
     }
     switch (e->key()) {
     case Qt::Key_Backspace:
+        if (!ctrl && removeListNumber(m_cursor)) {
+            listChanged();
+            return;
+        }
         deleteAtCursor(true, ctrl);
         return;
     case Qt::Key_Delete:
@@ -679,6 +691,10 @@ void TextControl::keyPressEvent(QKeyEvent *e)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        if (!shift && !ctrl && endListAtEmptyItem(m_cursor)) {
+            listChanged();
+            return;
+        }
         m_cursor.beginEditBlock();
         if (m_cursor.hasSelection())
             m_cursor.removeSelectedText();
@@ -708,12 +724,8 @@ void TextControl::keyPressEvent(QKeyEvent *e)
         }
         if (tabChangesListLevel(m_cursor)) {
             // At a list item's start Tab moves the item a level down and Shift+Tab a level up.
-            if (changeListLevel(m_cursor, e->key() == Qt::Key_Backtab || shift ? -1 : 1)) {
-                noteEdit(UndoFormatting);
-                viewport()->update();
-                notifyPos();
-                ensureCaretVisible();
-            }
+            if (changeListLevel(m_cursor, e->key() == Qt::Key_Backtab || shift ? -1 : 1))
+                listChanged();
             return;
         }
         if (e->key() == Qt::Key_Tab && !shift)

@@ -130,6 +130,8 @@ private slots:
     void editsLayTheSectionsOutAgain();
     void editedPagesAsFreshlyLaidOut_data();
     void editedPagesAsFreshlyLaidOut();
+    void headingsGoWithTheirParagraph_data();
+    void headingsGoWithTheirParagraph();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
     void splitRowClosedAtPageFoot();
@@ -615,6 +617,55 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         c.insertText(QStringLiteral("x"));
         d.body()->undo();
     });
+    const QString headings = QStringLiteral("kept-headings.rtf");
+    QTest::newRow("a letter in a heading that went along") << headings << typeAt(QStringLiteral("Heading 12"), 2, "x");
+    QTest::newRow("a letter before a heading that went along") << headings << typeAt(QStringLiteral("P11"), 0, "x");
+    QTest::newRow("a line more before a heading that went along")
+        << headings << typeAt(QStringLiteral("P11"), 0, "more words that take the line on and over its end, more ");
+    QTest::newRow("a line more above a second heading")
+        << headings << typeAt(QStringLiteral("P27"), 0, "more words that take the line on and over its end, more ");
+    for (const QString &near : {QStringLiteral("P11"), QStringLiteral("P27")}) {
+        // The paragraphs given space after first (the layout must not carry it over the page
+        // edge above a heading that went along), then a line more each round.
+        const auto counter = std::make_shared<int>(0);
+        QTest::addRow("a line more before %s, space after paragraphs", qPrintable(near))
+            << headings << Edit([=](wp::TextDocument &d) {
+                   QTextCursor c(d.body());
+                   if ((*counter)++ == 0) {
+                       c.beginEditBlock();
+                       for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+                           if (!b.blockFormat().boolProperty(wp::KeepWithNextProperty)) {
+                               QTextBlockFormat f;
+                               f.setBottomMargin(12);
+                               QTextCursor(b).mergeBlockFormat(f);
+                           }
+                       c.endEditBlock();
+                   }
+                   c.setPosition(positionOf(d, near));
+                   c.insertText(QStringLiteral("more words that take the line on and over its end, more "));
+               });
+    }
+    const auto spacedCounter = std::make_shared<int>(0);
+    QTest::newRow("a heading that went along no longer needs to, space after paragraphs")
+        << headings << Edit([=](wp::TextDocument &d) {
+               QTextCursor c(d.body());
+               if ((*spacedCounter)++ == 0) {
+                   c.beginEditBlock();
+                   for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+                       if (!b.blockFormat().boolProperty(wp::KeepWithNextProperty)) {
+                           QTextBlockFormat f;
+                           f.setBottomMargin(12);
+                           QTextCursor(b).mergeBlockFormat(f);
+                       }
+                   c.endEditBlock();
+                   return;
+               }
+               // The paragraph under the first heading that begins a page loses its words.
+               const QTextBlock under = firstBeginningAPage(d, QStringLiteral("Heading")).next();
+               c.setPosition(under.position());
+               c.setPosition(under.position() + under.length() - 4, QTextCursor::KeepAnchor);
+               c.removeSelectedText();
+           });
     // Paragraphs with widow control, some moved whole and some going on from a line within them.
     const QString widow = QStringLiteral("writer/widow.rtf");
     QTest::newRow("widow control: a letter before a moved paragraph")
@@ -691,6 +742,54 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut()
             QVERIFY2(draw(kept, page) == draw(fresh, page),
                      qPrintable(QStringLiteral("round %1, page %2").arg(round).arg(page)));
     }
+}
+
+void TestSectionLayout::headingsGoWithTheirParagraph_data()
+{
+    // Forty headings kept with the paragraph under them, kept whole, every third with a second
+    // heading kept with it too. Where a paragraph goes to the next page its headings go along,
+    // and the page's last paragraph before them stays: Writer's pages (seven in all).
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("lastBefore");
+    QTest::addColumn<int>("page");
+    QTest::newRow("page 2") << "Heading 6"
+                            << "P5" << 2;
+    QTest::newRow("page 3") << "Heading 12"
+                            << "P11" << 3;
+    QTest::newRow("page 4") << "Heading 18"
+                            << "P17" << 4;
+    QTest::newRow("page 5") << "Heading 23"
+                            << "P22" << 5;
+    QTest::newRow("page 6, two headings") << "Heading 28"
+                                          << "P27" << 6;
+    QTest::newRow("page 6, the second heading") << "Sub 28"
+                                                << "P27" << 6;
+    QTest::newRow("page 7, two headings") << "Heading 34"
+                                          << "P33" << 7;
+}
+
+void TestSectionLayout::headingsGoWithTheirParagraph()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, lastBefore);
+    QFETCH(int, page);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(fixture(QStringLiteral("kept-headings.rtf"))).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 7);
+    QCOMPARE(r.pageOfPosition(positionOf(d, first)), page);
+    QCOMPARE(r.pageOfPosition(positionOf(d, lastBefore)), page - 1);
+    // A paragraph put in above and taken out again (the kept paragraphs looked for anew): Writer's pages again.
+    QTextCursor c(d.body());
+    c.insertText(QStringLiteral("A first line"));
+    c.insertBlock();
+    QVERIFY(r.pageCount() >= 7);
+    c.setPosition(0);
+    c.setPosition(positionOf(d, QStringLiteral("Heading 0")), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QCOMPARE(r.pageCount(), 7);
+    QCOMPARE(r.pageOfPosition(positionOf(d, first)), page);
+    QCOMPARE(r.pageOfPosition(positionOf(d, lastBefore)), page - 1);
 }
 
 void TestSectionLayout::sameSetupKeepsOnePageRun()

@@ -91,6 +91,8 @@ private slots:
     void tabChangesListLevels_data();
     void tabChangesListLevels();
     void tabInTableMovesBetweenCells_data();
+    void backspaceAndEnterInLists_data();
+    void backspaceAndEnterInLists();
     void tabInTableMovesBetweenCells();
     void tableAttributesDialogApplies();
     void negativeIndents_data();
@@ -1259,6 +1261,163 @@ void TestTextControl::tabInTableMovesBetweenCells()
     QCOMPARE(c.tableColAtInputPos(), toColumn);
     QCOMPARE(c.text(), text);
     QCOMPARE(listMarkers(c), markers);
+}
+
+// Each body paragraph's left indent and first-line indent, in twips.
+static QStringList indents(const wp::TextControl &c)
+{
+    QStringList out;
+    for (QTextBlock b = c.document()->body()->begin(); b.isValid(); b = b.next())
+        out.append(
+            QStringLiteral("%1/%2").arg(qRound(b.blockFormat().leftMargin())).arg(wp::firstIndent(b.blockFormat())));
+    return out;
+}
+
+// Keys: "B" Backspace, "C" Ctrl+Backspace, "E" Enter, "L" Shift+Enter, ">" Tab, "<" Shift+Tab;
+// anything else is typed.
+static void pressKeys(wp::TextControl &c, const QString &keys)
+{
+    for (QChar k : keys) {
+        switch (k.unicode()) {
+        case 'B':
+            QTest::keyClick(&c, Qt::Key_Backspace);
+            break;
+        case 'C':
+            QTest::keyClick(&c, Qt::Key_Backspace, Qt::ControlModifier);
+            break;
+        case 'E':
+            QTest::keyClick(&c, Qt::Key_Return);
+            break;
+        case 'L':
+            QTest::keyClick(&c, Qt::Key_Return, Qt::ShiftModifier);
+            break;
+        case '>':
+        case '<':
+            pressTabs(c, k);
+            break;
+        default:
+            QTest::keyClicks(&c, QString(k));
+        }
+    }
+}
+
+// Backspace at a list item's start takes its number away and leaves its text where it stood; a
+// second one joins. Enter in an empty item ends the list at any level. Later items count on at
+// once, each key is one undo step, and the saved file reads back with the same numbers.
+void TestTextControl::backspaceAndEnterInLists_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("setup"); // keys pressed before those checked
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("markers");
+    QTest::addColumn<QStringList>("indents");
+    QTest::addColumn<int>("steps"); // undo steps the keys made
+    QTest::addColumn<int>("kind");  // the last one's kind
+    const QString list = QStringLiteral("Alpha\nBeta\nGamma");
+    const int format = wp::UndoFormatting, input = wp::UndoInput, deletion = wp::UndoDeletion;
+    const QString item = QStringLiteral("360/0"), plain = QStringLiteral("0/0");
+    QTest::newRow("Backspace at an item's start")
+        << 6 << 0 << ""
+        << "B" << list << QStringList{"1.", "", "2."} << QStringList{item, item, item} << 1 << format;
+    QTest::newRow("Backspace twice joins") << 6 << 0 << ""
+                                           << "BB" << QStringLiteral("AlphaBeta\nGamma") << QStringList{"1.", "2."}
+                                           << QStringList{item, item} << 2 << deletion;
+    QTest::newRow("Backspace at the first item")
+        << 0 << 0 << ""
+        << "B" << list << QStringList{"", "1.", "2."} << QStringList{item, item, item} << 1 << format;
+    QTest::newRow("Backspace at a deeper item's start")
+        << 6 << 0 << ">"
+        << "B" << list << QStringList{"1.", "", "2."} << QStringList{item, "720/0", item} << 1 << format;
+    QTest::newRow("Backspace in an item's text")
+        << 8 << 0 << ""
+        << "B" << QStringLiteral("Alpha\nBta\nGamma") << QStringList{"1.", "2.", "3."} << QStringList{item, item, item}
+        << 1 << deletion;
+    QTest::newRow("Backspace over a selection at an item's start")
+        << 6 << 2 << ""
+        << "B" << QStringLiteral("Alpha\nta\nGamma") << QStringList{"1.", "2.", "3."} << QStringList{item, item, item}
+        << 1 << deletion;
+    QTest::newRow("Ctrl+Backspace at an item's start joins")
+        << 6 << 0 << ""
+        << "C" << QStringLiteral("AlphaBeta\nGamma") << QStringList{"1.", "2."} << QStringList{item, item} << 1
+        << deletion;
+    QTest::newRow("Backspace in an empty item")
+        << 16 << 0 << "E"
+        << "B" << QStringLiteral("Alpha\nBeta\nGamma\n") << QStringList{"1.", "2.", "3.", ""}
+        << QStringList{item, item, item, item} << 1 << format;
+    QTest::newRow("Enter after an item's text makes the next")
+        << 16 << 0 << ""
+        << "E" << QStringLiteral("Alpha\nBeta\nGamma\n") << QStringList{"1.", "2.", "3.", "4."}
+        << QStringList{item, item, item, item} << 1 << input;
+    QTest::newRow("Enter in an empty last item ends the list")
+        << 16 << 0 << "E"
+        << "E" << QStringLiteral("Alpha\nBeta\nGamma\n") << QStringList{"1.", "2.", "3.", ""}
+        << QStringList{item, item, item, plain} << 1 << format;
+    QTest::newRow("typing on after the list")
+        << 16 << 0 << "E"
+        << "Ex" << QStringLiteral("Alpha\nBeta\nGamma\nx") << QStringList{"1.", "2.", "3.", ""}
+        << QStringList{item, item, item, plain} << 2 << input;
+    QTest::newRow("Enter in an empty item between items")
+        << 5 << 0 << "E"
+        << "E" << QStringLiteral("Alpha\n\nBeta\nGamma") << QStringList{"1.", "", "2.", "3."}
+        << QStringList{item, plain, item, item} << 1 << format;
+    QTest::newRow("Enter in an empty deeper item leaves the list")
+        << 16 << 0 << "E>"
+        << "E" << QStringLiteral("Alpha\nBeta\nGamma\n") << QStringList{"1.", "2.", "3.", ""}
+        << QStringList{item, item, item, plain} << 1 << format;
+    QTest::newRow("Shift+Enter in an empty item breaks the line")
+        << 16 << 0 << "E"
+        << "L" << QStringLiteral("Alpha\nBeta\nGamma\n\v") << QStringList{"1.", "2.", "3.", "4."}
+        << QStringList{item, item, item, item} << 1 << input;
+}
+
+void TestTextControl::backspaceAndEnterInLists()
+{
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, setup);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QStringList, markers);
+    QFETCH(QStringList, indents);
+    QFETCH(int, steps);
+    QFETCH(int, kind);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setText(QStringLiteral("Alpha\nBeta\nGamma"));
+    c.setSelStart(0);
+    c.setSelLength(c.text().size());
+    c.setListStyle(QTextListFormat::ListDecimal);
+    c.setSelStart(from);
+    c.setSelLength(0);
+    pressKeys(c, setup);
+    c.setSelLength(length);
+    const QString textBefore = c.text();
+    const QStringList before = listMarkers(c);
+    const QStringList indentsBefore = ::indents(c);
+    QTextDocument *body = c.document()->body();
+    const int undoBefore = body->availableUndoSteps();
+    pressKeys(c, keys);
+    QCOMPARE(c.text(), text);
+    QCOMPARE(listMarkers(c), markers);
+    QCOMPARE(::indents(c), indents);
+    QCOMPARE(c.undoKind(), kind);
+
+    wp::TextControl back;
+    QVERIFY(back.document()->loadRtf(c.saveToMemory()).ok());
+    QCOMPARE(back.text(), text);
+    QCOMPARE(listMarkers(back), markers);
+    QCOMPARE(::indents(back), indents);
+
+    int undone = 0;
+    for (; body->availableUndoSteps() > undoBefore && undone <= steps; ++undone)
+        c.undo();
+    QCOMPARE(undone, steps);
+    QCOMPARE(c.text(), textBefore);
+    QCOMPARE(listMarkers(c), before);
+    QCOMPARE(::indents(c), indentsBefore);
 }
 
 void TestTextControl::tableAttributesDialogApplies()
