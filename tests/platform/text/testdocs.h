@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -95,6 +97,24 @@ inline QByteArray runProgram(const QString &program, const QStringList &args, in
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+// The other word processor (LibreOffice), or empty where it is not installed.
+inline QString officeProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+// Converts files to `format` into outDir with the other word processor, on a profile of its own
+// under dir (so that a running copy or the user's settings play no part).
+inline void convertWithOffice(const QTemporaryDir &dir, const QString &format, const QString &outDir,
+                              const QStringList &files)
+{
+    runProgram(officeProgram(),
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                           QStringLiteral("--outdir"), outDir} +
+                   files);
 }
 
 inline QString textconvPath()

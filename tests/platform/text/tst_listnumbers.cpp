@@ -284,8 +284,7 @@ void TestListNumbers::editsRenumber()
 // The other word processor shows each edited document, saved by us, with our numbers.
 void TestListNumbers::editedListsReadByWriter()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || !hasPdfTools())
+    if (officeProgram().isEmpty() || !hasPdfTools())
         QSKIP("LibreOffice or poppler-utils is not installed");
     // One conversion for all the edited files.
     QTemporaryDir dir;
@@ -299,11 +298,7 @@ void TestListNumbers::editedListsReadByWriter()
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
         files << f.fileName();
     }
-    runProgram(soffice,
-               QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                           QStringLiteral("--outdir"), dir.path()} +
-                   files);
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), files);
     for (qsizetype i = 0; i < cases.size(); ++i) {
         // A number far from its text may be read as a line of its own: the words in order are
         // compared.

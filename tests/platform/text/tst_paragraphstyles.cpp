@@ -322,8 +322,7 @@ void TestParagraphStyles::damagedStylesheets()
 // its own (when it is installed).
 void TestParagraphStyles::savedStylesReadByWriter()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (officeProgram().isEmpty())
         QSKIP("LibreOffice is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
@@ -332,9 +331,7 @@ void TestParagraphStyles::savedStylesReadByWriter()
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
     f.close();
     const QString out = dir.filePath(QStringLiteral("out"));
-    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
-                         QStringLiteral("--outdir"), out, f.fileName()});
+    convertWithOffice(dir, QStringLiteral("fodt"), out, {f.fileName()});
     QFile back(out + QStringLiteral("/saved.fodt"));
     QVERIFY(back.open(QIODevice::ReadOnly));
     const QByteArray fodt = back.readAll();

@@ -294,8 +294,7 @@ void TestWriterFormats::savedListsReadByWriter()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, numbers);
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty() || !hasPdfTools())
+    if (officeProgram().isEmpty() || !hasPdfTools())
         QSKIP("LibreOffice or poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(name)).ok());
@@ -303,9 +302,7 @@ void TestWriterFormats::savedListsReadByWriter()
     QFile f(dir.filePath(QStringLiteral("saved.rtf")));
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
     f.close();
-    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                         QStringLiteral("--outdir"), dir.path(), f.fileName()});
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
     const QString text = QString::fromUtf8(
         runProgram(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("saved.pdf")), QStringLiteral("-")}));
     QStringList lines;
@@ -684,8 +681,7 @@ void TestWriterFormats::formatsKeptThroughSave()
 // it writes them again on converting our file.
 void TestWriterFormats::savedFormatsReadByWriter()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (officeProgram().isEmpty())
         QSKIP("LibreOffice is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
@@ -694,9 +690,7 @@ void TestWriterFormats::savedFormatsReadByWriter()
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
     f.close();
     const QString out = dir.filePath(QStringLiteral("out"));
-    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                         QStringLiteral("--outdir"), out, f.fileName()});
+    convertWithOffice(dir, QStringLiteral("rtf"), out, {f.fileName()});
     QFile back(out + QStringLiteral("/saved.rtf"));
     QVERIFY(back.open(QIODevice::ReadOnly));
     const QByteArray again = back.readAll();
@@ -934,13 +928,10 @@ void TestWriterFormats::nestedTablesReadByOthers()
                                   "Outer three", "Outer four", "After the table"})
             QVERIFY2(text.simplified().contains(QLatin1String(words)), qPrintable(text));
     }
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (officeProgram().isEmpty())
         QSKIP("LibreOffice is not installed");
     const QString out = dir.filePath(QStringLiteral("out"));
-    runProgram(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                         QStringLiteral("--outdir"), out, f.fileName()});
+    convertWithOffice(dir, QStringLiteral("rtf"), out, {f.fileName()});
     wp::TextDocument back;
     QFile again(out + QStringLiteral("/saved.rtf"));
     QVERIFY(again.open(QIODevice::ReadOnly));
