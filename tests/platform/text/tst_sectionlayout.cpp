@@ -71,6 +71,20 @@ QByteArray keptDocument()
     return rtf + "}";
 }
 
+// Gives every paragraph that is not kept with the next 12 pt of space after, in one edit.
+void spaceAfterUnkeptParagraphs(wp::TextDocument &d)
+{
+    QTextCursor c(d.body());
+    c.beginEditBlock();
+    for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+        if (!b.blockFormat().boolProperty(wp::KeepWithNextProperty)) {
+            QTextBlockFormat f;
+            f.setBottomMargin(12);
+            QTextCursor(b).mergeBlockFormat(f);
+        }
+    c.endEditBlock();
+}
+
 // The first paragraph whose text begins with `prefix` on a page of its own below a paragraph on the
 // page before, on pages laid out afresh; with `beforeLoose`, the first before a paragraph not kept
 // whole.
@@ -631,16 +645,8 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         QTest::addRow("a line more before %s, space after paragraphs", qPrintable(near))
             << headings << Edit([=](wp::TextDocument &d) {
                    QTextCursor c(d.body());
-                   if ((*counter)++ == 0) {
-                       c.beginEditBlock();
-                       for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
-                           if (!b.blockFormat().boolProperty(wp::KeepWithNextProperty)) {
-                               QTextBlockFormat f;
-                               f.setBottomMargin(12);
-                               QTextCursor(b).mergeBlockFormat(f);
-                           }
-                       c.endEditBlock();
-                   }
+                   if ((*counter)++ == 0)
+                       spaceAfterUnkeptParagraphs(d);
                    c.setPosition(positionOf(d, near));
                    c.insertText(QStringLiteral("more words that take the line on and over its end, more "));
                });
@@ -650,14 +656,7 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         << headings << Edit([=](wp::TextDocument &d) {
                QTextCursor c(d.body());
                if ((*spacedCounter)++ == 0) {
-                   c.beginEditBlock();
-                   for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
-                       if (!b.blockFormat().boolProperty(wp::KeepWithNextProperty)) {
-                           QTextBlockFormat f;
-                           f.setBottomMargin(12);
-                           QTextCursor(b).mergeBlockFormat(f);
-                       }
-                   c.endEditBlock();
+                   spaceAfterUnkeptParagraphs(d);
                    return;
                }
                // The paragraph under the first heading that begins a page loses its words.
