@@ -15,7 +15,9 @@ enum UndoKind { UndoNone = 0, UndoInput = 1, UndoDeletion = 2, UndoFormatting = 
 class UndoKinds {
 public:
     // Records the kind of the edit just made in `doc`; Qt may have merged it into its last step.
-    void note(QTextDocument *doc, int kind);
+    // `cursor` is the caret and selection after the edit: undoing or redoing a formatting step
+    // gives them back, since Qt leaves the caret at the end of the last paragraph it formatted.
+    void note(QTextDocument *doc, int kind, const QTextCursor *cursor = nullptr);
     int undoKind(QTextDocument *doc) const;
     int redoKind(QTextDocument *doc) const;
     // Undo or redo one step of `doc` with the cursor; false when there is none.
@@ -24,8 +26,12 @@ public:
     void clear() { m_kinds.clear(); }
 
 private:
+    struct Step {
+        int kind = UndoInput;
+        int anchor = -1, position = -1; // the selection a formatting step was made on
+    };
     struct Kinds {
-        QList<int> undo, redo;
+        QList<Step> undo, redo;
     };
     QHash<QTextDocument *, Kinds> m_kinds;
     bool step(QTextDocument *doc, QTextCursor *cursor, bool redo);

@@ -339,7 +339,7 @@ void TextControl::noteEdit(int kind)
     addSpaceBetweenParagraphs(m_cursor.document());
     if (m_cursor.document() == m_doc->body())
         numberFootnotes(m_doc->body());
-    m_undoKinds.note(m_cursor.document(), kind);
+    m_undoKinds.note(m_cursor.document(), kind, &m_cursor);
     refreshBars();
 }
 

@@ -105,6 +105,8 @@ private slots:
     void copyAndPasteKeepFormats();
     void footnoteNumbersFollowEdits();
     void caretMovesAreNotChanges();
+    void undoFormattingKeepsTheSelection_data();
+    void undoFormattingKeepsTheSelection();
 
 private:
     QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -1649,6 +1651,53 @@ void TestTextControl::caretMovesAreNotChanges()
     QCOMPARE(moves.count(), 3);
     QTest::keyClicks(&c, QStringLiteral("x"));
     QVERIFY(changes.count() > 0);
+}
+
+// Undoing or redoing a formatting step leaves the caret and selection where the step was made, not
+// at the start of the paragraph after the formatted ones.
+void TestTextControl::undoFormattingKeepsTheSelection_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    // "one\ntwo words\nthree": "two words" starts at 4, "three" at 14.
+    QTest::newRow("bold on a word") << "bold" << 8 << 5;
+    QTest::newRow("italic across paragraphs") << "italic" << 2 << 6;
+    QTest::newRow("centred, a word selected") << "centre" << 4 << 3;
+    QTest::newRow("centred, caret only") << "centre" << 6 << 0;
+    QTest::newRow("justified across paragraphs") << "justify" << 5 << 12;
+    QTest::newRow("indent, last paragraph") << "indent" << 16 << 2;
+}
+
+void TestTextControl::undoFormattingKeepsTheSelection()
+{
+    QFETCH(QString, step);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo words\nthree"));
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setSelStart(start);
+    c.setSelLength(length);
+    if (step == QLatin1String("bold"))
+        QTest::keyClick(&c, Qt::Key_B, Qt::ControlModifier);
+    else if (step == QLatin1String("italic"))
+        QTest::keyClick(&c, Qt::Key_I, Qt::ControlModifier);
+    else if (step == QLatin1String("centre"))
+        c.setAlignment(wp::AlignCodeCentred);
+    else if (step == QLatin1String("justify"))
+        c.setAlignment(wp::AlignCodeJustified);
+    else
+        c.setIndentLeft(720);
+    QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
+    c.undo();
+    QCOMPARE(c.selStart(), start);
+    QCOMPARE(c.selLength(), length);
+    c.redo();
+    QCOMPARE(c.selStart(), start);
+    QCOMPARE(c.selLength(), length);
+    QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
 }
 
 QTEST_MAIN(TestTextControl)
