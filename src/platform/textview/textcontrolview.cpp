@@ -3,12 +3,14 @@
 #include "textcontrol.h"
 
 #include "platform/text/listnumbers.h"
+#include "platform/text/textformats.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 
@@ -176,6 +178,30 @@ int shiftOf(Qt::KeyboardModifiers m)
 int buttonOf(Qt::MouseButton b)
 {
     return b == Qt::LeftButton ? ButtonLeft : (b == Qt::RightButton ? ButtonRight : ButtonMiddle);
+}
+
+// After Enter at the end of a paragraph whose style names another to follow it (a heading's body
+// text), the new paragraph at `cursor` takes that style, with its formats and outline level instead
+// of the ones before it carried on.
+void startNextStyle(const TextDocument &doc, QTextCursor &cursor, const QTextBlockFormat &before)
+{
+    if (!before.hasProperty(ParagraphStyleProperty))
+        return;
+    const ParagraphStyle *own = doc.paragraphStyle(before.intProperty(ParagraphStyleProperty));
+    if (!own || own->next < 0 || own->next == own->number)
+        return;
+    const ParagraphStyle *next = doc.paragraphStyle(own->next);
+    if (!next)
+        return;
+    QTextBlockFormat f = next->block;
+    f.setProperty(ParagraphStyleProperty, next->number);
+    if (before.hasProperty(QTextFormat::LayoutDirection))
+        f.setLayoutDirection(before.layoutDirection());
+    if (QTextList *list = cursor.currentList())
+        list->remove(cursor.block());
+    cursor.setBlockFormat(f);
+    cursor.setBlockCharFormat(next->chars);
+    cursor.setCharFormat(next->chars);
 }
 
 } // namespace
@@ -703,7 +729,11 @@ void TextControl::keyPressEvent(QKeyEvent *e)
         } else if (ctrl && m_cursor.document() == m_doc->body() && !m_cursor.currentTable()) {
             TextDocument::insertPlainText(m_cursor, QStringLiteral("\f")); // page break
         } else {
+            const bool atEnd = m_cursor.atBlockEnd();
+            const QTextBlockFormat before = m_cursor.blockFormat();
             TextDocument::insertPlainText(m_cursor, QStringLiteral("\n"));
+            if (atEnd)
+                startNextStyle(*m_doc, m_cursor, before);
         }
         m_cursor.endEditBlock();
         noteEdit(UndoInput);

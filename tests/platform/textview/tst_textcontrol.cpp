@@ -106,6 +106,8 @@ private slots:
     void footnoteNumbersFollowEdits();
     void caretMovesAreNotChanges();
     void undoFormattingKeepsTheSelection_data();
+    void enterStartsTheNextStyle_data();
+    void enterStartsTheNextStyle();
     void undoFormattingKeepsTheSelection();
 
 private:
@@ -1698,6 +1700,89 @@ void TestTextControl::undoFormattingKeepsTheSelection()
     QCOMPARE(c.selStart(), start);
     QCOMPARE(c.selLength(), length);
     QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
+}
+
+// A paragraph's style name, outline level and boldness: "Heading 1/0/b", "-/-/" without a style.
+static QString styleAt(const wp::TextControl &c, int position)
+{
+    const QTextBlock b = c.document()->body()->findBlock(position);
+    const QTextBlockFormat f = b.blockFormat();
+    QString name = QStringLiteral("-");
+    if (f.hasProperty(wp::ParagraphStyleProperty))
+        if (const wp::ParagraphStyle *s = c.document()->paragraphStyle(f.intProperty(wp::ParagraphStyleProperty)))
+            name = s->name;
+    const QString level =
+        f.hasProperty(wp::OutlineLevelProperty) ? QString::number(f.intProperty(wp::OutlineLevelProperty)) : "-";
+    return name + QLatin1Char('/') + level + QLatin1Char('/') +
+           (b.charFormat().fontWeight() >= QFont::DemiBold ? "b" : "");
+}
+
+// Enter at the end of a paragraph starts the one its style names to follow it (a heading's body
+// text), with that style's formats and outline level; anywhere else both halves keep the style.
+void TestTextControl::enterStartsTheNextStyle_data()
+{
+    QTest::addColumn<QString>("paragraph"); // the paragraph the caret is in
+    QTest::addColumn<int>("offset");        // where in it; -1 its end
+    QTest::addColumn<QString>("above");     // the paragraph left above the caret
+    QTest::addColumn<QString>("below");     // the caret's paragraph after Enter
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("end of a heading") << "Title" << -1 << "Heading 1/0/b"
+                                      << "Text Body/-/"
+                                      << QByteArray("Title}\\par\n\\pard\\s20\\ql\\sa140 {\\f0\\fs24 typed}");
+    QTest::newRow("middle of a heading") << "Title" << 2 << "Heading 1/0/b"
+                                         << "Heading 1/0/b" << QByteArray("\\pard\\s1\\outlinelevel0\\");
+    QTest::newRow("start of a heading") << "Title" << 0 << "Heading 1/0/b"
+                                        << "Heading 1/0/b" << QByteArray("\\pard\\s1\\outlinelevel0\\");
+    QTest::newRow("end of an empty heading") << "" << -1 << "Heading 2/1/"
+                                             << "Text Body/-/" << QByteArray("\\s20");
+    QTest::newRow("a style followed by itself") << "Quoted" << -1 << "Quote/-/"
+                                                << "Quote/-/" << QByteArray("\\s3");
+    QTest::newRow("a next style the sheet lacks") << "Lost" << -1 << "Odd/-/"
+                                                  << "Odd/-/" << QByteArray("\\s4");
+    QTest::newRow("no style") << "Plain" << -1 << "-/-/"
+                              << "-/-/" << QByteArray("\\pard\\ql");
+}
+
+void TestTextControl::enterStartsTheNextStyle()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(int, offset);
+    QFETCH(QString, above);
+    QFETCH(QString, below);
+    QFETCH(QByteArray, written);
+    wp::TextControl c;
+    QVERIFY(c.document()
+                ->loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\fs24 Normal;}"
+                          "{\\s1\\sbasedon0\\snext20\\outlinelevel0\\sb240\\keepn\\b\\fs32 Heading 1;}"
+                          "{\\s2\\sbasedon0\\snext20\\outlinelevel1\\b\\fs28 Heading 2;}"
+                          "{\\s20\\sbasedon0\\snext20\\sa140 Text Body;}{\\s3\\snext3\\li720 Quote;}"
+                          "{\\s4\\snext99 Odd;}}"
+                          "\\pard\\s1\\outlinelevel0\\sb240\\keepn\\b\\fs32 Title\\par"
+                          "\\pard\\plain\\s2\\outlinelevel1\\b\\fs28\\par"
+                          "\\pard\\plain\\s3\\li720 Quoted\\par\\pard\\plain\\s4 Lost\\par\\pard\\plain Plain\\par}")
+                .ok());
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QString before = c.text();
+    QTextBlock b = c.document()->body()->begin();
+    while (b.isValid() && !(paragraph.isEmpty() ? b.text().isEmpty() : b.text() == paragraph))
+        b = b.next();
+    QVERIFY(b.isValid());
+    c.setSelStart(b.position() + (offset < 0 ? int(b.text().size()) : offset));
+    QTest::keyClick(&c, Qt::Key_Return);
+    QCOMPARE(styleAt(c, c.selStart() - 1), above);
+    QCOMPARE(styleAt(c, c.selStart()), below);
+    QTest::keyClicks(&c, QStringLiteral("typed"));
+    const QByteArray saved = c.saveToMemory();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextControl back;
+    QVERIFY(back.document()->loadRtf(saved).ok());
+    QCOMPARE(styleAt(back, c.selStart()), below);
+    // Enter is one undo step of its own.
+    c.undo();
+    c.undo();
+    QCOMPARE(c.text(), before);
+    QCOMPARE(styleAt(c, b.position()), above);
 }
 
 QTEST_MAIN(TestTextControl)
