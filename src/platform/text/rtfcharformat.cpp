@@ -75,6 +75,9 @@ void Parser::characterFormatWord(Word w, Param param, int value)
     case Word::NoSuperSub:
         cs.valign = QTextCharFormat::AlignNormal;
         break;
+    case Word::CharacterStyle:
+        cs.style = clampInt(param.value, 0, 32767);
+        break;
     default:
         break;
     }

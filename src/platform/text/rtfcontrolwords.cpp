@@ -120,6 +120,7 @@ const ControlWord kWords[] = {
     {"u", W::Unicode, K::SpecialCharacter},
     // Characters.
     {"plain", W::Plain, K::CharacterFormat},
+    {"cs", W::CharacterStyle, K::CharacterFormat, 0, true},
     {"b", W::Bold, K::CharacterFormat},
     {"i", W::Italic, K::CharacterFormat},
     {"ulnone", W::UnderlineNone, K::CharacterFormat},
@@ -215,6 +216,7 @@ const ControlWord kWords[] = {
     {"trleft", W::RowLeft, K::Table},
     {"trhdr", W::RowHeader, K::Table},
     {"trkeep", W::RowKeep, K::Table},
+    {"ts", W::TableStyle, K::Table, 0, true},
     {"trpaddl", W::RowPadding, K::Table, PadLeft},
     {"trpaddt", W::RowPadding, K::Table, PadTop},
     {"trpaddr", W::RowPadding, K::Table, PadRight},

@@ -128,16 +128,17 @@ enum class Word {
     ListOverrideIndex,
     ListLevel,
     PageBreakBefore,
-    Shading,      // \cbpat: the paragraph's background colour
-    Direction,    // \rtlpar (1), \ltrpar (0)
-    KeepNext,     // \keepn
-    KeepTogether, // \keep
-    WidowControl, // \widctlpar (1), \nowidctlpar (0)
-    TabLeader,    // the leader of the next tab stop, by TabLeader
-    Style,        // \sN: the paragraph's style, or the style a stylesheet entry defines
-    StyleBasedOn, // \sbasedonN, in a stylesheet entry
-    StyleNext,    // \snextN, in a stylesheet entry
-    OutlineLevel, // \outlinelevelN
+    Shading,        // \cbpat: the paragraph's background colour
+    Direction,      // \rtlpar (1), \ltrpar (0)
+    KeepNext,       // \keepn
+    KeepTogether,   // \keep
+    WidowControl,   // \widctlpar (1), \nowidctlpar (0)
+    TabLeader,      // the leader of the next tab stop, by TabLeader
+    Style,          // \sN: the paragraph's style, or the style a stylesheet entry defines
+    StyleBasedOn,   // \sbasedonN, in a stylesheet entry
+    StyleNext,      // \snextN, in a stylesheet entry
+    OutlineLevel,   // \outlinelevelN
+    CharacterStyle, // \csN: the characters' style, or the character style a stylesheet entry defines
     // Borders.
     BorderSide,
     BorderBox,
@@ -166,6 +167,7 @@ enum class Word {
     VerticalMerge,   // the next cell starts (1) or continues (2) a cell merged with those below
     HorizontalMerge, // the next cell starts (1) or continues (2) a cell merged with those after it
     CellAlign,       // where the next cell's text stands: top (0), centre (1) or bottom (2)
+    TableStyle,      // \tsN: the row's table style, or the table style a stylesheet entry defines
     // Pictures.
     PictureKind,
     PictureWidth,

@@ -67,6 +67,7 @@ void Parser::destinationWord(Word w, Param param)
         s.cs.font = m_defaultFont;
         s.styleBasedOn = s.styleNext = -1;
         m_styleName.clear();
+        m_styleWords.clear();
         m_styleSheetDepth = int(m_stack.size());
         break;
     case Word::Header:
@@ -285,10 +286,8 @@ void Parser::finishLevelText()
     level.text = text;
 }
 
-void Parser::styleSheetWord(Word w, Param param, int value, const ControlWord *cw)
+void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value, const ControlWord *cw)
 {
-    if (!cw)
-        return;
     switch (w) {
     case Word::StyleBasedOn:
         m_st.styleBasedOn = clampInt(param.value, 0, 32767);
@@ -301,26 +300,53 @@ void Parser::styleSheetWord(Word w, Param param, int value, const ControlWord *c
             m_styleName += QChar(char16_t(param.value < 0 ? param.value + 65536 : param.value));
         m_skipChars = m_st.uc;
         return;
+    case Word::CharacterStyle:
+    case Word::TableStyle:
+        // A character or table style sets only what its entry says: no font or size of its own
+        // otherwise.
+        m_st.styleKind = w == Word::CharacterStyle ? StyleKind::Character : StyleKind::Table;
+        m_st.ps.style = clampInt(param.value, 0, 32767);
+        m_st.cs.font = -1;
+        m_st.cs.halfPoints = 0;
+        m_styleWords.clear();
+        return;
     default:
         break;
     }
     // An entry's formats are those a paragraph of the style starts with; lists and tables are
     // the paragraphs' own.
-    if (cw->kind == WordKind::CharacterFormat)
+    if (cw && cw->kind == WordKind::CharacterFormat) {
         characterFormatWord(w, param, value);
-    else if (cw->kind == WordKind::ParagraphFormat && w != Word::ListOverrideIndex && w != Word::ListLevel &&
-             w != Word::InTable && w != Word::TableDepth)
-        paragraphFormatWord(w, param, value);
+    } else if (cw && cw->kind == WordKind::ParagraphFormat) {
+        if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth)
+            paragraphFormatWord(w, param, value);
+    } else if (m_st.styleKind == StyleKind::Table &&
+               (!cw || cw->kind == WordKind::Table || cw->kind == WordKind::Border) &&
+               m_styleWords.size() < kMaxStyleWords) {
+        // A table style's borders, shading and cell padding are kept as words to write back: the
+        // tables laid out carry their own. Colour words (\brdrcf, \trcbpat, \tscellcfpat …) keep
+        // their colour.
+        StyleWord sw;
+        sw.name = name.toByteArray();
+        sw.value = param.value;
+        sw.given = param.given;
+        sw.isColor = param.given && (sw.name.endsWith("cf") || sw.name.endsWith("cfpat") || sw.name.endsWith("cbpat"));
+        if (sw.isColor && param.value > 0 && size_t(param.value) < content.colors.size())
+            sw.color = content.colors[size_t(param.value)];
+        m_styleWords.push_back(sw);
+    }
 }
 
 void Parser::closeStyleEntry(const State &closing)
 {
     QString name = m_styleName.trimmed();
     m_styleName.clear();
+    QList<StyleWord> words;
+    std::swap(words, m_styleWords);
     if (name.endsWith(QLatin1Char(';')))
         name.chop(1);
     name = name.trimmed();
-    // An entry without \s is the default paragraph style.
+    // An entry without \s is the default paragraph style. Styles of all kinds share the numbers.
     const int number = std::max(closing.ps.style, 0);
     if (name.isEmpty() || content.styles.size() >= size_t(kMaxStyles) ||
         std::any_of(content.styles.begin(), content.styles.end(),
@@ -333,6 +359,10 @@ void Parser::closeStyleEntry(const State &closing)
     style.next = closing.styleNext;
     style.ps = closing.ps;
     style.cs = closing.cs;
+    style.cs.style = -1;
+    style.kind = closing.styleKind;
+    if (style.kind == StyleKind::Table)
+        style.tableWords = words;
     content.styles.push_back(style);
 }
 

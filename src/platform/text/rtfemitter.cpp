@@ -64,6 +64,11 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setVerticalAlignment(cs.valign);
     if (cs.field)
         f.setProperty(FieldProperty, cs.field);
+    if (cs.style >= 0) {
+        const int number = m_content.styleNumbers.value(cs.style, -1);
+        if (number >= 0)
+            f.setProperty(CharacterStyleProperty, number);
+    }
     if (cs.footnote > 0 && cs.footnote <= int(m_content.footnotes.size())) {
         f.setProperty(FootnoteProperty, m_content.footnotes[cs.footnote - 1]);
         if (size_t(cs.footnote) <= m_content.endnotes.size() && m_content.endnotes[size_t(cs.footnote - 1)])
@@ -95,16 +100,29 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
 std::vector<ParagraphStyle> Emitter::paragraphStyles() const
 {
     std::vector<ParagraphStyle> styles;
+    // A style builds on and is followed by styles of its own kind only.
+    QHash<int, StyleKind> kinds;
+    for (const StyleRead &read : m_content.styles)
+        kinds.insert(read.number, read.kind);
+    const auto sameKind = [&](int number, StyleKind kind) {
+        return number >= 0 && kinds.contains(number) && kinds.value(number) == kind
+                   ? m_content.styleNumbers.value(number, -1)
+                   : -1;
+    };
     for (const StyleRead &read : m_content.styles) {
         ParagraphStyle s;
         s.number = m_content.styleNumbers.value(read.number, read.number);
         s.name = read.name;
-        s.basedOn = read.basedOn >= 0 ? m_content.styleNumbers.value(read.basedOn, -1) : -1;
-        s.next = read.next >= 0 ? m_content.styleNumbers.value(read.next, -1) : -1;
+        s.basedOn = sameKind(read.basedOn, read.kind);
+        s.next = sameKind(read.next, read.kind);
         ParaState ps = read.ps;
         ps.style = -1;
         s.block = blockFormat(ps);
         s.chars = charFormat(read.cs);
+        if (read.cs.halfPoints <= 0)
+            s.chars.clearProperty(QTextFormat::FontPointSize);
+        s.kind = read.kind;
+        s.tableWords = read.tableWords;
         styles.push_back(s);
     }
     return styles;
@@ -514,6 +532,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 setCellBorderSides(f, sides);
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
+            if (row.style >= 0) {
+                const int number = m_content.styleNumbers.value(row.style, -1);
+                if (number >= 0)
+                    f.setProperty(RowTableStyleProperty, number);
+            }
             const int align = i < int(row.cellAlign.size()) ? row.cellAlign[i] : 0;
             if (align == 1)
                 f.setVerticalAlignment(QTextCharFormat::AlignMiddle);

@@ -104,7 +104,9 @@ bool Parser::openGroup()
     QByteArrayView word;
     if (m_tokens.takeIgnorableMark(&word)) {
         const ControlWord *known = findControlWord(word);
-        if (!known || !known->keptIgnorable)
+        // Character and table style entries are read in the stylesheet only.
+        const bool styleEntry = known && (known->word == Word::CharacterStyle || known->word == Word::TableStyle);
+        if (!known || !known->keptIgnorable || (styleEntry && m_st.dest != DestStyleSheet))
             m_st.dest = DestSkip;
         if (known && known->kind == WordKind::Wrapper)
             m_tokens.skipWord(word);
@@ -288,7 +290,7 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestFieldInstruction:
         return;
     case DestStyleSheet:
-        styleSheetWord(w, param, value, cw);
+        styleSheetWord(name, w, param, value, cw);
         return;
     case DestFootnote:
         // A footnote keeps its text, paragraph ends and character formats.

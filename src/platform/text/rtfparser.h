@@ -70,6 +70,7 @@ struct State {
     ListGroup listGroup = NoListGroup;
     bool nestedRowProps = false;           // in \nesttableprops: the row being defined is a nested table's
     int styleBasedOn = -1, styleNext = -1; // of the stylesheet entry being read
+    StyleKind styleKind = StyleKind::Paragraph;
 };
 
 // A control word's number: 0 when the word has none.
@@ -134,6 +135,7 @@ private:
     int m_rowGap = -1;
     int m_rowLeft = 0; // \trleft
     bool m_rowHeader = false, m_rowKeep = false;
+    int m_rowStyle = -1; // \tsN
     std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
     std::array<int, PadSides> m_rowPadUnit{}, m_nextCellPadUnit{};
     std::vector<std::array<int, PadSides>> m_cellPads;
@@ -152,6 +154,7 @@ private:
         std::vector<std::array<int, PadSides>> cellPads;
         int rowSides, nextCellSides, borderTarget, tableBorderSide, rowGap, rowLeft;
         bool rowHeader, rowKeep;
+        int rowStyle;
         std::array<int, PadSides> rowPad, nextCellPad, rowPadUnit, nextCellPadUnit;
         int nextCellMerge, nextCellJoin, nextCellAlign;
     };
@@ -183,10 +186,12 @@ private:
     bool m_endnote = false;
     int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;
-    QString m_styleName;       // the stylesheet entry being read
+    QString m_styleName;           // the stylesheet entry being read
+    QList<StyleWord> m_styleWords; // the table style entry's row, cell and border words
+    static constexpr int kMaxStyleWords = 512;
     int m_styleSheetDepth = 0; // how deep the stylesheet's group stands: its entries one deeper
     static constexpr int kMaxStyles = 4096;
-    void styleSheetWord(Word w, Param param, int value, const ControlWord *cw);
+    void styleSheetWord(QByteArrayView name, Word w, Param param, int value, const ControlWord *cw);
     void closeStyleEntry(const State &closing);
 
     bool fail(int code, const QString &msg);

@@ -133,7 +133,7 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
     adoptPictures(body, scratch, doc);
     // Inserted text brings no sections of its own: its section breaks stay page breaks.
     parser.content.sections.clear();
-    // The inserted text's styles join the document's: one of the same name is taken for its own,
+    // The inserted text's styles join the document's: one of the same name and kind is taken for its own,
     // the others are added under numbers the document does not use.
     std::vector<ParagraphStyle> styles = doc.paragraphStyles();
     int nextNumber = 0;
@@ -142,8 +142,9 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
     std::vector<size_t> added;
     for (size_t i = 0; i < parser.content.styles.size(); ++i) {
         const rtf::StyleRead &read = parser.content.styles[i];
-        const auto same =
-            std::find_if(styles.begin(), styles.end(), [&](const ParagraphStyle &s) { return s.name == read.name; });
+        const auto same = std::find_if(styles.begin(), styles.end(), [&](const ParagraphStyle &s) {
+            return s.name == read.name && s.kind == read.kind;
+        });
         if (same != styles.end()) {
             parser.content.styleNumbers.insert(read.number, same->number);
         } else if (nextNumber <= 32767) {

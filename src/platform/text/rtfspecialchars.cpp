@@ -129,7 +129,13 @@ void Parser::controlSymbol(uchar symbol)
             --m_skipChars;
             break;
         }
-        m_textRun += QLatin1Char(char(symbol));
+        // A style's name takes its characters as they come, not with the next group's text.
+        if (m_st.dest == DestStyleSheet) {
+            if (m_styleName.size() < 256)
+                m_styleName += QLatin1Char(char(symbol));
+        } else {
+            m_textRun += QLatin1Char(char(symbol));
+        }
         break;
     case '~':
         m_textRun += QChar(QChar::Nbsp);

@@ -28,6 +28,7 @@ struct CharState {
     QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
     int field = 0;    // FieldKind of a page field's text
     int footnote = 0; // a footnote's reference mark: the footnote's number in Content::footnotes
+    int style = -1;   // \csN: the characters' style, by its number in the file; -1 none
     bool operator==(const CharState &) const = default;
 };
 
@@ -69,13 +70,16 @@ struct ParaState {
     int outline = -1;      // \outlinelevelN; -1 none
 };
 
-// A paragraph style of the file's stylesheet, with the formats its entry sets.
+// A style of the file's stylesheet, with the formats its entry sets. A character or table style's
+// font is -1 and its size 0 where the entry sets none.
 struct StyleRead {
     int number = 0;
     QString name;
     int basedOn = -1, next = -1;
     ParaState ps;
     CharState cs;
+    StyleKind kind = StyleKind::Paragraph;
+    QList<StyleWord> tableWords; // a table style's row, cell and border words, as read
 };
 
 struct Row;
@@ -117,6 +121,7 @@ struct Row {
     std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
     bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
+    int style = -1;                       // \tsN: its table style, by its number in the file; -1 none
 };
 
 // The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a
@@ -185,7 +190,7 @@ struct Content : SectionFormat {
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     bool widowControl = false;     // \widowctrl: paragraphs that do not say otherwise have widow control
-    std::vector<StyleRead> styles; // the stylesheet's paragraph styles, as read
+    std::vector<StyleRead> styles; // the stylesheet's styles, as read
     // The number each style of the file has in the document it is written into; a paragraph of a
     // style not in it keeps no style.
     QHash<int, int> styleNumbers;

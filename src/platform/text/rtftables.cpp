@@ -201,6 +201,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowGap = -1;
         m_rowLeft = 0;
         m_rowHeader = m_rowKeep = false;
+        m_rowStyle = -1;
         m_rowPad.fill(-1);
         m_nextCellPad.fill(-1);
         m_rowPadUnit.fill(0);
@@ -239,6 +240,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowKeep:
         m_rowKeep = param.on();
+        break;
+    case Word::TableStyle:
+        m_rowStyle = clampInt(param.value, 0, 32767);
         break;
     case Word::RowPadding:
         m_rowPad[value] = clampInt(param.value, 0, kMaxCellPadding);
@@ -449,10 +453,10 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,         m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns, m_cellPads,
-            m_rowSides,      m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,     m_rowLeft,
-            m_rowHeader,     m_rowKeep,       m_rowPad,       m_nextCellPad,     m_rowPadUnit, m_nextCellPadUnit,
-            m_nextCellMerge, m_nextCellJoin,  m_nextCellAlign};
+    return {m_cellx,           m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
+            m_rowSides,        m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
+            m_rowHeader,       m_rowKeep,       m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
+            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -471,6 +475,7 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_rowLeft = d.rowLeft;
     m_rowHeader = d.rowHeader;
     m_rowKeep = d.rowKeep;
+    m_rowStyle = d.rowStyle;
     m_rowPad = d.rowPad;
     m_nextCellPad = d.nextCellPad;
     m_rowPadUnit = d.rowPadUnit;
@@ -531,6 +536,7 @@ void Parser::defineRow(Row &row)
     row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
+    row.style = m_rowStyle;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
     for (int i = 0; i < n; ++i) {

@@ -44,7 +44,7 @@ public:
         // The notes' paragraphs take the stylesheet's "Footnote" style where it has one, else one
         // of ours under a number the stylesheet leaves free.
         for (const ParagraphStyle &st : m_styles)
-            if (st.name == QLatin1String("Footnote"))
+            if (st.name == QLatin1String("Footnote") && st.kind == StyleKind::Paragraph)
                 m_noteStyle = st.number;
         while (m_noteStyle < 0 || (m_noteStyle > 0 && !isNoteStyle(m_noteStyle) && style(m_noteStyle)))
             m_noteStyle = m_noteStyle < 0 ? 1 : m_noteStyle + 1;
@@ -60,6 +60,7 @@ private:
     // The style of the paragraph being written: its characters' formats are what the reader starts
     // them with, so a format it has and they do not is switched off.
     const ParagraphStyle *m_paraStyle = nullptr;
+    // A style of any kind: the kinds share the numbers.
     const ParagraphStyle *style(int number) const
     {
         for (const ParagraphStyle &st : m_styles)
@@ -67,9 +68,14 @@ private:
                 return &st;
         return nullptr;
     }
-    bool isNoteStyle(int number) const
+    const ParagraphStyle *style(int number, StyleKind kind) const
     {
         const ParagraphStyle *st = style(number);
+        return st && st->kind == kind ? st : nullptr;
+    }
+    bool isNoteStyle(int number) const
+    {
+        const ParagraphStyle *st = style(number, StyleKind::Paragraph);
         return st && st->name == QLatin1String("Footnote");
     }
     QByteArray styleSheet(const QTextDocument *doc);
@@ -142,7 +148,9 @@ private:
     }
     void text(const QString &s);
     void footnote(const QString &note, const QList<QTextLayout::FormatRange> &formats, const QTextDocument *doc);
-    void charProps(const QTextCharFormat &f, const QTextDocument *doc);
+    // A run's formats; with `whole` false (a character or table style's) only the font and size it
+    // has, not the document's in their place.
+    void charProps(const QTextCharFormat &f, const QTextDocument *doc, bool whole = true);
     void paraProps(const QTextBlock &b, bool inTable);
     // A paragraph format's alignment, indents and spacing, and its keeps, shading, direction and
     // tabs. Against a style (`style`), a length the style sets and the format does not is written 0.
@@ -251,17 +259,31 @@ static int halfPoints(const QTextCharFormat &f, const QTextDocument *doc)
     return qRound(pt * 2);
 }
 
-void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc)
+void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool whole)
 {
+    // Against the paragraph's style and the characters' own: a format either has and these
+    // characters not is switched off.
+    QTextCharFormat against;
+    if (m_paraStyle)
+        against = m_paraStyle->chars;
+    const ParagraphStyle *charStyle = f.hasProperty(CharacterStyleProperty)
+                                          ? style(f.intProperty(CharacterStyleProperty), StyleKind::Character)
+                                          : nullptr;
+    if (charStyle) {
+        word("cs", charStyle->number);
+        against.merge(charStyle->chars);
+    }
     QString family;
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty())
         family = families.first();
-    if (family.isEmpty())
+    if (family.isEmpty() && whole)
         family = doc->defaultFont().family();
-    word("f", fontIndex(family));
-    word("fs", halfPoints(f, doc));
-    const QTextCharFormat *st = m_paraStyle ? &m_paraStyle->chars : nullptr;
+    if (!family.isEmpty())
+        word("f", fontIndex(family));
+    if (whole || f.hasProperty(QTextFormat::FontPointSize))
+        word("fs", halfPoints(f, doc));
+    const QTextCharFormat *st = m_paraStyle || charStyle ? &against : nullptr;
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
     else if (st && st->fontWeight() >= QFont::DemiBold)
@@ -378,7 +400,9 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("intbl");
     if (inTable && m_tableDepth > 1)
         word("itap", m_tableDepth);
-    m_paraStyle = f.hasProperty(ParagraphStyleProperty) ? style(f.intProperty(ParagraphStyleProperty)) : nullptr;
+    m_paraStyle = f.hasProperty(ParagraphStyleProperty)
+                      ? style(f.intProperty(ParagraphStyleProperty), StyleKind::Paragraph)
+                      : nullptr;
     if (m_paraStyle)
         word("s", m_paraStyle->number);
     if (f.hasProperty(OutlineLevelProperty))
@@ -618,7 +642,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // Each of the note's paragraphs with its own format, where it was read with one.
             const QList<QTextBlockFormat> paras =
                 qvariant_cast<QList<QTextBlockFormat>>(cf.property(FootnoteParagraphsProperty));
-            const ParagraphStyle *noteStyle = endnote ? nullptr : style(m_noteStyle);
+            const ParagraphStyle *noteStyle = endnote ? nullptr : style(m_noteStyle, StyleKind::Paragraph);
             const auto noteParagraph = [&](qsizetype i) {
                 if (i < paras.size()) {
                     spacingWords(paras[i], noteStyle ? &noteStyle->block : nullptr);
@@ -728,11 +752,27 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
     const QByteArray saved = m_out;
     m_out = "{\\stylesheet";
     for (const ParagraphStyle &st : m_styles) {
-        m_out += '{';
-        word("s", st.number);
-        if (st.basedOn >= 0 && st.basedOn != st.number && style(st.basedOn))
+        // Character and table styles are marked ignorable, as readers that know only paragraph
+        // styles expect.
+        if (st.kind == StyleKind::Paragraph) {
+            m_out += '{';
+            word("s", st.number);
+        } else {
+            m_out += "{\\*";
+            word(st.kind == StyleKind::Character ? "cs" : "ts", st.number);
+            for (const StyleWord &w : st.tableWords) {
+                if (w.isColor)
+                    word(w.name.constData(), w.color.isValid() ? colorIndex(w.color) : 0);
+                else if (w.given)
+                    word(w.name.constData(), w.value);
+                else
+                    word(w.name.constData());
+            }
+        }
+        // A style builds on and is followed by one of its own kind.
+        if (st.basedOn >= 0 && st.basedOn != st.number && style(st.basedOn, st.kind))
             word("sbasedon", st.basedOn);
-        if (st.next >= 0 && style(st.next))
+        if (st.next >= 0 && style(st.next, st.kind))
             word("snext", st.next);
         if (st.block.hasProperty(OutlineLevelProperty))
             word("outlinelevel", std::clamp(st.block.intProperty(OutlineLevelProperty), 0, 9));
@@ -740,10 +780,12 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
             word(st.block.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
         // Against the style it builds on, as a paragraph against its own style: what that one
         // sets and this one does not is written off.
-        m_paraStyle = st.basedOn >= 0 && st.basedOn != st.number ? style(st.basedOn) : nullptr;
-        spacingWords(st.block, m_paraStyle ? &m_paraStyle->block : nullptr);
-        flagWords(st.block);
-        charProps(st.chars, doc);
+        m_paraStyle = st.basedOn >= 0 && st.basedOn != st.number ? style(st.basedOn, st.kind) : nullptr;
+        if (st.kind != StyleKind::Character) {
+            spacingWords(st.block, m_paraStyle ? &m_paraStyle->block : nullptr);
+            flagWords(st.block);
+        }
+        charProps(st.chars, doc, st.kind == StyleKind::Paragraph);
         m_paraStyle = nullptr;
         QString name = st.name;
         text(name.remove(QLatin1Char(';')));
@@ -775,6 +817,16 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         word("trhdr");
     if (const QTextTableCell first = t->cellAt(r, 0); first.row() == r && first.format().boolProperty(RowKeepProperty))
         word("trkeep");
+    // The row's table style, from a cell that starts in it (one merged from above does not).
+    for (int c = 0; c < cols; ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.row() != r)
+            continue;
+        if (const int number = cell.format().intProperty(RowTableStyleProperty);
+            cell.format().hasProperty(RowTableStyleProperty) && style(number, StyleKind::Table))
+            word("ts", number);
+        break;
+    }
     int x = left;
     for (int c = 0; c < cols;) {
         const QTextTableCell cell = t->cellAt(r, c);

@@ -841,10 +841,10 @@ void TextDocument::clear()
     applyPageSize();
 }
 
-const ParagraphStyle *TextDocument::paragraphStyle(int number) const
+const ParagraphStyle *TextDocument::style(int number, StyleKind kind) const
 {
     for (const ParagraphStyle &s : m_styles)
-        if (s.number == number)
+        if (s.number == number && s.kind == kind)
             return &s;
     return nullptr;
 }

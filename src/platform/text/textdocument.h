@@ -4,6 +4,7 @@
 // numbered tables, pictures with their original bytes). Every length here is in twips; the
 // documents are laid out on a 1440-dpi device, so one layout unit is one twip.
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -40,6 +41,7 @@ enum Property {
     OpeningParagraphProperty,
     TableHeaderRowsProperty, // int, on QTextTableFormat: the rows at its top that repeat on each page, as read
     RowKeepProperty,         // bool, on a row's cells: the row is kept on one page, as read
+    RowTableStyleProperty,   // int, on a row's cells: the row's table style, by its number in the stylesheet
     // int, on QTextTableFormat: twips its rows' edges lie left of where they start, as read (\trpaddl or
     // \trgaph); none for the usual gap
     TableRowGapProperty,
@@ -233,16 +235,36 @@ QByteArray pngBytes(const QImage &image);
 // TextDocument calls it.
 void installFontSubstitutes();
 
-// A paragraph style of the document's stylesheet, as the file it came from defines it: paragraphs
-// name it by number (ParagraphStyleProperty). Kept so that other word processors find the headings,
-// outline and contents source they wrote; laid out only through the formats each paragraph carries.
+// A word of a table style's row, cell or border formats, kept as read ("\trpaddl108"); a word that
+// names a colour keeps the colour, since a saved file numbers its colours anew.
+struct StyleWord {
+    QByteArray name; // letters only
+    int value = 0;
+    bool given = false; // whether the word had a number
+    bool isColor = false;
+    QColor color; // a colour word's colour; invalid for the automatic colour
+};
+
+// What a stylesheet entry styles: paragraphs, stretches of characters or table rows.
+enum class StyleKind { Paragraph, Character, Table };
+
+// A style of the document's stylesheet, as the file it came from defines it: paragraphs name a
+// paragraph style by number (ParagraphStyleProperty), characters a character style
+// (CharacterStyleProperty), table rows a table style (RowTableStyleProperty). Kept so that other
+// word processors find the headings, outline, contents source and styled text they wrote; laid
+// out only through the formats the text itself carries.
 struct ParagraphStyle {
     int number = 0;
     QString name;
     int basedOn = -1; // the style this one builds on; -1 none
     int next = -1;    // the style of the paragraph Enter starts after one of this; -1 this one
     QTextBlockFormat block;
+    // A character or table style's formats hold only what the entry sets: no font or size where
+    // it sets none.
     QTextCharFormat chars;
+    StyleKind kind = StyleKind::Paragraph;
+    // A table style's row, cell and border words, written back as read.
+    QList<StyleWord> tableWords;
 };
 
 class TextDocument : public QObject {
@@ -291,7 +313,9 @@ public:
     // The stylesheet, in the order it was read; clearing the document empties it.
     const std::vector<ParagraphStyle> &paragraphStyles() const { return m_styles; }
     void setParagraphStyles(std::vector<ParagraphStyle> styles) { m_styles = std::move(styles); }
-    const ParagraphStyle *paragraphStyle(int number) const;
+    const ParagraphStyle *paragraphStyle(int number) const { return style(number, StyleKind::Paragraph); }
+    // The entry of a number and kind; nullptr where the stylesheet has none.
+    const ParagraphStyle *style(int number, StyleKind kind) const;
     int footnotePages() const { return m_notePages; }
 
     // Empties the body, the headers and footers (and their flags), the later sections and the

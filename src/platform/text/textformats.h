@@ -41,6 +41,8 @@ enum TextFormatProperty {
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
+    // int, on characters: the character style they were given, by its number in the stylesheet
+    CharacterStyleProperty,
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

@@ -2,6 +2,7 @@
 // A canonical description of everything the document model keeps, so that two documents can be
 // compared attribute by attribute in round-trip tests.
 #include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
 #include "platform/text/units.h"
 
 #include <QCryptographicHash>
@@ -37,6 +38,8 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
         s += QStringLiteral(" sup");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         s += QStringLiteral(" sub");
+    if (f.hasProperty(wp::CharacterStyleProperty))
+        s += QStringLiteral(" cs%1").arg(f.intProperty(wp::CharacterStyleProperty));
     return s + QLatin1Char('}');
 }
 
@@ -61,6 +64,10 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
                  .arg(style)
                  .arg(f.intProperty(wp::FrameLineWidthProperty))
                  .arg(f.intProperty(wp::FrameDistanceProperty));
+    if (f.hasProperty(wp::ParagraphStyleProperty))
+        s += QStringLiteral(" s%1").arg(f.intProperty(wp::ParagraphStyleProperty));
+    if (f.hasProperty(wp::OutlineLevelProperty))
+        s += QStringLiteral(" outline%1").arg(f.intProperty(wp::OutlineLevelProperty));
     if (b.textList())
         s += QStringLiteral(" list%1 %2").arg(int(b.textList()->format().style())).arg(b.textList()->itemText(b));
     s += QStringLiteral("] ");
@@ -101,6 +108,11 @@ inline void describeFrame(const wp::TextDocument &d, QTextFrame *frame, QStringL
                         const QTextTableCell cell = t->cellAt(r, c);
                         if (const int sides = wp::cellBorderSides(cell.format().toTableCellFormat()))
                             out << QStringLiteral("  C%1,%2 sides%3").arg(r).arg(c).arg(sides);
+                        if (cell.format().hasProperty(wp::RowTableStyleProperty))
+                            out << QStringLiteral("  C%1,%2 ts%3")
+                                       .arg(r)
+                                       .arg(c)
+                                       .arg(cell.format().intProperty(wp::RowTableStyleProperty));
                         for (auto ci = cell.begin(); !ci.atEnd(); ++ci)
                             if (ci.currentBlock().isValid())
                                 out << QStringLiteral("  C%1,%2 ").arg(r).arg(c) + describeBlock(d, ci.currentBlock());
@@ -126,6 +138,22 @@ inline QStringList describe(wp::TextDocument &d)
                .arg(p.headerY)
                .arg(p.footerY);
     out << QStringLiteral("flags %1").arg(d.headerFooterFlags());
+    // The stylesheet: each entry's kind, number, name, based-on and next style, and formats.
+    for (const wp::ParagraphStyle &s : d.paragraphStyles()) {
+        QString words;
+        for (const wp::StyleWord &w : s.tableWords)
+            words += QLatin1Char('\\') + QString::fromLatin1(w.name) +
+                     (w.isColor ? w.color.name()
+                      : w.given ? QString::number(w.value)
+                                : QString());
+        out << QStringLiteral("style %1 %2 %3 %4 %5 ")
+                       .arg(int(s.kind))
+                       .arg(s.number)
+                       .arg(s.name)
+                       .arg(s.basedOn)
+                       .arg(s.next) +
+                   words + QLatin1Char(' ') + describeChar(s.chars, d.body());
+    }
     for (int flag : {1, 2, 4, 8}) {
         if (!(d.headerFooterFlags() & flag))
             continue;

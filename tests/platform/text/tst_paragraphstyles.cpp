@@ -1,6 +1,8 @@
-// Paragraph styles and outline levels as other word processors write them: each paragraph keeps its
-// style and level, the stylesheet keeps its entries, and both come back from our saved file. The
-// fixture fixtures/writer/styles.rtf was written by that word processor.
+// Styles and outline levels as other word processors write them: each paragraph keeps its style and
+// level, each run its character style, each table row its table style, the stylesheet keeps its
+// entries, and all come back from our saved file. The fixtures fixtures/writer/styles.rtf and
+// char-styles.rtf (from char-styles.fodt) were written by that word processor; table-styles.rtf is
+// written by hand as the usual table styles of Word-made files are.
 #include "platform/text/pagefields.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace testing;
@@ -44,12 +47,48 @@ QString styleOf(const wp::TextDocument &doc, const QString &text)
     return name + QLatin1Char('/') + level;
 }
 
-// The stylesheet as "number name basedOn next", one entry a line.
+// The character style of the run that reads `text`, by name; "-" for none.
+QString charStyleOf(const wp::TextDocument &doc, const QString &text)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text() == text) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                const wp::ParagraphStyle *s =
+                    f.hasProperty(wp::CharacterStyleProperty)
+                        ? doc.style(f.intProperty(wp::CharacterStyleProperty), wp::StyleKind::Character)
+                        : nullptr;
+                return s ? s->name : QStringLiteral("-");
+            }
+    return QStringLiteral("(no such run)");
+}
+
+// The table style of the row whose first cell starts with `text`, by name; "-" for none.
+QString rowStyleOf(const wp::TextDocument &doc, const QString &text)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next()) {
+        QTextCursor c(b);
+        QTextTable *t = c.currentTable();
+        if (!t || !b.text().startsWith(text))
+            continue;
+        const QTextTableCellFormat f = t->cellAt(c).format().toTableCellFormat();
+        const wp::ParagraphStyle *s = f.hasProperty(wp::RowTableStyleProperty)
+                                          ? doc.style(f.intProperty(wp::RowTableStyleProperty), wp::StyleKind::Table)
+                                          : nullptr;
+        return s ? s->name : QStringLiteral("-");
+    }
+    return QStringLiteral("(no such row)");
+}
+
+// The stylesheet as "number name basedOn next", one entry a line; a character style's number as
+// "cs15", a table style's as "ts11".
 QStringList sheetOf(const wp::TextDocument &doc)
 {
     QStringList out;
-    for (const wp::ParagraphStyle &s : doc.paragraphStyles())
-        out << QStringLiteral("%1 %2 %3 %4").arg(s.number).arg(s.name).arg(s.basedOn).arg(s.next);
+    for (const wp::ParagraphStyle &s : doc.paragraphStyles()) {
+        const QString kind = s.kind == wp::StyleKind::Character ? "cs" : s.kind == wp::StyleKind::Table ? "ts" : "";
+        out << QStringLiteral("%1%2 %3 %4 %5").arg(kind).arg(s.number).arg(s.name).arg(s.basedOn).arg(s.next);
+    }
     return out;
 }
 
@@ -73,6 +112,15 @@ private slots:
     void savedStylesReadByWriter();
     void noteParagraphFormats_data();
     void noteParagraphFormats();
+    void characterStylesKeptThroughSave_data();
+    void characterStylesKeptThroughSave();
+    void characterStyleEntries_data();
+    void characterStyleEntries();
+    void tableStylesKeptThroughSave_data();
+    void tableStylesKeptThroughSave();
+    void tableStyleColoursFollowTheColourTable();
+    void insertedCharacterStylesJoinTheDocument();
+    void savedCharacterStylesReadByWriter();
 };
 
 void TestParagraphStyles::stylesKeptThroughSave_data()
@@ -112,10 +160,22 @@ void TestParagraphStyles::stylesheetKeptThroughSave()
 {
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles.rtf"))).ok());
-    // Character styles are not paragraph styles: they are not kept.
+    // Character styles are kept beside the paragraph styles, in the file's order.
     const QStringList expected = {
-        "0 Normal -1 0", "1 Heading 1 0 0", "2 Heading 2 0 0", "19 Heading 0 20",  "20 Text Body 0 20",
-        "21 List 20 21", "22 Caption 0 22", "23 Index 0 23",   "24 Footnote 0 24", "25 Quote Block 0 0",
+        "0 Normal -1 0",
+        "1 Heading 1 0 0",
+        "2 Heading 2 0 0",
+        "cs15 Footnote Characters -1 15",
+        "cs16 Footnote Anchor -1 16",
+        "cs17 Endnote Anchor -1 17",
+        "cs18 Endnote Characters -1 18",
+        "19 Heading 0 20",
+        "20 Text Body 0 20",
+        "21 List 20 21",
+        "22 Caption 0 22",
+        "23 Index 0 23",
+        "24 Footnote 0 24",
+        "25 Quote Block 0 0",
     };
     QCOMPARE(sheetOf(doc), expected);
     wp::TextDocument again;
@@ -294,8 +354,14 @@ void TestParagraphStyles::damagedStylesheets_data()
     QTest::newRow("name in hex and unicode")
         << QByteArray("{\\stylesheet{\\s1 Caf\\'e9 \\u8364?;}}\\pard\\s1 Body\\par")
         << QString::fromUtf8("Caf\u00e9 \u20ac/-") << 1;
-    QTest::newRow("character and table styles skipped")
-        << QByteArray("{\\stylesheet{\\*\\cs5 Strong;}{\\*\\ts6 Grid;}{\\s1 P;}}\\pard\\s1 Body\\par") << "P/-" << 1;
+    QTest::newRow("character and table styles kept apart")
+        << QByteArray("{\\stylesheet{\\*\\cs5 Strong;}{\\*\\ts6 Grid;}{\\s1 P;}}\\pard\\s1 Body\\par") << "P/-" << 3;
+    QTest::newRow("a paragraph naming a character style has no style")
+        << QByteArray("{\\stylesheet{\\*\\cs5 Strong;}}\\pard\\s5 Body\\par") << "-/-" << 1;
+    QTest::newRow("character style number taken by a paragraph style first")
+        << QByteArray("{\\stylesheet{\\s5 P;}{\\*\\cs5 Strong;}}\\pard\\s5 Body\\par") << "P/-" << 1;
+    QTest::newRow("style entries outside the stylesheet are skipped")
+        << QByteArray("{\\*\\cs5 Strong;}{\\*\\ts6 Grid;}\\pard Body\\par") << "-/-" << 0;
     QTest::newRow("outline level past nine") << QByteArray("\\pard\\outlinelevel40 Body\\par") << "-/9" << 0;
     QTest::newRow("stylesheet in a header is not the document's")
         << QByteArray("{\\header{\\stylesheet{\\s1 H;}}\\pard x\\par}\\pard\\s1 Body\\par") << "-/-" << 0;
@@ -384,6 +450,204 @@ void TestParagraphStyles::noteParagraphFormats()
         QCOMPARE(wp::spaceAfter(f), 115);
     }
     QCOMPARE(again.toRtf(), saved);
+}
+
+void TestParagraphStyles::characterStylesKeptThroughSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("emphasis") << "carefully"
+                              << "Emphasis" << QByteArray("{\\cs15\\f1\\fs24\\i carefully}");
+    QTest::newRow("strong emphasis") << "fully"
+                                     << "Strong Emphasis" << QByteArray("{\\cs16\\f1\\fs24\\b fully}");
+    QTest::newRow("a style of the user's")
+        << "twelve dollars"
+        << "Price Tag" << QByteArray("{\\cs17\\f1\\fs24\\ul\\scaps\\cf1 twelve dollars}");
+    QTest::newRow("at a paragraph's end") << "strong at the end"
+                                          << "Strong Emphasis" << QByteArray("{\\cs16\\f1\\fs24\\b strong at the end}");
+    QTest::newRow("text without one") << "Our plan is "
+                                      << "-" << QByteArray("{\\f1\\fs24 Our plan is }");
+}
+
+void TestParagraphStyles::characterStylesKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, style);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("char-styles.rtf"))).ok());
+    QCOMPARE(charStyleOf(doc, text), style);
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(charStyleOf(again, text), style);
+    QCOMPARE(again.toRtf(), saved);
+}
+
+void TestParagraphStyles::characterStyleEntries_data()
+{
+    // A character style's entry as read and written: only the formats it sets, no font or size
+    // of its own, so that text of any size keeps its size when another word processor applies it.
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("sized");
+    QTest::newRow("italic") << QByteArray("{\\*\\cs15\\snext15\\loch\\i Emphasis;}")
+                            << QByteArray("{\\*\\cs15\\snext15\\i Emphasis;}") << false;
+    QTest::newRow("its own size and font")
+        << QByteArray("{\\*\\cs15\\f0\\fs32\\b Big;}") << QByteArray("{\\*\\cs15\\f0\\fs32\\b Big;}") << true;
+    QTest::newRow("based on another: what it turns off")
+        << QByteArray("{\\*\\cs3\\b\\i Loud;}{\\*\\cs4\\sbasedon3\\i Calmer;}")
+        << QByteArray("{\\*\\cs4\\sbasedon3\\b0\\i Calmer;}") << false;
+    QTest::newRow("based on a paragraph style: not written")
+        << QByteArray("{\\s1 P;}{\\*\\cs4\\sbasedon1\\snext1\\ul Under;}") << QByteArray("{\\*\\cs4\\ul Under;}")
+        << false;
+    QTest::newRow("hex and unicode name")
+        << QByteArray("{\\*\\cs9\\b Caf\\'e9 \\u8364?;}") << QByteArray("{\\*\\cs9\\b Caf\\'e9 \\'80;}") << false;
+    QTest::newRow("braces and backslash in the name")
+        << QByteArray("{\\*\\cs9\\b a\\{b\\}\\\\c;}") << QByteArray("{\\*\\cs9\\b a\\{b\\}\\\\c;}") << false;
+}
+
+void TestParagraphStyles::characterStyleEntries()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, sized);
+    wp::TextDocument doc;
+    QVERIFY(
+        doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet" + sheet + "}\\pard Body\\par}").ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(sheetOf(again), sheetOf(doc));
+    QCOMPARE(again.toRtf(), saved);
+    const wp::ParagraphStyle &last = again.paragraphStyles().back();
+    QCOMPARE(last.kind, wp::StyleKind::Character);
+    QCOMPARE(last.chars.hasProperty(QTextFormat::FontPointSize), sized);
+    QCOMPARE(last.chars.hasProperty(QTextFormat::FontFamilies), sized);
+}
+
+void TestParagraphStyles::tableStylesKeptThroughSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("first row") << "Grid one"
+                               << "Table Grid" << QByteArray("\\trowd\\trgaph108\\trleft-108\\ts15\\");
+    QTest::newRow("last row of the table") << "Grid three"
+                                           << "Table Grid" << QByteArray("\\trowd\\trgaph108\\trleft-108\\ts15\\");
+    QTest::newRow("another table") << "Shaded one"
+                                   << "Light Shading" << QByteArray("\\trleft-108\\ts16\\cellx");
+    QTest::newRow("a row without one") << "Plain one"
+                                       << "-" << QByteArray("\\trowd\\trgaph108\\trleft-108\\cellx");
+    // The stylesheet entries, with the row, cell and border words as read.
+    QTest::newRow("entry") << "Grid one"
+                           << "Table Grid"
+                           << QByteArray("{\\*\\ts15\\tsrowd\\trbrdrt\\brdrs\\brdrw4\\brdrcf1\\trbrdrl\\brdrs");
+    QTest::newRow("entry based on another") << "Shaded one"
+                                            << "Light Shading"
+                                            << QByteArray("\\spriority60\\sbasedon11\\snext16\\widctlpar\\qc\\sa0\\f2"
+                                                          "\\fs24\\b Light Shading;}");
+    QTest::newRow("character style in a cell") << "Grid one"
+                                               << "Table Grid" << QByteArray("{\\cs17\\f1\\fs20\\b\\cf1 two}");
+}
+
+void TestParagraphStyles::tableStylesKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, style);
+    QFETCH(QByteArray, written);
+    QFile f(QStringLiteral(TEXT_FIXTURES "/table-styles.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(f.readAll()).ok());
+    QCOMPARE(rowStyleOf(doc, text), style);
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(rowStyleOf(again, text), style);
+    QCOMPARE(sheetOf(again), sheetOf(doc));
+    QCOMPARE(charStyleOf(again, QStringLiteral("two")), QStringLiteral("Strong Blue"));
+    QCOMPARE(again.toRtf(), saved);
+}
+
+void TestParagraphStyles::tableStyleColoursFollowTheColourTable()
+{
+    // A table style's colour words name colours of the file's colour table; our file numbers its
+    // colours anew, and each word names the same colour in it.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\colortbl;\\red1\\green2\\blue3;\\red200\\green0\\blue0;}{\\stylesheet"
+                        "{\\*\\ts5\\tsrowd\\trbrdrt\\brdrs\\brdrcf2\\tscellcbpat1\\tscellcfpat0\\trcbpat99 Red Lines;}}"
+                        "\\pard Body\\par}")
+                .ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        const wp::ParagraphStyle *s = d->style(5, wp::StyleKind::Table);
+        QVERIFY(s);
+        QStringList words;
+        for (const wp::StyleWord &w : s->tableWords)
+            words << QString::fromLatin1(w.name) + (w.isColor ? w.color.name() : QString());
+        // Index 0 is the automatic colour; one past the table's end has none either.
+        QCOMPARE(words, QStringList({"tsrowd", "trbrdrt", "brdrs", "brdrcf#c80000", "tscellcbpat#010203",
+                                     "tscellcfpat#000000", "trcbpat#000000"}));
+        QVERIFY(!s->tableWords[5].color.isValid());
+    }
+}
+
+void TestParagraphStyles::insertedCharacterStylesJoinTheDocument()
+{
+    // Pasted text's character styles take the document's of the same name and kind; a paragraph
+    // style of the same name is another style.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s15 Emphasis;}{\\*\\cs16\\i Strong Emphasis;}}"
+                        "\\pard\\s0 Own {\\cs16\\i words}\\par}")
+                .ok());
+    QTextCursor c(doc.body());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    QVERIFY(doc.insertRtf(c, fixture(QStringLiteral("char-styles.rtf"))).ok());
+    QCOMPARE(charStyleOf(doc, QStringLiteral("words")), QStringLiteral("Strong Emphasis"));
+    QCOMPARE(charStyleOf(doc, QStringLiteral("fully")), QStringLiteral("Strong Emphasis"));
+    QCOMPARE(charStyleOf(doc, QStringLiteral("carefully")), QStringLiteral("Emphasis"));
+    QCOMPARE(charStyleOf(doc, QStringLiteral("twelve dollars")), QStringLiteral("Price Tag"));
+    QStringList names;
+    for (const wp::ParagraphStyle &s : doc.paragraphStyles())
+        names << s.name;
+    QCOMPARE(names.count(QStringLiteral("Strong Emphasis")), 1);
+    QCOMPARE(names.count(QStringLiteral("Emphasis")), 2);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(charStyleOf(again, QStringLiteral("carefully")), QStringLiteral("Emphasis"));
+    QCOMPARE(charStyleOf(again, QStringLiteral("words")), QStringLiteral("Strong Emphasis"));
+}
+
+// The other word processor finds the same character styles on the same text in our saved file as
+// in its own (when it is installed).
+void TestParagraphStyles::savedCharacterStylesReadByWriter()
+{
+    if (officeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("char-styles.rtf"))).ok());
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    convertWithOffice(dir, QStringLiteral("fodt"), out, {f.fileName()});
+    QFile back(out + QStringLiteral("/saved.fodt"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QByteArray fodt = back.readAll();
+    for (const char *span : {"<text:span text:style-name=\"Emphasis\">carefully</text:span>",
+                             "<text:span text:style-name=\"Strong_20_Emphasis\">fully</text:span>",
+                             "<text:span text:style-name=\"Price_20_Tag\">twelve dollars</text:span>",
+                             "<text:span text:style-name=\"Strong_20_Emphasis\">strong at the end</text:span>"})
+        QVERIFY2(fodt.contains(span), span);
+    QVERIFY(fodt.contains("style:display-name=\"Price Tag\" style:family=\"text\""));
 }
 
 QTEST_MAIN(TestParagraphStyles)

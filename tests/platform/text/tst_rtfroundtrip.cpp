@@ -259,6 +259,72 @@ void TestRtfRoundTrip::roundTrip_data()
         QTextCursor c(d.body());
         wp::TextDocument::insertPlainText(c, QStringLiteral("one\ftwo\nthree\ffour\f"));
     });
+    QTest::newRow("styles of paragraphs, characters and table rows") << Builder([](wp::TextDocument &d) {
+        // Kinds share the numbers; a character style sets no font or size of its own.
+        std::vector<wp::ParagraphStyle> sheet(5);
+        sheet[0].name = QStringLiteral("Normal");
+        sheet[1].number = 1;
+        sheet[1].name = QStringLiteral("Heading 1");
+        sheet[1].basedOn = 0;
+        sheet[1].next = 0;
+        sheet[1].block.setProperty(wp::OutlineLevelProperty, 0);
+        sheet[1].chars.setFontWeight(QFont::Bold);
+        sheet[2].number = 7;
+        sheet[2].name = QStringLiteral("Strong");
+        sheet[2].kind = wp::StyleKind::Character;
+        sheet[2].chars.setFontWeight(QFont::Bold);
+        sheet[3].number = 8;
+        sheet[3].name = QStringLiteral("Quiet \\odd {name}");
+        sheet[3].kind = wp::StyleKind::Character;
+        sheet[3].basedOn = 7;
+        sheet[3].chars.setFontItalic(true);
+        sheet[3].chars.setForeground(QColor(0, 0, 200));
+        sheet[4].number = 12;
+        sheet[4].name = QStringLiteral("Grid");
+        sheet[4].kind = wp::StyleKind::Table;
+        sheet[4].chars.setFontPointSize(9);
+        for (const auto &[name, value, colour] : {std::tuple{"tsrowd", -1, QColor()},
+                                                  {"trbrdrt", -1, QColor()},
+                                                  {"brdrs", -1, QColor()},
+                                                  {"brdrw", 10, QColor()},
+                                                  {"brdrcf", 1, QColor(200, 0, 0)},
+                                                  {"tscellcbpat", 0, QColor()},
+                                                  {"trpaddl", -108, QColor()}}) {
+            wp::StyleWord w;
+            w.name = name;
+            w.given = value != -1;
+            w.value = value;
+            w.isColor = colour.isValid() || QByteArray(name).endsWith("cbpat");
+            w.color = colour;
+            sheet[4].tableWords.append(w);
+        }
+        d.setParagraphStyles(sheet);
+        QTextCursor c(d.body());
+        QTextBlockFormat heading;
+        heading.setProperty(wp::ParagraphStyleProperty, 1);
+        heading.setProperty(wp::OutlineLevelProperty, 0);
+        para(c, heading, QStringLiteral("Title"), true);
+        c.setCharFormat(QTextCharFormat());
+        QTextBlockFormat body;
+        body.setProperty(wp::ParagraphStyleProperty, 0);
+        para(c, body, QStringLiteral("plain "));
+        QTextCharFormat strong = charFmt(true, false);
+        strong.setProperty(wp::CharacterStyleProperty, 7);
+        c.insertText(QStringLiteral("strong "), strong);
+        QTextCharFormat quiet = charFmt(false, true);
+        quiet.setForeground(QColor(0, 0, 200));
+        quiet.setProperty(wp::CharacterStyleProperty, 8);
+        c.insertText(QStringLiteral("quiet"), quiet);
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QTextTable *t = d.insertTable(c, 2, 2);
+        for (int col = 0; col < 2; ++col) {
+            QTextTableCellFormat f = t->cellAt(0, col).format().toTableCellFormat();
+            f.setProperty(wp::RowTableStyleProperty, 12);
+            t->cellAt(0, col).setFormat(f);
+        }
+        t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("styled row"));
+        t->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("plain row"));
+    });
     QTest::newRow("empty paragraphs kept") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         wp::TextDocument::insertPlainText(c, QStringLiteral("\n\nmiddle\n\n"));
