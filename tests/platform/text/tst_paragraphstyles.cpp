@@ -376,6 +376,8 @@ void TestParagraphStyles::damagedStylesheets()
     QFETCH(int, styles);
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf("{\\rtf1\\ansi " + file + "}").ok());
+    // No style's name or entry shows as text.
+    QCOMPARE(doc.plainText(), QStringLiteral("Body"));
     QCOMPARE(styleOf(doc, QStringLiteral("Body")), style);
     QCOMPARE(int(doc.paragraphStyles().size()), styles);
     wp::TextDocument again;
