@@ -321,7 +321,8 @@ void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value,
         if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth)
             paragraphFormatWord(w, param, value);
     } else if (m_st.styleKind == StyleKind::Table &&
-               (!cw || cw->kind == WordKind::Table || cw->kind == WordKind::Border) &&
+               (!cw || cw->kind == WordKind::Table || cw->kind == WordKind::Border) && w != Word::Cell &&
+               w != Word::NestedCell && w != Word::Row && w != Word::NestedRow &&
                m_styleWords.size() < kMaxStyleWords) {
         // A table style's borders, shading and cell padding are kept as words to write back: the
         // tables laid out carry their own. Colour words (\brdrcf, \trcbpat, \tscellcfpat …) keep
