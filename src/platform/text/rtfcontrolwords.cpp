@@ -278,6 +278,9 @@ const ControlWord kWords[] = {
     {"listid", W::ListId, K::ListTable},
     {"levelstartat", W::LevelStartAt, K::ListTable},
     {"lfolevel", W::OverrideLevel, K::ListTable},
+    {"levelfollow", W::LevelFollow, K::ListTable},
+    {"leveljc", W::LevelAlign, K::ListTable},
+    {"leveljcn", W::LevelAlign, K::ListTable},
     {"leveltext", W::LevelText, K::Destination},
 
     {"listoverride", W::ListOverride, K::ListOverride},

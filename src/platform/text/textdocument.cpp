@@ -566,8 +566,8 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
     if (doc->indentWidth() != twipsToPx(360))
         doc->setIndentWidth(twipsToPx(360));
     QTextOption opt = doc->defaultTextOption();
-    if (opt.tabStopDistance() != twipsToPx(720)) {
-        opt.setTabStopDistance(twipsToPx(720));
+    if (opt.tabStopDistance() != twipsToPx(kDefaultTabStop)) {
+        opt.setTabStopDistance(twipsToPx(kDefaultTabStop));
         doc->setDefaultTextOption(opt);
     }
     if (doc->pageSize() != QSizeF(width, height))

@@ -340,6 +340,7 @@ public:
 
     // The layout device: every document of ours is laid out at 1440 dpi.
     static QPaintDevice *twipDevice();
+    static constexpr int kDefaultTabStop = 720; // twips between the default tab stops
     static void prepareLayout(QTextDocument *doc, int width, int height);
     QFont defaultFont() const;
 
