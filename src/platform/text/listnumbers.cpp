@@ -328,7 +328,7 @@ LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const
             stop = x;
     }
     if (stop < 0) {
-        const int grid = TextDocument::kDefaultTabStop;
+        const qreal grid = std::max<qreal>(1, block.document()->defaultTextOption().tabStopDistance() * kTwipsPerPixel);
         stop = (std::floor(from / grid) + 1) * grid;
     }
     place.text = stop;

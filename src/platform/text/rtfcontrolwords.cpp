@@ -62,6 +62,7 @@ const ControlWord kWords[] = {
     {"shppict", W::ShapePicture, K::Wrapper, 0, true},
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
+    {"deftab", W::DefaultTab, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
     {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},

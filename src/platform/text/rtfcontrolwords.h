@@ -62,6 +62,7 @@ enum class Word {
     StyleSheet,
     // Document and page.
     DefaultFont,
+    DefaultTab, // \deftab: twips between the default tab stops
     UnicodeSkip,
     WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
