@@ -297,13 +297,13 @@ bool hangsNumber(const QTextBlock &block, const QTextBlockFormat &bf)
 }
 
 // `lineStart`: where the paragraph's lines start without a first-line indent (its left indent).
+// `metrics`: of the number's font (numberFont).
 LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const QString &text, qreal lineStart,
-                      QPaintDevice *device)
+                      const QFontMetricsF &metrics)
 {
     const QTextListFormat lf = block.textList()->format();
     const int follow = levelValue(lf, ListLevelFollowsProperty, ListFollowTab, ListFollowNothing);
     const int align = levelValue(lf, ListLevelAlignsProperty, ListAlignLeft, ListAlignRight);
-    const QFontMetricsF metrics(numberFont(block, device));
     const qreal width = metrics.horizontalAdvance(text);
     // A space after the number belongs to it where it is aligned; a tab does not.
     const qreal space = follow == ListFollowSpace ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
@@ -335,15 +335,31 @@ LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const
     return place;
 }
 
-QPaintDevice *measuringDevice(const QTextDocument *doc)
-{
-    QPaintDevice *device = doc->documentLayout()->paintDevice();
-    return device ? device : TextDocument::twipDevice();
-}
+// The metrics of the numbers' fonts of one story, each font's taken once: a story has few.
+class NumberMetrics {
+public:
+    explicit NumberMetrics(const QTextDocument *doc)
+        : m_device(doc->documentLayout()->paintDevice() ? doc->documentLayout()->paintDevice()
+                                                        : TextDocument::twipDevice())
+    {
+    }
+    const QFontMetricsF &of(const QTextBlock &block)
+    {
+        const QFont font = numberFont(block, m_device);
+        auto it = m_metrics.find(font);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(font, QFontMetricsF(font, m_device));
+        return *it;
+    }
+
+private:
+    QPaintDevice *m_device;
+    QHash<QFont, QFontMetricsF> m_metrics;
+};
 
 // The first-line indent that starts the item's text where its number leaves it; 0 where the
 // number does not hang.
-int textIndentFor(const QTextBlock &block)
+int textIndentFor(const QTextBlock &block, NumberMetrics &metrics)
 {
     const QTextBlockFormat bf = block.blockFormat();
     if (!hangsNumber(block, bf))
@@ -353,14 +369,17 @@ int textIndentFor(const QTextBlock &block)
         return 0;
     const QTextDocument *doc = block.document();
     const qreal lineStart = bf.leftMargin() + bf.indent() * doc->indentWidth() * kTwipsPerPixel;
-    return qRound(placeLabel(block, bf, text, lineStart, measuringDevice(doc)).text - lineStart);
+    return qRound(placeLabel(block, bf, text, lineStart, metrics.of(block)).text - lineStart);
 }
 
 } // namespace
 
 int listTextIndent(const QTextBlock &block)
 {
-    return block.isValid() && block.textList() ? textIndentFor(block) : 0;
+    if (!block.isValid() || !block.textList())
+        return 0;
+    NumberMetrics metrics(block.document());
+    return textIndentFor(block, metrics);
 }
 
 bool placeListText(QTextDocument *doc, bool joinPrevious)
@@ -370,10 +389,11 @@ bool placeListText(QTextDocument *doc, bool joinPrevious)
     counterOf(doc)->invalidate();
     // All indents first: each change would have the numbers counted again.
     std::vector<std::pair<int, int>> changes; // paragraph position, its first-line indent
+    NumberMetrics metrics(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!b.textList() || !b.blockFormat().hasProperty(ListHangProperty))
             continue;
-        const int indent = textIndentFor(b);
+        const int indent = textIndentFor(b, metrics);
         if (indent != qRound(b.blockFormat().textIndent()))
             changes.emplace_back(b.position(), indent);
     }
@@ -424,7 +444,8 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const QTextBlockFormat bf = block.blockFormat();
     if (hangsNumber(block, bf)) {
         // The line's box, not its text: a justified line starts at the indent too.
-        left = offset.x() + placeLabel(block, bf, text, first.x() - bf.textIndent(), device).number;
+        left =
+            offset.x() + placeLabel(block, bf, text, first.x() - bf.textIndent(), QFontMetricsF(font, device)).number;
     } else if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && direction == Qt::RightToLeft) {
         const Qt::Alignment align = bf.alignment();
         // Left of a right-to-left line where the alignment is absolute, right otherwise.
