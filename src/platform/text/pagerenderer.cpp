@@ -163,8 +163,6 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         qvariant_cast<QList<QTextBlockFormat>>(format.property(FootnoteParagraphsProperty));
     const QTextBlockFormat plain;
     const QTextBlockFormat &first = paras.isEmpty() ? plain : paras.first();
-    const bool hanging = first.textIndent() < 0;
-    const QString lead = mark + (hanging ? QLatin1Char('\t') : QLatin1Char(' '));
     const QList<QTextLayout::FormatRange> runs = footnoteFormats(format);
     const QStringList families =
         runs.isEmpty() ? format.fontFamilies().toStringList() : runs.first().format.fontFamilies().toStringList();
@@ -173,6 +171,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
     const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
+    // A number wider than the hang runs straight on into the text, as Writer sets it.
+    const bool hanging = first.textIndent() < 0;
+    const bool wide =
+        hanging && QFontMetricsF(font, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
+    const QString lead = wide ? mark : mark + (hanging ? QLatin1Char('\t') : QLatin1Char(' '));
 
     NoteLines note;
     // Vertical spacing is kept in 96-dpi pixels, as the document's layout keeps it.
