@@ -496,6 +496,18 @@ static bool hasKeeps(const QTextDocument *doc)
     });
 }
 
+// Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
+// one with space above or below that a page edge can cross.
+static bool mayMoveParagraphs(const QTextDocument *doc)
+{
+    if (hasKeeps(doc))
+        return true;
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && (f.toBlockFormat().topMargin() > 0 || f.toBlockFormat().bottomMargin() > 0);
+    });
+}
+
 namespace {
 // A paragraph or table of a story's main flow, where its lines lie on the story's pages.
 struct FlowItem {
@@ -629,6 +641,27 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             return items[start].block;
         return QTextBlock();
     };
+    // A paragraph whose space above, or the space below the paragraph before it, crosses the edge
+    // of the page its first line opens: the layout carries what is left of it over to the top of
+    // that page, where Writer begins the page with the line itself.
+    const auto carried = [&]() -> QTextBlock {
+        const FlowItem &item = items.back();
+        const FlowItem &prev = items[items.size() - 2];
+        if (item.table || prev.table || item.block.blockNumber() < from || item.firstPage <= prev.lastPage ||
+            !item.block.layout() || item.block.layout()->lineCount() == 0)
+            return QTextBlock();
+        // After a page break the space above stays, as the paragraph's own.
+        if ((item.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
+            (prev.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            return QTextBlock();
+        const qreal edge = item.firstPage * pageHeight;
+        const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
+        if (top <= edge + 2 * kEdge || prev.bottom > edge + kEdge)
+            return QTextBlock();
+        // Paragraphs kept with it go along where they are on the page before.
+        const QTextBlock along = withKept(items.size() - 1);
+        return along.isValid() ? along : item.block;
+    };
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         QTextFrame *f = it.currentFrame();
         const QTextBlock b = f ? doc->findBlock(f->firstPosition()) : it.currentBlock();
@@ -638,12 +671,16 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (b.blockNumber() + 8 < from)
             continue;
         items.push_back(flowItem(doc, b, f, pageHeight));
-        if (items.size() >= 2)
-            if (const QTextBlock found = broken(); found.isValid()) {
+        if (items.size() >= 2) {
+            QTextBlock found = broken();
+            if (!found.isValid())
+                found = carried();
+            if (found.isValid()) {
                 if (horizon)
                     *horizon = items.back().lastBlock;
                 return found;
             }
+        }
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
@@ -706,7 +743,7 @@ static void unmove(QTextDocument *doc, const MovedParagraph &m)
 static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1, bool split = false)
 {
-    if (!hasKeeps(doc))
+    if (!mayMoveParagraphs(doc))
         return -1;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
@@ -1352,7 +1389,7 @@ const RunPlan *PageRenderer::runPlan() const
         const Section *s = m_doc.section(n);
         apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
     }
-    if (!apart && hasKeeps(m_doc.body())) {
+    if (!apart && mayMoveParagraphs(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         if (m_keeps->stale) {
