@@ -203,7 +203,8 @@ struct NotePlan : LayoutDerived {
     int searched = -1; // the notes there were when the least room for them was last looked for
 };
 
-// Whether a page edge of the body's own layout parts kept paragraphs.
+// Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
+// carried over from the page before.
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
@@ -831,6 +832,22 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     return d;
 }
 
+// The space above a paged story's first paragraph that its first line does not take
+// (keepSpaceAboveFirstLine), in the layout's units; 0 where there is none or it stays out.
+static qreal openingSpace(QTextDocument *doc)
+{
+    const QTextBlock b = doc->begin();
+    const QTextBlockFormat f = b.blockFormat();
+    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0 ||
+        (f.intProperty(FrameStyleProperty) & FrameSides))
+        return 0;
+    // The empty paragraph our model keeps before a table that opens the story is never drawn.
+    const QTextFrame *next = doc->frameAt(b.position() + 1);
+    if (QTextCursor(b).currentFrame() != doc->rootFrame() || (b.length() == 1 && next && next != doc->rootFrame()))
+        return 0;
+    return f.topMargin() * kTwipsPerPixel;
+}
+
 // The least room left on a page for a section that starts within it to go on there.
 constexpr qreal kLeastRoom = 720;
 
@@ -1081,6 +1098,43 @@ void RunPlan::build(const TextDocument &doc)
         }
         int split = -1;
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
+        // A first paragraph whose first line cannot take the space above it (one of several
+        // lines, or of a line spacing of its own): the run's first page is laid out apart, that
+        // space below the body's top, and the rest goes on from the next page.
+        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+            above > 0 && above < r.h / 2) {
+            Run head = sharedCopy(r);
+            head.opensPage = true;
+            head.top = above;
+            head.h = std::floor(r.h - above); // the layout's pages are whole twips
+            layOutRun(head, body, doc.defaultFont());
+            int rest = 0;
+            if (head.layoutPages > 1) {
+                rest = splitBefore(head, 1);
+                // A table the page edge parts is not cut here.
+                const QTextFrame *at = head.doc->frameAt(rest + 1);
+                if (rest > 0 && (!at || at == head.doc->rootFrame())) {
+                    head.end = head.start + rest - 1;
+                    layOutRun(head, body, doc.defaultFont());
+                } else {
+                    rest = -1;
+                }
+            }
+            if (rest >= 0 && head.layoutPages == 1) {
+                head.firstPage = firstPage;
+                firstPage += 1;
+                head.used = head.top + usedHeight(head);
+                const bool whole = head.end == r.end;
+                runs.push_back(std::move(head));
+                if (whole)
+                    continue;
+                // Text only flows on to the next page: no space above there.
+                r.start += rest;
+                r.opensPage = false;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+            }
+        }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page.
         while (split > 0) {
@@ -1389,7 +1443,11 @@ const RunPlan *PageRenderer::runPlan() const
         const Section *s = m_doc.section(n);
         apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
     }
-    if (!apart && mayMoveParagraphs(m_doc.body())) {
+    // Or where the first paragraph's space above needs a first page laid out apart.
+    apart = apart || openingSpace(m_doc.body()) > 0;
+    // Spacing alone that a page edge crosses does not take a story off the body's own layout: one
+    // without kept paragraphs stays on the editor's fast path.
+    if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         if (m_keeps->stale) {
