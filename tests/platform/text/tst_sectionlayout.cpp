@@ -279,6 +279,17 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {2, "lease", 1, 72.1, 71.8},    {2, "Body13", 1, 72.1, 91.4},  {2, "flour", 33, 273.8, 704.3},
                {3, "Body27", 1, 72.1, 71.8},   {3, "revenue", 1, 72.1, 85.6}, {3, "staff", 8, 177.7, 207.5},
                {4, "Broken99", 1, 72.1, 87.6}, {4, "market", 1, 72.1, 102.6}, {4, "supply", 15, 72.1, 354.0}};
+    // A landscape section that opens with a paragraph of several lines, 20 points above it: the
+    // space stands at the top of its first page, and the text flows on to the next from the body's
+    // top.
+    QTest::newRow("a section's first paragraph of several lines")
+        << QStringLiteral("section-first-paragraph.rtf") << 5
+        << QList<WriterWord>{
+               {1, "Body0", 1, 72.1, 71.8},   {1, "bread", 3, 72.1, 85.6},    {1, "revenue", 42, 288.0, 700.9},
+               {2, "Body12", 1, 72.1, 71.8},  {2, "revenue", 2, 72.1, 85.6},  {2, "season", 17, 312.9, 401.9},
+               {3, "Wide", 1, 108.1, 91.8},   {3, "market", 1, 108.1, 105.6}, {3, "oven", 23, 647.3, 516.4},
+               {4, "staff", 1, 108.1, 71.8},  {4, "Land9", 1, 108.1, 91.4},   {4, "sugar", 34, 242.7, 521.5},
+               {5, "Land20", 1, 108.1, 71.8}, {5, "sugar", 1, 108.1, 85.6},   {5, "season", 12, 222.4, 301.8}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
