@@ -297,7 +297,8 @@ struct NotePlan : LayoutDerived {
     int searched = -1; // the notes there were when the least room for them was last looked for
 };
 
-// Whether a page edge of the body's own layout parts kept paragraphs.
+// Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
+// carried over from the page before.
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
@@ -590,6 +591,18 @@ static bool hasKeeps(const QTextDocument *doc)
     });
 }
 
+// Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
+// one with space above or below that a page edge can cross.
+static bool mayMoveParagraphs(const QTextDocument *doc)
+{
+    if (hasKeeps(doc))
+        return true;
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && (f.toBlockFormat().topMargin() > 0 || f.toBlockFormat().bottomMargin() > 0);
+    });
+}
+
 namespace {
 // A paragraph or table of a story's main flow, where its lines lie on the story's pages.
 struct FlowItem {
@@ -723,6 +736,27 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             return items[start].block;
         return QTextBlock();
     };
+    // A paragraph whose space above, or the space below the paragraph before it, crosses the edge
+    // of the page its first line opens: the layout carries what is left of it over to the top of
+    // that page, where Writer begins the page with the line itself.
+    const auto carried = [&]() -> QTextBlock {
+        const FlowItem &item = items.back();
+        const FlowItem &prev = items[items.size() - 2];
+        if (item.table || prev.table || item.block.blockNumber() < from || item.firstPage <= prev.lastPage ||
+            !item.block.layout() || item.block.layout()->lineCount() == 0)
+            return QTextBlock();
+        // After a page break the space above stays, as the paragraph's own.
+        if ((item.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
+            (prev.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            return QTextBlock();
+        const qreal edge = item.firstPage * pageHeight;
+        const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
+        if (top <= edge + 2 * kEdge || prev.bottom > edge + kEdge)
+            return QTextBlock();
+        // Paragraphs kept with it go along where they are on the page before.
+        const QTextBlock along = withKept(items.size() - 1);
+        return along.isValid() ? along : item.block;
+    };
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         QTextFrame *f = it.currentFrame();
         const QTextBlock b = f ? doc->findBlock(f->firstPosition()) : it.currentBlock();
@@ -732,12 +766,16 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (b.blockNumber() + 8 < from)
             continue;
         items.push_back(flowItem(doc, b, f, pageHeight));
-        if (items.size() >= 2)
-            if (const QTextBlock found = broken(); found.isValid()) {
+        if (items.size() >= 2) {
+            QTextBlock found = broken();
+            if (!found.isValid())
+                found = carried();
+            if (found.isValid()) {
                 if (horizon)
                     *horizon = items.back().lastBlock;
                 return found;
             }
+        }
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
@@ -800,7 +838,7 @@ static void unmove(QTextDocument *doc, const MovedParagraph &m)
 static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1, bool split = false)
 {
-    if (!hasKeeps(doc))
+    if (!mayMoveParagraphs(doc))
         return -1;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
@@ -886,6 +924,22 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         table->setFormat(tf);
     }
     return d;
+}
+
+// The space above a paged story's first paragraph that its first line does not take
+// (keepSpaceAboveFirstLine), in the layout's units; 0 where there is none or it stays out.
+static qreal openingSpace(QTextDocument *doc)
+{
+    const QTextBlock b = doc->begin();
+    const QTextBlockFormat f = b.blockFormat();
+    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0 ||
+        (f.intProperty(FrameStyleProperty) & FrameSides))
+        return 0;
+    // The empty paragraph our model keeps before a table that opens the story is never drawn.
+    const QTextFrame *next = doc->frameAt(b.position() + 1);
+    if (QTextCursor(b).currentFrame() != doc->rootFrame() || (b.length() == 1 && next && next != doc->rootFrame()))
+        return 0;
+    return f.topMargin() * kTwipsPerPixel;
 }
 
 // The least room left on a page for a section that starts within it to go on there.
@@ -1133,6 +1187,43 @@ void RunPlan::build(const TextDocument &doc)
         }
         int split = -1;
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
+        // A first paragraph whose first line cannot take the space above it (one of several
+        // lines, or of a line spacing of its own): the run's first page is laid out apart, that
+        // space below the body's top, and the rest goes on from the next page.
+        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+            above > 0 && above < r.h / 2) {
+            Run head = sharedCopy(r);
+            head.opensPage = true;
+            head.top = above;
+            head.h = std::floor(r.h - above); // the layout's pages are whole twips
+            layOutRun(head, body, doc.defaultFont());
+            int rest = 0;
+            if (head.layoutPages > 1) {
+                rest = splitBefore(head, 1);
+                // A table the page edge parts is not cut here.
+                const QTextFrame *at = head.doc->frameAt(rest + 1);
+                if (rest > 0 && (!at || at == head.doc->rootFrame())) {
+                    head.end = head.start + rest - 1;
+                    layOutRun(head, body, doc.defaultFont());
+                } else {
+                    rest = -1;
+                }
+            }
+            if (rest >= 0 && head.layoutPages == 1) {
+                head.firstPage = firstPage;
+                firstPage += 1;
+                head.used = head.top + usedHeight(head);
+                const bool whole = head.end == r.end;
+                runs.push_back(std::move(head));
+                if (whole)
+                    continue;
+                // Text only flows on to the next page: no space above there.
+                r.start += rest;
+                r.opensPage = false;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+            }
+        }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page.
         while (split > 0) {
@@ -1441,6 +1532,10 @@ const RunPlan *PageRenderer::runPlan() const
         const Section *s = m_doc.section(n);
         apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
     }
+    // Or where the first paragraph's space above needs a first page laid out apart.
+    apart = apart || openingSpace(m_doc.body()) > 0;
+    // Spacing alone that a page edge crosses does not take a story off the body's own layout: one
+    // without kept paragraphs stays on the editor's fast path.
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
