@@ -2267,6 +2267,10 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     const qreal foot = rowBelow > top ? -1 : splitRowFoot(doc, top + height, &footLeft, &footRight, &pen);
     if (foot > top)
         sliceHeight = std::min(sliceHeight, foot - top + pen / 2);
+    // The rest of a row split at this slice's top opens under a line of its own at the top.
+    const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
+    qreal headLeft = 0, headRight = 0, headPen = 0;
+    const bool head = top > 0 && rowAbove < 0 && splitRowFoot(doc, top, &headLeft, &headRight, &headPen) >= 0;
     p->save();
     p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
@@ -2275,8 +2279,11 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
         p->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
         p->drawLine(QPointF(footLeft, foot), QPointF(footRight, foot));
     }
+    if (head) {
+        p->setPen(QPen(Qt::black, headPen, Qt::SolidLine, Qt::FlatCap));
+        p->drawLine(QPointF(headLeft, top + headPen / 2), QPointF(headRight, top + headPen / 2));
+    }
     p->restore();
-    const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
     if (rowAbove >= 0) {
         // The row's part above the edge, its top line at this slice's top; the line the layout
         // drew at the edge below it stays off.
@@ -2737,6 +2744,21 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
             }
             b.setVisible(false);
             hidden.push_back(b);
+        }
+    }
+    // Tables whose rows have no width show no text: they stand as blank lines, as other word
+    // processors leave them.
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(f);
+        if (!t || !t->format().boolProperty(TableZeroWidthProperty) ||
+            !doc->documentLayout()->frameBoundingRect(t).intersects(clip))
+            continue;
+        for (QTextBlock b = doc->findBlock(t->firstPosition()); b.isValid() && b.position() <= t->lastPosition();
+             b = b.next()) {
+            if (b.isVisible()) {
+                b.setVisible(false);
+                hidden.push_back(b);
+            }
         }
     }
     if (editing) {

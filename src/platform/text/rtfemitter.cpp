@@ -469,6 +469,14 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         ++headerRows;
     if (headerRows > 0)
         tf.setProperty(TableHeaderRowsProperty, headerRows);
+    // Rows whose cells all end where they start have no width to show their text in.
+    bool zeroWidth = true;
+    for (int r = 0; r < rows && zeroWidth; ++r) {
+        const Row &row = items[firstRow + r].row;
+        zeroWidth = !row.cellx.empty() && *std::max_element(row.cellx.begin(), row.cellx.end()) <= row.left;
+    }
+    if (zeroWidth)
+        tf.setProperty(TableZeroWidthProperty, true);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;

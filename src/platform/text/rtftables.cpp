@@ -488,8 +488,10 @@ void Parser::setRowDefinition(const RowDefinition &d)
 void Parser::endCell()
 {
     Story &st = story();
-    // "text\par\cell" is common: the \par already ended the cell's last paragraph.
-    if (st.cur.hasContent())
+    // What follows a cell's last \par is a paragraph of its own, empty or not: "text\par\cell" holds
+    // two paragraphs, as other word processors read it. Past a nested table, the paragraph our
+    // model keeps below it ends the cell.
+    if (st.cur.hasContent() || (st.nested.empty() && !st.cellParas.empty()))
         endParagraph(true, 1);
     closeNestedTables(st, 1);
     if (st.cellParas.empty())

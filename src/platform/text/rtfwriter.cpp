@@ -886,7 +886,7 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             word("clvertalb");
         for (int k = c; k < c + span && k < cols; ++k)
             x += widths[k];
-        word("cellx", std::min(x, kMaxEdge));
+        word("cellx", tf.boolProperty(TableZeroWidthProperty) ? left : std::min(x, kMaxEdge));
         cells.append(cell.row() == r ? cell : QTextTableCell());
         c += span;
     }
@@ -983,9 +983,6 @@ bool Writer::cellContents(const QTextTableCell &cell, int depth)
         return false;
     }
     bool nests = false;
-    // "text\par\cell" reads as one paragraph, so an empty last paragraph is ended twice; after a
-    // table it is the paragraph our model keeps below it.
-    const bool emptyLast = blocks.size() > 1 && blocks.last().length() <= 1 && !tables.last();
     for (int i = 0; i < blocks.size(); ++i) {
         if (tables[i]) {
             table(tables[i], depth + 1);
@@ -994,9 +991,8 @@ bool Writer::cellContents(const QTextTableCell &cell, int depth)
         } else if (i == 0 && i + 1 < blocks.size() && tables[1] && blocks[0].length() <= 1) {
             continue; // the empty paragraph our model keeps before a table that opens the cell
         }
-        const QByteArray end = i + 1 < blocks.size()
-                                   ? QByteArray("\\par")
-                                   : (emptyLast ? QByteArray("\\par") + cellEnd : QByteArray(cellEnd));
+        // "text\par\cell" is two paragraphs, the last one empty.
+        const QByteArray end = i + 1 < blocks.size() ? QByteArray("\\par") : QByteArray(cellEnd);
         block(blocks[i], true, end.constData());
     }
     return nests;

@@ -48,6 +48,9 @@ enum Property {
     // qreal, on a paged story's first paragraph: the line height (layout pixels) that stands for the
     // space above it, which the layout leaves out of a story's first paragraph (keepSpaceAboveFirstLine)
     FirstLineSpaceProperty,
+    // bool, on QTextTableFormat: every row's cells end where the row starts (\cellx at \trleft), as
+    // read; laid out across the text width, drawn blank and written back as read
+    TableZeroWidthProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

@@ -192,10 +192,13 @@ void TestRtfIndependent::oursReadsPandoc()
     wp::TextDocument d;
     const wp::LoadResult r = d.loadRtf(rtf);
     QVERIFY2(r.ok(), qPrintable(r.message));
+    // Pandoc ends every cell's text with \par before \cell: each cell holds its text and an empty
+    // paragraph, as other word processors show it.
     QStringList paragraphs = d.plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(paragraphs, QStringList({QStringLiteral("Heading line"), QStringLiteral("Some bold and italic words."),
-                                      QStringLiteral("Item\tCost"), QStringLiteral("Rent\t900"),
-                                      QStringLiteral("Power\t120"), QStringLiteral("Last line.")}));
+                                      QStringLiteral("Item"), QStringLiteral("\tCost"), QStringLiteral("Rent"),
+                                      QStringLiteral("\t900"), QStringLiteral("Power"), QStringLiteral("\t120"),
+                                      QStringLiteral("Last line.")}));
     QTextTable *table = nullptr;
     for (QTextFrame *f : d.body()->rootFrame()->childFrames())
         table = table ? table : qobject_cast<QTextTable *>(f);
@@ -204,7 +207,7 @@ void TestRtfIndependent::oursReadsPandoc()
     QCOMPARE(table->columns(), 2);
     QTextCursor c = table->cellAt(2, 0).firstCursorPosition();
     c.setPosition(table->cellAt(2, 0).lastPosition(), QTextCursor::KeepAnchor);
-    QCOMPARE(c.selectedText(), QStringLiteral("Power"));
+    QCOMPARE(c.selectedText(), QStringLiteral("Power") + QChar(QChar::ParagraphSeparator));
     // Bold and italic runs arrive as such.
     QStringList bold, italic;
     for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())

@@ -1,11 +1,13 @@
 // Tables as other word processors write them: rows with cell edges of their own (merged cells),
 // rows wider than the page, more cells than edges. Each row keeps its edges on the page and in the
 // file written back, and what is read is written so that it reads again the same.
+#include "platform/text/pagerenderer.h"
 #include "platform/text/rtfreader.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QtTest>
@@ -167,6 +169,56 @@ QPair<qreal, qreal> textSpan(const wp::TextDocument &d, const QTextTableCell &ce
     return {first.top(), last.bottom()};
 }
 
+// Page `page` of a document drawn at two pixels a point, white paper.
+QImage drawnPage(wp::TextDocument &d, int page)
+{
+    QImage img(1224, 1584, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    wp::PageRenderer(d).renderPage(&painter, page, 0.1);
+    painter.end();
+    return img;
+}
+
+// How much of the page's width between `left` and `right` (points) is dark on the darkest pixel row
+// from `top` to `bottom` (points), 0 to 1.
+qreal inkAcross(const QImage &img, qreal left, qreal right, qreal top, qreal bottom)
+{
+    qreal most = 0;
+    for (int y = qFloor(top * 2); y <= qCeil(bottom * 2) && y < img.height(); ++y) {
+        int dark = 0, all = 0;
+        for (int x = qCeil(left * 2); x <= qFloor(right * 2) && x < img.width(); ++x, ++all)
+            dark += qGray(img.pixel(x, y)) < 160;
+        most = std::max(most, all ? qreal(dark) / all : 0);
+    }
+    return most;
+}
+
+// The paragraphs of each cell of the first table's rows.
+QList<QStringList> cellParagraphs(const wp::TextDocument &d)
+{
+    QList<QStringList> cells;
+    QTextTable *t = nullptr;
+    for (QTextFrame *f : d.body()->rootFrame()->childFrames())
+        if (!t)
+            t = qobject_cast<QTextTable *>(f);
+    if (!t)
+        return cells;
+    for (int r = 0; r < t->rows(); ++r) {
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c || cell.format().boolProperty(wp::RowEndFillerProperty))
+                continue;
+            QStringList paras;
+            for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next())
+                paras << b.text();
+            cells << paras;
+        }
+    }
+    return cells;
+}
+
 } // namespace
 
 class TestRtfTables : public QObject {
@@ -197,6 +249,12 @@ private slots:
     void rowSettingsKept();
     void narrowCellsStayWithinTheText_data();
     void narrowCellsStayWithinTheText();
+    void splitRowClosedOnBothPages_data();
+    void splitRowClosedOnBothPages();
+    void textAfterLastParagraphOfCell_data();
+    void textAfterLastParagraphOfCell();
+    void cellEndingInEmptyParagraphLaidOut();
+    void zeroWidthTableStaysBlank();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -888,6 +946,130 @@ void TestRtfTables::narrowCellsStayWithinTheText()
         const QString text = doc->plainText();
         for (int i = 0; i < cells; ++i)
             QVERIFY2(text.contains(QString::number(i * 7)), qPrintable(QString::number(i * 7)));
+    }
+}
+
+void TestRtfTables::splitRowClosedOnBothPages_data()
+{
+    // A row of two cells with more lines than the first page has room for, after 38 lines of text,
+    // on Letter with one-inch margins. Where Writer draws its lines, in points: the row's bottom
+    // line on page 1, and the top line of its rest on page 2 at the body's top.
+    QTest::addColumn<QByteArray>("sides");
+    QTest::addColumn<bool>("lines");
+    QTest::newRow("bordered row")
+        << QByteArray(
+               "\\clbrdrt\\brdrs\\brdrw20\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20")
+        << true;
+    QTest::newRow("row without lines") << QByteArray() << false;
+}
+
+void TestRtfTables::splitRowClosedOnBothPages()
+{
+    QFETCH(QByteArray, sides);
+    QFETCH(bool, lines);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int i = 1; i <= 38; ++i)
+        rtf += "\\pard\\f0\\fs24 Filler line " + QByteArray::number(i) + ".\\par\n";
+    rtf += "\\trowd\\trgaph108\\trleft0" + sides + "\\cellx4320" + sides + "\\cellx8640\n";
+    for (const char *side : {"Left", "Right"}) {
+        rtf += "\\pard\\intbl\\f0\\fs24 ";
+        for (int i = 1; i <= 15; ++i)
+            rtf += QByteArray(side) + " cell line " + QByteArray::number(i) + "\\par ";
+        rtf += QByteArray(side) + " end\\cell\n";
+    }
+    rtf += "\\row\\pard\\f0\\fs24 After the table.\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(wp::PageRenderer(d).pageCount(), 2);
+    // Writer: page 1 ends the row with a line at 719.5 (its last line of text above it), page 2
+    // opens it with a line at 72.5; both from 66.1 to 499.1.
+    const QImage second = drawnPage(d, 2);
+    const qreal top = inkAcross(second, 80, 490, 71, 74);
+    QVERIFY2(lines ? top > 0.95 : top < 0.5, qPrintable(QString::number(top)));
+    // Below it, the row's text: no other full-width line until the row ends.
+    QVERIFY(inkAcross(second, 80, 490, 76, 170) < 0.5);
+    const QImage first = drawnPage(d, 1);
+    qreal foot = 0;
+    for (qreal y = 700; y < 722; y += 1)
+        foot = std::max(foot, inkAcross(first, 80, 490, y, y + 1));
+    QVERIFY2(lines ? foot > 0.95 : foot < 0.5, qPrintable(QString::number(foot)));
+}
+
+void TestRtfTables::textAfterLastParagraphOfCell_data()
+{
+    // What follows a cell's last \par is a paragraph of the cell, as Writer reads it: pandoc ends
+    // every cell so, and the saved file gives Writer the same cells.
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("text ending at the cell") << QByteArray("A1\\cell") << QStringList{"A1"};
+    QTest::newRow("text and an ended paragraph") << QByteArray("A1\\par\\cell") << QStringList{"A1", ""};
+    QTest::newRow("as pandoc writes a cell") << QByteArray("{A1\\par}\\cell") << QStringList{"A1", ""};
+    QTest::newRow("two paragraphs ended") << QByteArray("A1\\par\\par\\cell") << QStringList{"A1", "", ""};
+    QTest::newRow("two paragraphs") << QByteArray("A1\\par B1\\cell") << QStringList{"A1", "B1"};
+    QTest::newRow("an empty cell") << QByteArray("\\cell") << QStringList{""};
+    QTest::newRow("an empty paragraph ended") << QByteArray("\\par\\cell") << QStringList{"", ""};
+}
+
+void TestRtfTables::textAfterLastParagraphOfCell()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QStringList, paragraphs);
+    const QByteArray rtf = "{\\rtf1\\ansi\\trowd\\trgaph108\\cellx3000\\cellx6000\\pard\\intbl " + cell +
+                           "\\pard\\intbl B\\cell\\row\\pard After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QList<QStringList> expected{paragraphs, QStringList{"B"}};
+    QCOMPARE(cellParagraphs(d), expected);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(cellParagraphs(again), expected);
+    QCOMPARE(again.toRtf(), d.toRtf());
+}
+
+void TestRtfTables::cellEndingInEmptyParagraphLaidOut()
+{
+    // Writer puts the second row 28.4 points below the first where the first cell ends in
+    // "A1\par\cell" (A1 at 71.8, A2 at 100.2): two lines of 12-point Times and the row's line.
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                           "\\trowd\\trgaph108\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000"
+                           "\\pard\\intbl\\f0\\fs24 A1\\par\\cell B1\\cell\\row"
+                           "\\trowd\\trgaph108\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000"
+                           "\\pard\\intbl\\f0\\fs24 A2\\cell B2\\cell\\row\\pard\\f0\\fs24 After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer(d).pageCount();
+    QTextTable *t = firstTable(d);
+    QVERIFY(t);
+    const qreal apart = textSpan(d, t->cellAt(1, 0)).first - textSpan(d, t->cellAt(0, 0)).first;
+    QVERIFY2(std::abs(apart - 28.4 * 20) <= 40, qPrintable(QString::number(apart / 20)));
+}
+
+void TestRtfTables::zeroWidthTableStaysBlank()
+{
+    // A row whose only cell ends where it starts: Writer shows a blank line and none of its text.
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                           "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"
+                           "\\pard\\f0\\fs24 Before.\\par"
+                           "\\trowd\\trgaph108\\trleft0\\cellx0\\pard\\plain\\intbl ZeroW\\cell\\row"
+                           "\\pard\\f0\\fs24 After.\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QVERIFY(d.plainText().contains(QStringLiteral("ZeroW")));
+    const QByteArray written = d.toRtf();
+    QCOMPARE(rowEdges(written), (QList<QList<int>>{{0}}));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        const QImage page = drawnPage(*doc, 1);
+        QTextTable *t = firstTable(*doc);
+        QVERIFY(t);
+        const QRectF cell = doc->body()->documentLayout()->frameBoundingRect(t);
+        // Body coordinates in twips; the page's are points from the paper's edge.
+        const qreal top = 72 + cell.top() / 20, bottom = 72 + cell.bottom() / 20;
+        QCOMPARE(inkAcross(page, 72, 540, top + 1, bottom - 1), 0.0);
+        QVERIFY(inkAcross(page, 72, 540, bottom, bottom + 14) > 0); // "After." is drawn
     }
 }
 

@@ -154,9 +154,9 @@ void TestTextLimits::secondTripKeepsParagraphs_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("blocks");
     QTest::newRow("empty paragraph ending a cell, text after the row")
-        << QByteArray("{\\rtf1 x\\par\\trowd\\cellx1000\\intbl a\\par\\par\\cell\\row\\par y}") << 6;
+        << QByteArray("{\\rtf1 x\\par\\trowd\\cellx1000\\intbl a\\par\\par\\cell\\row\\par y}") << 7;
     QTest::newRow("cell ending in two empty paragraphs")
-        << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl a\\par\\par\\par\\cell\\row\\pard b\\par}") << 5;
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl a\\par\\par\\par\\cell\\row\\pard b\\par}") << 6;
 }
 
 void TestTextLimits::secondTripKeepsParagraphs()
