@@ -111,6 +111,13 @@ enum class Word {
     Superscript,
     Subscript,
     NoSuperSub,
+    Effect,             // value a CharEffect: outline, shadow, emboss, engrave
+    Highlight,          // \highlight: a background as a highlighter's
+    CharDirection,      // value 1 \rtlch, 2 \ltrch
+    AssociatedFont,     // \af: the font of right-to-left and complex script
+    AssociatedSize,     // \afs
+    AssociatedLanguage, // \alang
+    FontSlot,           // \hich, \loch, \dbch: the \af after it names another script's font
     // Paragraphs.
     ParagraphDefault,
     Align,

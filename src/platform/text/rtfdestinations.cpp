@@ -171,6 +171,10 @@ void Parser::fontTableWord(Word w, Param param)
                                                                                  : 0;
         if (cp != 0)
             m_fontCodePages.insert(m_fontIndex, cp);
+        // Kept for writing back: other word processors choose a font for a script by it.
+        if (w == Word::FontCharset && param.value > 0 && param.value <= 255 &&
+            content.fontCharsets.size() < kMaxListEntries)
+            content.fontCharsets.insert(m_fontIndex, param.value);
     }
 }
 

@@ -70,6 +70,7 @@ struct State {
     ListGroup listGroup = NoListGroup;
     bool nestedRowProps = false;           // in \nesttableprops: the row being defined is a nested table's
     int styleBasedOn = -1, styleNext = -1; // of the stylesheet entry being read
+    bool otherScriptFont = false;          // after \hich, \loch or \dbch: \af is not the associated font
 };
 
 // A control word's number: 0 when the word has none.

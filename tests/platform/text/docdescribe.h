@@ -2,6 +2,7 @@
 // A canonical description of everything the document model keeps, so that two documents can be
 // compared attribute by attribute in round-trip tests.
 #include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
 #include "platform/text/units.h"
 
 #include <QCryptographicHash>
@@ -37,6 +38,12 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
         s += QStringLiteral(" sup");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         s += QStringLiteral(" sub");
+    // Formats kept for other word processors, where a run has them.
+    for (const int p : {wp::CharEffectsProperty, wp::HighlightProperty, wp::CharDirectionProperty,
+                        wp::AssociatedFontProperty, wp::AssociatedCharsetProperty, wp::AssociatedSizeProperty,
+                        wp::AssociatedLanguageProperty, wp::FontCharsetProperty})
+        if (f.hasProperty(p))
+            s += QStringLiteral(" p%1=%2").arg(p - wp::CharEffectsProperty).arg(f.property(p).toString());
     return s + QLatin1Char('}');
 }
 

@@ -602,12 +602,15 @@ Q_DECLARE_METATYPE(FormatCheck)
 
 void TestWriterFormats::formatsKeptThroughSave_data()
 {
-    // The text the format is on, what the document holds for it, and the words our file writes.
+    // The text the format is on, what the document holds for it, and the words our file writes;
+    // the file is the other word processor's (formats.rtf, effects.rtf) or one written by hand.
     QTest::addColumn<QString>("text");
     QTest::addColumn<FormatCheck>("check");
     QTest::addColumn<QByteArray>("written");
-    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written) {
-        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written);
+    QTest::addColumn<QString>("file");
+    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written,
+                        const char *file = "formats.rtf") {
+        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written) << QString::fromUtf8(file);
     };
     row(
         "small caps", "Small capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::SmallCaps; },
@@ -654,6 +657,49 @@ void TestWriterFormats::formatsKeptThroughSave_data()
         "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/plan\" }{\\fldrslt {");
     row(
         "hidden text", "Visible", [](auto &, auto &) { return true; }, "\\v hidden private note }");
+    const auto effect = [](int bit) {
+        return [bit](const QTextCharFormat &c, const QTextBlockFormat &) {
+            return c.intProperty(wp::CharEffectsProperty) == bit;
+        };
+    };
+    row("outline", "Outlined", effect(wp::EffectOutline), "\\outl ", "effects.rtf");
+    row("shadow", "Shadowed", effect(wp::EffectShadow), "\\shad ", "effects.rtf");
+    row("emboss", "Embossed", effect(wp::EffectEmboss), "\\embo ", "../effects-and-scripts.rtf");
+    row("engrave", "Engraved", effect(wp::EffectEngrave), "\\impr ", "effects.rtf");
+    row(
+        "highlight", "Yellow highlight",
+        [](auto &c, auto &) {
+            return c.boolProperty(wp::HighlightProperty) && c.background().color() == QColor(255, 255, 0);
+        },
+        "\\highlight", "effects.rtf");
+    // Writer's own way: the associated font after \rtlch, then \ltrch; \af after \hich names
+    // another script's font and is not taken.
+    row(
+        "associated font, left to right", "2024",
+        [](auto &c, auto &) {
+            return c.stringProperty(wp::AssociatedFontProperty) == QLatin1String("Arial") &&
+                   c.intProperty(wp::AssociatedLanguageProperty) == 1037 &&
+                   c.intProperty(wp::CharDirectionProperty) == 2;
+        },
+        "\\rtlch\\af", "effects.rtf");
+    // By hand: right-to-left runs in fonts of Hebrew and Arabic character sets.
+    row(
+        "Hebrew font", "\u05DE\u05D0\u05E4\u05D9\u05D4",
+        [](auto &c, auto &) {
+            return c.intProperty(wp::FontCharsetProperty) == 177 &&
+                   c.intProperty(wp::AssociatedCharsetProperty) == 177 &&
+                   c.intProperty(wp::CharDirectionProperty) == 1 &&
+                   c.intProperty(wp::AssociatedLanguageProperty) == 1037;
+        },
+        "\\fnil\\fcharset177 Arial;", "../effects-and-scripts.rtf");
+    row(
+        "Arabic font", "\u0645\u062E\u0628\u0632",
+        [](auto &c, auto &) {
+            return c.intProperty(wp::FontCharsetProperty) == 178 &&
+                   c.stringProperty(wp::AssociatedFontProperty) == QLatin1String("Arial") &&
+                   c.intProperty(wp::CharDirectionProperty) == 1;
+        },
+        "\\rtlch\\af", "../effects-and-scripts.rtf");
 }
 
 void TestWriterFormats::formatsKeptThroughSave()
@@ -661,8 +707,9 @@ void TestWriterFormats::formatsKeptThroughSave()
     QFETCH(QString, text);
     QFETCH(FormatCheck, check);
     QFETCH(QByteArray, written);
+    QFETCH(QString, file);
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
     QTextBlockFormat block;
     QTextCharFormat chars = charFormatAt(doc, text, &block);
     QVERIFY(check(chars, block));
