@@ -67,10 +67,14 @@ int underlineKind(const QTextCharFormat &format)
 }
 
 namespace {
+// Outlined and engraved characters are drawn hollow, as Writer draws them at a glance (its engraving
+// adds a light edge, and its shadows and embossing are not drawn here).
+constexpr int kHollowEffects = EffectOutline | EffectEngrave;
+
 // Whether a format is laid out otherwise than Qt lays it out by itself.
 bool overlaid(const QTextCharFormat &f)
 {
-    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & EffectOutline) ||
+    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kHollowEffects) ||
            !f.stringProperty(AssociatedFontProperty).isEmpty();
 }
 
@@ -154,10 +158,10 @@ private:
             if (points <= 0)
                 points = m_doc->defaultFont().pointSizeF();
             QTextCharFormat base;
-            if (cf.intProperty(CharEffectsProperty) & EffectOutline) {
+            if (cf.intProperty(CharEffectsProperty) & kHollowEffects) {
                 // Hollow glyphs: the outline in the text's colour, nothing inside.
                 const QColor color = cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : Qt::black;
-                base.setTextOutline(QPen(color, std::max<qreal>(points, 1) * 0.04));
+                base.setTextOutline(QPen(color, std::max<qreal>(points, 1) * 0.8)); // in twips: 1/25 of the size
                 base.setForeground(QColor(Qt::transparent));
             }
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
