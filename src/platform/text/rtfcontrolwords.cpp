@@ -59,6 +59,7 @@ const ControlWord kWords[] = {
     {"object", W::Object, K::Destination},
     {"result", W::Result, K::Destination},
     {"wpfrm", W::OwnFrame, K::Destination, 0, true},
+    {"wphf", W::OwnHeaderFooters, K::Destination, 0, true},
     {"shppict", W::ShapePicture, K::Wrapper, 0, true},
     // Document and page.
     {"deff", W::DefaultFont, K::Document},

@@ -54,6 +54,7 @@ enum class Word {
     Object,
     Result,
     OwnFrame,
+    OwnHeaderFooters, // \wphf: the header and footer flags of ours whose stories are empty
     NestedTableProps, // the row properties of a table inside a table cell
     ShapePicture,
     FieldInstruction,

@@ -149,6 +149,12 @@ void Parser::destinationWord(Word w, Param param)
         s.nestedRowProps = true;
         m_outerRows.push_back(rowDefinition());
         break;
+    case Word::OwnHeaderFooters:
+        // Our own empty header and footer, kept where other word processors would show their room.
+        if (param.given && s.dest == DestBody && s.story == BodyStory && m_section == 0)
+            content.ownHeaderFooters |= param.value & (Header | Footer);
+        s.dest = DestSkip;
+        break;
     case Word::OwnFrame: // our own full frame style, in an ignorable group
         s.dest = DestOwnFrame;
         if (param.given)

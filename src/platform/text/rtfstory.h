@@ -182,6 +182,7 @@ struct SectionRead : SectionFormat {
 struct Content : SectionFormat {
     Story stories[StoryCount];
     QHash<int, QString> fonts;
+    int ownHeaderFooters = 0;                           // \wphf: our own header and footer, empty but there
     QHash<int, int> fontCharsets;                       // the fonts whose entry gives a character set other than 0
     std::vector<QColor> colors;                         // by colour table index
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"

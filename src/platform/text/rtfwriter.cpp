@@ -1100,17 +1100,21 @@ QByteArray Writer::run()
     // Headers and footers go first, as section properties.
     const int flags = m_doc.headerFooterFlags();
     m_out.clear();
+    int empty = 0;
     for (const auto &h : kHeaderFooters) {
         if (!(flags & h.flag))
             continue;
         // The document window gives every document a header and a footer to type in; one left
-        // empty is not written, or other word processors would show its room on every page. An
-        // empty first-page one stays: it keeps the first page bare.
+        // empty is kept in a group of ours other word processors pass over, or they would show
+        // its room on every page. An empty first-page one stays: it keeps the first page bare.
         const QTextDocument *d = m_doc.existingHeaderFooter(h.flag);
         if ((h.flag == Header || h.flag == Footer) && (!d || d->characterCount() <= 1))
-            continue;
-        headerFooter(h.dest, d);
+            empty |= h.flag;
+        else
+            headerFooter(h.dest, d);
     }
+    if (empty)
+        m_out += "{\\*\\wphf" + QByteArray::number(empty) + "}\n";
     const QByteArray stories = m_out;
     m_out.clear();
     for (const SectionStart &start : m_doc.sectionStarts())

@@ -357,24 +357,26 @@ void TestRtfRoundTrip::tableFirstStaysFirst()
 }
 
 // A header or footer is written where it has something; the empty ones the document window gives
-// every document are not, but an empty first-page one is: it keeps the first page bare.
+// every document are kept in a group other word processors pass over, and an empty first-page one
+// is written: it keeps the first page bare. Our reader gets every one back.
 void TestRtfRoundTrip::headerFooterGroups_data()
 {
     QTest::addColumn<int>("flags");
     QTest::addColumn<QStringList>("texts"); // of header, first header, footer, first footer
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("both empty") << int(wp::Header | wp::Footer) << QStringList{"", "", "", ""} << QStringList{}
-                                << QStringList{"{\\header", "{\\footer"};
-    QTest::newRow("header with text, footer empty") << int(wp::Header | wp::Footer) << QStringList{"Plan", "", "", ""}
-                                                    << QStringList{"{\\header "} << QStringList{"{\\footer"};
+    QTest::newRow("both empty") << int(wp::Header | wp::Footer) << QStringList{"", "", "", ""}
+                                << QStringList{"{\\*\\wphf5}"} << QStringList{"{\\header", "{\\footer"};
+    QTest::newRow("header with text, footer empty")
+        << int(wp::Header | wp::Footer) << QStringList{"Plan", "", "", ""} << QStringList{"{\\header ", "{\\*\\wphf4}"}
+        << QStringList{"{\\footer"};
     QTest::newRow("footer with text") << int(wp::Footer) << QStringList{"", "", "Page", ""} << QStringList{"{\\footer "}
                                       << QStringList{"{\\header"};
     QTest::newRow("empty first-page header kept")
-        << int(wp::Header | wp::FirstHeader) << QStringList{"", "", "", ""} << QStringList{"{\\headerf ", "\\titlepg"}
-        << QStringList{"{\\header "};
+        << int(wp::Header | wp::FirstHeader) << QStringList{"", "", "", ""}
+        << QStringList{"{\\headerf ", "\\titlepg", "{\\*\\wphf1}"} << QStringList{"{\\header "};
     QTest::newRow("none") << 0 << QStringList{"x", "x", "x", "x"} << QStringList{}
-                          << QStringList{"{\\header", "{\\footer"};
+                          << QStringList{"{\\header", "{\\footer", "wphf"};
 }
 
 void TestRtfRoundTrip::headerFooterGroups()
@@ -398,6 +400,7 @@ void TestRtfRoundTrip::headerFooterGroups()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(rtf).ok());
     QCOMPARE(again.plainText(), QStringLiteral("Body"));
+    QCOMPARE(again.headerFooterFlags(), flags);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)
