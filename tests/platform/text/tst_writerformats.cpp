@@ -125,6 +125,8 @@ private slots:
     void levelTexts_data();
     void levelTexts();
     void formatsLaidOutAsWriter_data();
+    void associatedFontsLaidOutAsWriter_data();
+    void associatedFontsLaidOutAsWriter();
     void formatsLaidOutAsWriter();
     void doubleLinesDrawnDouble_data();
     void doubleLinesDrawnDouble();
@@ -341,6 +343,63 @@ void TestWriterFormats::formatsLaidOutAsWriter_data()
     QTest::newRow("hyperlink") << "Example"
                                << "Example link after link" << 72.0 << 183.0;
     QTest::newRow("right to left") << QString() << QString() << -1.0 << 540.1;
+}
+
+// Right-to-left runs of fixtures/effects-and-scripts.rtf in their associated font (Arial of the
+// Arabic and Hebrew character sets), digits after Hebrew in it too: where Writer's PDF has them.
+void TestWriterFormats::associatedFontsLaidOutAsWriter_data()
+{
+    QTest::addColumn<QString>("word"); // a word of the line
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("Arabic") << QString::fromUtf8("\u0627") << 482.4 << 540.1;
+    QTest::newRow("Hebrew and digits") << "2024" << 436.0 << 540.1;
+}
+
+void TestWriterFormats::associatedFontsLaidOutAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("../effects-and-scripts.rtf"))).ok());
+    // The words of the line, in whatever order the PDF reader lists right-to-left text.
+    const QList<PrintedWord> words = printedWords(doc);
+    const auto at =
+        std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text.contains(word); });
+    QVERIFY(at != words.end());
+    QRectF line;
+    for (const PrintedWord &w : words)
+        if (w.page == at->page && qAbs(w.box.bottom() - at->box.bottom()) < 2)
+            line |= w.box;
+    QVERIFY2(qAbs(line.left() - left) < 1, qPrintable(QString::number(line.left())));
+    QVERIFY2(qAbs(line.right() - right) < 1, qPrintable(QString::number(line.right())));
+    // The other word processor lays our saved file out alike: it takes the same fonts for the
+    // script from it (when it is installed).
+    if (officeProgram().isEmpty())
+        return;
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    const QString html = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), dir.filePath(QStringLiteral("saved.pdf")), QStringLiteral("-")}));
+    static const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    bool found = false;
+    for (auto it = box.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(3).contains(word))
+            continue;
+        found = true;
+        QVERIFY2(qAbs(m.captured(1).toDouble() - left) < 1 || qAbs(m.captured(2).toDouble() - right) < 1,
+                 qPrintable(m.captured(0)));
+    }
+    QVERIFY2(found, qPrintable(html));
 }
 
 void TestWriterFormats::formatsLaidOutAsWriter()
