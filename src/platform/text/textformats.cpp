@@ -3,6 +3,7 @@
 #include "textdocument.h"
 #include "units.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -230,6 +231,32 @@ int tabLeader(const QTextFormat &format, int twips)
         if (qAbs(leaders[i] - twips) <= 1)
             return std::clamp(leaders[i + 1], int(LeaderNone), int(LeaderEquals));
     return LeaderNone;
+}
+
+void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    painter->save();
+    painter->setPen(QColor(Qt::transparent));
+    for (const QTextLayout::FormatRange &r : layout->formats()) {
+        if (r.format.textOutline().style() == Qt::NoPen)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal middle = offset.y() + line.y() + line.height() / 2;
+            if (middle < top || middle >= bottom)
+                continue;
+            const int from = std::max(r.start, line.textStart());
+            const int to = std::min(r.start + r.length, line.textStart() + line.textLength());
+            if (to <= from)
+                continue;
+            for (const QGlyphRun &run : line.glyphRuns(from, to - from))
+                painter->drawGlyphRun(offset - layout->position(), run);
+        }
+    }
+    painter->restore();
 }
 
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)

@@ -105,6 +105,11 @@ int tabLeader(const QTextFormat &format, int twips);
 // change made with the story's signals blocked).
 void layOutSmallCapsAsWriter(QTextDocument *doc);
 
+// Draws the characters a paragraph's layout draws hollow again as text no one sees, so that a PDF
+// keeps them as words to find and copy (the hollow glyphs are shapes there). Lines as for
+// drawTabLeaders.
+void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
+
 // Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
 // Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);

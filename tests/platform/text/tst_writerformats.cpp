@@ -125,8 +125,8 @@ private slots:
     void levelTexts_data();
     void levelTexts();
     void formatsLaidOutAsWriter_data();
-    void associatedFontsLaidOutAsWriter_data();
-    void associatedFontsLaidOutAsWriter();
+    void scriptsAndEffectsLaidOutAsWriter_data();
+    void scriptsAndEffectsLaidOutAsWriter();
     void formatsLaidOutAsWriter();
     void doubleLinesDrawnDouble_data();
     void doubleLinesDrawnDouble();
@@ -345,18 +345,44 @@ void TestWriterFormats::formatsLaidOutAsWriter_data()
     QTest::newRow("right to left") << QString() << QString() << -1.0 << 540.1;
 }
 
-// Right-to-left runs of fixtures/effects-and-scripts.rtf in their associated font (Arial of the
-// Arabic and Hebrew character sets), digits after Hebrew in it too: where Writer's PDF has them.
-void TestWriterFormats::associatedFontsLaidOutAsWriter_data()
+// The box of the line of a PDF's text (pdftotext -bbox) that has a word holding `word`, from all
+// its words in whatever order the reader lists right-to-left text; empty when none has it.
+static QRectF printedLineBox(const QString &pdf, const QString &word)
+{
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<std::pair<QRectF, QString>> words;
+    for (auto it = box.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5)});
+    }
+    const auto at = std::find_if(words.begin(), words.end(), [&](const auto &w) { return w.second.contains(word); });
+    QRectF line;
+    if (at != words.end())
+        for (const auto &w : words)
+            if (qAbs(w.first.bottom() - at->first.bottom()) < 2)
+                line |= w.first;
+    return line;
+}
+
+// Lines of fixtures/effects-and-scripts.rtf where Writer's PDF has them: right-to-left runs in
+// their associated font (Arial of the Arabic and Hebrew character sets), digits after Hebrew in it
+// too; hollow characters kept as words. Writer lays our saved file out alike (when installed).
+void TestWriterFormats::scriptsAndEffectsLaidOutAsWriter_data()
 {
     QTest::addColumn<QString>("word"); // a word of the line
     QTest::addColumn<qreal>("left");
     QTest::addColumn<qreal>("right");
     QTest::newRow("Arabic") << QString::fromUtf8("\u0627") << 482.4 << 540.1;
     QTest::newRow("Hebrew and digits") << "2024" << 436.0 << 540.1;
+    QTest::newRow("outlined and engraved, as text") << "Engraved" << 72.1 << 391.7;
 }
 
-void TestWriterFormats::associatedFontsLaidOutAsWriter()
+void TestWriterFormats::scriptsAndEffectsLaidOutAsWriter()
 {
     QFETCH(QString, word);
     QFETCH(qreal, left);
@@ -365,41 +391,21 @@ void TestWriterFormats::associatedFontsLaidOutAsWriter()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("../effects-and-scripts.rtf"))).ok());
-    // The words of the line, in whatever order the PDF reader lists right-to-left text.
-    const QList<PrintedWord> words = printedWords(doc);
-    const auto at =
-        std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text.contains(word); });
-    QVERIFY(at != words.end());
-    QRectF line;
-    for (const PrintedWord &w : words)
-        if (w.page == at->page && qAbs(w.box.bottom() - at->box.bottom()) < 2)
-            line |= w.box;
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    QVERIFY(wp::PageRenderer(doc).writePdf(ours));
+    QRectF line = printedLineBox(ours, word);
     QVERIFY2(qAbs(line.left() - left) < 1, qPrintable(QString::number(line.left())));
     QVERIFY2(qAbs(line.right() - right) < 1, qPrintable(QString::number(line.right())));
-    // The other word processor lays our saved file out alike: it takes the same fonts for the
-    // script from it (when it is installed).
     if (officeProgram().isEmpty())
         return;
-    QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("saved.rtf")));
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
     f.close();
     convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
-    const QString html = QString::fromUtf8(
-        runProgram(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-bbox"), dir.filePath(QStringLiteral("saved.pdf")), QStringLiteral("-")}));
-    static const QRegularExpression box(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
-    bool found = false;
-    for (auto it = box.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(3).contains(word))
-            continue;
-        found = true;
-        QVERIFY2(qAbs(m.captured(1).toDouble() - left) < 1 || qAbs(m.captured(2).toDouble() - right) < 1,
-                 qPrintable(m.captured(0)));
-    }
-    QVERIFY2(found, qPrintable(html));
+    line = printedLineBox(dir.filePath(QStringLiteral("saved.pdf")), word);
+    QVERIFY2(qAbs(line.left() - left) < 1, qPrintable(QString::number(line.left())));
+    QVERIFY2(qAbs(line.right() - right) < 1, qPrintable(QString::number(line.right())));
 }
 
 void TestWriterFormats::formatsLaidOutAsWriter()
