@@ -40,7 +40,13 @@ enum TextFormatProperty {
     // int, on a paragraph: its style, by the number the document's stylesheet gives it
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
-    OutlineLevelProperty,  // int, on a paragraph: its outline level, 0 the top (a heading's)
+    OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
+    // QList<int>, on a list of the list table: what follows each level's number (ListFollow);
+    // none where every level has a tab
+    ListLevelFollowsProperty,
+    // QList<int>, on a list of the list table: where each level's number stands against the
+    // first-line indent (ListAlign); none where every level's starts there
+    ListLevelAlignsProperty,
     CharEffectsProperty,   // int, on characters: CharEffect bits (outline, shadow, emboss, engrave)
     HighlightProperty,     // bool, on characters: the background is a highlighter's, not a shading
     CharDirectionProperty, // int, on characters: 1 right to left, 2 left to right, as the file said
@@ -52,6 +58,11 @@ enum TextFormatProperty {
     AssociatedLanguageProperty, // int
     FontCharsetProperty,        // int, on characters: the character set the font table gave the font, where not 0
 };
+
+// What stands between a list number and its paragraph's text, as word processors keep it.
+enum ListFollow { ListFollowTab = 0, ListFollowSpace = 1, ListFollowNothing = 2 };
+// How a list number stands against its paragraph's first-line indent: starting, centred or ending there.
+enum ListAlign { ListAlignLeft = 0, ListAlignCentre = 1, ListAlignRight = 2 };
 
 // Effects drawn on the glyphs of characters (CharEffectsProperty).
 enum CharEffect { EffectOutline = 1, EffectShadow = 2, EffectEmboss = 4, EffectEngrave = 8 };
