@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -2054,8 +2055,18 @@ void PageRenderer::forBlocksIn(QTextDocument *doc, const QRectF &clip,
 
 void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
-    // Most documents have no leaders: their formats say so without a look at the paragraphs.
     const QList<QTextFormat> formats = doc->allFormats();
+    // Hollow characters are shapes in a PDF: they are written as text too.
+    if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
+        std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & (EffectOutline | EffectEngrave));
+        })) {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        forBlocksIn(doc, clip, [&](const QTextBlock &b) {
+            drawHollowTextAsText(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom());
+        });
+    }
+    // Most documents have no leaders: their formats say so without a look at the paragraphs.
     if (std::none_of(formats.begin(), formats.end(),
                      [](const QTextFormat &f) { return f.isBlockFormat() && f.hasProperty(TabLeadersProperty); }))
         return;

@@ -21,6 +21,7 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         cs.font = m_defaultFont;
         cs.field = field;
         cs.link = link;
+        m_st.otherScriptFont = false;
         break;
     }
     case Word::Bold:
@@ -65,6 +66,33 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         break;
     case Word::Background:
         cs.bg = clampInt(param.value, 0, kMaxColorIndex);
+        cs.highlight = false;
+        break;
+    case Word::Highlight:
+        cs.bg = clampInt(param.value, 0, kMaxColorIndex);
+        cs.highlight = cs.bg > 0;
+        break;
+    case Word::Effect:
+        cs.effects = param.on() ? cs.effects | value : cs.effects & ~value;
+        break;
+    case Word::CharDirection:
+        cs.direction = value;
+        m_st.otherScriptFont = false;
+        break;
+    case Word::FontSlot:
+        m_st.otherScriptFont = true;
+        break;
+    case Word::AssociatedFont:
+        // Other word processors name the fonts of other scripts with \af after \hich, \loch or
+        // \dbch; the associated font is the one after \rtlch or \ltrch, or alone.
+        if (!m_st.otherScriptFont)
+            cs.assocFont = param.value >= 0 ? param.value : -1;
+        break;
+    case Word::AssociatedSize:
+        cs.assocHalfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
+        break;
+    case Word::AssociatedLanguage:
+        cs.assocLang = clampInt(param.value, 0, 0xffff);
         break;
     case Word::Superscript:
         cs.valign = QTextCharFormat::AlignSuperScript;

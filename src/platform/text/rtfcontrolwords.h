@@ -54,6 +54,7 @@ enum class Word {
     Object,
     Result,
     OwnFrame,
+    OwnHeaderFooters, // \wphf: the header and footer flags of ours whose stories are empty
     NestedTableProps, // the row properties of a table inside a table cell
     ShapePicture,
     FieldInstruction,
@@ -112,6 +113,13 @@ enum class Word {
     Superscript,
     Subscript,
     NoSuperSub,
+    Effect,             // value a CharEffect: outline, shadow, emboss, engrave
+    Highlight,          // \highlight: a background as a highlighter's
+    CharDirection,      // value 1 \rtlch, 2 \ltrch
+    AssociatedFont,     // \af: the font of right-to-left and complex script
+    AssociatedSize,     // \afs
+    AssociatedLanguage, // \alang
+    FontSlot,           // \hich, \loch, \dbch: the \af after it names another script's font
     // Paragraphs.
     ParagraphDefault,
     Align,

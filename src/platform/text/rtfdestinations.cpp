@@ -151,6 +151,12 @@ void Parser::destinationWord(Word w, Param param)
         s.nestedRowProps = true;
         m_outerRows.push_back(rowDefinition());
         break;
+    case Word::OwnHeaderFooters:
+        // Our own empty header and footer, kept where other word processors would show their room.
+        if (param.given && s.dest == DestBody && s.story == BodyStory && m_section == 0)
+            content.ownHeaderFooters |= param.value & (Header | Footer);
+        s.dest = DestSkip;
+        break;
     case Word::OwnFrame: // our own full frame style, in an ignorable group
         s.dest = DestOwnFrame;
         if (param.given)
@@ -173,6 +179,10 @@ void Parser::fontTableWord(Word w, Param param)
                                                                                  : 0;
         if (cp != 0)
             m_fontCodePages.insert(m_fontIndex, cp);
+        // Kept for writing back: other word processors choose a font for a script by it.
+        if (w == Word::FontCharset && param.value > 0 && param.value <= 255 &&
+            content.fontCharsets.size() < kMaxListEntries)
+            content.fontCharsets.insert(m_fontIndex, param.value);
     }
 }
 

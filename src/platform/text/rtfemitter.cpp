@@ -31,7 +31,25 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         const QString family = m_content.fonts.value(cs.font);
         if (!family.isEmpty())
             f.setFontFamilies({family});
+        if (const int charset = m_content.fontCharsets.value(cs.font))
+            f.setProperty(FontCharsetProperty, charset);
     }
+    if (cs.assocFont >= 0) {
+        const QString family = m_content.fonts.value(cs.assocFont);
+        if (!family.isEmpty()) {
+            f.setProperty(AssociatedFontProperty, family);
+            if (const int charset = m_content.fontCharsets.value(cs.assocFont))
+                f.setProperty(AssociatedCharsetProperty, charset);
+        }
+    }
+    if (cs.assocHalfPoints > 0)
+        f.setProperty(AssociatedSizeProperty, cs.assocHalfPoints);
+    if (cs.assocLang > 0)
+        f.setProperty(AssociatedLanguageProperty, cs.assocLang);
+    if (cs.direction)
+        f.setProperty(CharDirectionProperty, cs.direction);
+    if (cs.effects)
+        f.setProperty(CharEffectsProperty, cs.effects);
     f.setFontPointSize(cs.halfPoints / 2.0);
     if (cs.bold)
         f.setFontWeight(QFont::Bold);
@@ -58,8 +76,11 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     const auto &colors = m_content.colors;
     if (cs.fg > 0 && cs.fg < int(colors.size()) && colors[cs.fg].isValid())
         f.setForeground(colors[cs.fg]);
-    if (cs.bg > 0 && cs.bg < int(colors.size()) && colors[cs.bg].isValid())
+    if (cs.bg > 0 && cs.bg < int(colors.size()) && colors[cs.bg].isValid()) {
         f.setBackground(colors[cs.bg]);
+        if (cs.highlight)
+            f.setProperty(HighlightProperty, true);
+    }
     if (cs.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(cs.valign);
     if (cs.field)

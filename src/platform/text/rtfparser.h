@@ -73,6 +73,7 @@ struct State {
     bool nestedRowProps = false;           // in \nesttableprops: the row being defined is a nested table's
     int styleBasedOn = -1, styleNext = -1; // of the stylesheet entry being read
     StyleKind styleKind = StyleKind::Paragraph;
+    bool otherScriptFont = false; // after \hich, \loch or \dbch: \af is not the associated font
 };
 
 // A control word's number: 0 when the word has none.

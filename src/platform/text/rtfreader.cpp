@@ -64,6 +64,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         if (i != rtf::BodyStory && content.stories[i].present)
             flags |= rtf::kStoryFlags[i];
     }
+    flags |= content.ownHeaderFooters;
     // A title page shows its own header and footer, or none: never the running ones. Where it has
     // none of its own, it gets an empty one.
     if (content.titlePage) {

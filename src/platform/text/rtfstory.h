@@ -26,9 +26,14 @@ struct CharState {
     int font = 0;
     int fg = 0, bg = 0; // colour table indexes; 0 the default colour
     QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
-    int field = 0;    // FieldKind of a page field's text
-    int footnote = 0; // a footnote's reference mark: the footnote's number in Content::footnotes
-    int style = -1;   // \csN: the characters' style, by its number in the file; -1 none
+    int field = 0;                          // FieldKind of a page field's text
+    int footnote = 0;                       // a footnote's reference mark: the footnote's number in Content::footnotes
+    int style = -1;                         // \csN: the characters' style, by its number in the file; -1 none
+    int effects = 0;                        // CharEffect bits
+    bool highlight = false;                 // the background came as a highlighter's (\highlight)
+    int direction = 0;                      // 1 \rtlch, 2 \ltrch, 0 where the file said neither
+    int assocFont = -1;                     // \af: right-to-left and complex script text's font; -1 none
+    int assocHalfPoints = 0, assocLang = 0; // \afs, \alang; 0 none
     bool operator==(const CharState &) const = default;
 };
 
@@ -184,6 +189,8 @@ struct SectionRead : SectionFormat {
 struct Content : SectionFormat {
     Story stories[StoryCount];
     QHash<int, QString> fonts;
+    int ownHeaderFooters = 0;                           // \wphf: our own header and footer, empty but there
+    QHash<int, int> fontCharsets;                       // the fonts whose entry gives a character set other than 0
     std::vector<QColor> colors;                         // by colour table index
     std::vector<QString> footnotes;                     // each footnote's text, paragraphs ended by "\n"
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index

@@ -79,7 +79,11 @@ private:
         return st && st->name == QLatin1String("Footnote");
     }
     QByteArray styleSheet(const QTextDocument *doc);
-    QStringList m_fonts;
+    // The font table: each font's family and the character set its entry gives, 0 none.
+    QList<std::pair<QString, int>> m_fonts;
+    // The text being written is in a font whose character set is not the file's code page: its
+    // characters beyond ASCII go as Unicode, which every reader takes in any font.
+    bool m_unicodeText = false;
     QList<QColor> m_colors;
     // The size (half-points) of the paragraph style the footnotes are written in; 0 while none.
     int m_noteSize = 0;
@@ -96,11 +100,11 @@ private:
     QHash<int, int> m_sectionStarts;
     int m_sectionBlock = -1;
 
-    int fontIndex(const QString &family)
+    int fontIndex(const QString &family, int charset = 0)
     {
-        int i = m_fonts.indexOf(family);
+        int i = int(m_fonts.indexOf(std::pair(family, charset)));
         if (i < 0) {
-            m_fonts.append(family);
+            m_fonts.append({family, charset});
             i = int(m_fonts.size()) - 1;
         }
         return i;
@@ -200,7 +204,7 @@ void Writer::text(const QString &s)
         } else if (u < 0x80) {
             m_out += char(u);
         } else {
-            const int b = toCp1252(u);
+            const int b = m_unicodeText ? -1 : toCp1252(u);
             if (b >= 0) {
                 m_out += "\\'";
                 m_out += QByteArray::number(b, 16).rightJustified(2, '0');
@@ -280,10 +284,30 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         family = families.first();
     if (family.isEmpty() && whole)
         family = doc->defaultFont().family();
+    const int charset = f.intProperty(FontCharsetProperty);
+    const QString assocFamily = f.stringProperty(AssociatedFontProperty);
+    const int assocCharset = f.intProperty(AssociatedCharsetProperty);
+    m_unicodeText = charset != 0 || (!assocFamily.isEmpty() && assocCharset != 0);
     if (!family.isEmpty())
-        word("f", fontIndex(family));
+        word("f", fontIndex(family, charset));
     if (whole || f.hasProperty(QTextFormat::FontPointSize))
         word("fs", halfPoints(f, doc));
+    // Direction and the associated font as other word processors write them: the associated
+    // words after \rtlch, then \ltrch for text that is left to right.
+    const int direction = f.intProperty(CharDirectionProperty);
+    const int assocSize = f.intProperty(AssociatedSizeProperty);
+    const int assocLang = f.intProperty(AssociatedLanguageProperty);
+    const bool associated = !assocFamily.isEmpty() || assocSize > 0 || assocLang > 0;
+    if (direction == 1 || (direction == 2 && associated))
+        word("rtlch");
+    if (!assocFamily.isEmpty())
+        word("af", fontIndex(assocFamily, assocCharset));
+    if (assocSize > 0)
+        word("afs", assocSize);
+    if (assocLang > 0)
+        word("alang", assocLang);
+    if (direction == 2)
+        word("ltrch");
     const QTextCharFormat *st = m_paraStyle || charStyle ? &against : nullptr;
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
@@ -320,8 +344,20 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("cf", colorIndex(f.foreground().color()));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
         const int i = colorIndex(f.background().color());
-        word("chcbpat", i);
-        word("cb", i);
+        if (f.boolProperty(HighlightProperty)) {
+            word("highlight", i);
+        } else {
+            word("chcbpat", i);
+            word("cb", i);
+        }
+    }
+    const int effects = f.intProperty(CharEffectsProperty);
+    const int styleEffects = st ? st->intProperty(CharEffectsProperty) : 0;
+    for (int i = 0; i < int(std::size(kEffectWords)); ++i) {
+        if (effects & (1 << i))
+            word(kEffectWords[i]);
+        else if (styleEffects & (1 << i))
+            word(kEffectWords[i], 0);
     }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         word("super");
@@ -1125,9 +1161,21 @@ QByteArray Writer::run()
     // Headers and footers go first, as section properties.
     const int flags = m_doc.headerFooterFlags();
     m_out.clear();
-    for (const auto &h : kHeaderFooters)
-        if (flags & h.flag)
-            headerFooter(h.dest, m_doc.existingHeaderFooter(h.flag));
+    int empty = 0;
+    for (const auto &h : kHeaderFooters) {
+        if (!(flags & h.flag))
+            continue;
+        // The document window gives every document a header and a footer to type in; one left
+        // empty is kept in a group of ours other word processors pass over, or they would show
+        // its room on every page. An empty first-page one stays: it keeps the first page bare.
+        const QTextDocument *d = m_doc.existingHeaderFooter(h.flag);
+        if ((h.flag == Header || h.flag == Footer) && (!d || d->characterCount() <= 1))
+            empty |= h.flag;
+        else
+            headerFooter(h.dest, d);
+    }
+    if (empty)
+        m_out += "{\\*\\wphf" + QByteArray::number(empty) + "}\n";
     const QByteArray stories = m_out;
     m_out.clear();
     for (const SectionStart &start : m_doc.sectionStarts())
@@ -1139,9 +1187,14 @@ QByteArray Writer::run()
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
-        out += "{\\f" + QByteArray::number(i) + "\\fnil ";
+        const auto &[family, charset] = m_fonts[i];
+        out += "{\\f" + QByteArray::number(i) + "\\fnil";
+        if (charset != 0)
+            out += "\\fcharset" + QByteArray::number(charset);
+        out += ' ';
         m_out.clear();
-        text(m_fonts[i]);
+        m_unicodeText = charset != 0;
+        text(family);
         out += m_out + ";}";
     }
     out += "}\n";

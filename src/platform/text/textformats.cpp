@@ -3,6 +3,7 @@
 #include "textdocument.h"
 #include "units.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,8 +68,54 @@ int underlineKind(const QTextCharFormat &format)
 }
 
 namespace {
-// Overlays the layout of paragraphs with small capitals, as a highlighter overlays colours: the
-// document's formats stay as they are, so saving and undo never see it.
+// Outlined and engraved characters are drawn hollow, as Writer draws them at a glance (its engraving
+// adds a light edge, and its shadows and embossing are not drawn here).
+constexpr int kHollowEffects = EffectOutline | EffectEngrave;
+
+// Whether a format is laid out otherwise than Qt lays it out by itself.
+bool overlaid(const QTextCharFormat &f)
+{
+    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kHollowEffects) ||
+           !f.stringProperty(AssociatedFontProperty).isEmpty();
+}
+
+// Whether a character is of a script other word processors give the associated font: right to
+// left and complex scripts. Digits, spaces and punctuation (0) take the script of the text before.
+int complexScript(QChar c)
+{
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Unknown:
+        return 0;
+    case QChar::Script_Hebrew:
+    case QChar::Script_Arabic:
+    case QChar::Script_Syriac:
+    case QChar::Script_Thaana:
+    case QChar::Script_Nko:
+    case QChar::Script_Devanagari:
+    case QChar::Script_Bengali:
+    case QChar::Script_Gurmukhi:
+    case QChar::Script_Gujarati:
+    case QChar::Script_Oriya:
+    case QChar::Script_Tamil:
+    case QChar::Script_Telugu:
+    case QChar::Script_Kannada:
+    case QChar::Script_Malayalam:
+    case QChar::Script_Sinhala:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Khmer:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+// Overlays the layout of paragraphs, as a highlighter overlays colours: small capitals as Writer
+// sizes them, outlined characters hollow, complex script in its associated font. The document's
+// formats stay as they are, so saving and undo never see it.
 class SmallCapsLayout : public QObject {
 public:
     explicit SmallCapsLayout(QTextDocument *doc) : QObject(doc), m_doc(doc)
@@ -90,9 +137,8 @@ private:
         if (m_busy)
             return;
         const QList<QTextFormat> formats = m_doc->allFormats();
-        if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-                return f.isCharFormat() && f.toCharFormat().fontCapitalization() == QFont::SmallCaps;
-            }))
+        if (std::none_of(formats.begin(), formats.end(),
+                         [](const QTextFormat &f) { return f.isCharFormat() && overlaid(f.toCharFormat()); }))
             return;
         m_busy = true;
         for (QTextBlock b = m_doc->findBlock(from); b.isValid() && b.position() <= from + added; b = b.next())
@@ -106,25 +152,57 @@ private:
         const QString text = b.text();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.isValid() || f.charFormat().fontCapitalization() != QFont::SmallCaps)
+            if (!f.isValid() || !overlaid(f.charFormat()))
                 continue;
-            qreal points = f.charFormat().fontPointSize();
+            const QTextCharFormat cf = f.charFormat();
+            qreal points = cf.fontPointSize();
             if (points <= 0)
                 points = m_doc->defaultFont().pointSizeF();
-            QTextCharFormat lower;
-            lower.setFontCapitalization(QFont::AllUppercase);
-            if (points > 0)
-                lower.setFontPointSize(points * 0.8);
-            QTextCharFormat other;
-            other.setFontCapitalization(QFont::MixedCase);
+            QTextCharFormat base;
+            if (cf.intProperty(CharEffectsProperty) & kHollowEffects) {
+                // Hollow glyphs: the outline in the text's colour, nothing inside.
+                const QColor color = cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : Qt::black;
+                base.setTextOutline(QPen(color, std::max<qreal>(points, 1) * 0.8)); // in twips: 1/25 of the size
+                base.setForeground(QColor(Qt::transparent));
+            }
+            const QString assoc = cf.stringProperty(AssociatedFontProperty);
+            const int assocSize = cf.intProperty(AssociatedSizeProperty);
+            const bool smallCaps = cf.fontCapitalization() == QFont::SmallCaps;
+            // Text before any letter takes the direction of the run.
+            int script = cf.intProperty(CharDirectionProperty) == 1 ? 1 : -1;
             const int from = f.position() - b.position();
             const int to = std::min(int(text.size()), from + f.length());
+            const auto key = [&](int i) {
+                if (!assoc.isEmpty()) {
+                    const int own = complexScript(text.at(i));
+                    if (own != 0)
+                        script = own;
+                }
+                return (script > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
+            };
             for (int i = from; i < to;) {
-                const bool isLower = text.at(i).isLower();
+                const int k = key(i);
                 int end = i + 1;
-                while (end < to && text.at(end).isLower() == isLower)
+                while (end < to && key(end) == k)
                     ++end;
-                ranges.append({i, end - i, isLower ? lower : other});
+                // key() has moved the script on past `end`; the next piece starts there afresh.
+                script = (k & 2) ? 1 : -1;
+                QTextCharFormat piece = base;
+                qreal size = points;
+                if (k & 2) {
+                    piece.setFontFamilies(QStringList{assoc});
+                    if (assocSize > 0) {
+                        size = assocSize / 2.0;
+                        piece.setFontPointSize(size);
+                    }
+                }
+                if (smallCaps) {
+                    piece.setFontCapitalization((k & 1) ? QFont::AllUppercase : QFont::MixedCase);
+                    if ((k & 1) && size > 0)
+                        piece.setFontPointSize(size * 0.8);
+                }
+                if (piece.propertyCount() > 0)
+                    ranges.append({i, end - i, piece});
                 i = end;
             }
         }
@@ -153,6 +231,32 @@ int tabLeader(const QTextFormat &format, int twips)
         if (qAbs(leaders[i] - twips) <= 1)
             return std::clamp(leaders[i + 1], int(LeaderNone), int(LeaderEquals));
     return LeaderNone;
+}
+
+void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    painter->save();
+    painter->setPen(QColor(Qt::transparent));
+    for (const QTextLayout::FormatRange &r : layout->formats()) {
+        if (r.format.textOutline().style() == Qt::NoPen)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal middle = offset.y() + line.y() + line.height() / 2;
+            if (middle < top || middle >= bottom)
+                continue;
+            const int from = std::max(r.start, line.textStart());
+            const int to = std::min(r.start + r.length, line.textStart() + line.textLength());
+            if (to <= from)
+                continue;
+            for (const QGlyphRun &run : line.glyphRuns(from, to - from))
+                painter->drawGlyphRun(offset - layout->position(), run);
+        }
+    }
+    painter->restore();
 }
 
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)

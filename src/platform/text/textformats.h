@@ -49,12 +49,27 @@ enum TextFormatProperty {
     ListLevelAlignsProperty,
     // int, on characters: the character style they were given, by its number in the stylesheet
     CharacterStyleProperty,
+    CharEffectsProperty,   // int, on characters: CharEffect bits (outline, shadow, emboss, engrave)
+    HighlightProperty,     // bool, on characters: the background is a highlighter's, not a shading
+    CharDirectionProperty, // int, on characters: 1 right to left, 2 left to right, as the file said
+    // On characters: the font right-to-left and complex script text takes (its family, and the
+    // character set the font table gave it), its size in half-points and its language.
+    AssociatedFontProperty,     // QString
+    AssociatedCharsetProperty,  // int
+    AssociatedSizeProperty,     // int
+    AssociatedLanguageProperty, // int
+    FontCharsetProperty,        // int, on characters: the character set the font table gave the font, where not 0
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.
 enum ListFollow { ListFollowTab = 0, ListFollowSpace = 1, ListFollowNothing = 2 };
 // How a list number stands against its paragraph's first-line indent: starting, centred or ending there.
 enum ListAlign { ListAlignLeft = 0, ListAlignCentre = 1, ListAlignRight = 2 };
+
+// Effects drawn on the glyphs of characters (CharEffectsProperty).
+enum CharEffect { EffectOutline = 1, EffectShadow = 2, EffectEmboss = 4, EffectEngrave = 8 };
+// The rich-text word of each effect, by its bit's position.
+inline constexpr const char *kEffectWords[] = {"outl", "shad", "embo", "impr"};
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;
 // letters past z double (aa), Roman numerals past 3999 are decimal.
@@ -97,10 +112,16 @@ inline constexpr const char *kLeaderWords[] = {nullptr, "tldot", "tlmdot", "tlhy
 int tabLeader(const QTextFormat &format, int twips);
 
 // Lays a story's small capitals out as Writer does: lower-case letters as capitals at 80 % of the
-// size (Qt's own small capitals are 70 %). Only the layout changes, not the text or its formats;
+// size (Qt's own small capitals are 70 %); outlined characters as hollow glyphs; right-to-left and
+// complex script characters in their associated font. Only the layout changes, not the text or its formats;
 // the story keeps it as long as it lives. Called again, it looks at every paragraph again (after a
 // change made with the story's signals blocked).
 void layOutSmallCapsAsWriter(QTextDocument *doc);
+
+// Draws the characters a paragraph's layout draws hollow again as text no one sees, so that a PDF
+// keeps them as words to find and copy (the hollow glyphs are shapes there). Lines as for
+// drawTabLeaders.
+void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
 
 // Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
 // Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.

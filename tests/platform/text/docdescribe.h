@@ -40,6 +40,12 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
         s += QStringLiteral(" sub");
     if (f.hasProperty(wp::CharacterStyleProperty))
         s += QStringLiteral(" cs%1").arg(f.intProperty(wp::CharacterStyleProperty));
+    // Formats kept for other word processors, where a run has them.
+    for (const int p : {wp::CharEffectsProperty, wp::HighlightProperty, wp::CharDirectionProperty,
+                        wp::AssociatedFontProperty, wp::AssociatedCharsetProperty, wp::AssociatedSizeProperty,
+                        wp::AssociatedLanguageProperty, wp::FontCharsetProperty})
+        if (f.hasProperty(p))
+            s += QStringLiteral(" p%1=%2").arg(p - wp::CharEffectsProperty).arg(f.property(p).toString());
     return s + QLatin1Char('}');
 }
 

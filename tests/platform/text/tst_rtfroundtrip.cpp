@@ -19,6 +19,8 @@ private slots:
     void writesSevenBitText();
     void ownFormatsAreRichText();
     void tableFirstStaysFirst();
+    void headerFooterGroups_data();
+    void headerFooterGroups();
 };
 
 static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
@@ -58,6 +60,40 @@ void TestRtfRoundTrip::roundTrip_data()
         QTextCharFormat sub;
         sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         c.insertText(QStringLiteral("sub"), sub);
+    });
+    QTest::newRow("effects, highlight, right-to-left fonts") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        for (const int effect : std::initializer_list<int>{wp::EffectOutline, wp::EffectShadow, wp::EffectEmboss,
+                                                           wp::EffectEngrave, wp::EffectOutline | wp::EffectShadow}) {
+            QTextCharFormat f;
+            f.setProperty(wp::CharEffectsProperty, effect);
+            c.insertText(QStringLiteral("effect%1 ").arg(effect), f);
+        }
+        QTextCharFormat marker;
+        marker.setBackground(QColor(255, 255, 0));
+        marker.setProperty(wp::HighlightProperty, true);
+        c.insertText(QStringLiteral("highlighted "), marker);
+        QTextCharFormat shaded;
+        shaded.setBackground(QColor(255, 255, 0));
+        c.insertText(QStringLiteral("shaded "), shaded);
+        // A font of the Hebrew character set: its text beyond ASCII, Latin letters too, must not
+        // be read in that set's code page.
+        QTextCharFormat hebrew = charFmt(false, false, false, 0, QStringLiteral("Arial"));
+        hebrew.setProperty(wp::FontCharsetProperty, 177);
+        hebrew.setProperty(wp::CharDirectionProperty, 1);
+        hebrew.setProperty(wp::AssociatedFontProperty, QStringLiteral("Arial"));
+        hebrew.setProperty(wp::AssociatedCharsetProperty, 177);
+        hebrew.setProperty(wp::AssociatedSizeProperty, 28);
+        hebrew.setProperty(wp::AssociatedLanguageProperty, 1037);
+        c.insertText(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD caf\u00E9 2024 "), hebrew);
+        QTextCharFormat latin = charFmt(false, false, false, 0, QStringLiteral("Arial"));
+        latin.setProperty(wp::CharDirectionProperty, 2);
+        latin.setProperty(wp::AssociatedFontProperty, QStringLiteral("Arial"));
+        latin.setProperty(wp::AssociatedCharsetProperty, 178);
+        c.insertText(QString::fromUtf8("na\u00EFve "), latin);
+        QTextCharFormat alone;
+        alone.setProperty(wp::AssociatedLanguageProperty, 1025);
+        c.insertText(QStringLiteral("language only"), alone);
     });
     QTest::newRow("escapes and unicode") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
@@ -384,6 +420,53 @@ void TestRtfRoundTrip::tableFirstStaysFirst()
     const QByteArray rtf = d.toRtf();
     const QByteArray head = rtf.left(rtf.indexOf("\\trowd"));
     QVERIFY2(!QString::fromLatin1(head).contains(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), head);
+}
+
+// A header or footer is written where it has something; the empty ones the document window gives
+// every document are kept in a group other word processors pass over, and an empty first-page one
+// is written: it keeps the first page bare. Our reader gets every one back.
+void TestRtfRoundTrip::headerFooterGroups_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("texts"); // of header, first header, footer, first footer
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("both empty") << int(wp::Header | wp::Footer) << QStringList{"", "", "", ""}
+                                << QStringList{"{\\*\\wphf5}"} << QStringList{"{\\header", "{\\footer"};
+    QTest::newRow("header with text, footer empty")
+        << int(wp::Header | wp::Footer) << QStringList{"Plan", "", "", ""} << QStringList{"{\\header ", "{\\*\\wphf4}"}
+        << QStringList{"{\\footer"};
+    QTest::newRow("footer with text") << int(wp::Footer) << QStringList{"", "", "Page", ""} << QStringList{"{\\footer "}
+                                      << QStringList{"{\\header"};
+    QTest::newRow("empty first-page header kept")
+        << int(wp::Header | wp::FirstHeader) << QStringList{"", "", "", ""}
+        << QStringList{"{\\headerf ", "\\titlepg", "{\\*\\wphf1}"} << QStringList{"{\\header "};
+    QTest::newRow("none") << 0 << QStringList{"x", "x", "x", "x"} << QStringList{}
+                          << QStringList{"{\\header", "{\\footer", "wphf"};
+}
+
+void TestRtfRoundTrip::headerFooterGroups()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, absent);
+    wp::TextDocument doc;
+    QTextCursor(doc.body()).insertText(QStringLiteral("Body"));
+    doc.setHeaderFooterFlags(flags);
+    const int kinds[] = {wp::Header, wp::FirstHeader, wp::Footer, wp::FirstFooter};
+    for (int i = 0; i < 4; ++i)
+        if ((flags & kinds[i]) && !texts[i].isEmpty())
+            QTextCursor(doc.headerFooter(kinds[i])).insertText(texts[i]);
+    const QByteArray rtf = doc.toRtf();
+    for (const QString &g : groups)
+        QVERIFY2(rtf.contains(g.toLatin1()), rtf.constData());
+    for (const QString &g : absent)
+        QVERIFY2(!rtf.contains(g.toLatin1()), rtf.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(rtf).ok());
+    QCOMPARE(again.plainText(), QStringLiteral("Body"));
+    QCOMPARE(again.headerFooterFlags(), flags);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

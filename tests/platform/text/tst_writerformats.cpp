@@ -125,6 +125,8 @@ private slots:
     void levelTexts_data();
     void levelTexts();
     void formatsLaidOutAsWriter_data();
+    void scriptsAndEffectsLaidOutAsWriter_data();
+    void scriptsAndEffectsLaidOutAsWriter();
     void formatsLaidOutAsWriter();
     void doubleLinesDrawnDouble_data();
     void doubleLinesDrawnDouble();
@@ -341,6 +343,69 @@ void TestWriterFormats::formatsLaidOutAsWriter_data()
     QTest::newRow("hyperlink") << "Example"
                                << "Example link after link" << 72.0 << 183.0;
     QTest::newRow("right to left") << QString() << QString() << -1.0 << 540.1;
+}
+
+// The box of the line of a PDF's text (pdftotext -bbox) that has a word holding `word`, from all
+// its words in whatever order the reader lists right-to-left text; empty when none has it.
+static QRectF printedLineBox(const QString &pdf, const QString &word)
+{
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<std::pair<QRectF, QString>> words;
+    for (auto it = box.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5)});
+    }
+    const auto at = std::find_if(words.begin(), words.end(), [&](const auto &w) { return w.second.contains(word); });
+    QRectF line;
+    if (at != words.end())
+        for (const auto &w : words)
+            if (qAbs(w.first.bottom() - at->first.bottom()) < 2)
+                line |= w.first;
+    return line;
+}
+
+// Lines of fixtures/effects-and-scripts.rtf where Writer's PDF has them: right-to-left runs in
+// their associated font (Arial of the Arabic and Hebrew character sets), digits after Hebrew in it
+// too; hollow characters kept as words. Writer lays our saved file out alike (when installed).
+void TestWriterFormats::scriptsAndEffectsLaidOutAsWriter_data()
+{
+    QTest::addColumn<QString>("word"); // a word of the line
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("Arabic") << QString::fromUtf8("\u0627") << 482.4 << 540.1;
+    QTest::newRow("Hebrew and digits") << "2024" << 436.0 << 540.1;
+    QTest::newRow("outlined and engraved, as text") << "Engraved" << 72.1 << 391.7;
+}
+
+void TestWriterFormats::scriptsAndEffectsLaidOutAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("../effects-and-scripts.rtf"))).ok());
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    QVERIFY(wp::PageRenderer(doc).writePdf(ours));
+    QRectF line = printedLineBox(ours, word);
+    QVERIFY2(qAbs(line.left() - left) < 1, qPrintable(QString::number(line.left())));
+    QVERIFY2(qAbs(line.right() - right) < 1, qPrintable(QString::number(line.right())));
+    if (officeProgram().isEmpty())
+        return;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    line = printedLineBox(dir.filePath(QStringLiteral("saved.pdf")), word);
+    QVERIFY2(qAbs(line.left() - left) < 1, qPrintable(QString::number(line.left())));
+    QVERIFY2(qAbs(line.right() - right) < 1, qPrintable(QString::number(line.right())));
 }
 
 void TestWriterFormats::formatsLaidOutAsWriter()
@@ -602,12 +667,15 @@ Q_DECLARE_METATYPE(FormatCheck)
 
 void TestWriterFormats::formatsKeptThroughSave_data()
 {
-    // The text the format is on, what the document holds for it, and the words our file writes.
+    // The text the format is on, what the document holds for it, and the words our file writes;
+    // the file is the other word processor's (formats.rtf, effects.rtf) or one written by hand.
     QTest::addColumn<QString>("text");
     QTest::addColumn<FormatCheck>("check");
     QTest::addColumn<QByteArray>("written");
-    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written) {
-        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written);
+    QTest::addColumn<QString>("file");
+    const auto row = [](const char *name, const char *text, FormatCheck check, const char *written,
+                        const char *file = "formats.rtf") {
+        QTest::newRow(name) << QString::fromUtf8(text) << check << QByteArray(written) << QString::fromUtf8(file);
     };
     row(
         "small caps", "Small capitals", [](auto &c, auto &) { return c.fontCapitalization() == QFont::SmallCaps; },
@@ -654,6 +722,49 @@ void TestWriterFormats::formatsKeptThroughSave_data()
         "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/plan\" }{\\fldrslt {");
     row(
         "hidden text", "Visible", [](auto &, auto &) { return true; }, "\\v hidden private note }");
+    const auto effect = [](int bit) {
+        return [bit](const QTextCharFormat &c, const QTextBlockFormat &) {
+            return c.intProperty(wp::CharEffectsProperty) == bit;
+        };
+    };
+    row("outline", "Outlined", effect(wp::EffectOutline), "\\outl ", "effects.rtf");
+    row("shadow", "Shadowed", effect(wp::EffectShadow), "\\shad ", "effects.rtf");
+    row("emboss", "Embossed", effect(wp::EffectEmboss), "\\embo ", "../effects-and-scripts.rtf");
+    row("engrave", "Engraved", effect(wp::EffectEngrave), "\\impr ", "effects.rtf");
+    row(
+        "highlight", "Yellow highlight",
+        [](auto &c, auto &) {
+            return c.boolProperty(wp::HighlightProperty) && c.background().color() == QColor(255, 255, 0);
+        },
+        "\\highlight", "effects.rtf");
+    // Writer's own way: the associated font after \rtlch, then \ltrch; \af after \hich names
+    // another script's font and is not taken.
+    row(
+        "associated font, left to right", "2024",
+        [](auto &c, auto &) {
+            return c.stringProperty(wp::AssociatedFontProperty) == QLatin1String("Arial") &&
+                   c.intProperty(wp::AssociatedLanguageProperty) == 1037 &&
+                   c.intProperty(wp::CharDirectionProperty) == 2;
+        },
+        "\\rtlch\\af", "effects.rtf");
+    // By hand: right-to-left runs in fonts of Hebrew and Arabic character sets.
+    row(
+        "Hebrew font", "\u05DE\u05D0\u05E4\u05D9\u05D4",
+        [](auto &c, auto &) {
+            return c.intProperty(wp::FontCharsetProperty) == 177 &&
+                   c.intProperty(wp::AssociatedCharsetProperty) == 177 &&
+                   c.intProperty(wp::CharDirectionProperty) == 1 &&
+                   c.intProperty(wp::AssociatedLanguageProperty) == 1037;
+        },
+        "\\fnil\\fcharset177 Arial;", "../effects-and-scripts.rtf");
+    row(
+        "Arabic font", "\u0645\u062E\u0628\u0632",
+        [](auto &c, auto &) {
+            return c.intProperty(wp::FontCharsetProperty) == 178 &&
+                   c.stringProperty(wp::AssociatedFontProperty) == QLatin1String("Arial") &&
+                   c.intProperty(wp::CharDirectionProperty) == 1;
+        },
+        "\\rtlch\\af", "../effects-and-scripts.rtf");
 }
 
 void TestWriterFormats::formatsKeptThroughSave()
@@ -661,8 +772,9 @@ void TestWriterFormats::formatsKeptThroughSave()
     QFETCH(QString, text);
     QFETCH(FormatCheck, check);
     QFETCH(QByteArray, written);
+    QFETCH(QString, file);
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("formats.rtf"))).ok());
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
     QTextBlockFormat block;
     QTextCharFormat chars = charFormatAt(doc, text, &block);
     QVERIFY(check(chars, block));
