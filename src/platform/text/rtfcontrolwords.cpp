@@ -63,6 +63,7 @@ const ControlWord kWords[] = {
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
+    {"deftab", W::DefaultTabWidth, K::Document},
     {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},
     {"paperw", W::PaperWidth, K::PageSetup},

@@ -63,6 +63,7 @@ enum class Word {
     // Document and page.
     DefaultFont,
     UnicodeSkip,
+    DefaultTabWidth,     // \deftabN: the distance of the default tab stops
     WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
     PaperWidth,

@@ -184,6 +184,7 @@ struct Content : SectionFormat {
     std::vector<std::vector<ParaState>> footnoteParas;  // each footnote's paragraphs' formats, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
+    int defaultTab = 720;                               // \deftab: the distance of the default tab stops
     bool widowControl = false;     // \widowctrl: paragraphs that do not say otherwise have widow control
     std::vector<StyleRead> styles; // the stylesheet's paragraph styles, as read
     // The number each style of the file has in the document it is written into; a paragraph of a

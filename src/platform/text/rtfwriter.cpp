@@ -1093,6 +1093,8 @@ QByteArray Writer::run()
     }
     out += sheet;
     out += listTable();
+    if (m_doc.defaultTab() != 720)
+        out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +

@@ -555,6 +555,52 @@ QPaintDevice *TextDocument::twipDevice()
     return device;
 }
 
+static int defaultTabOf(const QTextDocument *doc)
+{
+    const int twips = doc->rootFrame()->frameFormat().intProperty(DefaultTabProperty);
+    return twips > 0 ? twips : 720;
+}
+
+// The default tab distance rides on the root frame, so that the page renderer's copies of a
+// story lay out with it too.
+static void setDefaultTabOf(QTextDocument *doc, int twips)
+{
+    if (defaultTabOf(doc) == twips)
+        return;
+    QTextFrameFormat f = doc->rootFrame()->frameFormat();
+    if (twips == 720)
+        f.clearProperty(DefaultTabProperty);
+    else
+        f.setProperty(DefaultTabProperty, twips);
+    doc->rootFrame()->setFrameFormat(f);
+}
+
+int TextDocument::defaultTab() const
+{
+    return defaultTabOf(m_body);
+}
+
+void TextDocument::setDefaultTab(int twips)
+{
+    twips = twips > 0 ? std::min(twips, 31680) : 720;
+    setDefaultTabOf(m_body, twips);
+    for (QTextDocument *d : m_hf)
+        if (d)
+            setDefaultTabOf(d, twips);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            if (d)
+                setDefaultTabOf(d, twips);
+    applyPageSize();
+    for (QTextDocument *d : m_hf)
+        if (d)
+            prepareLayout(d, m_page.bodyWidth(), 0);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            if (d)
+                prepareLayout(d, m_page.bodyWidth(), 0);
+}
+
 void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
 {
     // Every change here relays the whole document out, so only what differs is set.
@@ -566,8 +612,9 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
     if (doc->indentWidth() != twipsToPx(360))
         doc->setIndentWidth(twipsToPx(360));
     QTextOption opt = doc->defaultTextOption();
-    if (opt.tabStopDistance() != twipsToPx(720)) {
-        opt.setTabStopDistance(twipsToPx(720));
+    const qreal tab = twipsToPx(defaultTabOf(doc));
+    if (opt.tabStopDistance() != tab) {
+        opt.setTabStopDistance(tab);
         doc->setDefaultTextOption(opt);
     }
     if (doc->pageSize() != QSizeF(width, height))
@@ -635,6 +682,7 @@ QTextDocument *TextDocument::newStory()
     auto *d = new QTextDocument(this);
     d->setDefaultFont(m_body->defaultFont());
     layOutSmallCapsAsWriter(d);
+    setDefaultTabOf(d, defaultTabOf(m_body));
     prepareLayout(d, m_page.bodyWidth(), 0);
     d->setPageSize(QSizeF(m_page.bodyWidth(), -1));
     d->setTextWidth(m_page.bodyWidth());
@@ -838,6 +886,7 @@ void TextDocument::clear()
     m_noteRoom = 0;
     m_notePages = 0;
     m_styles.clear();
+    setDefaultTabOf(m_body, 720);
     applyPageSize();
 }
 

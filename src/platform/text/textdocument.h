@@ -280,6 +280,9 @@ public:
     int pageNumberStyle() const { return m_pageNumberStyle; }
     void setPageNumberStyle(int style) { m_pageNumberStyle = style; }
     void setPageSetup(const PageSetup &setup);
+    // The distance of the default tab stops in twips, for all stories: 720 unless a file said.
+    int defaultTab() const;
+    void setDefaultTab(int twips);
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
     // leaves pushes the body away, so it is never drawn over the text.
     PageSetup bodyPage() const;

@@ -41,6 +41,8 @@ enum TextFormatProperty {
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
+    // int, on a story's root frame: the distance of its default tab stops in twips; 720 where absent
+    DefaultTabProperty,
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

@@ -19,6 +19,8 @@ private slots:
     void writesSevenBitText();
     void ownFormatsAreRichText();
     void tableFirstStaysFirst();
+    void keepsDefaultTab_data();
+    void keepsDefaultTab();
 };
 
 static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
@@ -318,6 +320,41 @@ void TestRtfRoundTrip::tableFirstStaysFirst()
     const QByteArray rtf = d.toRtf();
     const QByteArray head = rtf.left(rtf.indexOf("\\trowd"));
     QVERIFY2(!QString::fromLatin1(head).contains(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), head);
+}
+
+void TestRtfRoundTrip::keepsDefaultTab_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<QByteArray>("written"); // empty: the usual half inch needs no word
+    QTest::newRow("none") << QByteArray() << 720 << QByteArray();
+    QTest::newRow("metric") << QByteArray("\\deftab1134") << 1134 << QByteArray("\\deftab1134");
+    QTest::newRow("as another program writes it") << QByteArray("\\deftab709") << 709 << QByteArray("\\deftab709");
+    QTest::newRow("half inch") << QByteArray("\\deftab720") << 720 << QByteArray();
+    QTest::newRow("nothing") << QByteArray("\\deftab0") << 720 << QByteArray();
+    QTest::newRow("below zero") << QByteArray("\\deftab-5") << 720 << QByteArray();
+    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 31680 << QByteArray("\\deftab31680");
+}
+
+void TestRtfRoundTrip::keepsDefaultTab()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, twips);
+    QFETCH(QByteArray, written);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi" + header + "{\\fonttbl{\\f0 Times New Roman;}}\\pard A\\tab B\\par}").ok());
+    QCOMPARE(d.defaultTab(), twips);
+    QCOMPARE(d.body()->defaultTextOption().tabStopDistance(), qreal(wp::twipsToPx(twips)));
+    const QByteArray out = d.toRtf();
+    QCOMPARE(out.contains("\\deftab"), !written.isEmpty());
+    if (!written.isEmpty())
+        QVERIFY(out.contains(written + '\\'));
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(out).ok());
+    QCOMPARE(back.defaultTab(), twips);
+    // A document read after it starts from the half inch again.
+    QVERIFY(back.loadRtf("{\\rtf1\\ansi\\pard A\\par}").ok());
+    QCOMPARE(back.defaultTab(), 720);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)
