@@ -2,6 +2,7 @@
 
 #include "listnumbers.h"
 #include "pagefields.h"
+#include "paragraphformats.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "textformats.h"
@@ -1835,7 +1836,7 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         if (style & FrameRight)
             drawLine(p, {x2, y1}, {x2, y2}, width, dbl);
         if (style & FrameTabLines) {
-            for (const QTextOption::Tab &t : f.tabPositions()) {
+            for (const QTextOption::Tab &t : marginTabs(f)) {
                 const qreal x = r.left() + pxToTwips(t.position);
                 drawLine(p, {x, y1}, {x, y2}, width, false);
             }

@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "paragraphformats.h"
 #include "tableediting.h"
 #include "textformats.h"
 
@@ -805,7 +806,7 @@ void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
     QTextCursor cursor(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat format = b.blockFormat();
-        QList<QTextOption::Tab> tabs = format.tabPositions();
+        QList<QTextOption::Tab> tabs = marginTabs(format);
         bool moved = false;
         for (QTextOption::Tab &tab : tabs) {
             if (tab.type != QTextOption::RightTab)
@@ -822,7 +823,7 @@ void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
         if (!changed)
             cursor.beginEditBlock();
         changed = true;
-        format.setTabPositions(tabs);
+        setMarginTabs(format, tabs);
         cursor.setPosition(b.position());
         cursor.setBlockFormat(format);
     }

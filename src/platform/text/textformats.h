@@ -43,6 +43,12 @@ enum TextFormatProperty {
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
     // int, on a story's root frame: the distance of its default tab stops in twips; 720 where absent
     DefaultTabProperty,
+    // bool, on a paragraph with a hanging first line: its tab stop at the left indent is the
+    // layout's own (a hanging indent stops a tab there), not one of the paragraph's stops
+    IndentTabProperty,
+    // bool, on a paragraph: its tab stops are the ones a document window lays down to show on its
+    // ruler when it opens a file, not the file's; they are not saved until the user changes them
+    WindowTabsProperty,
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;
