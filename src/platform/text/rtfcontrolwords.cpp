@@ -62,8 +62,8 @@ const ControlWord kWords[] = {
     {"shppict", W::ShapePicture, K::Wrapper, 0, true},
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
+    {"deftab", W::DefaultTab, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
-    {"deftab", W::DefaultTabWidth, K::Document},
     {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},
     {"paperw", W::PaperWidth, K::PageSetup},
@@ -279,6 +279,9 @@ const ControlWord kWords[] = {
     {"listid", W::ListId, K::ListTable},
     {"levelstartat", W::LevelStartAt, K::ListTable},
     {"lfolevel", W::OverrideLevel, K::ListTable},
+    {"levelfollow", W::LevelFollow, K::ListTable},
+    {"leveljc", W::LevelAlign, K::ListTable},
+    {"leveljcn", W::LevelAlign, K::ListTable},
     {"leveltext", W::LevelText, K::Destination},
 
     {"listoverride", W::ListOverride, K::ListOverride},

@@ -23,12 +23,10 @@ void Parser::documentWord(Word w, Param param)
         m_st.uc = clampInt(param.value, 0, kMaxFallbackChars);
     } else if (w == Word::AnsiCodePage) {
         m_codePage = isKnownCodePage(param.value) ? param.value : 1252;
-    } else if (w == Word::DefaultTabWidth) {
-        // A distance of nothing would put a stop everywhere: such a file keeps the usual half inch.
-        if (param.value > 0)
-            content.defaultTab = clampInt(param.value, 1, 31680);
     } else if (w == Word::WidowControlDefault) {
         content.widowControl = param.on();
+    } else if (w == Word::DefaultTab && param.value > 0) {
+        content.defaultTab = clampInt(param.value, 1, 31680);
     }
 }
 

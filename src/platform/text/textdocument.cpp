@@ -31,6 +31,9 @@ namespace wp {
 
 namespace {
 
+// The twips between a story's default tab stops, on each story (clones take it with them).
+constexpr char kDefaultTabKey[] = "wpDefaultTab";
+
 // Spacing as the user set it: kept in a property while a frame adds to the layout's margin.
 int space(const QTextBlockFormat &f, int property, qreal margin)
 {
@@ -556,52 +559,6 @@ QPaintDevice *TextDocument::twipDevice()
     return device;
 }
 
-static int defaultTabOf(const QTextDocument *doc)
-{
-    const int twips = doc->rootFrame()->frameFormat().intProperty(DefaultTabProperty);
-    return twips > 0 ? twips : 720;
-}
-
-// The default tab distance rides on the root frame, so that the page renderer's copies of a
-// story lay out with it too.
-static void setDefaultTabOf(QTextDocument *doc, int twips)
-{
-    if (defaultTabOf(doc) == twips)
-        return;
-    QTextFrameFormat f = doc->rootFrame()->frameFormat();
-    if (twips == 720)
-        f.clearProperty(DefaultTabProperty);
-    else
-        f.setProperty(DefaultTabProperty, twips);
-    doc->rootFrame()->setFrameFormat(f);
-}
-
-int TextDocument::defaultTab() const
-{
-    return defaultTabOf(m_body);
-}
-
-void TextDocument::setDefaultTab(int twips)
-{
-    twips = twips > 0 ? std::min(twips, 31680) : 720;
-    setDefaultTabOf(m_body, twips);
-    for (QTextDocument *d : m_hf)
-        if (d)
-            setDefaultTabOf(d, twips);
-    for (const Section &s : m_sections)
-        for (QTextDocument *d : s.hf)
-            if (d)
-                setDefaultTabOf(d, twips);
-    applyPageSize();
-    for (QTextDocument *d : m_hf)
-        if (d)
-            prepareLayout(d, m_page.bodyWidth(), 0);
-    for (const Section &s : m_sections)
-        for (QTextDocument *d : s.hf)
-            if (d)
-                prepareLayout(d, m_page.bodyWidth(), 0);
-}
-
 void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
 {
     // Every change here relays the whole document out, so only what differs is set.
@@ -613,7 +570,10 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
     if (doc->indentWidth() != twipsToPx(360))
         doc->setIndentWidth(twipsToPx(360));
     QTextOption opt = doc->defaultTextOption();
-    const qreal tab = twipsToPx(defaultTabOf(doc));
+    const QVariant own = doc->property(kDefaultTabKey);
+    const qreal tab = own.isValid()                                              ? twipsToPx(own.toInt())
+                      : opt.tabStopDistance() == QTextOption().tabStopDistance() ? twipsToPx(kDefaultTabStop)
+                                                                                 : opt.tabStopDistance();
     if (opt.tabStopDistance() != tab) {
         opt.setTabStopDistance(tab);
         doc->setDefaultTextOption(opt);
@@ -653,6 +613,7 @@ void installFontSubstitutes()
 TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
 {
     installFontSubstitutes();
+    m_body->setProperty(kDefaultTabKey, m_defaultTab);
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     m_body->documentLayout()->registerHandler(kPageFieldObject, new PageFieldObject(*this, this));
@@ -681,9 +642,9 @@ int TextDocument::hfIndex(int flag)
 QTextDocument *TextDocument::newStory()
 {
     auto *d = new QTextDocument(this);
+    d->setProperty(kDefaultTabKey, m_defaultTab);
     d->setDefaultFont(m_body->defaultFont());
     layOutSmallCapsAsWriter(d);
-    setDefaultTabOf(d, defaultTabOf(m_body));
     prepareLayout(d, m_page.bodyWidth(), 0);
     d->setPageSize(QSizeF(m_page.bodyWidth(), -1));
     d->setTextWidth(m_page.bodyWidth());
@@ -887,8 +848,31 @@ void TextDocument::clear()
     m_noteRoom = 0;
     m_notePages = 0;
     m_styles.clear();
-    setDefaultTabOf(m_body, 720);
+    setDefaultTab(kDefaultTabStop);
     applyPageSize();
+}
+
+void TextDocument::setDefaultTab(int twips)
+{
+    m_defaultTab = twips > 0 && twips <= 31680 ? twips : int(kDefaultTabStop);
+    const auto give = [this](QTextDocument *d) {
+        if (!d)
+            return;
+        // Copies laid out apart take the story's default text option, and its property where
+        // they are clones.
+        d->setProperty(kDefaultTabKey, m_defaultTab);
+        QTextOption opt = d->defaultTextOption();
+        if (opt.tabStopDistance() != twipsToPx(m_defaultTab)) {
+            opt.setTabStopDistance(twipsToPx(m_defaultTab));
+            d->setDefaultTextOption(opt);
+        }
+    };
+    give(m_body);
+    for (QTextDocument *d : m_hf)
+        give(d);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            give(d);
 }
 
 const ParagraphStyle *TextDocument::paragraphStyle(int number) const

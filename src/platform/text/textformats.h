@@ -41,8 +41,12 @@ enum TextFormatProperty {
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
-    // int, on a story's root frame: the distance of its default tab stops in twips; 720 where absent
-    DefaultTabProperty,
+    // QList<int>, on a list of the list table: what follows each level's number (ListFollow);
+    // none where every level has a tab
+    ListLevelFollowsProperty,
+    // QList<int>, on a list of the list table: where each level's number stands against the
+    // first-line indent (ListAlign); none where every level's starts there
+    ListLevelAlignsProperty,
     // bool, on a paragraph with a hanging first line: its tab stop at the left indent is the
     // layout's own (a hanging indent stops a tab there), not one of the paragraph's stops
     IndentTabProperty,
@@ -50,6 +54,11 @@ enum TextFormatProperty {
     // ruler when it opens a file, not the file's; they are not saved until the user changes them
     WindowTabsProperty,
 };
+
+// What stands between a list number and its paragraph's text, as word processors keep it.
+enum ListFollow { ListFollowTab = 0, ListFollowSpace = 1, ListFollowNothing = 2 };
+// How a list number stands against its paragraph's first-line indent: starting, centred or ending there.
+enum ListAlign { ListAlignLeft = 0, ListAlignCentre = 1, ListAlignRight = 2 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;
 // letters past z double (aa), Roman numerals past 3999 are decimal.

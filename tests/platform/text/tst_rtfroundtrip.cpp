@@ -326,29 +326,25 @@ void TestRtfRoundTrip::keepsDefaultTab_data()
 {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<int>("twips");
-    QTest::addColumn<QByteArray>("written"); // empty: the usual half inch needs no word
-    QTest::newRow("none") << QByteArray() << 720 << QByteArray();
-    QTest::newRow("metric") << QByteArray("\\deftab1134") << 1134 << QByteArray("\\deftab1134");
-    QTest::newRow("as another program writes it") << QByteArray("\\deftab709") << 709 << QByteArray("\\deftab709");
-    QTest::newRow("half inch") << QByteArray("\\deftab720") << 720 << QByteArray();
-    QTest::newRow("nothing") << QByteArray("\\deftab0") << 720 << QByteArray();
-    QTest::newRow("below zero") << QByteArray("\\deftab-5") << 720 << QByteArray();
-    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 31680 << QByteArray("\\deftab31680");
+    QTest::newRow("none") << QByteArray() << 720;
+    QTest::newRow("metric") << QByteArray("\\deftab1134") << 1134;
+    QTest::newRow("as another program writes it") << QByteArray("\\deftab709") << 709;
+    QTest::newRow("half inch") << QByteArray("\\deftab720") << 720;
+    QTest::newRow("nothing") << QByteArray("\\deftab0") << 720;
+    QTest::newRow("below zero") << QByteArray("\\deftab-5") << 720;
+    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 720;
 }
 
 void TestRtfRoundTrip::keepsDefaultTab()
 {
     QFETCH(QByteArray, header);
     QFETCH(int, twips);
-    QFETCH(QByteArray, written);
     wp::TextDocument d;
     QVERIFY(d.loadRtf("{\\rtf1\\ansi" + header + "{\\fonttbl{\\f0 Times New Roman;}}\\pard A\\tab B\\par}").ok());
     QCOMPARE(d.defaultTab(), twips);
     QCOMPARE(d.body()->defaultTextOption().tabStopDistance(), qreal(wp::twipsToPx(twips)));
     const QByteArray out = d.toRtf();
-    QCOMPARE(out.contains("\\deftab"), !written.isEmpty());
-    if (!written.isEmpty())
-        QVERIFY(out.contains(written + '\\'));
+    QVERIFY(out.contains("\\deftab" + QByteArray::number(twips) + '\\'));
     wp::TextDocument back;
     QVERIFY(back.loadRtf(out).ok());
     QCOMPARE(back.defaultTab(), twips);
