@@ -407,7 +407,9 @@ bool placeListText(QTextDocument *doc, bool joinPrevious)
     for (const auto &[position, indent] : changes) {
         c.setPosition(position);
         QTextBlockFormat bf = c.blockFormat();
+        const QList<QTextOption::Tab> tabs = marginTabs(bf); // they stay where they are on the page
         bf.setTextIndent(indent);
+        setMarginTabs(bf, tabs);
         c.setBlockFormat(bf);
     }
     c.endEditBlock();

@@ -75,7 +75,9 @@ void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs)
     for (QTextOption::Tab &t : tabs)
         t.position -= twipsToPx(origin);
     const int hang = -qRound(format.textIndent());
+    // A list item's number stands in its hang, which the list places itself.
     const bool indentStop = hang > 0 && format.layoutDirection() != Qt::RightToLeft &&
+                            !format.hasProperty(ListHangProperty) &&
                             std::none_of(tabs.cbegin(), tabs.cend(),
                                          [&](const QTextOption::Tab &t) { return pxToTwips(t.position) == hang; });
     if (indentStop) {

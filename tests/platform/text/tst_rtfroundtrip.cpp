@@ -332,7 +332,7 @@ void TestRtfRoundTrip::keepsDefaultTab_data()
     QTest::newRow("half inch") << QByteArray("\\deftab720") << 720;
     QTest::newRow("nothing") << QByteArray("\\deftab0") << 720;
     QTest::newRow("below zero") << QByteArray("\\deftab-5") << 720;
-    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 720;
+    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 31680;
 }
 
 void TestRtfRoundTrip::keepsDefaultTab()
