@@ -37,6 +37,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/tableediting.h"
+#include "platform/text/textformats.h"
 #include "platform/textview/textbuttonbar.h"
 #include "platform/textview/textcontrol.h"
 #include "platform/textview/textruler.h"
@@ -471,6 +472,8 @@ void frmEditor::setDefaultTabs()
         wp::setTabSlotPosition(format, slot, slot * kTabStep);
         wp::setTabSlotKind(format, slot, wp::TabLeft);
     }
+    // They are the window's, not the file's: a save writes back only what was read or changed.
+    format.setProperty(wp::WindowTabsProperty, true);
     cursor.setBlockFormat(format);
     TextControl1->setTabCurrent(1);
     // The tabs are part of opening the file, not an edit the user could undo.

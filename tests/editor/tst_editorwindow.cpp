@@ -88,6 +88,8 @@ void TstEditorWindow::planFileFromTemplate()
         w->TextControl1->setTabCurrent(slot);
         QCOMPARE(w->TextControl1->tabPos(), slot * 720);
     }
+    // They are for the ruler: the file did not have them, and a save does not add them.
+    QVERIFY(!w->TextControl1->document()->toRtf().contains("\\tx"));
     QCOMPARE(w->TextControl1->undoKind(), 0);
     // A second open of the file finds the same window.
     QCOMPARE(f.open(path), w);

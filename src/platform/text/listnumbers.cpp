@@ -322,7 +322,7 @@ LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const
     // count in whole twips: a number that ends at the indent goes on to the next stop.
     const qreal from = qRound(end);
     qreal stop = lineStart > from ? lineStart : -1;
-    for (const QTextOption::Tab &t : bf.tabPositions()) {
+    for (const QTextOption::Tab &t : marginTabs(bf)) {
         const qreal x = t.position * kTwipsPerPixel;
         if (x > from && (stop < 0 || x < stop))
             stop = x;
@@ -407,7 +407,9 @@ bool placeListText(QTextDocument *doc, bool joinPrevious)
     for (const auto &[position, indent] : changes) {
         c.setPosition(position);
         QTextBlockFormat bf = c.blockFormat();
+        const QList<QTextOption::Tab> tabs = marginTabs(bf); // they stay where they are on the page
         bf.setTextIndent(indent);
+        setMarginTabs(bf, tabs);
         c.setBlockFormat(bf);
     }
     c.endEditBlock();

@@ -2,6 +2,7 @@
 
 #include "listnumbers.h"
 #include "pagefields.h"
+#include "paragraphformats.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "textformats.h"
@@ -218,7 +219,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
         const qreal origin = (left + indent) / scale;
         QList<QTextOption::Tab> tabs;
-        for (QTextOption::Tab t : f.tabPositions()) {
+        for (QTextOption::Tab t : marginTabs(f)) {
             t.position -= origin;
             if (t.position > 0)
                 tabs.append(t);
@@ -2020,7 +2021,7 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         if (style & FrameRight)
             drawLine(p, {x2, y1}, {x2, y2}, width, dbl);
         if (style & FrameTabLines) {
-            for (const QTextOption::Tab &t : f.tabPositions()) {
+            for (const QTextOption::Tab &t : marginTabs(f)) {
                 const qreal x = r.left() + pxToTwips(t.position);
                 drawLine(p, {x, y1}, {x, y2}, width, false);
             }

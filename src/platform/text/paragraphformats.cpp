@@ -2,6 +2,7 @@
 
 #include "listnumbers.h"
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QTextCursor>
@@ -41,15 +42,68 @@ Qt::Alignment layoutAlignment(Qt::Alignment alignment)
     return alignment | Qt::AlignAbsolute;
 }
 
+int tabOrigin(const QTextBlockFormat &format)
+{
+    // Right-to-left lines are measured from their right end by the layout.
+    if (format.layoutDirection() == Qt::RightToLeft)
+        return 0;
+    return qRound(format.leftMargin() + format.textIndent());
+}
+
+bool isIndentTab(const QTextBlockFormat &format, const QTextOption::Tab &tab)
+{
+    return format.boolProperty(IndentTabProperty) && tab.type == QTextOption::LeftTab &&
+           pxToTwips(tab.position) == -qRound(format.textIndent());
+}
+
+QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format)
+{
+    const double origin = twipsToPx(tabOrigin(format));
+    QList<QTextOption::Tab> tabs;
+    for (QTextOption::Tab t : format.tabPositions()) {
+        if (isIndentTab(format, t))
+            continue;
+        t.position += origin;
+        tabs.append(t);
+    }
+    return tabs;
+}
+
+void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs)
+{
+    const int origin = tabOrigin(format);
+    for (QTextOption::Tab &t : tabs)
+        t.position -= twipsToPx(origin);
+    const int hang = -qRound(format.textIndent());
+    // A list item's number stands in its hang, which the list places itself.
+    const bool indentStop = hang > 0 && format.layoutDirection() != Qt::RightToLeft &&
+                            !format.hasProperty(ListHangProperty) &&
+                            std::none_of(tabs.cbegin(), tabs.cend(),
+                                         [&](const QTextOption::Tab &t) { return pxToTwips(t.position) == hang; });
+    if (indentStop) {
+        // In order, so that the slots after it keep theirs.
+        const auto at = std::find_if(tabs.begin(), tabs.end(),
+                                     [&](const QTextOption::Tab &t) { return pxToTwips(t.position) > hang; });
+        tabs.insert(at, QTextOption::Tab(twipsToPx(hang), QTextOption::LeftTab));
+        format.setProperty(IndentTabProperty, true);
+    } else {
+        format.clearProperty(IndentTabProperty);
+    }
+    if (tabs.isEmpty())
+        format.clearProperty(QTextFormat::TabPositions);
+    else
+        format.setTabPositions(tabs);
+}
+
 int tabSlotPosition(const QTextBlockFormat &format, int slot)
 {
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const QList<QTextOption::Tab> tabs = marginTabs(format);
     return slot <= tabs.size() ? pxToTwips(tabs[slot - 1].position) : 0;
 }
 
 int tabSlotKind(const QTextBlockFormat &format, int slot)
 {
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const QList<QTextOption::Tab> tabs = marginTabs(format);
     if (slot > tabs.size())
         return TabEmpty;
     if (isDecimalTab(tabs[slot - 1]))
@@ -69,7 +123,7 @@ int tabSlotKind(const QTextBlockFormat &format, int slot)
 void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
 {
     const int i = slot - 1;
-    QList<QTextOption::Tab> tabs = format.tabPositions();
+    QList<QTextOption::Tab> tabs = marginTabs(format);
     if (twips <= 0) {
         if (i < tabs.size())
             tabs.removeAt(i);
@@ -78,7 +132,8 @@ void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
     } else {
         tabs.append(QTextOption::Tab(twipsToPx(twips), QTextOption::LeftTab));
     }
-    format.setTabPositions(tabs);
+    format.clearProperty(WindowTabsProperty); // the user's own now
+    setMarginTabs(format, tabs);
 }
 
 void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)
@@ -87,11 +142,12 @@ void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)
                                                  QTextOption::CenterTab, QTextOption::DelimiterTab};
     const QTextOption::TabType t = types[std::clamp(kind, int(TabEmpty), int(TabDecimal))];
     const int i = slot - 1;
-    QList<QTextOption::Tab> tabs = format.tabPositions();
+    QList<QTextOption::Tab> tabs = marginTabs(format);
     if (i < tabs.size()) {
         tabs[i].type = t;
         tabs[i].delimiter = t == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar();
-        format.setTabPositions(tabs);
+        format.clearProperty(WindowTabsProperty);
+        setMarginTabs(format, tabs);
     }
 }
 

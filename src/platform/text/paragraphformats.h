@@ -24,6 +24,18 @@ Qt::Alignment alignmentOfCode(int code);
 // AlignJustify.
 Qt::Alignment layoutAlignment(Qt::Alignment alignment);
 
+// Files, the ruler and the tab slots measure a paragraph's tab stops from the left margin; the
+// layout measures them from where the paragraph's first line starts, and the format keeps them
+// so. tabOrigin is that start in twips from the margin; marginTabs and setMarginTabs take and
+// give the stops from the margin (positions in the format's units). A hanging first line also
+// stops a tab at the left indent, as in other word processors: setMarginTabs adds that stop
+// where the paragraph has none there, and marginTabs leaves it out. Set the indents first.
+int tabOrigin(const QTextBlockFormat &format);
+QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format);
+void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs);
+// Whether a stop of the format's own list is the layout's stop at the hanging indent.
+bool isIndentTab(const QTextBlockFormat &format, const QTextOption::Tab &tab);
+
 // Tab slots 1..kTabSlots of a paragraph and their kinds; an empty slot has position and kind 0.
 constexpr int kTabSlots = 14;
 enum TabKind { TabEmpty = 0, TabLeft = 1, TabRight = 2, TabCentre = 3, TabDecimal = 4 };

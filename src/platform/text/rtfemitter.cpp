@@ -194,12 +194,13 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         else
             b.setLineHeight(twipsToPx(-ps.sl), QTextBlockFormat::FixedHeight);
     }
-    if (!ps.tabs.isEmpty()) {
-        QList<QTextOption::Tab> tabs = ps.tabs;
-        for (auto &t : tabs)
-            t.position = twipsToPx(int(t.position));
-        b.setTabPositions(tabs);
-    }
+    if (ps.rightToLeft)
+        b.setLayoutDirection(Qt::RightToLeft);
+    // After the indents and direction: the stops are kept from where the first line starts.
+    QList<QTextOption::Tab> tabs = ps.tabs;
+    for (auto &t : tabs)
+        t.position = twipsToPx(int(t.position));
+    setMarginTabs(b, tabs);
     int style = 0;
     if (ps.frameStyleOwn >= 0)
         style = ps.frameStyleOwn;
@@ -216,8 +217,6 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     const auto &colors = m_content.colors;
     if (ps.shading > 0 && ps.shading < int(colors.size()) && colors[ps.shading].isValid())
         b.setBackground(colors[ps.shading]);
-    if (ps.rightToLeft)
-        b.setLayoutDirection(Qt::RightToLeft);
     if (ps.keepNext)
         b.setProperty(KeepWithNextProperty, true);
     if (ps.keepTogether)
@@ -226,8 +225,12 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(WidowControlProperty, ps.widowControl == 1);
     else if (m_content.widowControl)
         b.setProperty(WidowControlProperty, true);
-    if (!ps.tabLeaders.isEmpty())
-        b.setProperty(TabLeadersProperty, QVariant::fromValue(ps.tabLeaders));
+    if (!ps.tabLeaders.isEmpty()) {
+        QList<int> leaders = ps.tabLeaders;
+        for (qsizetype i = 0; i + 1 < leaders.size(); i += 2)
+            leaders[i] -= tabOrigin(b);
+        b.setProperty(TabLeadersProperty, QVariant::fromValue(leaders));
+    }
     if (ps.style >= 0) {
         const int number = m_content.styleNumbers.value(ps.style, -1);
         if (number >= 0)

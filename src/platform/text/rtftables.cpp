@@ -353,10 +353,11 @@ void Parser::endParagraph(bool inCell, int depth)
     Para p = std::move(st.cur);
     st.cur = Para();
     if (p.runs.empty()) {
-        p.ps = m_st.ps;
         p.mark.font = m_st.cs.font;
         p.mark.halfPoints = m_st.cs.halfPoints;
     }
+    // A paragraph has the formats in force where it ends: "Title\qc\par" is centred.
+    p.ps = m_st.ps;
     resolveList(p.ps);
     if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;

@@ -416,7 +416,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
         word("cbpat", colorIndex(f.background().color()));
     if (f.layoutDirection() == Qt::RightToLeft)
         word("rtlpar");
-    for (const QTextOption::Tab &t : f.tabPositions()) {
+    const int origin = tabOrigin(f);
+    const bool own = !f.boolProperty(WindowTabsProperty);
+    for (const QTextOption::Tab &t : own ? f.tabPositions() : QList<QTextOption::Tab>()) {
+        if (isIndentTab(f, t))
+            continue;
         if (const int leader = tabLeader(f, pxToTwips(t.position)))
             word(kLeaderWords[leader]);
         if (isDecimalTab(t))
@@ -425,7 +429,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
             word("tqr");
         else if (t.type == QTextOption::CenterTab)
             word("tqc");
-        word("tx", pxToTwips(t.position));
+        word("tx", pxToTwips(t.position) + origin);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "paragraphformats.h"
 #include "tableediting.h"
 #include "textformats.h"
 
@@ -766,7 +767,7 @@ void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
     QTextCursor cursor(doc);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         QTextBlockFormat format = b.blockFormat();
-        QList<QTextOption::Tab> tabs = format.tabPositions();
+        QList<QTextOption::Tab> tabs = marginTabs(format);
         bool moved = false;
         for (QTextOption::Tab &tab : tabs) {
             if (tab.type != QTextOption::RightTab)
@@ -783,7 +784,7 @@ void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)
         if (!changed)
             cursor.beginEditBlock();
         changed = true;
-        format.setTabPositions(tabs);
+        setMarginTabs(format, tabs);
         cursor.setPosition(b.position());
         cursor.setBlockFormat(format);
     }

@@ -1,5 +1,6 @@
 #include "textformats.h"
 
+#include "paragraphformats.h"
 #include "textdocument.h"
 #include "units.h"
 
@@ -267,6 +268,7 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &o
         return;
     static const char16_t fill[] = {0, u'.', 0x00B7, u'-', u'_', u'_', u'='};
     QList<QTextOption::Tab> stops = format.tabPositions();
+    const int origin = tabOrigin(format);
     std::sort(stops.begin(), stops.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
     const QString text = block.text();
     for (qsizetype i = text.indexOf(QLatin1Char('\t')); i >= 0; i = text.indexOf(QLatin1Char('\t'), i + 1)) {
@@ -279,8 +281,10 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &o
         // The stop the tab goes to is the first one right of where it starts.
         const qreal from = line.cursorToX(int(i));
         const qreal to = line.cursorToX(int(i) + 1);
-        const auto stop = std::find_if(stops.begin(), stops.end(),
-                                       [&](const QTextOption::Tab &t) { return pxToTwips(t.position) > from + 1; });
+        // The stops are kept from where the first line starts (tabOrigin); `from` is from the margin.
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const QTextOption::Tab &t) {
+            return pxToTwips(t.position) + origin > from + 1;
+        });
         if (stop == stops.end())
             continue;
         const int leader = tabLeader(format, pxToTwips(stop->position));

@@ -59,6 +59,12 @@ enum TextFormatProperty {
     AssociatedSizeProperty,     // int
     AssociatedLanguageProperty, // int
     FontCharsetProperty,        // int, on characters: the character set the font table gave the font, where not 0
+    // bool, on a paragraph with a hanging first line: its tab stop at the left indent is the
+    // layout's own (a hanging indent stops a tab there), not one of the paragraph's stops
+    IndentTabProperty,
+    // bool, on a paragraph: its tab stops are the ones a document window lays down to show on its
+    // ruler when it opens a file, not the file's; they are not saved until the user changes them
+    WindowTabsProperty,
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.

@@ -594,7 +594,12 @@ int TextControl::indentLeft() const
 }
 void TextControl::setIndentLeft(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setLeftMargin(clamp16(twips)); });
+    // The tab stops stay where they are on the page.
+    forSelectedBlocks([twips](QTextBlockFormat &f) {
+        const QList<QTextOption::Tab> tabs = marginTabs(f);
+        f.setLeftMargin(clamp16(twips));
+        setMarginTabs(f, tabs);
+    });
 }
 int TextControl::indentRight() const
 {
@@ -610,7 +615,11 @@ int TextControl::indentFirstLine() const
 }
 void TextControl::setIndentFirstLine(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { setFirstIndent(f, clamp16(twips)); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) {
+        const QList<QTextOption::Tab> tabs = marginTabs(f);
+        setFirstIndent(f, clamp16(twips));
+        setMarginTabs(f, tabs);
+    });
 }
 int TextControl::indentTop() const
 {

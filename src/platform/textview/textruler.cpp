@@ -102,7 +102,7 @@ void TextRuler::paintEvent(QPaintEvent *)
     p.drawPolygon(QPolygonF({QPointF(fi - 4, 2), QPointF(fi + 4, 2), QPointF(fi, 7)}));
     p.drawPolygon(QPolygonF({QPointF(ri - 4, b), QPointF(ri + 4, b), QPointF(ri, b - 5)}));
     p.setPen(QPen(ink, 2));
-    for (const QTextOption::Tab &t : bf.tabPositions()) {
+    for (const QTextOption::Tab &t : marginTabs(bf)) {
         const qreal x = twipsToX(pxToTwips(t.position));
         p.drawLine(QPointF(x, b - 6), QPointF(x, b));
         p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab && !isDecimalTab(t) ? -5 : 5), b));
@@ -144,7 +144,7 @@ void TextRuler::mousePressEvent(QMouseEvent *event)
     const int twips = xToTwips(x);
     if (twips <= 0 || twips >= bodyWidth)
         return;
-    const int count = int(bf.tabPositions().size());
+    const int count = int(marginTabs(bf).size());
     if (count >= kTabSlots)
         return;
     m_control->setTabCurrent(count + 1);

@@ -1,6 +1,7 @@
 #pragma once
 // A canonical description of everything the document model keeps, so that two documents can be
 // compared attribute by attribute in round-trip tests.
+#include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
 #include "platform/text/units.h"
@@ -63,7 +64,7 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
         s += QStringLiteral(" lh%1/%2").arg(f.lineHeightType()).arg(f.lineHeight(), 0, 'f', 1);
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         s += QStringLiteral(" pb");
-    for (const auto &t : f.tabPositions())
+    for (const auto &t : wp::marginTabs(f)) // the document's own, from the margin
         s += QStringLiteral(" tab%1/%2").arg(wp::pxToTwips(t.position)).arg(int(t.type));
     if (int style = f.intProperty(wp::FrameStyleProperty))
         s += QStringLiteral(" frame%1/%2/%3")

@@ -19,6 +19,8 @@ private slots:
     void readsText_data();
     void readsText();
     void readsFormatting();
+    void formatsGivenAfterText_data();
+    void formatsGivenAfterText();
     void colourIndexPastTableHasNoColour();
     void readsPictureKinds();
     void readsWordLists();
@@ -241,6 +243,44 @@ void TestRtfReader::readsFormatting()
     QCOMPARE(f.fontPointSize(), 10.0);
     QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
     QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+}
+
+void TestRtfReader::formatsGivenAfterText_data()
+{
+    // The formats in force at the paragraph's end are its own, wherever they stand in it.
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("align"); // 0 left, 1 centre, 2 right
+    QTest::addColumn<int>("li");
+    QTest::addColumn<int>("sa");
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("centred after the text") << "\\pard A\\par\\pard Centred\\qc\\par" << 1 << 1 << 0 << 0 << 0;
+    QTest::newRow("before and after") << "\\pard\\qr A\\li720\\par" << 0 << 2 << 720 << 0 << 0;
+    QTest::newRow("space after") << "\\pard A\\sa720\\par\\pard B\\par" << 0 << 0 << 0 << 720 << 0;
+    QTest::newRow("next paragraph back to plain") << "\\pard A\\sa720\\par\\pard B\\par" << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("tab stop after the tab") << "\\pard X\\tab Y\\tx1000\\par" << 0 << 0 << 0 << 0 << 1;
+    QTest::newRow("reset after the text") << "\\pard\\qc\\li720 A\\pard\\par" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("empty paragraph") << "\\pard\\qc\\par\\pard A\\par" << 0 << 1 << 0 << 0 << 0;
+}
+
+void TestRtfReader::formatsGivenAfterText()
+{
+    QFETCH(QString, body);
+    QFETCH(int, block);
+    QFETCH(int, align);
+    QFETCH(int, li);
+    QFETCH(int, sa);
+    QFETCH(int, tabs);
+    wp::TextDocument d;
+    QVERIFY(
+        d.loadRtf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 %1}").arg(body).toLatin1())
+            .ok());
+    const QTextBlockFormat f = d.body()->findBlockByNumber(block).blockFormat();
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    QCOMPARE(int(a == Qt::AlignHCenter ? 1 : a == Qt::AlignRight ? 2 : 0), align);
+    QCOMPARE(int(f.leftMargin()), li);
+    QCOMPARE(wp::pxToTwips(f.bottomMargin()), sa);
+    QCOMPARE(int(f.tabPositions().size()), tabs);
 }
 
 void TestRtfReader::colourIndexPastTableHasNoColour()

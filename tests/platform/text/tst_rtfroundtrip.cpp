@@ -21,6 +21,8 @@ private slots:
     void tableFirstStaysFirst();
     void headerFooterGroups_data();
     void headerFooterGroups();
+    void keepsDefaultTab_data();
+    void keepsDefaultTab();
 };
 
 static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
@@ -467,6 +469,37 @@ void TestRtfRoundTrip::headerFooterGroups()
     QVERIFY(again.loadRtf(rtf).ok());
     QCOMPARE(again.plainText(), QStringLiteral("Body"));
     QCOMPARE(again.headerFooterFlags(), flags);
+}
+
+void TestRtfRoundTrip::keepsDefaultTab_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("none") << QByteArray() << 720;
+    QTest::newRow("metric") << QByteArray("\\deftab1134") << 1134;
+    QTest::newRow("as another program writes it") << QByteArray("\\deftab709") << 709;
+    QTest::newRow("half inch") << QByteArray("\\deftab720") << 720;
+    QTest::newRow("nothing") << QByteArray("\\deftab0") << 720;
+    QTest::newRow("below zero") << QByteArray("\\deftab-5") << 720;
+    QTest::newRow("past the page") << QByteArray("\\deftab99999") << 31680;
+}
+
+void TestRtfRoundTrip::keepsDefaultTab()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, twips);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi" + header + "{\\fonttbl{\\f0 Times New Roman;}}\\pard A\\tab B\\par}").ok());
+    QCOMPARE(d.defaultTab(), twips);
+    QCOMPARE(d.body()->defaultTextOption().tabStopDistance(), qreal(wp::twipsToPx(twips)));
+    const QByteArray out = d.toRtf();
+    QVERIFY(out.contains("\\deftab" + QByteArray::number(twips) + '\\'));
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(out).ok());
+    QCOMPARE(back.defaultTab(), twips);
+    // A document read after it starts from the half inch again.
+    QVERIFY(back.loadRtf("{\\rtf1\\ansi\\pard A\\par}").ok());
+    QCOMPARE(back.defaultTab(), 720);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

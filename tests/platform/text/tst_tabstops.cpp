@@ -1,0 +1,161 @@
+// Tab stops laid out as another word processor lays them out: stops measured from the left margin
+// whatever the paragraph's indents, a hanging indent stopping a tab at the left indent, the file's
+// default tab distance. The expected positions were read once from that word processor's PDF of
+// the same paragraphs (pdftotext -bbox, points from the page's left edge, one-inch margins).
+#include "platform/text/paragraphformats.h"
+#include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
+#include "platform/text/units.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest>
+
+class TestTabStops : public QObject {
+    Q_OBJECT
+private slots:
+    void laidOutAsWriter_data();
+    void laidOutAsWriter();
+    void stopsKeptThroughSave_data();
+    void stopsKeptThroughSave();
+    void slotsMeasureFromTheMargin();
+};
+
+namespace {
+
+// Where the layout puts a position of a paragraph, in points from the page's left edge.
+qreal xOf(const wp::TextDocument &doc, const QTextBlock &block, int position)
+{
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(position);
+    const qreal x = layout->position().x() + line.cursorToX(position);
+    return (doc.pageSetup().left + x) / wp::kTwipsPerPoint;
+}
+
+QByteArray rtf(const QByteArray &header, const QByteArray &paragraph)
+{
+    return "{\\rtf1\\ansi\\deff0" + header +
+           "{\\fonttbl{\\f0\\froman Times New Roman;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+           "\\margt1440\\margb1440\\pard\\f0\\fs24" +
+           paragraph + "\\par}";
+}
+
+} // namespace
+
+void TestTabStops::laidOutAsWriter_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<bool>("end"); // where the text ends, else where the text after the last tab starts
+    QTest::addColumn<qreal>("x");  // in points, from the page's left edge
+    // Hanging indents: the left indent stops the first tab, before a later stop of the paragraph's.
+    QTest::newRow("hanging, no stops") << QByteArray() << QByteArray("\\li360\\fi-360 A\\tab hang") << false << 90.1;
+    QTest::newRow("hanging, stop at the indent")
+        << QByteArray() << QByteArray("\\li360\\fi-360\\tx360 B\\tab hang") << false << 90.1;
+    QTest::newRow("hanging, stop after it")
+        << QByteArray() << QByteArray("\\li720\\fi-360\\tx1080 D\\tab li720") << false << 108.1;
+    QTest::newRow("hanging, right stop after it")
+        << QByteArray() << QByteArray("\\li720\\fi-360\\tqr\\tldot\\tx8640 Ra\\tab 7") << false << 108.1;
+    QTest::newRow("hanging, stop before it")
+        << QByteArray() << QByteArray("\\li720\\fi-720\\tx360 Pa\\tab Qb\\tab hang") << false << 108.1;
+    QTest::newRow("hanging to the margin")
+        << QByteArray() << QByteArray("\\li1440\\fi-1440\\tx1440 H\\tab tx1440") << false << 144.1;
+    // Stops from the margin in indented paragraphs, of each kind.
+    QTest::newRow("left, no indent") << QByteArray() << QByteArray("\\tx1440 G\\tab tx1440") << false << 144.1;
+    QTest::newRow("left, indented") << QByteArray() << QByteArray("\\li1080\\tx2160 La\\tab left") << false << 180.1;
+    QTest::newRow("right, indented") << QByteArray() << QByteArray("\\li720\\tqr\\tx8640 F\\tab right tab 8640 li720")
+                                     << true << 504.1;
+    QTest::newRow("right with dots, indented")
+        << QByteArray() << QByteArray("\\li360\\tqr\\tldot\\tx8640 1.1 Objectives\\tab 2") << true << 504.1;
+    QTest::newRow("centre, indented") << QByteArray() << QByteArray("\\li720\\tqc\\tx4320 Ca\\tab centre li720") << true
+                                      << 316.6;
+    QTest::newRow("decimal, indented") << QByteArray() << QByteArray("\\li720\\tqdec\\tx5040 Da\\tab 12.345") << false
+                                       << 312.1;
+    QTest::newRow("default stop, indented")
+        << QByteArray() << QByteArray("\\li720 E\\tab li720 default tab") << false << 144.1;
+    QTest::newRow("default stop, first line indented")
+        << QByteArray() << QByteArray("\\li360\\fi360 Na\\tab default fi360") << false << 144.1;
+    // The file's default tab distance.
+    QTest::newRow("default distance 1134")
+        << QByteArray("\\deftab1134") << QByteArray("A\\tab B\\tab C\\tab D") << false << 242.2;
+    QTest::newRow("default distance 1134, second stop")
+        << QByteArray("\\deftab1134") << QByteArray("E\\tab F\\tab G") << false << 185.5;
+    // A stop given after the text it serves.
+    QTest::newRow("stop after the text") << QByteArray() << QByteArray("\\li360\\fi-360 C\\tx360\\tab hang") << false
+                                         << 90.1;
+}
+
+void TestTabStops::laidOutAsWriter()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, paragraph);
+    QFETCH(bool, end);
+    QFETCH(qreal, x);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf(header, paragraph)).ok());
+    doc.body()->documentLayout()->documentSize(); // laid out
+    const QTextBlock block = doc.body()->begin();
+    const int at = end ? block.length() - 1 : int(block.text().lastIndexOf(QLatin1Char('\t'))) + 1;
+    QVERIFY(at > 0);
+    // Writer's PDF words start a tenth of a point right of the glyph origin; a point of slack.
+    QVERIFY2(std::abs(xOf(doc, block, at) - x) <= 1.0,
+             qPrintable(QStringLiteral("x %1, expected %2").arg(xOf(doc, block, at)).arg(x)));
+}
+
+void TestTabStops::stopsKeptThroughSave_data()
+{
+    // The stops written are those read, from the margin, and nothing the layout adds.
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("indented right stop") << QByteArray("\\li720\\tqr\\tldot\\tx8640 A\\tab 1")
+                                         << QByteArray("\\tldot\\tqr\\tx8640");
+    QTest::newRow("hanging, no stops") << QByteArray("\\li360\\fi-360 A\\tab b") << QByteArray();
+    QTest::newRow("hanging, stop at the indent")
+        << QByteArray("\\li360\\fi-360\\tx360 A\\tab b") << QByteArray("\\tx360");
+    QTest::newRow("hanging, stops round the indent")
+        << QByteArray("\\li720\\fi-720\\tx360\\tx1080 A\\tab b") << QByteArray("\\tx360\\tx1080");
+    QTest::newRow("first line indented") << QByteArray("\\li360\\fi360\\tqc\\tx2880 A\\tab b")
+                                         << QByteArray("\\tqc\\tx2880");
+}
+
+void TestTabStops::stopsKeptThroughSave()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QByteArray, written);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf(QByteArray(), paragraph)).ok());
+    const QByteArray out = doc.toRtf();
+    QByteArray words;
+    static const QRegularExpression stop(QStringLiteral(R"(\\(tl[a-z]+|tq[a-z]+|tx-?\d+))"));
+    for (auto it = stop.globalMatch(QString::fromLatin1(out)); it.hasNext();)
+        words += '\\' + it.next().captured(1).toLatin1();
+    QCOMPARE(words, written);
+    // Read back, the paragraph is laid out as before.
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(out).ok());
+    QCOMPARE(back.body()->begin().blockFormat().tabPositions(), doc.body()->begin().blockFormat().tabPositions());
+}
+
+void TestTabStops::slotsMeasureFromTheMargin()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf(QByteArray(), "\\li720\\fi-360\\tqr\\tx8640 A\\tab 1")).ok());
+    QTextBlockFormat f = doc.body()->begin().blockFormat();
+    // The stop at the hanging indent is the layout's, not a slot.
+    QCOMPARE(wp::tabSlotPosition(f, 1), 8640);
+    QCOMPARE(wp::tabSlotKind(f, 1), int(wp::TabRight));
+    QCOMPARE(wp::tabSlotPosition(f, 2), 0);
+    wp::setTabSlotPosition(f, 2, 2880);
+    QCOMPARE(wp::tabSlotPosition(f, 2), 2880);
+    QCOMPARE(wp::marginTabs(f).size(), 2);
+    // Laid out from the first line's start at 360 twips.
+    QCOMPARE(f.tabPositions().size(), 3);
+    QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(8640 - 360), QTextOption::RightTab)));
+    QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(360), QTextOption::LeftTab)));
+    wp::setTabSlotPosition(f, 1, 0);
+    QCOMPARE(wp::tabSlotPosition(f, 1), 2880);
+}
+
+QTEST_MAIN(TestTabStops)
+#include "tst_tabstops.moc"
