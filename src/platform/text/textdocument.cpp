@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "linemetrics.h"
 #include "tableediting.h"
 #include "textformats.h"
 
@@ -605,6 +606,7 @@ void installFontSubstitutes()
 TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
 {
     installFontSubstitutes();
+    useHeaderLineMetrics({QStringLiteral("Arial")});
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     m_body->documentLayout()->registerHandler(kPageFieldObject, new PageFieldObject(*this, this));
