@@ -62,7 +62,7 @@ quorvin_layer(platform/base       HEADLESS                                      
 quorvin_layer(platform/runtime             USES platform/base                         QT ${_quorvin_widgets_qt} Network)
 quorvin_layer(platform/db         HEADLESS USES platform/base                         QT Core LIBS SQLite::SQLite3)
 quorvin_layer(platform/numfmt     HEADLESS USES platform/base                         QT Core Gui)
-quorvin_layer(platform/text       HEADLESS USES platform/base                         QT Core Gui)
+quorvin_layer(platform/text       HEADLESS USES platform/base                         QT Core Gui LIBS PkgConfig::FONTCONFIG)
 quorvin_layer(platform/textview            USES platform/text platform/runtime        QT ${_quorvin_widgets_qt})
 quorvin_layer(platform/sheet      HEADLESS USES platform/base platform/numfmt         QT Core Gui)
 quorvin_layer(platform/sheetview           USES platform/sheet platform/runtime       QT ${_quorvin_widgets_qt})

@@ -1,5 +1,6 @@
 #include "rtfreader.h"
 
+#include "linemetrics.h"
 #include "listnumbers.h"
 
 #include "rtfemitter.h"
@@ -52,6 +53,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     const LoadResult r = parser.parse();
     if (!r.ok())
         return r;
+    useHeaderLineMetrics(QStringList(content.fonts.cbegin(), content.fonts.cend()));
     // Nothing of the document before carries over: the file's own headers and footers are all it has.
     doc.clear();
     doc.setPageSetup(content.page);

@@ -1,4 +1,5 @@
 #include "textdocument.h"
+#include "linemetrics.h"
 #include "paragraphformats.h"
 #include "tableediting.h"
 #include "textformats.h"
@@ -614,6 +615,7 @@ TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextD
 {
     installFontSubstitutes();
     m_body->setProperty(kDefaultTabKey, m_defaultTab);
+    useHeaderLineMetrics({QStringLiteral("Arial")});
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     m_body->documentLayout()->registerHandler(kPageFieldObject, new PageFieldObject(*this, this));

@@ -3,6 +3,7 @@
 #include "dialogunits.h"
 #include "fontfields.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/text/linemetrics.h"
 #include "textcontrol.h"
 
 #include <QCheckBox>
@@ -49,6 +50,7 @@ FontDialog::FontDialog(TextControl *control) : ControlDialog(control)
 void FontDialog::apply()
 {
     QTextCharFormat f;
+    wp::useHeaderLineMetrics({family->currentFont().family()});
     f.setFontFamilies({family->currentFont().family()});
     double pt = 0;
     if (fontSizeOfText(size->currentText(), &pt))

@@ -1,6 +1,7 @@
 #include "textbuttonbar.h"
 
 #include "fontfields.h"
+#include "platform/text/linemetrics.h"
 #include "textcontrol.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ TextButtonBar::TextButtonBar(QWidget *parent)
         if (m_refreshing || !m_control)
             return;
         QTextCharFormat fmt;
+        wp::useHeaderLineMetrics({f.family()});
         fmt.setFontFamilies({f.family()});
         m_control->mergeSelectionFormat(fmt);
     });

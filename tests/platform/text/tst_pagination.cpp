@@ -1,6 +1,7 @@
 // Page counts and page breaks agree between the page renderer and the PDF that textconv writes
 // through it, as an independent program (poppler's pdfinfo and pdftotext) reads the PDF.
 #include "docdescribe.h"
+#include "platform/text/linemetrics.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
@@ -35,6 +36,8 @@ private slots:
     void sectionBreakStartsPage();
     void lineHeights_data();
     void lineHeights();
+    void damagedFontsLeftAlone_data();
+    void damagedFontsLeftAlone();
     void spaceBetweenParagraphsAdds_data();
     void spaceBetweenParagraphsAdds();
     void spaceAboveFirstParagraph_data();
@@ -279,31 +282,43 @@ void TestPagination::lineHeights_data()
 {
     // As word processors lay out: a line is the font's ascent, descent and line gap, so 12-pt
     // Liberation Serif takes 13.8 pt (276 twips). The names documents use lay out as their
-    // metric-compatible stand-ins.
+    // metric-compatible stand-ins. Where fontconfig stands a URW font in for a PostScript name,
+    // Writer spaces its lines by the font's header, 1.2 em (its Windows figures give 1.33 em).
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("standIn");
+    QTest::addColumn<QString>("systemFamily"); // what the name must stand for, else the row is skipped
     QTest::addColumn<int>("twips");
-    QTest::newRow("Liberation Serif") << QStringLiteral("Liberation Serif") << QString() << 276;
-    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif") << 276;
-    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << 276;
-    QTest::newRow("Courier New") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono") << 272;
+    const QString liberation = QStringLiteral("Liberation Serif");
+    QTest::newRow("Liberation Serif") << liberation << QString() << liberation << 276;
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman") << liberation << liberation << 276;
+    QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << liberation << 276;
+    QTest::newRow("Courier New") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono") << liberation
+                                 << 272;
+    QTest::newRow("Times") << QStringLiteral("Times") << QString() << QStringLiteral("Nimbus Roman") << 288;
+    QTest::newRow("Helvetica") << QStringLiteral("Helvetica") << QString() << QStringLiteral("Nimbus Sans") << 288;
+    QTest::newRow("Courier") << QStringLiteral("Courier") << QString() << QStringLiteral("Nimbus Mono PS") << 288;
+    QTest::newRow("Palatino Linotype") << QStringLiteral("Palatino Linotype") << QString() << QStringLiteral("P052")
+                                       << 288;
 }
 
 void TestPagination::lineHeights()
 {
     QFETCH(QString, family);
     QFETCH(QString, standIn);
+    QFETCH(QString, systemFamily);
     QFETCH(int, twips);
     if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Serif")))
         QSKIP("fonts-liberation2 is not installed");
+    if (systemFamily != QLatin1String("Liberation Serif") && wp::matchedFamily(family) != systemFamily)
+        QSKIP(qPrintable(family + QStringLiteral(" does not stand for ") + systemFamily + QStringLiteral(" here")));
+    // Read as a document names its fonts: that is where the line spacing of a stand-in is set up.
     auto lineHeight = [](const QString &name) {
+        QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 " + name.toUtf8() + ";}}\\f0\\fs24 ";
+        for (int i = 0; i < 20; ++i)
+            rtf += "Line " + QByteArray::number(i) + "\\par ";
         wp::TextDocument d;
-        QTextCursor c(d.body());
-        for (int i = 0; i < 20; ++i) {
-            if (i > 0)
-                c.insertBlock();
-            c.insertText(QStringLiteral("Line %1").arg(i), charFmt(false, false, false, 12, name));
-        }
+        if (!d.loadRtf(rtf + "}").ok())
+            return -1.0;
         wp::PageRenderer(d).pageCount();
         QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
         const qreal first = layout->blockBoundingRect(d.body()->findBlockByNumber(0)).top();
@@ -314,6 +329,28 @@ void TestPagination::lineHeights()
     QVERIFY2(std::abs(height - twips) <= 4, qPrintable(QString::number(height)));
     if (!standIn.isEmpty())
         QCOMPARE(height, lineHeight(standIn));
+}
+
+void TestPagination::damagedFontsLeftAlone_data()
+{
+    // The fonts of the system are read to respace their lines; a file cut short or not a font at
+    // all is left to Qt.
+    QTest::addColumn<QByteArray>("data");
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"));
+    const QByteArray font = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a font") << QByteArray("OTTO this is no font at all");
+    QTest::newRow("directory only") << font.left(12 + 16 * 4);
+    QTest::newRow("cut in the middle") << font.left(font.size() / 2);
+    QTest::newRow("huge table count") << QByteArray::fromHex("00010000ffff0000000000000000");
+}
+
+void TestPagination::damagedFontsLeftAlone()
+{
+    QFETCH(QByteArray, data);
+    bool needed = true;
+    QVERIFY(wp::withHeaderLineMetrics(data, QStringLiteral("Times"), &needed).isEmpty());
+    QVERIFY(!needed);
 }
 
 void TestPagination::spaceBetweenParagraphsAdds_data()

@@ -1,0 +1,235 @@
+#include "linemetrics.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QSet>
+#include <QtEndian>
+
+#include <fontconfig/fontconfig.h>
+
+#include <utility>
+
+namespace wp {
+namespace {
+
+constexpr quint32 kHhea = 0x68686561; // 'hhea'
+constexpr quint32 kOs2 = 0x4F532F32;  // 'OS/2'
+constexpr quint32 kName = 0x6E616D65; // 'name'
+constexpr int kHheaSize = 36;
+constexpr int kOs2WinFieldsEnd = 78; // usWinAscent at 74, usWinDescent at 76
+constexpr quint16 kUseTypoMetrics = 0x80;
+constexpr qint64 kLargestFont = 32 * 1024 * 1024;
+
+quint16 get16(const QByteArray &d, qsizetype at)
+{
+    return qFromBigEndian<quint16>(d.constData() + at);
+}
+
+void put16(QByteArray &d, qsizetype at, quint16 v)
+{
+    qToBigEndian<quint16>(v, d.data() + at);
+}
+
+QByteArray utf16be(const QString &s)
+{
+    QByteArray out;
+    for (const QChar c : s) {
+        out.append(char(c.unicode() >> 8));
+        out.append(char(c.unicode() & 0xff));
+    }
+    return out;
+}
+
+// The style name (name ID 2) in Windows' Unicode English, or "Regular".
+QString styleName(const QByteArray &d, qsizetype table, quint32 length)
+{
+    if (length < 6 || table + 6 > d.size())
+        return QStringLiteral("Regular");
+    const int count = get16(d, table + 2);
+    const qsizetype strings = table + get16(d, table + 4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype r = table + 6 + 12 * qsizetype(i);
+        if (r + 12 > d.size() || r + 12 > table + qsizetype(length))
+            break;
+        if (get16(d, r) != 3 || get16(d, r + 2) != 1 || get16(d, r + 6) != 2)
+            continue;
+        const qsizetype at = strings + get16(d, r + 10);
+        const int bytes = get16(d, r + 8);
+        if (at + bytes > d.size())
+            break;
+        QString s;
+        for (int k = 0; k + 1 < bytes; k += 2)
+            s.append(QChar(get16(d, at + k)));
+        if (!s.isEmpty())
+            return s;
+    }
+    return QStringLiteral("Regular");
+}
+
+// A name table of the family, style, full and PostScript names in Windows' Unicode English.
+QByteArray nameTable(const QString &family, const QString &style)
+{
+    QString postScript = family + QLatin1Char('-') + style;
+    postScript.remove(QLatin1Char(' '));
+    const std::pair<int, QByteArray> names[] = {
+        {1, utf16be(family)},
+        {2, utf16be(style)},
+        {4, utf16be(family + QLatin1Char(' ') + style)},
+        {6, utf16be(postScript)},
+    };
+    const int count = int(std::size(names));
+    QByteArray table(6 + 12 * count, '\0');
+    QByteArray strings;
+    put16(table, 2, quint16(count));
+    put16(table, 4, quint16(table.size()));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype r = 6 + 12 * qsizetype(i);
+        put16(table, r, 3);          // Windows
+        put16(table, r + 2, 1);      // Unicode BMP
+        put16(table, r + 4, 0x0409); // English
+        put16(table, r + 6, quint16(names[i].first));
+        put16(table, r + 8, quint16(names[i].second.size()));
+        put16(table, r + 10, quint16(strings.size()));
+        strings += names[i].second;
+    }
+    return table + strings;
+}
+
+// Files of every style of `family` as fontconfig lists them.
+QStringList filesOfFamily(const QString &family)
+{
+    QStringList files;
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
+    if (FcFontSet *set = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                files.append(QString::fromUtf8(reinterpret_cast<const char *>(file)));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    files.sort(); // the same order on every run
+    return files;
+}
+
+} // namespace
+
+QString matchedFamily(const QString &name)
+{
+    QString family;
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8 *s = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &s) == FcResultMatch)
+            family = QString::fromUtf8(reinterpret_cast<const char *>(s));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, bool *needed)
+{
+    if (needed)
+        *needed = false;
+    const qsizetype size = font.size();
+    if (size < 12 || size > kLargestFont)
+        return {};
+    const quint32 version = qFromBigEndian<quint32>(font.constData());
+    if (version != 0x00010000 && version != 0x4F54544F /* 'OTTO' */ && version != 0x74727565 /* 'true' */)
+        return {}; // collections and others are left as they are
+    const int tables = get16(font, 4);
+    qsizetype hhea = -1, os2 = -1, nameRecord = -1, name = -1;
+    quint32 nameLength = 0;
+    for (int i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * qsizetype(i);
+        if (record + 16 > size)
+            return {};
+        const quint32 tag = qFromBigEndian<quint32>(font.constData() + record);
+        const quint32 offset = qFromBigEndian<quint32>(font.constData() + record + 8);
+        const quint32 length = qFromBigEndian<quint32>(font.constData() + record + 12);
+        if (quint64(offset) + length > quint64(size))
+            return {};
+        if (tag == kHhea && length >= kHheaSize)
+            hhea = offset;
+        else if (tag == kOs2 && length >= kOs2WinFieldsEnd)
+            os2 = offset;
+        else if (tag == kName) {
+            nameRecord = record;
+            name = offset;
+            nameLength = length;
+        }
+    }
+    if (hhea < 0 || os2 < 0 || nameRecord < 0)
+        return {};
+    const auto ascent = qint16(get16(font, hhea + 4));
+    const auto descent = qint16(get16(font, hhea + 6));
+    if (ascent <= 0 || descent > 0)
+        return {};
+    const bool typographic = get16(font, os2 + 62) & kUseTypoMetrics; // both read those then
+    if (needed)
+        *needed =
+            !typographic && (get16(font, os2 + 74) != quint16(ascent) || get16(font, os2 + 76) != quint16(-descent));
+    QByteArray out = font;
+    if (!typographic) {
+        put16(out, os2 + 74, quint16(ascent));
+        put16(out, os2 + 76, quint16(-descent));
+    }
+    // The new name table goes at the end; its directory entry points there (readers do not check
+    // the tables' sums).
+    const QByteArray names = nameTable(family, styleName(font, name, nameLength));
+    while (out.size() % 4)
+        out.append('\0');
+    qToBigEndian<quint32>(quint32(out.size()), out.data() + nameRecord + 8);
+    qToBigEndian<quint32>(quint32(names.size()), out.data() + nameRecord + 12);
+    out += names;
+    return out;
+}
+
+void useHeaderLineMetrics(const QStringList &names)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    static QMutex mutex;
+    static QSet<QString> seen;
+    const QMutexLocker lock(&mutex);
+    for (const QString &name : names) {
+        const QString key = name.trimmed().toCaseFolded();
+        if (key.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (QFontDatabase::hasFamily(name))
+            continue; // a family of this system: documents get it as it is
+        const QString family = matchedFamily(name);
+        if (family.isEmpty() || family.compare(name, Qt::CaseInsensitive) == 0)
+            continue;
+        QList<QByteArray> renamed;
+        bool anyNeeded = false;
+        for (const QString &path : filesOfFamily(family)) {
+            QFile file(path);
+            if (file.size() > kLargestFont || !file.open(QIODevice::ReadOnly))
+                continue;
+            bool needed = false;
+            const QByteArray data = withHeaderLineMetrics(file.readAll(), name.trimmed(), &needed);
+            if (!data.isEmpty())
+                renamed.append(data);
+            anyNeeded = anyNeeded || needed;
+        }
+        if (!anyNeeded)
+            continue;
+        for (const QByteArray &data : std::as_const(renamed))
+            QFontDatabase::addApplicationFontFromData(data);
+    }
+}
+
+} // namespace wp

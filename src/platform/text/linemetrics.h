@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace wp {
+
+// Word processors space a font's lines by its horizontal header (ascent, descent and line gap).
+// Qt takes the ascent and descent of the font's OS/2 table instead where it has Windows figures,
+// and for most fonts the two agree. Where they do not — the URW fonts that stand in for Times,
+// Helvetica, Courier and Palatino give 1.33 em against the header's 1.2 — every line here was
+// taller than in the program that wrote the document, and its pages broke sooner. For a name
+// that is not a family of this system but stands for one that disagrees, each of that family's
+// style files is registered under the name itself with its Windows figures set to the header's;
+// Qt then finds the name and spaces its lines as other programs do. Names already seen, real
+// families and families that agree are left alone; nothing happens without a Gui application.
+// Must run before the name is first laid out: Qt keeps the font it found for a name.
+void useHeaderLineMetrics(const QStringList &names);
+
+// The family fontconfig finds for a document's font name (empty when it finds none).
+QString matchedFamily(const QString &name);
+
+// One font file's bytes with the OS/2 table's Windows ascent and descent set to the horizontal
+// header's and the family renamed `family` (the style name kept); empty when the data is not a
+// single sfnt font with both tables. `needed` tells whether the figures differed.
+QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, bool *needed = nullptr);
+
+} // namespace wp
