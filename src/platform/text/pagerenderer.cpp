@@ -235,6 +235,15 @@ private:
     QTextDocument *m_source;
 };
 
+// Where a run of sections with the same page and columns begins: its first paragraph, the section
+// it begins with (0 the document's own) and the page and columns it is laid out with.
+struct LaidOutSection {
+    int block, number;
+    SectionFormat format;
+};
+// The document's runs of sections in the body's order, the first its own.
+static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc);
+
 // A paragraph whose page is broken before it to keep it with what it is kept with.
 struct MovedParagraph {
     int block;                 // its number
@@ -948,6 +957,33 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     }
 }
 
+static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
+{
+    SectionFormat own;
+    own.page = doc.pageSetup();
+    own.columns = doc.columns();
+    own.titlePage = doc.headerFooterFlags() & (FirstHeader | FirstFooter);
+    std::vector<LaidOutSection> starts{{0, 0, own}};
+    QTextDocument *body = doc.body();
+    for (const SectionStart &at : doc.sectionStarts()) {
+        const Section *section = doc.section(at.number);
+        if (!section)
+            continue;
+        const SectionFormat &before = starts.back().format;
+        SectionFormat format = *section;
+        // A section that begins within a page has no page of its own to set margins on: it goes on
+        // with the page it begins on (margins and all) until a section breaks the page. Only a page
+        // of another size or way round starts a new one there.
+        if (!startsPage(body->findBlockByNumber(at.block)) && format.page.width == before.page.width &&
+            format.page.height == before.page.height)
+            format.page = before.page;
+        if (format.page == before.page && format.columns == before.columns)
+            continue;
+        starts.push_back({at.block, at.number, format});
+    }
+    return starts;
+}
+
 void RunPlan::build(const TextDocument &doc)
 {
     stale = false;
@@ -958,22 +994,7 @@ void RunPlan::build(const TextDocument &doc)
     columns = doc.columns();
     sections = doc.sectionCount();
     // A run starts where a section's page or columns differ from those of the run before.
-    struct Start {
-        int block, number;
-        SectionFormat format;
-    };
-    SectionFormat own;
-    own.page = page;
-    own.columns = columns;
-    own.titlePage = doc.headerFooterFlags() & (FirstHeader | FirstFooter);
-    std::vector<Start> starts{{0, 0, own}};
-    for (const SectionStart &at : doc.sectionStarts()) {
-        const Section *section = doc.section(at.number);
-        const SectionFormat &before = starts.back().format;
-        if (!section || (section->page == before.page && section->columns == before.columns))
-            continue;
-        starts.push_back({at.block, at.number, *section});
-    }
+    const std::vector<LaidOutSection> starts = laidOutSections(doc);
     int firstPage = 1;
     for (size_t i = 0; i < starts.size(); ++i) {
         Run r;
@@ -1008,8 +1029,9 @@ void RunPlan::build(const TextDocument &doc)
         // A section that starts within a page goes on below the text above it on that page, where
         // that page has the same size and margins and room for a line.
         Run *before = runs.empty() ? nullptr : &runs.back();
-        const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
-                            before->format.page == r.format.page && before->body.top == r.body.top;
+        const bool continuous = i > 0 && !startsPage(body->findBlockByNumber(starts[i].block));
+        const bool within =
+            before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
         r.opensPage = !within;
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
@@ -1029,7 +1051,9 @@ void RunPlan::build(const TextDocument &doc)
                 } else {
                     head.layoutPages = 0;
                 }
-            } else if (n > 1) {
+            } else if (n > 1 && nextWithin) {
+                // Balanced only where the next section goes on below them: at the document's end
+                // or before a page break the columns fill one after the other.
                 balance(head, body, doc.defaultFont());
             }
             if (head.layoutPages > 0) {
@@ -1347,11 +1371,7 @@ const RunPlan *PageRenderer::runPlan() const
 {
     // Only where some section has a page or columns of its own, or where a page edge parts kept
     // paragraphs: their copy is laid out with pages broken before them.
-    bool apart = m_doc.columns().count > 1;
-    for (int n = 1; n <= m_doc.sectionCount() && !apart; ++n) {
-        const Section *s = m_doc.section(n);
-        apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
-    }
+    bool apart = m_doc.columns().count > 1 || (m_doc.sectionCount() > 0 && laidOutSections(m_doc).size() > 1);
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());

@@ -244,6 +244,34 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {1, "Opening", 1, 72.1, 83.9}, {1, "Body", 1, 72.1, 108.3},    {1, "Filler", 42, 72.1, 693.9},
                {2, "Filler", 1, 72.1, 71.8},  {2, "Flowing", 1, 72.1, 103.7}, {3, "Broken", 1, 72.1, 83.9},
                {3, "Text", 1, 72.1, 108.3},   {4, "Wide", 1, 144.1, 158.8},   {4, "Closing", 1, 144.1, 172.6}};
+    // Sections that begin within a page keep its margins, though they set their own: one of
+    // two-inch margins, two columns, three with other margins (balanced above the next section),
+    // one column again, all on the first page.
+    QTest::newRow("sections within a page, other margins")
+        << QStringLiteral("continuous-sections.rtf") << 1
+        << QList<WriterWord>{
+               {1, "Narrow", 1, 72.1, 194.2},    {1, "NarrowB", 1, 72.1, 269.2},  {1, "Twocol", 1, 72.1, 316.6},
+               {1, "pastry", 22, 324.1, 316.6},  {1, "TwocolB", 1, 324.1, 364.0}, {1, "sugar", 16, 72.1, 454.6},
+               {1, "Three", 1, 72.1, 474.4},     {1, "flour", 24, 234.1, 474.4},  {1, "flour", 28, 234.1, 557.2},
+               {1, "revenue", 14, 396.1, 474.4}, {1, "sugar", 29, 396.1, 543.4},  {1, "Closing", 1, 72.1, 577.0}};
+    // Two columns with other margins from within the first page over the second, where they end
+    // the document: the page's margins on both, the second page's columns not balanced.
+    QTest::newRow("columns within a page over the next")
+        << QStringLiteral("continuous-columns-over-a-page.rtf") << 2
+        << QList<WriterWord>{{1, "Narrow", 1, 72.1, 146.8},   {1, "margin", 10, 324.1, 146.8},
+                             {1, "margin", 26, 324.1, 698.8}, {2, "customer", 1, 72.1, 71.8},
+                             {2, "Later", 1, 72.1, 478.0},    {2, "sales", 16, 72.1, 533.2}};
+    // Columns that begin within a page fill one after the other where the document ends and where
+    // the next section breaks the page: all in the first column here.
+    QTest::newRow("columns at the document's end")
+        << QStringLiteral("columns-at-the-end.rtf") << 1
+        << QList<WriterWord>{
+               {1, "Endcol", 1, 72.1, 133.0}, {1, "EndcolB", 1, 72.1, 277.0}, {1, "product", 7, 72.1, 373.6}};
+    QTest::newRow("columns before a page break") << QStringLiteral("columns-before-a-page-break.rtf") << 2
+                                                 << QList<WriterWord>{{1, "Midcol", 1, 72.1, 119.2},
+                                                                      {1, "MidcolB", 1, 72.1, 263.2},
+                                                                      {1, "customer", 10, 72.1, 359.8},
+                                                                      {2, "Nextpage", 1, 72.1, 71.8}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
