@@ -994,7 +994,24 @@ void RunPlan::build(const TextDocument &doc)
     columns = doc.columns();
     sections = doc.sectionCount();
     // A run starts where a section's page or columns differ from those of the run before.
-    const std::vector<LaidOutSection> starts = laidOutSections(doc);
+    std::vector<LaidOutSection> starts = laidOutSections(doc);
+    // A page break within columns goes on to the next page, not the next column: a run of
+    // columns ends there.
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (starts[i].format.columns.count < 2)
+            continue;
+        const int next = i + 1 < starts.size() ? starts[i + 1].block : body->blockCount();
+        for (QTextBlock b = body->findBlockByNumber(starts[i].block + 1); b.isValid() && b.blockNumber() < next;
+             b = b.next()) {
+            const QTextTable *table = QTextCursor(b).currentTable();
+            if ((table && table->firstPosition() != b.position()) || !startsPage(b) ||
+                b.blockFormat().boolProperty(ColumnBreakProperty))
+                continue;
+            starts.insert(starts.begin() + std::ptrdiff_t(i) + 1,
+                          {b.blockNumber(), starts[i].number, starts[i].format});
+            break;
+        }
+    }
     int firstPage = 1;
     for (size_t i = 0; i < starts.size(); ++i) {
         Run r;

@@ -107,8 +107,7 @@ const ControlWord kWords[] = {
     {"sbkodd", W::SectionBreak, K::SpecialCharacter, SectionBreakOdd},
     {"page", W::Page, K::SpecialCharacter},
     {"line", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
-    // Columns are laid out as one: a column break keeps the words either side apart as a line break.
-    {"column", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
+    {"column", W::Column, K::SpecialCharacter},
     {"tab", W::Symbol, K::SpecialCharacter, '\t'},
     {"emdash", W::Symbol, K::SpecialCharacter, 0x2014},
     {"endash", W::Symbol, K::SpecialCharacter, 0x2013},

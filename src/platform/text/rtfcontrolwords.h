@@ -86,6 +86,7 @@ enum class Word {
     Paragraph,
     Symbol,
     Page,
+    Column, // \column: the text after it starts the next column
     Section,
     SectionDefault, // \sectd: the next section's properties as they start
     SectionBreak,   // how the section starts: on a new page (1, also a new column, odd or even page) or not (0)

@@ -267,7 +267,8 @@ private:
     bool checkRow(const Row &row);
     void addRow(Story &st, Row &&row);
     void finishStory(Story &s);
-    void pageBreak();
+    // Ends the paragraph being read; the next starts a page, or a column with `column`.
+    void pageBreak(bool column = false);
 
     // rtfpictures.cpp
     void pictureWord(Word w, Param param, int value);

@@ -89,6 +89,9 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
     case Word::Page:
         pageBreak();
         break;
+    case Word::Column:
+        pageBreak(true);
+        break;
     case Word::PageNumber: {
         // The page number where it is drawn: a field of its own kind.
         const CharState cs = m_st.cs;

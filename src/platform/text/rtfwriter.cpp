@@ -373,6 +373,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
 void Writer::paraProps(const QTextBlock &b, bool inTable)
 {
     const QTextBlockFormat f = userSpacing(b.blockFormat());
+    const bool pageBreak = startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock);
+    // A column break goes between the paragraphs, as other programs write it.
+    const bool columnBreak = pageBreak && !inTable && f.boolProperty(ColumnBreakProperty);
+    if (columnBreak)
+        word("column");
     word("pard");
     if (inTable)
         word("intbl");
@@ -386,7 +391,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     if (f.hasProperty(WidowControlProperty))
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
     spacingWords(f, m_paraStyle ? &m_paraStyle->block : nullptr);
-    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
+    if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);
     const int style = f.intProperty(FrameStyleProperty);

@@ -41,6 +41,9 @@ enum TextFormatProperty {
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
+    // bool, on a paragraph with a page break before it: the break is to the next column (the next
+    // page where the text is in one column)
+    ColumnBreakProperty,
 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;

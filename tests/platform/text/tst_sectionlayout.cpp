@@ -148,6 +148,8 @@ private slots:
     void headingsGoWithTheirParagraph();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
+    void breaksWrittenBackAsRead_data();
+    void breaksWrittenBackAsRead();
     void splitRowClosedAtPageFoot();
 };
 
@@ -272,6 +274,14 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                                                                       {1, "MidcolB", 1, 72.1, 263.2},
                                                                       {1, "customer", 10, 72.1, 359.8},
                                                                       {2, "Nextpage", 1, 72.1, 71.8}};
+    // Column breaks in three columns within a page: the text after each starts the next column;
+    // the section below goes on under the longest.
+    QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf") << 1
+                                   << QList<WriterWord>{
+                                          {1, "First", 1, 72.1, 119.2},     {1, "Secondcol", 1, 240.1, 119.2},
+                                          {1, "Breaktwo", 1, 240.1, 174.4}, {1, "Thirdcol", 1, 408.1, 119.2},
+                                          {1, "market", 4, 408.1, 146.8},   {1, "Breakone", 1, 72.1, 208.0},
+                                          {1, "Closing", 1, 72.1, 221.8}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
@@ -856,6 +866,58 @@ void TestSectionLayout::writtenBackAsRead()
     QRectF line;
     QVERIFY(b.caretPlace(text.indexOf(QStringLiteral("R1C8")), &page, &line));
     QVERIFY2(line.left() > 12240, qPrintable(QString::number(line.left())));
+}
+
+void TestSectionLayout::breaksWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("columnBreaks"); // in the saved file
+    // Each paragraph's first word: its page and column (1 up) as Writer shows them.
+    QTest::addColumn<QList<QPoint>>("places");
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs24 ";
+    const QByteArray three = "\\sect\\sectd\\sbknone\\cols3\\colsx720 ";
+    QTest::newRow("in one column: the next page")
+        << head + "One before\\column Two after\\par Three\\par}" << 1 << QList<QPoint>{{1, 1}, {2, 1}, {2, 1}};
+    QTest::newRow("page break, not a column one")
+        << head + "One\\par\\page Two\\par}" << 0 << QList<QPoint>{{1, 1}, {2, 1}};
+    QTest::newRow("in three columns") << head + "Top\\par" + three + "One\\column Two\\par\\column Three\\par}" << 2
+                                      << QList<QPoint>{{1, 1}, {1, 1}, {1, 2}, {1, 3}};
+    QTest::newRow("a column break, then a page break")
+        << head + "Top\\par" + three + "One\\column\\page Two\\par}" << 0 << QList<QPoint>{{1, 1}, {1, 1}, {2, 1}};
+}
+
+void TestSectionLayout::breaksWrittenBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, columnBreaks);
+    QFETCH(QList<QPoint>, places);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray saved = d.toRtf();
+    QCOMPARE(int(saved.count("\\column")), columnBreaks);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        wp::PageRenderer r(*doc);
+        QList<QPoint> got;
+        QList<qreal> lefts;
+        for (QTextBlock b = doc->body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty())
+                continue;
+            qreal left = 0, width = 0;
+            const int page = r.columnOf(b.position(), &left, &width);
+            got.append({page, 0});
+            lefts.append(left);
+        }
+        // Columns by their left edges, left to right.
+        QList<qreal> edges = lefts;
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (int i = 0; i < got.size(); ++i)
+            got[i].setY(int(edges.indexOf(lefts[i])) + 1);
+        QCOMPARE(got, places);
+    }
 }
 
 void TestSectionLayout::splitRowClosedAtPageFoot()
