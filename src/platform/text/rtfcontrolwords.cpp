@@ -94,6 +94,9 @@ const ControlWord kWords[] = {
     {"cols", W::Columns, K::PageSetup},
     {"colsx", W::ColumnSpace, K::PageSetup},
     {"linebetcol", W::ColumnLine, K::PageSetup},
+    {"colno", W::ColumnNumber, K::PageSetup},
+    {"colw", W::ColumnWidth, K::PageSetup},
+    {"colsr", W::ColumnRight, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},

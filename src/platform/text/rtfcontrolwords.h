@@ -82,6 +82,9 @@ enum class Word {
     Columns,            // \colsN: the section's text in N columns, kept as read
     ColumnSpace,        // \colsxN: the room between them
     ColumnLine,         // \linebetcol: a line between them
+    ColumnNumber,       // \colnoN: the column \colw and \colsr set, from 1
+    ColumnWidth,        // \colwN: its width
+    ColumnRight,        // \colsrN: the space to its right
     // Special characters.
     Paragraph,
     Symbol,

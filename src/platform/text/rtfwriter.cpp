@@ -1015,6 +1015,13 @@ void Writer::columns(const Columns &c)
         return;
     word("cols", c.count);
     word("colsx", c.space);
+    for (size_t i = 0; i < c.own.size() && i < size_t(c.count); ++i) {
+        word("colno", int(i) + 1);
+        word("colw", c.own[i].first);
+        // The last column has no space to its right.
+        if (i + 1 < size_t(c.count))
+            word("colsr", c.own[i].second);
+    }
     if (c.line)
         word("linebetcol");
 }

@@ -148,6 +148,8 @@ private slots:
     void headingsGoWithTheirParagraph();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
+    void columnWidthsWrittenBackAsRead_data();
+    void columnWidthsWrittenBackAsRead();
     void breaksWrittenBackAsRead_data();
     void breaksWrittenBackAsRead();
     void splitRowClosedAtPageFoot();
@@ -866,6 +868,47 @@ void TestSectionLayout::writtenBackAsRead()
     QRectF line;
     QVERIFY(b.caretPlace(text.indexOf(QStringLiteral("R1C8")), &page, &line));
     QVERIFY2(line.left() > 12240, qPrintable(QString::number(line.left())));
+}
+
+using ColumnWidths = std::vector<std::pair<int, int>>;
+
+void TestSectionLayout::columnWidthsWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("section"); // 0 the document's own columns
+    QTest::addColumn<int>("count");
+    QTest::addColumn<ColumnWidths>("own"); // each column's width and space to its right, twips
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs24 ";
+    QTest::newRow("a section's two unequal columns")
+        << head + "Top\\par\\sect\\sectd\\sbknone\\cols2\\colsx720\\colno1\\colw2880\\colsr720"
+                  "\\colno2\\colw5760 Narrow\\column Wide\\par}"
+        << 1 << 2 << ColumnWidths{{2880, 720}, {5760, 0}};
+    QTest::newRow("the document's three columns, spaces of their own")
+        << head + "\\cols3\\colno1\\colw2000\\colsr300\\colno2\\colw3000\\colsr500\\colno3\\colw3560 Text\\par}" << 0
+        << 3 << ColumnWidths{{2000, 300}, {3000, 500}, {3560, 0}};
+    QTest::newRow("alike columns set none of their own")
+        << head + "Top\\par\\sect\\sectd\\cols2\\colsx360 Text\\par}" << 1 << 2 << ColumnWidths{};
+    QTest::newRow("a later section's widths stay its own")
+        << head + "\\cols2\\colno1\\colw3000\\colsr720\\colno2\\colw5640 Top\\par\\sect\\sectd\\cols2 Text\\par}" << 1
+        << 2 << ColumnWidths{};
+}
+
+void TestSectionLayout::columnWidthsWrittenBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, section);
+    QFETCH(int, count);
+    QFETCH(ColumnWidths, own);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        QVERIFY(section <= doc->sectionCount());
+        const wp::Columns columns = section == 0 ? doc->columns() : doc->section(section)->columns;
+        QCOMPARE(columns.count, count);
+        QCOMPARE(columns.own, own);
+    }
 }
 
 void TestSectionLayout::breaksWrittenBackAsRead_data()
