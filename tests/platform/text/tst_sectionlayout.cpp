@@ -464,6 +464,8 @@ void TestSectionLayout::caretAndMouseFindEachOther_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("sections on pages of their own") << QStringLiteral("section-columns.rtf");
     QTest::newRow("sections within pages") << QStringLiteral("section-within-page.rtf");
+    QTest::newRow("sections within a page, other margins") << QStringLiteral("continuous-sections.rtf");
+    QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf");
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther()
