@@ -171,7 +171,7 @@ struct Columns {
     bool line = false;
     // Each column's own width and the space to its right (twips), from the first, where the file
     // sets them column by column; they are kept and written back, the columns laid out alike.
-    std::vector<std::pair<int, int>> own;
+    std::vector<std::pair<int, int>> own = {};
     bool operator==(const Columns &) const = default;
 };
 
