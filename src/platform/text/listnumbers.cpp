@@ -3,6 +3,7 @@
 #include "paragraphformats.h"
 #include "textdocument.h"
 #include "textformats.h"
+#include "units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
@@ -14,10 +15,13 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextListFormat>
+#include <QTextOption>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace wp {
@@ -120,6 +124,8 @@ public:
     }
 
     QString text(const QTextBlock &block);
+    // Within an edit block the story tells of its changes only at the block's end.
+    void invalidate() { m_dirty = true; }
 
 private:
     void restart();
@@ -259,6 +265,155 @@ QString listItemText(const QTextBlock &block)
     return counterOf(block.document())->text(block);
 }
 
+namespace {
+
+// A list item's number and the start of its text on the first line, where the number hangs in
+// the paragraph's negative first-line indent: in twips from where the layout starts the
+// paragraph's lines (its frame's or cell's left edge), as word processors place them.
+struct LabelPlace {
+    qreal number = 0; // the number's left edge
+    qreal text = 0;   // where the first line's text starts
+};
+
+int levelValue(const QTextListFormat &f, int property, int low, int high)
+{
+    const int level =
+        f.intProperty(ListGroupProperty) > 0 ? std::clamp(f.intProperty(ListLevelProperty), 0, kLevels - 1) : 0;
+    return std::clamp(f.property(property).value<QList<int>>().value(level, low), low, high);
+}
+
+QFont numberFont(const QTextBlock &block, QPaintDevice *device)
+{
+    const QTextCharFormat cf = QTextCursor(block).charFormat();
+    return device ? QFont(cf.font(), device) : cf.font();
+}
+
+// Whether the item's number hangs in its first-line indent and is placed by placeLabel; others
+// stand as Qt's layout places its own numbers, ending a space before the line's text.
+bool hangsNumber(const QTextBlock &block, const QTextBlockFormat &bf)
+{
+    return drawnByUs(block) && bf.intProperty(ListHangProperty) > 0 && block.textDirection() == Qt::LeftToRight &&
+           !(bf.alignment() & (Qt::AlignRight | Qt::AlignHCenter));
+}
+
+// `lineStart`: where the paragraph's lines start without a first-line indent (its left indent).
+// `metrics`: of the number's font (numberFont).
+LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const QString &text, qreal lineStart,
+                      const QFontMetricsF &metrics)
+{
+    const QTextListFormat lf = block.textList()->format();
+    const int follow = levelValue(lf, ListLevelFollowsProperty, ListFollowTab, ListFollowNothing);
+    const int align = levelValue(lf, ListLevelAlignsProperty, ListAlignLeft, ListAlignRight);
+    const qreal width = metrics.horizontalAdvance(text);
+    // A space after the number belongs to it where it is aligned; a tab does not.
+    const qreal space = follow == ListFollowSpace ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+    const qreal at = lineStart - bf.intProperty(ListHangProperty);
+    LabelPlace place;
+    place.number = align == ListAlignRight    ? at - width - space
+                   : align == ListAlignCentre ? at - (width + space) / 2
+                                              : at;
+    const qreal end = place.number + width;
+    if (follow != ListFollowTab) {
+        place.text = end + space;
+        return place;
+    }
+    // The tab after the number goes to the left indent where the number ends before it, else to
+    // the paragraph's next tab stop, else to the next stop of the default grid. Word processors
+    // count in whole twips: a number that ends at the indent goes on to the next stop.
+    const qreal from = qRound(end);
+    qreal stop = lineStart > from ? lineStart : -1;
+    for (const QTextOption::Tab &t : bf.tabPositions()) {
+        const qreal x = t.position * kTwipsPerPixel;
+        if (x > from && (stop < 0 || x < stop))
+            stop = x;
+    }
+    if (stop < 0) {
+        const qreal grid = std::max<qreal>(1, block.document()->defaultTextOption().tabStopDistance() * kTwipsPerPixel);
+        stop = (std::floor(from / grid) + 1) * grid;
+    }
+    place.text = stop;
+    return place;
+}
+
+// The metrics of the numbers' fonts of one story, each font's taken once: a story has few.
+class NumberMetrics {
+public:
+    explicit NumberMetrics(const QTextDocument *doc)
+        : m_device(doc->documentLayout()->paintDevice() ? doc->documentLayout()->paintDevice()
+                                                        : TextDocument::twipDevice())
+    {
+    }
+    const QFontMetricsF &of(const QTextBlock &block)
+    {
+        const QFont font = numberFont(block, m_device);
+        auto it = m_metrics.find(font);
+        if (it == m_metrics.end())
+            it = m_metrics.insert(font, QFontMetricsF(font, m_device));
+        return *it;
+    }
+
+private:
+    QPaintDevice *m_device;
+    QHash<QFont, QFontMetricsF> m_metrics;
+};
+
+// The first-line indent that starts the item's text where its number leaves it; 0 where the
+// number does not hang.
+int textIndentFor(const QTextBlock &block, NumberMetrics &metrics)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    if (!hangsNumber(block, bf))
+        return 0;
+    const QString text = listItemText(block);
+    if (text.isEmpty())
+        return 0;
+    const QTextDocument *doc = block.document();
+    const qreal lineStart = bf.leftMargin() + bf.indent() * doc->indentWidth() * kTwipsPerPixel;
+    return qRound(placeLabel(block, bf, text, lineStart, metrics.of(block)).text - lineStart);
+}
+
+} // namespace
+
+int listTextIndent(const QTextBlock &block)
+{
+    if (!block.isValid() || !block.textList())
+        return 0;
+    NumberMetrics metrics(block.document());
+    return textIndentFor(block, metrics);
+}
+
+bool placeListText(QTextDocument *doc, bool joinPrevious)
+{
+    if (!hasDrawnListNumbers(doc))
+        return false;
+    counterOf(doc)->invalidate();
+    // All indents first: each change would have the numbers counted again.
+    std::vector<std::pair<int, int>> changes; // paragraph position, its first-line indent
+    NumberMetrics metrics(doc);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.textList() || !b.blockFormat().hasProperty(ListHangProperty))
+            continue;
+        const int indent = textIndentFor(b, metrics);
+        if (indent != qRound(b.blockFormat().textIndent()))
+            changes.emplace_back(b.position(), indent);
+    }
+    if (changes.empty())
+        return false;
+    QTextCursor c(doc);
+    if (joinPrevious)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    for (const auto &[position, indent] : changes) {
+        c.setPosition(position);
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setTextIndent(indent);
+        c.setBlockFormat(bf);
+    }
+    c.endEditBlock();
+    return true;
+}
+
 void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset)
 {
     if (!drawnByUs(block))
@@ -269,12 +424,12 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const QString text = listItemText(block);
     if (text.isEmpty())
         return;
-    // In the first character's font. A number that hangs in a negative first indent starts at that
-    // indent, the text at the left indent, as word processors draw it; others stand as Qt's layout
-    // places its own numbers, ending a space before the line's text.
+    // In the first character's font. A number that hangs in a negative first indent stands there
+    // (placeLabel); others stand as Qt's layout places its own numbers, ending a space before the
+    // line's text.
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QPaintDevice *device = block.document()->documentLayout()->paintDevice();
-    const QFont font = device ? QFont(cf.font(), device) : cf.font();
+    const QFont font = numberFont(block, device);
     const QFontMetrics metrics(font);
     const QTextLine first = layout->lineAt(0);
     const Qt::LayoutDirection direction = block.textDirection();
@@ -287,16 +442,16 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
     const QTextBlockFormat bf = block.blockFormat();
-    const Qt::Alignment align = bf.alignment();
-    // Right, or left of a right-to-left line, where the alignment is absolute; right otherwise.
-    const bool toEnd = (align & Qt::AlignAbsolute) && direction == Qt::RightToLeft ? bool(align & Qt::AlignLeft)
-                                                                                   : bool(align & Qt::AlignRight);
-    if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && !toEnd && !(align & Qt::AlignHCenter)) {
-        // The line's box, not its text: a justified line starts at the indent too. A number wider
-        // than the hang still ends a space before the text (the text does not move on to a tab).
-        const qreal x = offset.x() + first.x();
+    if (hangsNumber(block, bf)) {
+        // The line's box, not its text: a justified line starts at the indent too.
         left =
-            direction == Qt::LeftToRight ? std::min(x - hang, left) : std::max(x + first.width() + hang - width, left);
+            offset.x() + placeLabel(block, bf, text, first.x() - bf.textIndent(), QFontMetricsF(font, device)).number;
+    } else if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && direction == Qt::RightToLeft) {
+        const Qt::Alignment align = bf.alignment();
+        // Left of a right-to-left line where the alignment is absolute, right otherwise.
+        const bool toEnd = align & Qt::AlignAbsolute ? bool(align & Qt::AlignLeft) : bool(align & Qt::AlignRight);
+        if (!toEnd && !(align & Qt::AlignHCenter))
+            left = std::max(offset.x() + first.x() + first.width() + hang - width, left);
     }
 
     QTextLayout number(text, font, device);
@@ -477,6 +632,8 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
         }
         moved = true;
     }
+    if (moved)
+        placeListText(c.document(), false); // the renumbered items' text after their numbers
     c.endEditBlock();
     return moved;
 }
@@ -497,6 +654,7 @@ void leaveList(const QTextBlock &block, int left)
     setFirstIndent(f, 0);
     markListItem(f, 0);
     c.setBlockFormat(f);
+    placeListText(c.document(), false); // the items after it renumbered
     c.endEditBlock();
 }
 

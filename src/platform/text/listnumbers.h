@@ -35,10 +35,24 @@ void markListItem(QTextBlockFormat &format, int style);
 // at its paragraphs for stories without numbered lists.
 bool hasDrawnListNumbers(const QTextDocument *doc);
 
-// Draws a list item's number where Qt's layout would draw it: to the left of its first line (to
-// the right in a right-to-left paragraph), a space apart, in the font of its first character;
-// `offset` is where the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
+// Draws a list item's number in the font of its first character: where it hangs in a negative
+// first-line indent as listTextIndent places it, else where Qt's layout would draw it, to the left
+// of its first line (to the right in a right-to-left paragraph), a space apart; `offset` is where
+// the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
 void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset);
+
+// Where a number hangs in its item's negative first-line indent, the item's text starts where the
+// number leaves it, as word processors place it: after a tab, at the left indent where the number
+// ends before it, else at the paragraph's next tab stop, else at the next default one; after a
+// space or nothing, right after the number. The number stands at the first-line indent, starts,
+// is centred or ends there as its level says. The layout takes the text's start as the first
+// line's indent (the number's own is kept apart, firstIndent); this is that indent, 0 for others.
+int listTextIndent(const QTextBlock &block);
+
+// Gives each list item of the story the first-line indent listTextIndent asks for, as an edit of
+// its own, or joined to the edit before (`joinPrevious`) so that one undo takes both back. False
+// where every item had it already.
+bool placeListText(QTextDocument *doc, bool joinPrevious);
 
 // Tab and Shift+Tab change list levels rather than type where the caret stands at the start of a
 // list item, or where the selection runs over several paragraphs of which one is a list item.

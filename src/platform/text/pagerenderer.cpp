@@ -100,11 +100,21 @@ constexpr int kNotePixels = 200;
 struct Note {
     QString mark;
     QTextCharFormat format;
-    std::vector<qreal> bottoms; // each line's bottom below the note's top
+    std::vector<qreal> tops, bottoms; // each line's top and bottom below the note's top
+    qreal after = 0;                  // the space after its last paragraph, before the next note
     int from = 0, to = 0;
-    qreal top() const { return from > 0 ? bottoms[size_t(from - 1)] : 0; }
+    qreal top() const { return from > 0 ? tops[size_t(from)] : 0; }
     qreal height() const { return bottoms.back(); }
 };
+
+// The height of notes drawn one below the other: each with the space after it, but the last.
+qreal stackHeight(const std::vector<Note> &notes)
+{
+    qreal sum = 0;
+    for (const Note &n : notes)
+        sum += n.height() + n.after;
+    return notes.empty() ? 0 : sum - notes.back().after;
+}
 
 // Calls `take` for each footnote mark of `doc` in order, with its paragraph, its position and the
 // note it opens (mark and format; laying its lines out is the caller's).
@@ -123,14 +133,36 @@ template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
     }
 }
 
-// A footnote laid out as it is drawn, at the top of its box: its number, a space, and its
-// paragraphs, each on a line of its own, all in the note's own face and size (ten points where it gives none)
-// with its emphasis and colours.
-std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width,
-                                        qreal *height)
+// A footnote laid out as it is drawn, its top at 0: one layout for each of its paragraphs.
+struct NoteLines {
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    struct Line {
+        QTextLine line;
+        qreal top, bottom; // the line's box, with its spacing, below the note's top
+    };
+    std::vector<Line> lines;
+    qreal after = 0; // the last paragraph's space after
+
+    // Draws lines `from` up to `to` with the note's top at `origin`.
+    void draw(QPainter *p, QPointF origin, int from, int to) const
+    {
+        for (int i = std::max(0, from); i < std::min(to, int(lines.size())); ++i)
+            lines[size_t(i)].line.draw(p, origin);
+    }
+};
+
+// Lays a footnote out at `width`: its number, then its paragraphs, each with its own indents,
+// first-line indent, tabs, spacing before and after, alignment and line spacing as the file gave
+// them. Where the first line hangs, a tab sets the number apart and the text starts at the left
+// indent, as other word processors write their notes; else a space. All in the note's own face and
+// size (ten points where it gives none) with its emphasis and colours.
+NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width)
 {
     const QString text = format.stringProperty(FootnoteProperty);
-    const QString line = mark + QLatin1Char(' ') + QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QList<QTextBlockFormat> paras =
+        qvariant_cast<QList<QTextBlockFormat>>(format.property(FootnoteParagraphsProperty));
+    const QTextBlockFormat plain;
+    const QTextBlockFormat &first = paras.isEmpty() ? plain : paras.first();
     const QList<QTextLayout::FormatRange> runs = footnoteFormats(format);
     const QStringList families =
         runs.isEmpty() ? format.fontFamilies().toStringList() : runs.first().format.fontFamilies().toStringList();
@@ -139,35 +171,97 @@ std::unique_ptr<QTextLayout> noteLayout(const QString &mark, const QTextCharForm
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
     const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
-    QList<QTextLayout::FormatRange> looks;
-    const int shift = int(mark.size()) + 1;
-    for (const QTextLayout::FormatRange &r : runs) {
-        QTextCharFormat look;
-        if (r.format.fontWeight() >= QFont::DemiBold)
-            look.setFontWeight(QFont::Bold);
-        look.setFontItalic(r.format.fontItalic());
-        look.setFontUnderline(r.format.fontUnderline());
-        look.setFontStrikeOut(r.format.fontStrikeOut());
-        if (r.format.hasProperty(QTextFormat::ForegroundBrush))
-            look.setForeground(r.format.foreground());
-        look.setVerticalAlignment(r.format.verticalAlignment());
-        looks.append({r.start + shift, r.length, look});
-    }
-    auto layout = std::make_unique<QTextLayout>(line, font, TextDocument::twipDevice());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->setFormats(looks);
-    layout->beginLayout();
+    // A number wider than the hang runs straight on into the text, as Writer sets it.
+    const bool hanging = first.textIndent() < 0;
+    const bool wide =
+        hanging && QFontMetricsF(font, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
+    const QString lead = wide ? mark : mark + (hanging ? QLatin1Char('\t') : QLatin1Char(' '));
+
+    NoteLines note;
+    // Vertical spacing is kept in 96-dpi pixels, as the document's layout keeps it.
+    constexpr qreal scale = kTwipsPerPixel;
     qreal y = 0;
-    for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
-        l.setLineWidth(width);
-        l.setPosition(QPointF(0, y));
-        y += l.height();
+    qsizetype start = 0; // where the paragraph starts in the note's text
+    const QStringList texts = text.split(QLatin1Char('\n'));
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const QTextBlockFormat &f = k < paras.size() ? paras[k] : plain;
+        const QString own = k == 0 ? lead + texts[k] : texts[k];
+        const int shift = k == 0 ? int(lead.size()) : 0;
+        QList<QTextLayout::FormatRange> looks;
+        for (const QTextLayout::FormatRange &r : runs) {
+            const qsizetype from = std::max<qsizetype>(r.start, start);
+            const qsizetype to = std::min<qsizetype>(r.start + r.length, start + texts[k].size());
+            if (to <= from)
+                continue;
+            QTextCharFormat look;
+            if (r.format.fontWeight() >= QFont::DemiBold)
+                look.setFontWeight(QFont::Bold);
+            look.setFontItalic(r.format.fontItalic());
+            look.setFontUnderline(r.format.fontUnderline());
+            look.setFontStrikeOut(r.format.fontStrikeOut());
+            if (r.format.hasProperty(QTextFormat::ForegroundBrush))
+                look.setForeground(r.format.foreground());
+            look.setVerticalAlignment(r.format.verticalAlignment());
+            looks.append({int(from - start) + shift, int(to - from), look});
+        }
+        start += texts[k].size() + 1;
+        auto layout = std::make_unique<QTextLayout>(own, font, TextDocument::twipDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setAlignment(f.alignment());
+        option.setTextDirection(f.layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        // Tab positions in those pixels too (the layout scales them to its device). The file
+        // counts them from the note's edge, the layout from where a line starts: they are set
+        // for the first line, which holds the number and most tabs.
+        option.setTabStopDistance(twipsToPx(720));
+        const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
+        const qreal origin = (left + indent) / scale;
+        QList<QTextOption::Tab> tabs;
+        for (QTextOption::Tab t : f.tabPositions()) {
+            t.position -= origin;
+            if (t.position > 0)
+                tabs.append(t);
+        }
+        // A hanging first line stops its first tab at the left indent.
+        if (indent < 0 && (tabs.isEmpty() || tabs.first().position * scale >= -indent))
+            tabs.prepend(QTextOption::Tab(-indent / scale, QTextOption::LeftTab));
+        option.setTabs(tabs);
+        layout->setTextOption(option);
+        layout->setFormats(looks);
+        y += f.topMargin() * scale;
+        layout->beginLayout();
+        bool firstLine = true;
+        for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+            l.setLeadingIncluded(true); // as the document's layout sets it
+            // The first line's indent is on the side the paragraph starts from.
+            const qreal hang = firstLine ? indent : 0;
+            const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+            l.setLineWidth(std::max<qreal>(1, width - left - right - hang));
+            l.setPosition(QPointF(rtl ? left : left + hang, y));
+            const qreal box = f.lineHeight(l.height(), scale);
+            note.lines.push_back({l, y, y + box});
+            y += box;
+            firstLine = false;
+        }
+        layout->endLayout();
+        y += f.bottomMargin() * scale;
+        note.after = f.bottomMargin() * scale;
+        note.paragraphs.push_back(std::move(layout));
     }
-    layout->endLayout();
-    *height = y;
-    return layout;
+    return note;
+}
+
+// A note measured for placing on pages: where each of its lines lies.
+void measureNote(Note &note, const QFont &font, qreal width)
+{
+    const NoteLines lines = noteLayout(note.mark, note.format, font, width);
+    note.tops.clear();
+    note.bottoms.clear();
+    for (const NoteLines::Line &l : lines.lines) {
+        note.tops.push_back(l.top);
+        note.bottoms.push_back(l.bottom);
+    }
+    note.after = lines.after;
 }
 } // namespace
 
@@ -203,7 +297,8 @@ struct NotePlan : LayoutDerived {
     int searched = -1; // the notes there were when the least room for them was last looked for
 };
 
-// Whether a page edge of the body's own layout parts kept paragraphs.
+// Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
+// carried over from the page before.
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
@@ -505,6 +600,18 @@ static bool hasKeeps(const QTextDocument *doc)
     });
 }
 
+// Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
+// one with space above or below that a page edge can cross.
+static bool mayMoveParagraphs(const QTextDocument *doc)
+{
+    if (hasKeeps(doc))
+        return true;
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && (f.toBlockFormat().topMargin() > 0 || f.toBlockFormat().bottomMargin() > 0);
+    });
+}
+
 namespace {
 // A paragraph or table of a story's main flow, where its lines lie on the story's pages.
 struct FlowItem {
@@ -638,6 +745,27 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             return items[start].block;
         return QTextBlock();
     };
+    // A paragraph whose space above, or the space below the paragraph before it, crosses the edge
+    // of the page its first line opens: the layout carries what is left of it over to the top of
+    // that page, where Writer begins the page with the line itself.
+    const auto carried = [&]() -> QTextBlock {
+        const FlowItem &item = items.back();
+        const FlowItem &prev = items[items.size() - 2];
+        if (item.table || prev.table || item.block.blockNumber() < from || item.firstPage <= prev.lastPage ||
+            !item.block.layout() || item.block.layout()->lineCount() == 0)
+            return QTextBlock();
+        // After a page break the space above stays, as the paragraph's own.
+        if ((item.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
+            (prev.block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            return QTextBlock();
+        const qreal edge = item.firstPage * pageHeight;
+        const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
+        if (top <= edge + 2 * kEdge || prev.bottom > edge + kEdge)
+            return QTextBlock();
+        // Paragraphs kept with it go along where they are on the page before.
+        const QTextBlock along = withKept(items.size() - 1);
+        return along.isValid() ? along : item.block;
+    };
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         QTextFrame *f = it.currentFrame();
         const QTextBlock b = f ? doc->findBlock(f->firstPosition()) : it.currentBlock();
@@ -647,12 +775,16 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (b.blockNumber() + 8 < from)
             continue;
         items.push_back(flowItem(doc, b, f, pageHeight));
-        if (items.size() >= 2)
-            if (const QTextBlock found = broken(); found.isValid()) {
+        if (items.size() >= 2) {
+            QTextBlock found = broken();
+            if (!found.isValid())
+                found = carried();
+            if (found.isValid()) {
                 if (horizon)
                     *horizon = items.back().lastBlock;
                 return found;
             }
+        }
     }
     // The last paragraph can only break a keep of its own lines.
     if (!items.empty()) {
@@ -715,7 +847,7 @@ static void unmove(QTextDocument *doc, const MovedParagraph &m)
 static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<MovedParagraph> *moved, int from = 0,
                           const std::vector<MovedParagraph> &earlier = {}, int edited = -1, bool split = false)
 {
-    if (!hasKeeps(doc))
+    if (!mayMoveParagraphs(doc))
         return -1;
     // A bound on the rounds: each moves one paragraph, and a long document has few such edges.
     for (int round = 0; round < 2000; ++round) {
@@ -803,6 +935,22 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     return d;
 }
 
+// The space above a paged story's first paragraph that its first line does not take
+// (keepSpaceAboveFirstLine), in the layout's units; 0 where there is none or it stays out.
+static qreal openingSpace(QTextDocument *doc)
+{
+    const QTextBlock b = doc->begin();
+    const QTextBlockFormat f = b.blockFormat();
+    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0 ||
+        (f.intProperty(FrameStyleProperty) & FrameSides))
+        return 0;
+    // The empty paragraph our model keeps before a table that opens the story is never drawn.
+    const QTextFrame *next = doc->frameAt(b.position() + 1);
+    if (QTextCursor(b).currentFrame() != doc->rootFrame() || (b.length() == 1 && next && next != doc->rootFrame()))
+        return 0;
+    return f.topMargin() * kTwipsPerPixel;
+}
+
 // The least room left on a page for a section that starts within it to go on there.
 constexpr qreal kLeastRoom = 720;
 
@@ -856,18 +1004,13 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
         r.notes.assign(size_t(r.pages), {});
         qreal need = 0;
         forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
-            qreal height = 0;
-            noteLayout(note.mark, note.format, font, r.body.bodyWidth(), &height);
-            if (height <= 0)
+            measureNote(note, font, r.body.bodyWidth());
+            if (note.bottoms.empty() || note.height() <= 0)
                 return;
-            note.bottoms.push_back(height);
-            note.to = 1;
+            note.to = int(note.bottoms.size());
             const int at = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
             r.notes[size_t(at)].push_back(std::move(note));
-            qreal sum = 0;
-            for (const Note &o : r.notes[size_t(at)])
-                sum += o.height();
-            need = std::max(need, sum + kNoteGap);
+            need = std::max(need, stackHeight(r.notes[size_t(at)]) + kNoteGap);
         });
         if (need <= room || round == 1)
             break;
@@ -1085,6 +1228,43 @@ void RunPlan::build(const TextDocument &doc)
         }
         int split = -1;
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
+        // A first paragraph whose first line cannot take the space above it (one of several
+        // lines, or of a line spacing of its own): the run's first page is laid out apart, that
+        // space below the body's top, and the rest goes on from the next page.
+        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+            above > 0 && above < r.h / 2) {
+            Run head = sharedCopy(r);
+            head.opensPage = true;
+            head.top = above;
+            head.h = std::floor(r.h - above); // the layout's pages are whole twips
+            layOutRun(head, body, doc.defaultFont());
+            int rest = 0;
+            if (head.layoutPages > 1) {
+                rest = splitBefore(head, 1);
+                // A table the page edge parts is not cut here.
+                const QTextFrame *at = head.doc->frameAt(rest + 1);
+                if (rest > 0 && (!at || at == head.doc->rootFrame())) {
+                    head.end = head.start + rest - 1;
+                    layOutRun(head, body, doc.defaultFont());
+                } else {
+                    rest = -1;
+                }
+            }
+            if (rest >= 0 && head.layoutPages == 1) {
+                head.firstPage = firstPage;
+                firstPage += 1;
+                head.used = head.top + usedHeight(head);
+                const bool whole = head.end == r.end;
+                runs.push_back(std::move(head));
+                if (whole)
+                    continue;
+                // Text only flows on to the next page: no space above there.
+                r.start += rest;
+                r.opensPage = false;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+            }
+        }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page.
         while (split > 0) {
@@ -1389,6 +1569,10 @@ const RunPlan *PageRenderer::runPlan() const
     // Only where some section has a page or columns of its own, or where a page edge parts kept
     // paragraphs: their copy is laid out with pages broken before them.
     bool apart = m_doc.columns().count > 1 || (m_doc.sectionCount() > 0 && laidOutSections(m_doc).size() > 1);
+    // Or where the first paragraph's space above needs a first page laid out apart.
+    apart = apart || openingSpace(m_doc.body()) > 0;
+    // Spacing alone that a page edge crosses does not take a story off the body's own layout: one
+    // without kept paragraphs stays on the editor's fast path.
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
@@ -2236,11 +2420,7 @@ void PageRenderer::fitFootnotes() const
     };
     std::vector<Found> found;
     forEachNote(doc, [&](const QTextBlock &b, int position, Note note) {
-        qreal noteHeight = 0;
-        const auto lines =
-            noteLayout(note.mark, note.format, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth(), &noteHeight);
-        for (int i = 0; i < lines->lineCount(); ++i)
-            note.bottoms.push_back(lines->lineAt(i).y() + lines->lineAt(i).height());
+        measureNote(note, m_doc.defaultFont(), m_doc.bodyPage().bodyWidth());
         if (!note.bottoms.empty())
             found.push_back({b, position, std::move(note)});
     });
@@ -2253,10 +2433,12 @@ void PageRenderer::fitFootnotes() const
         const PageSetup body = m_doc.bodyPage();
         const qreal height = body.bodyHeight();
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        std::vector<qreal> need, overhang;
+        // Each page's notes with the space after each, and the space after its last.
+        std::vector<qreal> need, trail, overhang;
         const auto grow = [&](size_t page) {
             if (need.size() <= page) {
                 need.resize(page + 1, 0);
+                trail.resize(page + 1, 0);
                 overhang.resize(page + 1, 0);
             }
         };
@@ -2275,7 +2457,7 @@ void PageRenderer::fitFootnotes() const
             for (; weighed < complete && weighed < need.size(); ++weighed) {
                 const int page = int(weighed) + 1;
                 const qreal notesTop = body.top + height + overhang[weighed] + kNoteGap;
-                if (need[weighed] > 0 && need[weighed] - (footnoteFloor(page) - notesTop) > 0)
+                if (need[weighed] > 0 && need[weighed] - trail[weighed] - (footnoteFloor(page) - notesTop) > 0)
                     return true;
             }
             weighed = std::max(weighed, complete);
@@ -2286,7 +2468,8 @@ void PageRenderer::fitFootnotes() const
                     continue;
                 const size_t page = size_t(std::max(0, int(lineMark(f.block, f.position) / height)));
                 grow(page);
-                need[page] += f.note.height();
+                need[page] += f.note.height() + f.note.after;
+                trail[page] = f.note.after;
             }
             if (frame || !b.layout())
                 continue;
@@ -2359,13 +2542,11 @@ void PageRenderer::fitFootnotes() const
         const int room = m_doc.footnoteRoom();
         qreal lack = 0;
         for (int page = 1; page <= pages; ++page) {
-            qreal need = 0;
-            for (const Note &n : own[size_t(page - 1)])
-                need += n.height();
+            std::vector<Note> notes = own[size_t(page - 1)];
             // Endnotes follow the last page's footnotes: they need their room there.
             if (page == pages)
-                for (const Note &n : endnotes)
-                    need += n.height();
+                notes.insert(notes.end(), endnotes.begin(), endnotes.end());
+            const qreal need = stackHeight(notes);
             if (need > 0)
                 lack = std::max(lack, need - (footnoteFloor(page) - notesTop(page)));
         }
@@ -2405,8 +2586,10 @@ void PageRenderer::fitFootnotes() const
             while (!waiting.empty()) {
                 Note &n = waiting.front();
                 const int lines = int(n.bottoms.size());
+                // Below the space after the note above.
+                const qreal left = space - (drawn.empty() ? 0 : drawn.back().after);
                 int to = n.from;
-                while (to < lines && n.bottoms[size_t(to)] - n.top() <= space)
+                while (to < lines && n.bottoms[size_t(to)] - n.top() <= left)
                     ++to;
                 if (to == n.from && drawn.empty())
                     to = n.from + 1;
@@ -2414,7 +2597,7 @@ void PageRenderer::fitFootnotes() const
                     break;
                 Note part = n;
                 part.to = to;
-                space -= n.bottoms[size_t(to - 1)] - n.top();
+                space = left - (n.bottoms[size_t(to - 1)] - n.top());
                 drawn.push_back(std::move(part));
                 if (to < lines) {
                     n.from = to;
@@ -2429,8 +2612,42 @@ void PageRenderer::fitFootnotes() const
     }
 }
 
+namespace {
+// The height of the parts of notes a page draws, one below the other: a part that ends its note
+// is followed by the space after it, but the last.
+qreal partsHeight(const std::vector<const Note *> &parts)
+{
+    qreal sum = 0;
+    for (const Note *n : parts)
+        sum += n->bottoms[size_t(n->to - 1)] - n->top() + (n != parts.back() ? n->after : 0);
+    return sum;
+}
+
+// Draws the parts of notes at `left`, the first at `y`.
+void drawNoteParts(QPainter *p, const std::vector<const Note *> &parts, const QFont &font, qreal left, qreal width,
+                   qreal y)
+{
+    for (const Note *n : parts) {
+        const NoteLines lines = noteLayout(n->mark, n->format, font, width);
+        lines.draw(p, QPointF(left, y - n->top()), n->from, n->to);
+        y += n->bottoms[size_t(n->to - 1)] - n->top() + n->after;
+    }
+}
+
+// The short rule above a page's notes, `y` being the notes' top.
+void drawNoteRule(QPainter *p, qreal left, qreal y)
+{
+    p->save();
+    p->setPen(QPen(Qt::black, 10));
+    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + 2880, y - kNoteGap / 2));
+    p->restore();
+}
+} // namespace
+
 void PageRenderer::drawFootnotes(QPainter *p, int page) const
 {
+    // A page's notes stand at the foot of its body, the last note's last line at its floor, as
+    // other word processors set them; never above where the body gave them room.
     if (const RunPlan *plan = runPlan()) {
         // The notes of every run on the page, under the body of the lowest.
         std::vector<const Note *> notes;
@@ -2444,44 +2661,35 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         }
         if (notes.empty() || !last)
             return;
-        qreal y = last->body.top + last->body.bodyHeight() + kNoteGap / 2;
+        const qreal top = last->body.top + last->body.bodyHeight() + kNoteGap;
+        const qreal floor = last->body.top + last->body.bodyHeight() + last->noteRoom;
+        const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
-        p->setPen(QPen(Qt::black, 10));
-        p->drawLine(QPointF(last->body.left, y), QPointF(last->body.left + 2880, y));
-        y += kNoteGap / 2;
+        drawNoteRule(p, last->body.left, y);
         p->setPen(Qt::black);
-        for (const Note *n : notes) {
-            qreal height = 0;
-            const auto layout = noteLayout(n->mark, n->format, m_doc.defaultFont(), last->body.bodyWidth(), &height);
-            for (int i = 0; i < layout->lineCount(); ++i)
-                layout->lineAt(i).draw(p, QPointF(last->body.left, y));
-            y += height;
-        }
+        drawNoteParts(p, notes, m_doc.defaultFont(), last->body.left, last->body.bodyWidth(), y);
         p->restore();
         return;
     }
     if (!m_notes || page < 1 || size_t(page) > m_notes->pages.size() || m_notes->pages[size_t(page - 1)].empty())
         return;
-    const std::vector<Note> &notes = m_notes->pages[size_t(page - 1)];
+    std::vector<const Note *> notes;
+    for (const Note &n : m_notes->pages[size_t(page - 1)])
+        notes.push_back(&n);
     // Under the body's last line a short rule, then each note after its number; on a page past the
     // body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
     const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
-    qreal y = underBody ? body.top + body.bodyHeight() + m_notes->overhang[size_t(page - 1)] + kNoteGap / 2 : body.top;
-    p->save();
+    qreal y = body.top;
     if (underBody) {
-        p->setPen(QPen(Qt::black, 10));
-        p->drawLine(QPointF(body.left, y), QPointF(body.left + 2880, y));
-        y += kNoteGap / 2;
+        const qreal top = body.top + body.bodyHeight() + m_notes->overhang[size_t(page - 1)] + kNoteGap;
+        y = std::max(top, footnoteFloor(page) - partsHeight(notes));
     }
+    p->save();
+    if (underBody)
+        drawNoteRule(p, body.left, y);
     p->setPen(Qt::black);
-    for (const Note &n : notes) {
-        qreal height = 0;
-        const auto layout = noteLayout(n.mark, n.format, m_doc.defaultFont(), body.bodyWidth(), &height);
-        for (int i = n.from; i < std::min(n.to, layout->lineCount()); ++i)
-            layout->lineAt(i).draw(p, QPointF(body.left, y - n.top()));
-        y += n.bottoms[size_t(n.to - 1)] - n.top();
-    }
+    drawNoteParts(p, notes, m_doc.defaultFont(), body.left, body.bodyWidth(), y);
     p->restore();
 }
 

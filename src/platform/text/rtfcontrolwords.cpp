@@ -62,6 +62,7 @@ const ControlWord kWords[] = {
     {"shppict", W::ShapePicture, K::Wrapper, 0, true},
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
+    {"deftab", W::DefaultTab, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
     {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},
@@ -280,6 +281,9 @@ const ControlWord kWords[] = {
     {"listid", W::ListId, K::ListTable},
     {"levelstartat", W::LevelStartAt, K::ListTable},
     {"lfolevel", W::OverrideLevel, K::ListTable},
+    {"levelfollow", W::LevelFollow, K::ListTable},
+    {"leveljc", W::LevelAlign, K::ListTable},
+    {"leveljcn", W::LevelAlign, K::ListTable},
     {"leveltext", W::LevelText, K::Destination},
 
     {"listoverride", W::ListOverride, K::ListOverride},

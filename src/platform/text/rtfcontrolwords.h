@@ -62,6 +62,7 @@ enum class Word {
     StyleSheet,
     // Document and page.
     DefaultFont,
+    DefaultTab, // \deftab: twips between the default tab stops
     UnicodeSkip,
     WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,
@@ -197,6 +198,8 @@ enum class Word {
     ListOverride,
     LevelStartAt,  // \levelstartat: the number of a level's first item
     OverrideLevel, // \lfolevel: the next level an override changes
+    LevelFollow,   // \levelfollow: what follows a level's number: a tab, a space or nothing
+    LevelAlign,    // \leveljc, \leveljcn: a level's number left, centred or right at its place
 };
 
 struct ControlWord {

@@ -5,6 +5,7 @@
 
 #include "codepages.h"
 #include "pagefields.h"
+#include "textformats.h"
 
 #include <QTextListFormat>
 #include <algorithm>
@@ -237,6 +238,10 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.back().li = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
     } else if (w == Word::FirstIndent && !m_curLevels.empty()) {
         m_curLevels.back().fi = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
+    } else if (w == Word::LevelFollow && !m_curLevels.empty()) {
+        m_curLevels.back().follow = clampInt(param.value, ListFollowTab, ListFollowNothing);
+    } else if (w == Word::LevelAlign && !m_curLevels.empty()) {
+        m_curLevels.back().align = clampInt(param.value, ListAlignLeft, ListAlignRight);
     }
 }
 

@@ -250,6 +250,14 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                     lf.setProperty(ListLevelIndentsProperty, QVariant::fromValue(p.ps.listLevelIndents));
             }
             if (table) {
+                // Tabs after numbers starting at the first-line indent need no word.
+                const auto given = [](const QList<int> &v) {
+                    return std::any_of(v.begin(), v.end(), [](int x) { return x != 0; });
+                };
+                if (given(p.ps.listLevelFollows))
+                    lf.setProperty(ListLevelFollowsProperty, QVariant::fromValue(p.ps.listLevelFollows));
+                if (given(p.ps.listLevelAligns))
+                    lf.setProperty(ListLevelAlignsProperty, QVariant::fromValue(p.ps.listLevelAligns));
                 lf.setNumberPrefix(p.ps.listPrefix);
                 lf.setNumberSuffix(p.ps.listSuffix);
                 if (p.ps.listStart != 1)

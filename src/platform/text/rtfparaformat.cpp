@@ -207,6 +207,8 @@ void Parser::resolveList(ParaState &ps) const
     ps.listLevelStarts.clear();
     ps.listLevelTexts.clear();
     ps.listLevelIndents.clear();
+    ps.listLevelFollows.clear();
+    ps.listLevelAligns.clear();
     const int count = std::max(int(levels.size()), ilvl + 1);
     for (int k = 0; k < count; ++k) {
         const ListLevel l = k < int(levels.size()) ? levels[size_t(k)] : ListLevel();
@@ -214,6 +216,8 @@ void Parser::resolveList(ParaState &ps) const
         ps.listLevelStarts.append(m_overrideStarts.value(ls).value(k, l.start));
         ps.listLevelTexts.append(l.text);
         ps.listLevelIndents << l.li << l.fi;
+        ps.listLevelFollows << l.follow;
+        ps.listLevelAligns << l.align;
     }
     ps.listStyle = ps.listLevelStyles.at(ilvl);
 }

@@ -57,6 +57,8 @@ struct ListLevel {
     int start = 1;
     QString text;       // the whole number text: characters below 9 stand for the levels' numbers
     int li = 0, fi = 0; // the indents of the level's items
+    int follow = 0;     // ListFollow: what stands between the number and the text
+    int align = 0;      // ListAlign: the number left, centred or right at the first-line indent
 };
 
 // The state a group starts with and restores when it ends.

@@ -1,5 +1,7 @@
 #include "rtfreader.h"
 
+#include "listnumbers.h"
+
 #include "rtfemitter.h"
 #include "rtfparser.h"
 
@@ -55,6 +57,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     doc.setPageSetup(content.page);
     doc.setColumns(content.columns);
     doc.setPageNumberStyle(content.pageNumberStyle);
+    doc.setDefaultTab(content.defaultTab);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);
@@ -84,6 +87,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         emitter.emitStory(content.stories[i], c, false);
         c.endEditBlock();
         addSpaceBetweenParagraphs(c.document());
+        placeListText(c.document(), false);
         c.document()->clearUndoRedoStacks();
     }
     // Later sections take the numbers their paragraphs carry, in the file's order.
@@ -116,6 +120,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
         addSpaceBetweenParagraphs(doc.body());
     }
     doc.body()->blockSignals(false);
+    placeListText(doc.body(), false);
     doc.numberTables();
     doc.relayout();
     doc.body()->clearUndoRedoStacks();
@@ -162,6 +167,7 @@ LoadResult RtfReader::insert(TextDocument &doc, QTextCursor &cursor, const QByte
     emitter.emitStory(body, cursor, true);
     cursor.endEditBlock();
     addSpaceBetweenParagraphs(cursor.document());
+    placeListText(cursor.document(), true); // undone with the insertion
     doc.numberTables();
     return r;
 }

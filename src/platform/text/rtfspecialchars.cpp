@@ -25,6 +25,8 @@ void Parser::documentWord(Word w, Param param)
         m_codePage = isKnownCodePage(param.value) ? param.value : 1252;
     } else if (w == Word::WidowControlDefault) {
         content.widowControl = param.on();
+    } else if (w == Word::DefaultTab && param.value > 0) {
+        content.defaultTab = clampInt(param.value, 1, 31680);
     }
 }
 

@@ -59,6 +59,8 @@ struct ParaState {
     QList<int> listLevelStarts;     // the first number of each level of the list
     QStringList listLevelTexts;     // the whole number text of each level of the list (ListLevel::text)
     QList<int> listLevelIndents;    // the left and first-line indent of each level, pairs
+    QList<int> listLevelFollows;    // what follows each level's number (ListFollow)
+    QList<int> listLevelAligns;     // each level's number alignment (ListAlign)
     int section = 0;                // a section starts here: its number in Content::sections, from 1
     int shading = 0;                // the colour table index of the paragraph's background, 0 none
     bool rightToLeft = false;
@@ -187,6 +189,7 @@ struct Content : SectionFormat {
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     bool widowControl = false;     // \widowctrl: paragraphs that do not say otherwise have widow control
+    int defaultTab = 720;          // \deftab: twips between the default tab stops
     std::vector<StyleRead> styles; // the stylesheet's paragraph styles, as read
     // The number each style of the file has in the document it is written into; a paragraph of a
     // style not in it keeps no style.

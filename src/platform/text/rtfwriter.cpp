@@ -125,8 +125,9 @@ private:
     }
     // One level of the list table: its number format, first number and number text, and its
     // items' indents where the list has them (left and first-line pairs by level).
+    // `follow` and `align` say what follows the number and where it stands (ListFollow, ListAlign).
     void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
-                   const QList<int> &indents = {});
+                   const QList<int> &indents = {}, int follow = ListFollowTab, int align = ListAlignLeft);
     QByteArray listTable();
 
     void word(const char *w, int n)
@@ -434,7 +435,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
 }
 
 void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
-                       const QList<int> &indents)
+                       const QList<int> &indents, int follow, int align)
 {
     QByteArray indent;
     if (indents.size() >= 2 * own + 2)
@@ -453,8 +454,9 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
     const bool numbered = f != std::end(formats);
     // A level without numbers or bullets (no items of ours) is written as one.
     const QByteArray nfc = QByteArray::number(numbered ? f->nfc : style == 0 ? 255 : 23);
-    lists += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
-             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
+    lists += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc + "\\leveljc" + QByteArray::number(align) +
+             "\\leveljcn" + QByteArray::number(align) + "\\levelfollow" + QByteArray::number(follow) +
+             "\\levelstartat" + QByteArray::number(start);
     if (style == 0) {
         lists += "{\\leveltext\\'00;}{\\levelnumbers;}" + indent + "}";
         return;
@@ -488,6 +490,12 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
     m_out = out;
 }
 
+// A list's value for `level` of a per-level property, within its bounds; `low` where it has none.
+static int levelValue(const QTextListFormat &f, int property, int level, int low, int high)
+{
+    return std::clamp(f.property(property).value<QList<int>>().value(level, low), low, high);
+}
+
 QByteArray Writer::listTable()
 {
     if (m_lists.isEmpty())
@@ -506,7 +514,9 @@ QByteArray Writer::listTable()
                 lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
             const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
             lists += "\\listsimple";
-            listLevel(lists, lf.style(), start, prefix + QChar(char16_t(0)) + suffix, 0);
+            listLevel(lists, lf.style(), start, prefix + QChar(char16_t(0)) + suffix, 0, {},
+                      levelValue(lf, ListLevelFollowsProperty, 0, ListFollowTab, ListFollowNothing),
+                      levelValue(lf, ListLevelAlignsProperty, 0, ListAlignLeft, ListAlignRight));
         } else {
             // A group's nine levels, each as its list describes it, else as the group's other
             // lists describe the levels.
@@ -533,7 +543,10 @@ QByteArray Writer::listTable()
                 } else if (!text.contains(QChar(char16_t(k)))) {
                     text = QString(QChar(char16_t(k))) + QLatin1Char('.');
                 }
-                listLevel(lists, style, start, text, k, indents);
+                const QTextListFormat of = entry.levels[size_t(k)] ? entry.levels[size_t(k)]->format() : described;
+                listLevel(lists, style, start, text, k, indents,
+                          levelValue(of, ListLevelFollowsProperty, k, ListFollowTab, ListFollowNothing),
+                          levelValue(of, ListLevelAlignsProperty, k, ListAlignLeft, ListAlignRight));
             }
         }
         lists += "{\\listname ;}\\listid" + id + "}";
@@ -1105,6 +1118,7 @@ QByteArray Writer::run()
     }
     out += sheet;
     out += listTable();
+    out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +

@@ -30,6 +30,9 @@ namespace wp {
 
 namespace {
 
+// The twips between a story's default tab stops, on each story (clones take it with them).
+constexpr char kDefaultTabKey[] = "wpDefaultTab";
+
 // Spacing as the user set it: kept in a property while a frame adds to the layout's margin.
 int space(const QTextBlockFormat &f, int property, qreal margin)
 {
@@ -566,8 +569,12 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
     if (doc->indentWidth() != twipsToPx(360))
         doc->setIndentWidth(twipsToPx(360));
     QTextOption opt = doc->defaultTextOption();
-    if (opt.tabStopDistance() != twipsToPx(720)) {
-        opt.setTabStopDistance(twipsToPx(720));
+    const QVariant own = doc->property(kDefaultTabKey);
+    const qreal tab = own.isValid()                                              ? twipsToPx(own.toInt())
+                      : opt.tabStopDistance() == QTextOption().tabStopDistance() ? twipsToPx(kDefaultTabStop)
+                                                                                 : opt.tabStopDistance();
+    if (opt.tabStopDistance() != tab) {
+        opt.setTabStopDistance(tab);
         doc->setDefaultTextOption(opt);
     }
     if (doc->pageSize() != QSizeF(width, height))
@@ -605,6 +612,7 @@ void installFontSubstitutes()
 TextDocument::TextDocument(QObject *parent) : QObject(parent), m_body(new QTextDocument(this))
 {
     installFontSubstitutes();
+    m_body->setProperty(kDefaultTabKey, m_defaultTab);
     m_body->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     m_body->setUndoRedoEnabled(true);
     m_body->documentLayout()->registerHandler(kPageFieldObject, new PageFieldObject(*this, this));
@@ -633,6 +641,7 @@ int TextDocument::hfIndex(int flag)
 QTextDocument *TextDocument::newStory()
 {
     auto *d = new QTextDocument(this);
+    d->setProperty(kDefaultTabKey, m_defaultTab);
     d->setDefaultFont(m_body->defaultFont());
     layOutSmallCapsAsWriter(d);
     prepareLayout(d, m_page.bodyWidth(), 0);
@@ -838,7 +847,31 @@ void TextDocument::clear()
     m_noteRoom = 0;
     m_notePages = 0;
     m_styles.clear();
+    setDefaultTab(kDefaultTabStop);
     applyPageSize();
+}
+
+void TextDocument::setDefaultTab(int twips)
+{
+    m_defaultTab = twips > 0 && twips <= 31680 ? twips : int(kDefaultTabStop);
+    const auto give = [this](QTextDocument *d) {
+        if (!d)
+            return;
+        // Copies laid out apart take the story's default text option, and its property where
+        // they are clones.
+        d->setProperty(kDefaultTabKey, m_defaultTab);
+        QTextOption opt = d->defaultTextOption();
+        if (opt.tabStopDistance() != twipsToPx(m_defaultTab)) {
+            opt.setTabStopDistance(twipsToPx(m_defaultTab));
+            d->setDefaultTextOption(opt);
+        }
+    };
+    give(m_body);
+    for (QTextDocument *d : m_hf)
+        give(d);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            give(d);
 }
 
 const ParagraphStyle *TextDocument::paragraphStyle(int number) const

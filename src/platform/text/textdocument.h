@@ -282,6 +282,9 @@ public:
     // The first section's page number style (PageNumberStyle).
     int pageNumberStyle() const { return m_pageNumberStyle; }
     void setPageNumberStyle(int style) { m_pageNumberStyle = style; }
+    // Twips between the default tab stops of every story, counted from where its lines start.
+    int defaultTab() const { return m_defaultTab; }
+    void setDefaultTab(int twips);
     void setPageSetup(const PageSetup &setup);
     // The page as the body is laid out on it: a header or footer taller than the gap its margin
     // leaves pushes the body away, so it is never drawn over the text.
@@ -343,6 +346,9 @@ public:
 
     // The layout device: every document of ours is laid out at 1440 dpi.
     static QPaintDevice *twipDevice();
+    static constexpr int kDefaultTabStop = 720; // twips between the default tab stops, where not given
+    // Lays a story out on the twip device, `width` wide; its default tab stops stay as the
+    // document gave them (setDefaultTab), else kDefaultTabStop apart.
     static void prepareLayout(QTextDocument *doc, int width, int height);
     QFont defaultFont() const;
 
@@ -372,6 +378,7 @@ private:
     std::vector<Section> m_sections;
     Columns m_columns;
     int m_pageNumberStyle = PageNumberDecimal;
+    int m_defaultTab = kDefaultTabStop;
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;

@@ -44,7 +44,18 @@ enum TextFormatProperty {
     // bool, on a paragraph with a page break before it: the break is to the next column (the next
     // page where the text is in one column)
     ColumnBreakProperty,
+    // QList<int>, on a list of the list table: what follows each level's number (ListFollow);
+    // none where every level has a tab
+    ListLevelFollowsProperty,
+    // QList<int>, on a list of the list table: where each level's number stands against the
+    // first-line indent (ListAlign); none where every level's starts there
+    ListLevelAlignsProperty,
 };
+
+// What stands between a list number and its paragraph's text, as word processors keep it.
+enum ListFollow { ListFollowTab = 0, ListFollowSpace = 1, ListFollowNothing = 2 };
+// How a list number stands against its paragraph's first-line indent: starting, centred or ending there.
+enum ListAlign { ListAlignLeft = 0, ListAlignCentre = 1, ListAlignRight = 2 };
 
 // A list item's number in a list style's own way (QTextListFormat::Style): 3, c, C, iii, III;
 // letters past z double (aa), Roman numerals past 3999 are decimal.

@@ -5,6 +5,7 @@
 #include "fontdialog.h"
 #include "paragraphdialog.h"
 #include "platform/text/documentfile.h"
+#include "platform/text/listnumbers.h"
 #include "platform/text/pagefields.h"
 #include "platform/text/textclipboard.h"
 #include "platform/text/textsearch.h"
@@ -82,9 +83,12 @@ void TextControl::connectStory(QTextDocument *doc)
         if (removed != 0 || added != 0)
             *pending = true;
     });
-    connect(doc, &QTextDocument::contentsChanged, this, [this, pending] {
+    connect(doc, &QTextDocument::contentsChanged, this, [this, doc, pending] {
         if (!std::exchange(*pending, false))
             return;
+        // A list item's text follows its number, which an edit may have widened or renumbered;
+        // one undo takes both back.
+        placeListText(doc, true);
         updateScrollBars();
         viewport()->update();
         emit changed();

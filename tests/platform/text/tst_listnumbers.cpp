@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace testing;
@@ -66,6 +67,36 @@ QStringList printed(wp::TextDocument &doc)
     if (!wp::PageRenderer(doc).writePdf(pdf, &error))
         return {error};
     return pdfLines(pdf);
+}
+
+// The words of a PDF with their left edges, in points, in reading order.
+struct PdfWord {
+    qreal left = 0, top = 0;
+    QString text;
+};
+
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
+    }
+    return words;
+}
+
+QList<PdfWord> printedWords(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ours.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {};
+    return pdfWords(pdf);
 }
 
 const QStringList kFixtureNumbers = {"Plan outline",        "1. Market",     "1.1. Size", "1.1.1. Region north",
@@ -214,6 +245,8 @@ private slots:
     void tabTypesOutsideItemStarts_data();
     void tabTypesOutsideItemStarts();
     void levelIndentsWrittenAsRead();
+    void labelsPlacedAsWriter_data();
+    void labelsPlacedAsWriter();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -551,6 +584,72 @@ void TestListNumbers::levelIndentsWrittenAsRead()
     QCOMPARE(indents.mid(0, 9), (QStringList{"\\fi-360\\li720", "\\fi-360\\li1080", "\\fi-360\\li1440",
                                              "\\fi-360\\li1800", "\\fi-360\\li2160", "\\fi-360\\li2520",
                                              "\\fi-360\\li2880", "\\fi-360\\li3240", "\\fi-360\\li3600"}));
+}
+
+// A list item's number stands at its first-line indent, starting, centred or ending there as its
+// level says, and its text follows as the other word processor places it: after a tab at the left
+// indent, or where the number reaches it at the paragraph's next tab stop or the next default one;
+// after a space or nothing right behind the number. fixtures/writer/list-labels.rtf was written by
+// that word processor; the figures are the left edges of the number and of the first word in its
+// PDF (points from the page's left edge). Printed, at the editor's caret, and after our save.
+void TestListNumbers::labelsPlacedAsWriter_data()
+{
+    QTest::addColumn<QString>("word"); // the item's first word
+    QTest::addColumn<qreal>("number");
+    QTest::addColumn<qreal>("text");
+    QTest::newRow("tab, the number ends before the indent") << "L1w1" << 90.1 << 108.1;
+    QTest::newRow("tab, a number past the indent goes to the default stop") << "L1w2" << 90.1 << 143.0;
+    QTest::newRow("tab, a number ending at the indent goes on too") << "O1" << 97.3 << 143.0;
+    QTest::newRow("tab, a number past the indent and the first default stop") << "O2" << 118.9 << 178.5;
+    QTest::newRow("tab, (iii) ends at the indent") << "R2" << 108.1 << 143.0;
+    QTest::newRow("tab, (iv) just fits") << "R3" << 108.1 << 126.1;
+    QTest::newRow("tab, the paragraph's own stop before the default ones") << "L7w2" << 90.1 << 187.1;
+    QTest::newRow("right-aligned, ending at the first-line indent") << "L2w2" << 95.1 << 144.1;
+    QTest::newRow("right-aligned, in the page margin") << "L9w0" << 63.1 << 90.1;
+    QTest::newRow("centred on the first-line indent") << "L3w2" << 101.6 << 144.1;
+    QTest::newRow("space") << "L4w2" << 108.1 << 129.1;
+    QTest::newRow("nothing") << "L5w2" << 108.1 << 126.1;
+    QTest::newRow("right-aligned with its space") << "L6w2" << 66.1 << 90.1;
+    QTest::newRow("centred, nothing") << "L8w2" << 97.6 << 118.6;
+}
+
+void TestListNumbers::labelsPlacedAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, number);
+    QFETCH(qreal, text);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points; the other word processor's PDF starts words 0.1 right
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-labels.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        const QList<PdfWord> words = printedWords(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end() && at != words.begin(), which);
+        const PdfWord &label = *(at - 1);
+        QVERIFY2(qAbs(label.top - at->top) < 1, which);
+        QVERIFY2(qAbs(label.left - number) < kNear,
+                 qPrintable(
+                     QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label.left).arg(number)));
+        QVERIFY2(
+            qAbs(at->left - text) < kNear,
+            qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->left).arg(text)));
+        // The editor's caret at the item's start stands where its text is drawn.
+        const QTextBlock b = blockWith(*doc, word + QStringLiteral(" tail"));
+        QVERIFY(b.isValid());
+        wp::PageRenderer r(*doc);
+        int page = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(b.position(), &page, &line));
+        QVERIFY2(
+            qAbs(line.left() / 20 - text) < kNear,
+            qPrintable(
+                QStringLiteral("%1: caret at %2, not %3").arg(QLatin1String(which)).arg(line.left() / 20).arg(text)));
+    }
 }
 
 QTEST_MAIN(TestListNumbers)

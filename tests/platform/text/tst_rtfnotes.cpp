@@ -75,7 +75,64 @@ QStringList overlappingLines(const QString &pdf)
     return found;
 }
 
+struct PdfWord {
+    int page;
+    QString text;
+    double x, y;
+};
+
+// The words of a PDF in poppler's reading order, with their page and top-left corner in points.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString xml =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (const QString &line : xml.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch())
+            words.append({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+// A file Writer wrote, from fixtures/writer.
+QByteArray writerFixture(const QString &name)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Paragraphs of two lines with a one-line note each, the notes in Writer's note style (10 points,
+// hanging 0.2", 0.08" after), as Writer writes them: the number, a tab, the text.
+QByteArray writerStyleNotes(int notes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\stylesheet{\\s0\\sa115 "
+                     "Normal;}{\\s24\\li288\\fi-288\\sa115\\fs20 Footnote;}}\\paperw12240\\paperh15840\\margl1440"
+                     "\\margr1440\\margt1440\\margb1440\\f0\\fs22\n";
+    for (int k = 1; k <= notes; ++k)
+        rtf += "\\pard\\plain\\s0\\sa115\\fs22 Point " + QByteArray::number(k) +
+               " is a sentence long enough to fill some of the line before its note{\\super\\chftn}{\\footnote"
+               "\\chftn\\pard\\plain\\s24\\li288\\fi-288\\sa115\\fs20{\\tab Source, with some words.}}. More "
+               "text follows to make the paragraph two lines long.\\par\n";
+    return rtf + "}";
+}
+
+// Where a word stands in Writer's PDF of a file: its n-th occurrence on a page, in points.
+struct WriterWord {
+    int page;
+    QString text;
+    int nth;
+    double x, y;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<WriterWord>)
 
 class TestRtfNotes : public QObject {
     Q_OBJECT
@@ -90,6 +147,8 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void notesWhereWriterPutsThem_data();
+    void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
     void manyNotesTakeWritersPages();
     void endnotesStayEndnotes();
@@ -438,6 +497,74 @@ void TestRtfNotes::notesNeverCoverTheBody()
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     // Every note's words printed, once.
     QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
+}
+
+void TestRtfNotes::notesWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("pages");
+    // Writer's positions of the words, from its PDF of the document the file was saved from (of
+    // the file itself where the test makes it).
+    QTest::addColumn<QList<WriterWord>>("words");
+
+    // Six notes in Writer's note style (hanging 0.2", 0.08" after each): the number at the margin,
+    // the text after a tab at the indent, the notes at the foot of the page. The line that holds
+    // the sixth mark goes to page 2 with its note, as the five notes leave it no room.
+    QTest::newRow("notes and page breaks")
+        << writerFixture(QStringLiteral("notes-pages.rtf")) << 2
+        << QList<WriterWord>{{1, "Footnote1", 1, 86.5, 639.1}, {1, "Footnote5", 1, 86.5, 708.3},
+                             {1, "xray", 6, 72.1, 597.4},      {2, "revenue", 1, 72.1, 71.8},
+                             {2, "Footnote6", 1, 86.5, 708.3}, {2, "6", 2, 72.1, 708.3}};
+    // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
+    // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
+    // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
+    QTest::newRow("note paragraph formats")
+        << writerFixture(QStringLiteral("note-formats.rtf")) << 2
+        << QList<WriterWord>{
+               {1, "Hanging", 1, 108.1, 474.4}, {1, "uniform", 10, 108.1, 486.0}, {1, "whiskey", 11, 72.1, 526.4},
+               {1, "Second", 1, 90.1, 543.9},   {1, "bravo", 11, 517.2, 572.8},   {1, "india", 12, 388.9, 590.1},
+               {1, "One", 1, 86.5, 607.4},      {1, "kilo", 15, 86.5, 642.0},     {1, "12.50", 1, 230.5, 665.0},
+               {1, "sierra", 14, 72.1, 696.8},  {2, "Para7", 1, 72.1, 71.8},      {2, "Justified", 1, 86.5, 685.2},
+               {2, "india", 2, 519.2, 685.2},   {2, "papa", 3, 520.8, 696.8},     {2, "uniform", 3, 86.5, 708.3}};
+    // 120 notes: each page's notes at its foot, 0.08" apart, the body's lines above them as many as
+    // Writer's; a number wider than the hang (100 on) runs on into its text.
+    QTest::newRow("120 notes") << writerStyleNotes(120) << 10
+                               << QList<WriterWord>{
+                                      {8, "Source,", 1, 86.5, 500.7},    {8, "100Source,", 1, 72.1, 639.1},
+                                      {9, "117Source,", 1, 72.1, 708.3}, {10, "Point", 1, 72.1, 71.8},
+                                      {10, "118", 2, 395.9, 71.9},       {10, "120Source,", 1, 72.1, 708.3}};
+}
+
+void TestRtfNotes::notesWhereWriterPutsThem()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, pages);
+    QFETCH(QList<WriterWord>, words);
+    QVERIFY(!rtf.isEmpty());
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), pages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(r.writePdf(pdf));
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    for (const WriterWord &want : words) {
+        const PdfWord *got = nullptr;
+        int seen = 0;
+        for (const PdfWord &w : drawn)
+            if (w.page == want.page && w.text == want.text && ++seen == want.nth) {
+                got = &w;
+                break;
+            }
+        const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
+        QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
+        // Writer sets a number without a hanging indent right against the text, we after a space:
+        // a centred note's words lie half a space right of Writer's.
+        const QString where =
+            QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
+        QVERIFY2(qAbs(got->x - want.x) <= 1.5 && qAbs(got->y - want.y) <= 1, qPrintable(where));
+    }
 }
 
 void TestRtfNotes::endnotesStayEndnotes()

@@ -284,6 +284,52 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                                           {1, "Breaktwo", 1, 240.1, 174.4}, {1, "Thirdcol", 1, 408.1, 119.2},
                                           {1, "market", 4, 408.1, 146.8},   {1, "Breakone", 1, 72.1, 208.0},
                                           {1, "Closing", 1, 72.1, 221.8}};
+    // Where a page begins with a paragraph only because the text flows on, its first line stands at
+    // the body's top: neither the paragraph's space above nor the space below the one before it
+    // goes over (headings of 24, 14.4 and 10 points above, 12, 5.75, 3 and 20 below, some of
+    // exact line spacing, which keeps its line's place in it). A first paragraph of several lines
+    // keeps its space above at the top of the first page, its later lines under it. The first
+    // word of each page, the first of its second line and its last word.
+    QTest::newRow("page tops where the text flows on")
+        << QStringLiteral("page-top-spacing.rtf") << 7
+        << QList<WriterWord>{
+               {1, "Opening", 1, 72.1, 89.8}, {1, "bread", 1, 72.1, 103.6}, {1, "customer", 22, 471.7, 698.2},
+               {2, "flour", 1, 72.1, 71.8},   {2, "dough", 1, 72.1, 85.6},  {2, "oven", 23, 260.4, 676.8},
+               {3, "Body16", 1, 72.1, 71.8},  {3, "season", 1, 72.1, 85.6}, {3, "customer", 17, 252.5, 694.3},
+               {4, "Body24", 1, 72.1, 71.8},  {4, "bakery", 2, 72.1, 85.6}, {4, "yeast", 21, 499.8, 697.4},
+               {5, "Exact34", 1, 72.1, 75.0}, {5, "Body34", 1, 72.1, 92.8}, {5, "dough", 21, 194.0, 700.3},
+               {6, "Fixed43", 1, 72.1, 73.4}, {6, "season", 1, 72.1, 89.4}, {6, "sugar", 24, 505.5, 694.0},
+               {7, "market", 1, 72.1, 71.8},  {7, "dough", 2, 72.1, 85.6},  {7, "staff", 7, 321.9, 515.3}};
+    // Paragraphs with widow control, 5.75 points apart: every page's first line at the body's top,
+    // those the layout breaks by itself too (pages 4, 9 and 11).
+    QTest::newRow("page tops with widow control")
+        << QStringLiteral("writer/widow.rtf") << 13
+        << QList<WriterWord>{
+               {1, "doughq0", 1, 72.1, 71.8},      {2, "romeoq14", 1, 72.1, 71.8},   {3, "bakeryq25", 1, 72.1, 71.8},
+               {4, "sierraq35", 1, 72.1, 71.8},    {5, "sierraq47", 1, 72.1, 71.8},  {6, "bravoq57", 1, 72.1, 71.8},
+               {7, "indiaq67", 1, 72.1, 71.8},     {8, "marketq78", 1, 72.1, 71.8},  {9, "charlieq93", 1, 72.1, 71.8},
+               {10, "sugarq104", 1, 72.1, 71.8},   {11, "tangoq114", 1, 72.1, 71.8}, {12, "limaq127", 1, 72.1, 71.8},
+               {13, "customerq139", 1, 72.1, 71.8}};
+    // A first paragraph of exact line spacing keeps its space above too, as does one of exact
+    // spacing after a page break.
+    QTest::newRow("exact spacing at page tops")
+        << QStringLiteral("exact-spacing-first.rtf") << 4
+        << QList<WriterWord>{
+               {1, "Exact", 1, 72.1, 92.7},    {1, "Body0", 1, 72.1, 115.8},  {1, "oven", 45, 498.3, 695.4},
+               {2, "lease", 1, 72.1, 71.8},    {2, "Body13", 1, 72.1, 91.4},  {2, "flour", 33, 273.8, 704.3},
+               {3, "Body27", 1, 72.1, 71.8},   {3, "revenue", 1, 72.1, 85.6}, {3, "staff", 8, 177.7, 207.5},
+               {4, "Broken99", 1, 72.1, 87.6}, {4, "market", 1, 72.1, 102.6}, {4, "supply", 15, 72.1, 354.0}};
+    // A landscape section that opens with a paragraph of several lines, 20 points above it: the
+    // space stands at the top of its first page, and the text flows on to the next from the body's
+    // top.
+    QTest::newRow("a section's first paragraph of several lines")
+        << QStringLiteral("section-first-paragraph.rtf") << 5
+        << QList<WriterWord>{
+               {1, "Body0", 1, 72.1, 71.8},   {1, "bread", 3, 72.1, 85.6},    {1, "revenue", 42, 288.0, 700.9},
+               {2, "Body12", 1, 72.1, 71.8},  {2, "revenue", 2, 72.1, 85.6},  {2, "season", 17, 312.9, 401.9},
+               {3, "Wide", 1, 108.1, 91.8},   {3, "market", 1, 108.1, 105.6}, {3, "oven", 23, 647.3, 516.4},
+               {4, "staff", 1, 108.1, 71.8},  {4, "Land9", 1, 108.1, 91.4},   {4, "sugar", 34, 242.7, 521.5},
+               {5, "Land20", 1, 108.1, 71.8}, {5, "sugar", 1, 108.1, 85.6},   {5, "season", 12, 222.4, 301.8}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
@@ -734,6 +780,28 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
     });
     QTest::newRow("widow control, moves only: a paragraph ended within one")
         << moves << typeAt(QStringLiteral("marketq50"), 0, QStringLiteral("\n"));
+    // Pages that begin with a paragraph the text flows on to, which leaves its space above on the
+    // page before; the first page laid out apart for the space above a first paragraph of
+    // several lines.
+    const QString tops = QStringLiteral("page-top-spacing.rtf");
+    QTest::newRow("page tops: a line more early on")
+        << tops << typeAt(QStringLiteral("Body0 "), 0, QStringLiteral("more words to fill a line of the page "));
+    QTest::newRow("page tops: a letter in the first paragraph")
+        << tops << typeAt(QStringLiteral("Opening"), 2, QStringLiteral("x"));
+    QTest::newRow("page tops: a letter in a heading that opens a page")
+        << tops << typeAt(QStringLiteral("Exact34"), 2, QStringLiteral("x"));
+    QTest::newRow("page tops: a line taken out before a page top") << tops << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Body33 ")) + 7);
+        c.setPosition(c.position() + 60, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    QTest::newRow("page tops: the first paragraph cut to one line") << tops << Edit([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.setPosition(positionOf(d, QStringLiteral("Opening")) + 8);
+        c.setPosition(d.body()->begin().length() - 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
     QTest::newRow("a letter in a section within a page")
         << QStringLiteral("section-within-page.rtf") << Edit([](wp::TextDocument &d) {
                QTextCursor c(d.body());

@@ -93,6 +93,8 @@ private slots:
     void tabInTableMovesBetweenCells_data();
     void backspaceAndEnterInLists_data();
     void backspaceAndEnterInLists();
+    void listTextFollowsNumbers_data();
+    void listTextFollowsNumbers();
     void tabInTableMovesBetweenCells();
     void tableAttributesDialogApplies();
     void negativeIndents_data();
@@ -1418,6 +1420,77 @@ void TestTextControl::backspaceAndEnterInLists()
     QCOMPARE(c.text(), textBefore);
     QCOMPARE(listMarkers(c), before);
     QCOMPARE(::indents(c), indentsBefore);
+}
+
+// A list item's text follows its number after every edit: where an edit widens a number to its
+// hang the text goes on to the next tab stop, and back where it fits again; undo takes the edit
+// and the move back together. The list: "(i)" numbers, left indent 1080, hanging 360, default
+// stops every 720; "(iii)" in 12-point type is 360 twips wide.
+void TestTextControl::listTextFollowsNumbers_data()
+{
+    QTest::addColumn<QString>("caret");     // "two$": the end of paragraph "two"; "^two": its start
+    QTest::addColumn<QString>("keys");      // pressKeys
+    QTest::addColumn<int>("left");          // a left indent given to every paragraph afterwards, or 0
+    QTest::addColumn<QList<int>>("starts"); // each paragraph's first text, twips from the body's left
+
+    QTest::newRow("as read") << "one$"
+                             << "" << 0 << QList<int>{1080, 1080, 1440};
+    QTest::newRow("Enter: the new item is (iii), the third becomes (iv) and fits")
+        << "two$"
+        << "Enew" << 0 << QList<int>{1080, 1080, 1440, 1080};
+    QTest::newRow("Backspace takes a number away: (iii) becomes (ii) and fits")
+        << "^two"
+        << "B" << 0 << QList<int>{1080, 1080, 1080};
+    QTest::newRow("a wider left indent keeps the hang: (iii) still reaches it")
+        << "one$"
+        << "" << 1800 << QList<int>{1800, 1800, 2160};
+}
+
+void TestTextControl::listTextFollowsNumbers()
+{
+    QFETCH(QString, caret);
+    QFETCH(QString, keys);
+    QFETCH(int, left);
+    QFETCH(QList<int>, starts);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\*\\listtable{\\list"
+        "\\listtemplateid1{\\listlevel\\levelnfc2\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext \\'03(\\'00);}"
+        "{\\levelnumbers\\'02;}\\fi-360\\li1080}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+        "\\listoverridecount0\\ls1}}\n"
+        "\\pard\\ls1\\li1080\\fi-360\\f0\\fs24 one\\par\\pard\\ls1\\li1080\\fi-360\\f0\\fs24 two\\par"
+        "\\pard\\ls1\\li1080\\fi-360\\f0\\fs24 three\\par}";
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY(c.document()->loadRtf(rtf).ok());
+    QTextDocument *body = c.document()->body();
+    const auto textStarts = [body] {
+        QList<int> out;
+        for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
+            const QRectF r = body->documentLayout()->blockBoundingRect(b); // laid out
+            if (!b.text().isEmpty())
+                out.append(qRound(r.left() + b.layout()->lineAt(0).x()));
+        }
+        return out;
+    };
+    const QList<int> before = textStarts();
+    const int undoBefore = body->availableUndoSteps();
+    const QString textBefore = c.text();
+    const bool atStart = caret.startsWith(QLatin1Char('^'));
+    const QString word = caret.mid(atStart ? 1 : 0).remove(QLatin1Char('$'));
+    c.setSelStart(int(c.text().indexOf(word) + (atStart ? 0 : word.size())));
+    c.setSelLength(0);
+    pressKeys(c, keys);
+    if (left) {
+        c.setSelStart(0);
+        c.setSelLength(int(c.text().size()));
+        c.setIndentLeft(left);
+    }
+    QCOMPARE(textStarts(), starts);
+    while (body->availableUndoSteps() > undoBefore)
+        c.undo();
+    QCOMPARE(c.text(), textBefore);
+    QCOMPARE(textStarts(), before);
 }
 
 void TestTextControl::tableAttributesDialogApplies()
