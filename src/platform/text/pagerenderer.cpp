@@ -332,6 +332,15 @@ private:
     QTextDocument *m_source;
 };
 
+// Where a run of sections with the same page and columns begins: its first paragraph, the section
+// it begins with (0 the document's own) and the page and columns it is laid out with.
+struct LaidOutSection {
+    int block, number;
+    SectionFormat format;
+};
+// The document's runs of sections in the body's order, the first its own.
+static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc);
+
 // A paragraph whose page is broken before it to keep it with what it is kept with.
 struct MovedParagraph {
     int block;                 // its number
@@ -1093,6 +1102,33 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     }
 }
 
+static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
+{
+    SectionFormat own;
+    own.page = doc.pageSetup();
+    own.columns = doc.columns();
+    own.titlePage = doc.headerFooterFlags() & (FirstHeader | FirstFooter);
+    std::vector<LaidOutSection> starts{{0, 0, own}};
+    QTextDocument *body = doc.body();
+    for (const SectionStart &at : doc.sectionStarts()) {
+        const Section *section = doc.section(at.number);
+        if (!section)
+            continue;
+        const SectionFormat &before = starts.back().format;
+        SectionFormat format = *section;
+        // A section that begins within a page has no page of its own to set margins on: it goes on
+        // with the page it begins on (margins and all) until a section breaks the page. Only a page
+        // of another size or way round starts a new one there.
+        if (!startsPage(body->findBlockByNumber(at.block)) && format.page.width == before.page.width &&
+            format.page.height == before.page.height)
+            format.page = before.page;
+        if (format.page == before.page && format.columns == before.columns)
+            continue;
+        starts.push_back({at.block, at.number, format});
+    }
+    return starts;
+}
+
 void RunPlan::build(const TextDocument &doc)
 {
     stale = false;
@@ -1103,21 +1139,23 @@ void RunPlan::build(const TextDocument &doc)
     columns = doc.columns();
     sections = doc.sectionCount();
     // A run starts where a section's page or columns differ from those of the run before.
-    struct Start {
-        int block, number;
-        SectionFormat format;
-    };
-    SectionFormat own;
-    own.page = page;
-    own.columns = columns;
-    own.titlePage = doc.headerFooterFlags() & (FirstHeader | FirstFooter);
-    std::vector<Start> starts{{0, 0, own}};
-    for (const SectionStart &at : doc.sectionStarts()) {
-        const Section *section = doc.section(at.number);
-        const SectionFormat &before = starts.back().format;
-        if (!section || (section->page == before.page && section->columns == before.columns))
+    std::vector<LaidOutSection> starts = laidOutSections(doc);
+    // A page break within columns goes on to the next page, not the next column: a run of
+    // columns ends there.
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (starts[i].format.columns.count < 2)
             continue;
-        starts.push_back({at.block, at.number, *section});
+        const int next = i + 1 < starts.size() ? starts[i + 1].block : body->blockCount();
+        for (QTextBlock b = body->findBlockByNumber(starts[i].block + 1); b.isValid() && b.blockNumber() < next;
+             b = b.next()) {
+            const QTextTable *table = QTextCursor(b).currentTable();
+            if ((table && table->firstPosition() != b.position()) || !startsPage(b) ||
+                b.blockFormat().boolProperty(ColumnBreakProperty))
+                continue;
+            starts.insert(starts.begin() + std::ptrdiff_t(i) + 1,
+                          {b.blockNumber(), starts[i].number, starts[i].format});
+            break;
+        }
     }
     int firstPage = 1;
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -1153,8 +1191,9 @@ void RunPlan::build(const TextDocument &doc)
         // A section that starts within a page goes on below the text above it on that page, where
         // that page has the same size and margins and room for a line.
         Run *before = runs.empty() ? nullptr : &runs.back();
-        const bool within = before && i > 0 && !startsPage(body->findBlockByNumber(starts[i].block)) &&
-                            before->format.page == r.format.page && before->body.top == r.body.top;
+        const bool continuous = i > 0 && !startsPage(body->findBlockByNumber(starts[i].block));
+        const bool within =
+            before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
         r.opensPage = !within;
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
@@ -1174,7 +1213,9 @@ void RunPlan::build(const TextDocument &doc)
                 } else {
                     head.layoutPages = 0;
                 }
-            } else if (n > 1) {
+            } else if (n > 1 && nextWithin) {
+                // Balanced only where the next section goes on below them: at the document's end
+                // or before a page break the columns fill one after the other.
                 balance(head, body, doc.defaultFont());
             }
             if (head.layoutPages > 0) {
@@ -1529,11 +1570,7 @@ const RunPlan *PageRenderer::runPlan() const
 {
     // Only where some section has a page or columns of its own, or where a page edge parts kept
     // paragraphs: their copy is laid out with pages broken before them.
-    bool apart = m_doc.columns().count > 1;
-    for (int n = 1; n <= m_doc.sectionCount() && !apart; ++n) {
-        const Section *s = m_doc.section(n);
-        apart = s->page != m_doc.pageSetup() || s->columns != m_doc.columns();
-    }
+    bool apart = m_doc.columns().count > 1 || (m_doc.sectionCount() > 0 && laidOutSections(m_doc).size() > 1);
     // Or where the first paragraph's space above needs a first page laid out apart.
     apart = apart || openingSpace(m_doc.body()) > 0;
     // Spacing alone that a page edge crosses does not take a story off the body's own layout: one

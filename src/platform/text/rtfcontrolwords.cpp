@@ -96,6 +96,9 @@ const ControlWord kWords[] = {
     {"cols", W::Columns, K::PageSetup},
     {"colsx", W::ColumnSpace, K::PageSetup},
     {"linebetcol", W::ColumnLine, K::PageSetup},
+    {"colno", W::ColumnNumber, K::PageSetup},
+    {"colw", W::ColumnWidth, K::PageSetup},
+    {"colsr", W::ColumnRight, K::PageSetup},
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},
@@ -109,8 +112,7 @@ const ControlWord kWords[] = {
     {"sbkodd", W::SectionBreak, K::SpecialCharacter, SectionBreakOdd},
     {"page", W::Page, K::SpecialCharacter},
     {"line", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
-    // Columns are laid out as one: a column break keeps the words either side apart as a line break.
-    {"column", W::Symbol, K::SpecialCharacter, QChar::LineSeparator},
+    {"column", W::Column, K::SpecialCharacter},
     {"tab", W::Symbol, K::SpecialCharacter, '\t'},
     {"emdash", W::Symbol, K::SpecialCharacter, 0x2014},
     {"endash", W::Symbol, K::SpecialCharacter, 0x2013},

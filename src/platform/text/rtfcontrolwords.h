@@ -84,10 +84,14 @@ enum class Word {
     Columns,            // \colsN: the section's text in N columns, kept as read
     ColumnSpace,        // \colsxN: the room between them
     ColumnLine,         // \linebetcol: a line between them
+    ColumnNumber,       // \colnoN: the column \colw and \colsr set, from 1
+    ColumnWidth,        // \colwN: its width
+    ColumnRight,        // \colsrN: the space to its right
     // Special characters.
     Paragraph,
     Symbol,
     Page,
+    Column, // \column: the text after it starts the next column
     Section,
     SectionDefault, // \sectd: the next section's properties as they start
     SectionBreak,   // how the section starts: on a new page (1, also a new column, odd or even page) or not (0)

@@ -212,8 +212,11 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(FrameDistanceProperty, ps.frameDist);
         applyFrameSpacing(b);
     }
-    if (ps.pageBreakBefore)
+    if (ps.pageBreakBefore) {
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (ps.columnBreak)
+            b.setProperty(ColumnBreakProperty, true);
+    }
     const auto &colors = m_content.colors;
     if (ps.shading > 0 && ps.shading < int(colors.size()) && colors[ps.shading].isValid())
         b.setBackground(colors[ps.shading]);

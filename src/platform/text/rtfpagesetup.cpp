@@ -64,6 +64,18 @@ void Parser::pageSetupWord(Word w, Param param)
             columns.line = param.on();
         return;
     }
+    if (w == Word::ColumnNumber || w == Word::ColumnWidth || w == Word::ColumnRight) {
+        Columns &columns = later ? later->columns : content.columns;
+        if (w == Word::ColumnNumber) {
+            m_columnNumber = clampInt(param.value, 1, kMaxColumns);
+            return;
+        }
+        if (columns.own.size() < size_t(m_columnNumber))
+            columns.own.resize(size_t(m_columnNumber), {0, 0});
+        auto &[width, right] = columns.own[size_t(m_columnNumber - 1)];
+        (w == Word::ColumnWidth ? width : right) = clampInt(param.value, 0, kMaxLength);
+        return;
+    }
     PageSetup &page = later ? later->page : content.page;
     for (const PageField &f : kFields)
         if (f.word == w)

@@ -149,6 +149,7 @@ private:
     int m_nextCellAlign = 0;
     bool m_sectionNewPage = true; // the section being read starts on a new page
     int m_section = 0;            // the section being read: 0 the first, else its number in content.sections
+    int m_columnNumber = 1;       // the column \colw and \colsr set
     std::vector<int> m_cellAligns;
     // The row properties being read, kept while a nested table's row defines its own (everything
     // \trowd sets back).
@@ -275,7 +276,8 @@ private:
     bool checkRow(const Row &row);
     void addRow(Story &st, Row &&row);
     void finishStory(Story &s);
-    void pageBreak();
+    // Ends the paragraph being read; the next starts a page, or a column with `column`.
+    void pageBreak(bool column = false);
 
     // rtfpictures.cpp
     void pictureWord(Word w, Param param, int value);

@@ -71,6 +71,7 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         break;
     case Word::SectionDefault:
         m_sectionNewPage = true;
+        m_columnNumber = 1;
         if (m_section > 0) {
             SectionRead &s = content.sections[size_t(m_section - 1)];
             static_cast<SectionFormat &>(s) = SectionFormat();
@@ -90,6 +91,9 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         break;
     case Word::Page:
         pageBreak();
+        break;
+    case Word::Column:
+        pageBreak(true);
         break;
     case Word::PageNumber: {
         // The page number where it is drawn: a field of its own kind.

@@ -56,6 +56,7 @@ struct ParaState {
     bool inTable = false;
     int itap = 0; // \itap: how deep in tables the paragraph is, 0 where the file does not say
     bool pageBreakBefore = false;
+    bool columnBreak = false;       // the break before is to the next column
     int listStyle = 0;              // QTextListFormat::Style, 0 none
     int ls = 0, ilvl = 0;           // a list of the list table, by its override number
     QString listPrefix, listSuffix; // the text before and after a list-table item's number
@@ -167,7 +168,8 @@ struct Story {
     std::vector<NestedTable> nested; // the tables inside the cell being read, from depth 2
     int tableRows = 0;               // rows since the last paragraph: the table being read
     bool pageBreakNext = false;
-    bool sectionNext = false; // a section ended: the next paragraph starts one
+    bool columnBreakNext = false; // the break is to the next column
+    bool sectionNext = false;     // a section ended: the next paragraph starts one
     bool present = false;
 };
 

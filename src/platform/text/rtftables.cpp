@@ -361,9 +361,10 @@ void Parser::endParagraph(bool inCell, int depth)
     resolveList(p.ps);
     if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;
+    p.ps.columnBreak = st.columnBreakNext && !(st.sectionNext && m_sectionNewPage);
     if (st.sectionNext)
         p.ps.section = m_section;
-    st.pageBreakNext = st.sectionNext = false;
+    st.pageBreakNext = st.columnBreakNext = st.sectionNext = false;
     if (depth < 0)
         depth = std::max(tableDepth(p.ps), tableDepth(m_st.ps));
     if (depth >= 2) {
@@ -621,6 +622,7 @@ void Parser::finishStory(Story &s)
         s.cur = Para();
         if (s.pageBreakNext || (s.sectionNext && m_sectionNewPage))
             p.ps.pageBreakBefore = true;
+        p.ps.columnBreak = s.columnBreakNext && !(s.sectionNext && m_sectionNewPage);
         if (s.sectionNext)
             p.ps.section = m_section;
         const int depth = tableDepth(p.ps);
@@ -645,11 +647,12 @@ void Parser::finishStory(Story &s)
     }
 }
 
-void Parser::pageBreak()
+void Parser::pageBreak(bool column)
 {
     Story &st = story();
     if (st.cur.hasContent())
         endParagraph(false);
+    st.columnBreakNext = column && !(st.pageBreakNext && !st.columnBreakNext);
     st.pageBreakNext = true;
 }
 

@@ -436,6 +436,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
 void Writer::paraProps(const QTextBlock &b, bool inTable)
 {
     const QTextBlockFormat f = userSpacing(b.blockFormat());
+    const bool pageBreak = startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock);
+    // A column break goes between the paragraphs, as other programs write it.
+    const bool columnBreak = pageBreak && !inTable && f.boolProperty(ColumnBreakProperty);
+    if (columnBreak)
+        word("column");
     word("pard");
     if (inTable)
         word("intbl");
@@ -451,7 +456,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     if (f.hasProperty(WidowControlProperty))
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
     spacingWords(f, m_paraStyle ? &m_paraStyle->block : nullptr);
-    if (startsPage(b) && !(b.document() == m_doc.body() && b.blockNumber() == m_sectionBlock))
+    if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);
     const int style = f.intProperty(FrameStyleProperty);
@@ -1111,6 +1116,13 @@ void Writer::columns(const Columns &c)
         return;
     word("cols", c.count);
     word("colsx", c.space);
+    for (size_t i = 0; i < c.own.size() && i < size_t(c.count); ++i) {
+        word("colno", int(i) + 1);
+        word("colw", c.own[i].first);
+        // The last column has no space to its right.
+        if (i + 1 < size_t(c.count))
+            word("colsr", c.own[i].second);
+    }
     if (c.line)
         word("linebetcol");
 }

@@ -174,6 +174,9 @@ struct Columns {
     int count = 1;
     int space = 720; // twips between two columns
     bool line = false;
+    // Each column's own width and the space to its right (twips), from the first, where the file
+    // sets them column by column; they are kept and written back, the columns laid out alike.
+    std::vector<std::pair<int, int>> own = {};
     bool operator==(const Columns &) const = default;
 };
 

@@ -41,6 +41,9 @@ enum TextFormatProperty {
     // (TextDocument::paragraphStyles); none for a paragraph without one
     ParagraphStyleProperty,
     OutlineLevelProperty, // int, on a paragraph: its outline level, 0 the top (a heading's)
+    // bool, on a paragraph with a page break before it: the break is to the next column (the next
+    // page where the text is in one column)
+    ColumnBreakProperty,
     // QList<int>, on a list of the list table: what follows each level's number (ListFollow);
     // none where every level has a tab
     ListLevelFollowsProperty,

@@ -148,6 +148,10 @@ private slots:
     void headingsGoWithTheirParagraph();
     void sameSetupKeepsOnePageRun();
     void writtenBackAsRead();
+    void columnWidthsWrittenBackAsRead_data();
+    void columnWidthsWrittenBackAsRead();
+    void breaksWrittenBackAsRead_data();
+    void breaksWrittenBackAsRead();
     void splitRowClosedAtPageFoot();
 };
 
@@ -244,6 +248,42 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {1, "Opening", 1, 72.1, 83.9}, {1, "Body", 1, 72.1, 108.3},    {1, "Filler", 42, 72.1, 693.9},
                {2, "Filler", 1, 72.1, 71.8},  {2, "Flowing", 1, 72.1, 103.7}, {3, "Broken", 1, 72.1, 83.9},
                {3, "Text", 1, 72.1, 108.3},   {4, "Wide", 1, 144.1, 158.8},   {4, "Closing", 1, 144.1, 172.6}};
+    // Sections that begin within a page keep its margins, though they set their own: one of
+    // two-inch margins, two columns, three with other margins (balanced above the next section),
+    // one column again, all on the first page.
+    QTest::newRow("sections within a page, other margins")
+        << QStringLiteral("continuous-sections.rtf") << 1
+        << QList<WriterWord>{
+               {1, "Narrow", 1, 72.1, 194.2},    {1, "NarrowB", 1, 72.1, 269.2},  {1, "Twocol", 1, 72.1, 316.6},
+               {1, "pastry", 22, 324.1, 316.6},  {1, "TwocolB", 1, 324.1, 364.0}, {1, "sugar", 16, 72.1, 454.6},
+               {1, "Three", 1, 72.1, 474.4},     {1, "flour", 24, 234.1, 474.4},  {1, "flour", 28, 234.1, 557.2},
+               {1, "revenue", 14, 396.1, 474.4}, {1, "sugar", 29, 396.1, 543.4},  {1, "Closing", 1, 72.1, 577.0}};
+    // Two columns with other margins from within the first page over the second, where they end
+    // the document: the page's margins on both, the second page's columns not balanced.
+    QTest::newRow("columns within a page over the next")
+        << QStringLiteral("continuous-columns-over-a-page.rtf") << 2
+        << QList<WriterWord>{{1, "Narrow", 1, 72.1, 146.8},   {1, "margin", 10, 324.1, 146.8},
+                             {1, "margin", 26, 324.1, 698.8}, {2, "customer", 1, 72.1, 71.8},
+                             {2, "Later", 1, 72.1, 478.0},    {2, "sales", 16, 72.1, 533.2}};
+    // Columns that begin within a page fill one after the other where the document ends and where
+    // the next section breaks the page: all in the first column here.
+    QTest::newRow("columns at the document's end")
+        << QStringLiteral("columns-at-the-end.rtf") << 1
+        << QList<WriterWord>{
+               {1, "Endcol", 1, 72.1, 133.0}, {1, "EndcolB", 1, 72.1, 277.0}, {1, "product", 7, 72.1, 373.6}};
+    QTest::newRow("columns before a page break") << QStringLiteral("columns-before-a-page-break.rtf") << 2
+                                                 << QList<WriterWord>{{1, "Midcol", 1, 72.1, 119.2},
+                                                                      {1, "MidcolB", 1, 72.1, 263.2},
+                                                                      {1, "customer", 10, 72.1, 359.8},
+                                                                      {2, "Nextpage", 1, 72.1, 71.8}};
+    // Column breaks in three columns within a page: the text after each starts the next column;
+    // the section below goes on under the longest.
+    QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf") << 1
+                                   << QList<WriterWord>{
+                                          {1, "First", 1, 72.1, 119.2},     {1, "Secondcol", 1, 240.1, 119.2},
+                                          {1, "Breaktwo", 1, 240.1, 174.4}, {1, "Thirdcol", 1, 408.1, 119.2},
+                                          {1, "market", 4, 408.1, 146.8},   {1, "Breakone", 1, 72.1, 208.0},
+                                          {1, "Closing", 1, 72.1, 221.8}};
     // Where a page begins with a paragraph only because the text flows on, its first line stands at
     // the body's top: neither the paragraph's space above nor the space below the one before it
     // goes over (headings of 24, 14.4 and 10 points above, 12, 5.75, 3 and 20 below, some of
@@ -470,6 +510,8 @@ void TestSectionLayout::caretAndMouseFindEachOther_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("sections on pages of their own") << QStringLiteral("section-columns.rtf");
     QTest::newRow("sections within pages") << QStringLiteral("section-within-page.rtf");
+    QTest::newRow("sections within a page, other margins") << QStringLiteral("continuous-sections.rtf");
+    QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf");
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther()
@@ -896,6 +938,99 @@ void TestSectionLayout::writtenBackAsRead()
     QRectF line;
     QVERIFY(b.caretPlace(text.indexOf(QStringLiteral("R1C8")), &page, &line));
     QVERIFY2(line.left() > 12240, qPrintable(QString::number(line.left())));
+}
+
+using ColumnWidths = std::vector<std::pair<int, int>>;
+
+void TestSectionLayout::columnWidthsWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("section"); // 0 the document's own columns
+    QTest::addColumn<int>("count");
+    QTest::addColumn<ColumnWidths>("own"); // each column's width and space to its right, twips
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs24 ";
+    QTest::newRow("a section's two unequal columns")
+        << head + "Top\\par\\sect\\sectd\\sbknone\\cols2\\colsx720\\colno1\\colw2880\\colsr720"
+                  "\\colno2\\colw5760 Narrow\\column Wide\\par}"
+        << 1 << 2 << ColumnWidths{{2880, 720}, {5760, 0}};
+    QTest::newRow("the document's three columns, spaces of their own")
+        << head + "\\cols3\\colno1\\colw2000\\colsr300\\colno2\\colw3000\\colsr500\\colno3\\colw3560 Text\\par}" << 0
+        << 3 << ColumnWidths{{2000, 300}, {3000, 500}, {3560, 0}};
+    QTest::newRow("alike columns set none of their own")
+        << head + "Top\\par\\sect\\sectd\\cols2\\colsx360 Text\\par}" << 1 << 2 << ColumnWidths{};
+    QTest::newRow("a later section's widths stay its own")
+        << head + "\\cols2\\colno1\\colw3000\\colsr720\\colno2\\colw5640 Top\\par\\sect\\sectd\\cols2 Text\\par}" << 1
+        << 2 << ColumnWidths{};
+}
+
+void TestSectionLayout::columnWidthsWrittenBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, section);
+    QFETCH(int, count);
+    QFETCH(ColumnWidths, own);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        QVERIFY(section <= doc->sectionCount());
+        const wp::Columns columns = section == 0 ? doc->columns() : doc->section(section)->columns;
+        QCOMPARE(columns.count, count);
+        QCOMPARE(columns.own, own);
+    }
+}
+
+void TestSectionLayout::breaksWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("columnBreaks"); // in the saved file
+    // Each paragraph's first word: its page and column (1 up) as Writer shows them.
+    QTest::addColumn<QList<QPoint>>("places");
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\fs24 ";
+    const QByteArray three = "\\sect\\sectd\\sbknone\\cols3\\colsx720 ";
+    QTest::newRow("in one column: the next page")
+        << head + "One before\\column Two after\\par Three\\par}" << 1 << QList<QPoint>{{1, 1}, {2, 1}, {2, 1}};
+    QTest::newRow("page break, not a column one")
+        << head + "One\\par\\page Two\\par}" << 0 << QList<QPoint>{{1, 1}, {2, 1}};
+    QTest::newRow("in three columns") << head + "Top\\par" + three + "One\\column Two\\par\\column Three\\par}" << 2
+                                      << QList<QPoint>{{1, 1}, {1, 1}, {1, 2}, {1, 3}};
+    QTest::newRow("a column break, then a page break")
+        << head + "Top\\par" + three + "One\\column\\page Two\\par}" << 0 << QList<QPoint>{{1, 1}, {1, 1}, {2, 1}};
+}
+
+void TestSectionLayout::breaksWrittenBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, columnBreaks);
+    QFETCH(QList<QPoint>, places);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray saved = d.toRtf();
+    QCOMPARE(int(saved.count("\\column")), columnBreaks);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        wp::PageRenderer r(*doc);
+        QList<QPoint> got;
+        QList<qreal> lefts;
+        for (QTextBlock b = doc->body()->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty())
+                continue;
+            qreal left = 0, width = 0;
+            const int page = r.columnOf(b.position(), &left, &width);
+            got.append({page, 0});
+            lefts.append(left);
+        }
+        // Columns by their left edges, left to right.
+        QList<qreal> edges = lefts;
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (int i = 0; i < got.size(); ++i)
+            got[i].setY(int(edges.indexOf(lefts[i])) + 1);
+        QCOMPARE(got, places);
+    }
 }
 
 void TestSectionLayout::splitRowClosedAtPageFoot()

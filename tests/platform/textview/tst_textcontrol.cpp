@@ -978,8 +978,8 @@ void TestTextControl::rulerSetsTabsAndIndents()
 
 void TestTextControl::rulerMeasuresTheCaretsSection_data()
 {
-    // The second section has two-inch margins and two columns; its first column is two inches wide
-    // (8.5 - 4 inches less a half-inch gap, halved).
+    // The second section, on a page of its own, has two-inch margins and two columns; its first
+    // column is two inches wide (8.5 - 4 inches less a half-inch gap, halved).
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
@@ -1003,7 +1003,7 @@ void TestTextControl::rulerMeasuresTheCaretsSection()
     c->setRuler(ruler);
     QVERIFY(c->document()
                 ->loadRtf("{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl1440\\margr1440 first\\par\\sect"
-                          "\\sectd\\sbknone\\marglsxn2880\\margrsxn2880\\cols2\\colsx720 second\\par}")
+                          "\\sectd\\sbkpage\\marglsxn2880\\margrsxn2880\\cols2\\colsx720 second\\par}")
                 .ok());
     c->setSelStart(int(c->text().indexOf(word)));
     window.resize(900, 500);
