@@ -458,18 +458,24 @@ void TestParagraphStyles::characterStylesKeptThroughSave_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("style");
-    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("written"); // with the file's associated font for other scripts
     QTest::newRow("emphasis") << "carefully"
-                              << "Emphasis" << QByteArray("{\\cs15\\f1\\fs24\\i carefully}");
+                              << "Emphasis"
+                              << QByteArray("{\\cs15\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\i carefully}");
     QTest::newRow("strong emphasis") << "fully"
-                                     << "Strong Emphasis" << QByteArray("{\\cs16\\f1\\fs24\\b fully}");
+                                     << "Strong Emphasis"
+                                     << QByteArray("{\\cs16\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b fully}");
     QTest::newRow("a style of the user's")
         << "twelve dollars"
-        << "Price Tag" << QByteArray("{\\cs17\\f1\\fs24\\ul\\scaps\\cf1 twelve dollars}");
-    QTest::newRow("at a paragraph's end") << "strong at the end"
-                                          << "Strong Emphasis" << QByteArray("{\\cs16\\f1\\fs24\\b strong at the end}");
+        << "Price Tag"
+        << QByteArray("{\\cs17\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\ul\\scaps\\cf1 twelve dollars}");
+    QTest::newRow("at a paragraph's end")
+        << "strong at the end"
+        << "Strong Emphasis"
+        << QByteArray("{\\cs16\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b strong at the end}");
     QTest::newRow("text without one") << "Our plan is "
-                                      << "-" << QByteArray("{\\f1\\fs24 Our plan is }");
+                                      << "-"
+                                      << QByteArray("{\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch Our plan is }");
 }
 
 void TestParagraphStyles::characterStylesKeptThroughSave()
