@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -97,6 +98,32 @@ inline QByteArray runProgram(const QString &program, const QStringList &args, in
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+// A word of a PDF as poppler reads it: its page (from 1), text and top-left corner in points.
+struct PdfWord {
+    int page;
+    QString text;
+    double x, y;
+};
+
+// The words of a PDF in poppler's reading order, with their page and top-left corner in points.
+inline QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString xml =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (const QString &line : xml.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch())
+            words.append({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
 }
 
 // The other word processor (LibreOffice), or empty where it is not installed.

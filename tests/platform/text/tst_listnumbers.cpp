@@ -69,26 +69,6 @@ QStringList printed(wp::TextDocument &doc)
     return pdfLines(pdf);
 }
 
-// The words of a PDF with their left edges, in points, in reading order.
-struct PdfWord {
-    qreal left = 0, top = 0;
-    QString text;
-};
-
-QList<PdfWord> pdfWords(const QString &pdf)
-{
-    const QString html =
-        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<PdfWord> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-    }
-    return words;
-}
-
 QList<PdfWord> printedWords(wp::TextDocument &doc)
 {
     QTemporaryDir dir;
@@ -631,13 +611,12 @@ void TestListNumbers::labelsPlacedAsWriter()
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end() && at != words.begin(), which);
         const PdfWord &label = *(at - 1);
-        QVERIFY2(qAbs(label.top - at->top) < 1, which);
-        QVERIFY2(qAbs(label.left - number) < kNear,
-                 qPrintable(
-                     QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label.left).arg(number)));
+        QVERIFY2(qAbs(label.y - at->y) < 1, which);
         QVERIFY2(
-            qAbs(at->left - text) < kNear,
-            qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->left).arg(text)));
+            qAbs(label.x - number) < kNear,
+            qPrintable(QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label.x).arg(number)));
+        QVERIFY2(qAbs(at->x - text) < kNear,
+                 qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
         // The editor's caret at the item's start stands where its text is drawn.
         const QTextBlock b = blockWith(*doc, word + QStringLiteral(" tail"));
         QVERIFY(b.isValid());

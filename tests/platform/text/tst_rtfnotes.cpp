@@ -75,31 +75,6 @@ QStringList overlappingLines(const QString &pdf)
     return found;
 }
 
-struct PdfWord {
-    int page;
-    QString text;
-    double x, y;
-};
-
-// The words of a PDF in poppler's reading order, with their page and top-left corner in points.
-QList<PdfWord> pdfWords(const QString &pdf)
-{
-    const QString xml =
-        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    static const QRegularExpression word(
-        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<PdfWord> words;
-    int page = 0;
-    for (const QString &line : xml.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("<page ")))
-            ++page;
-        const QRegularExpressionMatch m = word.match(line);
-        if (m.hasMatch())
-            words.append({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return words;
-}
-
 // A file Writer wrote, from fixtures/writer.
 QByteArray writerFixture(const QString &name)
 {
