@@ -1,6 +1,7 @@
 #include "pagefields.h"
 
 #include "textdocument.h"
+#include "textformats.h"
 #include "units.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -80,6 +81,24 @@ QString numberText(int n, int style)
                QLatin1String(tens[n / 10 % 10]) + QLatin1String(ones[n % 10]);
     }
     return style == PageNumberUpperRoman || style == PageNumberUpperLetter ? text.toUpper() : text;
+}
+
+QTextCharFormat formatForTypedText(QTextCharFormat format)
+{
+    if (format.hasProperty(FootnoteProperty)) {
+        for (const int p : {int(FootnoteProperty), int(FootnoteFormatsProperty), int(EndnoteProperty),
+                            int(FootnoteParagraphsProperty), int(QTextFormat::TextVerticalAlignment)})
+            format.clearProperty(p);
+    }
+    if (format.hasProperty(FieldProperty))
+        format.clearProperty(FieldProperty);
+    const int object = format.objectType();
+    if (object == kPageFieldObject || object == kHiddenTextObject) {
+        format.clearProperty(QTextFormat::ObjectType);
+        format.clearProperty(FieldResultProperty);
+        format.clearProperty(HiddenTextProperty);
+    }
+    return format;
 }
 
 bool numberFootnotes(QTextDocument *doc)

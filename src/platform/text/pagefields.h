@@ -33,6 +33,11 @@ inline void setFootnoteFormats(QTextFormat &mark, const QList<QTextLayout::Forma
     mark.setProperty(FootnoteFormatsProperty, QVariant::fromValue(formats));
 }
 
+// The format for text typed just after a footnote's mark, a page field or hidden text: the
+// characters' own, without what makes them a mark, a field or hidden (typed into the mark's run,
+// the text would be taken for the mark's number and put back; into an object's, drawn as it).
+QTextCharFormat formatForTypedText(QTextCharFormat format);
+
 // The mark of the nth footnote (1, 2, 3…) or endnote (i, ii, iii…, as word processors number them).
 QString noteMark(int n, bool endnote);
 

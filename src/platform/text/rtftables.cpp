@@ -356,8 +356,13 @@ void Parser::endParagraph(bool inCell, int depth)
         p.mark.font = m_st.cs.font;
         p.mark.halfPoints = m_st.cs.halfPoints;
     }
-    // A paragraph has the formats in force where it ends: "Title\qc\par" is centred.
-    p.ps = m_st.ps;
+    // As Writer reads them: a paragraph has the formats in force where its text begins, and an
+    // alignment given after the text ("Title\qc\par" is centred); space or stops given after it
+    // ("item\sa180\par", as pandoc writes) and a \pard before \par leave it as it began.
+    if (p.runs.empty())
+        p.ps = m_st.ps;
+    else if (m_st.ps.align != Qt::AlignLeft)
+        p.ps.align = m_st.ps.align;
     resolveList(p.ps);
     if (st.pageBreakNext || (st.sectionNext && m_sectionNewPage))
         p.ps.pageBreakBefore = true;

@@ -3,6 +3,7 @@
 #include "textcontrol.h"
 
 #include "platform/text/listnumbers.h"
+#include "platform/text/pagefields.h"
 #include "platform/text/textformats.h"
 
 #include <QKeyEvent>
@@ -563,6 +564,10 @@ void TextControl::insertTextAtCursor(const QString &text)
         if (format)
             m_cursor.setCharFormat(*format);
     }
+    const QTextCharFormat current = m_cursor.charFormat();
+    const QTextCharFormat typed = formatForTypedText(current);
+    if (typed != current)
+        m_cursor.setCharFormat(typed);
     m_cursor.insertText(text);
     m_cursor.endEditBlock();
     noteEdit(UndoInput);

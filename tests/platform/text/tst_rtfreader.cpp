@@ -247,7 +247,7 @@ void TestRtfReader::readsFormatting()
 
 void TestRtfReader::formatsGivenAfterText_data()
 {
-    // The formats in force at the paragraph's end are its own, wherever they stand in it.
+    // As Writer reads them: the formats where the text begins, and an alignment given after it.
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("block");
     QTest::addColumn<int>("align"); // 0 left, 1 centre, 2 right
@@ -255,11 +255,12 @@ void TestRtfReader::formatsGivenAfterText_data()
     QTest::addColumn<int>("sa");
     QTest::addColumn<int>("tabs");
     QTest::newRow("centred after the text") << "\\pard A\\par\\pard Centred\\qc\\par" << 1 << 1 << 0 << 0 << 0;
-    QTest::newRow("before and after") << "\\pard\\qr A\\li720\\par" << 0 << 2 << 720 << 0 << 0;
-    QTest::newRow("space after") << "\\pard A\\sa720\\par\\pard B\\par" << 0 << 0 << 0 << 720 << 0;
+    QTest::newRow("before and after") << "\\pard\\qr A\\li720\\par" << 0 << 2 << 0 << 0 << 0;
+    QTest::newRow("space after, as pandoc writes it") << "\\pard A\\sa720\\par\\pard B\\par" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("space before the text") << "\\pard\\sa720 A\\par\\pard B\\par" << 0 << 0 << 0 << 720 << 0;
     QTest::newRow("next paragraph back to plain") << "\\pard A\\sa720\\par\\pard B\\par" << 1 << 0 << 0 << 0 << 0;
-    QTest::newRow("tab stop after the tab") << "\\pard X\\tab Y\\tx1000\\par" << 0 << 0 << 0 << 0 << 1;
-    QTest::newRow("reset after the text") << "\\pard\\qc\\li720 A\\pard\\par" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("tab stop after the tab") << "\\pard X\\tab Y\\tx1000\\par" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("reset after the text") << "\\pard\\qc\\li720 A\\pard\\par" << 0 << 1 << 720 << 0 << 0;
     QTest::newRow("empty paragraph") << "\\pard\\qc\\par\\pard A\\par" << 0 << 1 << 0 << 0 << 0;
 }
 

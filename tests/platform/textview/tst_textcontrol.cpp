@@ -1,6 +1,7 @@
 // The text control as the document window, printing and output use it.
 #include "common/scripted_prompter.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/text/pagefields.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/testdocs.h"
 #include "platform/text/textformats.h"
@@ -61,6 +62,8 @@ private slots:
     void typingOverPromptTakesBodyColour();
     void typingAfterPromptTakesBodyColour_data();
     void typingAfterPromptTakesBodyColour();
+    void typingAfterMarksAndFieldsIsKept_data();
+    void typingAfterMarksAndFieldsIsKept();
     void typingBesidePromptTakesBodyColour_data();
     void typingBesidePromptTakesBodyColour();
     void headerRightTabFollowsMargin();
@@ -519,6 +522,45 @@ void TestTextControl::typingAfterPromptTakesBodyColour()
     else
         QCOMPARE(f.foreground().style(), Qt::NoBrush);
     QCOMPARE(f.fontPointSize(), 14.0); // the prompt's font stays
+}
+
+void TestTextControl::typingAfterMarksAndFieldsIsKept_data()
+{
+    // The paragraph's text before the caret ends with the mark, field or hidden text.
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("before"); // the visible text before the caret
+    QTest::newRow("after a footnote's mark")
+        << QByteArray("A morning{\\super\\chftn{\\footnote\\chftn Note.}}") << "A morning1";
+    QTest::newRow("after a page number") << QByteArray("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}")
+                                         << QString("Page \uFFFC");
+    QTest::newRow("after hidden text") << QByteArray("Shown{\\v hidden}") << QString("Shown\uFFFC");
+}
+
+// Text typed right after a footnote's mark, a page field or hidden text is the user's own text:
+// it is drawn, saved and read again, in the run's font but not as the mark or field.
+void TestTextControl::typingAfterMarksAndFieldsIsKept()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, before);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY(c.document()->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 " + paragraph + "\\par}").ok());
+    QTextCursor end(c.document()->body());
+    end.movePosition(QTextCursor::End);
+    c.setSelStart(end.position());
+    c.setSelLength(0);
+    QTest::keyClicks(&c, QStringLiteral(" XYZ"));
+    QCOMPARE(c.document()->body()->firstBlock().text(), before + QStringLiteral(" XYZ"));
+    QTextCursor typed(c.document()->body());
+    typed.setPosition(int(before.size()) + 2);
+    const QTextCharFormat f = typed.charFormat();
+    QVERIFY(!f.hasProperty(wp::FootnoteProperty));
+    QCOMPARE(f.objectType(), int(QTextFormat::NoObject));
+    QCOMPARE(f.verticalAlignment(), QTextCharFormat::AlignNormal);
+    wp::TextControl back;
+    QVERIFY(back.document()->loadRtf(c.saveToMemory()).ok());
+    QCOMPARE(back.document()->body()->firstBlock().text(), before + QStringLiteral(" XYZ"));
 }
 
 void TestTextControl::typingBesidePromptTakesBodyColour_data()
