@@ -126,6 +126,24 @@ inline QList<PdfWord> pdfWords(const QString &pdf)
     return words;
 }
 
+// Where a word stands in Writer's PDF of a file: its n-th occurrence on a page, in points.
+struct WriterWord {
+    int page;
+    QString text;
+    int nth;
+    double x, y;
+};
+
+// The word of our PDF that stands for `want`: the same n-th occurrence on the same page, or null.
+inline const PdfWord *printedWord(const QList<PdfWord> &drawn, const WriterWord &want)
+{
+    int seen = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == want.page && w.text == want.text && ++seen == want.nth)
+            return &w;
+    return nullptr;
+}
+
 // The other word processor (LibreOffice), or empty where it is not installed.
 inline QString officeProgram()
 {

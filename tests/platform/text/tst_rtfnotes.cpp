@@ -97,14 +97,6 @@ QByteArray writerStyleNotes(int notes)
     return rtf + "}";
 }
 
-// Where a word stands in Writer's PDF of a file: its n-th occurrence on a page, in points.
-struct WriterWord {
-    int page;
-    QString text;
-    int nth;
-    double x, y;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<WriterWord>)
@@ -525,13 +517,7 @@ void TestRtfNotes::notesWhereWriterPutsThem()
     QVERIFY(r.writePdf(pdf));
     const QList<PdfWord> drawn = pdfWords(pdf);
     for (const WriterWord &want : words) {
-        const PdfWord *got = nullptr;
-        int seen = 0;
-        for (const PdfWord &w : drawn)
-            if (w.page == want.page && w.text == want.text && ++seen == want.nth) {
-                got = &w;
-                break;
-            }
+        const PdfWord *got = printedWord(drawn, want);
         const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
         QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
         // Writer sets a number without a hanging indent right against the text, we after a space:

@@ -92,14 +92,6 @@ QStringList sortedWords(QString text)
     return words;
 }
 
-// Where a word stands in Writer's PDF: its n-th occurrence on a page.
-struct WriterWord {
-    int page;
-    QString text;
-    int nth;
-    double x, y;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<WriterWord>)
@@ -336,13 +328,7 @@ void TestSectionLayout::wordsWhereWriterPutsThem()
     QVERIFY(r.writePdf(pdf));
     const QList<PdfWord> drawn = pdfWords(pdf);
     for (const WriterWord &want : words) {
-        const PdfWord *got = nullptr;
-        int seen = 0;
-        for (const PdfWord &w : drawn)
-            if (w.page == want.page && w.text == want.text && ++seen == want.nth) {
-                got = &w;
-                break;
-            }
+        const PdfWord *got = printedWord(drawn, want);
         const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
         QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
         const QString where =
