@@ -17,8 +17,13 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         // A field's or mark's own formatting ends, not what the text is.
         const int field = cs.field;
         const int link = cs.link;
-        cs = CharState();
-        cs.font = m_defaultFont;
+        // In a paragraph of a style, what the style gives the characters stays.
+        if (m_st.dest == DestStyleSheet) {
+            cs = CharState();
+            cs.font = m_defaultFont;
+        } else {
+            cs = plainState(m_st.ps.style);
+        }
         cs.field = field;
         cs.link = link;
         m_st.otherScriptFont = false;

@@ -257,6 +257,7 @@ const ControlWord kWords[] = {
     {"clvertalt", W::CellAlign, K::Table, 0},
     {"clvertalc", W::CellAlign, K::Table, 1},
     {"clvertalb", W::CellAlign, K::Table, 2},
+    {"clcbpat", W::CellShading, K::Table},
     // Pictures.
     {"pngblip", W::PictureKind, K::Picture, int(PictureFormat::Png)},
     {"jpegblip", W::PictureKind, K::Picture, int(PictureFormat::Jpeg)},

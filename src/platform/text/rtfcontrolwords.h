@@ -180,6 +180,7 @@ enum class Word {
     VerticalMerge,   // the next cell starts (1) or continues (2) a cell merged with those below
     HorizontalMerge, // the next cell starts (1) or continues (2) a cell merged with those after it
     CellAlign,       // where the next cell's text stands: top (0), centre (1) or bottom (2)
+    CellShading,     // \clcbpat: the next cell's background colour
     TableStyle,      // \tsN: the row's table style, or the table style a stylesheet entry defines
     // Pictures.
     PictureKind,

@@ -69,6 +69,8 @@ void Parser::destinationWord(Word w, Param param)
         s.styleBasedOn = s.styleNext = -1;
         m_styleName.clear();
         m_styleWords.clear();
+        m_entryFormatWords.clear();
+        m_paragraphStyleWords.clear();
         m_styleSheetDepth = int(m_stack.size());
         break;
     case Word::Header:
@@ -330,11 +332,19 @@ void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value,
     }
     // An entry's formats are those a paragraph of the style starts with; lists and tables are
     // the paragraphs' own.
+    // Kept as words too: the style's whole formats are known once the styles it builds on are.
+    const auto keep = [&](bool character) {
+        if (w != Word::Style && m_entryFormatWords.size() < size_t(kMaxStyleFormatWords))
+            m_entryFormatWords.push_back({w, param, value, character});
+    };
     if (cw && cw->kind == WordKind::CharacterFormat) {
         characterFormatWord(w, param, value);
+        keep(true);
     } else if (cw && cw->kind == WordKind::ParagraphFormat) {
-        if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth)
+        if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth) {
             paragraphFormatWord(w, param, value);
+            keep(false);
+        }
     } else if (m_st.styleKind == StyleKind::Table &&
                (!cw || cw->kind == WordKind::Table || cw->kind == WordKind::Border) && w != Word::Cell &&
                w != Word::NestedCell && w != Word::Row && w != Word::NestedRow &&
@@ -359,6 +369,8 @@ void Parser::closeStyleEntry(const State &closing)
     m_styleName.clear();
     QList<StyleWord> words;
     std::swap(words, m_styleWords);
+    std::vector<StyleFormatWord> formatWords;
+    std::swap(formatWords, m_entryFormatWords);
     if (name.endsWith(QLatin1Char(';')))
         name.chop(1);
     name = name.trimmed();
@@ -379,6 +391,8 @@ void Parser::closeStyleEntry(const State &closing)
     style.kind = closing.styleKind;
     if (style.kind == StyleKind::Table)
         style.tableWords = words;
+    else if (style.kind == StyleKind::Paragraph)
+        m_paragraphStyleWords.insert(number, std::move(formatWords));
     content.styles.push_back(style);
 }
 
@@ -387,6 +401,8 @@ void Parser::endDestination(const State &closing)
     if (closing.dest == DestStyleSheet) {
         if (m_st.dest == DestStyleSheet && int(m_stack.size()) == m_styleSheetDepth)
             closeStyleEntry(closing);
+        else if (m_st.dest != DestStyleSheet)
+            resolveStyles();
         return;
     }
     if (closing.dest == DestLevelText && m_st.dest != DestLevelText && !m_curLevels.empty())

@@ -144,6 +144,11 @@ std::vector<ParagraphStyle> Emitter::paragraphStyles() const
             s.chars.clearProperty(QTextFormat::FontPointSize);
         s.kind = read.kind;
         s.tableWords = read.tableWords;
+        if (read.resolved) {
+            s.resolved = true;
+            s.wholeBlock = blockFormat(read.wholePs);
+            s.wholeChars = charFormat(read.wholeCs);
+        }
         styles.push_back(s);
     }
     return styles;
@@ -585,6 +590,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
             else if (align == 2)
                 f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+            const int shade = i < int(row.cellShade.size()) ? row.cellShade[i] : 0;
+            if (shade > 0 && shade < int(m_content.colors.size()) && m_content.colors[size_t(shade)].isValid())
+                f.setBackground(m_content.colors[size_t(shade)]);
             const CellPadding pad = i < int(row.cellPadding.size()) ? row.cellPadding[i] : CellPadding();
             const std::vector<Para> &paras = row.cells[i];
             setCellPadding(f, {pad.left, pad.top, pad.right, pad.bottom}, paras.empty() ? 0 : paras.front().ps.sb,

@@ -5,6 +5,8 @@
 
 #include <QTextListFormat>
 
+#include <algorithm>
+
 namespace wp::rtf {
 namespace {
 
@@ -44,7 +46,7 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     const int length = clampInt(param.value, -kMaxLength, kMaxLength);
     switch (w) {
     case Word::ParagraphDefault:
-        ps = ParaState();
+        ps = m_st.dest == DestStyleSheet ? ParaState() : m_pardState;
         m_borderTarget = 0;
         break;
     case Word::Align:
@@ -81,6 +83,15 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
             t.type = ps.tabType;
             if (t.type == QTextOption::DelimiterTab)
                 t.delimiter = QLatin1Char('.');
+            // A stop given again (a style's and the paragraph's own) is one stop.
+            const auto same = std::find_if(ps.tabs.begin(), ps.tabs.end(),
+                                           [&](const QTextOption::Tab &o) { return o.position == t.position; });
+            if (same != ps.tabs.end()) {
+                ps.tabs.erase(same);
+                for (qsizetype i = 0; i + 1 < ps.tabLeaders.size(); i += 2)
+                    if (ps.tabLeaders[i] == int(t.position))
+                        ps.tabLeaders.remove(i, 2);
+            }
             ps.tabs.append(t);
             if (ps.tabLeader != LeaderNone)
                 ps.tabLeaders << int(t.position) << ps.tabLeader;
@@ -122,9 +133,13 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     case Word::TabLeader:
         ps.tabLeader = value;
         break;
-    case Word::Style:
+    case Word::Style: {
+        const int from = ps.style;
         ps.style = clampInt(param.value, 0, 32767);
+        if (m_st.dest != DestStyleSheet)
+            applyParagraphStyle(from, ps.style);
         break;
+    }
     case Word::OutlineLevel:
         ps.outline = clampInt(param.value, 0, 9);
         break;

@@ -147,6 +147,8 @@ private:
     int m_nextCellJoin = 0; // horizontal merges alike
     std::vector<int> m_cellJoins;
     int m_nextCellAlign = 0;
+    int m_nextCellShade = 0; // \clcbpat's colour table index; 0 none
+    std::vector<int> m_cellShades;
     bool m_sectionNewPage = true; // the section being read starts on a new page
     int m_section = 0;            // the section being read: 0 the first, else its number in content.sections
     int m_columnNumber = 1;       // the column \colw and \colsr set
@@ -161,6 +163,8 @@ private:
         int rowStyle;
         std::array<int, PadSides> rowPad, nextCellPad, rowPadUnit, nextCellPadUnit;
         int nextCellMerge, nextCellJoin, nextCellAlign;
+        std::vector<int> cellShades;
+        int nextCellShade;
     };
     std::vector<RowDefinition> m_outerRows;
     RowDefinition rowDefinition() const;
@@ -197,6 +201,25 @@ private:
     static constexpr int kMaxStyles = 4096;
     void styleSheetWord(QByteArrayView name, Word w, Param param, int value, const ControlWord *cw);
     void closeStyleEntry(const State &closing);
+
+    // rtfstyles.cpp: the formats a paragraph takes from its style. A paragraph style's entry
+    // keeps its format words, replayed over the formats of the style it builds on.
+    struct StyleFormatWord {
+        Word w;
+        Param param;
+        int value = 0;
+        bool character = false;
+    };
+    static constexpr int kMaxStyleFormatWords = 256;
+    std::vector<StyleFormatWord> m_entryFormatWords;                // of the entry being read
+    QHash<int, std::vector<StyleFormatWord>> m_paragraphStyleWords; // by style number
+    QHash<int, size_t> m_appliedStyles;                             // style number to its index in content.styles
+    ParaState m_pardState;                                          // what \pard starts a paragraph with
+    void resolveStyles();
+    // What \plain gives characters in a paragraph of the style (-1: of none).
+    CharState plainState(int style) const;
+    // A paragraph names its style: the formats it has not set since \pard and \plain are the style's.
+    void applyParagraphStyle(int from, int to);
 
     bool fail(int code, const QString &msg);
     Story &story() { return storyAt(m_st.section, m_st.story); }

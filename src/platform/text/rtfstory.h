@@ -88,6 +88,12 @@ struct StyleRead {
     CharState cs;
     StyleKind kind = StyleKind::Paragraph;
     QList<StyleWord> tableWords; // a table style's row, cell and border words, as read
+    // A paragraph style's formats with those of the styles it builds on; and what \plain gives a
+    // paragraph of the style: the character formats it inherits, less those the style sets itself
+    // (each paragraph repeats those, as word processors write them).
+    bool resolved = false;
+    ParaState wholePs;
+    CharState wholeCs, inheritedCs;
 };
 
 struct Row;
@@ -127,6 +133,7 @@ struct Row {
     std::vector<CellPadding> cellPadding; // each cell's
     std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
     std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
+    std::vector<int> cellShade;           // each cell's background: a colour table index, 0 none
     bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
     int style = -1;                       // \tsN: its table style, by its number in the file; -1 none

@@ -196,6 +196,8 @@ void Parser::tableWord(Word w, Param param, int value)
         m_cellMerges.clear();
         m_cellJoins.clear();
         m_cellAligns.clear();
+        m_cellShades.clear();
+        m_nextCellShade = 0;
         m_rowSides = m_nextCellSides = 0;
         m_borderTarget = 0;
         m_rowGap = -1;
@@ -209,6 +211,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_nextCellMerge = 0;
         m_nextCellJoin = 0;
         m_nextCellAlign = 0;
+        m_nextCellShade = 0;
         break;
     case Word::CellRight:
         if (int(m_cellx.size()) < m_limits.maxColumns) {
@@ -221,6 +224,7 @@ void Parser::tableWord(Word w, Param param, int value)
             m_cellMerges.push_back(m_nextCellMerge);
             m_cellJoins.push_back(m_nextCellJoin);
             m_cellAligns.push_back(m_nextCellAlign);
+            m_cellShades.push_back(m_nextCellShade);
         }
         m_nextCellSides = 0;
         m_nextCellPad.fill(-1);
@@ -228,6 +232,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_nextCellMerge = 0;
         m_nextCellJoin = 0;
         m_nextCellAlign = 0;
+        m_nextCellShade = 0;
         break;
     case Word::RowGap:
         m_rowGap = clampInt(param.value, 0, kMaxCellPadding);
@@ -264,6 +269,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::CellAlign:
         m_nextCellAlign = value;
+        break;
+    case Word::CellShading:
+        m_nextCellShade = clampInt(param.value, 0, 4096);
         break;
     default:
         break;
@@ -463,7 +471,7 @@ Parser::RowDefinition Parser::rowDefinition() const
     return {m_cellx,           m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
             m_rowSides,        m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
             m_rowHeader,       m_rowKeep,       m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
-            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign};
+            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -473,6 +481,8 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_cellMerges = d.cellMerges;
     m_cellJoins = d.cellJoins;
     m_cellAligns = d.cellAligns;
+    m_cellShades = d.cellShades;
+    m_nextCellShade = d.nextCellShade;
     m_cellPads = d.cellPads;
     m_rowSides = d.rowSides;
     m_nextCellSides = d.nextCellSides;
@@ -559,6 +569,7 @@ void Parser::defineRow(Row &row)
         row.cellPadding.push_back(cellPadding(i));
         row.cellMerge.push_back(i < int(m_cellMerges.size()) ? m_cellMerges[size_t(i)] : 0);
         row.cellAlign.push_back(i < int(m_cellAligns.size()) ? m_cellAligns[size_t(i)] : 0);
+        row.cellShade.push_back(i < int(m_cellShades.size()) ? m_cellShades[size_t(i)] : 0);
     }
     joinMergedAcross(row);
 }
@@ -584,6 +595,7 @@ void Parser::joinMergedAcross(Row &row) const
         row.cellPadding[kept] = row.cellPadding[i];
         row.cellMerge[kept] = row.cellMerge[i];
         row.cellAlign[kept] = row.cellAlign[i];
+        row.cellShade[kept] = row.cellShade[i];
         if (i < row.cells.size()) {
             if (kept != i)
                 row.cells[kept] = std::move(row.cells[i]);
@@ -614,6 +626,7 @@ void Parser::joinMergedAcross(Row &row) const
     shift(row.cellPadding, kept);
     shift(row.cellMerge, kept);
     shift(row.cellAlign, kept);
+    shift(row.cellShade, kept);
     row.cellx.resize(kept);
 }
 

@@ -60,6 +60,17 @@ private:
     // The style of the paragraph being written: its characters' formats are what the reader starts
     // them with, so a format it has and they do not is switched off.
     const ParagraphStyle *m_paraStyle = nullptr;
+    // The character formats the reader starts the characters being written with; nullptr none.
+    const QTextCharFormat *m_styleChars = nullptr;
+    // A style's formats with those of the styles it builds on, where the file gave them.
+    static const QTextBlockFormat &wholeBlock(const ParagraphStyle &st)
+    {
+        return st.resolved ? st.wholeBlock : st.block;
+    }
+    static const QTextCharFormat &wholeChars(const ParagraphStyle &st)
+    {
+        return st.resolved ? st.wholeChars : st.chars;
+    }
     // A style of any kind: the kinds share the numbers.
     const ParagraphStyle *style(int number) const
     {
@@ -269,8 +280,8 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
     // Against the paragraph's style and the characters' own: a format either has and these
     // characters not is switched off.
     QTextCharFormat against;
-    if (m_paraStyle)
-        against = m_paraStyle->chars;
+    if (m_styleChars)
+        against = *m_styleChars;
     const ParagraphStyle *charStyle = f.hasProperty(CharacterStyleProperty)
                                           ? style(f.intProperty(CharacterStyleProperty), StyleKind::Character)
                                           : nullptr;
@@ -308,7 +319,7 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("alang", assocLang);
     if (direction == 2)
         word("ltrch");
-    const QTextCharFormat *st = m_paraStyle || charStyle ? &against : nullptr;
+    const QTextCharFormat *st = m_styleChars || charStyle ? &against : nullptr;
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
     else if (st && st->fontWeight() >= QFont::DemiBold)
@@ -451,11 +462,18 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
                       : nullptr;
     if (m_paraStyle)
         word("s", m_paraStyle->number);
+    // Other word processors give a paragraph that names no style the formats of style 0.
+    const ParagraphStyle *base = m_paraStyle ? m_paraStyle : style(0);
+    if (base && base->kind != StyleKind::Paragraph)
+        base = nullptr;
+    // Formats the style has and the text not are written off, whether a reader starts the text
+    // with the style's inherited character formats (Writer) or with all of them.
+    m_styleChars = base && (m_paraStyle || base->resolved) ? &wholeChars(*base) : nullptr;
     if (f.hasProperty(OutlineLevelProperty))
         word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
     if (f.hasProperty(WidowControlProperty))
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
-    spacingWords(f, m_paraStyle ? &m_paraStyle->block : nullptr);
+    spacingWords(f, base ? &wholeBlock(*base) : nullptr);
     if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);
@@ -703,14 +721,16 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             const ParagraphStyle *noteStyle = endnote ? nullptr : style(m_noteStyle, StyleKind::Paragraph);
             const auto noteParagraph = [&](qsizetype i) {
                 if (i < paras.size()) {
-                    spacingWords(paras[i], noteStyle ? &noteStyle->block : nullptr);
+                    spacingWords(paras[i], noteStyle ? &wholeBlock(*noteStyle) : nullptr);
                     flagWords(paras[i]);
                 }
             };
             noteParagraph(0);
             m_out += "\\fs20 {";
             const ParagraphStyle *bodyStyle = m_paraStyle;
+            const QTextCharFormat *bodyChars = m_styleChars;
             m_paraStyle = nullptr;
+            m_styleChars = nullptr;
             if (sized)
                 charProps(formats.first().format, b.document());
             // A hanging first line sets the number apart from the text by a tab, as other word
@@ -726,6 +746,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             footnote(cf.stringProperty(FootnoteProperty), formats, b.document());
             m_noteParagraph = nullptr;
             m_paraStyle = bodyStyle;
+            m_styleChars = bodyChars;
             m_out += "}}";
             continue;
         }
@@ -786,11 +807,13 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         m_out += end;
         m_out += "}\n";
         m_paraStyle = nullptr;
+        m_styleChars = nullptr;
         return;
     }
     m_out += end;
     m_out += '\n';
     m_paraStyle = nullptr;
+    m_styleChars = nullptr;
 }
 
 QByteArray Writer::styleSheet(const QTextDocument *doc)
@@ -838,13 +861,17 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
             word(st.block.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
         // Against the style it builds on, as a paragraph against its own style: what that one
         // sets and this one does not is written off.
+        // A style the file gave is written whole against the whole style it builds on, so that
+        // other word processors find the same formats in it.
         m_paraStyle = st.basedOn >= 0 && st.basedOn != st.number ? style(st.basedOn, st.kind) : nullptr;
+        m_styleChars = m_paraStyle ? &wholeChars(*m_paraStyle) : nullptr;
         if (st.kind != StyleKind::Character) {
-            spacingWords(st.block, m_paraStyle ? &m_paraStyle->block : nullptr);
-            flagWords(st.block);
+            spacingWords(wholeBlock(st), m_paraStyle ? &wholeBlock(*m_paraStyle) : nullptr);
+            flagWords(wholeBlock(st));
         }
-        charProps(st.chars, doc, st.kind == StyleKind::Paragraph);
+        charProps(wholeChars(st), doc, st.kind == StyleKind::Paragraph);
         m_paraStyle = nullptr;
+        m_styleChars = nullptr;
         QString name = st.name;
         text(name.remove(QLatin1Char(';')));
         m_out += ";}\n";
@@ -907,6 +934,9 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
                 m_out += "\\brdrs\\brdrw10";
             }
         }
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+            word("clcbpat", colorIndex(cf.background().color()));
         // Word processors read \clpadl as the top padding and \clpadt as the left.
         QList<int> pad = cellPadding(cell.format().toTableCellFormat());
         if (pad.isEmpty() && gap != kRowGap)

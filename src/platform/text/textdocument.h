@@ -271,6 +271,11 @@ struct ParagraphStyle {
     StyleKind kind = StyleKind::Paragraph;
     // A table style's row, cell and border words, written back as read.
     QList<StyleWord> tableWords;
+    // A paragraph style a file brought, with the formats of the styles it builds on: other word
+    // processors start a paragraph of the style with these, so its formats are written against them.
+    bool resolved = false;
+    QTextBlockFormat wholeBlock;
+    QTextCharFormat wholeChars;
 };
 
 class TextDocument : public QObject {

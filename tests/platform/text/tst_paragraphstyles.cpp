@@ -110,6 +110,8 @@ private slots:
     void damagedStylesheets_data();
     void damagedStylesheets();
     void savedStylesReadByWriter();
+    void inheritedFormats_data();
+    void inheritedFormats();
     void noteParagraphFormats_data();
     void noteParagraphFormats();
     void characterStylesKeptThroughSave_data();
@@ -257,7 +259,7 @@ void TestParagraphStyles::formatsTheStyleHasAndTheTextNot_data()
                                 << QByteArray("\\b\\i0\\ulnone Upright}");
     QTest::newRow("no underline") << QByteArray("\\pard\\s1\\sb400 {\\b\\ulnone Bare}\\par")
                                   << QByteArray("\\ulnone Bare}");
-    QTest::newRow("no space before") << QByteArray("\\pard\\s1 {\\b Tight}\\par") << QByteArray("\\s1\\ql\\sb0 ");
+    QTest::newRow("no space before") << QByteArray("\\pard\\s1\\sb0 {\\b Tight}\\par") << QByteArray("\\s1\\ql\\sb0 ");
     QTest::newRow("style's own formats") << QByteArray("\\pard\\s1\\sb400 {\\b\\i\\ul Same}\\par")
                                          << QByteArray("\\s1\\ql\\sb400 {\\f0\\fs24\\b\\i\\ul Same}");
 }
@@ -408,6 +410,59 @@ void TestParagraphStyles::savedStylesReadByWriter()
     QVERIFY(fodt.contains("style:display-name=\"Quote Block\""));
 }
 
+void TestParagraphStyles::inheritedFormats_data()
+{
+    // Styles built on others, several levels deep, in a loop and on a style the file lacks. The
+    // figures are Writer's: a paragraph takes its style's paragraph formats and those of the styles
+    // it builds on, and after \plain the character formats the styles it builds on set and it does
+    // not (its own are repeated by each paragraph, as word processors write them).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("align");
+    const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    QTest::newRow("no style: style 0's paragraph formats") << "Plain" << 12.0 << false << right;
+    QTest::newRow("style 0 repeated") << "Normal" << 11.0 << false << right;
+    QTest::newRow("a style's own size is repeated, not taken") << "Mine" << 12.0 << false << left;
+    QTest::newRow("size from the parent") << "Kid" << 20.0 << false << left;
+    QTest::newRow("bold and size from two levels up") << "Grand" << 20.0 << true << left;
+    QTest::newRow("built on style 0: its size and alignment") << "Cell" << 11.0 << false << right;
+    QTest::newRow("styles in a loop build on nothing") << "Loop" << 12.0 << false << left;
+    QTest::newRow("unknown parent") << "Orphan" << 12.0 << false << centre;
+}
+
+void TestParagraphStyles::inheritedFormats()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, size);
+    QFETCH(bool, bold);
+    QFETCH(int, align);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\n"
+        "{\\stylesheet{\\s0\\qr\\fs22 Normal;}{\\s3\\fs40 Mine;}{\\s4\\sbasedon3\\b Kid;}{\\s5\\sbasedon4\\i Grand;}"
+        "{\\s6\\sbasedon0\\sb0\\sa0 Cell;}{\\s7\\sbasedon8\\i Loop;}{\\s8\\sbasedon7\\qc Loop2;}"
+        "{\\s9\\sbasedon99\\qc Orphan;}}\n"
+        "\\pard\\plain Plain text.\\par\n\\pard\\plain\\s0\\fs22 Normal text.\\par\n\\pard\\plain\\s3 Mine text.\\par\n"
+        "\\pard\\plain\\s4 Kid text.\\par\n\\pard\\plain\\s5 Grand text.\\par\n\\pard\\plain\\s6 Cell text.\\par\n"
+        "\\pard\\plain\\s7 Loop text.\\par\n\\pard\\plain\\s9 Orphan text.\\par\n}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    // Our saved file gives the same formats to a reader that reads it as Writer does.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        QTextBlock b = d->body()->begin();
+        while (b.isValid() && !b.text().startsWith(text))
+            b = b.next();
+        QVERIFY(b.isValid());
+        const QTextCharFormat f = b.begin().fragment().charFormat();
+        QCOMPARE(f.fontPointSize(), size);
+        QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
+        QVERIFY(!f.fontItalic());
+        QCOMPARE(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), align);
+    }
+}
+
 void TestParagraphStyles::noteParagraphFormats_data()
 {
     // Each note's paragraphs with the indents and spacing the file gave them, and how we write them.
@@ -416,12 +471,15 @@ void TestParagraphStyles::noteParagraphFormats_data()
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("a note's only paragraph")
         << 0 << 0
-        << QByteArray(
-               "{\\footnote\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115\\fs20 {\\f2\\fs20 \\super\\chftn}\\tab {");
-    QTest::newRow("first of two") << 1 << 0 << QByteArray("\\tab {\\f2\\fs20 Note two has");
-    QTest::newRow("second of two")
-        << 1 << 1 << QByteArray("\\par\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115 {\\f2\\fs20 Note two, second");
-    QTest::newRow("last note") << 2 << 0 << QByteArray("\\tab {\\f2\\fs20 Note three.}}}");
+        << QByteArray("{\\footnote\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115\\fs20 "
+                      "{\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch \\super\\chftn}\\tab {");
+    QTest::newRow("first of two") << 1 << 0
+                                  << QByteArray("\\tab {\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two has");
+    QTest::newRow("second of two") << 1 << 1
+                                   << QByteArray("\\par\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115 "
+                                                 "{\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two, second");
+    QTest::newRow("last note") << 2 << 0
+                               << QByteArray("\\tab {\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note three.}}}");
 }
 
 void TestParagraphStyles::noteParagraphFormats()

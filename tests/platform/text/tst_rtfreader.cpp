@@ -10,6 +10,8 @@
 class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
+    void cellShading_data();
+    void cellShading();
     void refusesBadInput_data();
     void zeroFontSizeIsTheDefault();
     void refusesBadInput();
@@ -597,6 +599,51 @@ void TestRtfReader::plainTextCountsPositions()
         c.setPosition(int(text.indexOf(ch)));
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         QCOMPARE(c.selectedText(), QString(ch));
+    }
+}
+
+void TestRtfReader::cellShading_data()
+{
+    // Each cell's background colour, as read, drawn and saved; a cell without one has none.
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QColor>("colour");
+    const QByteArray two =
+        "\\trowd\\clcbpat1\\cellx3000\\clcbpat2\\cellx6000\\pard\\intbl Grey\\cell Yellow\\cell\\row";
+    QTest::newRow("first cell") << two << 0 << QColor(221, 221, 221);
+    QTest::newRow("second cell") << two << 1 << QColor(255, 255, 0);
+    QTest::newRow("cell without") << QByteArray(
+                                         "\\trowd\\clcbpat1\\cellx3000\\cellx6000\\pard\\intbl A\\cell B\\cell\\row")
+                                  << 1 << QColor();
+    QTest::newRow("merged across: the first cell's")
+        << QByteArray(
+               "\\trowd\\clmgf\\clcbpat2\\cellx3000\\clmrg\\clcbpat1\\cellx6000\\pard\\intbl Both\\cell\\cell\\row")
+        << 0 << QColor(255, 255, 0);
+    QTest::newRow("colour past the table")
+        << QByteArray("\\trowd\\clcbpat9\\cellx3000\\pard\\intbl A\\cell\\row") << 0 << QColor();
+}
+
+void TestRtfReader::cellShading()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(int, cell);
+    QFETCH(QColor, colour);
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red221\\green221\\blue221;"
+                           "\\red255\\green255\\blue0;}\n" +
+                           row + "\n\\pard After\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        QTextTable *t = nullptr;
+        for (QTextFrame *f : d->body()->rootFrame()->childFrames())
+            if ((t = qobject_cast<QTextTable *>(f)))
+                break;
+        QVERIFY(t);
+        const QTextTableCellFormat f = t->cellAt(0, cell).format().toTableCellFormat();
+        const bool shaded = f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush;
+        QCOMPARE(shaded ? f.background().color() : QColor(), colour);
     }
 }
 
