@@ -367,6 +367,30 @@ void TestRtfRoundTrip::roundTrip_data()
         QTextCursor c(d.body());
         wp::TextDocument::insertPlainText(c, QStringLiteral("\n\nmiddle\n\n"));
     });
+    QTest::newRow("empty paragraphs keep their formats") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        const auto format = [](auto set) {
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("Arial")});
+            f.setFontPointSize(16);
+            set(f);
+            return f;
+        };
+        c.setBlockCharFormat(format([](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); }));
+        c.insertBlock(QTextBlockFormat(), format([](QTextCharFormat &f) {
+                          f.setFontItalic(true);
+                          f.setFontUnderline(true);
+                          f.setForeground(QColor(192, 0, 0));
+                      }));
+        c.insertBlock(QTextBlockFormat(), format([](QTextCharFormat &f) {
+                          f.setFontStrikeOut(true);
+                          f.setBackground(QColor(255, 255, 0));
+                      }));
+        c.insertBlock(QTextBlockFormat(),
+                      format([](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        c.insertText(QStringLiteral("after"));
+    });
 }
 
 void TestRtfRoundTrip::roundTrip()
