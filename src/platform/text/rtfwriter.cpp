@@ -783,8 +783,9 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         text(frag.text());
         m_out += '}';
     }
-    if (b.length() == 1 && qstrcmp(end, "\\par") == 0) {
-        // An empty paragraph is as high as its font: the end takes it.
+    if (b.length() == 1 && (qstrcmp(end, "\\par") == 0 || qstrcmp(end, "\\cell") == 0)) {
+        // An empty paragraph is as high as its font, and text typed into it takes its format: the
+        // end carries it, in an empty cell too.
         m_out += '{';
         charProps(b.charFormat(), b.document());
         m_out += end;

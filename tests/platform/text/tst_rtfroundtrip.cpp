@@ -231,6 +231,21 @@ void TestRtfRoundTrip::roundTrip_data()
         after.movePosition(QTextCursor::NextBlock);
         after.insertText(QStringLiteral("after"));
     });
+    QTest::newRow("empty cells keep their formats") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("before"));
+        QTextTable *t = d.insertTable(c, 1, 3);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontPointSize(16);
+        t->cellAt(0, 0).firstCursorPosition().setBlockCharFormat(bold);
+        QTextCursor last = t->cellAt(0, 1).firstCursorPosition();
+        last.insertText(QStringLiteral("text"));
+        last.insertBlock(QTextBlockFormat(), bold); // an empty paragraph ending a cell
+        QTextCursor after = t->lastCursorPosition();
+        after.movePosition(QTextCursor::NextBlock);
+        after.insertText(QStringLiteral("after"));
+    });
     QTest::newRow("table with borders and widths") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         QTextTable *t = d.insertTable(c, 1, 2);
