@@ -43,6 +43,7 @@ const ControlWord kWords[] = {
     {"filetbl", W::Skipped, K::Destination},
     // Footnotes are kept apart from the text; index and contents entries are not text at all.
     {"footnote", W::Footnote, K::Destination, 0, true},
+    {"ftnsep", W::FootnoteSeparator, K::Destination, 0, true},
     {"xe", W::Skipped, K::Destination},
     {"tc", W::Skipped, K::Destination},
     {"tcn", W::Skipped, K::Destination},

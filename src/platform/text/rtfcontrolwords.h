@@ -59,6 +59,7 @@ enum class Word {
     ShapePicture,
     FieldInstruction,
     Footnote,
+    FootnoteSeparator, // \ftnsep: the line above the notes
     LevelText,
     StyleSheet,
     // Document and page.

@@ -56,6 +56,12 @@ void Parser::destinationWord(Word w, Param param)
     case Word::Skipped:
         s.dest = DestSkip;
         break;
+    case Word::FootnoteSeparator:
+        // Other word processors draw the line above the notes only where the file asks for it;
+        // the line is kept, not its content.
+        content.footnoteSeparator = content.footnoteSeparator || (s.dest == DestBody && m_st.story == BodyStory);
+        s.dest = DestSkip;
+        break;
     case Word::StyleSheet:
         // Only the document's own stylesheet counts; its entries start from no format.
         if (s.dest != DestBody || m_st.story != BodyStory) {

@@ -60,6 +60,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     doc.setColumns(content.columns);
     doc.setPageNumberStyle(content.pageNumberStyle);
     doc.setDefaultTab(content.defaultTab);
+    doc.setNoteSeparator(content.footnoteSeparator);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);

@@ -1259,6 +1259,8 @@ QByteArray Writer::run()
     out += sheet;
     out += listTable();
     out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
+    if (m_doc.noteSeparator())
+        out += "{\\*\\ftnsep\\chftnsep}";
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +

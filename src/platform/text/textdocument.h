@@ -331,6 +331,10 @@ public:
     // The entry of a number and kind; nullptr where the stylesheet has none.
     const ParagraphStyle *style(int number, StyleKind kind) const;
     int footnotePages() const { return m_notePages; }
+    // Whether the file asked for a line above the notes (other word processors draw none
+    // otherwise): kept for writing. Clearing the document keeps it.
+    bool noteSeparator() const { return m_noteSeparator; }
+    void setNoteSeparator(bool on) { m_noteSeparator = on; }
 
     // Empties the body, the headers and footers (and their flags), the later sections and the
     // pictures; keeps the page setup.
@@ -414,6 +418,7 @@ private:
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;
+    bool m_noteSeparator = false;
     std::vector<ParagraphStyle> m_styles;
     struct Picture {
         QByteArray bytes;

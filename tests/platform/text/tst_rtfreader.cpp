@@ -10,6 +10,8 @@
 class TestRtfReader : public QObject {
     Q_OBJECT
 private slots:
+    void noteSeparatorKept_data();
+    void noteSeparatorKept();
     void cellShading_data();
     void cellShading();
     void refusesBadInput_data();
@@ -645,6 +647,31 @@ void TestRtfReader::cellShading()
         const bool shaded = f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush;
         QCOMPARE(shaded ? f.background().color() : QColor(), colour);
     }
+}
+
+void TestRtfReader::noteSeparatorKept_data()
+{
+    // Writer draws the line above the notes only where the file has a separator: it is kept
+    // through save and a second save.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("separators");
+    const QByteArray note = "\\pard Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A note.}}\\par}";
+    QTest::newRow("Writer's separator") << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep\\chftnsep}" + note << 1;
+    QTest::newRow("none") << "{\\rtf1\\ansi\\deff0\\ftnbj" + note << 0;
+}
+
+void TestRtfReader::noteSeparatorKept()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, separators);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(int(saved.count("{\\*\\ftnsep\\chftnsep}")), separators);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(int(again.toRtf().count("{\\*\\ftnsep\\chftnsep}")), separators);
+    QVERIFY(again.plainText().contains(QStringLiteral("Text")));
 }
 
 QTEST_MAIN(TestRtfReader)
