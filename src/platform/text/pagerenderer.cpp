@@ -1173,10 +1173,10 @@ void RunPlan::build(const TextDocument &doc)
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                header = std::max(header, d->documentLayout()->documentSize().height());
+                header = std::max(header, storyHeight(d));
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                footer = std::max(footer, d->documentLayout()->documentSize().height());
+                footer = std::max(footer, storyHeight(d));
         if (header > 0)
             r.body.top = std::max(r.body.top, r.body.headerY + int(std::ceil(header)));
         if (footer > 0)
@@ -1600,7 +1600,7 @@ const RunPlan *PageRenderer::runPlan() const
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
-        heights.push_back(d ? d->documentLayout()->documentSize().height() : -1);
+        heights.push_back(d ? storyHeight(d) : -1);
     }
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
@@ -1915,10 +1915,12 @@ int PageRenderer::headerFooterOnPage(int page, int kind) const
 
 QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool header)
 {
+    // Where the story's own lines go: below a header's space before, above a footer's space after.
     const qreal h = story ? story->documentLayout()->documentSize().height() : 0;
+    const StoryPadding pad = storyPadding(story);
     if (header)
-        return QRectF(ps.left, ps.headerY, ps.bodyWidth(), h);
-    return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
+        return QRectF(ps.left, ps.headerY + pad.above, ps.bodyWidth(), h);
+    return QRectF(ps.left, ps.height - ps.footerY - pad.below - h, ps.bodyWidth(), h);
 }
 
 QRectF PageRenderer::headerFooterRect(int page, int flag) const
@@ -2408,7 +2410,7 @@ qreal PageRenderer::footnoteFloor(int page) const
     const PageSetup ps = pageSetupOf(page);
     qreal floor = ps.height - ps.bottom;
     if (QTextDocument *footer = headerFooterStory(page, Footer))
-        floor = std::min(floor, storyRect(ps, footer, false).top() - 60);
+        floor = std::min(floor, storyRect(ps, footer, false).top() - storyPadding(footer).above - 60);
     return floor;
 }
 

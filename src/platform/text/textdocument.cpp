@@ -746,7 +746,7 @@ PageSetup TextDocument::bodyPage() const
         qreal h = 0;
         for (int flag : {Header, FirstHeader, Footer, FirstFooter})
             if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
-                h = std::max(h, m_hf[hfIndex(flag)]->documentLayout()->documentSize().height());
+                h = std::max(h, storyHeight(m_hf[hfIndex(flag)]));
         return int(std::ceil(h));
     };
     PageSetup p = m_page;
@@ -758,6 +758,31 @@ PageSetup TextDocument::bodyPage() const
         p.bottom = std::max(p.bottom, p.footerY + footer);
     p.bottom += m_noteRoom;
     return p;
+}
+
+StoryPadding storyPadding(const QTextDocument *story)
+{
+    StoryPadding pad;
+    if (!story || story->isEmpty())
+        return pad;
+    QAbstractTextDocumentLayout *layout = story->documentLayout();
+    const QTextBlock first = story->firstBlock();
+    const QTextBlock last = story->lastBlock();
+    // Only what the layout has not already given the story.
+    pad.above =
+        std::max<qreal>(0, first.blockFormat().topMargin() * kTwipsPerPixel - layout->blockBoundingRect(first).top());
+    pad.below =
+        std::max<qreal>(0, layout->blockBoundingRect(last).bottom() +
+                               last.blockFormat().bottomMargin() * kTwipsPerPixel - layout->documentSize().height());
+    return pad;
+}
+
+qreal storyHeight(const QTextDocument *story)
+{
+    if (!story)
+        return 0;
+    const StoryPadding pad = storyPadding(story);
+    return pad.above + story->documentLayout()->documentSize().height() + pad.below;
 }
 
 void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)

@@ -217,6 +217,18 @@ struct Section : SectionFormat {
 // new margin, where it would wrap the line. A story without an edit history gets none from this.
 void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth);
 
+// A header's or footer's story takes, besides its lines, its first paragraph's space before and its
+// last paragraph's space after (twips), which the text layout leaves out of the story's height: a
+// header's text starts below that space, a footer's ends above it, and both count in how far the
+// story reaches into the body.
+struct StoryPadding {
+    qreal above = 0;
+    qreal below = 0;
+};
+StoryPadding storyPadding(const QTextDocument *story);
+// The story's whole height with that space (twips).
+qreal storyHeight(const QTextDocument *story);
+
 // Whether a paragraph starts a new page: its own page break, or that of the table it is the first
 // paragraph of.
 bool startsPage(const QTextBlock &block);

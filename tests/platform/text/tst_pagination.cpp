@@ -47,6 +47,8 @@ private slots:
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void tallHeaderPushesBody();
+    void headerFooterParagraphSpace_data();
+    void headerFooterParagraphSpace();
     void linesOnOnePage_data();
     void linesOnOnePage();
     void widowsAndOrphans_data();
@@ -251,6 +253,46 @@ void TestPagination::sectionBreakStartsPage()
         QCOMPARE(laidOut, pages);
         QCOMPARE(r.pageCount(), pages.last());
     }
+}
+
+void TestPagination::headerFooterParagraphSpace_data()
+{
+    // A 9-point line of Liberation Serif is 207 twips; headers at 720, footers at 864 from the edges
+    // of a letter page with 1-inch margins. Figures from the other word processor's PDFs: a footer's
+    // space after lifts its text, its space before does not move it; a header's space before lowers
+    // its text, its space after counts in how far the header reaches into the body.
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<qreal>("headerTop");
+    QTest::addColumn<qreal>("footerBottom");
+    QTest::addColumn<int>("bodyTop");
+    QTest::newRow("plain") << "" << 720.0 << 15840.0 - 864 << 1440;
+    QTest::newRow("footer space after") << "{\\footer\\pard\\sa115\\fs18 Page\\par}" << 720.0 << 15840.0 - 864 - 115
+                                        << 1440;
+    QTest::newRow("footer space before") << "{\\footer\\pard\\sb600\\fs18 Page\\par}" << 720.0 << 15840.0 - 864 << 1440;
+    QTest::newRow("header space before") << "{\\header\\pard\\sb600\\fs18 Head\\par}" << 720.0 + 600 << 15840.0 - 864
+                                         << 720 + 600 + 207;
+    QTest::newRow("header space after") << "{\\header\\pard\\sa600\\fs18 Head\\par}" << 720.0 << 15840.0 - 864
+                                        << 720 + 207 + 600;
+}
+
+void TestPagination::headerFooterParagraphSpace()
+{
+    QFETCH(QString, story);
+    QFETCH(qreal, headerTop);
+    QFETCH(qreal, footerBottom);
+    QFETCH(int, bodyTop);
+    const QString head = story.startsWith(QLatin1String("{\\header")) ? story : "{\\header\\pard\\fs18 Head\\par}";
+    const QString foot = story.startsWith(QLatin1String("{\\footer")) ? story : "{\\footer\\pard\\fs18 Page\\par}";
+    wp::TextDocument d;
+    QVERIFY(
+        d.loadRtf(("{\\rtf1\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\margt1440\\margb1440\\headery720\\footery864" +
+                   head + foot + "\\pard\\fs24 Body\\par}")
+                      .toLatin1())
+            .ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(qRound(r.headerFooterRect(1, wp::Header).top()), qRound(headerTop));
+    QCOMPARE(qRound(r.headerFooterRect(1, wp::Footer).bottom()), qRound(footerBottom));
+    QVERIFY2(std::abs(d.bodyPage().top - bodyTop) <= 2, qPrintable(QString::number(d.bodyPage().top)));
 }
 
 void TestPagination::tallHeaderPushesBody()
