@@ -91,6 +91,9 @@ QList<QList<int>> rowMerges(const QByteArray &rtf)
     return rows;
 }
 
+// Words and where they start on the page, in points from the paper's left.
+using WordPlaces = QList<QPair<QString, qreal>>;
+
 // Edges of `cells` cells, each `width` twips wide.
 QList<int> evenEdges(int cells, int width)
 {
@@ -247,6 +250,8 @@ private slots:
     void rowStartKept();
     void newTableKeepsItsPlace();
     void rowSettingsKept();
+    void cellsStayOnTheFileEdges_data();
+    void cellsStayOnTheFileEdges();
     void narrowCellsStayWithinTheText_data();
     void narrowCellsStayWithinTheText();
     void splitRowClosedOnBothPages_data();
@@ -894,6 +899,80 @@ void TestRtfTables::newTableKeepsItsPlace()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(d.toRtf()).ok());
     QCOMPARE(places(again), before);
+}
+
+void TestRtfTables::cellsStayOnTheFileEdges_data()
+{
+    // Rows whose edges lie close to each other's, each cell with its text: the table is laid out on
+    // the edges the file gives, however narrow the columns between two rows' edges, as Writer lays
+    // it out. Where Writer puts the given words, in points from the paper's left (one-inch margin).
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<WordPlaces>("words");
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n"
+                            "\\pard\\f0\\fs24 Above\\par\n";
+    const QByteArray box =
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    const auto boxed = [&](const QByteArray &start, const QList<int> &edges, const QList<QByteArray> &cells,
+                           const QByteArray &font) {
+        QByteArray s = "\\trowd" + start;
+        for (int edge : edges)
+            s += box + "\\cellx" + QByteArray::number(edge);
+        for (const QByteArray &c : cells)
+            s += "\\pard\\intbl\\f0" + font + " " + c + "\\cell";
+        return s + "\\row\n";
+    };
+    const auto numbered = [](const QByteArray &prefix, int n) {
+        QList<QByteArray> cells;
+        for (int i = 1; i <= n; ++i)
+            cells.append(prefix + QByteArray::number(i));
+        return cells;
+    };
+    // Edges 8 twips apart and less: before, the table came out 16 points wider.
+    QTest::newRow("27 cells between rows of 40")
+        << head + boxed("\\trgaph30\\trleft0", evenEdges(40, 216), numbered("a", 40), "\\fs12") +
+               boxed("\\trgaph30\\trleft0", evenEdges(27, 320), numbered("b", 27), "\\fs12") +
+               boxed("\\trgaph30\\trleft0", evenEdges(40, 216), numbered("c", 40), "\\fs12") + "\\pard Below\\par}"
+        << WordPlaces{{"a40", 493.3}, {"b14", 280.1}, {"b27", 488.1}, {"c40", 493.3}};
+    // A form whose rows' edges stand 10 twips apart, long words in its cells.
+    const QByteArray start = "\\trgaph108\\trleft-108";
+    QTest::newRow("a form with edges 10 twips apart")
+        << head +
+               boxed(start, {1440, 2880, 4320, 5760, 7200, 9360},
+                     {"Item", "Quantity", "Price", "Discount", "Tax", "Total amount"}, "\\fs20") +
+               boxed(start, {1450, 2890, 4330, 5770, 7210, 9350},
+                     {"Bread", "Characteristically", "12", "Internationalisation", "7", "19"}, "\\fs20") +
+               boxed(start, {1430, 2870, 4310, 5750, 7190, 9370},
+                     {"Cakes", "Supercalifragilistic", "20", "1", "2", "Overwhelmingly"}, "\\fs20") +
+               boxed(start, {3000, 6000, 9360}, {"Merged over three", "Acknowledgements everywhere", "End"}, "\\fs20") +
+               "\\pard Below\\par}"
+        << WordPlaces{{"Discount", 288.1},         {"Total", 432.1}, {"19", 432.9}, {"Overwhelmingly", 431.2},
+                      {"Acknowledgements", 222.1}, {"End", 372.0}};
+}
+
+void TestRtfTables::cellsStayOnTheFileEdges()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(WordPlaces, words);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    // The file written keeps the edges read, and lays out the same.
+    QCOMPARE(rowEdges(d.toRtf()), rowEdges(again.toRtf()));
+    for (wp::TextDocument *doc : {&d, &again}) {
+        doc->pageCount();
+        QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
+        for (const auto &[word, x] : words) {
+            const QTextCursor at = doc->body()->find(word, 0, QTextDocument::FindWholeWords);
+            QVERIFY2(!at.isNull(), qPrintable(word));
+            const QTextBlock b = at.block();
+            const int pos = at.selectionStart() - b.position();
+            const QTextLine line = b.layout()->lineForTextPosition(pos);
+            const qreal laid = 72 + (layout->blockBoundingRect(b).left() + line.cursorToX(pos)) / 20;
+            QVERIFY2(qAbs(laid - x) <= 1, qPrintable(QStringLiteral("%1 at %2, Writer %3").arg(word).arg(laid).arg(x)));
+        }
+    }
 }
 
 void TestRtfTables::narrowCellsStayWithinTheText_data()
