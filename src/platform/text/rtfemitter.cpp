@@ -474,7 +474,12 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });
         all = *widest;
     }
-    if (ownEdges && rows > 0) {
+    // Only a cell over more than one column can widen a column narrower than its share.
+    bool spanning = false;
+    for (int r = 0; r < rows && ownEdges && !spanning; ++r)
+        for (size_t i = 0; i < rowCells[r].size() && !spanning; ++i)
+            spanning = std::lower_bound(all.begin(), all.end(), rowCells[r][i]) - all.begin() > std::ptrdiff_t(i);
+    if (spanning) {
         // The least width each cell needs: its padding as laid out (less where it gives some up
         // below), its lines, its widest character and its paragraphs' indents. First with a bound
         // for the character; measured where the bound does not fit the grid.
