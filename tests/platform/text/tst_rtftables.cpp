@@ -959,7 +959,8 @@ void TestRtfTables::cellsStayOnTheFileEdges()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(d.toRtf()).ok());
     // The file written keeps the edges read, and lays out the same.
-    QCOMPARE(rowEdges(d.toRtf()), rowEdges(again.toRtf()));
+    QCOMPARE(rowEdges(d.toRtf()), rowEdges(rtf));
+    QCOMPARE(rowEdges(again.toRtf()), rowEdges(rtf));
     for (wp::TextDocument *doc : {&d, &again}) {
         doc->pageCount();
         QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
