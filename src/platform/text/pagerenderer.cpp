@@ -2292,6 +2292,9 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     const bool boxed = hasTableBorders(t);
     const QRectF frame = layout->frameBoundingRect(t);
     const qreal tablePen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
+    // The table's margins are in the layout's pixels, its frame in twips.
+    const qreal tableLeft = frame.left() + t->format().leftMargin() * kTwipsPerPixel;
+    const qreal tableRight = frame.right() - t->format().rightMargin() * kTwipsPerPixel;
     // Each cell's lines reach from its own left edge to the next cell's, the last to the table's
     // right; a cell's left edge is its text's left less its padding.
     struct Cell {
@@ -2304,16 +2307,21 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     bool across = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
-        if (cell.column() != c || cell.rowSpan() > 1)
+        if (cell.column() != c)
             continue;
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
         const QTextBlock first = doc->findBlock(cell.firstPosition());
         const qreal padding =
             cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : t->format().cellPadding();
-        const int sides = boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : cellBorderSides(cf);
+        // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
+        // it only marks where its neighbours' lines end.
+        const bool merged = cell.rowSpan() > 1;
+        const int sides = merged ? 0 : boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : cellBorderSides(cf);
         const auto pen = [&](qreal px) { return boxed ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel); };
-        cells.push_back({layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
+        cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
                          pen(cf.bottomBorder()), pen(cf.topBorder())});
+        if (merged)
+            continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
             const QTextLayout *lines = b.layout();
             const qreal top = layout->blockBoundingRect(b).top();
@@ -2333,11 +2341,8 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     if (!across || foot < 0 || !lined)
         return split;
     split.foot = foot;
-    // The table's margins are in the layout's pixels, its frame in twips.
-    const qreal tableLeft = frame.left() + t->format().leftMargin() * kTwipsPerPixel;
-    const qreal tableRight = frame.right() - t->format().rightMargin() * kTwipsPerPixel;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const qreal left = i == 0 ? tableLeft : cells[i].left;
+        const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
         if (cells[i].sides & FrameBottom)
             split.bottom.push_back({left, right, cells[i].bottomPen});
