@@ -2251,17 +2251,33 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
-// Where a bordered table's row split at the page edge `edge` ends on the page above it: the bottom
-// of its last line there, with the table's left and right. -1 where no such row crosses the edge.
-static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *right, qreal *pen)
+namespace {
+// A line drawn along part of a split row's edge: from `left` to `right`, `pen` wide.
+struct EdgeLine {
+    qreal left = 0, right = 0, pen = 0;
+};
+
+// A table row split at a page edge, as drawn on the pages either side of it: where its last line
+// above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
+// open its rest on the next page (its cells' top lines).
+struct SplitRow {
+    qreal foot = -1;
+    std::vector<EdgeLine> bottom, top;
+};
+} // namespace
+
+// The row of a table that the page edge `edge` splits, with the lines its cells draw there; a foot
+// of -1 where no row with lines on any side crosses the edge.
+static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
+    SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
     const auto it = std::partition_point(frames.begin(), frames.end(),
                                          [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
-    if (!t || !hasTableBorders(t) || layout->frameBoundingRect(t).top() >= edge)
-        return -1;
+    if (!t || layout->frameBoundingRect(t).top() >= edge)
+        return split;
     // The row across the edge: the last whose first cell starts above it.
     int row = -1;
     for (int after = t->rows(), next = 0; next < after;) {
@@ -2274,15 +2290,41 @@ static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *ri
         }
     }
     if (row < 0)
-        return -1;
+        return split;
+    const bool boxed = hasTableBorders(t);
+    const QRectF frame = layout->frameBoundingRect(t);
+    const qreal tablePen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
+    // The table's margins are in the layout's pixels, its frame in twips.
+    const qreal tableLeft = frame.left() + t->format().leftMargin() * kTwipsPerPixel;
+    const qreal tableRight = frame.right() - t->format().rightMargin() * kTwipsPerPixel;
+    // Each cell's lines reach from its own left edge to the next cell's, the last to the table's
+    // right; a cell's left edge is its text's left less its padding.
+    struct Cell {
+        qreal left;
+        int sides;
+        qreal bottomPen, topPen;
+    };
+    std::vector<Cell> cells;
     qreal foot = -1;
     bool across = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
-        if (cell.column() != c || cell.rowSpan() > 1)
+        if (cell.column() != c)
             continue;
-        for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-             b = b.next()) {
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const QTextBlock first = doc->findBlock(cell.firstPosition());
+        const qreal padding =
+            cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : t->format().cellPadding();
+        // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
+        // it only marks where its neighbours' lines end.
+        const bool merged = cell.rowSpan() > 1;
+        const int sides = merged ? 0 : boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : cellBorderSides(cf);
+        const auto pen = [&](qreal px) { return boxed ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel); };
+        cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
+                         pen(cf.bottomBorder()), pen(cf.topBorder())});
+        if (merged)
+            continue;
+        for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
             const QTextLayout *lines = b.layout();
             const qreal top = layout->blockBoundingRect(b).top();
             for (int i = 0; lines && i < lines->lineCount(); ++i) {
@@ -2295,13 +2337,24 @@ static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *ri
             }
         }
     }
-    if (!across || foot < 0)
-        return -1;
-    const QRectF frame = layout->frameBoundingRect(t);
-    *left = frame.left() + t->format().leftMargin();
-    *right = frame.right() - t->format().rightMargin();
-    *pen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
-    return foot;
+    bool lined = false;
+    for (const Cell &c : cells)
+        lined |= c.sides != 0;
+    if (!across || foot < 0 || !lined)
+        return split;
+    split.foot = foot;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const qreal left = cells[i].left;
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
+        if (cells[i].sides & FrameBottom)
+            split.bottom.push_back({left, right, cells[i].bottomPen});
+        // The rest opens under the cell's top line, or under its bottom line where it has only that.
+        if (cells[i].sides & FrameTop)
+            split.top.push_back({left, right, cells[i].topPen});
+        else if (cells[i].sides & FrameBottom)
+            split.top.push_back({left, right, cells[i].bottomPen});
+    }
+    return split;
 }
 
 void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal height, qreal left, qreal width,
@@ -2312,27 +2365,31 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     const qreal rowBelow = rowMovedAcross(doc, top + height);
     // The row's top line is the line under the row above: it stays, half a line wide.
     qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
-    // A bordered row split at the edge ends under its last line here, closed by a line as other
-    // word processors draw it.
-    qreal footLeft = 0, footRight = 0, pen = 0;
-    const qreal foot = rowBelow > top ? -1 : splitRowFoot(doc, top + height, &footLeft, &footRight, &pen);
-    if (foot > top)
-        sliceHeight = std::min(sliceHeight, foot - top + pen / 2);
-    // The rest of a row split at this slice's top opens under a line of its own at the top.
+    // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
+    // other word processors draw it; its rest opens under its cells' top lines on the next slice.
+    const SplitRow below = rowBelow > top ? SplitRow() : splitRowAt(doc, top + height);
+    qreal footPen = 0;
+    for (const EdgeLine &l : below.bottom)
+        footPen = std::max(footPen, l.pen);
+    if (below.foot > top)
+        sliceHeight = std::min(sliceHeight, below.foot - top + footPen / 2);
     const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
-    qreal headLeft = 0, headRight = 0, headPen = 0;
-    const bool head = top > 0 && rowAbove < 0 && splitRowFoot(doc, top, &headLeft, &headRight, &headPen) >= 0;
+    const SplitRow above = top > 0 && rowAbove < 0 ? splitRowAt(doc, top) : SplitRow();
     p->save();
     p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
     drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
-    if (foot > top) {
-        p->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
-        p->drawLine(QPointF(footLeft, foot), QPointF(footRight, foot));
+    if (below.foot > top) {
+        for (const EdgeLine &l : below.bottom) {
+            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
+            p->drawLine(QPointF(l.left, below.foot), QPointF(l.right, below.foot));
+        }
     }
-    if (head) {
-        p->setPen(QPen(Qt::black, headPen, Qt::SolidLine, Qt::FlatCap));
-        p->drawLine(QPointF(headLeft, top + headPen / 2), QPointF(headRight, top + headPen / 2));
+    if (above.foot >= 0) {
+        for (const EdgeLine &l : above.top) {
+            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
+            p->drawLine(QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2));
+        }
     }
     p->restore();
     if (rowAbove >= 0) {
