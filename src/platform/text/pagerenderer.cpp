@@ -382,7 +382,13 @@ struct RunPlan {
         int columns() const { return count; }
         qreal height() const { return h; }
         int lastPage() const { return firstPage + pages - 1; }
-        qreal columnLeft(int column) const { return body.left + column * (columnWidth + space); }
+        // A column laid out alone, beside others on its page (columns of unequal widths, or a first
+        // column that keeps its paragraph's space above): its left from the body's left, the
+        // space to the column before it and to the next (-1 for the last column), and which set
+        // of columns side by side it belongs to (0 none).
+        qreal x = 0, gapBefore = 0, gapAfter = -1;
+        int beside = 0;
+        qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
         bool holds(int position) const { return position >= start && position <= end; }
     };
     std::vector<Run> runs;
@@ -970,6 +976,10 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.space = r.space;
     c.h = r.h;
     c.noteRoom = r.noteRoom;
+    c.x = r.x;
+    c.gapBefore = r.gapBefore;
+    c.gapAfter = r.gapAfter;
+    c.beside = r.beside;
     return c;
 }
 
@@ -1102,6 +1112,141 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     }
 }
 
+// A column of a page's body: its left from the body's left and its width, in twips.
+struct ColumnBox {
+    qreal left, width;
+};
+
+// A section's columns where it sets each one's width and the space after it and they are not all
+// alike: the widths grow or shrink in proportion until they fill the body's width with the spaces
+// between them, as the other word processor sets them. Empty where the columns are alike.
+static std::vector<ColumnBox> ownColumns(const PageSetup &body, const Columns &columns, int count)
+{
+    const std::vector<std::pair<int, int>> &own = columns.own;
+    if (count < 2 || count != columns.count || own.size() < size_t(count))
+        return {};
+    qreal widths = 0, spaces = 0;
+    bool alike = true;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const bool last = i + 1 == size_t(count);
+        if (own[i].first <= 0)
+            return {};
+        widths += own[i].first;
+        spaces += last ? 0 : own[i].second;
+        alike = alike && own[i].first == own[0].first && (last || own[i].second == columns.space);
+    }
+    const qreal room = body.bodyWidth() - spaces;
+    if (alike || room < count * 567)
+        return {};
+    std::vector<ColumnBox> boxes;
+    qreal x = 0;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const qreal width = own[i].first * room / widths;
+        boxes.push_back({x, width});
+        x += width + own[i].second;
+    }
+    return boxes;
+}
+
+// Fills one page's columns from `r.start`, each laid out alone at its own width, `top` below the
+// body's top and `h` high: what fits in a column stays there, the rest goes on in the next. A
+// column that opens the page keeps its first paragraph's space above. False where a column cannot
+// take the paragraph or table it begins with.
+static bool fillColumns(std::vector<RunPlan::Run> &page, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, qreal h, QTextDocument *body, const QFont &font)
+{
+    page.clear();
+    int start = r.start;
+    for (size_t c = 0; c < boxes.size() && start <= r.end; ++c) {
+        RunPlan::Run col = sharedCopy(r);
+        col.count = 1;
+        col.space = 0;
+        col.columnWidth = boxes[c].width;
+        col.x = boxes[c].left;
+        col.gapBefore = c > 0 ? boxes[c].left - boxes[c - 1].left - boxes[c - 1].width : 0;
+        col.gapAfter = c + 1 < boxes.size() ? boxes[c + 1].left - boxes[c].left - boxes[c].width : -1;
+        col.start = start;
+        col.end = r.end;
+        col.top = top;
+        col.h = h;
+        col.opensPage = r.opensPage && c == 0 && top == 0;
+        layOutRun(col, body, font);
+        // A first paragraph of several lines: its space above stands over the page's columns.
+        if (const qreal above = col.opensPage ? openingSpace(col.doc.get()) : 0; above > 0 && above < h / 2) {
+            top = above;
+            h = std::floor(h - above); // the layout's pages are whole twips
+            col.top = top;
+            col.h = h;
+            layOutRun(col, body, font);
+        }
+        if (col.layoutPages > 1) {
+            const int split = splitBefore(col, 1);
+            if (split <= 0)
+                return false;
+            col.end = col.start + split - 1;
+            layOutRun(col, body, font);
+            if (col.layoutPages > 1)
+                return false;
+        }
+        start = col.end + 1;
+        page.push_back(std::move(col));
+    }
+    return !page.empty();
+}
+
+// Lays pages of columns side by side out from `r.start` on page `page`, the first `top` below the
+// body's top, at most `pagesAtMost` pages; the last page's columns are balanced where `balanced`.
+// Adds them to `runs` and returns the body position after them, or -1 (nothing added) where a
+// column cannot take what it begins with. `*nextPage` is then the page after the last.
+static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, int page, int pagesAtMost, bool balanced, QTextDocument *body, const QFont &font,
+                        int *nextPage)
+{
+    std::vector<RunPlan::Run> made, cols;
+    RunPlan::Run from = sharedCopy(r);
+    from.opensPage = r.opensPage;
+    for (int n = 0; n < pagesAtMost && from.start <= r.end; ++n) {
+        const qreal h = std::floor(r.h - top);
+        if (!fillColumns(cols, from, boxes, top, h, body, font))
+            return -1;
+        if (balanced && cols.back().end >= r.end && cols.size() > 1) {
+            // The least height at which the rest still fits in the page's columns.
+            qreal fits = h, tooLow = 0;
+            std::vector<RunPlan::Run> probe;
+            while (fits - tooLow > 20) {
+                const qreal mid = std::floor((fits + tooLow) / 2);
+                if (fillColumns(probe, from, boxes, top, mid, body, font) && probe.back().end >= r.end)
+                    fits = mid;
+                else
+                    tooLow = mid;
+            }
+            if (fits < h && fillColumns(probe, from, boxes, top, fits, body, font) && probe.back().end >= r.end)
+                cols = std::move(probe);
+        }
+        qreal used = 0;
+        for (const RunPlan::Run &c : cols)
+            used = std::max(used, c.top + usedHeight(c));
+        // Each page's set of columns by its first column's place in the plan.
+        const int set = int(runs.size() + made.size()) + 1;
+        for (RunPlan::Run &c : cols) {
+            c.firstPage = page;
+            c.pages = 1;
+            c.used = used;
+            c.beside = set;
+        }
+        from.start = cols.back().end + 1;
+        from.opensPage = false;
+        for (RunPlan::Run &c : cols)
+            made.push_back(std::move(c));
+        ++page;
+        top = 0;
+    }
+    for (RunPlan::Run &c : made)
+        runs.push_back(std::move(c));
+    *nextPage = page;
+    return from.start;
+}
+
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
 {
     SectionFormat own;
@@ -1195,6 +1340,18 @@ void RunPlan::build(const TextDocument &doc)
         const bool within =
             before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
         r.opensPage = !within;
+        // Columns of unequal widths are laid out one by one.
+        if (const std::vector<ColumnBox> boxes = ownColumns(r.body, r.format.columns, n); !boxes.empty()) {
+            qreal top = 0;
+            int page = firstPage;
+            if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+                top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
+                page = before->lastPage();
+            }
+            if (layOutBeside(runs, r, boxes, top, page, std::numeric_limits<int>::max(), nextWithin, body,
+                             doc.defaultFont(), &firstPage) >= 0)
+                continue;
+        }
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
@@ -1232,8 +1389,8 @@ void RunPlan::build(const TextDocument &doc)
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
         // A first paragraph whose first line cannot take the space above it (one of several
         // lines, or of a line spacing of its own): the run's first page is laid out apart, that
-        // space below the body's top, and the rest goes on from the next page.
-        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+        // space below the body's top (over all its columns), and the rest goes on from the next page.
+        if (const qreal above = r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
             above > 0 && above < r.h / 2) {
             Run head = sharedCopy(r);
             head.opensPage = true;
@@ -1241,8 +1398,8 @@ void RunPlan::build(const TextDocument &doc)
             head.h = std::floor(r.h - above); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
             int rest = 0;
-            if (head.layoutPages > 1) {
-                rest = splitBefore(head, 1);
+            if (head.layoutPages > n) {
+                rest = splitBefore(head, n);
                 // A table the page edge parts is not cut here.
                 const QTextFrame *at = head.doc->frameAt(rest + 1);
                 if (rest > 0 && (!at || at == head.doc->rootFrame())) {
@@ -1252,11 +1409,13 @@ void RunPlan::build(const TextDocument &doc)
                     rest = -1;
                 }
             }
-            if (rest >= 0 && head.layoutPages == 1) {
+            if (rest >= 0 && head.layoutPages <= n) {
+                const bool whole = head.end == r.end;
+                if (whole && n > 1 && nextWithin)
+                    balance(head, body, doc.defaultFont());
                 head.firstPage = firstPage;
                 firstPage += 1;
                 head.used = head.top + usedHeight(head);
-                const bool whole = head.end == r.end;
                 runs.push_back(std::move(head));
                 if (whole)
                     continue;
@@ -1264,7 +1423,7 @@ void RunPlan::build(const TextDocument &doc)
                 r.start += rest;
                 r.opensPage = false;
                 split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+                layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
@@ -1657,17 +1816,21 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
                 break;
             // A column draws into half the gap on each side; the outer ones to the page's edge.
             const qreal x = r->columnLeft(c);
-            const qreal left = c == 0 ? -x : -gap / 2;
-            const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            qreal left = c == 0 ? -x : -gap / 2;
+            qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            if (r->beside) {
+                left = r->x > 0 ? -r->gapBefore / 2 : -x;
+                right = r->gapAfter >= 0 ? r->columnWidth + r->gapAfter / 2 : r->body.width - x;
+            }
             p->save();
             p->translate(x, top);
             drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
             p->restore();
-            if (r->format.columns.line && c > 0) {
+            if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.
                 p->save();
                 p->setPen(QPen(Qt::black, 10));
-                const qreal lx = x - gap / 2;
+                const qreal lx = x - (r->beside ? r->gapBefore : gap) / 2;
                 p->drawLine(QPointF(lx, top), QPointF(lx, top + height));
                 p->restore();
             }
@@ -1685,6 +1848,15 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
         for (const RunPlan::Run *on : plan->runsOfPage(page))
             if (!r || point.y() >= on->body.top + on->top)
                 r = on;
+        // Of columns laid out one by one, the one under the point (to the middle of the space
+        // between two).
+        if (r && r->beside) {
+            const RunPlan::Run *column = nullptr;
+            for (const RunPlan::Run *on : plan->runsOfPage(page))
+                if (on->beside == r->beside && (!column || point.x() >= on->columnLeft(0) - on->gapBefore / 2))
+                    column = on;
+            r = column;
+        }
     }
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
@@ -1814,8 +1986,9 @@ const SectionPlan &PageRenderer::sectionPlan() const
                 const int n = r->columns();
                 const int layoutPage = std::clamp(int(y / r->height()), 0, r->layoutPages - 1);
                 int page = r->firstPage + layoutPage / n;
-                const bool atTop = r->top == 0 && (b.position() <= r->start || startsPage(b) ||
-                                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
+                const bool atTop = (r->top == 0 || r->opensPage) &&
+                                   (b.position() <= r->start || startsPage(b) ||
+                                    (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
                 if (!atTop)
                     ++page;
                 m_sections->entries.push_back({start.number, page});
