@@ -349,6 +349,15 @@ struct MovedParagraph {
     qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
 };
 
+// A table whose rows a column foot parts can go on in the next run: a run's copy then leaves out
+// the rows of its first table before `cutAbove` (in the run before it) and those of its last table
+// from `cutBelow` on (in the run after it), by the body table's row numbers; `base` is the body
+// position that the copy's position 0 stands for once those rows are gone.
+struct TableCut {
+    int above = 0, below = -1;
+    int base = 0;
+};
+
 // Where sections set a page or columns of their own, each run of sections that share them is
 // laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
 // columns) and body height. Its layout pages are its columns, left to right, page by page.
@@ -388,8 +397,14 @@ struct RunPlan {
         // of columns side by side it belongs to (0 none).
         qreal x = 0, gapBefore = 0, gapAfter = -1;
         int beside = 0;
+        // Rows of a table the run shares with the run before or after it (copyRun). Where it goes
+        // on with a table from the run before, its copy begins at `copyFrom` in the body and its
+        // own text at `first`; `start` is then the body position the copy's position 0 stands for.
+        TableCut cut;
+        int copyFrom = -1, first = -1;
+        int ownStart() const { return first >= 0 ? first : start; }
         qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
-        bool holds(int position) const { return position >= start && position <= end; }
+        bool holds(int position) const { return position >= ownStart() && position <= end; }
     };
     std::vector<Run> runs;
     bool stale = true;
@@ -893,7 +908,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
-static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end)
+static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end, const TableCut &cut = {})
 {
     auto d = std::make_unique<RunDocument>(body);
     d->setUndoRedoEnabled(false);
@@ -910,7 +925,9 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
     QTextCursor c(d.get());
-    if (d->characterCount() > end - start + 1 && d->begin().length() == 1 && d->blockCount() > 1) {
+    // (A table the run shares is copied whole, so its copy is longer: it keeps that paragraph.)
+    if (cut.above == 0 && cut.below < 0 && d->characterCount() > end - start + 1 && d->begin().length() == 1 &&
+        d->blockCount() > 1) {
         // A run that starts with a list item gets an empty paragraph before it from Qt, which
         // would move the positions and leave a page with only that item's number: it goes.
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
@@ -918,7 +935,29 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         c.removeSelectedText();
         c.setBlockFormat(own);
     }
-    numberListsAs(d.get(), body, start);
+    if (cut.above > 0 || cut.below >= 0) {
+        const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
+        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
+        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        // The copy holds its tables whole, as the body has them.
+        if (last && cut.below > 0 && cut.below < last->rows())
+            last->removeRows(cut.below, last->rows() - cut.below);
+        if (first && cut.above > 0 && cut.above < first->rows())
+            first->removeRows(0, cut.above);
+    }
+    numberListsAs(d.get(), body, cut.above > 0 ? cut.base : start);
+    if (cut.above > 0) {
+        // Only the room our model keeps before a table: the table goes on from the run before.
+        c.setBlockFormat(QTextBlockFormat());
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            QTextTableFormat tf = table->format();
+            tf.setTopMargin(0);
+            tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(tf);
+        }
+        return d;
+    }
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
     // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
@@ -983,6 +1022,23 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     return c;
 }
 
+// Makes a run begin where `from` begins: at its first position, or in its table.
+static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
+{
+    to.start = from.start;
+    to.first = from.first;
+    to.copyFrom = from.copyFrom;
+    to.cut = from.cut;
+}
+
+// A run's copy of the body, its shared tables cut.
+static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocument *body)
+{
+    TableCut cut = r.cut;
+    cut.base = r.start;
+    return copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
+}
+
 // Gives a run back the room its notes took, before it is laid out again.
 static void dropNoteRoom(RunPlan::Run &r)
 {
@@ -1000,7 +1056,7 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
 {
     dropNoteRoom(r);
     const int n = r.count;
-    r.doc = copyRun(body, r.start, r.end);
+    r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
@@ -1072,6 +1128,74 @@ static int splitBefore(const RunPlan::Run &r, int page)
     return 0;
 }
 
+// Parts the table that first reaches layout page `page` of a run where it begins on an earlier
+// page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
+// run from that row on, to the run's end. False where the first item to reach the page is no such
+// table, or no row of it before that page ends where the rows can be parted (a cell merged down
+// over the edge).
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font)
+{
+    QTextDocument *d = r.doc.get();
+    for (const FlowItem &item : flowOf(r)) {
+        if (item.lastPage < page)
+            continue;
+        if (!item.table || item.firstPage >= page)
+            return false;
+        auto *table = qobject_cast<QTextTable *>(d->frameAt(item.block.position()));
+        if (!table)
+            return false;
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        int row = -1;
+        for (int k = 1; k < table->rows() && row < 0; ++k) {
+            qreal bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(k, c);
+                if (cell.row() == k && cell.column() == c)
+                    bottom = std::max(bottom, linesRect(d, d->findBlock(cell.lastPosition())).bottom());
+            }
+            if (bottom > page * r.h + kEdge)
+                row = k;
+        }
+        // Not within a cell merged down over it.
+        while (row > 0) {
+            bool whole = true;
+            for (int c = 0; c < table->columns(); ++c)
+                whole = whole && table->cellAt(row, c).row() == row;
+            if (whole)
+                break;
+            --row;
+        }
+        if (row <= 0)
+            return false;
+        const int at = r.start + table->cellAt(row, 0).firstPosition();
+        const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+        if (!own || own->cellAt(at).row() != row + offset || own->cellAt(at).firstPosition() != at)
+            return false;
+        rest = sharedCopy(r);
+        rest.first = at;
+        rest.copyFrom = own->firstPosition() - 1;
+        // The copy keeps an empty paragraph, then the table's rows from that one.
+        rest.start = at - 1;
+        rest.cut.above = row + offset;
+        rest.cut.below = r.cut.below;
+        rest.end = r.end;
+        rest.opensPage = false;
+        const int end = r.end, below = r.cut.below;
+        r.end = at - 1;
+        r.cut.below = row + offset;
+        layOutRun(r, body, font);
+        if (r.layoutPages > page) {
+            r.end = end;
+            r.cut.below = below;
+            layOutRun(r, body, font);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
 static qreal usedHeight(const RunPlan::Run &r)
 {
@@ -1091,7 +1215,7 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
     dropNoteRoom(r);
     qreal fits = r.h, tooLow = 0;
-    auto probe = copyRun(body, r.start, r.end);
+    auto probe = copyOf(r, body);
     while (fits - tooLow > 20) {
         const qreal h = std::floor((fits + tooLow) / 2);
         TextDocument::prepareLayout(probe.get(), int(r.columnWidth), int(h));
@@ -1153,42 +1277,53 @@ static std::vector<ColumnBox> ownColumns(const PageSetup &body, const Columns &c
 // column that opens the page keeps its first paragraph's space above. False where a column cannot
 // take the paragraph or table it begins with.
 static bool fillColumns(std::vector<RunPlan::Run> &page, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
-                        qreal top, qreal h, QTextDocument *body, const QFont &font)
+                        qreal top, qreal h, QTextDocument *body, const QFont &font, RunPlan::Run *next)
 {
     page.clear();
-    int start = r.start;
-    for (size_t c = 0; c < boxes.size() && start <= r.end; ++c) {
+    goOnFrom(*next, r);
+    for (size_t c = 0; c < boxes.size() && next->ownStart() <= r.end; ++c) {
         RunPlan::Run col = sharedCopy(r);
+        goOnFrom(col, *next);
         col.count = 1;
         col.space = 0;
         col.columnWidth = boxes[c].width;
         col.x = boxes[c].left;
         col.gapBefore = c > 0 ? boxes[c].left - boxes[c - 1].left - boxes[c - 1].width : 0;
         col.gapAfter = c + 1 < boxes.size() ? boxes[c + 1].left - boxes[c].left - boxes[c].width : -1;
-        col.start = start;
         col.end = r.end;
         col.top = top;
         col.h = h;
         col.opensPage = r.opensPage && c == 0 && top == 0;
-        layOutRun(col, body, font);
+        // Where widow control moves a paragraph's lines on to the next column, and from which.
+        int widow = -1;
+        layOutRun(col, body, font, &widow);
         // A first paragraph of several lines: its space above stands over the page's columns.
         if (const qreal above = col.opensPage ? openingSpace(col.doc.get()) : 0; above > 0 && above < h / 2) {
             top = above;
             h = std::floor(h - above); // the layout's pages are whole twips
             col.top = top;
             col.h = h;
-            layOutRun(col, body, font);
+            layOutRun(col, body, font, &widow);
         }
-        if (col.layoutPages > 1) {
-            const int split = splitBefore(col, 1);
-            if (split <= 0)
-                return false;
-            col.end = col.start + split - 1;
-            layOutRun(col, body, font);
-            if (col.layoutPages > 1)
-                return false;
+        RunPlan::Run rest;
+        if (col.layoutPages > 1 && cutTable(col, rest, 1, body, font)) {
+            // A table the column's foot parts goes on in the next column.
+            goOnFrom(*next, rest);
+        } else {
+            if (col.layoutPages > 1) {
+                const int flow = splitBefore(col, 1);
+                const int split = widow > 0 ? std::min(widow, flow) : flow;
+                if (split <= 0)
+                    return false;
+                col.end = col.start + split - 1;
+                layOutRun(col, body, font);
+                if (col.layoutPages > 1)
+                    return false;
+            }
+            next->start = col.end + 1;
+            next->first = next->copyFrom = -1;
+            next->cut = {};
         }
-        start = col.end + 1;
         page.push_back(std::move(col));
     }
     return !page.empty();
@@ -1203,25 +1338,30 @@ static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, 
                         int *nextPage)
 {
     std::vector<RunPlan::Run> made, cols;
-    RunPlan::Run from = sharedCopy(r);
+    RunPlan::Run from = sharedCopy(r), next;
+    goOnFrom(from, r);
     from.opensPage = r.opensPage;
-    for (int n = 0; n < pagesAtMost && from.start <= r.end; ++n) {
+    for (int n = 0; n < pagesAtMost && from.ownStart() <= r.end; ++n) {
         const qreal h = std::floor(r.h - top);
-        if (!fillColumns(cols, from, boxes, top, h, body, font))
+        if (!fillColumns(cols, from, boxes, top, h, body, font, &next))
             return -1;
         if (balanced && cols.back().end >= r.end && cols.size() > 1) {
             // The least height at which the rest still fits in the page's columns.
             qreal fits = h, tooLow = 0;
             std::vector<RunPlan::Run> probe;
+            RunPlan::Run after;
             while (fits - tooLow > 20) {
                 const qreal mid = std::floor((fits + tooLow) / 2);
-                if (fillColumns(probe, from, boxes, top, mid, body, font) && probe.back().end >= r.end)
+                if (fillColumns(probe, from, boxes, top, mid, body, font, &after) && probe.back().end >= r.end)
                     fits = mid;
                 else
                     tooLow = mid;
             }
-            if (fits < h && fillColumns(probe, from, boxes, top, fits, body, font) && probe.back().end >= r.end)
+            if (fits < h && fillColumns(probe, from, boxes, top, fits, body, font, &after) &&
+                probe.back().end >= r.end) {
                 cols = std::move(probe);
+                goOnFrom(next, after);
+            }
         }
         qreal used = 0;
         for (const RunPlan::Run &c : cols)
@@ -1234,7 +1374,7 @@ static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, 
             c.used = used;
             c.beside = set;
         }
-        from.start = cols.back().end + 1;
+        goOnFrom(from, next);
         from.opensPage = false;
         for (RunPlan::Run &c : cols)
             made.push_back(std::move(c));
@@ -1244,7 +1384,7 @@ static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, 
     for (RunPlan::Run &c : made)
         runs.push_back(std::move(c));
     *nextPage = page;
-    return from.start;
+    return from.ownStart();
 }
 
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
@@ -1358,7 +1498,14 @@ void RunPlan::build(const TextDocument &doc)
             head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
-            if (head.layoutPages > n) {
+            Run rest;
+            if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
+                // A table its last column's foot parts goes on at the next page's top.
+                r.start = rest.start;
+                r.first = rest.first;
+                r.copyFrom = rest.copyFrom;
+                r.cut = rest.cut;
+            } else if (head.layoutPages > n) {
                 // What fits in the columns left on that page; the rest starts the next page.
                 const int split = splitBefore(head, n);
                 if (split > 0) {
@@ -1367,6 +1514,8 @@ void RunPlan::build(const TextDocument &doc)
                 }
                 if (split > 0 && head.layoutPages <= n) {
                     r.start = head.end + 1;
+                    r.first = r.copyFrom = -1;
+                    r.cut = {};
                 } else {
                     head.layoutPages = 0;
                 }
@@ -1545,6 +1694,10 @@ bool RunPlan::update(QTextDocument *body)
     // paragraph, and in a run whose notes need no room.
     if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
         return false;
+    // Nor where runs share a table.
+    for (const Run &run : runs)
+        if (run.cut.above > 0 || run.cut.below >= 0)
+            return false;
     for (const std::vector<Note> &page : r->notes)
         if (!page.empty())
             return false;
@@ -1790,7 +1943,7 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
     mapped.cursorPosition = r.holds(o.cursorPosition) ? o.cursorPosition - r.start : -1;
     mapped.selections.clear();
     for (const QAbstractTextDocumentLayout::Selection &sel : o.selections) {
-        const int from = std::max(sel.cursor.selectionStart(), r.start);
+        const int from = std::max(sel.cursor.selectionStart(), r.ownStart());
         const int to = std::min(sel.cursor.selectionEnd(), r.end);
         if (from >= to)
             continue;
@@ -1870,7 +2023,7 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
     const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
-    return hit < 0 ? r->end : std::min(r->start + hit, r->end);
+    return hit < 0 ? r->end : std::clamp(r->start + hit, r->ownStart(), r->end);
 }
 
 bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const

@@ -320,6 +320,11 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
     QTest::newRow("the document's columns opening with space above")
         << QStringLiteral("columns-from-the-start.rtf") << 1
         << QList<WriterWord>{{1, "First", 1, 72.1, 95.8}, {1, "Col1", 1, 72.1, 452.8}, {1, "bakery", 8, 111.7, 577.0}};
+    // Two columns from within the first page with a long table that the second column's foot
+    // parts: the table goes on at the next page's top rather than moving there whole.
+    QTest::newRow("a table across columns onto the next page")
+        << QStringLiteral("table-across-columns.rtf") << 3
+        << QList<WriterWord>{{1, "Opening", 1, 72.1, 71.8}, {1, "Before", 1, 72.1, 119.2}, {1, "R0A", 1, 72.1, 691.5}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
@@ -458,6 +463,8 @@ void TestSectionLayout::sectionsWithinAPageKeepEveryWord_data()
         << head + paras(1, 9, 60) + section(2) + table + paras(10, 30, 30) + section(1) + para(40, 20) + "}";
     QTest::newRow("one, two, three, one")
         << head + para(1, 20) + section(2) + para(2, 30) + section(3) + para(3, 30) + section(1) + para(4, 20) + "}";
+    QTest::newRow("a table across columns of unequal widths")
+        << fixture(QStringLiteral("table-in-unequal-columns.rtf"));
     QTest::newRow("a note under balanced columns")
         << head + para(1, 20) + section(2) +
                "\\pard A note here{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} The note.}\\par" +
@@ -498,6 +505,7 @@ void TestSectionLayout::caretAndMouseFindEachOther_data()
     QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf");
     QTest::newRow("columns of unequal widths") << QStringLiteral("unequal-columns.rtf");
     QTest::newRow("columns opening with space above") << QStringLiteral("columns-opening-space.rtf");
+    QTest::newRow("a table across columns of unequal widths") << QStringLiteral("table-in-unequal-columns.rtf");
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther()
