@@ -719,6 +719,12 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         << unequal << typeAt(QStringLiteral("Uneq3"), 0, "more words that take the line on and over its end, more ");
     QTest::newRow("a line more in a balanced column of its own width")
         << unequal << typeAt(QStringLiteral("Three1"), 0, "more words that take the line on and over its end ");
+    QTest::newRow("a line more in a table the columns' foot parts")
+        << QStringLiteral("table-across-columns.rtf")
+        << typeAt(QStringLiteral("R5B"), 0, "more words that take the cell on over a few more of its lines ");
+    QTest::newRow("a line more in a table across columns of unequal widths")
+        << QStringLiteral("table-in-unequal-columns.rtf")
+        << typeAt(QStringLiteral("T3B"), 0, "more words that take the cell on over a few more of its lines ");
     const QString headings = QStringLiteral("kept-headings.rtf");
     QTest::newRow("a letter in a heading that went along") << headings << typeAt(QStringLiteral("Heading 12"), 2, "x");
     QTest::newRow("a letter before a heading that went along") << headings << typeAt(QStringLiteral("P11"), 0, "x");
