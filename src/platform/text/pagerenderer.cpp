@@ -1272,6 +1272,21 @@ static std::vector<ColumnBox> ownColumns(const PageSetup &body, const Columns &c
     return boxes;
 }
 
+// The end of the paragraph `chars` after `from` in the body, or of the paragraph after the table
+// there; `end` where that is further.
+static int paragraphEndAfter(QTextDocument *body, int from, int chars, int end)
+{
+    if (chars >= end - from)
+        return end;
+    QTextBlock b = body->findBlock(from + chars);
+    while (b.isValid())
+        if (const QTextTable *t = QTextCursor(b).currentTable())
+            b = body->findBlock(t->lastPosition() + 1);
+        else
+            break;
+    return b.isValid() ? std::min(end, b.position() + b.length() - 1) : end;
+}
+
 // Fills one page's columns from `r.start`, each laid out alone at its own width, `top` below the
 // body's top and `h` high: what fits in a column stays there, the rest goes on in the next. A
 // column that opens the page keeps its first paragraph's space above. False where a column cannot
@@ -1290,20 +1305,27 @@ static bool fillColumns(std::vector<RunPlan::Run> &page, const RunPlan::Run &r, 
         col.x = boxes[c].left;
         col.gapBefore = c > 0 ? boxes[c].left - boxes[c - 1].left - boxes[c - 1].width : 0;
         col.gapAfter = c + 1 < boxes.size() ? boxes[c + 1].left - boxes[c].left - boxes[c].width : -1;
-        col.end = r.end;
-        col.top = top;
-        col.h = h;
         col.opensPage = r.opensPage && c == 0 && top == 0;
         // Where widow control moves a paragraph's lines on to the next column, and from which.
         int widow = -1;
-        layOutRun(col, body, font, &widow);
-        // A first paragraph of several lines: its space above stands over the page's columns.
-        if (const qreal above = col.opensPage ? openingSpace(col.doc.get()) : 0; above > 0 && above < h / 2) {
-            top = above;
-            h = std::floor(h - above); // the layout's pages are whole twips
+        // Laid out up to a little more than the column holds, not to the run's end: a long run
+        // would be laid out again for each of its columns.
+        for (int chars = 6000;; chars *= 2) {
+            col.end = paragraphEndAfter(body, col.ownStart(), chars, r.end);
             col.top = top;
             col.h = h;
             layOutRun(col, body, font, &widow);
+            // A first paragraph of several lines: its space above stands over the page's columns.
+            if (const qreal above = col.opensPage && top == 0 ? openingSpace(col.doc.get()) : 0;
+                above > 0 && above < h / 2) {
+                top = above;
+                h = std::floor(h - above); // the layout's pages are whole twips
+                col.top = top;
+                col.h = h;
+                layOutRun(col, body, font, &widow);
+            }
+            if (col.end >= r.end || col.layoutPages > 2)
+                break;
         }
         RunPlan::Run rest;
         if (col.layoutPages > 1 && cutTable(col, rest, 1, body, font)) {
