@@ -349,6 +349,15 @@ struct MovedParagraph {
     qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
 };
 
+// A table whose rows a column foot parts can go on in the next run: a run's copy then leaves out
+// the rows of its first table before `cutAbove` (in the run before it) and those of its last table
+// from `cutBelow` on (in the run after it), by the body table's row numbers; `base` is the body
+// position that the copy's position 0 stands for once those rows are gone.
+struct TableCut {
+    int above = 0, below = -1;
+    int base = 0;
+};
+
 // Where sections set a page or columns of their own, each run of sections that share them is
 // laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
 // columns) and body height. Its layout pages are its columns, left to right, page by page.
@@ -382,8 +391,20 @@ struct RunPlan {
         int columns() const { return count; }
         qreal height() const { return h; }
         int lastPage() const { return firstPage + pages - 1; }
-        qreal columnLeft(int column) const { return body.left + column * (columnWidth + space); }
-        bool holds(int position) const { return position >= start && position <= end; }
+        // A column laid out alone, beside others on its page (columns of unequal widths, or a first
+        // column that keeps its paragraph's space above): its left from the body's left, the
+        // space to the column before it and to the next (-1 for the last column), and which set
+        // of columns side by side it belongs to (0 none).
+        qreal x = 0, gapBefore = 0, gapAfter = -1;
+        int beside = 0;
+        // Rows of a table the run shares with the run before or after it (copyRun). Where it goes
+        // on with a table from the run before, its copy begins at `copyFrom` in the body and its
+        // own text at `first`; `start` is then the body position the copy's position 0 stands for.
+        TableCut cut;
+        int copyFrom = -1, first = -1;
+        int ownStart() const { return first >= 0 ? first : start; }
+        qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
+        bool holds(int position) const { return position >= ownStart() && position <= end; }
     };
     std::vector<Run> runs;
     bool stale = true;
@@ -887,7 +908,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
-static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end)
+static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end, const TableCut &cut = {})
 {
     auto d = std::make_unique<RunDocument>(body);
     d->setUndoRedoEnabled(false);
@@ -904,7 +925,9 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
     QTextCursor c(d.get());
-    if (d->characterCount() > end - start + 1 && d->begin().length() == 1 && d->blockCount() > 1) {
+    // (A table the run shares is copied whole, so its copy is longer: it keeps that paragraph.)
+    if (cut.above == 0 && cut.below < 0 && d->characterCount() > end - start + 1 && d->begin().length() == 1 &&
+        d->blockCount() > 1) {
         // A run that starts with a list item gets an empty paragraph before it from Qt, which
         // would move the positions and leave a page with only that item's number: it goes.
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
@@ -912,7 +935,29 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         c.removeSelectedText();
         c.setBlockFormat(own);
     }
-    numberListsAs(d.get(), body, start);
+    if (cut.above > 0 || cut.below >= 0) {
+        const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
+        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
+        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        // The copy holds its tables whole, as the body has them.
+        if (last && cut.below > 0 && cut.below < last->rows())
+            last->removeRows(cut.below, last->rows() - cut.below);
+        if (first && cut.above > 0 && cut.above < first->rows())
+            first->removeRows(0, cut.above);
+    }
+    numberListsAs(d.get(), body, cut.above > 0 ? cut.base : start);
+    if (cut.above > 0) {
+        // Only the room our model keeps before a table: the table goes on from the run before.
+        c.setBlockFormat(QTextBlockFormat());
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            QTextTableFormat tf = table->format();
+            tf.setTopMargin(0);
+            tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(tf);
+        }
+        return d;
+    }
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
     // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
@@ -970,7 +1015,28 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.space = r.space;
     c.h = r.h;
     c.noteRoom = r.noteRoom;
+    c.x = r.x;
+    c.gapBefore = r.gapBefore;
+    c.gapAfter = r.gapAfter;
+    c.beside = r.beside;
     return c;
+}
+
+// Makes a run begin where `from` begins: at its first position, or in its table.
+static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
+{
+    to.start = from.start;
+    to.first = from.first;
+    to.copyFrom = from.copyFrom;
+    to.cut = from.cut;
+}
+
+// A run's copy of the body, its shared tables cut.
+static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocument *body)
+{
+    TableCut cut = r.cut;
+    cut.base = r.start;
+    return copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
 }
 
 // Gives a run back the room its notes took, before it is laid out again.
@@ -990,7 +1056,7 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
 {
     dropNoteRoom(r);
     const int n = r.count;
-    r.doc = copyRun(body, r.start, r.end);
+    r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
@@ -1062,6 +1128,74 @@ static int splitBefore(const RunPlan::Run &r, int page)
     return 0;
 }
 
+// Parts the table that first reaches layout page `page` of a run where it begins on an earlier
+// page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
+// run from that row on, to the run's end. False where the first item to reach the page is no such
+// table, or no row of it before that page ends where the rows can be parted (a cell merged down
+// over the edge).
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font)
+{
+    QTextDocument *d = r.doc.get();
+    for (const FlowItem &item : flowOf(r)) {
+        if (item.lastPage < page)
+            continue;
+        if (!item.table || item.firstPage >= page)
+            return false;
+        auto *table = qobject_cast<QTextTable *>(d->frameAt(item.block.position()));
+        if (!table)
+            return false;
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        int row = -1;
+        for (int k = 1; k < table->rows() && row < 0; ++k) {
+            qreal bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(k, c);
+                if (cell.row() == k && cell.column() == c)
+                    bottom = std::max(bottom, linesRect(d, d->findBlock(cell.lastPosition())).bottom());
+            }
+            if (bottom > page * r.h + kEdge)
+                row = k;
+        }
+        // Not within a cell merged down over it.
+        while (row > 0) {
+            bool whole = true;
+            for (int c = 0; c < table->columns(); ++c)
+                whole = whole && table->cellAt(row, c).row() == row;
+            if (whole)
+                break;
+            --row;
+        }
+        if (row <= 0)
+            return false;
+        const int at = r.start + table->cellAt(row, 0).firstPosition();
+        const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+        if (!own || own->cellAt(at).row() != row + offset || own->cellAt(at).firstPosition() != at)
+            return false;
+        rest = sharedCopy(r);
+        rest.first = at;
+        rest.copyFrom = own->firstPosition() - 1;
+        // The copy keeps an empty paragraph, then the table's rows from that one.
+        rest.start = at - 1;
+        rest.cut.above = row + offset;
+        rest.cut.below = r.cut.below;
+        rest.end = r.end;
+        rest.opensPage = false;
+        const int end = r.end, below = r.cut.below;
+        r.end = at - 1;
+        r.cut.below = row + offset;
+        layOutRun(r, body, font);
+        if (r.layoutPages > page) {
+            r.end = end;
+            r.cut.below = below;
+            layOutRun(r, body, font);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
 static qreal usedHeight(const RunPlan::Run &r)
 {
@@ -1081,7 +1215,7 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
     dropNoteRoom(r);
     qreal fits = r.h, tooLow = 0;
-    auto probe = copyRun(body, r.start, r.end);
+    auto probe = copyOf(r, body);
     while (fits - tooLow > 20) {
         const qreal h = std::floor((fits + tooLow) / 2);
         TextDocument::prepareLayout(probe.get(), int(r.columnWidth), int(h));
@@ -1100,6 +1234,179 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         r.h = before;
         layOutRun(r, body, font);
     }
+}
+
+// A column of a page's body: its left from the body's left and its width, in twips.
+struct ColumnBox {
+    qreal left, width;
+};
+
+// A section's columns where it sets each one's width and the space after it and they are not all
+// alike: the widths grow or shrink in proportion until they fill the body's width with the spaces
+// between them, as the other word processor sets them. Empty where the columns are alike.
+static std::vector<ColumnBox> ownColumns(const PageSetup &body, const Columns &columns, int count)
+{
+    const std::vector<std::pair<int, int>> &own = columns.own;
+    if (count < 2 || count != columns.count || own.size() < size_t(count))
+        return {};
+    qreal widths = 0, spaces = 0;
+    bool alike = true;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const bool last = i + 1 == size_t(count);
+        if (own[i].first <= 0)
+            return {};
+        widths += own[i].first;
+        spaces += last ? 0 : own[i].second;
+        alike = alike && own[i].first == own[0].first && (last || own[i].second == columns.space);
+    }
+    const qreal room = body.bodyWidth() - spaces;
+    if (alike || room < count * 567)
+        return {};
+    std::vector<ColumnBox> boxes;
+    qreal x = 0;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const qreal width = own[i].first * room / widths;
+        boxes.push_back({x, width});
+        x += width + own[i].second;
+    }
+    return boxes;
+}
+
+// The end of the paragraph `chars` after `from` in the body, or of the paragraph after the table
+// there; `end` where that is further.
+static int paragraphEndAfter(QTextDocument *body, int from, int chars, int end)
+{
+    if (chars >= end - from)
+        return end;
+    QTextBlock b = body->findBlock(from + chars);
+    while (b.isValid())
+        if (const QTextTable *t = QTextCursor(b).currentTable())
+            b = body->findBlock(t->lastPosition() + 1);
+        else
+            break;
+    return b.isValid() ? std::min(end, b.position() + b.length() - 1) : end;
+}
+
+// Fills one page's columns from `r.start`, each laid out alone at its own width, `top` below the
+// body's top and `h` high: what fits in a column stays there, the rest goes on in the next. A
+// column that opens the page keeps its first paragraph's space above. False where a column cannot
+// take the paragraph or table it begins with.
+static bool fillColumns(std::vector<RunPlan::Run> &page, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, qreal h, QTextDocument *body, const QFont &font, RunPlan::Run *next)
+{
+    page.clear();
+    goOnFrom(*next, r);
+    for (size_t c = 0; c < boxes.size() && next->ownStart() <= r.end; ++c) {
+        RunPlan::Run col = sharedCopy(r);
+        goOnFrom(col, *next);
+        col.count = 1;
+        col.space = 0;
+        col.columnWidth = boxes[c].width;
+        col.x = boxes[c].left;
+        col.gapBefore = c > 0 ? boxes[c].left - boxes[c - 1].left - boxes[c - 1].width : 0;
+        col.gapAfter = c + 1 < boxes.size() ? boxes[c + 1].left - boxes[c].left - boxes[c].width : -1;
+        col.opensPage = r.opensPage && c == 0 && top == 0;
+        // Where widow control moves a paragraph's lines on to the next column, and from which.
+        int widow = -1;
+        // Laid out up to a little more than the column holds, not to the run's end: a long run
+        // would be laid out again for each of its columns.
+        for (int chars = 6000;; chars *= 2) {
+            col.end = paragraphEndAfter(body, col.ownStart(), chars, r.end);
+            col.top = top;
+            col.h = h;
+            layOutRun(col, body, font, &widow);
+            // A first paragraph of several lines: its space above stands over the page's columns.
+            if (const qreal above = col.opensPage && top == 0 ? openingSpace(col.doc.get()) : 0;
+                above > 0 && above < h / 2) {
+                top = above;
+                h = std::floor(h - above); // the layout's pages are whole twips
+                col.top = top;
+                col.h = h;
+                layOutRun(col, body, font, &widow);
+            }
+            if (col.end >= r.end || col.layoutPages > 2)
+                break;
+        }
+        RunPlan::Run rest;
+        if (col.layoutPages > 1 && cutTable(col, rest, 1, body, font)) {
+            // A table the column's foot parts goes on in the next column.
+            goOnFrom(*next, rest);
+        } else {
+            if (col.layoutPages > 1) {
+                const int flow = splitBefore(col, 1);
+                const int split = widow > 0 ? std::min(widow, flow) : flow;
+                if (split <= 0)
+                    return false;
+                col.end = col.start + split - 1;
+                layOutRun(col, body, font);
+                if (col.layoutPages > 1)
+                    return false;
+            }
+            next->start = col.end + 1;
+            next->first = next->copyFrom = -1;
+            next->cut = {};
+        }
+        page.push_back(std::move(col));
+    }
+    return !page.empty();
+}
+
+// Lays pages of columns side by side out from `r.start` on page `page`, the first `top` below the
+// body's top, at most `pagesAtMost` pages; the last page's columns are balanced where `balanced`.
+// Adds them to `runs` and returns the body position after them, or -1 (nothing added) where a
+// column cannot take what it begins with. `*nextPage` is then the page after the last.
+static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, int page, int pagesAtMost, bool balanced, QTextDocument *body, const QFont &font,
+                        int *nextPage)
+{
+    std::vector<RunPlan::Run> made, cols;
+    RunPlan::Run from = sharedCopy(r), next;
+    goOnFrom(from, r);
+    from.opensPage = r.opensPage;
+    for (int n = 0; n < pagesAtMost && from.ownStart() <= r.end; ++n) {
+        const qreal h = std::floor(r.h - top);
+        if (!fillColumns(cols, from, boxes, top, h, body, font, &next))
+            return -1;
+        if (balanced && cols.back().end >= r.end && cols.size() > 1) {
+            // The least height at which the rest still fits in the page's columns.
+            qreal fits = h, tooLow = 0;
+            std::vector<RunPlan::Run> probe;
+            RunPlan::Run after;
+            while (fits - tooLow > 20) {
+                const qreal mid = std::floor((fits + tooLow) / 2);
+                if (fillColumns(probe, from, boxes, top, mid, body, font, &after) && probe.back().end >= r.end)
+                    fits = mid;
+                else
+                    tooLow = mid;
+            }
+            if (fits < h && fillColumns(probe, from, boxes, top, fits, body, font, &after) &&
+                probe.back().end >= r.end) {
+                cols = std::move(probe);
+                goOnFrom(next, after);
+            }
+        }
+        qreal used = 0;
+        for (const RunPlan::Run &c : cols)
+            used = std::max(used, c.top + usedHeight(c));
+        // Each page's set of columns by its first column's place in the plan.
+        const int set = int(runs.size() + made.size()) + 1;
+        for (RunPlan::Run &c : cols) {
+            c.firstPage = page;
+            c.pages = 1;
+            c.used = used;
+            c.beside = set;
+        }
+        goOnFrom(from, next);
+        from.opensPage = false;
+        for (RunPlan::Run &c : cols)
+            made.push_back(std::move(c));
+        ++page;
+        top = 0;
+    }
+    for (RunPlan::Run &c : made)
+        runs.push_back(std::move(c));
+    *nextPage = page;
+    return from.ownStart();
 }
 
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
@@ -1195,13 +1502,32 @@ void RunPlan::build(const TextDocument &doc)
         const bool within =
             before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
         r.opensPage = !within;
+        // Columns of unequal widths are laid out one by one.
+        if (const std::vector<ColumnBox> boxes = ownColumns(r.body, r.format.columns, n); !boxes.empty()) {
+            qreal top = 0;
+            int page = firstPage;
+            if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+                top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
+                page = before->lastPage();
+            }
+            if (layOutBeside(runs, r, boxes, top, page, std::numeric_limits<int>::max(), nextWithin, body,
+                             doc.defaultFont(), &firstPage) >= 0)
+                continue;
+        }
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
             head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
-            if (head.layoutPages > n) {
+            Run rest;
+            if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
+                // A table its last column's foot parts goes on at the next page's top.
+                r.start = rest.start;
+                r.first = rest.first;
+                r.copyFrom = rest.copyFrom;
+                r.cut = rest.cut;
+            } else if (head.layoutPages > n) {
                 // What fits in the columns left on that page; the rest starts the next page.
                 const int split = splitBefore(head, n);
                 if (split > 0) {
@@ -1210,6 +1536,8 @@ void RunPlan::build(const TextDocument &doc)
                 }
                 if (split > 0 && head.layoutPages <= n) {
                     r.start = head.end + 1;
+                    r.first = r.copyFrom = -1;
+                    r.cut = {};
                 } else {
                     head.layoutPages = 0;
                 }
@@ -1232,8 +1560,8 @@ void RunPlan::build(const TextDocument &doc)
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
         // A first paragraph whose first line cannot take the space above it (one of several
         // lines, or of a line spacing of its own): the run's first page is laid out apart, that
-        // space below the body's top, and the rest goes on from the next page.
-        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+        // space below the body's top (over all its columns), and the rest goes on from the next page.
+        if (const qreal above = r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
             above > 0 && above < r.h / 2) {
             Run head = sharedCopy(r);
             head.opensPage = true;
@@ -1241,8 +1569,8 @@ void RunPlan::build(const TextDocument &doc)
             head.h = std::floor(r.h - above); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
             int rest = 0;
-            if (head.layoutPages > 1) {
-                rest = splitBefore(head, 1);
+            if (head.layoutPages > n) {
+                rest = splitBefore(head, n);
                 // A table the page edge parts is not cut here.
                 const QTextFrame *at = head.doc->frameAt(rest + 1);
                 if (rest > 0 && (!at || at == head.doc->rootFrame())) {
@@ -1252,11 +1580,13 @@ void RunPlan::build(const TextDocument &doc)
                     rest = -1;
                 }
             }
-            if (rest >= 0 && head.layoutPages == 1) {
+            if (rest >= 0 && head.layoutPages <= n) {
+                const bool whole = head.end == r.end;
+                if (whole && n > 1 && nextWithin)
+                    balance(head, body, doc.defaultFont());
                 head.firstPage = firstPage;
                 firstPage += 1;
                 head.used = head.top + usedHeight(head);
-                const bool whole = head.end == r.end;
                 runs.push_back(std::move(head));
                 if (whole)
                     continue;
@@ -1264,7 +1594,7 @@ void RunPlan::build(const TextDocument &doc)
                 r.start += rest;
                 r.opensPage = false;
                 split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+                layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
@@ -1386,6 +1716,10 @@ bool RunPlan::update(QTextDocument *body)
     // paragraph, and in a run whose notes need no room.
     if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
         return false;
+    // Nor where runs share a table.
+    for (const Run &run : runs)
+        if (run.cut.above > 0 || run.cut.below >= 0)
+            return false;
     for (const std::vector<Note> &page : r->notes)
         if (!page.empty())
             return false;
@@ -1631,7 +1965,7 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
     mapped.cursorPosition = r.holds(o.cursorPosition) ? o.cursorPosition - r.start : -1;
     mapped.selections.clear();
     for (const QAbstractTextDocumentLayout::Selection &sel : o.selections) {
-        const int from = std::max(sel.cursor.selectionStart(), r.start);
+        const int from = std::max(sel.cursor.selectionStart(), r.ownStart());
         const int to = std::min(sel.cursor.selectionEnd(), r.end);
         if (from >= to)
             continue;
@@ -1657,17 +1991,21 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
                 break;
             // A column draws into half the gap on each side; the outer ones to the page's edge.
             const qreal x = r->columnLeft(c);
-            const qreal left = c == 0 ? -x : -gap / 2;
-            const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            qreal left = c == 0 ? -x : -gap / 2;
+            qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            if (r->beside) {
+                left = r->x > 0 ? -r->gapBefore / 2 : -x;
+                right = r->gapAfter >= 0 ? r->columnWidth + r->gapAfter / 2 : r->body.width - x;
+            }
             p->save();
             p->translate(x, top);
             drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
             p->restore();
-            if (r->format.columns.line && c > 0) {
+            if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.
                 p->save();
                 p->setPen(QPen(Qt::black, 10));
-                const qreal lx = x - gap / 2;
+                const qreal lx = x - (r->beside ? r->gapBefore : gap) / 2;
                 p->drawLine(QPointF(lx, top), QPointF(lx, top + height));
                 p->restore();
             }
@@ -1685,6 +2023,15 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
         for (const RunPlan::Run *on : plan->runsOfPage(page))
             if (!r || point.y() >= on->body.top + on->top)
                 r = on;
+        // Of columns laid out one by one, the one under the point (to the middle of the space
+        // between two).
+        if (r && r->beside) {
+            const RunPlan::Run *column = nullptr;
+            for (const RunPlan::Run *on : plan->runsOfPage(page))
+                if (on->beside == r->beside && (!column || point.x() >= on->columnLeft(0) - on->gapBefore / 2))
+                    column = on;
+            r = column;
+        }
     }
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
@@ -1698,7 +2045,7 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
     const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
-    return hit < 0 ? r->end : std::min(r->start + hit, r->end);
+    return hit < 0 ? r->end : std::clamp(r->start + hit, r->ownStart(), r->end);
 }
 
 bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
@@ -1814,8 +2161,9 @@ const SectionPlan &PageRenderer::sectionPlan() const
                 const int n = r->columns();
                 const int layoutPage = std::clamp(int(y / r->height()), 0, r->layoutPages - 1);
                 int page = r->firstPage + layoutPage / n;
-                const bool atTop = r->top == 0 && (b.position() <= r->start || startsPage(b) ||
-                                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
+                const bool atTop = (r->top == 0 || r->opensPage) &&
+                                   (b.position() <= r->start || startsPage(b) ||
+                                    (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
                 if (!atTop)
                     ++page;
                 m_sections->entries.push_back({start.number, page});
