@@ -805,8 +805,8 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
 // page break keeps the space above, as the paragraph's own. Edits join the last undo step (none is
 // made where there was no history) and leave the modified flag as it was; while there is something
 // to redo, nothing is changed, as an edit would take the redo away. Returns whether anything
-// changed.
-static bool cutSpaceAtPageTops(QTextDocument *doc)
+// changed. With `none`, every paragraph gets its space back (for a document paged from a copy).
+static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
 {
     const qreal pageHeight = doc->pageSize().height();
     if (!(pageHeight > 0) || doc->isRedoAvailable())
@@ -815,7 +815,7 @@ static bool cutSpaceAtPageTops(QTextDocument *doc)
     // The layout scales margins as it scales pixels for its device.
     const QPaintDevice *device = layout->paintDevice();
     const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
-    if (!mayMoveParagraphs(doc)) {
+    if (none || !mayMoveParagraphs(doc)) {
         // Nothing has spacing, but cuts may have come along in pasted formats.
         const QList<QTextFormat> formats = doc->allFormats();
         if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
@@ -862,7 +862,7 @@ static bool cutSpaceAtPageTops(QTextDocument *doc)
                           !(full.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
                           !(prev.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) && b.layout() &&
                           b.layout()->lineCount() > 0;
-        if (flow) {
+        if (flow && !none) {
             const QTextBlockFormat pf = prev.blockFormat(), pfull = withoutPageCut(pf);
             // Where the paragraph before ends: the layout put this one's top a margin below it.
             const qreal margin = std::max(f.topMargin(), pf.bottomMargin()) * scale;
@@ -1685,13 +1685,14 @@ const RunPlan *PageRenderer::runPlan() const
     // Spacing alone that a page edge crosses does not take a story off the body's own layout: the
     // body leaves out what crosses the edge, and one without kept paragraphs stays on the editor's
     // fast path.
-    if (!apart) {
-        if (!m_cuts)
-            m_cuts = std::make_unique<KeepCheck>(m_doc.body());
-        if (m_cuts->stale) {
-            cutSpaceAtPageTops(m_doc.body());
-            m_cuts->stale = false;
-        }
+    // A document with kept paragraphs goes on from a copy where a page edge crosses such space,
+    // the copy being laid out with its pages broken before those paragraphs: the body keeps its
+    // spacing whole.
+    if (!m_cuts)
+        m_cuts = std::make_unique<KeepCheck>(m_doc.body());
+    if (m_cuts->stale) {
+        cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        m_cuts->stale = false;
     }
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)

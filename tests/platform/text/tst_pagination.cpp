@@ -552,6 +552,20 @@ void TestPagination::spaceAtFlowingPageTops()
     QVERIFY(r.caretPlace(at, &page, &line));
     QCOMPARE(page, 2);
     QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+
+    // Kept with the next, the first paragraph takes the pages to a copy of the body: the body
+    // keeps every paragraph's space whole, and the page still begins at its top.
+    QTextCursor keep(d.body());
+    QTextBlockFormat f = keep.blockFormat();
+    f.setProperty(wp::KeepWithNextProperty, true);
+    keep.setBlockFormat(f);
+    r.pageCount();
+    for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+        QVERIFY(!b.blockFormat().hasProperty(wp::TopCutProperty) &&
+                !b.blockFormat().hasProperty(wp::BottomCutProperty));
+    QVERIFY(r.caretPlace(at, &page, &line));
+    QCOMPARE(page, 2);
+    QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
 }
 
 void TestPagination::tableRowsAsTallAsText_data()
