@@ -304,6 +304,7 @@ struct NotePlan : LayoutDerived {
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
+    bool busy = false; // being acted on: pages asked for meanwhile (by a view told of an edit) wait
 };
 
 // Where the later sections' headers and footers begin, in the body's order: on the page a section
@@ -1690,8 +1691,10 @@ const RunPlan *PageRenderer::runPlan() const
     // spacing whole.
     if (!m_cuts)
         m_cuts = std::make_unique<KeepCheck>(m_doc.body());
-    if (m_cuts->stale) {
+    if (m_cuts->stale && !m_cuts->busy) {
+        m_cuts->busy = true;
         cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        m_cuts->busy = false;
         m_cuts->stale = false;
     }
     if (!apart && hasKeeps(m_doc.body())) {
