@@ -304,6 +304,7 @@ struct NotePlan : LayoutDerived {
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
+    bool busy = false; // being acted on: pages asked for meanwhile (by a view told of an edit) wait
 };
 
 // Where the later sections' headers and footers begin, in the body's order: on the page a section
@@ -819,6 +820,101 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     return QTextBlock();
 }
 
+// Where the body's own layout begins a page inside the space between two paragraphs, it carries
+// what is left of that space over to the new page's top; Writer begins such a page with the next
+// paragraph's line. The space that crosses the edge is left out of the margins of the two
+// paragraphs (TopCutProperty, BottomCutProperty), and given back where the edge has moved on. A
+// page break keeps the space above, as the paragraph's own. Edits join the last undo step (none is
+// made where there was no history) and leave the modified flag as it was; while there is something
+// to redo, nothing is changed, as an edit would take the redo away. Returns whether anything
+// changed. With `none`, every paragraph gets its space back (for a document paged from a copy).
+static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
+{
+    const qreal pageHeight = doc->pageSize().height();
+    if (!(pageHeight > 0) || doc->isRedoAvailable())
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // The layout scales margins as it scales pixels for its device.
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    if (none || !mayMoveParagraphs(doc)) {
+        // Nothing has spacing, but cuts may have come along in pasted formats.
+        const QList<QTextFormat> formats = doc->allFormats();
+        if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+                return f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty);
+            }))
+            return false;
+    }
+    (void)layout->pageCount(); // laid out whole
+    const bool history = doc->isUndoAvailable();
+    const bool modified = doc->isModified();
+    bool changed = false;
+    const auto apply = [&](const QTextBlock &b, const QTextBlockFormat &f) {
+        QTextCursor c(b);
+        if (history)
+            c.joinPreviousEditBlock();
+        else
+            c.beginEditBlock();
+        c.setBlockFormat(f);
+        c.endEditBlock();
+        changed = true;
+    };
+    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out.
+    const auto cut = [](QTextBlockFormat f, qreal top, qreal bottom) {
+        f = withoutPageCut(f);
+        if (top > 0) {
+            f.setTopMargin(f.topMargin() - top);
+            f.setProperty(TopCutProperty, top);
+        }
+        if (bottom > 0) {
+            f.setBottomMargin(f.bottomMargin() - bottom);
+            f.setProperty(BottomCutProperty, bottom);
+        }
+        return f;
+    };
+    const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 1e-3; };
+    QTextFrame *root = doc->rootFrame();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock prev = b.previous();
+        const QTextBlockFormat f = b.blockFormat(), full = withoutPageCut(f);
+        qreal top = 0, bottom = 0; // what b's space above and prev's space below should leave out
+        const bool flow = prev.isValid() && prev.isVisible() && b.isVisible() && prev.layout() &&
+                          prev.layout()->lineCount() > 0 && doc->frameAt(b.position()) == root &&
+                          doc->frameAt(prev.position()) == root &&
+                          !(full.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+                          !(prev.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) && b.layout() &&
+                          b.layout()->lineCount() > 0;
+        if (flow && !none) {
+            const QTextBlockFormat pf = prev.blockFormat(), pfull = withoutPageCut(pf);
+            // Where the paragraph before ends: the layout put this one's top a margin below it.
+            const qreal margin = std::max(f.topMargin(), pf.bottomMargin()) * scale;
+            const qreal end = layout->blockBoundingRect(b).top() - margin;
+            const qreal want = std::max(full.topMargin(), pfull.bottomMargin()) * scale;
+            const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
+            if (end > kEdge && end + want > edge + kEdge) {
+                const qreal room = std::max<qreal>(0, edge - end) / scale;
+                top = std::max<qreal>(0, full.topMargin() - room);
+                bottom = std::max<qreal>(0, pfull.bottomMargin() - room);
+            }
+        }
+        if (prev.isValid() && !same(prev.blockFormat().doubleProperty(BottomCutProperty), bottom)) {
+            const QTextBlockFormat pf = prev.blockFormat();
+            apply(prev, cut(pf, pf.doubleProperty(TopCutProperty), bottom));
+        }
+        if (!same(b.blockFormat().doubleProperty(TopCutProperty), top))
+            apply(b, cut(b.blockFormat(), top, b.blockFormat().doubleProperty(BottomCutProperty)));
+        // The last paragraph has nothing below it to leave its space out for.
+        if (!b.next().isValid() && b.blockFormat().hasProperty(BottomCutProperty))
+            apply(b, cut(b.blockFormat(), b.blockFormat().doubleProperty(TopCutProperty), 0));
+    }
+    if (!changed)
+        return false;
+    if (!history)
+        doc->clearUndoRedoStacks(QTextDocument::UndoStack);
+    doc->setModified(modified);
+    return true;
+}
+
 // The space below the paragraph before a moved one would open the page: it stays on the page
 // before, where nothing follows it. What it was, or -1 where there was none to take off.
 static qreal dropSpaceBelowBefore(const QTextBlock &b)
@@ -924,6 +1020,20 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     from.setPosition(end, QTextCursor::KeepAnchor);
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
+    // The copy is paged apart: what the body's own page tops left out is back.
+    const QList<QTextFormat> formats = d->allFormats();
+    if (std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty);
+        })) {
+        QTextCursor each(d.get());
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat f = b.blockFormat();
+            if (f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty)) {
+                each.setPosition(b.position());
+                each.setBlockFormat(withoutPageCut(f));
+            }
+        }
+    }
     QTextCursor c(d.get());
     // (A table the run shares is copied whole, so its copy is longer: it keeps that paragraph.)
     if (cut.above == 0 && cut.below < 0 && d->characterCount() > end - start + 1 && d->begin().length() == 1 &&
@@ -1774,7 +1884,7 @@ bool RunPlan::update(QTextDocument *body)
         }
         if (b == last)
             break;
-        into.insertBlock(b.next().blockFormat(), b.next().charFormat());
+        into.insertBlock(withoutPageCut(b.next().blockFormat()), b.next().charFormat());
     }
 
     // The copy's paragraphs must be the body's: their text and formats, and their paragraph
@@ -1792,7 +1902,7 @@ bool RunPlan::update(QTextDocument *body)
         for (const auto &[text, format] : formattedText(source))
             if (format.hasProperty(FootnoteProperty))
                 return false;
-        QTextBlockFormat expected = source.blockFormat();
+        QTextBlockFormat expected = withoutPageCut(source.blockFormat());
         if (target.blockNumber() == 0) {
             if (source.position() != r->start)
                 return false;
@@ -1907,8 +2017,20 @@ const RunPlan *PageRenderer::runPlan() const
     bool apart = m_doc.columns().count > 1 || (m_doc.sectionCount() > 0 && laidOutSections(m_doc).size() > 1);
     // Or where the first paragraph's space above needs a first page laid out apart.
     apart = apart || openingSpace(m_doc.body()) > 0;
-    // Spacing alone that a page edge crosses does not take a story off the body's own layout: one
-    // without kept paragraphs stays on the editor's fast path.
+    // Spacing alone that a page edge crosses does not take a story off the body's own layout: the
+    // body leaves out what crosses the edge, and one without kept paragraphs stays on the editor's
+    // fast path.
+    // A document with kept paragraphs goes on from a copy where a page edge crosses such space,
+    // the copy being laid out with its pages broken before those paragraphs: the body keeps its
+    // spacing whole.
+    if (!m_cuts)
+        m_cuts = std::make_unique<KeepCheck>(m_doc.body());
+    if (m_cuts->stale && !m_cuts->busy) {
+        m_cuts->busy = true;
+        cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        m_cuts->busy = false;
+        m_cuts->stale = false;
+    }
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());

@@ -103,6 +103,7 @@ private:
     mutable std::unique_ptr<RunPlan> m_runs;
     const RunPlan *runPlan() const;
     mutable std::unique_ptr<KeepCheck> m_keeps;
+    mutable std::unique_ptr<KeepCheck> m_cuts; // when the body's page tops were last looked at
     // Draws the slice of a laid-out story from `top` down `height` at the painter's origin; a
     // table row the layout leaves across the slice's bottom edge goes to the next slice whole.
     // `left` and `width` bound the room drawn in, from the slice's left edge.

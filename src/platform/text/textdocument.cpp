@@ -43,6 +43,7 @@ int space(const QTextBlockFormat &f, int property, qreal margin)
 
 void setSpace(QTextBlockFormat &f, int property, void (QTextBlockFormat::*setMargin)(qreal), int twips)
 {
+    f = withoutPageCut(f);
     if (f.hasProperty(property))
         f.setProperty(property, twips);
     else
@@ -54,12 +55,25 @@ void setSpace(QTextBlockFormat &f, int property, void (QTextBlockFormat::*setMar
 
 int spaceBefore(const QTextBlockFormat &f)
 {
-    return space(f, SpaceBeforeProperty, f.topMargin());
+    return space(f, SpaceBeforeProperty, f.topMargin() + f.doubleProperty(TopCutProperty));
 }
 
 int spaceAfter(const QTextBlockFormat &f)
 {
-    return space(f, SpaceAfterProperty, f.bottomMargin());
+    return space(f, SpaceAfterProperty, f.bottomMargin() + f.doubleProperty(BottomCutProperty));
+}
+
+QTextBlockFormat withoutPageCut(QTextBlockFormat f)
+{
+    if (f.hasProperty(TopCutProperty)) {
+        f.setTopMargin(f.topMargin() + f.doubleProperty(TopCutProperty));
+        f.clearProperty(TopCutProperty);
+    }
+    if (f.hasProperty(BottomCutProperty)) {
+        f.setBottomMargin(f.bottomMargin() + f.doubleProperty(BottomCutProperty));
+        f.clearProperty(BottomCutProperty);
+    }
+    return f;
 }
 
 int firstIndent(const QTextBlockFormat &f)
@@ -86,6 +100,9 @@ void applyFrameSpacing(QTextBlockFormat &f)
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);
     const int above = f.intProperty(SpaceAboveProperty);
+    // The margins are set afresh: whatever a page top left out of them is back.
+    f.clearProperty(TopCutProperty);
+    f.clearProperty(BottomCutProperty);
     if (!(style & (FrameTop | FrameBottom)) && above == 0) {
         f.clearProperty(SpaceBeforeProperty);
         f.clearProperty(SpaceAfterProperty);
@@ -228,6 +245,7 @@ void collectTableSpacing(QTextFrame *frame, TableSpacing &changes)
 
 QTextBlockFormat userSpacing(QTextBlockFormat f)
 {
+    f = withoutPageCut(f);
     if (!f.hasProperty(FirstLineSpaceProperty))
         return f;
     // A line height set since, by the user, stays.

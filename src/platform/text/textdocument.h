@@ -51,6 +51,12 @@ enum Property {
     // bool, on QTextTableFormat: every row's cells end where the row starts (\cellx at \trleft), as
     // read; laid out across the text width, drawn blank and written back as read
     TableZeroWidthProperty,
+    // qreal, on a paragraph of the body (layout pixels): how much of its space above, or of its
+    // space below, the body's own layout leaves out where a page begins between it and its
+    // neighbour, as other word processors begin such a page with the line itself
+    // (cutSpaceAtPageTops); the paragraph's spacing counts it in
+    TopCutProperty,
+    BottomCutProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -90,6 +96,8 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc);
 bool keepSpaceAboveFirstLine(QTextDocument *doc);
 // A paragraph format as the user set it: without the line height keepSpaceAboveFirstLine gave it.
 QTextBlockFormat userSpacing(QTextBlockFormat format);
+// A paragraph format with the space a page top left out (TopCutProperty, BottomCutProperty) back.
+QTextBlockFormat withoutPageCut(QTextBlockFormat format);
 // The first-line indent in twips as word processors count it: a list item's marker hangs left of
 // its text by this much (negative), kept apart from the layout's own first-line indent.
 int firstIndent(const QTextBlockFormat &format);

@@ -277,6 +277,18 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {7, "indiaq67", 1, 72.1, 71.8},     {8, "marketq78", 1, 72.1, 71.8},  {9, "charlieq93", 1, 72.1, 71.8},
                {10, "sugarq104", 1, 72.1, 71.8},   {11, "tangoq114", 1, 72.1, 71.8}, {12, "limaq127", 1, 72.1, 71.8},
                {13, "customerq139", 1, 72.1, 71.8}};
+    // One-line paragraphs with no keeps or widow control, 6 points below each, then 12 above, then
+    // both after a page break: where the text flows on, each page's first line is at the body's
+    // top and the pages break where Writer breaks them; after the break the space above stays.
+    QTest::newRow("page tops between plain paragraphs")
+        << QStringLiteral("space-between-at-page-tops.rtf") << 7
+        << QList<WriterWord>{
+               {1, "After0", 1, 72.1, 71.8},   {1, "After1", 1, 72.1, 91.6},   {1, "After32", 1, 72.1, 705.4},
+               {2, "After33", 1, 72.1, 71.8},  {2, "After34", 1, 72.1, 91.6},  {2, "Before18", 1, 72.1, 686.8},
+               {3, "Before19", 1, 72.1, 71.8}, {3, "Before20", 1, 72.1, 97.6}, {3, "Before43", 1, 72.1, 691.0},
+               {4, "Before44", 1, 72.1, 71.8}, {5, "Broken", 1, 72.1, 83.8},   {5, "Both0", 1, 72.1, 115.6},
+               {5, "Both18", 1, 72.1, 688.0},  {6, "Both19", 1, 72.1, 71.8},   {6, "Both20", 1, 72.1, 103.6},
+               {6, "Both38", 1, 72.1, 676.0},  {7, "Both39", 1, 72.1, 71.8}};
     // A first paragraph of exact line spacing keeps its space above too, as does one of exact
     // spacing after a page break.
     QTest::newRow("exact spacing at page tops")
