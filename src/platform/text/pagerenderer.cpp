@@ -8,6 +8,7 @@
 #include "textformats.h"
 #include "units.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -2091,13 +2092,33 @@ void PageRenderer::forBlocksIn(QTextDocument *doc, const QRectF &clip,
         visit(doc->findBlockByNumber(ix->cells[i].block));
 }
 
+void PageRenderer::drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                               const QList<QAbstractTextDocumentLayout::Selection> &selections) const
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.isCharFormat() &&
+                   (f.intProperty(CharEffectsProperty) & (EffectShadow | EffectEmboss | EffectEngrave));
+        }))
+        return;
+    QList<QPair<int, int>> selected;
+    for (const QAbstractTextDocumentLayout::Selection &s : selections)
+        if (s.cursor.hasSelection())
+            selected.append({s.cursor.selectionStart(), s.cursor.selectionEnd()});
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    forBlocksIn(doc, clip, [&](const QTextBlock &b) {
+        if (b.isVisible())
+            drawCharEffects(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom(), selected);
+    });
+}
+
 void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     const QList<QTextFormat> formats = doc->allFormats();
     // Hollow characters are shapes in a PDF: they are written as text too.
     if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
         std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & (EffectOutline | EffectEngrave));
+            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & EffectOutline);
         })) {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         forBlocksIn(doc, clip, [&](const QTextBlock &b) {
@@ -2818,6 +2839,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         doc->documentLayout()->draw(p, ctx);
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);
     drawDoubleLines(p, doc, clip);

@@ -130,6 +130,9 @@ private slots:
     void formatsLaidOutAsWriter();
     void doubleLinesDrawnDouble_data();
     void doubleLinesDrawnDouble();
+    void effectsDrawnAsWriter_data();
+    void effectsDrawnAsWriter();
+    void effectsKeepTextOnceInPdf();
     void keptParagraphsMoveAsWriterMovesThem_data();
     void keptParagraphsMoveAsWriterMovesThem();
     void widowControlPagesAsWriter_data();
@@ -433,6 +436,140 @@ void TestWriterFormats::formatsLaidOutAsWriter()
     if (left >= 0)
         QVERIFY2(qAbs(line->left - left) < 1, qPrintable(QString::number(line->left)));
     QVERIFY2(qAbs(line->right - right) < 1.5, qPrintable(QString::number(line->right)));
+}
+
+namespace {
+// A one-letter document, "l" at 48 points in a small page, with character formatting `words`.
+QByteArray letterDocument(const QString &words)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
+                          "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                          "\\paperw2160\\paperh2160\\margl360\\margr360\\margt360\\margb360"
+                          "\\pard\\plain\\f0\\fs96%1 l\\par}")
+        .arg(words)
+        .toLatin1();
+}
+
+constexpr qreal kEffectPixels = 20; // pixels a point the letter is drawn at
+
+QImage drawnLetter(const QString &words)
+{
+    wp::TextDocument doc;
+    if (!doc.loadRtf(letterDocument(words)).ok())
+        return {};
+    const wp::PageSetup ps = doc.pageSetup();
+    QImage image(int(ps.width / 20.0 * kEffectPixels), int(ps.height / 20.0 * kEffectPixels), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    wp::PageRenderer(doc).renderPage(&painter, 1, kEffectPixels / 20.0);
+    return image;
+}
+} // namespace
+
+// Shadows and reliefs as Writer's PDF of the same letter draws them: a shadow 2.2 points down and
+// right of a 48-point letter, light grey under black text and black under coloured; a relief 0.3
+// points off, down and right for embossed and up and left for engraved text, black behind black
+// text (drawn white) and light grey behind coloured text; outlined text filled white over its
+// shadow. Probes stand off the plain letter's stem: `edge` -1 its left side, 1 its right side,
+// 0 its middle; `below` from its foot (0: at half its height).
+void TestWriterFormats::effectsDrawnAsWriter_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<qreal>("dx"); // points right of the edge
+    QTest::addColumn<qreal>("below");
+    QTest::addColumn<QColor>("color");
+    const QColor black(0, 0, 0), white(255, 255, 255), grey(192, 192, 192), red(255, 0, 0), blue(0, 0, 255);
+    QTest::newRow("plain: no shadow") << "" << 1 << 1.1 << 0.0 << white;
+    QTest::newRow("shadow: the stem black") << "\\shad" << 0 << 0.0 << 0.0 << black;
+    QTest::newRow("shadow: grey beside") << "\\shad" << 1 << 1.1 << 0.0 << grey;
+    QTest::newRow("shadow: grey under") << "\\shad" << 0 << 1.1 << 1.1 << grey;
+    QTest::newRow("shadow: 2.2 points wide") << "\\shad" << 1 << 2.7 << 0.0 << white;
+    QTest::newRow("shadow: none above left") << "\\shad" << -1 << -0.5 << 0.0 << white;
+    QTest::newRow("red shadow: the stem red") << "\\cf2\\shad" << 0 << 0.0 << 0.0 << red;
+    QTest::newRow("red shadow: black beside") << "\\cf2\\shad" << 1 << 1.1 << 0.0 << black;
+    QTest::newRow("emboss: the stem white") << "\\embo" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("emboss: black right") << "\\embo" << 1 << 0.15 << 0.0 << black;
+    QTest::newRow("emboss: nothing left") << "\\embo" << -1 << -0.15 << 0.0 << white;
+    QTest::newRow("emboss: 0.3 points wide") << "\\embo" << 1 << 0.6 << 0.0 << white;
+    QTest::newRow("blue emboss: the stem blue") << "\\cf3\\embo" << 0 << 0.0 << 0.0 << blue;
+    QTest::newRow("blue emboss: grey right") << "\\cf3\\embo" << 1 << 0.15 << 0.0 << grey;
+    QTest::newRow("engrave: the stem white") << "\\impr" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("engrave: black left") << "\\impr" << -1 << -0.15 << 0.0 << black;
+    QTest::newRow("engrave: nothing right") << "\\impr" << 1 << 0.15 << 0.0 << white;
+    QTest::newRow("blue engrave: grey left") << "\\cf3\\impr" << -1 << -0.15 << 0.0 << grey;
+    QTest::newRow("outline and shadow: white inside") << "\\outl\\shad" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("outline and shadow: grey beside") << "\\outl\\shad" << 1 << 1.6 << 0.0 << grey;
+}
+
+void TestWriterFormats::effectsDrawnAsWriter()
+{
+    QFETCH(QString, words);
+    QFETCH(int, edge);
+    QFETCH(qreal, dx);
+    QFETCH(qreal, below);
+    QFETCH(QColor, color);
+    const QImage plain = drawnLetter(QString());
+    const QImage drawn = drawnLetter(words);
+    QVERIFY(!plain.isNull() && !drawn.isNull());
+    // The plain stem: its dark columns across the letter's middle row, its dark rows down its middle.
+    int top = -1, foot = -1;
+    for (int y = 0; y < plain.height() && foot < 0; ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (qGray(plain.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                break;
+            } else if (x == plain.width() - 1 && top >= 0) {
+                foot = y;
+            }
+    QVERIFY(top >= 0 && foot > top);
+    const int middleRow = (top + foot) / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < plain.width(); ++x)
+        if (qGray(plain.pixel(x, middleRow)) < 128) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    QVERIFY(left >= 0);
+    const qreal from = edge < 0 ? left : edge > 0 ? right + 1 : (left + right + 1) / 2.0;
+    const int x = qRound(from + dx * kEffectPixels);
+    const int y = below > 0 ? qRound(foot + below * kEffectPixels) : middleRow;
+    const QColor got = drawn.pixelColor(x, y);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 40; };
+    QVERIFY2(near(got.red(), color.red()) && near(got.green(), color.green()) && near(got.blue(), color.blue()),
+             qPrintable(QStringLiteral("%1 at %2,%3 (stem %4-%5, %6-%7)")
+                            .arg(got.name())
+                            .arg(x)
+                            .arg(y)
+                            .arg(left)
+                            .arg(right)
+                            .arg(top)
+                            .arg(foot)));
+}
+
+// A shadow or relief draws the characters twice over; the PDF still has each word once, where the
+// plain word would be.
+void TestWriterFormats::effectsKeepTextOnceInPdf()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\\pard\\plain\\f0\\fs48 "
+                        "Plain {\\shad Shadow} {\\embo Emboss} {\\impr Engrave} {\\outl\\shad Both}\\par"
+                        "\\pard\\plain\\f0\\fs48 Plain Shadow Emboss Engrave Both\\par}")
+                .ok());
+    const QList<PrintedWord> words = printedWords(doc);
+    QStringList text;
+    for (const PrintedWord &w : words)
+        text << w.text;
+    QCOMPARE(text.join(QLatin1Char(' ')),
+             QStringLiteral("Plain Shadow Emboss Engrave Both Plain Shadow Emboss Engrave Both"));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(words[i].box.left(), words[i + 5].box.left());
+        QCOMPARE(words[i].box.width(), words[i + 5].box.width());
+    }
 }
 
 void TestWriterFormats::doubleLinesDrawnDouble_data()
