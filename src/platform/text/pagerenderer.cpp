@@ -3,6 +3,7 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "textformats.h"
@@ -2849,42 +2850,51 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
-    const PageSetup ps = pageSetupOf(1);
     if (!m_doc.layoutFits()) {
         if (error)
             *error = tooLongMessage();
         return false;
     }
-    return rt::writeFileAtomically(
-        path,
-        [&](QIODevice *device, QString *reason) {
-            QPdfWriter writer(device);
-            writer.setResolution(1440);
-            const auto sizeOf = [](const PageSetup &page) {
-                return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
-            };
-            writer.setPageSize(sizeOf(ps));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setCreator(QStringLiteral("Quorvin"));
-            QPainter p(&writer);
-            if (!p.isActive()) {
-                *reason = QStringLiteral("cannot start the PDF");
-                return false;
-            }
-            const int n = pageCount();
-            RenderOptions o;
-            o.background = false;
-            for (int i = 1; i <= n; ++i) {
-                // Each page has its section's size; the writer takes it for the page it starts next.
-                if (i > 1) {
-                    writer.setPageSize(sizeOf(pageSetupOf(i)));
-                    writer.newPage();
-                }
-                renderPage(&p, i, 1.0, o);
-            }
-            return p.end();
-        },
-        error);
+    // Written whole first: its character maps are mended before it goes to the file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!writePdfTo(&buffer, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return rt::writeFileAtomically(path, rt::pdfWithLettersForPresentationForms(buffer.data()), error);
+}
+
+bool PageRenderer::writePdfTo(QIODevice *device, QString *reason) const
+{
+    const PageSetup ps = pageSetupOf(1);
+    QPdfWriter writer(device);
+    writer.setResolution(1440);
+    const auto sizeOf = [](const PageSetup &page) {
+        return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
+    };
+    writer.setPageSize(sizeOf(ps));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Quorvin"));
+    QPainter p(&writer);
+    if (!p.isActive()) {
+        *reason = QStringLiteral("cannot start the PDF");
+        return false;
+    }
+    const int n = pageCount();
+    RenderOptions o;
+    o.background = false;
+    for (int i = 1; i <= n; ++i) {
+        // Each page has its section's size; the writer takes it for the page it starts next.
+        if (i > 1) {
+            writer.setPageSize(sizeOf(pageSetupOf(i)));
+            writer.newPage();
+        }
+        renderPage(&p, i, 1.0, o);
+    }
+    return p.end();
 }
 
 } // namespace wp

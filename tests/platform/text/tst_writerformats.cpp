@@ -2,6 +2,7 @@
 // through save. The fixtures under fixtures/writer were written by that word processor; the
 // positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
 // tests need neither it nor its files at run time.
+#include "platform/base/pdftextmap.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textclipboard.h"
@@ -133,6 +134,11 @@ private slots:
     void effectsDrawnAsWriter_data();
     void effectsDrawnAsWriter();
     void effectsKeepTextOnceInPdf();
+    void rightToLeftTextFoundInPdf_data();
+    void rightToLeftTextFoundInPdf();
+    void pdfMendedWhole();
+    void pdfLeftAlone_data();
+    void pdfLeftAlone();
     void keptParagraphsMoveAsWriterMovesThem_data();
     void keptParagraphsMoveAsWriterMovesThem();
     void widowControlPagesAsWriter_data();
@@ -570,6 +576,130 @@ void TestWriterFormats::effectsKeepTextOnceInPdf()
         QCOMPARE(words[i].box.left(), words[i + 5].box.left());
         QCOMPARE(words[i].box.width(), words[i + 5].box.width());
     }
+}
+
+namespace {
+// Right-to-left paragraphs in the one font here that has Arabic letters.
+QByteArray rightToLeftDocument(const QStringList &lines)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fnil\\fcharset178 DejaVu "
+                     "Sans;}}\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (const QString &line : lines) {
+        rtf += "\\pard\\plain\\rtlpar\\qr{\\rtlch\\af1\\f1\\fs24 ";
+        for (const QChar c : line)
+            rtf += c.unicode() < 128 ? QByteArray(1, char(c.unicode())) : "\\u" + QByteArray::number(c.unicode()) + '?';
+        rtf += "}\\par\n";
+    }
+    return rtf + '}';
+}
+
+QByteArray ourPdf(const QByteArray &rtf)
+{
+    wp::TextDocument doc;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    if (!doc.loadRtf(rtf).ok() || !wp::PageRenderer(doc).writePdf(pdf))
+        return {};
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether each object the cross-reference table lists starts where it says, and the table where
+// the file's end says.
+bool crossReferencesHold(const QByteArray &pdf)
+{
+    const qsizetype at = pdf.lastIndexOf("startxref");
+    const qsizetype table = at < 0 ? -1 : pdf.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (table <= 0 || pdf.mid(table, 4) != "xref")
+        return false;
+    const QList<QByteArray> lines = pdf.mid(table, at - table).split('\n');
+    int object = 0, checked = 0;
+    for (const QByteArray &line : lines.mid(1)) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2) {
+            object = parts[0].toInt();
+            continue;
+        }
+        if (parts.size() != 3)
+            continue;
+        if (parts[2] == "n" && !pdf.mid(parts[0].toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"))
+            return false;
+        checked += parts[2] == "n";
+        ++object;
+    }
+    return checked > 0;
+}
+} // namespace
+
+// The PDF's text of right-to-left paragraphs, as pdftotext reads Writer's PDF of the same
+// paragraphs (bidirectional marks aside): the letters typed, not the shaped forms drawn.
+void TestWriterFormats::rightToLeftTextFoundInPdf_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Arabic words") << QString::fromUtf8("مخبز المثال") << QString::fromUtf8("مخبز المثال");
+    // The reader gives a lam-alef ligature's two letters in drawn order, for Writer's PDF too.
+    QTest::newRow("lam-alef ligature") << QString::fromUtf8("لا إله") << QString::fromUtf8("ال إله");
+    QTest::newRow("Persian letters") << QString::fromUtf8("پژوهش گروه") << QString::fromUtf8("پژوهش گروه");
+    QTest::newRow("Arabic and digits") << QString::fromUtf8("السعر 2024 ريال") << QString::fromUtf8("السعر  2024ريال");
+    QTest::newRow("Hebrew") << QString::fromUtf8("שלום עולם") << QString::fromUtf8("שלום עולם");
+}
+
+void TestWriterFormats::rightToLeftTextFoundInPdf()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ourPdf(rightToLeftDocument({line})));
+    f.close();
+    QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")}));
+    text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E\f]")));
+    QCOMPARE(text.trimmed(), expected);
+}
+
+// The character maps mended, the file is still whole: every object where the table says.
+void TestWriterFormats::pdfMendedWhole()
+{
+    const QByteArray pdf = ourPdf(rightToLeftDocument(
+        {QString::fromUtf8("مخبز المثال لا"), QStringLiteral("Latin text"), QString::fromUtf8("كَتَبَ")}));
+    QVERIFY(!pdf.isEmpty());
+    QVERIFY(crossReferencesHold(pdf));
+    // No presentation form is left in any map, in the file's own hexadecimal.
+    QVERIFY(!QRegularExpression(QStringLiteral("<(FB[5-9A-F]|F[CD][0-9A-F]|FE[7-9A-F])[0-9A-F]>"))
+                 .match(QString::fromLatin1(pdf))
+                 .hasMatch());
+    QVERIFY(pdf.contains("<06440627>")); // the ligature's two letters
+}
+
+// Files without presentation forms, and anything not laid out as Qt writes a PDF, come back as
+// they were.
+void TestWriterFormats::pdfLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    const QByteArray latin = ourPdf(rightToLeftDocument({QStringLiteral("Latin text")}));
+    const QByteArray arabic = ourPdf(rightToLeftDocument({QString::fromUtf8("مخبز")}));
+    QVERIFY(!latin.isEmpty() && !arabic.isEmpty());
+    QTest::newRow("no presentation forms") << latin;
+    QTest::newRow("not a PDF") << QByteArray("<0001> <FEE3> beginbfchar");
+    QTest::newRow("cut short") << arabic.left(arabic.size() * 2 / 3);
+    QByteArray noTable = arabic;
+    noTable.replace("\nxref\n", "\nxreg\n");
+    QTest::newRow("no cross-reference table") << noTable;
+    QByteArray offTable = arabic;
+    const qsizetype at = offTable.lastIndexOf("startxref");
+    offTable.insert(at + 10, '1');
+    QTest::newRow("table not where the end says") << offTable;
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestWriterFormats::pdfLeftAlone()
+{
+    QFETCH(QByteArray, pdf);
+    QCOMPARE(rt::pdfWithLettersForPresentationForms(pdf), pdf);
 }
 
 void TestWriterFormats::doubleLinesDrawnDouble_data()
