@@ -277,7 +277,7 @@ void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPoi
             if (to <= from)
                 continue;
             for (const QGlyphRun &run : line.glyphRuns(from, to - from))
-                painter->drawGlyphRun(offset - layout->boundingRect().topLeft(), run);
+                painter->drawGlyphRun(offset, run);
         }
     }
     painter->restore();
@@ -377,8 +377,8 @@ void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &
     const QTransform device = painter->deviceTransform();
     // One pixel of the device in story units: the least a shadow or relief stands off by.
     const qreal pixel = 1 / std::max(std::sqrt(std::abs(device.determinant())), 1e-6);
-    // Glyph runs stand where the layout's own origin is; `offset` is its bounding box's corner.
-    const QPointF at = offset - layout->boundingRect().topLeft();
+    // Glyph runs stand from the layout's origin, which the story puts at `offset`.
+    const QPointF at = offset;
     const auto outlinePen = [&](const Piece &p, const QColor &color) {
         if (!(p.format.intProperty(CharEffectsProperty) & EffectOutline))
             return QPen(Qt::NoPen);

@@ -445,13 +445,13 @@ void TestWriterFormats::formatsLaidOutAsWriter()
 }
 
 namespace {
-// A one-letter document, "l" at 48 points in a small page, with character formatting `words`.
+// A one-letter document, "l" at 48 points in a small page, indented, with character formatting `words`.
 QByteArray letterDocument(const QString &words)
 {
     return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
                           "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
                           "\\paperw2160\\paperh2160\\margl360\\margr360\\margt360\\margb360"
-                          "\\pard\\plain\\f0\\fs96%1 l\\par}")
+                          "\\pard\\plain\\li360\\f0\\fs96%1 l\\par}")
         .arg(words)
         .toLatin1();
 }
@@ -562,9 +562,9 @@ void TestWriterFormats::effectsKeepTextOnceInPdf()
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\\pard\\plain\\f0\\fs48 "
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\\pard\\plain\\li1440\\f0\\fs48 "
                         "Plain {\\shad Shadow} {\\embo Emboss} {\\impr Engrave} {\\outl\\shad Both}\\par"
-                        "\\pard\\plain\\f0\\fs48 Plain Shadow Emboss Engrave Both\\par}")
+                        "\\pard\\plain\\li1440\\f0\\fs48 Plain Shadow Emboss Engrave Both\\par}")
                 .ok());
     const QList<PrintedWord> words = printedWords(doc);
     QStringList text;
