@@ -3,11 +3,13 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "textformats.h"
 #include "units.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -2563,13 +2565,33 @@ void PageRenderer::forBlocksIn(QTextDocument *doc, const QRectF &clip,
         visit(doc->findBlockByNumber(ix->cells[i].block));
 }
 
+void PageRenderer::drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                               const QList<QAbstractTextDocumentLayout::Selection> &selections) const
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.isCharFormat() &&
+                   (f.intProperty(CharEffectsProperty) & (EffectShadow | EffectEmboss | EffectEngrave));
+        }))
+        return;
+    QList<QPair<int, int>> selected;
+    for (const QAbstractTextDocumentLayout::Selection &s : selections)
+        if (s.cursor.hasSelection())
+            selected.append({s.cursor.selectionStart(), s.cursor.selectionEnd()});
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    forBlocksIn(doc, clip, [&](const QTextBlock &b) {
+        if (b.isVisible())
+            drawCharEffects(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom(), selected);
+    });
+}
+
 void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     const QList<QTextFormat> formats = doc->allFormats();
     // Hollow characters are shapes in a PDF: they are written as text too.
     if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
         std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & (EffectOutline | EffectEngrave));
+            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & EffectOutline);
         })) {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         forBlocksIn(doc, clip, [&](const QTextBlock &b) {
@@ -3347,6 +3369,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         doc->documentLayout()->draw(p, ctx);
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);
     drawDoubleLines(p, doc, clip);
@@ -3356,42 +3379,51 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
-    const PageSetup ps = pageSetupOf(1);
     if (!m_doc.layoutFits()) {
         if (error)
             *error = tooLongMessage();
         return false;
     }
-    return rt::writeFileAtomically(
-        path,
-        [&](QIODevice *device, QString *reason) {
-            QPdfWriter writer(device);
-            writer.setResolution(1440);
-            const auto sizeOf = [](const PageSetup &page) {
-                return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
-            };
-            writer.setPageSize(sizeOf(ps));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setCreator(QStringLiteral("Quorvin"));
-            QPainter p(&writer);
-            if (!p.isActive()) {
-                *reason = QStringLiteral("cannot start the PDF");
-                return false;
-            }
-            const int n = pageCount();
-            RenderOptions o;
-            o.background = false;
-            for (int i = 1; i <= n; ++i) {
-                // Each page has its section's size; the writer takes it for the page it starts next.
-                if (i > 1) {
-                    writer.setPageSize(sizeOf(pageSetupOf(i)));
-                    writer.newPage();
-                }
-                renderPage(&p, i, 1.0, o);
-            }
-            return p.end();
-        },
-        error);
+    // Written whole first: its character maps are mended before it goes to the file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!writePdfTo(&buffer, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return rt::writeFileAtomically(path, rt::pdfWithLettersForPresentationForms(buffer.data()), error);
+}
+
+bool PageRenderer::writePdfTo(QIODevice *device, QString *reason) const
+{
+    const PageSetup ps = pageSetupOf(1);
+    QPdfWriter writer(device);
+    writer.setResolution(1440);
+    const auto sizeOf = [](const PageSetup &page) {
+        return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
+    };
+    writer.setPageSize(sizeOf(ps));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Quorvin"));
+    QPainter p(&writer);
+    if (!p.isActive()) {
+        *reason = QStringLiteral("cannot start the PDF");
+        return false;
+    }
+    const int n = pageCount();
+    RenderOptions o;
+    o.background = false;
+    for (int i = 1; i <= n; ++i) {
+        // Each page has its section's size; the writer takes it for the page it starts next.
+        if (i > 1) {
+            writer.setPageSize(sizeOf(pageSetupOf(i)));
+            writer.newPage();
+        }
+        renderPage(&p, i, 1.0, o);
+    }
+    return p.end();
 }
 
 } // namespace wp

@@ -116,7 +116,12 @@ private:
     static QRectF storyRect(const PageSetup &page, QTextDocument *story, bool header);
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
+    // The document's pages as a PDF, as Qt's writer writes them.
+    bool writePdfTo(QIODevice *device, QString *reason) const;
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
+    // Shadows and reliefs of characters, over what the layout drew.
+    void drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                     const QList<QAbstractTextDocumentLayout::Selection> &selections) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // The leaders of the tabs that have them.
     void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;

@@ -132,6 +132,13 @@ void layOutSmallCapsAsWriter(QTextDocument *doc);
 // drawTabLeaders.
 void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
 
+// Draws the shadows and reliefs of a laid-out paragraph's shadowed, embossed and engraved
+// characters as the other word processor draws them, and the characters again over them; the
+// layout has drawn them before. Document ranges in `skip` (selected text) are left as the layout
+// drew them. Lines as for drawTabLeaders.
+void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom,
+                     const QList<QPair<int, int>> &skip = {});
+
 // Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
 // Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
