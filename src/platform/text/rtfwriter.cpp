@@ -418,7 +418,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
         word("rtlpar");
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
-    for (const QTextOption::Tab &t : own ? f.tabPositions() : QList<QTextOption::Tab>()) {
+    for (const QTextOption::Tab &t : own ? layoutOwnTabs(f) : QList<QTextOption::Tab>()) {
         if (isIndentTab(f, t))
             continue;
         if (const int leader = tabLeader(f, pxToTwips(t.position)))
