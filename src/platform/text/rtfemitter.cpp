@@ -173,9 +173,10 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setLeftMargin(ps.li);
     if (ps.ri)
         b.setRightMargin(ps.ri);
-    if (ps.listStyle && (ps.fi < 0 || !ps.rightToLeft)) {
+    if (ps.listStyle && (ps.fi < 0 || (ps.firstIndentGiven && !ps.rightToLeft))) {
         // A list item's marker stands at its first-line indent and its text where the marker
-        // leaves it; the list places both (placeListText), so the indent is kept apart here.
+        // leaves it; the list places both (placeListText), so the indent is kept apart here. An
+        // item that gives no first-line indent is laid out as lists made here are.
         b.setProperty(ListHangProperty, -ps.fi);
     } else if (ps.fi) {
         b.setTextIndent(ps.fi);

@@ -625,8 +625,14 @@ void TestListNumbers::labelsPlacedAsWriter()
     constexpr qreal kNear = 0.5; // points; the other word processor's PDF starts words 0.1 right
     wp::TextDocument read;
     QVERIFY(read.loadRtf(fixture(file)).ok());
+    const QByteArray rtf = read.toRtf();
     wp::TextDocument saved;
-    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    QVERIFY(saved.loadRtf(rtf).ok());
+    // Its indents are written even where they are 0: another reader would take its level's.
+    const qsizetype item = rtf.indexOf((word + QStringLiteral(" tail")).toLatin1());
+    QVERIFY(item > 0);
+    const QByteArray props = rtf.mid(rtf.lastIndexOf("\\pard", item), item - rtf.lastIndexOf("\\pard", item));
+    QVERIFY2(props.contains("\\li") && props.contains("\\fi"), props.constData());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
         const QList<PdfWord> words = printedWords(*doc);
