@@ -364,8 +364,10 @@ void applyListStyle(const QTextCursor &cursor, int style)
         for (const QTextBlock &b : blocks) {
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < kListIndent)
+            if (f.leftMargin() < kListIndent) {
                 f.setLeftMargin(kListIndent);
+                fitDefaultTabs(f, defaultTabGrid(cursor.document()));
+            }
             markListItem(f, style);
             bc.setBlockFormat(f);
             if (!list)

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QtTest>
 
 class TestTabStops : public QObject {
@@ -21,6 +22,7 @@ private slots:
     void stopsKeptThroughSave_data();
     void stopsKeptThroughSave();
     void slotsMeasureFromTheMargin();
+    void listMadeHereCountsFromTheMargin();
 };
 
 namespace {
@@ -212,6 +214,19 @@ void TestTabStops::slotsMeasureFromTheMargin()
     QCOMPARE(f.tabPositions().at(3), QTextOption::Tab(wp::twipsToPx(9360 - 360), QTextOption::LeftTab));
     wp::setTabSlotPosition(f, 1, 0);
     QCOMPARE(wp::tabSlotPosition(f, 1), 2880);
+}
+
+// A list made in the editor indents its items; their default stops stay the margin's.
+void TestTabStops::listMadeHereCountsFromTheMargin()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf(QByteArray(), "A\\tab after")).ok());
+    wp::applyListStyle(QTextCursor(doc.body()), QTextListFormat::ListDecimal);
+    const QTextBlock block = doc.body()->begin();
+    QCOMPARE(qRound(block.blockFormat().leftMargin()), 360);
+    // The text starts a quarter inch in; after its tab, at the margin's first default stop.
+    const qreal x = xOf(doc, block, int(block.text().indexOf(QLatin1Char('\t'))) + 1);
+    QVERIFY2(std::abs(x - 108) <= 1.0, qPrintable(QString::number(x)));
 }
 
 QTEST_MAIN(TestTabStops)
