@@ -1080,7 +1080,9 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     // indent.
     if (start > first.position()) {
         format.setTopMargin(0);
+        const QList<QTextOption::Tab> tabs = marginTabs(format); // they stay where they are on the page
         format.setTextIndent(0);
+        setMarginTabs(format, tabs, defaultTabGrid(body));
     }
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());

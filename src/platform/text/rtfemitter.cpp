@@ -235,10 +235,10 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setLeftMargin(ps.li);
     if (ps.ri)
         b.setRightMargin(ps.ri);
-    if (ps.listStyle && ps.fi < 0) {
-        // A list item's marker stands in its hanging first indent, its text at the left indent; the
-        // layout draws the marker left of where the first line starts, so that line starts at
-        // the left indent.
+    if (ps.listStyle && (ps.fi < 0 || (ps.firstIndentGiven && !ps.rightToLeft))) {
+        // A list item's marker stands at its first-line indent and its text where the marker
+        // leaves it; the list places both (placeListText), so the indent is kept apart here. An
+        // item that gives no first-line indent is laid out as lists made here are.
         b.setProperty(ListHangProperty, -ps.fi);
     } else if (ps.fi) {
         b.setTextIndent(ps.fi);
@@ -262,7 +262,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     QList<QTextOption::Tab> tabs = ps.tabs;
     for (auto &t : tabs)
         t.position = twipsToPx(int(t.position));
-    setMarginTabs(b, tabs);
+    setMarginTabs(b, tabs, m_content.defaultTab);
     int style = 0;
     if (ps.frameStyleOwn >= 0)
         style = ps.frameStyleOwn;

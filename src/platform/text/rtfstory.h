@@ -46,6 +46,7 @@ struct FootnoteRun {
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
+    bool firstIndentGiven = false; // \fi was given (a list item without it takes its level's elsewhere)
     bool slmult = false;
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType tabType = QTextOption::LeftTab; // for the next \tx

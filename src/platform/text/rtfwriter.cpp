@@ -381,9 +381,11 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
         if (v || inStyle)
             word(w, v);
     };
-    length("li", qRound(f.leftMargin()), style ? qRound(style->leftMargin()) : 0);
+    // A list item's indents of 0 are written too: a reader would take its list level's instead.
+    const bool listIndents = f.hasProperty(ListHangProperty);
+    length("li", qRound(f.leftMargin()), listIndents || (style && qRound(style->leftMargin())));
     length("ri", qRound(f.rightMargin()), style ? qRound(style->rightMargin()) : 0);
-    length("fi", firstIndent(f), style ? firstIndent(*style) : 0);
+    length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
     switch (f.lineHeightType()) {
@@ -419,7 +421,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
     // In order of position, as other word processors keep them, whatever order the format has.
-    QList<QTextOption::Tab> stops = own ? f.tabPositions() : QList<QTextOption::Tab>();
+    QList<QTextOption::Tab> stops = own ? layoutOwnTabs(f) : QList<QTextOption::Tab>();
     std::stable_sort(stops.begin(), stops.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     for (const QTextOption::Tab &t : stops) {

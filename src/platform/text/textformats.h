@@ -68,6 +68,11 @@ enum TextFormatProperty {
     // bool, on a paragraph: its tab stops are the ones a document window lays down to show on its
     // ruler when it opens a file, not the file's; they are not saved until the user changes them
     WindowTabsProperty,
+    // int, on a paragraph: how many stops at the end of its stop list are default stops, laid down
+    // every DefaultTabGridProperty twips from the margin; the layout would count its own from
+    // where each line starts. They are not the paragraph's own and are never saved.
+    DefaultTabsProperty,
+    DefaultTabGridProperty, // int: twips between those default stops
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.
