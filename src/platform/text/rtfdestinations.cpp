@@ -401,9 +401,21 @@ NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) cons
                 return &s;
         return nullptr;
     };
-    // The paragraph's style or the default one, then each it is based on, for the first to name a
+    // The paragraph's style; where it names none the notes' paragraph style, under the names word
+    // processors give it, else the default one. Then each it is based on, for the first to name a
     // size and a font.
+    const auto named = [](const StyleRead &s, QLatin1String own, QLatin1String other) {
+        return s.name.compare(own, Qt::CaseInsensitive) == 0 || s.name.compare(other, Qt::CaseInsensitive) == 0;
+    };
     int at = std::max(style, 0);
+    if (style < 0)
+        for (const StyleRead &s : content.styles)
+            if (s.kind == StyleKind::Paragraph &&
+                (endnote ? named(s, QLatin1String("Endnote"), QLatin1String("endnote text"))
+                         : named(s, QLatin1String("Footnote"), QLatin1String("footnote text")))) {
+                at = s.number;
+                break;
+            }
     for (int depth = 0; depth < 32 && (cs.font < 0 || cs.halfPoints <= 0); ++depth) {
         const StyleRead *s = find(at, StyleKind::Paragraph);
         if (!s)
@@ -419,12 +431,10 @@ NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) cons
     if (cs.halfPoints <= 0)
         cs.halfPoints = CharState().halfPoints;
     // The notes' character style, by the names word processors give it: only its raising and size.
-    const QLatin1String names[] = {endnote ? QLatin1String("Endnote Characters") : QLatin1String("Footnote Characters"),
-                                   endnote ? QLatin1String("endnote reference") : QLatin1String("footnote reference")};
     for (const StyleRead &s : content.styles) {
-        if (s.kind != StyleKind::Character || std::none_of(std::begin(names), std::end(names), [&](QLatin1String n) {
-                return s.name.compare(n, Qt::CaseInsensitive) == 0;
-            }))
+        if (s.kind != StyleKind::Character ||
+            !(endnote ? named(s, QLatin1String("Endnote Characters"), QLatin1String("endnote reference"))
+                      : named(s, QLatin1String("Footnote Characters"), QLatin1String("footnote reference"))))
             continue;
         cs.valign = s.cs.valign;
         if (s.cs.halfPoints > 0)

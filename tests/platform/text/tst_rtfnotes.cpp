@@ -364,15 +364,14 @@ void TestRtfNotes::manyNotesTakeWritersPages_data()
 {
     // Paragraphs of two lines with a one-line note each: the body gives the notes no more room than
     // they need, so the pages hold as many paragraphs as Writer's (its page counts of these files).
-    // Without a note style Writer sets each note's number in the 12-point default, a taller line
-    // than ours: a page more there.
+    // Notes of no paragraph style take the file's note style ("footnote text"), as Writer sets them.
     QTest::addColumn<int>("notes");
     QTest::addColumn<QByteArray>("noteStyle");
     QTest::addColumn<int>("writerPages");
     QTest::newRow("60 notes") << 60 << QByteArray("\\s1") << 4;
     QTest::newRow("120 notes") << 120 << QByteArray("\\s1") << 8;
     QTest::newRow("300 notes") << 300 << QByteArray("\\s1") << 18;
-    QTest::newRow("300 notes without a style") << 300 << QByteArray() << 19;
+    QTest::newRow("300 notes without a style") << 300 << QByteArray() << 18;
 }
 
 void TestRtfNotes::manyNotesTakeWritersPages()
@@ -553,6 +552,15 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                    "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s24\\fs20{\\super\\chftn} Raised "
                    "number.}\\par}"
         << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 708.4}, {1, "Raised", 1, 77.5, 708.3}};
+    // A note paragraph of no style takes the file's note style, else the default style.
+    const QByteArray plainNote = "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super"
+                                 "\\chftn} Source note.}\\par}";
+    QTest::newRow("note of no style, a note style in the file")
+        << fonts + "{\\stylesheet{\\s1\\fs16 footnote text;}}" + plainNote << 1
+        << QList<WriterWord>{{1, "1", 2, 72.1, 710.2}, {1, "Source", 1, 78.6, 708.3}};
+    QTest::newRow("note of no style, no note style in the file")
+        << fonts + "{\\stylesheet{\\s1\\fs16 Heading;}}" + plainNote << 1
+        << QList<WriterWord>{{1, "1", 2, 72.1, 706.0}, {1, "Source", 1, 80.6, 707.9}};
     QTest::newRow("note styles under other names")
         << fonts + "{\\stylesheet{\\s0 Normal;}{\\s30\\f1\\fs16 footnote text;}{\\*\\cs31\\super footnote "
                    "reference;}}\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s30\\fs20{\\cs31"
