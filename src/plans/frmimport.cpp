@@ -1,6 +1,7 @@
 #include "frmimport.h"
 
 #include "frmplanlist.h"
+#include "importcheck.h"
 
 #include "core/globals.h"
 #include "core/mainshell.h"
@@ -205,7 +206,10 @@ void frmImport::importOutsideFile(qint16 t)
                    rt::vbExclamation, QStringLiteral("Import a Plan File"));
         return;
     }
-    core::importPlanFile(source, target);
+    // Checked before the overwrite question: a file the section's window cannot open never
+    // replaces the section.
+    if (!refuseUnreadable(source, name, QStringLiteral("Import a Plan File")))
+        core::importPlanFile(source, target);
 }
 
 void frmImport::cmdCancel_Click()

@@ -109,7 +109,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
 
     // Import Files: a document from outside the plans becomes the Table of Contents.
     const QString outside = core::dirs.mainDir + "/../outside/notes.rtf";
-    writeAll(outside, "outside notes");
+    writeAll(outside, "{\\rtf1 outside notes}");
     main.runItem("mnuFileImport");
     plans::frmImport *import = plans::frmImport::loaded();
     QVERIFY(import && import->isVisible());
@@ -122,7 +122,7 @@ void TstPlanFlow::newSaveAsOpenDelete()
         import->cmdOK->click();
     }
     QVERIFY_PROMPTS(prompts);
-    QCOMPARE(readAll(core::session.planDir + "TOC.RTF"), QByteArray("outside notes"));
+    QCOMPARE(readAll(core::session.planDir + "TOC.RTF"), QByteArray("{\\rtf1 outside notes}"));
 
     // Restore Files from Backup: the cover, changed on disk, comes back as backed up. A file
     // open in a window is refused, so the window closes first.

@@ -9,6 +9,7 @@
 #include "platform/base/clock.h"
 #include "platform/db/database.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/sheet/workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,8 @@ private slots:
     void outsideFiles();
     void outsideFileOfAnotherType_data();
     void outsideFileOfAnotherType();
+    void unreadableOutsideFileKeepsTheSection_data();
+    void unreadableOutsideFileKeepsTheSection();
     void fromAnotherPlan();
     void emptyFileTable();
     void help();
@@ -140,8 +143,13 @@ void TstImport::targetsFollowTheSelection()
 
 void TstImport::outsideFiles()
 {
-    const QString cover = m_fx->writeFile("outside/new cover.rtf", "outside cover");
-    const QString workbook = m_fx->writeFile("outside/book.VTS", "outside workbook");
+    const QString cover = m_fx->writeFile("outside/new cover.rtf", "{\\rtf1 outside cover}");
+    const QString workbook = m_fx->root() + "/outside/book.VTS";
+    {
+        sheet::Workbook book;
+        book.write(workbook, sheet::FileVts);
+    }
+    const QByteArray workbookBytes = readAll(workbook);
     QStringList answers{cover, QString(), workbook}; // the second dialog is cancelled
     rt::CommonDialogHandlers h;
     h.file = [&](const rt::FileDialogRequest &r) {
@@ -167,9 +175,9 @@ void TstImport::outsideFiles()
         QCOMPARE(r.kind, rt::FileDialogRequest::Open);
         QVERIFY(r.mustExist);
     }
-    QCOMPARE(readAll(m_dir + "COVER.RTF"), QByteArray("outside cover"));
+    QCOMPARE(readAll(m_dir + "COVER.RTF"), QByteArray("{\\rtf1 outside cover}"));
     QVERIFY(!QFile::exists(m_dir + "INSUP.XLS"));
-    QCOMPARE(readAll(m_dir + "LINKED.VTS"), QByteArray("outside workbook"));
+    QCOMPARE(readAll(m_dir + "LINKED.VTS"), workbookBytes);
     QVERIFY(!frmImport::loaded());
 }
 
@@ -209,6 +217,58 @@ void TstImport::outsideFileOfAnotherType()
     w->cmdOK->click();
     QVERIFY_PROMPTS(prompts);
     QVERIFY(!QFile::exists(m_dir + "TOC.RTF"));
+}
+
+void TstImport::unreadableOutsideFileKeepsTheSection_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("sectionFile");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("cause");
+    // Row 0 is the Cover Sheet (COVER.RTF, which the plan holds), row 12 the linked workbook.
+    QTest::newRow("empty document") << 0 << "COVER.RTF"
+                                    << "outside/empty.rtf" << QByteArray() << "not an RTF file";
+    QTest::newRow("document cut short") << 0 << "COVER.RTF"
+                                        << "outside/cut.rtf" << QByteArray("{\\rtf1\\ansi {\\b My plan")
+                                        << "ends inside";
+    QTest::newRow("text named .rtf") << 0 << "COVER.RTF"
+                                     << "outside/notes.rtf" << QByteArray("plain notes\n") << "not an RTF file";
+    QTest::newRow("damaged workbook") << 12 << "LINKED.VTS"
+                                      << "outside/book.vts" << QByteArray("not a workbook") << "cannot be imported: ";
+}
+
+void TstImport::unreadableOutsideFileKeepsTheSection()
+{
+    QFETCH(int, row);
+    QFETCH(QString, sectionFile);
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
+    const QByteArray own("{\\rtf1 MY OWN SECTION TEXT}");
+    QFile own0(m_dir + sectionFile);
+    QVERIFY(own0.open(QIODevice::WriteOnly));
+    own0.write(own);
+    own0.close();
+    const QString path = m_fx->root() + "/" + chosen;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    rt::CommonDialogHandlers h;
+    h.file = [&](const rt::FileDialogRequest &) { return std::optional<QString>(path); };
+    guards::CommonDialogs dialogs(h);
+    frmImport *w = show();
+    w->opt[0]->click();
+    selectRows(w, {row});
+    ScriptedPrompter prompts; // refused before the overwrite question
+    prompts.expectContaining("Import a Plan File", path + " cannot be imported: ");
+    w->cmdOK->click();
+    QVERIFY_PROMPTS(prompts);
+    QVERIFY(!prompts.seen.isEmpty());
+    QVERIFY2(prompts.seen.last().text.contains(cause), qPrintable(prompts.seen.last().text));
+    QCOMPARE(readAll(m_dir + sectionFile), own);
 }
 
 void TstImport::fromAnotherPlan()

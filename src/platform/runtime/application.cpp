@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <exception>
@@ -16,6 +18,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // has its own caption.
     setApplicationName(QStringLiteral("quorvin"));
     installEnterKeyRules();
+    installMenuKeyRules();
 }
 
 namespace {
@@ -60,6 +63,40 @@ void installEnterKeyRules()
     if (!qApp || installed)
         return;
     installed = new EnterKeyRules(qApp);
+    qApp->installEventFilter(installed);
+}
+
+namespace {
+class MenuKeyRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || qobject_cast<QMenu *>(widget) || qobject_cast<QMenuBar *>(widget))
+            return false;
+        // The bar holds the focus only while it waits for a menu's letter; Escape there ends the
+        // wait and puts the focus back where it was before the menu opened.
+        auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
+        if (!bar || bar->isAncestorOf(widget))
+            return false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+        return false;
+    }
+};
+} // namespace
+
+void installMenuKeyRules()
+{
+    static QPointer<MenuKeyRules> installed;
+    if (!qApp || installed)
+        return;
+    installed = new MenuKeyRules(qApp);
     qApp->installEventFilter(installed);
 }
 

@@ -24,4 +24,11 @@ public:
 //   frame never reached the dialog.
 void installEnterKeyRules();
 
+// A menu opened with the mouse and closed with Escape leaves the menu bar holding the keyboard,
+// waiting for a menu's letter. A click anywhere else in its window (a tool button that takes no
+// focus, say) gives the keyboard back to where it was, as it does on other desktops, so that
+// the letters typed next go into the text instead of opening menus. Installed once per
+// application; the application object does it for the program.
+void installMenuKeyRules();
+
 } // namespace rt

@@ -71,6 +71,9 @@ QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format)
 
 void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs)
 {
+    // The layout takes the first stop in the list past the text, not the nearest: kept in order.
+    std::stable_sort(tabs.begin(), tabs.end(),
+                     [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     const int origin = tabOrigin(format);
     for (QTextOption::Tab &t : tabs)
         t.position -= twipsToPx(origin);
@@ -120,7 +123,7 @@ int tabSlotKind(const QTextBlockFormat &format, int slot)
     }
 }
 
-void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
+int setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
 {
     const int i = slot - 1;
     QList<QTextOption::Tab> tabs = marginTabs(format);
@@ -134,6 +137,15 @@ void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips)
     }
     format.clearProperty(WindowTabsProperty); // the user's own now
     setMarginTabs(format, tabs);
+    if (twips <= 0)
+        return slot;
+    // The stops are kept in order of position: the one set may now have another slot.
+    const QList<QTextOption::Tab> placed = marginTabs(format);
+    int found = slot;
+    for (qsizetype n = 0; n < placed.size(); ++n)
+        if (pxToTwips(placed[n].position) == twips)
+            found = int(n) + 1;
+    return found;
 }
 
 void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)

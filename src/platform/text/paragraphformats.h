@@ -41,8 +41,9 @@ constexpr int kTabSlots = 14;
 enum TabKind { TabEmpty = 0, TabLeft = 1, TabRight = 2, TabCentre = 3, TabDecimal = 4 };
 int tabSlotPosition(const QTextBlockFormat &format, int slot);
 int tabSlotKind(const QTextBlockFormat &format, int slot);
-// A position of 0 or less clears the slot; one past the last slot adds a left tab.
-void setTabSlotPosition(QTextBlockFormat &format, int slot, int twips);
+// A position of 0 or less clears the slot; one past the last slot adds a left tab. The slots stay
+// in order of position, so a stop set may move to another slot: the one it now has is returned.
+int setTabSlotPosition(QTextBlockFormat &format, int slot, int twips);
 void setTabSlotKind(QTextBlockFormat &format, int slot, int kind);
 
 // Text without a decimal point ends at a decimal tab stop, as at a right tab; Qt's layout would

@@ -113,7 +113,7 @@ struct Run {
 struct Para {
     ParaState ps;
     std::vector<Run> runs;
-    CharState mark;         // an empty paragraph's font and size: those at its end
+    CharState mark;         // an empty paragraph's character format: the one at its end
     std::vector<Row> table; // a table inside a table cell
     bool hasContent() const { return !runs.empty(); }
     bool isTable() const { return !table.empty(); }

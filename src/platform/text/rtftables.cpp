@@ -353,8 +353,12 @@ void Parser::endParagraph(bool inCell, int depth)
     Para p = std::move(st.cur);
     st.cur = Para();
     if (p.runs.empty()) {
-        p.mark.font = m_st.cs.font;
-        p.mark.halfPoints = m_st.cs.halfPoints;
+        // The end of an empty paragraph carries the character format text typed into it takes
+        // (an empty bold heading stays bold); a field, note or link it closes is no format.
+        p.mark = m_st.cs;
+        p.mark.field = 0;
+        p.mark.footnote = 0;
+        p.mark.link = 0;
     }
     // As Writer reads them: a paragraph has the formats in force where its text begins, and an
     // alignment given after the text ("Title\qc\par" is centred); space or stops given after it

@@ -419,7 +419,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
         word("rtlpar");
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
-    for (const QTextOption::Tab &t : own ? f.tabPositions() : QList<QTextOption::Tab>()) {
+    // In order of position, as other word processors keep them, whatever order the format has.
+    QList<QTextOption::Tab> stops = own ? f.tabPositions() : QList<QTextOption::Tab>();
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
+    for (const QTextOption::Tab &t : stops) {
         if (isIndentTab(f, t))
             continue;
         if (const int leader = tabLeader(f, pxToTwips(t.position)))
@@ -792,8 +796,9 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         text(frag.text());
         m_out += '}';
     }
-    if (b.length() == 1 && qstrcmp(end, "\\par") == 0) {
-        // An empty paragraph is as high as its font: the end takes it.
+    if (b.length() == 1 && (qstrcmp(end, "\\par") == 0 || qstrcmp(end, "\\cell") == 0)) {
+        // An empty paragraph is as high as its font, and text typed into it takes its format: the
+        // end carries it, in an empty cell too.
         m_out += '{';
         charProps(b.charFormat(), b.document());
         m_out += end;

@@ -270,7 +270,11 @@ int TextControl::tabPos() const
 void TextControl::setTabPos(int twips)
 {
     const int slot = m_tabCurrent;
+    QTextBlockFormat caret = m_cursor.blockFormat();
     forSelectedBlocks([&](QTextBlockFormat &f) { setTabSlotPosition(f, slot, twips); });
+    // Stops are kept in order of position: the current slot follows the caret paragraph's stop just
+    // set, so that a kind set next is that stop's.
+    setTabCurrent(setTabSlotPosition(caret, slot, twips));
 }
 
 int TextControl::tabType() const

@@ -78,6 +78,8 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
     if (b.textList())
         s += QStringLiteral(" list%1 %2").arg(int(b.textList()->format().style())).arg(b.textList()->itemText(b));
     s += QStringLiteral("] ");
+    if (b.length() == 1) // an empty paragraph's format, which typed text takes
+        s += QStringLiteral("mark") + describeChar(b.charFormat(), b.document());
     for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
         if (fr.charFormat().isImageFormat()) {

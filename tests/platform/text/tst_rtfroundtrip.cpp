@@ -231,6 +231,21 @@ void TestRtfRoundTrip::roundTrip_data()
         after.movePosition(QTextCursor::NextBlock);
         after.insertText(QStringLiteral("after"));
     });
+    QTest::newRow("empty cells keep their formats") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        c.insertText(QStringLiteral("before"));
+        QTextTable *t = d.insertTable(c, 1, 3);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontPointSize(16);
+        t->cellAt(0, 0).firstCursorPosition().setBlockCharFormat(bold);
+        QTextCursor last = t->cellAt(0, 1).firstCursorPosition();
+        last.insertText(QStringLiteral("text"));
+        last.insertBlock(QTextBlockFormat(), bold); // an empty paragraph ending a cell
+        QTextCursor after = t->lastCursorPosition();
+        after.movePosition(QTextCursor::NextBlock);
+        after.insertText(QStringLiteral("after"));
+    });
     QTest::newRow("table with borders and widths") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         QTextTable *t = d.insertTable(c, 1, 2);
@@ -366,6 +381,30 @@ void TestRtfRoundTrip::roundTrip_data()
     QTest::newRow("empty paragraphs kept") << Builder([](wp::TextDocument &d) {
         QTextCursor c(d.body());
         wp::TextDocument::insertPlainText(c, QStringLiteral("\n\nmiddle\n\n"));
+    });
+    QTest::newRow("empty paragraphs keep their formats") << Builder([](wp::TextDocument &d) {
+        QTextCursor c(d.body());
+        const auto format = [](auto set) {
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("Arial")});
+            f.setFontPointSize(16);
+            set(f);
+            return f;
+        };
+        c.setBlockCharFormat(format([](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); }));
+        c.insertBlock(QTextBlockFormat(), format([](QTextCharFormat &f) {
+                          f.setFontItalic(true);
+                          f.setFontUnderline(true);
+                          f.setForeground(QColor(192, 0, 0));
+                      }));
+        c.insertBlock(QTextBlockFormat(), format([](QTextCharFormat &f) {
+                          f.setFontStrikeOut(true);
+                          f.setBackground(QColor(255, 255, 0));
+                      }));
+        c.insertBlock(QTextBlockFormat(),
+                      format([](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        c.insertText(QStringLiteral("after"));
     });
 }
 

@@ -84,6 +84,14 @@ void TestTabStops::laidOutAsWriter_data()
     // A stop given after the text it serves.
     QTest::newRow("stop after the text") << QByteArray() << QByteArray("\\li360\\fi-360 C\\tx360\\tab hang") << false
                                          << 90.1;
+    // Stops the file lists out of order serve the text in order of position, each with its kind
+    // and leader.
+    QTest::newRow("listed out of order, first tab")
+        << QByteArray() << QByteArray("\\tx4000\\tx1000\\tx2500 a\\tab b") << false << 122.1;
+    QTest::newRow("listed out of order, third tab")
+        << QByteArray() << QByteArray("\\tx4000\\tx1000\\tx2500 a\\tab b\\tab c\\tab d") << false << 272.1;
+    QTest::newRow("right stop listed before a nearer dotted one")
+        << QByteArray() << QByteArray("\\tqr\\tx5000\\tldot\\tx1500 x\\tab y\\tab z") << true << 322.1;
 }
 
 void TestTabStops::laidOutAsWriter()
@@ -117,6 +125,11 @@ void TestTabStops::stopsKeptThroughSave_data()
         << QByteArray("\\li720\\fi-720\\tx360\\tx1080 A\\tab b") << QByteArray("\\tx360\\tx1080");
     QTest::newRow("first line indented") << QByteArray("\\li360\\fi360\\tqc\\tx2880 A\\tab b")
                                          << QByteArray("\\tqc\\tx2880");
+    // In order of position, as the other word processor writes them too.
+    QTest::newRow("listed out of order") << QByteArray("\\tx4000\\tx1000\\tx2500 a\\tab b")
+                                         << QByteArray("\\tx1000\\tx2500\\tx4000");
+    QTest::newRow("kinds and leaders stay with their stops")
+        << QByteArray("\\tqr\\tx5000\\tldot\\tx1500 x\\tab y\\tab z") << QByteArray("\\tldot\\tx1500\\tqr\\tx5000");
 }
 
 void TestTabStops::stopsKeptThroughSave()
@@ -146,15 +159,18 @@ void TestTabStops::slotsMeasureFromTheMargin()
     QCOMPARE(wp::tabSlotPosition(f, 1), 8640);
     QCOMPARE(wp::tabSlotKind(f, 1), int(wp::TabRight));
     QCOMPARE(wp::tabSlotPosition(f, 2), 0);
-    wp::setTabSlotPosition(f, 2, 2880);
-    QCOMPARE(wp::tabSlotPosition(f, 2), 2880);
+    // A stop added left of the others takes its place among them, in order.
+    QCOMPARE(wp::setTabSlotPosition(f, 2, 2880), 1);
+    QCOMPARE(wp::tabSlotPosition(f, 1), 2880);
+    QCOMPARE(wp::tabSlotPosition(f, 2), 8640);
+    QCOMPARE(wp::tabSlotKind(f, 2), int(wp::TabRight));
     QCOMPARE(wp::marginTabs(f).size(), 2);
     // Laid out from the first line's start at 360 twips.
     QCOMPARE(f.tabPositions().size(), 3);
     QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(8640 - 360), QTextOption::RightTab)));
     QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(360), QTextOption::LeftTab)));
     wp::setTabSlotPosition(f, 1, 0);
-    QCOMPARE(wp::tabSlotPosition(f, 1), 2880);
+    QCOMPARE(wp::tabSlotPosition(f, 1), 8640);
 }
 
 QTEST_MAIN(TestTabStops)

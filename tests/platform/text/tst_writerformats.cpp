@@ -141,6 +141,8 @@ private slots:
     void formatsKeptThroughSave_data();
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
+    void emptyParagraphsKeepTheirFormat_data();
+    void emptyParagraphsKeepTheirFormat();
     void widowControlKeptThroughSave_data();
     void widowControlKeptThroughSave();
     void nestedTables();
@@ -810,6 +812,72 @@ void TestWriterFormats::savedFormatsReadByWriter()
          {"\\scaps", "\\caps", "\\uldb", "\\uld\\", "\\striked1", "\\expndtw60", "\\expndtw-10", "\\cbpat", "\\keepn",
           "\\rtlpar", "\\tldot", "\\tlul", "HYPERLINK \"https://example.com/plan\"", "\\v\\"})
         QVERIFY2(again.contains(word), word);
+}
+
+void TestWriterFormats::emptyParagraphsKeepTheirFormat_data()
+{
+    // The empty paragraphs of a file the other word processor wrote (empty-paragraphs.rtf): the
+    // format on each one's end, the words our file gives it, and where a word typed into it ends in
+    // that word processor's PDF of the same paragraphs with the word (points from the page's left).
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<FormatCheck>("check");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("bold heading") << 1 << "Bold" << FormatCheck([](auto &c, auto &) {
+        return c.fontWeight() >= QFont::Bold && c.fontPointSize() == 16 &&
+               c.fontFamilies().toStringList().value(0) == "Liberation Sans";
+    }) << QByteArray("\\b ") << 107.6;
+    QTest::newRow("bold, italic, underlined, coloured") << 2 << "Mixed" << FormatCheck([](auto &c, auto &) {
+        return c.fontWeight() >= QFont::Bold && c.fontItalic() && c.fontUnderline() &&
+               c.foreground().color() == QColor(192, 0, 0) && c.fontPointSize() == 14;
+    }) << QByteArray("\\b\\i\\ul\\cf1 ") << 111.7;
+    QTest::newRow("small caps, double underline, spaced") << 3 << "Small" << FormatCheck([](auto &c, auto &) {
+        return c.fontCapitalization() == QFont::SmallCaps && wp::underlineKind(c) == wp::UnderlineDouble &&
+               c.fontLetterSpacing() > 0;
+    }) << QByteArray("\\uldb\\scaps\\expnd4\\expndtw20 ") << 109.9;
+    QTest::newRow("all caps, double strike, coloured") << 4 << "Capitals" << FormatCheck([](auto &c, auto &) {
+        return c.fontCapitalization() == QFont::AllUppercase && c.boolProperty(wp::DoubleStrikeProperty) &&
+               c.foreground().color() == QColor(0, 0, 160);
+    }) << QByteArray("\\striked1\\caps\\cf2 ") << 128.4;
+}
+
+// An empty paragraph keeps the character format on its end through read and save, and text typed
+// into it takes that format, as in the other word processor.
+void TestWriterFormats::emptyParagraphsKeepTheirFormat()
+{
+    QFETCH(int, block);
+    QFETCH(QString, typed);
+    QFETCH(FormatCheck, check);
+    QFETCH(QByteArray, written);
+    QFETCH(qreal, right);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("empty-paragraphs.rtf"))).ok());
+    QTextBlock b = doc.body()->findBlockByNumber(block);
+    QVERIFY(b.text().isEmpty());
+    QVERIFY(check(b.charFormat(), b.blockFormat()));
+    // Saved empty, and read again.
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(written + "\\par}"), saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    const QTextBlock back = again.body()->findBlockByNumber(block);
+    QVERIFY(check(back.charFormat(), back.blockFormat()));
+    QCOMPARE(again.toRtf(), saved);
+    // Typed into, laid out as the other word processor lays out the same word there.
+    QTextCursor(b).insertText(typed);
+    QVERIFY(check(charFormatAt(doc, typed), b.blockFormat()));
+    if (hasPdfTools()) {
+        const QList<PrintedLine> lines = printedLines(doc);
+        QCOMPARE(lines.size(), 3); // the heading, the word typed, the body text
+        QVERIFY2(qAbs(lines[1].right - right) < 1.0,
+                 qPrintable(QStringLiteral("ends at %1, expected %2").arg(lines[1].right).arg(right)));
+    }
+    const QByteArray typedSaved = doc.toRtf();
+    QVERIFY2(typedSaved.contains(written + typed.toLatin1() + '}'), typedSaved.constData());
+    wp::TextDocument typedAgain;
+    QVERIFY(typedAgain.loadRtf(typedSaved).ok());
+    QVERIFY(check(charFormatAt(typedAgain, typed), b.blockFormat()));
 }
 
 void TestWriterFormats::widowControlKeptThroughSave_data()

@@ -114,6 +114,10 @@ private slots:
     void enterStartsTheNextStyle_data();
     void enterStartsTheNextStyle();
     void undoFormattingKeepsTheSelection();
+    void typingIntoAnEmptyFormattedLine_data();
+    void typingIntoAnEmptyFormattedLine();
+    void rulerKeepsStopsInOrder_data();
+    void rulerKeepsStopsInOrder();
 
 private:
     QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -1848,7 +1852,7 @@ void TestTextControl::enterStartsTheNextStyle_data()
                                          << "Heading 1/0/b" << QByteArray("\\pard\\s1\\outlinelevel0\\");
     QTest::newRow("start of a heading") << "Title" << 0 << "Heading 1/0/b"
                                         << "Heading 1/0/b" << QByteArray("\\pard\\s1\\outlinelevel0\\");
-    QTest::newRow("end of an empty heading") << "" << -1 << "Heading 2/1/"
+    QTest::newRow("end of an empty heading") << "" << -1 << "Heading 2/1/b"
                                              << "Text Body/-/" << QByteArray("\\s20");
     QTest::newRow("a style followed by itself") << "Quoted" << -1 << "Quote/-/"
                                                 << "Quote/-/" << QByteArray("\\s3");
@@ -1898,6 +1902,131 @@ void TestTextControl::enterStartsTheNextStyle()
     c.undo();
     QCOMPARE(c.text(), before);
     QCOMPARE(styleAt(c, b.position()), above);
+}
+
+void TestTextControl::typingIntoAnEmptyFormattedLine_data()
+{
+    // Keys pressed with the caret on an empty heading line the file made bold, italic and red;
+    // the lines they leave, each "-" for an empty one.
+    QTest::addColumn<QStringList>("keys"); // "\n" for Enter, else text
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("type") << QStringList{"Plan"} << QStringList{"Plan"};
+    QTest::newRow("type, Enter, type") << QStringList{"Plan", "\n", "Goals"} << QStringList{"Plan", "Goals"};
+    QTest::newRow("Enter, type") << QStringList{"\n", "Goals"} << QStringList{"-", "Goals"};
+    QTest::newRow("Enter twice, type") << QStringList{"\n", "\n", "Goals"} << QStringList{"-", "-", "Goals"};
+}
+
+// Text typed into an empty line takes the format on its end, as the line was read; so does a line
+// Enter opens from there; and both are saved and read again so.
+void TestTextControl::typingIntoAnEmptyFormattedLine()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, lines);
+    wp::TextControl c;
+    QVERIFY(c.document()
+                ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red192\\green0\\blue0;}"
+                          "\\pard\\plain\\f0\\fs32\\b Title\\par\\pard\\plain\\f0\\fs32\\b\\i\\cf1\\par"
+                          "\\pard\\plain\\f0\\fs24 Body\\par}")
+                .ok());
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    c.setSelStart(c.document()->body()->findBlockByNumber(1).position());
+    for (const QString &k : keys) {
+        if (k == QLatin1String("\n"))
+            QTest::keyClick(&c, Qt::Key_Return);
+        else
+            QTest::keyClicks(&c, k);
+    }
+    const auto formatted = [](const QTextCharFormat &f) {
+        return f.fontWeight() >= QFont::Bold && f.fontItalic() && f.foreground().color() == QColor(192, 0, 0) &&
+               f.fontPointSize() == 16;
+    };
+    const auto checkLines = [&](const wp::TextDocument &doc) {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QTextBlock b = doc.body()->findBlockByNumber(1 + i);
+            const QString want = lines[i] == QLatin1String("-") ? QString() : lines[i];
+            QCOMPARE(b.text(), want);
+            QVERIFY2(formatted(b.charFormat()), qPrintable(QStringLiteral("line %1's end").arg(i + 1)));
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                QVERIFY2(formatted(it.fragment().charFormat()), qPrintable(it.fragment().text()));
+        }
+        QCOMPARE(doc.body()->findBlockByNumber(1 + int(lines.size())).text(), QStringLiteral("Body"));
+    };
+    checkLines(*c.document());
+    if (QTest::currentTestFailed())
+        return;
+    wp::TextControl back;
+    QVERIFY(back.document()->loadRtf(c.saveToMemory()).ok());
+    checkLines(*back.document());
+}
+
+void TestTextControl::rulerKeepsStopsInOrder_data()
+{
+    // Stops clicked on the ruler, in twips from the margin, after a right stop the paragraph has at
+    // 5760; and the stops the paragraph then has, in slot order (the text after the tab starts at the
+    // first).
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QList<int>>("placed");
+    QTest::newRow("one before the right stop") << QList<int>{1440} << QList<int>{1440, 5760};
+    QTest::newRow("a nearer one added later") << QList<int>{2880, 1440} << QList<int>{1440, 2880, 5760};
+    QTest::newRow("one past the right stop") << QList<int>{7200} << QList<int>{5760, 7200};
+    QTest::newRow("three out of order") << QList<int>{4320, 720, 2160} << QList<int>{720, 2160, 4320, 5760};
+}
+
+// Stops are kept in order of position: the layout takes the first one past the text, so one added
+// from the ruler left of those there serves the next tab, and each keeps its own kind.
+void TestTextControl::rulerKeepsStopsInOrder()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<int>, placed);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    QVERIFY(c->document()
+                ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\tqr\\tx5760\\f0\\fs24 a\\tab b\\par}")
+                .ok());
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
+    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
+    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
+    const auto xFor = [&](int twips) { return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s); };
+    for (int twips : clicks)
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(xFor(twips), ruler->height() - 3));
+    // A click lands within a pixel of where it was aimed.
+    const int pixel = int(1 / s) + 1;
+    for (int i = 0; i < placed.size(); ++i) {
+        c->setTabCurrent(i + 1);
+        QVERIFY2(std::abs(c->tabPos() - placed[i]) <= pixel,
+                 qPrintable(QStringLiteral("slot %1 at %2, expected %3").arg(i + 1).arg(c->tabPos()).arg(placed[i])));
+        QCOMPARE(c->tabType(), placed[i] == 5760 ? int(wp::TabRight) : int(wp::TabLeft));
+    }
+    c->setTabCurrent(int(placed.size()) + 1);
+    QCOMPARE(c->tabPos(), 0);
+    // The text after the tab starts at the first stop.
+    const QTextBlock b = c->document()->body()->begin();
+    c->document()->body()->documentLayout()->documentSize();
+    const QTextLine line = b.layout()->lineForTextPosition(2);
+    const qreal x = b.layout()->position().x() + line.cursorToX(2);
+    if (placed.first() == 5760)
+        QVERIFY(x < 5760); // a right stop: the text ends there
+    else
+        QVERIFY2(std::abs(x - placed.first()) <= pixel, qPrintable(QString::number(x)));
+    // Saved in order, and read again so.
+    const QByteArray saved = c->saveToMemory();
+    static const QRegularExpression stop(QStringLiteral(R"(\\tx(\d+))"));
+    QList<int> written;
+    for (auto it = stop.globalMatch(QString::fromLatin1(saved)); it.hasNext();)
+        written << it.next().captured(1).toInt();
+    QVERIFY(std::is_sorted(written.begin(), written.end()));
+    QCOMPARE(written.size(), placed.size());
 }
 
 QTEST_MAIN(TestTextControl)
