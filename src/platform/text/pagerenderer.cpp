@@ -157,8 +157,9 @@ struct NoteLines {
 
 // Lays a footnote out at `width`: its number, then its paragraphs, each with its own indents,
 // first-line indent, tabs, spacing before and after, alignment and line spacing as the file gave
-// them. Where the first line hangs, a tab sets the number apart and the text starts at the left
-// indent, as other word processors write their notes; else a space. All in the note's own face and
+// them. The number is in the face and size of the note paragraph's style where the file gave one
+// (a taller line than the text's where it is larger), then what the file put between it and the
+// text; else a tab where the first line hangs, and nothing. The text in the note's own face and
 // size (ten points where it gives none) with its emphasis and colours.
 NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width)
 {
@@ -175,11 +176,29 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
     const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
+    // The number's own look, and the font of a paragraph without text (its line is the style's).
+    QTextCharFormat numberLook;
+    QFont numberFont = font;
+    const bool ownNumber = format.hasProperty(FootnoteNumberProperty);
+    if (ownNumber) {
+        const QTextCharFormat look = qvariant_cast<QTextFormat>(format.property(FootnoteNumberProperty)).toCharFormat();
+        const QStringList faces = look.fontFamilies().toStringList();
+        if (!faces.isEmpty())
+            numberFont.setFamilies(faces);
+        if (look.fontPointSize() > 0)
+            numberFont.setPixelSize(std::max(1, qRound(look.fontPointSize() * 20)));
+        numberLook.setFontFamilies(numberFont.families());
+        numberLook.setProperty(QTextFormat::FontPixelSize, numberFont.pixelSize());
+        numberLook.setVerticalAlignment(look.verticalAlignment());
+    }
     // A number wider than the hang runs straight on into the text, as Writer sets it.
     const bool hanging = first.textIndent() < 0;
-    const bool wide =
-        hanging && QFontMetricsF(font, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
-    const QString lead = wide ? mark : mark + (hanging ? QLatin1Char('\t') : QLatin1Char(' '));
+    QString between = format.hasProperty(FootnoteLeadProperty) ? format.stringProperty(FootnoteLeadProperty)
+                                                               : QString(hanging ? QStringLiteral("\t") : QString());
+    if (hanging && between == QLatin1String("\t") &&
+        QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent())
+        between.clear();
+    const QString lead = mark + between;
 
     NoteLines note;
     // Vertical spacing is kept in 96-dpi pixels, as the document's layout keeps it.
@@ -192,6 +211,8 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         const QString own = k == 0 ? lead + texts[k] : texts[k];
         const int shift = k == 0 ? int(lead.size()) : 0;
         QList<QTextLayout::FormatRange> looks;
+        if (k == 0 && ownNumber)
+            looks.append({0, int(mark.size()), numberLook});
         for (const QTextLayout::FormatRange &r : runs) {
             const qsizetype from = std::max<qsizetype>(r.start, start);
             const qsizetype to = std::min<qsizetype>(r.start + r.length, start + texts[k].size());
@@ -209,7 +230,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;
-        auto layout = std::make_unique<QTextLayout>(own, font, TextDocument::twipDevice());
+        auto layout = std::make_unique<QTextLayout>(own, own.isEmpty() ? numberFont : font, TextDocument::twipDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setAlignment(f.alignment());

@@ -163,6 +163,19 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
             if (!formats.isEmpty())
                 setFootnoteFormats(f, formats);
         }
+        if (size_t(cs.footnote) <= m_content.footnoteNumbers.size()) {
+            const NoteNumber &number = m_content.footnoteNumbers[size_t(cs.footnote - 1)];
+            QTextCharFormat look;
+            if (number.cs.font >= 0 && !m_content.fonts.value(number.cs.font).isEmpty())
+                look.setFontFamilies({m_content.fonts.value(number.cs.font)});
+            else
+                look.setFontFamilies({QStringLiteral("Times New Roman")}); // the other word processors' default
+            look.setFontPointSize(number.cs.halfPoints / 2.0);
+            if (number.cs.valign != QTextCharFormat::AlignNormal)
+                look.setVerticalAlignment(number.cs.valign);
+            f.setProperty(FootnoteNumberProperty, QVariant::fromValue(QTextFormat(look)));
+            f.setProperty(FootnoteLeadProperty, number.lead);
+        }
         if (size_t(cs.footnote) <= m_content.footnoteParas.size()) {
             // Kept only where a paragraph has a format of its own.
             const QTextBlockFormat plain = blockFormat(ParaState());

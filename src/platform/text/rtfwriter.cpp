@@ -87,6 +87,7 @@ private:
     QList<QColor> m_colors;
     // The size (half-points) of the paragraph style the footnotes are written in; 0 while none.
     int m_noteSize = 0;
+    QStringList m_noteFamilies; // and its face, where the notes' number has its own
     // The lists of the list table, by override number less one: a list alone, or the levels of a
     // group (listnumbers.h), each level as its first list met.
     struct TableList {
@@ -691,12 +692,20 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // The number before the note's text takes that text's font and size.
             const QList<QTextLayout::FormatRange> formats = footnoteFormats(cf);
             const bool sized = !formats.isEmpty() && formats.first().start == 0 && formats.first().length > 0;
-            // Other word processors draw a footnote's number in the size of their "Footnote"
-            // paragraph style, not of the number's own run: the notes' paragraphs get that style,
-            // in the size of the first note's number.
+            // Other word processors draw a footnote's number in the face and size of their
+            // "Footnote" paragraph style, not of the number's own run: the notes' paragraphs get
+            // that style, in the first note's number's.
             const bool endnote = cf.boolProperty(EndnoteProperty);
-            if (!endnote && m_noteSize == 0)
-                m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
+            if (!endnote && m_noteSize == 0) {
+                const QTextCharFormat number =
+                    qvariant_cast<QTextFormat>(cf.property(FootnoteNumberProperty)).toCharFormat();
+                if (number.fontPointSize() > 0) {
+                    m_noteSize = halfPoints(number, b.document());
+                    m_noteFamilies = number.fontFamilies().toStringList();
+                } else {
+                    m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
+                }
+            }
             if (endnote) {
                 m_out += "\\chftn{\\footnote\\ftnalt\\pard\\plain";
             } else {
@@ -719,9 +728,13 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_paraStyle = nullptr;
             if (sized)
                 charProps(formats.first().format, b.document());
-            // A hanging first line sets the number apart from the text by a tab, as other word
-            // processors write their notes.
-            m_out += !paras.isEmpty() && firstIndent(paras.first()) < 0 ? "\\super\\chftn}\\tab " : "\\super\\chftn} ";
+            // Then what the file had between the number and the text; else a tab where the first
+            // line hangs, as other word processors write their notes, and nothing.
+            m_out += "\\super\\chftn}";
+            if (cf.hasProperty(FootnoteLeadProperty))
+                text(cf.stringProperty(FootnoteLeadProperty));
+            else if (!paras.isEmpty() && firstIndent(paras.first()) < 0)
+                m_out += "\\tab ";
             m_noteParagraph = [&](qsizetype i) {
                 m_out += "\\pard\\plain";
                 if (!endnote)
@@ -810,6 +823,8 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
         own.number = m_noteStyle;
         own.name = QStringLiteral("Footnote");
         own.chars.setFontPointSize(m_noteSize / 2.0);
+        if (!m_noteFamilies.isEmpty())
+            own.chars.setFontFamilies(m_noteFamilies);
         m_styles.push_back(own);
     }
     if (m_styles.empty())
