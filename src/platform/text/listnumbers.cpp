@@ -40,6 +40,7 @@ struct ListInfo {
     std::array<int, kLevels> styles{}, starts{};
     std::array<QString, kLevels> texts;
     QString prefix, suffix;
+    QString bullet; // a bullet list's own bullet, where it has one
 };
 
 ListInfo infoOf(const QTextList *list)
@@ -48,6 +49,7 @@ ListInfo infoOf(const QTextList *list)
     ListInfo info;
     info.style = f.style();
     info.numbered = isNumberedListStyle(info.style);
+    info.bullet = f.stringProperty(ListBulletProperty);
     info.prefix = f.numberPrefix();
     info.suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
     const int group = f.intProperty(ListGroupProperty);
@@ -84,7 +86,7 @@ struct Count {
 QString markerText(const ListInfo &info, const Count &c, Qt::LayoutDirection direction)
 {
     if (!info.numbered)
-        return QString(QChar(0x2022));
+        return info.bullet.isEmpty() ? QString(QChar(0x2022)) : info.bullet;
     const QString &text = info.texts[size_t(info.level)];
     if (text.contains(QChar(char16_t(info.level)))) {
         QString out;
@@ -231,10 +233,10 @@ int newListGroup()
     return ++last;
 }
 
-void markListItem(QTextBlockFormat &format, int style)
+void markListItem(QTextBlockFormat &format, int style, bool ownBullet)
 {
     // Qt's layout takes a paragraph's own list style before its list's, and draws nothing for none.
-    if (isNumberedListStyle(style))
+    if (isNumberedListStyle(style) || (style != 0 && ownBullet))
         format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
     else
         format.clearProperty(QTextFormat::ListStyle);
@@ -246,7 +248,7 @@ static bool drawnByUs(const QTextBlock &block)
     const QTextList *list = block.textList();
     return list && f.hasProperty(QTextFormat::ListStyle) &&
            f.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined &&
-           isNumberedListStyle(list->format().style());
+           (isNumberedListStyle(list->format().style()) || list->format().hasProperty(ListBulletProperty));
 }
 
 bool hasDrawnListNumbers(const QTextDocument *doc)
@@ -285,7 +287,14 @@ int levelValue(const QTextListFormat &f, int property, int low, int high)
 QFont numberFont(const QTextBlock &block, QPaintDevice *device)
 {
     const QTextCharFormat cf = QTextCursor(block).charFormat();
-    return device ? QFont(cf.font(), device) : cf.font();
+    QFont font = cf.font();
+    // A bullet in a font of its own (a symbol font) is drawn in it, at the text's size.
+    if (const QTextList *list = block.textList()) {
+        const QString family = list->format().stringProperty(ListBulletFontProperty);
+        if (!family.isEmpty() && !isNumberedListStyle(list->format().style()))
+            font.setFamilies({family});
+    }
+    return device ? QFont(font, device) : font;
 }
 
 // Whether the item's number hangs in its first-line indent and is placed by placeLabel; others
@@ -558,6 +567,13 @@ QTextListFormat levelFormat(const QTextListFormat &group, int level)
     }
     f.setNumberPrefix(prefix);
     f.setNumberSuffix(suffix);
+    // A bullet level's text is its bullet; its font is known only where an item of it was read.
+    f.clearProperty(ListBulletFontProperty);
+    if (!isNumberedListStyle(f.style()) && !text.isEmpty() &&
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kLevels; }))
+        f.setProperty(ListBulletProperty, text);
+    else
+        f.clearProperty(ListBulletProperty);
     return f;
 }
 
@@ -623,7 +639,7 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
                 bf.setProperty(ListHangProperty, 0); // the marker hangs at the new level too
             setFirstIndent(bf, indents[2 * to + 1]);
         }
-        markListItem(bf, tf.style());
+        markListItem(bf, tf.style(), tf.hasProperty(ListBulletProperty));
         QTextCursor bc(b);
         bc.setBlockFormat(bf);
         if (target) {

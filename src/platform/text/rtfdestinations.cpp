@@ -278,6 +278,8 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.back().fi = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
     } else if (w == Word::LevelFollow && !m_curLevels.empty()) {
         m_curLevels.back().follow = clampInt(param.value, ListFollowTab, ListFollowNothing);
+    } else if (w == Word::Font && !m_curLevels.empty()) {
+        m_curLevels.back().font = param.value;
     } else if (w == Word::LevelAlign && !m_curLevels.empty()) {
         m_curLevels.back().align = clampInt(param.value, ListAlignLeft, ListAlignRight);
     }
@@ -315,6 +317,8 @@ void Parser::finishLevelText()
     const QString text = m_levelText.mid(1, m_levelText.at(0).unicode());
     const auto isNumber = [](QChar c) { return c.unicode() < 9; };
     const qsizetype at = text.indexOf(QChar(char16_t(own)));
+    if (std::none_of(text.begin(), text.end(), isNumber))
+        level.bullet = text.left(8);
     if (at < 0)
         return;
     qsizetype first = 0;

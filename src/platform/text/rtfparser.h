@@ -62,6 +62,8 @@ struct ListLevel {
     int li = 0, fi = 0; // the indents of the level's items
     int follow = 0;     // ListFollow: what stands between the number and the text
     int align = 0;      // ListAlign: the number left, centred or right at the first-line indent
+    QString bullet;     // the whole text of a level without numbers: its bullet
+    int font = -1;      // the font of its number or bullet, by font table index
 };
 
 // The state a group starts with and restores when it ends.

@@ -68,6 +68,10 @@ enum TextFormatProperty {
     // bool, on a paragraph: its tab stops are the ones a document window lays down to show on its
     // ruler when it opens a file, not the file's; they are not saved until the user changes them
     WindowTabsProperty,
+    // QString, on a bullet list: its bullet, where the file gave one ("–", "▪" …); Qt's disc otherwise
+    ListBulletProperty,
+    // QString, on a bullet list with ListBulletProperty: the font family the bullet is drawn in
+    ListBulletFontProperty,
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.

@@ -227,6 +227,8 @@ private slots:
     void levelIndentsWrittenAsRead();
     void labelsPlacedAsWriter_data();
     void labelsPlacedAsWriter();
+    void bulletsKeptAsWriter_data();
+    void bulletsKeptAsWriter();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -628,6 +630,57 @@ void TestListNumbers::labelsPlacedAsWriter()
             qAbs(line.left() / 20 - text) < kNear,
             qPrintable(
                 QStringLiteral("%1: caret at %2, not %3").arg(QLatin1String(which)).arg(line.left() / 20).arg(text)));
+    }
+}
+
+// The other word processor's bullets, each level its own character in its own font: printed as it
+// prints them and saved so that it shows them again. Positions from its PDF of the fixture.
+void TestListNumbers::bulletsKeptAsWriter_data()
+{
+    QTest::addColumn<QString>("word"); // the item's first word
+    QTest::addColumn<QString>("bullet");
+    QTest::addColumn<QString>("font"); // the bullet's font family, none where the file names a font its table lacks
+    QTest::addColumn<qreal>("x");      // where the bullet stands, points
+    QTest::addColumn<qreal>("text");   // where the item's text starts
+    QTest::newRow("dash in a text font") << "Dash" << QStringLiteral("\u2013") << "Liberation Sans" << 90.1 << 108.1;
+    QTest::newRow("square, its font missing from the font table")
+        << "Square" << QStringLiteral("\u25AA") << "" << 108.1 << 126.1;
+    QTest::newRow("check mark, third level") << "Check" << QStringLiteral("\u2713") << "" << 126.1 << 144.1;
+    QTest::newRow("the disc, given as text") << "Disc" << QStringLiteral("\u2022") << "" << 144.1 << 162.1;
+    QTest::newRow("first level again") << "Dash2" << QStringLiteral("\u2013") << "Liberation Sans" << 90.1 << 108.1;
+    QTest::newRow("a list of one level") << "Arrow" << QStringLiteral("\u25BA") << "" << 90.1 << 108.1;
+}
+
+void TestListNumbers::bulletsKeptAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, bullet);
+    QFETCH(QString, font);
+    QFETCH(qreal, x);
+    QFETCH(qreal, text);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-bullets.rtf"))).ok());
+    const QByteArray written = read.toRtf();
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(written).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        const QTextBlock b = blockWith(*doc, word + QStringLiteral(" tail"));
+        QVERIFY2(b.isValid() && b.textList(), which);
+        QCOMPARE(wp::listItemText(b), bullet);
+        QCOMPARE(b.textList()->format().stringProperty(wp::ListBulletFontProperty), font);
+        const QList<PdfWord> words = printedWords(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end() && at != words.begin(), which);
+        const PdfWord &label = *(at - 1);
+        QCOMPARE(label.text, bullet);
+        QVERIFY2(qAbs(label.x - x) < kNear,
+                 qPrintable(QStringLiteral("%1: bullet at %2, not %3").arg(QLatin1String(which)).arg(label.x).arg(x)));
+        QVERIFY2(qAbs(at->x - text) < kNear,
+                 qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
     }
 }
 
