@@ -77,6 +77,15 @@ ListInfo infoOf(const QTextList *list)
     return info;
 }
 
+// A bullet in a symbol font's own code points (U+F000 to U+F0FF, as \\'b7 in Symbol is written):
+// the fonts that give those a shape are rarely at hand, so it is drawn as the disc, as other word
+// processors draw it; the file keeps it as it came.
+bool symbolFontBullet(const QString &bullet)
+{
+    return std::any_of(bullet.begin(), bullet.end(),
+                       [](QChar c) { return c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF; });
+}
+
 // The numbers of the levels of one group (or of one list alone) so far.
 struct Count {
     std::array<int, kLevels> value{};
@@ -86,7 +95,7 @@ struct Count {
 QString markerText(const ListInfo &info, const Count &c, Qt::LayoutDirection direction)
 {
     if (!info.numbered)
-        return info.bullet.isEmpty() ? QString(QChar(0x2022)) : info.bullet;
+        return info.bullet.isEmpty() || symbolFontBullet(info.bullet) ? QString(QChar(0x2022)) : info.bullet;
     const QString &text = info.texts[size_t(info.level)];
     if (text.contains(QChar(char16_t(info.level)))) {
         QString out;
@@ -291,7 +300,8 @@ QFont numberFont(const QTextBlock &block, QPaintDevice *device)
     // A bullet in a font of its own (a symbol font) is drawn in it, at the text's size.
     if (const QTextList *list = block.textList()) {
         const QString family = list->format().stringProperty(ListBulletFontProperty);
-        if (!family.isEmpty() && !isNumberedListStyle(list->format().style()))
+        if (!family.isEmpty() && !isNumberedListStyle(list->format().style()) &&
+            !symbolFontBullet(list->format().stringProperty(ListBulletProperty)))
             font.setFamilies({family});
     }
     return device ? QFont(font, device) : font;

@@ -229,6 +229,8 @@ private slots:
     void labelsPlacedAsWriter();
     void bulletsKeptAsWriter_data();
     void bulletsKeptAsWriter();
+    void bulletTextsDrawnAndSaved_data();
+    void bulletTextsDrawnAndSaved();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -682,6 +684,51 @@ void TestListNumbers::bulletsKeptAsWriter()
         QVERIFY2(qAbs(at->x - text) < kNear,
                  qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
     }
+}
+
+// A level's bullet as the list table gives it: what is drawn, and what the saved list table says.
+void TestListNumbers::bulletTextsDrawnAndSaved_data()
+{
+    QTest::addColumn<QByteArray>("levelText"); // the level's \leveltext group and font word
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QByteArray>("saved"); // the saved level's text and font, font 2 the bullet's
+    QTest::newRow("a character of its own")
+        << QByteArray("{\\leveltext\\'01\\u9642 ?;}\\f1") << QStringLiteral("\u25AA")
+        << QByteArray("{\\leveltext\\'01\\u9642?;}{\\levelnumbers;}\\f2");
+    // Word writes its bullets in Symbol's and Wingdings' own code points; those fonts are rarely
+    // at hand, and other word processors draw such bullets as discs.
+    QTest::newRow("symbol font bullet drawn as a disc, kept")
+        << QByteArray("{\\leveltext\\'01\\u-3913 ?;}\\f1") << QStringLiteral("\u2022")
+        << QByteArray("{\\leveltext\\'01\\u-3913?;}{\\levelnumbers;}\\f2");
+    QTest::newRow("several characters") << QByteArray("{\\leveltext\\'02->;}\\f1") << QStringLiteral("->")
+                                        << QByteArray("{\\leveltext\\'02->;}{\\levelnumbers;}\\f2");
+    QTest::newRow("no bullet text: the disc") << QByteArray("{\\leveltext\\'00;}") << QStringLiteral("\u2022")
+                                              << QByteArray("{\\leveltext\\'01\\'95;}{\\levelnumbers;}}");
+}
+
+void TestListNumbers::bulletTextsDrawnAndSaved()
+{
+    QFETCH(QByteArray, levelText);
+    QFETCH(QString, drawn);
+    QFETCH(QByteArray, saved);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelstartat1" +
+        levelText +
+        "\\fi-360\\li720}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\li720\\fi-360 Item\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QTextBlock item = doc.body()->begin();
+    QVERIFY(item.textList());
+    QCOMPARE(wp::listItemText(item), drawn);
+    const QByteArray written = doc.toRtf();
+    QVERIFY2(written.contains(saved), written.constData());
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(written).ok());
+    QCOMPARE(wp::listItemText(back.body()->begin()), drawn);
+    QCOMPARE(back.toRtf(), written);
 }
 
 QTEST_MAIN(TestListNumbers)
