@@ -1,5 +1,7 @@
 #include "printtarget.h"
 
+#include "platform/base/pdftextmap.h"
+
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryFile>
@@ -43,6 +45,28 @@ QString refusedWrite(const QString &path)
         if (file.write(block) < 0)
             return file.errorString();
     return QString();
+}
+
+// Shaped Arabic letters written into the PDF are given back to copy and search as the letters
+// printed (pdftextmap.h). False, with the system's reason, where the part cannot be rewritten.
+bool mendTextMaps(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray pdf = file.readAll();
+    file.close();
+    const QByteArray mended = pdfWithLettersForPresentationForms(pdf);
+    if (mended == pdf)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(mended) != mended.size() ||
+        !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 } // namespace
 QString setPrintTargetPdf(const QString &pdfPath)
@@ -106,6 +130,8 @@ bool PdfOutput::commit()
             m_error = QStringLiteral("the file was written only in part");
         return false;
     }
+    if (!mendTextMaps(m_part->fileName(), &m_error))
+        return false;
     if (!renameIntoPlace(m_part->fileName(), m_target, &m_error))
         return false;
     m_part->setAutoRemove(false);

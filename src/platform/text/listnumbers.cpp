@@ -307,12 +307,12 @@ QFont numberFont(const QTextBlock &block, QPaintDevice *device)
     return device ? QFont(font, device) : font;
 }
 
-// Whether the item's number hangs in its first-line indent and is placed by placeLabel; others
-// stand as Qt's layout places its own numbers, ending a space before the line's text.
+// Whether the item's number stands at its first-line indent and is placed by placeLabel; others
+// (right-to-left items) stand as Qt's layout places its own numbers, ending a space before the
+// line's text.
 bool hangsNumber(const QTextBlock &block, const QTextBlockFormat &bf)
 {
-    return drawnByUs(block) && bf.intProperty(ListHangProperty) > 0 && block.textDirection() == Qt::LeftToRight &&
-           !(bf.alignment() & (Qt::AlignRight | Qt::AlignHCenter));
+    return drawnByUs(block) && bf.hasProperty(ListHangProperty) && block.textDirection() == Qt::LeftToRight;
 }
 
 // `lineStart`: where the paragraph's lines start without a first-line indent (its left indent).
@@ -428,7 +428,7 @@ bool placeListText(QTextDocument *doc, bool joinPrevious)
         QTextBlockFormat bf = c.blockFormat();
         const QList<QTextOption::Tab> tabs = marginTabs(bf); // they stay where they are on the page
         bf.setTextIndent(indent);
-        setMarginTabs(bf, tabs);
+        setMarginTabs(bf, tabs, defaultTabGrid(doc));
         c.setBlockFormat(bf);
     }
     c.endEditBlock();
@@ -445,9 +445,9 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const QString text = listItemText(block);
     if (text.isEmpty())
         return;
-    // In the first character's font. A number that hangs in a negative first indent stands there
-    // (placeLabel); others stand as Qt's layout places its own numbers, ending a space before the
-    // line's text.
+    // In the first character's font. A number of a left-to-right item stands at its first-line
+    // indent (placeLabel); others stand as Qt's layout places its own numbers, ending a space
+    // before the line's text.
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QPaintDevice *device = block.document()->documentLayout()->paintDevice();
     const QFont font = numberFont(block, device);
@@ -464,9 +464,11 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
     const QTextBlockFormat bf = block.blockFormat();
     if (hangsNumber(block, bf)) {
-        // The line's box, not its text: a justified line starts at the indent too.
-        left =
-            offset.x() + placeLabel(block, bf, text, first.x() - bf.textIndent(), QFontMetricsF(font, device)).number;
+        // The number keeps its distance from the text, which the alignment may have moved as a
+        // whole: a right-aligned or centred line holds the number too.
+        const LabelPlace place = placeLabel(block, bf, text, first.x() - bf.textIndent(), QFontMetricsF(font, device));
+        const qreal shift = line.left() - first.x();
+        left = offset.x() + place.number + (bf.alignment() & (Qt::AlignRight | Qt::AlignHCenter) ? shift : 0);
     } else if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && direction == Qt::RightToLeft) {
         const Qt::Alignment align = bf.alignment();
         // Left of a right-to-left line where the alignment is absolute, right otherwise.
@@ -649,6 +651,7 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
                 bf.setProperty(ListHangProperty, 0); // the marker hangs at the new level too
             setFirstIndent(bf, indents[2 * to + 1]);
         }
+        fitDefaultTabs(bf, defaultTabGrid(doc));
         markListItem(bf, tf.style(), tf.hasProperty(ListBulletProperty));
         QTextCursor bc(b);
         bc.setBlockFormat(bf);
@@ -680,6 +683,8 @@ void leaveList(const QTextBlock &block, int left)
     f.setIndent(0);
     f.setLeftMargin(std::max(0, left));
     setFirstIndent(f, 0);
+    f.clearProperty(ListHangProperty);
+    fitDefaultTabs(f, defaultTabGrid(block.document()));
     markListItem(f, 0);
     c.setBlockFormat(f);
     placeListText(c.document(), false); // the items after it renumbered

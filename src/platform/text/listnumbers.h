@@ -36,18 +36,19 @@ void markListItem(QTextBlockFormat &format, int style, bool ownBullet = false);
 // at its paragraphs for stories without numbered lists.
 bool hasDrawnListNumbers(const QTextDocument *doc);
 
-// Draws a list item's number in the font of its first character: where it hangs in a negative
-// first-line indent as listTextIndent places it, else where Qt's layout would draw it, to the left
-// of its first line (to the right in a right-to-left paragraph), a space apart; `offset` is where
-// the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
+// Draws a list item's number in the font of its first character: in a left-to-right item as
+// listTextIndent places it (moved with the line where the paragraph is right-aligned or centred),
+// else where Qt's layout would draw it, to the right of its first line, a space apart; `offset` is
+// where the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
 void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset);
 
-// Where a number hangs in its item's negative first-line indent, the item's text starts where the
-// number leaves it, as word processors place it: after a tab, at the left indent where the number
-// ends before it, else at the paragraph's next tab stop, else at the next default one; after a
-// space or nothing, right after the number. The number stands at the first-line indent, starts,
-// is centred or ends there as its level says. The layout takes the text's start as the first
-// line's indent (the number's own is kept apart, firstIndent); this is that indent, 0 for others.
+// In a left-to-right item whose first-line indent the list keeps apart, the item's text starts
+// where the number leaves it, as word processors place it: after a tab, at the left indent where
+// the number ends before it, else at the paragraph's next tab stop, else at the next default one;
+// after a space or nothing, right after the number. The number stands at the first-line indent,
+// starts, is centred or ends there as its level says. The layout takes the text's start as the
+// first line's indent (the number's own is kept apart, firstIndent); this is that indent, 0 for
+// others. A right-aligned or centred line aligns the number and text together.
 int listTextIndent(const QTextBlock &block);
 
 // Gives each list item of the story the first-line indent listTextIndent asks for, as an edit of

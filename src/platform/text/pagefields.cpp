@@ -87,7 +87,8 @@ QTextCharFormat formatForTypedText(QTextCharFormat format)
 {
     if (format.hasProperty(FootnoteProperty)) {
         for (const int p : {int(FootnoteProperty), int(FootnoteFormatsProperty), int(EndnoteProperty),
-                            int(FootnoteParagraphsProperty), int(QTextFormat::TextVerticalAlignment)})
+                            int(FootnoteParagraphsProperty), int(FootnoteNumberProperty), int(FootnoteLeadProperty),
+                            int(QTextFormat::TextVerticalAlignment)})
             format.clearProperty(p);
     }
     if (format.hasProperty(FieldProperty))

@@ -20,6 +20,12 @@ enum PageFieldProperty {
     // QList<QTextBlockFormat>, on a footnote's reference mark: each of its paragraphs' own format,
     // as read; none where the file gave them none
     FootnoteParagraphsProperty,
+    // QTextFormat (a character format), on a footnote's reference mark: the font, size and raising
+    // of the number before the note's text, as the note paragraph's style gives them
+    FootnoteNumberProperty,
+    // QString, on a footnote's reference mark: what stands between the number and the note's text
+    // as the file gave it (a space, a tab, nothing)
+    FootnoteLeadProperty,
 };
 
 // The character formats of a footnote's text, by position in FootnoteProperty's text; empty when

@@ -3,11 +3,13 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
 #include "textformats.h"
 #include "units.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -155,8 +157,9 @@ struct NoteLines {
 
 // Lays a footnote out at `width`: its number, then its paragraphs, each with its own indents,
 // first-line indent, tabs, spacing before and after, alignment and line spacing as the file gave
-// them. Where the first line hangs, a tab sets the number apart and the text starts at the left
-// indent, as other word processors write their notes; else a space. All in the note's own face and
+// them. The number is in the face and size of the note paragraph's style where the file gave one
+// (a taller line than the text's where it is larger), then what the file put between it and the
+// text; else a tab where the first line hangs, and nothing. The text in the note's own face and
 // size (ten points where it gives none) with its emphasis and colours.
 NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont font, qreal width)
 {
@@ -173,11 +176,29 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
     const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
+    // The number's own look, and the font of a paragraph without text (its line is the style's).
+    QTextCharFormat numberLook;
+    QFont numberFont = font;
+    const bool ownNumber = format.hasProperty(FootnoteNumberProperty);
+    if (ownNumber) {
+        const QTextCharFormat look = qvariant_cast<QTextFormat>(format.property(FootnoteNumberProperty)).toCharFormat();
+        const QStringList faces = look.fontFamilies().toStringList();
+        if (!faces.isEmpty())
+            numberFont.setFamilies(faces);
+        if (look.fontPointSize() > 0)
+            numberFont.setPixelSize(std::max(1, qRound(look.fontPointSize() * 20)));
+        numberLook.setFontFamilies(numberFont.families());
+        numberLook.setProperty(QTextFormat::FontPixelSize, numberFont.pixelSize());
+        numberLook.setVerticalAlignment(look.verticalAlignment());
+    }
     // A number wider than the hang runs straight on into the text, as Writer sets it.
     const bool hanging = first.textIndent() < 0;
-    const bool wide =
-        hanging && QFontMetricsF(font, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
-    const QString lead = wide ? mark : mark + (hanging ? QLatin1Char('\t') : QLatin1Char(' '));
+    QString between = format.hasProperty(FootnoteLeadProperty) ? format.stringProperty(FootnoteLeadProperty)
+                                                               : QString(hanging ? QStringLiteral("\t") : QString());
+    if (hanging && between == QLatin1String("\t") &&
+        QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent())
+        between.clear();
+    const QString lead = mark + between;
 
     NoteLines note;
     // Vertical spacing is kept in 96-dpi pixels, as the document's layout keeps it.
@@ -190,6 +211,8 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         const QString own = k == 0 ? lead + texts[k] : texts[k];
         const int shift = k == 0 ? int(lead.size()) : 0;
         QList<QTextLayout::FormatRange> looks;
+        if (k == 0 && ownNumber)
+            looks.append({0, int(mark.size()), numberLook});
         for (const QTextLayout::FormatRange &r : runs) {
             const qsizetype from = std::max<qsizetype>(r.start, start);
             const qsizetype to = std::min<qsizetype>(r.start + r.length, start + texts[k].size());
@@ -207,7 +230,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;
-        auto layout = std::make_unique<QTextLayout>(own, font, TextDocument::twipDevice());
+        auto layout = std::make_unique<QTextLayout>(own, own.isEmpty() ? numberFont : font, TextDocument::twipDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setAlignment(f.alignment());
@@ -304,6 +327,7 @@ struct NotePlan : LayoutDerived {
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
+    bool busy = false; // being acted on: pages asked for meanwhile (by a view told of an edit) wait
 };
 
 // Where the later sections' headers and footers begin, in the body's order: on the page a section
@@ -349,6 +373,15 @@ struct MovedParagraph {
     qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
 };
 
+// A table whose rows a column foot parts can go on in the next run: a run's copy then leaves out
+// the rows of its first table before `cutAbove` (in the run before it) and those of its last table
+// from `cutBelow` on (in the run after it), by the body table's row numbers; `base` is the body
+// position that the copy's position 0 stands for once those rows are gone.
+struct TableCut {
+    int above = 0, below = -1;
+    int base = 0;
+};
+
 // Where sections set a page or columns of their own, each run of sections that share them is
 // laid out apart, as a copy of its paragraphs on its own page width (a column's, where it has
 // columns) and body height. Its layout pages are its columns, left to right, page by page.
@@ -382,8 +415,20 @@ struct RunPlan {
         int columns() const { return count; }
         qreal height() const { return h; }
         int lastPage() const { return firstPage + pages - 1; }
-        qreal columnLeft(int column) const { return body.left + column * (columnWidth + space); }
-        bool holds(int position) const { return position >= start && position <= end; }
+        // A column laid out alone, beside others on its page (columns of unequal widths, or a first
+        // column that keeps its paragraph's space above): its left from the body's left, the
+        // space to the column before it and to the next (-1 for the last column), and which set
+        // of columns side by side it belongs to (0 none).
+        qreal x = 0, gapBefore = 0, gapAfter = -1;
+        int beside = 0;
+        // Rows of a table the run shares with the run before or after it (copyRun). Where it goes
+        // on with a table from the run before, its copy begins at `copyFrom` in the body and its
+        // own text at `first`; `start` is then the body position the copy's position 0 stands for.
+        TableCut cut;
+        int copyFrom = -1, first = -1;
+        int ownStart() const { return first >= 0 ? first : start; }
+        qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
+        bool holds(int position) const { return position >= ownStart() && position <= end; }
     };
     std::vector<Run> runs;
     bool stale = true;
@@ -798,6 +843,101 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     return QTextBlock();
 }
 
+// Where the body's own layout begins a page inside the space between two paragraphs, it carries
+// what is left of that space over to the new page's top; Writer begins such a page with the next
+// paragraph's line. The space that crosses the edge is left out of the margins of the two
+// paragraphs (TopCutProperty, BottomCutProperty), and given back where the edge has moved on. A
+// page break keeps the space above, as the paragraph's own. Edits join the last undo step (none is
+// made where there was no history) and leave the modified flag as it was; while there is something
+// to redo, nothing is changed, as an edit would take the redo away. Returns whether anything
+// changed. With `none`, every paragraph gets its space back (for a document paged from a copy).
+static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
+{
+    const qreal pageHeight = doc->pageSize().height();
+    if (!(pageHeight > 0) || doc->isRedoAvailable())
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // The layout scales margins as it scales pixels for its device.
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    if (none || !mayMoveParagraphs(doc)) {
+        // Nothing has spacing, but cuts may have come along in pasted formats.
+        const QList<QTextFormat> formats = doc->allFormats();
+        if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+                return f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty);
+            }))
+            return false;
+    }
+    (void)layout->pageCount(); // laid out whole
+    const bool history = doc->isUndoAvailable();
+    const bool modified = doc->isModified();
+    bool changed = false;
+    const auto apply = [&](const QTextBlock &b, const QTextBlockFormat &f) {
+        QTextCursor c(b);
+        if (history)
+            c.joinPreviousEditBlock();
+        else
+            c.beginEditBlock();
+        c.setBlockFormat(f);
+        c.endEditBlock();
+        changed = true;
+    };
+    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out.
+    const auto cut = [](QTextBlockFormat f, qreal top, qreal bottom) {
+        f = withoutPageCut(f);
+        if (top > 0) {
+            f.setTopMargin(f.topMargin() - top);
+            f.setProperty(TopCutProperty, top);
+        }
+        if (bottom > 0) {
+            f.setBottomMargin(f.bottomMargin() - bottom);
+            f.setProperty(BottomCutProperty, bottom);
+        }
+        return f;
+    };
+    const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 1e-3; };
+    QTextFrame *root = doc->rootFrame();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock prev = b.previous();
+        const QTextBlockFormat f = b.blockFormat(), full = withoutPageCut(f);
+        qreal top = 0, bottom = 0; // what b's space above and prev's space below should leave out
+        const bool flow = prev.isValid() && prev.isVisible() && b.isVisible() && prev.layout() &&
+                          prev.layout()->lineCount() > 0 && doc->frameAt(b.position()) == root &&
+                          doc->frameAt(prev.position()) == root &&
+                          !(full.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+                          !(prev.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) && b.layout() &&
+                          b.layout()->lineCount() > 0;
+        if (flow && !none) {
+            const QTextBlockFormat pf = prev.blockFormat(), pfull = withoutPageCut(pf);
+            // Where the paragraph before ends: the layout put this one's top a margin below it.
+            const qreal margin = std::max(f.topMargin(), pf.bottomMargin()) * scale;
+            const qreal end = layout->blockBoundingRect(b).top() - margin;
+            const qreal want = std::max(full.topMargin(), pfull.bottomMargin()) * scale;
+            const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
+            if (end > kEdge && end + want > edge + kEdge) {
+                const qreal room = std::max<qreal>(0, edge - end) / scale;
+                top = std::max<qreal>(0, full.topMargin() - room);
+                bottom = std::max<qreal>(0, pfull.bottomMargin() - room);
+            }
+        }
+        if (prev.isValid() && !same(prev.blockFormat().doubleProperty(BottomCutProperty), bottom)) {
+            const QTextBlockFormat pf = prev.blockFormat();
+            apply(prev, cut(pf, pf.doubleProperty(TopCutProperty), bottom));
+        }
+        if (!same(b.blockFormat().doubleProperty(TopCutProperty), top))
+            apply(b, cut(b.blockFormat(), top, b.blockFormat().doubleProperty(BottomCutProperty)));
+        // The last paragraph has nothing below it to leave its space out for.
+        if (!b.next().isValid() && b.blockFormat().hasProperty(BottomCutProperty))
+            apply(b, cut(b.blockFormat(), b.blockFormat().doubleProperty(TopCutProperty), 0));
+    }
+    if (!changed)
+        return false;
+    if (!history)
+        doc->clearUndoRedoStacks(QTextDocument::UndoStack);
+    doc->setModified(modified);
+    return true;
+}
+
 // The space below the paragraph before a moved one would open the page: it stays on the page
 // before, where nothing follows it. What it was, or -1 where there was none to take off.
 static qreal dropSpaceBelowBefore(const QTextBlock &b)
@@ -887,7 +1027,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
-static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end)
+static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end, const TableCut &cut = {})
 {
     auto d = std::make_unique<RunDocument>(body);
     d->setUndoRedoEnabled(false);
@@ -903,8 +1043,24 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     from.setPosition(end, QTextCursor::KeepAnchor);
     QTextCursor to(d.get());
     to.insertFragment(QTextDocumentFragment(from));
+    // The copy is paged apart: what the body's own page tops left out is back.
+    const QList<QTextFormat> formats = d->allFormats();
+    if (std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty);
+        })) {
+        QTextCursor each(d.get());
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat f = b.blockFormat();
+            if (f.hasProperty(TopCutProperty) || f.hasProperty(BottomCutProperty)) {
+                each.setPosition(b.position());
+                each.setBlockFormat(withoutPageCut(f));
+            }
+        }
+    }
     QTextCursor c(d.get());
-    if (d->characterCount() > end - start + 1 && d->begin().length() == 1 && d->blockCount() > 1) {
+    // (A table the run shares is copied whole, so its copy is longer: it keeps that paragraph.)
+    if (cut.above == 0 && cut.below < 0 && d->characterCount() > end - start + 1 && d->begin().length() == 1 &&
+        d->blockCount() > 1) {
         // A run that starts with a list item gets an empty paragraph before it from Qt, which
         // would move the positions and leave a page with only that item's number: it goes.
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
@@ -912,7 +1068,29 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         c.removeSelectedText();
         c.setBlockFormat(own);
     }
-    numberListsAs(d.get(), body, start);
+    if (cut.above > 0 || cut.below >= 0) {
+        const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
+        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
+        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        // The copy holds its tables whole, as the body has them.
+        if (last && cut.below > 0 && cut.below < last->rows())
+            last->removeRows(cut.below, last->rows() - cut.below);
+        if (first && cut.above > 0 && cut.above < first->rows())
+            first->removeRows(0, cut.above);
+    }
+    numberListsAs(d.get(), body, cut.above > 0 ? cut.base : start);
+    if (cut.above > 0) {
+        // Only the room our model keeps before a table: the table goes on from the run before.
+        c.setBlockFormat(QTextBlockFormat());
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            QTextTableFormat tf = table->format();
+            tf.setTopMargin(0);
+            tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(tf);
+        }
+        return d;
+    }
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
     // break would only leave an empty page before it.
     const QTextBlock first = body->findBlock(start);
@@ -923,7 +1101,9 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     // indent.
     if (start > first.position()) {
         format.setTopMargin(0);
+        const QList<QTextOption::Tab> tabs = marginTabs(format); // they stay where they are on the page
         format.setTextIndent(0);
+        setMarginTabs(format, tabs, defaultTabGrid(body));
     }
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
@@ -970,7 +1150,28 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.space = r.space;
     c.h = r.h;
     c.noteRoom = r.noteRoom;
+    c.x = r.x;
+    c.gapBefore = r.gapBefore;
+    c.gapAfter = r.gapAfter;
+    c.beside = r.beside;
     return c;
+}
+
+// Makes a run begin where `from` begins: at its first position, or in its table.
+static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
+{
+    to.start = from.start;
+    to.first = from.first;
+    to.copyFrom = from.copyFrom;
+    to.cut = from.cut;
+}
+
+// A run's copy of the body, its shared tables cut.
+static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocument *body)
+{
+    TableCut cut = r.cut;
+    cut.base = r.start;
+    return copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
 }
 
 // Gives a run back the room its notes took, before it is laid out again.
@@ -990,7 +1191,7 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
 {
     dropNoteRoom(r);
     const int n = r.count;
-    r.doc = copyRun(body, r.start, r.end);
+    r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
@@ -1062,6 +1263,74 @@ static int splitBefore(const RunPlan::Run &r, int page)
     return 0;
 }
 
+// Parts the table that first reaches layout page `page` of a run where it begins on an earlier
+// page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
+// run from that row on, to the run's end. False where the first item to reach the page is no such
+// table, or no row of it before that page ends where the rows can be parted (a cell merged down
+// over the edge).
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font)
+{
+    QTextDocument *d = r.doc.get();
+    for (const FlowItem &item : flowOf(r)) {
+        if (item.lastPage < page)
+            continue;
+        if (!item.table || item.firstPage >= page)
+            return false;
+        auto *table = qobject_cast<QTextTable *>(d->frameAt(item.block.position()));
+        if (!table)
+            return false;
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        int row = -1;
+        for (int k = 1; k < table->rows() && row < 0; ++k) {
+            qreal bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(k, c);
+                if (cell.row() == k && cell.column() == c)
+                    bottom = std::max(bottom, linesRect(d, d->findBlock(cell.lastPosition())).bottom());
+            }
+            if (bottom > page * r.h + kEdge)
+                row = k;
+        }
+        // Not within a cell merged down over it.
+        while (row > 0) {
+            bool whole = true;
+            for (int c = 0; c < table->columns(); ++c)
+                whole = whole && table->cellAt(row, c).row() == row;
+            if (whole)
+                break;
+            --row;
+        }
+        if (row <= 0)
+            return false;
+        const int at = r.start + table->cellAt(row, 0).firstPosition();
+        const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+        if (!own || own->cellAt(at).row() != row + offset || own->cellAt(at).firstPosition() != at)
+            return false;
+        rest = sharedCopy(r);
+        rest.first = at;
+        rest.copyFrom = own->firstPosition() - 1;
+        // The copy keeps an empty paragraph, then the table's rows from that one.
+        rest.start = at - 1;
+        rest.cut.above = row + offset;
+        rest.cut.below = r.cut.below;
+        rest.end = r.end;
+        rest.opensPage = false;
+        const int end = r.end, below = r.cut.below;
+        r.end = at - 1;
+        r.cut.below = row + offset;
+        layOutRun(r, body, font);
+        if (r.layoutPages > page) {
+            r.end = end;
+            r.cut.below = below;
+            layOutRun(r, body, font);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
 static qreal usedHeight(const RunPlan::Run &r)
 {
@@ -1081,7 +1350,7 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
     dropNoteRoom(r);
     qreal fits = r.h, tooLow = 0;
-    auto probe = copyRun(body, r.start, r.end);
+    auto probe = copyOf(r, body);
     while (fits - tooLow > 20) {
         const qreal h = std::floor((fits + tooLow) / 2);
         TextDocument::prepareLayout(probe.get(), int(r.columnWidth), int(h));
@@ -1100,6 +1369,179 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         r.h = before;
         layOutRun(r, body, font);
     }
+}
+
+// A column of a page's body: its left from the body's left and its width, in twips.
+struct ColumnBox {
+    qreal left, width;
+};
+
+// A section's columns where it sets each one's width and the space after it and they are not all
+// alike: the widths grow or shrink in proportion until they fill the body's width with the spaces
+// between them, as the other word processor sets them. Empty where the columns are alike.
+static std::vector<ColumnBox> ownColumns(const PageSetup &body, const Columns &columns, int count)
+{
+    const std::vector<std::pair<int, int>> &own = columns.own;
+    if (count < 2 || count != columns.count || own.size() < size_t(count))
+        return {};
+    qreal widths = 0, spaces = 0;
+    bool alike = true;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const bool last = i + 1 == size_t(count);
+        if (own[i].first <= 0)
+            return {};
+        widths += own[i].first;
+        spaces += last ? 0 : own[i].second;
+        alike = alike && own[i].first == own[0].first && (last || own[i].second == columns.space);
+    }
+    const qreal room = body.bodyWidth() - spaces;
+    if (alike || room < count * 567)
+        return {};
+    std::vector<ColumnBox> boxes;
+    qreal x = 0;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const qreal width = own[i].first * room / widths;
+        boxes.push_back({x, width});
+        x += width + own[i].second;
+    }
+    return boxes;
+}
+
+// The end of the paragraph `chars` after `from` in the body, or of the paragraph after the table
+// there; `end` where that is further.
+static int paragraphEndAfter(QTextDocument *body, int from, int chars, int end)
+{
+    if (chars >= end - from)
+        return end;
+    QTextBlock b = body->findBlock(from + chars);
+    while (b.isValid())
+        if (const QTextTable *t = QTextCursor(b).currentTable())
+            b = body->findBlock(t->lastPosition() + 1);
+        else
+            break;
+    return b.isValid() ? std::min(end, b.position() + b.length() - 1) : end;
+}
+
+// Fills one page's columns from `r.start`, each laid out alone at its own width, `top` below the
+// body's top and `h` high: what fits in a column stays there, the rest goes on in the next. A
+// column that opens the page keeps its first paragraph's space above. False where a column cannot
+// take the paragraph or table it begins with.
+static bool fillColumns(std::vector<RunPlan::Run> &page, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, qreal h, QTextDocument *body, const QFont &font, RunPlan::Run *next)
+{
+    page.clear();
+    goOnFrom(*next, r);
+    for (size_t c = 0; c < boxes.size() && next->ownStart() <= r.end; ++c) {
+        RunPlan::Run col = sharedCopy(r);
+        goOnFrom(col, *next);
+        col.count = 1;
+        col.space = 0;
+        col.columnWidth = boxes[c].width;
+        col.x = boxes[c].left;
+        col.gapBefore = c > 0 ? boxes[c].left - boxes[c - 1].left - boxes[c - 1].width : 0;
+        col.gapAfter = c + 1 < boxes.size() ? boxes[c + 1].left - boxes[c].left - boxes[c].width : -1;
+        col.opensPage = r.opensPage && c == 0 && top == 0;
+        // Where widow control moves a paragraph's lines on to the next column, and from which.
+        int widow = -1;
+        // Laid out up to a little more than the column holds, not to the run's end: a long run
+        // would be laid out again for each of its columns.
+        for (int chars = 6000;; chars *= 2) {
+            col.end = paragraphEndAfter(body, col.ownStart(), chars, r.end);
+            col.top = top;
+            col.h = h;
+            layOutRun(col, body, font, &widow);
+            // A first paragraph of several lines: its space above stands over the page's columns.
+            if (const qreal above = col.opensPage && top == 0 ? openingSpace(col.doc.get()) : 0;
+                above > 0 && above < h / 2) {
+                top = above;
+                h = std::floor(h - above); // the layout's pages are whole twips
+                col.top = top;
+                col.h = h;
+                layOutRun(col, body, font, &widow);
+            }
+            if (col.end >= r.end || col.layoutPages > 2)
+                break;
+        }
+        RunPlan::Run rest;
+        if (col.layoutPages > 1 && cutTable(col, rest, 1, body, font)) {
+            // A table the column's foot parts goes on in the next column.
+            goOnFrom(*next, rest);
+        } else {
+            if (col.layoutPages > 1) {
+                const int flow = splitBefore(col, 1);
+                const int split = widow > 0 ? std::min(widow, flow) : flow;
+                if (split <= 0)
+                    return false;
+                col.end = col.start + split - 1;
+                layOutRun(col, body, font);
+                if (col.layoutPages > 1)
+                    return false;
+            }
+            next->start = col.end + 1;
+            next->first = next->copyFrom = -1;
+            next->cut = {};
+        }
+        page.push_back(std::move(col));
+    }
+    return !page.empty();
+}
+
+// Lays pages of columns side by side out from `r.start` on page `page`, the first `top` below the
+// body's top, at most `pagesAtMost` pages; the last page's columns are balanced where `balanced`.
+// Adds them to `runs` and returns the body position after them, or -1 (nothing added) where a
+// column cannot take what it begins with. `*nextPage` is then the page after the last.
+static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, const std::vector<ColumnBox> &boxes,
+                        qreal top, int page, int pagesAtMost, bool balanced, QTextDocument *body, const QFont &font,
+                        int *nextPage)
+{
+    std::vector<RunPlan::Run> made, cols;
+    RunPlan::Run from = sharedCopy(r), next;
+    goOnFrom(from, r);
+    from.opensPage = r.opensPage;
+    for (int n = 0; n < pagesAtMost && from.ownStart() <= r.end; ++n) {
+        const qreal h = std::floor(r.h - top);
+        if (!fillColumns(cols, from, boxes, top, h, body, font, &next))
+            return -1;
+        if (balanced && cols.back().end >= r.end && cols.size() > 1) {
+            // The least height at which the rest still fits in the page's columns.
+            qreal fits = h, tooLow = 0;
+            std::vector<RunPlan::Run> probe;
+            RunPlan::Run after;
+            while (fits - tooLow > 20) {
+                const qreal mid = std::floor((fits + tooLow) / 2);
+                if (fillColumns(probe, from, boxes, top, mid, body, font, &after) && probe.back().end >= r.end)
+                    fits = mid;
+                else
+                    tooLow = mid;
+            }
+            if (fits < h && fillColumns(probe, from, boxes, top, fits, body, font, &after) &&
+                probe.back().end >= r.end) {
+                cols = std::move(probe);
+                goOnFrom(next, after);
+            }
+        }
+        qreal used = 0;
+        for (const RunPlan::Run &c : cols)
+            used = std::max(used, c.top + usedHeight(c));
+        // Each page's set of columns by its first column's place in the plan.
+        const int set = int(runs.size() + made.size()) + 1;
+        for (RunPlan::Run &c : cols) {
+            c.firstPage = page;
+            c.pages = 1;
+            c.used = used;
+            c.beside = set;
+        }
+        goOnFrom(from, next);
+        from.opensPage = false;
+        for (RunPlan::Run &c : cols)
+            made.push_back(std::move(c));
+        ++page;
+        top = 0;
+    }
+    for (RunPlan::Run &c : made)
+        runs.push_back(std::move(c));
+    *nextPage = page;
+    return from.ownStart();
 }
 
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
@@ -1173,10 +1615,10 @@ void RunPlan::build(const TextDocument &doc)
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                header = std::max(header, d->documentLayout()->documentSize().height());
+                header = std::max(header, storyHeight(d));
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                footer = std::max(footer, d->documentLayout()->documentSize().height());
+                footer = std::max(footer, storyHeight(d));
         if (header > 0)
             r.body.top = std::max(r.body.top, r.body.headerY + int(std::ceil(header)));
         if (footer > 0)
@@ -1195,13 +1637,32 @@ void RunPlan::build(const TextDocument &doc)
         const bool within =
             before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
         r.opensPage = !within;
+        // Columns of unequal widths are laid out one by one.
+        if (const std::vector<ColumnBox> boxes = ownColumns(r.body, r.format.columns, n); !boxes.empty()) {
+            qreal top = 0;
+            int page = firstPage;
+            if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+                top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
+                page = before->lastPage();
+            }
+            if (layOutBeside(runs, r, boxes, top, page, std::numeric_limits<int>::max(), nextWithin, body,
+                             doc.defaultFont(), &firstPage) >= 0)
+                continue;
+        }
         if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
             head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
-            if (head.layoutPages > n) {
+            Run rest;
+            if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
+                // A table its last column's foot parts goes on at the next page's top.
+                r.start = rest.start;
+                r.first = rest.first;
+                r.copyFrom = rest.copyFrom;
+                r.cut = rest.cut;
+            } else if (head.layoutPages > n) {
                 // What fits in the columns left on that page; the rest starts the next page.
                 const int split = splitBefore(head, n);
                 if (split > 0) {
@@ -1210,6 +1671,8 @@ void RunPlan::build(const TextDocument &doc)
                 }
                 if (split > 0 && head.layoutPages <= n) {
                     r.start = head.end + 1;
+                    r.first = r.copyFrom = -1;
+                    r.cut = {};
                 } else {
                     head.layoutPages = 0;
                 }
@@ -1232,8 +1695,8 @@ void RunPlan::build(const TextDocument &doc)
         layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
         // A first paragraph whose first line cannot take the space above it (one of several
         // lines, or of a line spacing of its own): the run's first page is laid out apart, that
-        // space below the body's top, and the rest goes on from the next page.
-        if (const qreal above = n == 1 && r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
+        // space below the body's top (over all its columns), and the rest goes on from the next page.
+        if (const qreal above = r.opensPage && r.top == 0 ? openingSpace(r.doc.get()) : 0;
             above > 0 && above < r.h / 2) {
             Run head = sharedCopy(r);
             head.opensPage = true;
@@ -1241,8 +1704,8 @@ void RunPlan::build(const TextDocument &doc)
             head.h = std::floor(r.h - above); // the layout's pages are whole twips
             layOutRun(head, body, doc.defaultFont());
             int rest = 0;
-            if (head.layoutPages > 1) {
-                rest = splitBefore(head, 1);
+            if (head.layoutPages > n) {
+                rest = splitBefore(head, n);
                 // A table the page edge parts is not cut here.
                 const QTextFrame *at = head.doc->frameAt(rest + 1);
                 if (rest > 0 && (!at || at == head.doc->rootFrame())) {
@@ -1252,11 +1715,13 @@ void RunPlan::build(const TextDocument &doc)
                     rest = -1;
                 }
             }
-            if (rest >= 0 && head.layoutPages == 1) {
+            if (rest >= 0 && head.layoutPages <= n) {
+                const bool whole = head.end == r.end;
+                if (whole && n > 1 && nextWithin)
+                    balance(head, body, doc.defaultFont());
                 head.firstPage = firstPage;
                 firstPage += 1;
                 head.used = head.top + usedHeight(head);
-                const bool whole = head.end == r.end;
                 runs.push_back(std::move(head));
                 if (whole)
                     continue;
@@ -1264,7 +1729,7 @@ void RunPlan::build(const TextDocument &doc)
                 r.start += rest;
                 r.opensPage = false;
                 split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+                layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
@@ -1386,6 +1851,10 @@ bool RunPlan::update(QTextDocument *body)
     // paragraph, and in a run whose notes need no room.
     if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
         return false;
+    // Nor where runs share a table.
+    for (const Run &run : runs)
+        if (run.cut.above > 0 || run.cut.below >= 0)
+            return false;
     for (const std::vector<Note> &page : r->notes)
         if (!page.empty())
             return false;
@@ -1440,7 +1909,7 @@ bool RunPlan::update(QTextDocument *body)
         }
         if (b == last)
             break;
-        into.insertBlock(b.next().blockFormat(), b.next().charFormat());
+        into.insertBlock(withoutPageCut(b.next().blockFormat()), b.next().charFormat());
     }
 
     // The copy's paragraphs must be the body's: their text and formats, and their paragraph
@@ -1458,7 +1927,7 @@ bool RunPlan::update(QTextDocument *body)
         for (const auto &[text, format] : formattedText(source))
             if (format.hasProperty(FootnoteProperty))
                 return false;
-        QTextBlockFormat expected = source.blockFormat();
+        QTextBlockFormat expected = withoutPageCut(source.blockFormat());
         if (target.blockNumber() == 0) {
             if (source.position() != r->start)
                 return false;
@@ -1573,8 +2042,20 @@ const RunPlan *PageRenderer::runPlan() const
     bool apart = m_doc.columns().count > 1 || (m_doc.sectionCount() > 0 && laidOutSections(m_doc).size() > 1);
     // Or where the first paragraph's space above needs a first page laid out apart.
     apart = apart || openingSpace(m_doc.body()) > 0;
-    // Spacing alone that a page edge crosses does not take a story off the body's own layout: one
-    // without kept paragraphs stays on the editor's fast path.
+    // Spacing alone that a page edge crosses does not take a story off the body's own layout: the
+    // body leaves out what crosses the edge, and one without kept paragraphs stays on the editor's
+    // fast path.
+    // A document with kept paragraphs goes on from a copy where a page edge crosses such space,
+    // the copy being laid out with its pages broken before those paragraphs: the body keeps its
+    // spacing whole.
+    if (!m_cuts)
+        m_cuts = std::make_unique<KeepCheck>(m_doc.body());
+    if (m_cuts->stale && !m_cuts->busy) {
+        m_cuts->busy = true;
+        cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        m_cuts->busy = false;
+        m_cuts->stale = false;
+    }
     if (!apart && hasKeeps(m_doc.body())) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
@@ -1600,7 +2081,7 @@ const RunPlan *PageRenderer::runPlan() const
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
-        heights.push_back(d ? d->documentLayout()->documentSize().height() : -1);
+        heights.push_back(d ? storyHeight(d) : -1);
     }
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
@@ -1631,7 +2112,7 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
     mapped.cursorPosition = r.holds(o.cursorPosition) ? o.cursorPosition - r.start : -1;
     mapped.selections.clear();
     for (const QAbstractTextDocumentLayout::Selection &sel : o.selections) {
-        const int from = std::max(sel.cursor.selectionStart(), r.start);
+        const int from = std::max(sel.cursor.selectionStart(), r.ownStart());
         const int to = std::min(sel.cursor.selectionEnd(), r.end);
         if (from >= to)
             continue;
@@ -1657,17 +2138,21 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
                 break;
             // A column draws into half the gap on each side; the outer ones to the page's edge.
             const qreal x = r->columnLeft(c);
-            const qreal left = c == 0 ? -x : -gap / 2;
-            const qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            qreal left = c == 0 ? -x : -gap / 2;
+            qreal right = c == n - 1 ? r->body.width - x : r->columnWidth + gap / 2;
+            if (r->beside) {
+                left = r->x > 0 ? -r->gapBefore / 2 : -x;
+                right = r->gapAfter >= 0 ? r->columnWidth + r->gapAfter / 2 : r->body.width - x;
+            }
             p->save();
             p->translate(x, top);
             drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
             p->restore();
-            if (r->format.columns.line && c > 0) {
+            if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.
                 p->save();
                 p->setPen(QPen(Qt::black, 10));
-                const qreal lx = x - gap / 2;
+                const qreal lx = x - (r->beside ? r->gapBefore : gap) / 2;
                 p->drawLine(QPointF(lx, top), QPointF(lx, top + height));
                 p->restore();
             }
@@ -1685,6 +2170,15 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
         for (const RunPlan::Run *on : plan->runsOfPage(page))
             if (!r || point.y() >= on->body.top + on->top)
                 r = on;
+        // Of columns laid out one by one, the one under the point (to the middle of the space
+        // between two).
+        if (r && r->beside) {
+            const RunPlan::Run *column = nullptr;
+            for (const RunPlan::Run *on : plan->runsOfPage(page))
+                if (on->beside == r->beside && (!column || point.x() >= on->columnLeft(0) - on->gapBefore / 2))
+                    column = on;
+            r = column;
+        }
     }
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
@@ -1698,7 +2192,7 @@ int PageRenderer::bodyHitTest(int page, const QPointF &point) const
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
     const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
-    return hit < 0 ? r->end : std::min(r->start + hit, r->end);
+    return hit < 0 ? r->end : std::clamp(r->start + hit, r->ownStart(), r->end);
 }
 
 bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
@@ -1814,8 +2308,9 @@ const SectionPlan &PageRenderer::sectionPlan() const
                 const int n = r->columns();
                 const int layoutPage = std::clamp(int(y / r->height()), 0, r->layoutPages - 1);
                 int page = r->firstPage + layoutPage / n;
-                const bool atTop = r->top == 0 && (b.position() <= r->start || startsPage(b) ||
-                                                   (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
+                const bool atTop = (r->top == 0 || r->opensPage) &&
+                                   (b.position() <= r->start || startsPage(b) ||
+                                    (layoutPage % n == 0 && y - layoutPage * r->height() <= 2 * kEdge));
                 if (!atTop)
                     ++page;
                 m_sections->entries.push_back({start.number, page});
@@ -1915,10 +2410,12 @@ int PageRenderer::headerFooterOnPage(int page, int kind) const
 
 QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool header)
 {
+    // Where the story's own lines go: below a header's space before, above a footer's space after.
     const qreal h = story ? story->documentLayout()->documentSize().height() : 0;
+    const StoryPadding pad = storyPadding(story);
     if (header)
-        return QRectF(ps.left, ps.headerY, ps.bodyWidth(), h);
-    return QRectF(ps.left, ps.height - ps.footerY - h, ps.bodyWidth(), h);
+        return QRectF(ps.left, ps.headerY + pad.above, ps.bodyWidth(), h);
+    return QRectF(ps.left, ps.height - ps.footerY - pad.below - h, ps.bodyWidth(), h);
 }
 
 QRectF PageRenderer::headerFooterRect(int page, int flag) const
@@ -2091,13 +2588,33 @@ void PageRenderer::forBlocksIn(QTextDocument *doc, const QRectF &clip,
         visit(doc->findBlockByNumber(ix->cells[i].block));
 }
 
+void PageRenderer::drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                               const QList<QAbstractTextDocumentLayout::Selection> &selections) const
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+            return f.isCharFormat() &&
+                   (f.intProperty(CharEffectsProperty) & (EffectShadow | EffectEmboss | EffectEngrave));
+        }))
+        return;
+    QList<QPair<int, int>> selected;
+    for (const QAbstractTextDocumentLayout::Selection &s : selections)
+        if (s.cursor.hasSelection())
+            selected.append({s.cursor.selectionStart(), s.cursor.selectionEnd()});
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    forBlocksIn(doc, clip, [&](const QTextBlock &b) {
+        if (b.isVisible())
+            drawCharEffects(p, b, layout->blockBoundingRect(b).topLeft(), clip.top(), clip.bottom(), selected);
+    });
+}
+
 void PageRenderer::drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     const QList<QTextFormat> formats = doc->allFormats();
     // Hollow characters are shapes in a PDF: they are written as text too.
     if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
         std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & (EffectOutline | EffectEngrave));
+            return f.isCharFormat() && (f.intProperty(CharEffectsProperty) & EffectOutline);
         })) {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         forBlocksIn(doc, clip, [&](const QTextBlock &b) {
@@ -2249,17 +2766,33 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     }
 }
 
-// Where a bordered table's row split at the page edge `edge` ends on the page above it: the bottom
-// of its last line there, with the table's left and right. -1 where no such row crosses the edge.
-static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *right, qreal *pen)
+namespace {
+// A line drawn along part of a split row's edge: from `left` to `right`, `pen` wide.
+struct EdgeLine {
+    qreal left = 0, right = 0, pen = 0;
+};
+
+// A table row split at a page edge, as drawn on the pages either side of it: where its last line
+// above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
+// open its rest on the next page (its cells' top lines).
+struct SplitRow {
+    qreal foot = -1;
+    std::vector<EdgeLine> bottom, top;
+};
+} // namespace
+
+// The row of a table that the page edge `edge` splits, with the lines its cells draw there; a foot
+// of -1 where no row with lines on any side crosses the edge.
+static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
+    SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
     const auto it = std::partition_point(frames.begin(), frames.end(),
                                          [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
-    if (!t || !hasTableBorders(t) || layout->frameBoundingRect(t).top() >= edge)
-        return -1;
+    if (!t || layout->frameBoundingRect(t).top() >= edge)
+        return split;
     // The row across the edge: the last whose first cell starts above it.
     int row = -1;
     for (int after = t->rows(), next = 0; next < after;) {
@@ -2272,15 +2805,41 @@ static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *ri
         }
     }
     if (row < 0)
-        return -1;
+        return split;
+    const bool boxed = hasTableBorders(t);
+    const QRectF frame = layout->frameBoundingRect(t);
+    const qreal tablePen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
+    // The table's margins are in the layout's pixels, its frame in twips.
+    const qreal tableLeft = frame.left() + t->format().leftMargin() * kTwipsPerPixel;
+    const qreal tableRight = frame.right() - t->format().rightMargin() * kTwipsPerPixel;
+    // Each cell's lines reach from its own left edge to the next cell's, the last to the table's
+    // right; a cell's left edge is its text's left less its padding.
+    struct Cell {
+        qreal left;
+        int sides;
+        qreal bottomPen, topPen;
+    };
+    std::vector<Cell> cells;
     qreal foot = -1;
     bool across = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
-        if (cell.column() != c || cell.rowSpan() > 1)
+        if (cell.column() != c)
             continue;
-        for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-             b = b.next()) {
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const QTextBlock first = doc->findBlock(cell.firstPosition());
+        const qreal padding =
+            cf.hasProperty(QTextFormat::TableCellLeftPadding) ? cf.leftPadding() : t->format().cellPadding();
+        // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
+        // it only marks where its neighbours' lines end.
+        const bool merged = cell.rowSpan() > 1;
+        const int sides = merged ? 0 : boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : cellBorderSides(cf);
+        const auto pen = [&](qreal px) { return boxed ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel); };
+        cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
+                         pen(cf.bottomBorder()), pen(cf.topBorder())});
+        if (merged)
+            continue;
+        for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
             const QTextLayout *lines = b.layout();
             const qreal top = layout->blockBoundingRect(b).top();
             for (int i = 0; lines && i < lines->lineCount(); ++i) {
@@ -2293,13 +2852,24 @@ static qreal splitRowFoot(QTextDocument *doc, qreal edge, qreal *left, qreal *ri
             }
         }
     }
-    if (!across || foot < 0)
-        return -1;
-    const QRectF frame = layout->frameBoundingRect(t);
-    *left = frame.left() + t->format().leftMargin();
-    *right = frame.right() - t->format().rightMargin();
-    *pen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
-    return foot;
+    bool lined = false;
+    for (const Cell &c : cells)
+        lined |= c.sides != 0;
+    if (!across || foot < 0 || !lined)
+        return split;
+    split.foot = foot;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const qreal left = cells[i].left;
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
+        if (cells[i].sides & FrameBottom)
+            split.bottom.push_back({left, right, cells[i].bottomPen});
+        // The rest opens under the cell's top line, or under its bottom line where it has only that.
+        if (cells[i].sides & FrameTop)
+            split.top.push_back({left, right, cells[i].topPen});
+        else if (cells[i].sides & FrameBottom)
+            split.top.push_back({left, right, cells[i].bottomPen});
+    }
+    return split;
 }
 
 void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal height, qreal left, qreal width,
@@ -2310,27 +2880,31 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     const qreal rowBelow = rowMovedAcross(doc, top + height);
     // The row's top line is the line under the row above: it stays, half a line wide.
     qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
-    // A bordered row split at the edge ends under its last line here, closed by a line as other
-    // word processors draw it.
-    qreal footLeft = 0, footRight = 0, pen = 0;
-    const qreal foot = rowBelow > top ? -1 : splitRowFoot(doc, top + height, &footLeft, &footRight, &pen);
-    if (foot > top)
-        sliceHeight = std::min(sliceHeight, foot - top + pen / 2);
-    // The rest of a row split at this slice's top opens under a line of its own at the top.
+    // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
+    // other word processors draw it; its rest opens under its cells' top lines on the next slice.
+    const SplitRow below = rowBelow > top ? SplitRow() : splitRowAt(doc, top + height);
+    qreal footPen = 0;
+    for (const EdgeLine &l : below.bottom)
+        footPen = std::max(footPen, l.pen);
+    if (below.foot > top)
+        sliceHeight = std::min(sliceHeight, below.foot - top + footPen / 2);
     const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
-    qreal headLeft = 0, headRight = 0, headPen = 0;
-    const bool head = top > 0 && rowAbove < 0 && splitRowFoot(doc, top, &headLeft, &headRight, &headPen) >= 0;
+    const SplitRow above = top > 0 && rowAbove < 0 ? splitRowAt(doc, top) : SplitRow();
     p->save();
     p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
     drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
-    if (foot > top) {
-        p->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
-        p->drawLine(QPointF(footLeft, foot), QPointF(footRight, foot));
+    if (below.foot > top) {
+        for (const EdgeLine &l : below.bottom) {
+            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
+            p->drawLine(QPointF(l.left, below.foot), QPointF(l.right, below.foot));
+        }
     }
-    if (head) {
-        p->setPen(QPen(Qt::black, headPen, Qt::SolidLine, Qt::FlatCap));
-        p->drawLine(QPointF(headLeft, top + headPen / 2), QPointF(headRight, top + headPen / 2));
+    if (above.foot >= 0) {
+        for (const EdgeLine &l : above.top) {
+            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
+            p->drawLine(QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2));
+        }
     }
     p->restore();
     if (rowAbove >= 0) {
@@ -2408,7 +2982,7 @@ qreal PageRenderer::footnoteFloor(int page) const
     const PageSetup ps = pageSetupOf(page);
     qreal floor = ps.height - ps.bottom;
     if (QTextDocument *footer = headerFooterStory(page, Footer))
-        floor = std::min(floor, storyRect(ps, footer, false).top() - 60);
+        floor = std::min(floor, storyRect(ps, footer, false).top() - storyPadding(footer).above - 60);
     return floor;
 }
 
@@ -2818,6 +3392,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         doc->documentLayout()->draw(p, ctx);
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);
     drawDoubleLines(p, doc, clip);
@@ -2827,42 +3402,51 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
 
 bool PageRenderer::writePdf(const QString &path, QString *error) const
 {
-    const PageSetup ps = pageSetupOf(1);
     if (!m_doc.layoutFits()) {
         if (error)
             *error = tooLongMessage();
         return false;
     }
-    return rt::writeFileAtomically(
-        path,
-        [&](QIODevice *device, QString *reason) {
-            QPdfWriter writer(device);
-            writer.setResolution(1440);
-            const auto sizeOf = [](const PageSetup &page) {
-                return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
-            };
-            writer.setPageSize(sizeOf(ps));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setCreator(QStringLiteral("Quorvin"));
-            QPainter p(&writer);
-            if (!p.isActive()) {
-                *reason = QStringLiteral("cannot start the PDF");
-                return false;
-            }
-            const int n = pageCount();
-            RenderOptions o;
-            o.background = false;
-            for (int i = 1; i <= n; ++i) {
-                // Each page has its section's size; the writer takes it for the page it starts next.
-                if (i > 1) {
-                    writer.setPageSize(sizeOf(pageSetupOf(i)));
-                    writer.newPage();
-                }
-                renderPage(&p, i, 1.0, o);
-            }
-            return p.end();
-        },
-        error);
+    // Written whole first: its character maps are mended before it goes to the file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!writePdfTo(&buffer, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return rt::writeFileAtomically(path, rt::pdfWithLettersForPresentationForms(buffer.data()), error);
+}
+
+bool PageRenderer::writePdfTo(QIODevice *device, QString *reason) const
+{
+    const PageSetup ps = pageSetupOf(1);
+    QPdfWriter writer(device);
+    writer.setResolution(1440);
+    const auto sizeOf = [](const PageSetup &page) {
+        return QPageSize(QSizeF(page.width / 1440.0, page.height / 1440.0), QPageSize::Inch);
+    };
+    writer.setPageSize(sizeOf(ps));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Quorvin"));
+    QPainter p(&writer);
+    if (!p.isActive()) {
+        *reason = QStringLiteral("cannot start the PDF");
+        return false;
+    }
+    const int n = pageCount();
+    RenderOptions o;
+    o.background = false;
+    for (int i = 1; i <= n; ++i) {
+        // Each page has its section's size; the writer takes it for the page it starts next.
+        if (i > 1) {
+            writer.setPageSize(sizeOf(pageSetupOf(i)));
+            writer.newPage();
+        }
+        renderPage(&p, i, 1.0, o);
+    }
+    return p.end();
 }
 
 } // namespace wp

@@ -103,6 +103,7 @@ private:
     mutable std::unique_ptr<RunPlan> m_runs;
     const RunPlan *runPlan() const;
     mutable std::unique_ptr<KeepCheck> m_keeps;
+    mutable std::unique_ptr<KeepCheck> m_cuts; // when the body's page tops were last looked at
     // Draws the slice of a laid-out story from `top` down `height` at the painter's origin; a
     // table row the layout leaves across the slice's bottom edge goes to the next slice whole.
     // `left` and `width` bound the room drawn in, from the slice's left edge.
@@ -115,7 +116,12 @@ private:
     static QRectF storyRect(const PageSetup &page, QTextDocument *story, bool header);
     // Draws a story with the painter at its origin: its text, frames and guides within `clip`,
     // and the caret and selections when it is the one being edited.
+    // The document's pages as a PDF, as Qt's writer writes them.
+    bool writePdfTo(QIODevice *device, QString *reason) const;
     void drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing, const RenderOptions &o) const;
+    // Shadows and reliefs of characters, over what the layout drew.
+    void drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                     const QList<QAbstractTextDocumentLayout::Selection> &selections) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // The leaders of the tabs that have them.
     void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;

@@ -15,6 +15,10 @@ namespace wp {
 namespace {
 
 constexpr int kListIndent = 360; // a list item's least left indent
+// Default stops are laid down as far as the widest page reaches, and no more than so many; past
+// them the layout's own count from the line's start.
+constexpr int kDefaultTabReach = 31680;
+constexpr int kMostDefaultTabs = 64;
 
 } // namespace
 
@@ -56,11 +60,65 @@ bool isIndentTab(const QTextBlockFormat &format, const QTextOption::Tab &tab)
            pxToTwips(tab.position) == -qRound(format.textIndent());
 }
 
+QList<QTextOption::Tab> layoutOwnTabs(const QTextBlockFormat &format)
+{
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    const qsizetype defaults = format.intProperty(DefaultTabsProperty);
+    if (defaults > 0)
+        tabs.resize(std::max<qsizetype>(0, tabs.size() - defaults));
+    return tabs;
+}
+
+bool fitDefaultTabs(QTextBlockFormat &format, int grid)
+{
+    if (grid <= 0)
+        grid = format.intProperty(DefaultTabGridProperty);
+    QList<QTextOption::Tab> tabs = layoutOwnTabs(format);
+    QList<QTextOption::Tab> defaults;
+    const int origin = tabOrigin(format);
+    // Where the first line starts on the margin's grid, the layout's own stops are the margin's.
+    if (grid > 0 && format.layoutDirection() != Qt::RightToLeft && origin % grid != 0) {
+        int last = 0; // the last stop, from where the first line starts
+        for (const QTextOption::Tab &t : tabs)
+            last = std::max(last, pxToTwips(t.position));
+        const int from = origin + last;
+        int stop = (from >= 0 ? from / grid + 1 : -((-from) / grid)) * grid;
+        if (stop <= from)
+            stop += grid;
+        for (; stop <= kDefaultTabReach && defaults.size() < kMostDefaultTabs; stop += grid)
+            defaults.append(QTextOption::Tab(twipsToPx(stop - origin), QTextOption::LeftTab));
+    }
+    const bool fitted = format.tabPositions().mid(tabs.size()) == defaults &&
+                        format.intProperty(DefaultTabsProperty) == defaults.size() &&
+                        (defaults.isEmpty() ? !format.hasProperty(DefaultTabGridProperty)
+                                            : format.intProperty(DefaultTabGridProperty) == grid);
+    if (fitted)
+        return false;
+    if (defaults.isEmpty()) {
+        format.clearProperty(DefaultTabsProperty);
+        format.clearProperty(DefaultTabGridProperty);
+    } else {
+        format.setProperty(DefaultTabsProperty, int(defaults.size()));
+        format.setProperty(DefaultTabGridProperty, grid);
+    }
+    tabs += defaults;
+    if (tabs.isEmpty())
+        format.clearProperty(QTextFormat::TabPositions);
+    else
+        format.setTabPositions(tabs);
+    return true;
+}
+
+int defaultTabGrid(const QTextDocument *doc)
+{
+    return pxToTwips(doc->defaultTextOption().tabStopDistance());
+}
+
 QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format)
 {
     const double origin = twipsToPx(tabOrigin(format));
     QList<QTextOption::Tab> tabs;
-    for (QTextOption::Tab t : format.tabPositions()) {
+    for (QTextOption::Tab t : layoutOwnTabs(format)) {
         if (isIndentTab(format, t))
             continue;
         t.position += origin;
@@ -69,8 +127,11 @@ QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format)
     return tabs;
 }
 
-void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs)
+void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs, int grid)
 {
+    if (grid <= 0)
+        grid = format.intProperty(DefaultTabGridProperty);
+    format.clearProperty(DefaultTabsProperty);
     // The layout takes the first stop in the list past the text, not the nearest: kept in order.
     std::stable_sort(tabs.begin(), tabs.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
@@ -96,6 +157,7 @@ void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs)
         format.clearProperty(QTextFormat::TabPositions);
     else
         format.setTabPositions(tabs);
+    fitDefaultTabs(format, grid);
 }
 
 int tabSlotPosition(const QTextBlockFormat &format, int slot)
@@ -314,8 +376,10 @@ void applyListStyle(const QTextCursor &cursor, int style)
         for (const QTextBlock &b : blocks) {
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < kListIndent)
+            if (f.leftMargin() < kListIndent) {
                 f.setLeftMargin(kListIndent);
+                fitDefaultTabs(f, defaultTabGrid(cursor.document()));
+            }
             markListItem(f, style);
             bc.setBlockFormat(f);
             if (!list)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QTextCursor;
+class QTextDocument;
 
 namespace wp {
 
@@ -30,9 +31,21 @@ Qt::Alignment layoutAlignment(Qt::Alignment alignment);
 // give the stops from the margin (positions in the format's units). A hanging first line also
 // stops a tab at the left indent, as in other word processors: setMarginTabs adds that stop
 // where the paragraph has none there, and marginTabs leaves it out. Set the indents first.
+// After the last stop, default stops follow every `grid` twips from the margin (fitDefaultTabs);
+// a grid of 0 keeps the one the format had.
 int tabOrigin(const QTextBlockFormat &format);
 QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format);
-void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs);
+void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs, int grid = 0);
+// The layout counts default stops from where a line starts, word processors from the margin: where
+// the two differ (an indented paragraph), the format gets stops of its own at the margin's default
+// stops past its last stop, marked as not its own. A grid of 0 keeps the format's; with none
+// nothing is added. False where the format was fitted already.
+bool fitDefaultTabs(QTextBlockFormat &format, int grid);
+// A story's distance between default stops in twips.
+int defaultTabGrid(const QTextDocument *doc);
+// The paragraph's own stops and the layout's stop at the hanging indent, without default stops,
+// as the layout keeps them (from where the first line starts).
+QList<QTextOption::Tab> layoutOwnTabs(const QTextBlockFormat &format);
 // Whether a stop of the format's own list is the layout's stop at the hanging indent.
 bool isIndentTab(const QTextBlockFormat &format, const QTextOption::Tab &tab);
 

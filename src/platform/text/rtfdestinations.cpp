@@ -363,6 +363,10 @@ void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value,
     // the paragraphs' own.
     if (cw && cw->kind == WordKind::CharacterFormat) {
         characterFormatWord(w, param, value);
+        if (w == Word::FontSize)
+            m_st.styleSizeGiven = true;
+        else if (w == Word::Font)
+            m_st.styleFontGiven = true;
     } else if (cw && cw->kind == WordKind::ParagraphFormat) {
         if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth)
             paragraphFormatWord(w, param, value);
@@ -407,6 +411,8 @@ void Parser::closeStyleEntry(const State &closing)
     style.ps = closing.ps;
     style.cs = closing.cs;
     style.cs.style = -1;
+    style.sizeGiven = closing.styleSizeGiven;
+    style.fontGiven = closing.styleFontGiven;
     style.kind = closing.styleKind;
     if (style.kind == StyleKind::Table)
         style.tableWords = words;
@@ -425,6 +431,64 @@ void Parser::shapeWord(Word w, Param param)
         m_shapeRight = v;
     else if (w == Word::ShapeBottom)
         m_shapeBottom = v;
+}
+
+NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) const
+{
+    NoteNumber number;
+    CharState &cs = number.cs;
+    cs = CharState();
+    cs.font = -1;
+    cs.halfPoints = 0;
+    const auto find = [this](int n, StyleKind kind) -> const StyleRead * {
+        for (const StyleRead &s : content.styles)
+            if (s.number == n && s.kind == kind)
+                return &s;
+        return nullptr;
+    };
+    // The paragraph's style; where it names none the notes' paragraph style, under the names word
+    // processors give it, else the default one. Then each it is based on, for the first to name a
+    // size and a font.
+    const auto named = [](const StyleRead &s, QLatin1String own, QLatin1String other) {
+        return s.name.compare(own, Qt::CaseInsensitive) == 0 || s.name.compare(other, Qt::CaseInsensitive) == 0;
+    };
+    int at = std::max(style, 0);
+    if (style < 0)
+        for (const StyleRead &s : content.styles)
+            if (s.kind == StyleKind::Paragraph &&
+                (endnote ? named(s, QLatin1String("Endnote"), QLatin1String("endnote text"))
+                         : named(s, QLatin1String("Footnote"), QLatin1String("footnote text")))) {
+                at = s.number;
+                break;
+            }
+    for (int depth = 0; depth < 32 && (cs.font < 0 || cs.halfPoints <= 0); ++depth) {
+        const StyleRead *s = find(at, StyleKind::Paragraph);
+        if (!s)
+            break;
+        if (cs.halfPoints <= 0 && s->sizeGiven)
+            cs.halfPoints = s->cs.halfPoints;
+        if (cs.font < 0 && s->fontGiven)
+            cs.font = s->cs.font;
+        if (s->basedOn < 0 || s->basedOn == at)
+            break;
+        at = s->basedOn;
+    }
+    if (cs.halfPoints <= 0)
+        cs.halfPoints = CharState().halfPoints;
+    // The notes' character style, by the names word processors give it: only its raising and size.
+    for (const StyleRead &s : content.styles) {
+        if (s.kind != StyleKind::Character ||
+            !(endnote ? named(s, QLatin1String("Endnote Characters"), QLatin1String("endnote reference"))
+                      : named(s, QLatin1String("Footnote Characters"), QLatin1String("footnote reference"))))
+            continue;
+        cs.valign = s.cs.valign;
+        if (s.cs.halfPoints > 0)
+            cs.halfPoints = s.cs.halfPoints;
+        break;
+    }
+    // What stands between the number and the text: the spaces or tab the text starts with.
+    number.lead = lead.mid(lead.lastIndexOf(QLatin1Char('\n')) + 1).left(8);
+    return number;
 }
 
 void Parser::endDestination(const State &closing)
@@ -504,10 +568,16 @@ void Parser::endDestination(const State &closing)
     if (closing.dest == DestFootnote && m_st.dest != DestFootnote && emitsText() && content.footnotes.size() < 32767) {
         // The footnote is kept with its reference mark, numbered in order.
         // Its formats follow the text as trimmed.
-        const QString text = m_footnote.trimmed();
+        QString text = m_footnote.trimmed();
         qsizetype lead = 0;
         while (lead < m_footnote.size() && m_footnote.at(lead).isSpace())
             ++lead;
+        // A note whose last paragraph is ended ends in an empty paragraph, as Writer shows it.
+        qsizetype tail = m_footnote.size();
+        while (tail > lead && m_footnote.at(tail - 1).isSpace())
+            --tail;
+        if (!text.isEmpty())
+            text += QString(m_footnote.mid(tail).count(QLatin1Char('\n')), QLatin1Char('\n'));
         std::vector<FootnoteRun> runs;
         for (FootnoteRun r : m_footnoteRuns) {
             const int from = std::max(0, r.start - int(lead));
@@ -527,6 +597,8 @@ void Parser::endDestination(const State &closing)
         paras.resize(std::min(paras.size(), size_t(text.count(QLatin1Char('\n')) + 1)));
         content.footnotes.push_back(text);
         content.footnoteRuns.push_back(std::move(runs));
+        content.footnoteNumbers.push_back(
+            noteNumber(paras.empty() ? -1 : paras.front().style, m_footnote.left(lead), m_endnote));
         content.footnoteParas.push_back(std::move(paras));
         content.endnotes.push_back(m_endnote);
         const CharState cs = m_st.cs;

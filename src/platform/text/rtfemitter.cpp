@@ -22,6 +22,68 @@ namespace {
 constexpr int kNarrowCharacter = 120;
 // The room a cell's border lines take from its text in the layout, at most.
 constexpr int kCellLines = 20;
+
+// Columns of the grid the layout may hold, at most, for a table of `rows` rows.
+constexpr int kMaxFineColumns = 1024;
+
+// One cell of a row on the table's grid: from `lo` to `hi` (twips), at least `least` wide for its
+// text (its padding and widest character).
+struct CellRoom {
+    int lo, hi, least;
+};
+
+// Splits the grid's columns (edges in `grid`, the first column from `left`) so that no cell gives
+// a narrow column it spans more width than the column has. The layout gives each column a cell
+// spans an even share of the least width the cell needs (of what is left of it, from the left),
+// whatever the column's own width: a cell
+// over a narrow column between two rows' edges would widen it, and the table with it, past the
+// edges the file gives. With more, finer columns under such a cell its shares fit them; the cells'
+// edges stay where they are. A cell too narrow for its own text is left to widen.
+void fineGrid(std::vector<int> &grid, int left, const std::vector<CellRoom> &cells, int maxColumns)
+{
+    // The narrowest column worth splitting in two.
+    constexpr int kLeastSplit = 2 * kMinColumnWidth;
+    auto columnLeft = [&](size_t c) { return c == 0 ? left : grid[c - 1]; };
+    std::vector<bool> done(cells.size(), false);
+    for (bool again = true; again && int(grid.size()) < maxColumns;) {
+        again = false;
+        for (size_t i = 0; i < cells.size() && int(grid.size()) < maxColumns; ++i) {
+            const CellRoom &cell = cells[i];
+            if (done[i])
+                continue;
+            if (cell.hi - cell.lo < cell.least) {
+                done[i] = true;
+                continue;
+            }
+            const size_t from = size_t(std::upper_bound(grid.begin(), grid.end(), cell.lo) - grid.begin());
+            const size_t to = size_t(std::lower_bound(grid.begin(), grid.end(), cell.hi) - grid.begin());
+            if (to >= grid.size() || from > to)
+                continue;
+            // The shares as the layout hands them out, column by column, each rounded up.
+            bool fits = true;
+            size_t widest = from;
+            int rest = cell.least;
+            for (size_t c = from; c <= to; ++c) {
+                const int w = grid[c] - columnLeft(c);
+                const int remaining = int(to - c + 1);
+                const int share = (std::max(rest, 0) + remaining - 1) / remaining;
+                fits = fits && share <= w;
+                rest -= share;
+                if (w > grid[widest] - columnLeft(widest))
+                    widest = c;
+            }
+            if (fits)
+                continue;
+            const int wide = grid[widest] - columnLeft(widest);
+            if (wide < kLeastSplit) {
+                done[i] = true;
+                continue;
+            }
+            grid.insert(grid.begin() + std::ptrdiff_t(widest), columnLeft(widest) + wide / 2);
+            again = true;
+        }
+    }
+}
 } // namespace
 
 QTextCharFormat Emitter::charFormat(const CharState &cs) const
@@ -101,6 +163,19 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
             if (!formats.isEmpty())
                 setFootnoteFormats(f, formats);
         }
+        if (size_t(cs.footnote) <= m_content.footnoteNumbers.size()) {
+            const NoteNumber &number = m_content.footnoteNumbers[size_t(cs.footnote - 1)];
+            QTextCharFormat look;
+            if (number.cs.font >= 0 && !m_content.fonts.value(number.cs.font).isEmpty())
+                look.setFontFamilies({m_content.fonts.value(number.cs.font)});
+            else
+                look.setFontFamilies({QStringLiteral("Times New Roman")}); // the other word processors' default
+            look.setFontPointSize(number.cs.halfPoints / 2.0);
+            if (number.cs.valign != QTextCharFormat::AlignNormal)
+                look.setVerticalAlignment(number.cs.valign);
+            f.setProperty(FootnoteNumberProperty, QVariant::fromValue(QTextFormat(look)));
+            f.setProperty(FootnoteLeadProperty, number.lead);
+        }
         if (size_t(cs.footnote) <= m_content.footnoteParas.size()) {
             // Kept only where a paragraph has a format of its own.
             const QTextBlockFormat plain = blockFormat(ParaState());
@@ -173,10 +248,10 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setLeftMargin(ps.li);
     if (ps.ri)
         b.setRightMargin(ps.ri);
-    if (ps.listStyle && ps.fi < 0) {
-        // A list item's marker stands in its hanging first indent, its text at the left indent; the
-        // layout draws the marker left of where the first line starts, so that line starts at
-        // the left indent.
+    if (ps.listStyle && (ps.fi < 0 || (ps.firstIndentGiven && !ps.rightToLeft))) {
+        // A list item's marker stands at its first-line indent and its text where the marker
+        // leaves it; the list places both (placeListText), so the indent is kept apart here. An
+        // item that gives no first-line indent is laid out as lists made here are.
         b.setProperty(ListHangProperty, -ps.fi);
     } else if (ps.fi) {
         b.setTextIndent(ps.fi);
@@ -200,7 +275,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     QList<QTextOption::Tab> tabs = ps.tabs;
     for (auto &t : tabs)
         t.position = twipsToPx(int(t.position));
-    setMarginTabs(b, tabs);
+    setMarginTabs(b, tabs, m_content.defaultTab);
     int style = 0;
     if (ps.frameStyleOwn >= 0)
         style = ps.frameStyleOwn;
@@ -416,6 +491,71 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         const auto widest = std::max_element(rowCells.begin(), rowCells.end(),
                                              [](const auto &a, const auto &b) { return a.size() < b.size(); });
         all = *widest;
+    }
+    // Only a cell over more than one column can widen a column narrower than its share.
+    bool spanning = false;
+    for (int r = 0; r < rows && ownEdges && !spanning; ++r)
+        for (size_t i = 0; i < rowCells[r].size() && !spanning; ++i)
+            spanning = std::lower_bound(all.begin(), all.end(), rowCells[r][i]) - all.begin() > std::ptrdiff_t(i);
+    if (spanning) {
+        // The least width each cell needs: its padding as laid out (less where it gives some up
+        // below), its lines, its widest character and its paragraphs' indents. First with a bound
+        // for the character; measured where the bound does not fit the grid.
+        constexpr int kLargeCharacter = 720;
+        std::vector<CellRoom> rooms;
+        std::vector<std::pair<int, size_t>> where; // each room's row and cell
+        auto least = [&](int r, size_t i, bool measure) {
+            const Row &row = items[firstRow + r].row;
+            const int lo = i == 0 ? left : rowCells[r][i - 1];
+            const int hi = rowCells[r][i];
+            const CellPadding pad = i < row.cellPadding.size() ? row.cellPadding[i] : CellPadding();
+            const int across = std::max(0, pad.left) + std::max(0, pad.right);
+            // Cells past the row's last edge keep their text in its last cell.
+            const size_t end = i + 1 == rowCells[r].size() ? row.cells.size() : i + 1;
+            int indents = 0;
+            int widest = measure ? 0 : kLargeCharacter;
+            for (size_t k = i; k < end && k < row.cells.size(); ++k) {
+                for (const Para &p : row.cells[k]) {
+                    indents = std::max(indents, std::max(0, p.ps.li) + std::max(0, p.ps.ri) + std::max(0, p.ps.fi));
+                    // A cell holding a table needs what that table needs: left to the layout.
+                    if (p.isTable())
+                        return -1;
+                    for (const Run &run : p.runs)
+                        if (!run.picture.isEmpty())
+                            widest = std::max(widest, run.picW);
+                }
+                if (measure)
+                    widest = std::max(widest, widestCharacter(row.cells[k]));
+            }
+            int laid = across;
+            if (across > 0 && hi - lo - across < 2 * kNarrowCharacter)
+                laid -= std::clamp(widest + kCellLines - (hi - lo - across), 0, across);
+            // The layout counts half of each side's line, where it has lines, with the padding.
+            return laid + kCellLines / 2 + indents + widest;
+        };
+        for (int r = 0; r < rows; ++r) {
+            for (size_t i = 0; i < rowCells[r].size(); ++i) {
+                const int need = least(r, i, false);
+                if (need >= 0) {
+                    rooms.push_back({i == 0 ? left : rowCells[r][i - 1], rowCells[r][i], need});
+                    where.push_back({r, i});
+                }
+            }
+        }
+        const int maxColumns = std::min({kMaxGridColumns, int(kMaxGridCells / rows), kMaxFineColumns});
+        // Whether any cell would widen a column, by the bound: one split tells, or a cell the bound
+        // does not fit.
+        const std::vector<int> before = all;
+        fineGrid(all, left, rooms, int(all.size()) + 1);
+        const bool tight =
+            std::any_of(rooms.begin(), rooms.end(), [](const CellRoom &c) { return c.least > c.hi - c.lo; });
+        if (all != before || tight) {
+            // Measured now, and the grid made fine enough.
+            all = before;
+            for (size_t k = 0; k < rooms.size(); ++k)
+                rooms[k].least = least(where[k].first, where[k].second, true);
+            fineGrid(all, left, rooms, maxColumns);
+        }
     }
     const int cols = int(all.size());
     // The column each cell starts in and how many it spans.

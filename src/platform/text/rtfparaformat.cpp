@@ -58,6 +58,7 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
         break;
     case Word::FirstIndent:
         ps.fi = length;
+        ps.firstIndentGiven = true;
         break;
     case Word::SpaceBefore:
         ps.sb = clampInt(param.value, 0, kMaxLength);

@@ -78,7 +78,8 @@ struct State {
     bool nestedRowProps = false;           // in \nesttableprops: the row being defined is a nested table's
     int styleBasedOn = -1, styleNext = -1; // of the stylesheet entry being read
     StyleKind styleKind = StyleKind::Paragraph;
-    bool otherScriptFont = false; // after \hich, \loch or \dbch: \af is not the associated font
+    bool styleSizeGiven = false, styleFontGiven = false; // the entry being read names a size, a font
+    bool otherScriptFont = false;                        // after \hich, \loch or \dbch: \af is not the associated font
 };
 
 // A control word's number: 0 when the word has none.
@@ -208,6 +209,8 @@ private:
     static constexpr int kMaxStyles = 4096;
     void styleSheetWord(QByteArrayView name, Word w, Param param, int value, const ControlWord *cw);
     void closeStyleEntry(const State &closing);
+    // How a footnote whose first paragraph has `style` (-1 none) draws its number (NoteNumber).
+    NoteNumber noteNumber(int style, const QString &lead, bool endnote) const;
 
     bool fail(int code, const QString &msg);
     Story &story() { return storyAt(m_st.section, m_st.story); }

@@ -37,6 +37,14 @@ struct CharState {
     bool operator==(const CharState &) const = default;
 };
 
+// How a footnote's number is drawn before its text: in the font and size of the note paragraph's
+// style and raised as the notes' character style says (only those in `cs` count), then the
+// characters the text starts with (a space, a tab or none).
+struct NoteNumber {
+    CharState cs;
+    QString lead;
+};
+
 // A stretch of a footnote's text in one character format.
 struct FootnoteRun {
     int start = 0, length = 0;
@@ -46,6 +54,7 @@ struct FootnoteRun {
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
+    bool firstIndentGiven = false; // \fi was given (a list item without it takes its level's elsewhere)
     bool slmult = false;
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType tabType = QTextOption::LeftTab; // for the next \tx
@@ -89,7 +98,8 @@ struct StyleRead {
     ParaState ps;
     CharState cs;
     StyleKind kind = StyleKind::Paragraph;
-    QList<StyleWord> tableWords; // a table style's row, cell and border words, as read
+    QList<StyleWord> tableWords;               // a table style's row, cell and border words, as read
+    bool sizeGiven = false, fontGiven = false; // the entry names a size, a font (else its base's count)
 };
 
 struct Row;
@@ -200,6 +210,7 @@ struct Content : SectionFormat {
     std::vector<std::vector<FootnoteRun>> footnoteRuns; // each footnote's formats, by the same index
     std::vector<bool> endnotes;                         // whether each is an endnote, by the same index
     std::vector<std::vector<ParaState>> footnoteParas;  // each footnote's paragraphs' formats, by the same index
+    std::vector<NoteNumber> footnoteNumbers;            // each footnote's number, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     bool widowControl = false;     // \widowctrl: paragraphs that do not say otherwise have widow control

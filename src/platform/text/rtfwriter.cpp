@@ -97,6 +97,7 @@ private:
     QList<QColor> m_colors;
     // The size (half-points) of the paragraph style the footnotes are written in; 0 while none.
     int m_noteSize = 0;
+    QStringList m_noteFamilies; // and its face, where the notes' number has its own
     // The lists of the list table, by override number less one: a list alone, or the levels of a
     // group (listnumbers.h), each level as its first list met.
     struct TableList {
@@ -392,9 +393,11 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
         if (v || inStyle)
             word(w, v);
     };
-    length("li", qRound(f.leftMargin()), style ? qRound(style->leftMargin()) : 0);
+    // A list item's indents of 0 are written too: a reader would take its list level's instead.
+    const bool listIndents = f.hasProperty(ListHangProperty);
+    length("li", qRound(f.leftMargin()), listIndents || (style && qRound(style->leftMargin())));
     length("ri", qRound(f.rightMargin()), style ? qRound(style->rightMargin()) : 0);
-    length("fi", firstIndent(f), style ? firstIndent(*style) : 0);
+    length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
     switch (f.lineHeightType()) {
@@ -430,7 +433,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
     // In order of position, as other word processors keep them, whatever order the format has.
-    QList<QTextOption::Tab> stops = own ? f.tabPositions() : QList<QTextOption::Tab>();
+    QList<QTextOption::Tab> stops = own ? layoutOwnTabs(f) : QList<QTextOption::Tab>();
     std::stable_sort(stops.begin(), stops.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     for (const QTextOption::Tab &t : stops) {
@@ -724,12 +727,20 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             // The number before the note's text takes that text's font and size.
             const QList<QTextLayout::FormatRange> formats = footnoteFormats(cf);
             const bool sized = !formats.isEmpty() && formats.first().start == 0 && formats.first().length > 0;
-            // Other word processors draw a footnote's number in the size of their "Footnote"
-            // paragraph style, not of the number's own run: the notes' paragraphs get that style,
-            // in the size of the first note's number.
+            // Other word processors draw a footnote's number in the face and size of their
+            // "Footnote" paragraph style, not of the number's own run: the notes' paragraphs get
+            // that style, in the first note's number's.
             const bool endnote = cf.boolProperty(EndnoteProperty);
-            if (!endnote && m_noteSize == 0)
-                m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
+            if (!endnote && m_noteSize == 0) {
+                const QTextCharFormat number =
+                    qvariant_cast<QTextFormat>(cf.property(FootnoteNumberProperty)).toCharFormat();
+                if (number.fontPointSize() > 0) {
+                    m_noteSize = halfPoints(number, b.document());
+                    m_noteFamilies = number.fontFamilies().toStringList();
+                } else {
+                    m_noteSize = sized ? halfPoints(formats.first().format, b.document()) : 20;
+                }
+            }
             if (endnote) {
                 m_out += "\\chftn{\\footnote\\ftnalt\\pard\\plain";
             } else {
@@ -752,9 +763,13 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             m_paraStyle = nullptr;
             if (sized)
                 charProps(formats.first().format, b.document());
-            // A hanging first line sets the number apart from the text by a tab, as other word
-            // processors write their notes.
-            m_out += !paras.isEmpty() && firstIndent(paras.first()) < 0 ? "\\super\\chftn}\\tab " : "\\super\\chftn} ";
+            // Then what the file had between the number and the text; else a tab where the first
+            // line hangs, as other word processors write their notes, and nothing.
+            m_out += "\\super\\chftn}";
+            if (cf.hasProperty(FootnoteLeadProperty))
+                text(cf.stringProperty(FootnoteLeadProperty));
+            else if (!paras.isEmpty() && firstIndent(paras.first()) < 0)
+                m_out += "\\tab ";
             m_noteParagraph = [&](qsizetype i) {
                 m_out += "\\pard\\plain";
                 if (!endnote)
@@ -843,6 +858,8 @@ QByteArray Writer::styleSheet(const QTextDocument *doc)
         own.number = m_noteStyle;
         own.name = QStringLiteral("Footnote");
         own.chars.setFontPointSize(m_noteSize / 2.0);
+        if (!m_noteFamilies.isEmpty())
+            own.chars.setFontFamilies(m_noteFamilies);
         m_styles.push_back(own);
     }
     if (m_styles.empty())

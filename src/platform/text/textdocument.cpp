@@ -43,6 +43,7 @@ int space(const QTextBlockFormat &f, int property, qreal margin)
 
 void setSpace(QTextBlockFormat &f, int property, void (QTextBlockFormat::*setMargin)(qreal), int twips)
 {
+    f = withoutPageCut(f);
     if (f.hasProperty(property))
         f.setProperty(property, twips);
     else
@@ -54,12 +55,25 @@ void setSpace(QTextBlockFormat &f, int property, void (QTextBlockFormat::*setMar
 
 int spaceBefore(const QTextBlockFormat &f)
 {
-    return space(f, SpaceBeforeProperty, f.topMargin());
+    return space(f, SpaceBeforeProperty, f.topMargin() + f.doubleProperty(TopCutProperty));
 }
 
 int spaceAfter(const QTextBlockFormat &f)
 {
-    return space(f, SpaceAfterProperty, f.bottomMargin());
+    return space(f, SpaceAfterProperty, f.bottomMargin() + f.doubleProperty(BottomCutProperty));
+}
+
+QTextBlockFormat withoutPageCut(QTextBlockFormat f)
+{
+    if (f.hasProperty(TopCutProperty)) {
+        f.setTopMargin(f.topMargin() + f.doubleProperty(TopCutProperty));
+        f.clearProperty(TopCutProperty);
+    }
+    if (f.hasProperty(BottomCutProperty)) {
+        f.setBottomMargin(f.bottomMargin() + f.doubleProperty(BottomCutProperty));
+        f.clearProperty(BottomCutProperty);
+    }
+    return f;
 }
 
 int firstIndent(const QTextBlockFormat &f)
@@ -71,7 +85,7 @@ int firstIndent(const QTextBlockFormat &f)
 
 void setFirstIndent(QTextBlockFormat &f, int twips)
 {
-    if (f.hasProperty(ListHangProperty) && twips < 0) {
+    if (f.hasProperty(ListHangProperty) && (twips < 0 || f.layoutDirection() != Qt::RightToLeft)) {
         f.setProperty(ListHangProperty, -twips);
         f.setTextIndent(0);
     } else {
@@ -86,6 +100,9 @@ void applyFrameSpacing(QTextBlockFormat &f)
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);
     const int above = f.intProperty(SpaceAboveProperty);
+    // The margins are set afresh: whatever a page top left out of them is back.
+    f.clearProperty(TopCutProperty);
+    f.clearProperty(BottomCutProperty);
     if (!(style & (FrameTop | FrameBottom)) && above == 0) {
         f.clearProperty(SpaceBeforeProperty);
         f.clearProperty(SpaceAfterProperty);
@@ -228,6 +245,7 @@ void collectTableSpacing(QTextFrame *frame, TableSpacing &changes)
 
 QTextBlockFormat userSpacing(QTextBlockFormat f)
 {
+    f = withoutPageCut(f);
     if (!f.hasProperty(FirstLineSpaceProperty))
         return f;
     // A line height set since, by the user, stays.
@@ -746,7 +764,7 @@ PageSetup TextDocument::bodyPage() const
         qreal h = 0;
         for (int flag : {Header, FirstHeader, Footer, FirstFooter})
             if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
-                h = std::max(h, m_hf[hfIndex(flag)]->documentLayout()->documentSize().height());
+                h = std::max(h, storyHeight(m_hf[hfIndex(flag)]));
         return int(std::ceil(h));
     };
     PageSetup p = m_page;
@@ -758,6 +776,31 @@ PageSetup TextDocument::bodyPage() const
         p.bottom = std::max(p.bottom, p.footerY + footer);
     p.bottom += m_noteRoom;
     return p;
+}
+
+StoryPadding storyPadding(const QTextDocument *story)
+{
+    StoryPadding pad;
+    if (!story || story->isEmpty())
+        return pad;
+    QAbstractTextDocumentLayout *layout = story->documentLayout();
+    const QTextBlock first = story->firstBlock();
+    const QTextBlock last = story->lastBlock();
+    // Only what the layout has not already given the story.
+    pad.above =
+        std::max<qreal>(0, first.blockFormat().topMargin() * kTwipsPerPixel - layout->blockBoundingRect(first).top());
+    pad.below =
+        std::max<qreal>(0, layout->blockBoundingRect(last).bottom() +
+                               last.blockFormat().bottomMargin() * kTwipsPerPixel - layout->documentSize().height());
+    return pad;
+}
+
+qreal storyHeight(const QTextDocument *story)
+{
+    if (!story)
+        return 0;
+    const StoryPadding pad = storyPadding(story);
+    return pad.above + story->documentLayout()->documentSize().height() + pad.below;
 }
 
 void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth)

@@ -51,6 +51,12 @@ enum Property {
     // bool, on QTextTableFormat: every row's cells end where the row starts (\cellx at \trleft), as
     // read; laid out across the text width, drawn blank and written back as read
     TableZeroWidthProperty,
+    // qreal, on a paragraph of the body (layout pixels): how much of its space above, or of its
+    // space below, the body's own layout leaves out where a page begins between it and its
+    // neighbour, as other word processors begin such a page with the line itself
+    // (cutSpaceAtPageTops); the paragraph's spacing counts it in
+    TopCutProperty,
+    BottomCutProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -90,6 +96,8 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc);
 bool keepSpaceAboveFirstLine(QTextDocument *doc);
 // A paragraph format as the user set it: without the line height keepSpaceAboveFirstLine gave it.
 QTextBlockFormat userSpacing(QTextBlockFormat format);
+// A paragraph format with the space a page top left out (TopCutProperty, BottomCutProperty) back.
+QTextBlockFormat withoutPageCut(QTextBlockFormat format);
 // The first-line indent in twips as word processors count it: a list item's marker hangs left of
 // its text by this much (negative), kept apart from the layout's own first-line indent.
 int firstIndent(const QTextBlockFormat &format);
@@ -216,6 +224,18 @@ struct Section : SectionFormat {
 // the text width changes: a tab at the old margin moves to the new one, and none is left past the
 // new margin, where it would wrap the line. A story without an edit history gets none from this.
 void keepRightTabsAtMargin(QTextDocument *doc, int oldWidth, int newWidth);
+
+// A header's or footer's story takes, besides its lines, its first paragraph's space before and its
+// last paragraph's space after (twips), which the text layout leaves out of the story's height: a
+// header's text starts below that space, a footer's ends above it, and both count in how far the
+// story reaches into the body.
+struct StoryPadding {
+    qreal above = 0;
+    qreal below = 0;
+};
+StoryPadding storyPadding(const QTextDocument *story);
+// The story's whole height with that space (twips).
+qreal storyHeight(const QTextDocument *story);
 
 // Whether a paragraph starts a new page: its own page break, or that of the table it is the first
 // paragraph of.

@@ -5,12 +5,16 @@
 #include "units.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
 #include <algorithm>
+#include <cmath>
 
 namespace wp {
 
@@ -69,15 +73,30 @@ int underlineKind(const QTextCharFormat &format)
 }
 
 namespace {
-// Outlined and engraved characters are drawn hollow, as Writer draws them at a glance (its engraving
-// adds a light edge, and its shadows and embossing are not drawn here).
-constexpr int kHollowEffects = EffectOutline | EffectEngrave;
+// Effects the layout's own formats change: outlined characters are hollow, embossed and engraved
+// black ones white (their relief is drawn by drawCharEffects).
+constexpr int kOverlaidEffects = EffectOutline | EffectEmboss | EffectEngrave;
+constexpr int kRelief = EffectEmboss | EffectEngrave;
 
 // Whether a format is laid out otherwise than Qt lays it out by itself.
 bool overlaid(const QTextCharFormat &f)
 {
-    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kHollowEffects) ||
+    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kOverlaidEffects) ||
            !f.stringProperty(AssociatedFontProperty).isEmpty();
+}
+
+// The colour characters are given, black where they have none.
+QColor textColor(const QTextCharFormat &f)
+{
+    return f.foreground().style() != Qt::NoBrush ? f.foreground().color() : QColor(Qt::black);
+}
+
+// The colour characters are drawn in: black ones in relief come out white, as their relief is
+// black (the other word processor has no automatic colour there).
+QColor drawnColor(const QTextCharFormat &f)
+{
+    const QColor c = textColor(f);
+    return (f.intProperty(CharEffectsProperty) & kRelief) && c.rgb() == qRgb(0, 0, 0) ? QColor(Qt::white) : c;
 }
 
 // Whether a character is of a script other word processors give the associated font: right to
@@ -160,11 +179,15 @@ private:
             if (points <= 0)
                 points = m_doc->defaultFont().pointSizeF();
             QTextCharFormat base;
-            if (cf.intProperty(CharEffectsProperty) & kHollowEffects) {
-                // Hollow glyphs: the outline in the text's colour, nothing inside.
-                const QColor color = cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : Qt::black;
-                base.setTextOutline(QPen(color, std::max<qreal>(points, 1) * 0.8)); // in twips: 1/25 of the size
-                base.setForeground(QColor(Qt::transparent));
+            const int effects = cf.intProperty(CharEffectsProperty);
+            if (effects & EffectOutline) {
+                // Hollow glyphs: the outline in the text's colour; white inside where a shadow or
+                // relief is drawn under them, else nothing.
+                base.setTextOutline(
+                    QPen(drawnColor(cf), std::max<qreal>(points, 1) * 0.8)); // in twips: 1/25 of the size
+                base.setForeground(effects & (kRelief | EffectShadow) ? QColor(Qt::white) : QColor(Qt::transparent));
+            } else if ((effects & kRelief) && drawnColor(cf) != textColor(cf)) {
+                base.setForeground(drawnColor(cf));
             }
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
             const int assocSize = cf.intProperty(AssociatedSizeProperty);
@@ -254,8 +277,144 @@ void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPoi
             if (to <= from)
                 continue;
             for (const QGlyphRun &run : line.glyphRuns(from, to - from))
-                painter->drawGlyphRun(offset - layout->position(), run);
+                painter->drawGlyphRun(offset, run);
         }
+    }
+    painter->restore();
+}
+
+namespace {
+// Glyphs of a run as one shape, where the run puts them.
+QPainterPath glyphShape(const QGlyphRun &run)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        path.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i]));
+    return path;
+}
+
+// Draws a run's glyphs filled with `fill` and, where `outline` is a pen, outlined with it. A PDF
+// gets them as shapes: the layout has written the characters as text once already.
+void drawGlyphs(QPainter *painter, const QGlyphRun &run, const QPointF &at, const QColor &fill, const QPen &outline,
+                bool asShapes)
+{
+    if (outline.style() == Qt::NoPen && !asShapes) {
+        painter->setPen(fill);
+        painter->drawGlyphRun(at, run);
+        return;
+    }
+    const QPainterPath shape = glyphShape(run).translated(at);
+    if (fill.alpha() > 0)
+        painter->fillPath(shape, fill);
+    if (outline.style() != Qt::NoPen)
+        painter->strokePath(shape, outline);
+}
+
+// The luminance the other word processor weighs colours by, 0 to 255.
+int luminance(const QColor &c)
+{
+    return (c.blue() * 29 + c.green() * 151 + c.red() * 76) >> 8;
+}
+} // namespace
+
+void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom,
+                     const QList<QPair<int, int>> &skip)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    struct Piece {
+        QGlyphRun run;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid() || !(f.charFormat().intProperty(CharEffectsProperty) & (EffectShadow | kRelief)))
+            continue;
+        // The fragment less the selected text, which the layout draws in the selection's colours.
+        QList<QPair<int, int>> parts{{f.position(), f.position() + f.length()}};
+        for (const auto &[from, to] : skip) {
+            QList<QPair<int, int>> left;
+            for (const auto &[a, b] : parts) {
+                if (to <= a || from >= b) {
+                    left.append({a, b});
+                    continue;
+                }
+                if (a < from)
+                    left.append({a, from});
+                if (to < b)
+                    left.append({to, b});
+            }
+            parts = left;
+        }
+        for (const auto &[a, b] : parts) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal middle = offset.y() + line.y() + line.height() / 2;
+                if (middle < top || middle >= bottom)
+                    continue;
+                const int from = std::max(a - block.position(), line.textStart());
+                const int to = std::min(b - block.position(), line.textStart() + line.textLength());
+                if (to <= from)
+                    continue;
+                for (QGlyphRun run : line.glyphRuns(from, to - from)) {
+                    run.setUnderline(false);
+                    run.setOverline(false);
+                    run.setStrikeOut(false);
+                    pieces.push_back({run, f.charFormat()});
+                }
+            }
+        }
+    }
+    if (pieces.empty())
+        return;
+    const bool asShapes = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+    const QTransform device = painter->deviceTransform();
+    // One pixel of the device in story units: the least a shadow or relief stands off by.
+    const qreal pixel = 1 / std::max(std::sqrt(std::abs(device.determinant())), 1e-6);
+    // Glyph runs stand from the layout's origin, which the story puts at `offset`.
+    const QPointF at = offset;
+    const auto outlinePen = [&](const Piece &p, const QColor &color) {
+        if (!(p.format.intProperty(CharEffectsProperty) & EffectOutline))
+            return QPen(Qt::NoPen);
+        qreal points = p.format.fontPointSize();
+        if (points <= 0)
+            points = block.document()->defaultFont().pointSizeF();
+        return QPen(color, std::max<qreal>(points, 1) * 0.8);
+    };
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // What lies under the characters first, then the characters again over it.
+    for (const Piece &p : pieces) {
+        const int effects = p.format.intProperty(CharEffectsProperty);
+        const bool outlined = effects & EffectOutline;
+        if (effects & kRelief) {
+            // The relief stands a fixed step off: down and right for embossed characters, up
+            // and left for engraved ones; black behind white characters, else light grey.
+            const QColor relief = drawnColor(p.format) == QColor(Qt::white) ? QColor(Qt::black) : QColor(192, 192, 192);
+            const qreal step = std::max<qreal>(6, pixel) * ((effects & EffectEmboss) ? 1 : -1);
+            drawGlyphs(painter, p.run, at + QPointF(step, step), outlined ? QColor(Qt::white) : relief,
+                       outlinePen(p, relief), asShapes);
+        } else {
+            // The shadow grows with the font's height; light grey under black characters, else black.
+            const QRawFont font = p.run.rawFont();
+            const int height = qRound(font.ascent() + font.descent());
+            const qreal step = std::max<qreal>(1 + (height - 24) / 24 + (outlined ? 1 : 0), pixel);
+            const QColor text = textColor(p.format);
+            const QColor shadow =
+                text.rgb() == qRgb(0, 0, 0) || luminance(text) < 8 ? QColor(192, 192, 192) : QColor(Qt::black);
+            drawGlyphs(painter, p.run, at + QPointF(step, step), shadow, QPen(Qt::NoPen), asShapes);
+        }
+    }
+    for (const Piece &p : pieces) {
+        const bool outlined = p.format.intProperty(CharEffectsProperty) & EffectOutline;
+        drawGlyphs(painter, p.run, at, outlined ? QColor(Qt::white) : drawnColor(p.format),
+                   outlinePen(p, drawnColor(p.format)), asShapes);
     }
     painter->restore();
 }

@@ -68,6 +68,11 @@ enum TextFormatProperty {
     // bool, on a paragraph: its tab stops are the ones a document window lays down to show on its
     // ruler when it opens a file, not the file's; they are not saved until the user changes them
     WindowTabsProperty,
+    // int, on a paragraph: how many stops at the end of its stop list are default stops, laid down
+    // every DefaultTabGridProperty twips from the margin; the layout would count its own from
+    // where each line starts. They are not the paragraph's own and are never saved.
+    DefaultTabsProperty,
+    DefaultTabGridProperty, // int: twips between those default stops
     // QString, on a bullet list: its bullet, where the file gave one ("–", "▪" …); Qt's disc otherwise
     ListBulletProperty,
     // QString, on a bullet list with ListBulletProperty: the font family the bullet is drawn in
@@ -135,6 +140,13 @@ void layOutSmallCapsAsWriter(QTextDocument *doc);
 // keeps them as words to find and copy (the hollow glyphs are shapes there). Lines as for
 // drawTabLeaders.
 void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);
+
+// Draws the shadows and reliefs of a laid-out paragraph's shadowed, embossed and engraved
+// characters as the other word processor draws them, and the characters again over them; the
+// layout has drawn them before. Document ranges in `skip` (selected text) are left as the layout
+// drew them. Lines as for drawTabLeaders.
+void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom,
+                     const QList<QPair<int, int>> &skip = {});
 
 // Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
 // Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.

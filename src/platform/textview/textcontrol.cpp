@@ -599,10 +599,11 @@ int TextControl::indentLeft() const
 void TextControl::setIndentLeft(int twips)
 {
     // The tab stops stay where they are on the page.
-    forSelectedBlocks([twips](QTextBlockFormat &f) {
+    const int grid = m_doc->defaultTab();
+    forSelectedBlocks([twips, grid](QTextBlockFormat &f) {
         const QList<QTextOption::Tab> tabs = marginTabs(f);
         f.setLeftMargin(clamp16(twips));
-        setMarginTabs(f, tabs);
+        setMarginTabs(f, tabs, grid);
     });
 }
 int TextControl::indentRight() const
@@ -619,10 +620,11 @@ int TextControl::indentFirstLine() const
 }
 void TextControl::setIndentFirstLine(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) {
+    const int grid = m_doc->defaultTab();
+    forSelectedBlocks([twips, grid](QTextBlockFormat &f) {
         const QList<QTextOption::Tab> tabs = marginTabs(f);
         setFirstIndent(f, clamp16(twips));
-        setMarginTabs(f, tabs);
+        setMarginTabs(f, tabs, grid);
     });
 }
 int TextControl::indentTop() const

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QtTest>
 #include <csignal>
@@ -65,6 +68,7 @@ private slots:
     void killedPartFilesAreRemoved();
     void pdfFailureKeepsTheOldFile();
     void pdfCutShortKeepsTheOldFile();
+    void pdfGivesArabicLettersBack();
 };
 
 void TstWorkFiles::killedScratchFoldersAreRemoved()
@@ -264,4 +268,32 @@ void TstWorkFiles::pdfCutShortKeepsTheOldFile()
 }
 
 QTEST_MAIN(TstWorkFiles)
+// Arabic printed into a PDF file is drawn shaped; copied or searched, the file gives back the
+// letters printed, not the shaped forms (the reader needs poppler-utils).
+void TstWorkFiles::pdfGivesArabicLettersBack()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    TestEnv env;
+    const QString target = env.root() + QStringLiteral("/arabic.pdf");
+    const QString letters = QString::fromUtf8("مخبز المثال");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    {
+        rt::PdfOutput output(&printer);
+        QPainter painter(&printer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        painter.drawText(300, 300, letters);
+        QVERIFY(painter.end());
+        QVERIFY(output.commit());
+    }
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished());
+    QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E\f]")));
+    QCOMPARE(text.trimmed(), letters);
+}
+
 #include "tst_workfiles.moc"

@@ -573,32 +573,54 @@ void TestListNumbers::levelIndentsWrittenAsRead()
 // A list item's number stands at its first-line indent, starting, centred or ending there as its
 // level says, and its text follows as the other word processor places it: after a tab at the left
 // indent, or where the number reaches it at the paragraph's next tab stop or the next default one;
-// after a space or nothing right behind the number. fixtures/writer/list-labels.rtf was written by
-// that word processor; the figures are the left edges of the number and of the first word in its
-// PDF (points from the page's left edge). Printed, at the editor's caret, and after our save.
+// after a space or nothing right behind the number. A right-aligned or centred paragraph aligns
+// the number and its text together. fixtures/writer/list-labels.rtf and list-aligned.rtf were
+// written by that word processor; the figures are the left edges of the number and of the first
+// word in its PDF (points from the page's left edge). Printed, at the editor's caret, and after
+// our save.
 void TestListNumbers::labelsPlacedAsWriter_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word"); // the item's first word
     QTest::addColumn<qreal>("number");
     QTest::addColumn<qreal>("text");
-    QTest::newRow("tab, the number ends before the indent") << "L1w1" << 90.1 << 108.1;
-    QTest::newRow("tab, a number past the indent goes to the default stop") << "L1w2" << 90.1 << 143.0;
-    QTest::newRow("tab, a number ending at the indent goes on too") << "O1" << 97.3 << 143.0;
-    QTest::newRow("tab, a number past the indent and the first default stop") << "O2" << 118.9 << 178.5;
-    QTest::newRow("tab, (iii) ends at the indent") << "R2" << 108.1 << 143.0;
-    QTest::newRow("tab, (iv) just fits") << "R3" << 108.1 << 126.1;
-    QTest::newRow("tab, the paragraph's own stop before the default ones") << "L7w2" << 90.1 << 187.1;
-    QTest::newRow("right-aligned, ending at the first-line indent") << "L2w2" << 95.1 << 144.1;
-    QTest::newRow("right-aligned, in the page margin") << "L9w0" << 63.1 << 90.1;
-    QTest::newRow("centred on the first-line indent") << "L3w2" << 101.6 << 144.1;
-    QTest::newRow("space") << "L4w2" << 108.1 << 129.1;
-    QTest::newRow("nothing") << "L5w2" << 108.1 << 126.1;
-    QTest::newRow("right-aligned with its space") << "L6w2" << 66.1 << 90.1;
-    QTest::newRow("centred, nothing") << "L8w2" << 97.6 << 118.6;
+    const char *labels = "list-labels.rtf";
+    QTest::newRow("tab, the number ends before the indent") << labels << "L1w1" << 90.1 << 108.1;
+    QTest::newRow("tab, a number past the indent goes to the default stop") << labels << "L1w2" << 90.1 << 143.0;
+    QTest::newRow("tab, a number ending at the indent goes on too") << labels << "O1" << 97.3 << 143.0;
+    QTest::newRow("tab, a number past the indent and the first default stop") << labels << "O2" << 118.9 << 178.5;
+    QTest::newRow("tab, (iii) ends at the indent") << labels << "R2" << 108.1 << 143.0;
+    QTest::newRow("tab, (iv) just fits") << labels << "R3" << 108.1 << 126.1;
+    QTest::newRow("tab, the paragraph's own stop before the default ones") << labels << "L7w2" << 90.1 << 187.1;
+    QTest::newRow("right-aligned, ending at the first-line indent") << labels << "L2w2" << 95.1 << 144.1;
+    QTest::newRow("right-aligned, in the page margin") << labels << "L9w0" << 63.1 << 90.1;
+    QTest::newRow("centred on the first-line indent") << labels << "L3w2" << 101.6 << 144.1;
+    QTest::newRow("space") << labels << "L4w2" << 108.1 << 129.1;
+    QTest::newRow("nothing") << labels << "L5w2" << 108.1 << 126.1;
+    QTest::newRow("right-aligned with its space") << labels << "L6w2" << 66.1 << 90.1;
+    QTest::newRow("centred, nothing") << labels << "L8w2" << 97.6 << 118.6;
+    // Numbers that do not hang, and paragraphs not aligned left.
+    const char *aligned = "list-aligned.rtf";
+    QTest::newRow("tab, no indents") << aligned << "N3w" << 72.1 << 108.1;
+    QTest::newRow("tab, left indent only") << aligned << "N1w" << 108.1 << 144.1;
+    QTest::newRow("tab, first line indented") << aligned << "N2w" << 108.1 << 144.1;
+    QTest::newRow("tab, indents off the default stops") << aligned << "N4w" << 107.1 << 144.1;
+    QTest::newRow("tab, the paragraph's own stop") << aligned << "N5w" << 108.1 << 162.1;
+    QTest::newRow("space, left indent only") << aligned << "S1w" << 108.1 << 120.1;
+    QTest::newRow("nothing, left indent only") << aligned << "Z1w" << 108.1 << 117.1;
+    QTest::newRow("right-aligned number ending at the left indent") << aligned << "J1w" << 99.1 << 144.1;
+    QTest::newRow("justified, hanging") << aligned << "J2w" << 90.1 << 108.1;
+    QTest::newRow("right-aligned paragraph, hanging") << aligned << "R1w" << 481.2 << 499.2;
+    QTest::newRow("right-aligned paragraph, left indent only") << aligned << "R2w" << 463.2 << 499.2;
+    QTest::newRow("right-aligned paragraph, space") << aligned << "R3w" << 487.2 << 499.2;
+    QTest::newRow("centred paragraph, hanging") << aligned << "C1w" << 285.6 << 303.6;
+    QTest::newRow("centred paragraph, left indent only") << aligned << "C2w" << 285.6 << 321.6;
+    QTest::newRow("centred paragraph, nothing") << aligned << "C3w" << 290.1 << 299.1;
 }
 
 void TestListNumbers::labelsPlacedAsWriter()
 {
+    QFETCH(QString, file);
     QFETCH(QString, word);
     QFETCH(qreal, number);
     QFETCH(qreal, text);
@@ -606,16 +628,28 @@ void TestListNumbers::labelsPlacedAsWriter()
         QSKIP("poppler-utils is not installed");
     constexpr qreal kNear = 0.5; // points; the other word processor's PDF starts words 0.1 right
     wp::TextDocument read;
-    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-labels.rtf"))).ok());
+    QVERIFY(read.loadRtf(fixture(file)).ok());
+    const QByteArray rtf = read.toRtf();
     wp::TextDocument saved;
-    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    QVERIFY(saved.loadRtf(rtf).ok());
+    // Its indents are written even where they are 0: another reader would take its level's.
+    const qsizetype item = rtf.indexOf((word + QStringLiteral(" tail")).toLatin1());
+    QVERIFY(item > 0);
+    const QByteArray props = rtf.mid(rtf.lastIndexOf("\\pard", item), item - rtf.lastIndexOf("\\pard", item));
+    QVERIFY2(props.contains("\\li") && props.contains("\\fi"), props.constData());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
         const QList<PdfWord> words = printedWords(*doc);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
-        QVERIFY2(at != words.end() && at != words.begin(), which);
-        const PdfWord &label = *(at - 1);
-        QVERIFY2(qAbs(label.y - at->y) < 1, which);
+        QVERIFY2(at != words.end(), which);
+        // The number: the nearest word left of the text on its line (the reading order of the
+        // PDF's words can put it elsewhere).
+        const PdfWord *labelAt = nullptr;
+        for (const PdfWord &w : words)
+            if (qAbs(w.y - at->y) < 1 && w.x < at->x && (!labelAt || w.x > labelAt->x))
+                labelAt = &w;
+        QVERIFY2(labelAt, which);
+        const PdfWord &label = *labelAt;
         QVERIFY2(
             qAbs(label.x - number) < kNear,
             qPrintable(QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label.x).arg(number)));

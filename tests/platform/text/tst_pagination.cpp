@@ -43,10 +43,14 @@ private slots:
     void spaceAboveFirstParagraph_data();
     void spaceAboveFirstParagraph();
     void firstParagraphSpaceAfterEdits();
+    void spaceAtFlowingPageTops_data();
+    void spaceAtFlowingPageTops();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void tallHeaderPushesBody();
+    void headerFooterParagraphSpace_data();
+    void headerFooterParagraphSpace();
     void linesOnOnePage_data();
     void linesOnOnePage();
     void widowsAndOrphans_data();
@@ -251,6 +255,46 @@ void TestPagination::sectionBreakStartsPage()
         QCOMPARE(laidOut, pages);
         QCOMPARE(r.pageCount(), pages.last());
     }
+}
+
+void TestPagination::headerFooterParagraphSpace_data()
+{
+    // A 9-point line of Liberation Serif is 207 twips; headers at 720, footers at 864 from the edges
+    // of a letter page with 1-inch margins. Figures from the other word processor's PDFs: a footer's
+    // space after lifts its text, its space before does not move it; a header's space before lowers
+    // its text, its space after counts in how far the header reaches into the body.
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<qreal>("headerTop");
+    QTest::addColumn<qreal>("footerBottom");
+    QTest::addColumn<int>("bodyTop");
+    QTest::newRow("plain") << "" << 720.0 << 15840.0 - 864 << 1440;
+    QTest::newRow("footer space after") << "{\\footer\\pard\\sa115\\fs18 Page\\par}" << 720.0 << 15840.0 - 864 - 115
+                                        << 1440;
+    QTest::newRow("footer space before") << "{\\footer\\pard\\sb600\\fs18 Page\\par}" << 720.0 << 15840.0 - 864 << 1440;
+    QTest::newRow("header space before") << "{\\header\\pard\\sb600\\fs18 Head\\par}" << 720.0 + 600 << 15840.0 - 864
+                                         << 720 + 600 + 207;
+    QTest::newRow("header space after") << "{\\header\\pard\\sa600\\fs18 Head\\par}" << 720.0 << 15840.0 - 864
+                                        << 720 + 207 + 600;
+}
+
+void TestPagination::headerFooterParagraphSpace()
+{
+    QFETCH(QString, story);
+    QFETCH(qreal, headerTop);
+    QFETCH(qreal, footerBottom);
+    QFETCH(int, bodyTop);
+    const QString head = story.startsWith(QLatin1String("{\\header")) ? story : "{\\header\\pard\\fs18 Head\\par}";
+    const QString foot = story.startsWith(QLatin1String("{\\footer")) ? story : "{\\footer\\pard\\fs18 Page\\par}";
+    wp::TextDocument d;
+    QVERIFY(
+        d.loadRtf(("{\\rtf1\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\margt1440\\margb1440\\headery720\\footery864" +
+                   head + foot + "\\pard\\fs24 Body\\par}")
+                      .toLatin1())
+            .ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(qRound(r.headerFooterRect(1, wp::Header).top()), qRound(headerTop));
+    QCOMPARE(qRound(r.headerFooterRect(1, wp::Footer).bottom()), qRound(footerBottom));
+    QVERIFY2(std::abs(d.bodyPage().top - bodyTop) <= 2, qPrintable(QString::number(d.bodyPage().top)));
 }
 
 void TestPagination::tallHeaderPushesBody()
@@ -480,6 +524,90 @@ void TestPagination::firstParagraphSpaceAfterEdits()
     wp::addSpaceBetweenParagraphs(d.body());
     QVERIFY2(qAbs(firstTop() - 1680) <= 2, qPrintable(QString::number(firstTop())));
     QVERIFY(!d.toRtf().contains("\\sl"));
+}
+
+void TestPagination::spaceAtFlowingPageTops_data()
+{
+    // Where the text flows on to a new page between two paragraphs, the page begins with the next
+    // paragraph's line at the body's top, as Writer begins it: the space below the one before and
+    // the space above it stay out. After a page break the space above stays.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("first"); // the first word of the second page
+    QTest::addColumn<int>("top");       // its line's top, in twips from the page's top
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440";
+    const auto paragraphs = [](const char *format, int count) {
+        QByteArray rtf;
+        for (int i = 0; i < count; ++i)
+            rtf += QByteArray("\\pard\\plain") + format + "\\fs24 Line" + QByteArray::number(i) + " of a plan.\\par\n";
+        return rtf;
+    };
+    // 33 lines of 13.8 points and 32 gaps of 6 fill the page to within 0.6 points: the gap after
+    // the last crosses the edge.
+    QTest::newRow("space below") << head + paragraphs("\\sa120", 40) + "}" << QStringLiteral("Line33") << 1440;
+    QTest::newRow("space above") << head + paragraphs("\\sb240", 45) + "}" << QStringLiteral("Line25") << 1440;
+    QTest::newRow("both") << head + paragraphs("\\sb240\\sa120", 40) + "}" << QStringLiteral("Line20") << 1440;
+    QTest::newRow("after a page break") << head + paragraphs("\\sa120", 10) +
+                                               "\\pard\\plain\\pagebb\\sb240\\fs24 Broken\\par}"
+                                        << QStringLiteral("Broken") << 1680;
+}
+
+void TestPagination::spaceAtFlowingPageTops()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, first);
+    QFETCH(int, top);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QByteArray read = d.toRtf();
+    const bool modified = d.body()->isModified();
+    wp::PageRenderer r(d);
+    r.pageCount();
+    const int at = int(d.plainText().indexOf(first));
+    QVERIFY(at >= 0);
+    int page = 0;
+    QRectF line;
+    QVERIFY(r.caretPlace(at, &page, &line));
+    QCOMPARE(page, 2);
+    QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+    // The word before it ends the first page.
+    QCOMPARE(r.pageOfPosition(at - 2), 1);
+    // Laying pages out is no edit: nothing to undo, nothing to save, the file as read.
+    QVERIFY(!d.body()->isUndoAvailable());
+    QCOMPARE(d.body()->isModified(), modified);
+    QCOMPARE(d.toRtf(), read);
+
+    // A paragraph more at the start moves the page's edge; the page still begins at its top, and
+    // one undo takes the paragraph and the new page tops back.
+    QTextCursor c(d.body());
+    c.beginEditBlock();
+    c.insertText(QStringLiteral("Opening words"));
+    c.insertBlock();
+    c.endEditBlock();
+    r.pageCount();
+    const int moved = int(d.plainText().indexOf(first));
+    QVERIFY(r.caretPlace(moved, &page, &line));
+    QVERIFY(page == 2 || qAbs(line.top() - 1440) > 2 || top != 1440);
+    d.body()->undo();
+    r.pageCount();
+    QCOMPARE(d.toRtf(), read);
+    QVERIFY(r.caretPlace(at, &page, &line));
+    QCOMPARE(page, 2);
+    QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+
+    // Kept with the next, the first paragraph takes the pages to a copy of the body: the body
+    // keeps every paragraph's space whole, and the page still begins at its top.
+    QTextCursor keep(d.body());
+    QTextBlockFormat f = keep.blockFormat();
+    f.setProperty(wp::KeepWithNextProperty, true);
+    keep.setBlockFormat(f);
+    r.pageCount();
+    for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+        QVERIFY(!b.blockFormat().hasProperty(wp::TopCutProperty) &&
+                !b.blockFormat().hasProperty(wp::BottomCutProperty));
+    QVERIFY(r.caretPlace(at, &page, &line));
+    QCOMPARE(page, 2);
+    QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
 }
 
 void TestPagination::tableRowsAsTallAsText_data()

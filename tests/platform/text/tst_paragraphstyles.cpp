@@ -276,14 +276,15 @@ void TestParagraphStyles::formatsTheStyleHasAndTheTextNot()
 
 void TestParagraphStyles::noteStyleNumberLeftFree_data()
 {
-    // Our notes' style takes a number the file's stylesheet does not use.
+    // Our notes' style takes a number the file's stylesheet does not use (in the face the notes'
+    // numbers are drawn in where the file gave them none: f1).
     QTest::addColumn<QByteArray>("sheet");
     QTest::addColumn<QByteArray>("noteStyle");
-    QTest::newRow("no stylesheet") << QByteArray() << QByteArray("{\\s1\\ql\\f0\\fs24 Footnote;}");
+    QTest::newRow("no stylesheet") << QByteArray() << QByteArray("{\\s1\\ql\\f1\\fs24 Footnote;}");
     QTest::newRow("number 1 taken") << QByteArray("{\\stylesheet{\\s1 Heading 1;}}")
-                                    << QByteArray("{\\s2\\ql\\f0\\fs24 Footnote;}");
+                                    << QByteArray("{\\s2\\ql\\f1\\fs24 Footnote;}");
     QTest::newRow("1 and 2 taken") << QByteArray("{\\stylesheet{\\s2 B;}{\\s1 A;}}")
-                                   << QByteArray("{\\s3\\ql\\f0\\fs24 Footnote;}");
+                                   << QByteArray("{\\s3\\ql\\f1\\fs24 Footnote;}");
     QTest::newRow("the file's own") << QByteArray("{\\stylesheet{\\s1 A;}{\\s7\\fs18 Footnote;}}")
                                     << QByteArray("{\\s7\\ql\\f0\\fs18 Footnote;}");
 }

@@ -97,6 +97,22 @@ QByteArray writerStyleNotes(int notes)
     return rtf + "}";
 }
 
+// Paragraphs of two lines with a note each, as Writer writes a document whose note style is its
+// empty default: based on the 12-point default style, the notes' text in 9 points right after the
+// number.
+QByteArray writerDefaultStyleNotes(int notes)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\stylesheet{\\s0\\f0\\fs24 "
+                     "Normal;}{\\*\\cs15 Footnote Characters;}{\\s24\\sbasedon0 Footnote;}}\\paperw12240\\paperh15840"
+                     "\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (int k = 1; k <= notes; ++k)
+        rtf += "\\pard\\plain\\s0\\sa120\\f0\\fs24 Paragraph " + QByteArray::number(k) +
+               " sells bread and cakes to the town; the oven runs from four{\\super\\chftn}{\\*\\footnote\\chftn"
+               "\\pard\\plain\\s24{\\fs18 Note " +
+               QByteArray::number(k) + " for the bakery, set in nine points after its number.}} in the morning.\\par\n";
+    return rtf + "}";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<WriterWord>)
@@ -300,26 +316,36 @@ void TestRtfNotes::noteFontsSurviveSaves()
 
 void TestRtfNotes::footnoteStyleGivesNumberSize_data()
 {
-    // Other word processors size a footnote's number by their "Footnote" paragraph style: the
-    // saved file defines it in the size of the note's number, and the notes' paragraphs use it.
+    // Other word processors size a footnote's number by the note paragraph's style (the default
+    // style's where it has none, 12 points where that names no size): the saved file defines its
+    // "Footnote" style in that face and size, and the notes' paragraphs use it.
+    QTest::addColumn<QByteArray>("sheet"); // the stylesheet read
     QTest::addColumn<QByteArray>("notes");
-    QTest::addColumn<QByteArray>("style"); // the stylesheet written; empty for none
-    QTest::newRow("9 pt note") << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs18 Nine.}}")
-                               << QByteArray("{\\stylesheet{\\s1\\ql\\f0\\fs18 Footnote;}\n}");
+    QTest::addColumn<QByteArray>("style"); // the note style written; empty for none
+    QTest::newRow("9 pt note style") << QByteArray("{\\stylesheet{\\s5\\fs18 footnote text;}}")
+                                     << QByteArray("{\\footnote\\pard\\plain\\s5{\\super\\chftn} {\\fs20 Ten.}}")
+                                     << QByteArray("{\\s1\\ql\\f1\\fs18 Footnote;}");
+    QTest::newRow("no style: the default size")
+        << QByteArray() << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs18 Nine.}}")
+        << QByteArray("{\\s1\\ql\\f1\\fs24 Footnote;}");
     QTest::newRow("first note decides")
-        << QByteArray("{\\footnote\\pard\\plain{\\super\\chftn} {\\fs16 Eight.}}{\\footnote\\pard\\plain{\\super"
-                      "\\chftn} {\\fs28 Big.}}")
-        << QByteArray("{\\stylesheet{\\s1\\ql\\f0\\fs16 Footnote;}\n}");
-    QTest::newRow("endnote only") << QByteArray("{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} {\\fs18 End.}}")
+        << QByteArray("{\\stylesheet{\\s5\\fs16 footnote text;}{\\s6\\fs28 big note;}}")
+        << QByteArray("{\\footnote\\pard\\plain\\s5{\\super\\chftn} {\\fs16 Eight.}}{\\footnote\\pard\\plain\\s6{"
+                      "\\super\\chftn} {\\fs28 Big.}}")
+        << QByteArray("{\\s1\\ql\\f1\\fs16 Footnote;}");
+    QTest::newRow("endnote only") << QByteArray()
+                                  << QByteArray("{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} {\\fs18 End.}}")
                                   << QByteArray();
 }
 
 void TestRtfNotes::footnoteStyleGivesNumberSize()
 {
+    QFETCH(QByteArray, sheet);
     QFETCH(QByteArray, notes);
     QFETCH(QByteArray, style);
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Text{\\super\\chftn" + notes + "}.\\par}")
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + sheet + "\\pard Text{\\super\\chftn" + notes +
+                        "}.\\par}")
                 .ok());
     const QByteArray written = doc.toRtf();
     if (style.isEmpty()) {
@@ -338,15 +364,14 @@ void TestRtfNotes::manyNotesTakeWritersPages_data()
 {
     // Paragraphs of two lines with a one-line note each: the body gives the notes no more room than
     // they need, so the pages hold as many paragraphs as Writer's (its page counts of these files).
-    // Without a note style Writer sets each note's number in the 12-point default, a taller line
-    // than ours: a page more there.
+    // Notes of no paragraph style take the file's note style ("footnote text"), as Writer sets them.
     QTest::addColumn<int>("notes");
     QTest::addColumn<QByteArray>("noteStyle");
     QTest::addColumn<int>("writerPages");
     QTest::newRow("60 notes") << 60 << QByteArray("\\s1") << 4;
     QTest::newRow("120 notes") << 120 << QByteArray("\\s1") << 8;
     QTest::newRow("300 notes") << 300 << QByteArray("\\s1") << 18;
-    QTest::newRow("300 notes without a style") << 300 << QByteArray() << 19;
+    QTest::newRow("300 notes without a style") << 300 << QByteArray() << 18;
 }
 
 void TestRtfNotes::manyNotesTakeWritersPages()
@@ -500,6 +525,47 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                                       {8, "Source,", 1, 86.5, 500.7},    {8, "100Source,", 1, 72.1, 639.1},
                                       {9, "117Source,", 1, 72.1, 708.3}, {10, "Point", 1, 72.1, 71.8},
                                       {10, "118", 2, 395.9, 71.9},       {10, "120Source,", 1, 72.1, 708.3}};
+    // Writer's empty default note style: each number in the 12 points of the style it is based on,
+    // a taller line than the 9-point text that follows it without a space.
+    QTest::newRow("default note style") << writerDefaultStyleNotes(30) << 2
+                                        << QList<WriterWord>{
+                                               {1, "Paragraph", 19, 72.1, 428.2}, {1, "1", 3, 72.1, 457.6},
+                                               {1, "Note", 1, 78.1, 460.4},       {1, "Note", 10, 84.1, 584.6},
+                                               {1, "Note", 19, 84.1, 708.9},      {2, "Paragraph", 1, 72.1, 71.8},
+                                               {2, "30", 3, 72.1, 706.0},         {2, "Note", 11, 84.1, 708.9}};
+    // The note's last paragraph ended by a paragraph mark: an empty paragraph follows it.
+    const QByteArray fonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation "
+                             "Sans;}}";
+    QTest::newRow("note ended by a paragraph mark")
+        << fonts + "{\\pard\\ql\\f1\\sa180 Footnote here.{\\super\\chftn}{\\*\\footnote\\chftn\\~\\plain\\pard "
+                   "{\\pard\\ql\\f1\\sa180 The footnote text.\\par}\n}\\par}\n}"
+        << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 683.2}, {1, "The", 1, 81.1, 683.2}, {1, "text.", 1, 151.7, 683.2}};
+    // A number that does not hang stands right against the text the file gives it.
+    QTest::newRow("number against the text")
+        << fonts + "{\\stylesheet{\\s0 Normal;}{\\s24\\fs20 Footnote;}}\\pard\\plain\\fs20 Body{\\super\\chftn}"
+                   "{\\footnote\\pard\\plain\\s24\\fs20{\\super\\chftn}Against the number.}\\par}"
+        << 1 << QList<WriterWord>{{1, "1Against", 1, 72.1, 708.3}, {1, "number.", 1, 125.4, 708.3}};
+    // The notes' character style raises the number, under its own name or another word
+    // processor's (whose note paragraph style gives the number's face and size).
+    QTest::newRow("number raised by the note character style")
+        << fonts + "{\\stylesheet{\\s0 Normal;}{\\*\\cs15\\super Footnote Characters;}{\\s24\\fs20 Footnote;}}"
+                   "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s24\\fs20{\\super\\chftn} Raised "
+                   "number.}\\par}"
+        << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 708.4}, {1, "Raised", 1, 77.5, 708.3}};
+    // A note paragraph of no style takes the file's note style, else the default style.
+    const QByteArray plainNote = "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super"
+                                 "\\chftn} Source note.}\\par}";
+    QTest::newRow("note of no style, a note style in the file")
+        << fonts + "{\\stylesheet{\\s1\\fs16 footnote text;}}" + plainNote << 1
+        << QList<WriterWord>{{1, "1", 2, 72.1, 710.2}, {1, "Source", 1, 78.6, 708.3}};
+    QTest::newRow("note of no style, no note style in the file")
+        << fonts + "{\\stylesheet{\\s1\\fs16 Heading;}}" + plainNote << 1
+        << QList<WriterWord>{{1, "1", 2, 72.1, 706.0}, {1, "Source", 1, 80.6, 707.9}};
+    QTest::newRow("note styles under other names")
+        << fonts + "{\\stylesheet{\\s0 Normal;}{\\s30\\f1\\fs16 footnote text;}{\\*\\cs31\\super footnote "
+                   "reference;}}\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s30\\fs20{\\cs31"
+                   "\\super\\chftn} Word names.}\\par}"
+        << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 710.3}, {1, "Word", 1, 77.0, 708.3}};
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem()
@@ -510,21 +576,26 @@ void TestRtfNotes::notesWhereWriterPutsThem()
     QVERIFY(!rtf.isEmpty());
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
-    wp::PageRenderer r(d);
-    QCOMPARE(r.pageCount(), pages);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(r.writePdf(pdf));
-    const QList<PdfWord> drawn = pdfWords(pdf);
-    for (const WriterWord &want : words) {
-        const PdfWord *got = printedWord(drawn, want);
-        const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
-        QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
-        // Writer sets a number without a hanging indent right against the text, we after a space:
-        // a centred note's words lie half a space right of Writer's.
-        const QString where =
-            QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
-        QVERIFY2(qAbs(got->x - want.x) <= 1.5 && qAbs(got->y - want.y) <= 1, qPrintable(where));
+    // As read, and as read again from our saved file.
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &saved}) {
+        const QString which = doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ");
+        wp::PageRenderer r(*doc);
+        QCOMPARE(r.pageCount(), pages);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(r.writePdf(pdf));
+        const QList<PdfWord> drawn = pdfWords(pdf);
+        for (const WriterWord &want : words) {
+            const PdfWord *got = printedWord(drawn, want);
+            const QString name =
+                which + QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
+            QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
+            const QString where =
+                QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
+            QVERIFY2(qAbs(got->x - want.x) <= 1.5 && qAbs(got->y - want.y) <= 1, qPrintable(where));
+        }
     }
 }
 
@@ -552,9 +623,9 @@ void TestRtfNotes::endnotesStayEndnotes()
     // A note within a note and a table in a note keep their words, apart.
     wp::TextDocument inner;
     QVERIFY(inner
-                .loadRtf(
-                    "{\\rtf1\\ansi A{\\super\\chftn}{\\footnote\\pard Outer {\\footnote\\pard inner Caf\\'e9} end.\\par"
-                    "\\trowd\\cellx1000\\cellx2000\\intbl c1\\cell c2\\cell\\row}.\\par}")
+                .loadRtf("{\\rtf1\\ansi A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Outer {\\footnote\\pard "
+                         "inner Caf\\'e9} end.\\par"
+                         "\\trowd\\cellx1000\\cellx2000\\intbl c1\\cell c2\\cell\\row}.\\par}")
                 .ok());
     QCOMPARE(inner.plainText(), QStringLiteral("A1."));
     QVERIFY2(pdfPages(inner).value(0).contains(QStringLiteral("1 Outer inner Café end. c1 c2")),

@@ -91,6 +91,9 @@ QList<QList<int>> rowMerges(const QByteArray &rtf)
     return rows;
 }
 
+// Words and where they start on the page, in points from the paper's left.
+using WordPlaces = QList<QPair<QString, qreal>>;
+
 // Edges of `cells` cells, each `width` twips wide.
 QList<int> evenEdges(int cells, int width)
 {
@@ -247,6 +250,8 @@ private slots:
     void rowStartKept();
     void newTableKeepsItsPlace();
     void rowSettingsKept();
+    void cellsStayOnTheFileEdges_data();
+    void cellsStayOnTheFileEdges();
     void narrowCellsStayWithinTheText_data();
     void narrowCellsStayWithinTheText();
     void splitRowClosedOnBothPages_data();
@@ -896,6 +901,81 @@ void TestRtfTables::newTableKeepsItsPlace()
     QCOMPARE(places(again), before);
 }
 
+void TestRtfTables::cellsStayOnTheFileEdges_data()
+{
+    // Rows whose edges lie close to each other's, each cell with its text: the table is laid out on
+    // the edges the file gives, however narrow the columns between two rows' edges, as Writer lays
+    // it out. Where Writer puts the given words, in points from the paper's left (one-inch margin).
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<WordPlaces>("words");
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n"
+                            "\\pard\\f0\\fs24 Above\\par\n";
+    const QByteArray box =
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    const auto boxed = [&](const QByteArray &start, const QList<int> &edges, const QList<QByteArray> &cells,
+                           const QByteArray &font) {
+        QByteArray s = "\\trowd" + start;
+        for (int edge : edges)
+            s += box + "\\cellx" + QByteArray::number(edge);
+        for (const QByteArray &c : cells)
+            s += "\\pard\\intbl\\f0" + font + " " + c + "\\cell";
+        return s + "\\row\n";
+    };
+    const auto numbered = [](const QByteArray &prefix, int n) {
+        QList<QByteArray> cells;
+        for (int i = 1; i <= n; ++i)
+            cells.append(prefix + QByteArray::number(i));
+        return cells;
+    };
+    // Edges 8 twips apart and less: before, the table came out 16 points wider.
+    QTest::newRow("27 cells between rows of 40")
+        << head + boxed("\\trgaph30\\trleft0", evenEdges(40, 216), numbered("a", 40), "\\fs12") +
+               boxed("\\trgaph30\\trleft0", evenEdges(27, 320), numbered("b", 27), "\\fs12") +
+               boxed("\\trgaph30\\trleft0", evenEdges(40, 216), numbered("c", 40), "\\fs12") + "\\pard Below\\par}"
+        << WordPlaces{{"a40", 493.3}, {"b14", 280.1}, {"b27", 488.1}, {"c40", 493.3}};
+    // A form whose rows' edges stand 10 twips apart, long words in its cells.
+    const QByteArray start = "\\trgaph108\\trleft-108";
+    QTest::newRow("a form with edges 10 twips apart")
+        << head +
+               boxed(start, {1440, 2880, 4320, 5760, 7200, 9360},
+                     {"Item", "Quantity", "Price", "Discount", "Tax", "Total amount"}, "\\fs20") +
+               boxed(start, {1450, 2890, 4330, 5770, 7210, 9350},
+                     {"Bread", "Characteristically", "12", "Internationalisation", "7", "19"}, "\\fs20") +
+               boxed(start, {1430, 2870, 4310, 5750, 7190, 9370},
+                     {"Cakes", "Supercalifragilistic", "20", "1", "2", "Overwhelmingly"}, "\\fs20") +
+               boxed(start, {3000, 6000, 9360}, {"Merged over three", "Acknowledgements everywhere", "End"}, "\\fs20") +
+               "\\pard Below\\par}"
+        << WordPlaces{{"Discount", 288.1},         {"Total", 432.1}, {"19", 432.9}, {"Overwhelmingly", 431.2},
+                      {"Acknowledgements", 222.1}, {"End", 372.0}};
+}
+
+void TestRtfTables::cellsStayOnTheFileEdges()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(WordPlaces, words);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    // The file written keeps the edges read, and lays out the same.
+    QCOMPARE(rowEdges(d.toRtf()), rowEdges(rtf));
+    QCOMPARE(rowEdges(again.toRtf()), rowEdges(rtf));
+    for (wp::TextDocument *doc : {&d, &again}) {
+        doc->pageCount();
+        QAbstractTextDocumentLayout *layout = doc->body()->documentLayout();
+        for (const auto &[word, x] : words) {
+            const QTextCursor at = doc->body()->find(word, 0, QTextDocument::FindWholeWords);
+            QVERIFY2(!at.isNull(), qPrintable(word));
+            const QTextBlock b = at.block();
+            const int pos = at.selectionStart() - b.position();
+            const QTextLine line = b.layout()->lineForTextPosition(pos);
+            const qreal laid = 72 + (layout->blockBoundingRect(b).left() + line.cursorToX(pos)) / 20;
+            QVERIFY2(qAbs(laid - x) <= 1, qPrintable(QStringLiteral("%1 at %2, Writer %3").arg(word).arg(laid).arg(x)));
+        }
+    }
+}
+
 void TestRtfTables::narrowCellsStayWithinTheText_data()
 {
     // Cells narrower than their padding, as a row of many merged cells leaves them: the table keeps
@@ -952,26 +1032,41 @@ void TestRtfTables::narrowCellsStayWithinTheText()
 void TestRtfTables::splitRowClosedOnBothPages_data()
 {
     // A row of two cells with more lines than the first page has room for, after 38 lines of text,
-    // on Letter with one-inch margins. Where Writer draws its lines, in points: the row's bottom
-    // line on page 1, and the top line of its rest on page 2 at the body's top.
-    QTest::addColumn<QByteArray>("sides");
-    QTest::addColumn<bool>("lines");
-    QTest::newRow("bordered row")
-        << QByteArray(
-               "\\clbrdrt\\brdrs\\brdrw20\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20")
-        << true;
-    QTest::newRow("row without lines") << QByteArray() << false;
+    // on Letter with one-inch margins, each cell with lines on the sides given. Where Writer draws
+    // lines across each cell (the left from 66.5 to 282, the right from 282 to 498.5 points): the
+    // row's bottom line on page 1 under its last line there, the top line of its rest on page 2 at
+    // the body's top. A cell lined only below opens its rest under a line too.
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QList<bool>>("lines"); // page 1 left, right; page 2 left, right
+    const QByteArray box =
+        "\\clbrdrt\\brdrs\\brdrw20\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw20\\clbrdrr\\brdrs\\brdrw20";
+    const QByteArray topBottom = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10";
+    QTest::newRow("bordered row") << box << box << QList<bool>{true, true, true, true};
+    QTest::newRow("row without lines") << QByteArray() << QByteArray() << QList<bool>{false, false, false, false};
+    QTest::newRow("cells lined above and below") << topBottom << topBottom << QList<bool>{true, true, true, true};
+    QTest::newRow("only the right cell boxed") << QByteArray() << box << QList<bool>{false, true, false, true};
+    QTest::newRow("cells lined above") << QByteArray("\\clbrdrt\\brdrs\\brdrw10")
+                                       << QByteArray("\\clbrdrt\\brdrs\\brdrw10")
+                                       << QList<bool>{false, false, true, true};
+    QTest::newRow("cells lined below") << QByteArray("\\clbrdrb\\brdrs\\brdrw10")
+                                       << QByteArray("\\clbrdrb\\brdrs\\brdrw10")
+                                       << QList<bool>{true, true, true, true};
+    QTest::newRow("cells lined at the sides")
+        << QByteArray("\\clbrdrl\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10")
+        << QByteArray("\\clbrdrl\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10") << QList<bool>{false, false, false, false};
 }
 
 void TestRtfTables::splitRowClosedOnBothPages()
 {
-    QFETCH(QByteArray, sides);
-    QFETCH(bool, lines);
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QList<bool>, lines);
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
     for (int i = 1; i <= 38; ++i)
         rtf += "\\pard\\f0\\fs24 Filler line " + QByteArray::number(i) + ".\\par\n";
-    rtf += "\\trowd\\trgaph108\\trleft0" + sides + "\\cellx4320" + sides + "\\cellx8640\n";
+    rtf += "\\trowd\\trgaph108\\trleft0" + left + "\\cellx4320" + right + "\\cellx8640\n";
     for (const char *side : {"Left", "Right"}) {
         rtf += "\\pard\\intbl\\f0\\fs24 ";
         for (int i = 1; i <= 15; ++i)
@@ -982,18 +1077,29 @@ void TestRtfTables::splitRowClosedOnBothPages()
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
     QCOMPARE(wp::PageRenderer(d).pageCount(), 2);
-    // Writer: page 1 ends the row with a line at 719.5 (its last line of text above it), page 2
-    // opens it with a line at 72.5; both from 66.1 to 499.1.
-    const QImage second = drawnPage(d, 2);
-    const qreal top = inkAcross(second, 80, 490, 71, 74);
-    QVERIFY2(lines ? top > 0.95 : top < 0.5, qPrintable(QString::number(top)));
-    // Below it, the row's text: no other full-width line until the row ends.
-    QVERIFY(inkAcross(second, 80, 490, 76, 170) < 0.5);
+    // Each cell's line, a point in from its ends, where Writer draws them: page 1 ends the row
+    // with a line at 707.25 (its last line of text above it), page 2 opens it at 72.
+    const QList<QPair<qreal, qreal>> cells = {{67.5, 281}, {283.5, 497.5}};
     const QImage first = drawnPage(d, 1);
-    qreal foot = 0;
-    for (qreal y = 700; y < 722; y += 1)
-        foot = std::max(foot, inkAcross(first, 80, 490, y, y + 1));
-    QVERIFY2(lines ? foot > 0.95 : foot < 0.5, qPrintable(QString::number(foot)));
+    const QImage second = drawnPage(d, 2);
+    const auto footInk = [&](qreal from, qreal to) {
+        qreal foot = 0;
+        for (qreal y = 700; y < 722; y += 1)
+            foot = std::max(foot, inkAcross(first, from, to, y, y + 1));
+        return foot;
+    };
+    for (int c = 0; c < 2; ++c) {
+        const auto [from, to] = cells[c];
+        // The first three points on their own: the line starts where the cell does.
+        for (const qreal end : {from + 3, to}) {
+            const qreal foot = footInk(from, end);
+            QVERIFY2(lines[c] ? foot > 0.95 : foot < 0.5, qPrintable(QStringLiteral("cell %1: %2").arg(c).arg(foot)));
+            const qreal top = inkAcross(second, from, end, 71, 74);
+            QVERIFY2(lines[2 + c] ? top > 0.95 : top < 0.5, qPrintable(QStringLiteral("cell %1: %2").arg(c).arg(top)));
+        }
+        // Below it, the row's text: no other full-width line until the row ends.
+        QVERIFY(inkAcross(second, from, to, 76, 170) < 0.5);
+    }
 }
 
 void TestRtfTables::textAfterLastParagraphOfCell_data()

@@ -277,6 +277,18 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {7, "indiaq67", 1, 72.1, 71.8},     {8, "marketq78", 1, 72.1, 71.8},  {9, "charlieq93", 1, 72.1, 71.8},
                {10, "sugarq104", 1, 72.1, 71.8},   {11, "tangoq114", 1, 72.1, 71.8}, {12, "limaq127", 1, 72.1, 71.8},
                {13, "customerq139", 1, 72.1, 71.8}};
+    // One-line paragraphs with no keeps or widow control, 6 points below each, then 12 above, then
+    // both after a page break: where the text flows on, each page's first line is at the body's
+    // top and the pages break where Writer breaks them; after the break the space above stays.
+    QTest::newRow("page tops between plain paragraphs")
+        << QStringLiteral("space-between-at-page-tops.rtf") << 7
+        << QList<WriterWord>{
+               {1, "After0", 1, 72.1, 71.8},   {1, "After1", 1, 72.1, 91.6},   {1, "After32", 1, 72.1, 705.4},
+               {2, "After33", 1, 72.1, 71.8},  {2, "After34", 1, 72.1, 91.6},  {2, "Before18", 1, 72.1, 686.8},
+               {3, "Before19", 1, 72.1, 71.8}, {3, "Before20", 1, 72.1, 97.6}, {3, "Before43", 1, 72.1, 691.0},
+               {4, "Before44", 1, 72.1, 71.8}, {5, "Broken", 1, 72.1, 83.8},   {5, "Both0", 1, 72.1, 115.6},
+               {5, "Both18", 1, 72.1, 688.0},  {6, "Both19", 1, 72.1, 71.8},   {6, "Both20", 1, 72.1, 103.6},
+               {6, "Both38", 1, 72.1, 676.0},  {7, "Both39", 1, 72.1, 71.8}};
     // A first paragraph of exact line spacing keeps its space above too, as does one of exact
     // spacing after a page break.
     QTest::newRow("exact spacing at page tops")
@@ -297,6 +309,34 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
                {3, "Wide", 1, 108.1, 91.8},   {3, "market", 1, 108.1, 105.6}, {3, "oven", 23, 647.3, 516.4},
                {4, "staff", 1, 108.1, 71.8},  {4, "Land9", 1, 108.1, 91.4},   {4, "sugar", 34, 242.7, 521.5},
                {5, "Land20", 1, 108.1, 71.8}, {5, "sugar", 1, 108.1, 85.6},   {5, "season", 12, 222.4, 301.8}};
+    // Columns of their own widths: two (2 and 4 inches, a quarter inch apart) over two pages, their
+    // first paragraph 18 points below the top, then three (1.25, 2.5 and 1.65 inches) within a
+    // page, balanced above the text below them; the widths grow to fill the body, the spaces stay.
+    QTest::newRow("columns of unequal widths")
+        << QStringLiteral("unequal-columns.rtf") << 4
+        << QList<WriterWord>{
+               {2, "Uneq0", 1, 72.1, 89.8},    {2, "growth", 9, 240.2, 89.8},    {2, "Uneq2", 1, 72.1, 543.4},
+               {2, "Uneq3", 1, 240.2, 164.8},  {2, "bakery", 21, 271.2, 685.6},  {3, "Uneq9", 1, 72.1, 215.8},
+               {3, "Uneq11", 1, 240.2, 105.4}, {3, "revenue", 24, 240.2, 407.2}, {4, "Middle", 1, 72.1, 71.8},
+               {4, "Three0", 1, 72.1, 119.2},  {4, "oven", 6, 184.6, 119.2},     {4, "Three1", 1, 184.6, 194.2},
+               {4, "sales", 8, 410.2, 119.2},  {4, "Three3", 1, 410.2, 235.6},   {4, "Closing", 1, 72.1, 454.6},
+               {4, "sales", 15, 72.1, 482.2}};
+    // Two columns from a new page whose first paragraph of several lines has 24 points above it:
+    // that space stands over both columns of the first page, not the next.
+    QTest::newRow("columns opening with space above")
+        << QStringLiteral("columns-opening-space.rtf") << 3
+        << QList<WriterWord>{
+               {1, "Opening", 1, 72.1, 71.8}, {2, "First", 1, 72.1, 95.8},   {2, "growth", 15, 324.1, 95.8},
+               {2, "Col2", 1, 72.1, 652.0},   {2, "Col3", 1, 324.1, 212.2},  {2, "cash", 27, 483.7, 679.6},
+               {3, "Col6", 1, 72.1, 71.8},    {3, "Col10", 1, 324.1, 119.2}, {3, "product", 29, 422.4, 428.8}};
+    QTest::newRow("the document's columns opening with space above")
+        << QStringLiteral("columns-from-the-start.rtf") << 1
+        << QList<WriterWord>{{1, "First", 1, 72.1, 95.8}, {1, "Col1", 1, 72.1, 452.8}, {1, "bakery", 8, 111.7, 577.0}};
+    // Two columns from within the first page with a long table that the second column's foot
+    // parts: the table goes on at the next page's top rather than moving there whole.
+    QTest::newRow("a table across columns onto the next page")
+        << QStringLiteral("table-across-columns.rtf") << 3
+        << QList<WriterWord>{{1, "Opening", 1, 72.1, 71.8}, {1, "Before", 1, 72.1, 119.2}, {1, "R0A", 1, 72.1, 691.5}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
@@ -435,6 +475,8 @@ void TestSectionLayout::sectionsWithinAPageKeepEveryWord_data()
         << head + paras(1, 9, 60) + section(2) + table + paras(10, 30, 30) + section(1) + para(40, 20) + "}";
     QTest::newRow("one, two, three, one")
         << head + para(1, 20) + section(2) + para(2, 30) + section(3) + para(3, 30) + section(1) + para(4, 20) + "}";
+    QTest::newRow("a table across columns of unequal widths")
+        << fixture(QStringLiteral("table-in-unequal-columns.rtf"));
     QTest::newRow("a note under balanced columns")
         << head + para(1, 20) + section(2) +
                "\\pard A note here{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} The note.}\\par" +
@@ -473,6 +515,9 @@ void TestSectionLayout::caretAndMouseFindEachOther_data()
     QTest::newRow("sections within pages") << QStringLiteral("section-within-page.rtf");
     QTest::newRow("sections within a page, other margins") << QStringLiteral("continuous-sections.rtf");
     QTest::newRow("column breaks") << QStringLiteral("column-breaks.rtf");
+    QTest::newRow("columns of unequal widths") << QStringLiteral("unequal-columns.rtf");
+    QTest::newRow("columns opening with space above") << QStringLiteral("columns-opening-space.rtf");
+    QTest::newRow("a table across columns of unequal widths") << QStringLiteral("table-in-unequal-columns.rtf");
 }
 
 void TestSectionLayout::caretAndMouseFindEachOther()
@@ -680,6 +725,18 @@ void TestSectionLayout::editedPagesAsFreshlyLaidOut_data()
         c.insertText(QStringLiteral("x"));
         d.body()->undo();
     });
+    const QString unequal = QStringLiteral("unequal-columns.rtf");
+    QTest::newRow("a letter in a column of its own width") << unequal << typeAt(QStringLiteral("Uneq5"), 2, "x");
+    QTest::newRow("a line more in a column of its own width")
+        << unequal << typeAt(QStringLiteral("Uneq3"), 0, "more words that take the line on and over its end, more ");
+    QTest::newRow("a line more in a balanced column of its own width")
+        << unequal << typeAt(QStringLiteral("Three1"), 0, "more words that take the line on and over its end ");
+    QTest::newRow("a line more in a table the columns' foot parts")
+        << QStringLiteral("table-across-columns.rtf")
+        << typeAt(QStringLiteral("R5B"), 0, "more words that take the cell on over a few more of its lines ");
+    QTest::newRow("a line more in a table across columns of unequal widths")
+        << QStringLiteral("table-in-unequal-columns.rtf")
+        << typeAt(QStringLiteral("T3B"), 0, "more words that take the cell on over a few more of its lines ");
     const QString headings = QStringLiteral("kept-headings.rtf");
     QTest::newRow("a letter in a heading that went along") << headings << typeAt(QStringLiteral("Heading 12"), 2, "x");
     QTest::newRow("a letter before a heading that went along") << headings << typeAt(QStringLiteral("P11"), 0, "x");

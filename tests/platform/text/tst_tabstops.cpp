@@ -2,6 +2,7 @@
 // whatever the paragraph's indents, a hanging indent stopping a tab at the left indent, the file's
 // default tab distance. The expected positions were read once from that word processor's PDF of
 // the same paragraphs (pdftotext -bbox, points from the page's left edge, one-inch margins).
+#include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
@@ -10,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QtTest>
 
 class TestTabStops : public QObject {
@@ -20,17 +22,21 @@ private slots:
     void stopsKeptThroughSave_data();
     void stopsKeptThroughSave();
     void slotsMeasureFromTheMargin();
+    void listMadeHereCountsFromTheMargin();
 };
 
 namespace {
 
-// Where the layout puts a position of a paragraph, in points from the page's left edge.
-qreal xOf(const wp::TextDocument &doc, const QTextBlock &block, int position)
+// Where the editor's caret stands at a position of a paragraph, in points from the page's left
+// edge (a table cell's paragraph too).
+qreal xOf(wp::TextDocument &doc, const QTextBlock &block, int position)
 {
-    const QTextLayout *layout = block.layout();
-    const QTextLine line = layout->lineForTextPosition(position);
-    const qreal x = layout->position().x() + line.cursorToX(position);
-    return (doc.pageSetup().left + x) / wp::kTwipsPerPoint;
+    wp::PageRenderer renderer(doc);
+    int page = 0;
+    QRectF line;
+    if (!renderer.caretPlace(block.position() + position, &page, &line))
+        return -1;
+    return line.left() / wp::kTwipsPerPoint;
 }
 
 QByteArray rtf(const QByteArray &header, const QByteArray &paragraph)
@@ -81,6 +87,53 @@ void TestTabStops::laidOutAsWriter_data()
         << QByteArray("\\deftab1134") << QByteArray("A\\tab B\\tab C\\tab D") << false << 242.2;
     QTest::newRow("default distance 1134, second stop")
         << QByteArray("\\deftab1134") << QByteArray("E\\tab F\\tab G") << false << 185.5;
+    // Default stops count from the margin (a cell's edge in a table), after the paragraph's last
+    // stop and its hanging indent, whatever the line's start.
+    QTest::newRow("default stops, left indent")
+        << QByteArray() << QByteArray("\\li500 T1a\\tab T1b\\tab T1c") << false << 180.1;
+    QTest::newRow("default stops, left indent past the first")
+        << QByteArray() << QByteArray("\\li1000 T2a\\tab T2b") << false << 144.1;
+    QTest::newRow("default stops, first line indented")
+        << QByteArray() << QByteArray("\\fi300 T3a\\tab T3b\\tab T3c") << false << 144.1;
+    QTest::newRow("default stops, both indents")
+        << QByteArray() << QByteArray("\\li1000\\fi300 T5a\\tab T5b") << false << 180.1;
+    QTest::newRow("default stops, after a hanging indent")
+        << QByteArray() << QByteArray("\\li1000\\fi-500 T4a\\tab T4b\\tab T4c") << false << 144.1;
+    QTest::newRow("default stops, hanging into the margin")
+        << QByteArray() << QByteArray("\\fi-300 T7a\\tab T7b\\tab T7c") << false << 144.1;
+    QTest::newRow("default stops, passed over for the hanging indent")
+        << QByteArray() << QByteArray("\\li1300\\fi-1000 T8a\\tab T8b") << false << 137.1;
+    QTest::newRow("default stops, after the hanging indent's")
+        << QByteArray() << QByteArray("\\li1300\\fi-1000 T8a\\tab T8b\\tab T8c") << false << 180.1;
+    QTest::newRow("default stops, after the paragraph's own")
+        << QByteArray() << QByteArray("\\li500\\tx2000 T9a\\tab T9b\\tab T9c") << false << 216.1;
+    QTest::newRow("default stops, right-aligned")
+        << QByteArray() << QByteArray("\\li500\\qr T10a\\tab T10b") << false << 514.8;
+    QTest::newRow("default stops, centred")
+        << QByteArray() << QByteArray("\\li500\\qc T11a\\tab T11b") << false << 329.7;
+    QTest::newRow("default stops, in a cell")
+        << QByteArray()
+        << QByteArray("\\trowd\\trgaph108\\trleft0\\cellx4000\\cellx8000\\pard\\intbl\\li500 C1a\\tab C1b\\tab "
+                      "C1c\\cell\\pard\\intbl A\\cell\\row")
+        << false << 180.1;
+    QTest::newRow("default stops, in a second cell")
+        << QByteArray()
+        << QByteArray("\\trowd\\trgaph108\\trleft0\\cellx4000\\cellx8000\\pard\\intbl A\\cell\\pard\\intbl\\fi300 "
+                      "C2a\\tab C2b\\cell\\row")
+        << false << 308.1;
+    QTest::newRow("default stops, hanging in a cell")
+        << QByteArray()
+        << QByteArray("\\trowd\\trgaph108\\trleft0\\cellx4000\\cellx8000\\pard\\intbl\\li1000\\fi-600 C3a\\tab "
+                      "C3b\\tab C3c\\cell\\pard\\intbl A\\cell\\row")
+        << false << 144.1;
+    QTest::newRow("default distance 1134, left indent")
+        << QByteArray("\\deftab1134") << QByteArray("\\li500 D1a\\tab D1b\\tab D1c") << false << 185.5;
+    QTest::newRow("default distance 1134, hanging into the margin")
+        << QByteArray("\\deftab1134") << QByteArray("\\fi-300 D7a\\tab D7b\\tab D7c") << false << 185.5;
+    QTest::newRow("default distance 1134, after the paragraph's own")
+        << QByteArray("\\deftab1134") << QByteArray("\\li500\\tx2000 D9a\\tab D9b\\tab D9c") << false << 242.2;
+    QTest::newRow("default distance 1134, right-aligned")
+        << QByteArray("\\deftab1134") << QByteArray("\\li500\\qr D10a\\tab D10b") << false << 513.5;
     // A stop given after the text it serves.
     QTest::newRow("stop after the text") << QByteArray() << QByteArray("\\li360\\fi-360 C\\tx360\\tab hang") << false
                                          << 90.1;
@@ -103,7 +156,10 @@ void TestTabStops::laidOutAsWriter()
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(rtf(header, paragraph)).ok());
     doc.body()->documentLayout()->documentSize(); // laid out
-    const QTextBlock block = doc.body()->begin();
+    QTextBlock block = doc.body()->begin();       // the first paragraph with a tab: in a table, a cell's
+    while (block.isValid() && !block.text().contains(QLatin1Char('\t')))
+        block = block.next();
+    QVERIFY(block.isValid());
     const int at = end ? block.length() - 1 : int(block.text().lastIndexOf(QLatin1Char('\t'))) + 1;
     QVERIFY(at > 0);
     // Writer's PDF words start a tenth of a point right of the glyph origin; a point of slack.
@@ -165,12 +221,28 @@ void TestTabStops::slotsMeasureFromTheMargin()
     QCOMPARE(wp::tabSlotPosition(f, 2), 8640);
     QCOMPARE(wp::tabSlotKind(f, 2), int(wp::TabRight));
     QCOMPARE(wp::marginTabs(f).size(), 2);
-    // Laid out from the first line's start at 360 twips.
-    QCOMPARE(f.tabPositions().size(), 3);
-    QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(8640 - 360), QTextOption::RightTab)));
-    QVERIFY(f.tabPositions().contains(QTextOption::Tab(wp::twipsToPx(360), QTextOption::LeftTab)));
+    // Laid out from the first line's start at 360 twips, the default stops after them.
+    const QList<QTextOption::Tab> own = wp::layoutOwnTabs(f);
+    QCOMPARE(own.size(), 3);
+    QVERIFY(own.contains(QTextOption::Tab(wp::twipsToPx(8640 - 360), QTextOption::RightTab)));
+    QVERIFY(own.contains(QTextOption::Tab(wp::twipsToPx(360), QTextOption::LeftTab)));
+    QVERIFY(f.tabPositions().size() > 3);
+    QCOMPARE(f.tabPositions().at(3), QTextOption::Tab(wp::twipsToPx(9360 - 360), QTextOption::LeftTab));
     wp::setTabSlotPosition(f, 1, 0);
     QCOMPARE(wp::tabSlotPosition(f, 1), 8640);
+}
+
+// A list made in the editor indents its items; their default stops stay the margin's.
+void TestTabStops::listMadeHereCountsFromTheMargin()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf(QByteArray(), "A\\tab after")).ok());
+    wp::applyListStyle(QTextCursor(doc.body()), QTextListFormat::ListDecimal);
+    const QTextBlock block = doc.body()->begin();
+    QCOMPARE(qRound(block.blockFormat().leftMargin()), 360);
+    // The text starts a quarter inch in; after its tab, at the margin's first default stop.
+    const qreal x = xOf(doc, block, int(block.text().indexOf(QLatin1Char('\t'))) + 1);
+    QVERIFY2(std::abs(x - 108) <= 1.0, qPrintable(QString::number(x)));
 }
 
 QTEST_MAIN(TestTabStops)

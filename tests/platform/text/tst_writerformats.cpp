@@ -2,6 +2,7 @@
 // through save. The fixtures under fixtures/writer were written by that word processor; the
 // positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
 // tests need neither it nor its files at run time.
+#include "platform/base/pdftextmap.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textclipboard.h"
@@ -130,6 +131,14 @@ private slots:
     void formatsLaidOutAsWriter();
     void doubleLinesDrawnDouble_data();
     void doubleLinesDrawnDouble();
+    void effectsDrawnAsWriter_data();
+    void effectsDrawnAsWriter();
+    void effectsKeepTextOnceInPdf();
+    void rightToLeftTextFoundInPdf_data();
+    void rightToLeftTextFoundInPdf();
+    void pdfMendedWhole();
+    void pdfLeftAlone_data();
+    void pdfLeftAlone();
     void keptParagraphsMoveAsWriterMovesThem_data();
     void keptParagraphsMoveAsWriterMovesThem();
     void widowControlPagesAsWriter_data();
@@ -435,6 +444,264 @@ void TestWriterFormats::formatsLaidOutAsWriter()
     if (left >= 0)
         QVERIFY2(qAbs(line->left - left) < 1, qPrintable(QString::number(line->left)));
     QVERIFY2(qAbs(line->right - right) < 1.5, qPrintable(QString::number(line->right)));
+}
+
+namespace {
+// A one-letter document, "l" at 48 points in a small page, indented, with character formatting `words`.
+QByteArray letterDocument(const QString &words)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}"
+                          "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                          "\\paperw2160\\paperh2160\\margl360\\margr360\\margt360\\margb360"
+                          "\\pard\\plain\\li360\\f0\\fs96%1 l\\par}")
+        .arg(words)
+        .toLatin1();
+}
+
+constexpr qreal kEffectPixels = 20; // pixels a point the letter is drawn at
+
+QImage drawnLetter(const QString &words)
+{
+    wp::TextDocument doc;
+    if (!doc.loadRtf(letterDocument(words)).ok())
+        return {};
+    const wp::PageSetup ps = doc.pageSetup();
+    QImage image(int(ps.width / 20.0 * kEffectPixels), int(ps.height / 20.0 * kEffectPixels), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    wp::PageRenderer(doc).renderPage(&painter, 1, kEffectPixels / 20.0);
+    return image;
+}
+} // namespace
+
+// Shadows and reliefs as Writer's PDF of the same letter draws them: a shadow 2.2 points down and
+// right of a 48-point letter, light grey under black text and black under coloured; a relief 0.3
+// points off, down and right for embossed and up and left for engraved text, black behind black
+// text (drawn white) and light grey behind coloured text; outlined text filled white over its
+// shadow. Probes stand off the plain letter's stem: `edge` -1 its left side, 1 its right side,
+// 0 its middle; `below` from its foot (0: at half its height).
+void TestWriterFormats::effectsDrawnAsWriter_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<qreal>("dx"); // points right of the edge
+    QTest::addColumn<qreal>("below");
+    QTest::addColumn<QColor>("color");
+    const QColor black(0, 0, 0), white(255, 255, 255), grey(192, 192, 192), red(255, 0, 0), blue(0, 0, 255);
+    QTest::newRow("plain: no shadow") << "" << 1 << 1.1 << 0.0 << white;
+    QTest::newRow("shadow: the stem black") << "\\shad" << 0 << 0.0 << 0.0 << black;
+    QTest::newRow("shadow: grey beside") << "\\shad" << 1 << 1.1 << 0.0 << grey;
+    QTest::newRow("shadow: grey under") << "\\shad" << 0 << 1.1 << 1.1 << grey;
+    QTest::newRow("shadow: 2.2 points wide") << "\\shad" << 1 << 2.7 << 0.0 << white;
+    QTest::newRow("shadow: none above left") << "\\shad" << -1 << -0.5 << 0.0 << white;
+    QTest::newRow("red shadow: the stem red") << "\\cf2\\shad" << 0 << 0.0 << 0.0 << red;
+    QTest::newRow("red shadow: black beside") << "\\cf2\\shad" << 1 << 1.1 << 0.0 << black;
+    QTest::newRow("emboss: the stem white") << "\\embo" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("emboss: black right") << "\\embo" << 1 << 0.15 << 0.0 << black;
+    QTest::newRow("emboss: nothing left") << "\\embo" << -1 << -0.15 << 0.0 << white;
+    QTest::newRow("emboss: 0.3 points wide") << "\\embo" << 1 << 0.6 << 0.0 << white;
+    QTest::newRow("blue emboss: the stem blue") << "\\cf3\\embo" << 0 << 0.0 << 0.0 << blue;
+    QTest::newRow("blue emboss: grey right") << "\\cf3\\embo" << 1 << 0.15 << 0.0 << grey;
+    QTest::newRow("engrave: the stem white") << "\\impr" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("engrave: black left") << "\\impr" << -1 << -0.15 << 0.0 << black;
+    QTest::newRow("engrave: nothing right") << "\\impr" << 1 << 0.15 << 0.0 << white;
+    QTest::newRow("blue engrave: grey left") << "\\cf3\\impr" << -1 << -0.15 << 0.0 << grey;
+    QTest::newRow("outline and shadow: white inside") << "\\outl\\shad" << 0 << 0.0 << 0.0 << white;
+    QTest::newRow("outline and shadow: grey beside") << "\\outl\\shad" << 1 << 1.6 << 0.0 << grey;
+}
+
+void TestWriterFormats::effectsDrawnAsWriter()
+{
+    QFETCH(QString, words);
+    QFETCH(int, edge);
+    QFETCH(qreal, dx);
+    QFETCH(qreal, below);
+    QFETCH(QColor, color);
+    const QImage plain = drawnLetter(QString());
+    const QImage drawn = drawnLetter(words);
+    QVERIFY(!plain.isNull() && !drawn.isNull());
+    // The plain stem: its dark columns across the letter's middle row, its dark rows down its middle.
+    int top = -1, foot = -1;
+    for (int y = 0; y < plain.height() && foot < 0; ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (qGray(plain.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                break;
+            } else if (x == plain.width() - 1 && top >= 0) {
+                foot = y;
+            }
+    QVERIFY(top >= 0 && foot > top);
+    const int middleRow = (top + foot) / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < plain.width(); ++x)
+        if (qGray(plain.pixel(x, middleRow)) < 128) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    QVERIFY(left >= 0);
+    const qreal from = edge < 0 ? left : edge > 0 ? right + 1 : (left + right + 1) / 2.0;
+    const int x = qRound(from + dx * kEffectPixels);
+    const int y = below > 0 ? qRound(foot + below * kEffectPixels) : middleRow;
+    const QColor got = drawn.pixelColor(x, y);
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 40; };
+    QVERIFY2(near(got.red(), color.red()) && near(got.green(), color.green()) && near(got.blue(), color.blue()),
+             qPrintable(QStringLiteral("%1 at %2,%3 (stem %4-%5, %6-%7)")
+                            .arg(got.name())
+                            .arg(x)
+                            .arg(y)
+                            .arg(left)
+                            .arg(right)
+                            .arg(top)
+                            .arg(foot)));
+}
+
+// A shadow or relief draws the characters twice over; the PDF still has each word once, where the
+// plain word would be.
+void TestWriterFormats::effectsKeepTextOnceInPdf()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\\pard\\plain\\li1440\\f0\\fs48 "
+                        "Plain {\\shad Shadow} {\\embo Emboss} {\\impr Engrave} {\\outl\\shad Both}\\par"
+                        "\\pard\\plain\\li1440\\f0\\fs48 Plain Shadow Emboss Engrave Both\\par}")
+                .ok());
+    const QList<PrintedWord> words = printedWords(doc);
+    QStringList text;
+    for (const PrintedWord &w : words)
+        text << w.text;
+    QCOMPARE(text.join(QLatin1Char(' ')),
+             QStringLiteral("Plain Shadow Emboss Engrave Both Plain Shadow Emboss Engrave Both"));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(words[i].box.left(), words[i + 5].box.left());
+        QCOMPARE(words[i].box.width(), words[i + 5].box.width());
+    }
+}
+
+namespace {
+// Right-to-left paragraphs in the one font here that has Arabic letters.
+QByteArray rightToLeftDocument(const QStringList &lines)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fnil\\fcharset178 DejaVu "
+                     "Sans;}}\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n";
+    for (const QString &line : lines) {
+        rtf += "\\pard\\plain\\rtlpar\\qr{\\rtlch\\af1\\f1\\fs24 ";
+        for (const QChar c : line)
+            rtf += c.unicode() < 128 ? QByteArray(1, char(c.unicode())) : "\\u" + QByteArray::number(c.unicode()) + '?';
+        rtf += "}\\par\n";
+    }
+    return rtf + '}';
+}
+
+QByteArray ourPdf(const QByteArray &rtf)
+{
+    wp::TextDocument doc;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    if (!doc.loadRtf(rtf).ok() || !wp::PageRenderer(doc).writePdf(pdf))
+        return {};
+    QFile f(pdf);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether each object the cross-reference table lists starts where it says, and the table where
+// the file's end says.
+bool crossReferencesHold(const QByteArray &pdf)
+{
+    const qsizetype at = pdf.lastIndexOf("startxref");
+    const qsizetype table = at < 0 ? -1 : pdf.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (table <= 0 || pdf.mid(table, 4) != "xref")
+        return false;
+    const QList<QByteArray> lines = pdf.mid(table, at - table).split('\n');
+    int object = 0, checked = 0;
+    for (const QByteArray &line : lines.mid(1)) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2) {
+            object = parts[0].toInt();
+            continue;
+        }
+        if (parts.size() != 3)
+            continue;
+        if (parts[2] == "n" && !pdf.mid(parts[0].toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"))
+            return false;
+        checked += parts[2] == "n";
+        ++object;
+    }
+    return checked > 0;
+}
+} // namespace
+
+// The PDF's text of right-to-left paragraphs, as pdftotext reads Writer's PDF of the same
+// paragraphs (bidirectional marks aside): the letters typed, not the shaped forms drawn.
+void TestWriterFormats::rightToLeftTextFoundInPdf_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Arabic words") << QString::fromUtf8("مخبز المثال") << QString::fromUtf8("مخبز المثال");
+    // The reader gives a lam-alef ligature's two letters in drawn order, for Writer's PDF too.
+    QTest::newRow("lam-alef ligature") << QString::fromUtf8("لا إله") << QString::fromUtf8("ال إله");
+    QTest::newRow("Persian letters") << QString::fromUtf8("پژوهش گروه") << QString::fromUtf8("پژوهش گروه");
+    QTest::newRow("Arabic and digits") << QString::fromUtf8("السعر 2024 ريال") << QString::fromUtf8("السعر  2024ريال");
+    QTest::newRow("Hebrew") << QString::fromUtf8("שלום עולם") << QString::fromUtf8("שלום עולם");
+}
+
+void TestWriterFormats::rightToLeftTextFoundInPdf()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ourPdf(rightToLeftDocument({line})));
+    f.close();
+    QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")}));
+    text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E\f]")));
+    QCOMPARE(text.trimmed(), expected);
+}
+
+// The character maps mended, the file is still whole: every object where the table says.
+void TestWriterFormats::pdfMendedWhole()
+{
+    const QByteArray pdf = ourPdf(rightToLeftDocument(
+        {QString::fromUtf8("مخبز المثال لا"), QStringLiteral("Latin text"), QString::fromUtf8("كَتَبَ")}));
+    QVERIFY(!pdf.isEmpty());
+    QVERIFY(crossReferencesHold(pdf));
+    // No presentation form is left in any map, in the file's own hexadecimal.
+    QVERIFY(!QRegularExpression(QStringLiteral("<(FB[5-9A-F]|F[CD][0-9A-F]|FE[7-9A-F])[0-9A-F]>"))
+                 .match(QString::fromLatin1(pdf))
+                 .hasMatch());
+    QVERIFY(pdf.contains("<06440627>")); // the ligature's two letters
+}
+
+// Files without presentation forms, and anything not laid out as Qt writes a PDF, come back as
+// they were.
+void TestWriterFormats::pdfLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    const QByteArray latin = ourPdf(rightToLeftDocument({QStringLiteral("Latin text")}));
+    const QByteArray arabic = ourPdf(rightToLeftDocument({QString::fromUtf8("مخبز")}));
+    QVERIFY(!latin.isEmpty() && !arabic.isEmpty());
+    QTest::newRow("no presentation forms") << latin;
+    QTest::newRow("not a PDF") << QByteArray("<0001> <FEE3> beginbfchar");
+    QTest::newRow("cut short") << arabic.left(arabic.size() * 2 / 3);
+    QByteArray noTable = arabic;
+    noTable.replace("\nxref\n", "\nxreg\n");
+    QTest::newRow("no cross-reference table") << noTable;
+    QByteArray offTable = arabic;
+    const qsizetype at = offTable.lastIndexOf("startxref");
+    offTable.insert(at + 10, '1');
+    QTest::newRow("table not where the end says") << offTable;
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestWriterFormats::pdfLeftAlone()
+{
+    QFETCH(QByteArray, pdf);
+    QCOMPARE(rt::pdfWithLettersForPresentationForms(pdf), pdf);
 }
 
 void TestWriterFormats::doubleLinesDrawnDouble_data()

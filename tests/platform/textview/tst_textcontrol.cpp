@@ -57,6 +57,7 @@ private slots:
     void undoKinds();
     void undoTakesBackTypedWords_data();
     void undoTakesBackTypedWords();
+    void undoRedoWherePageTopsMove();
     void undoTakesBackDeletedRun();
     void typingOverPromptTakesBodyColour_data();
     void typingOverPromptTakesBodyColour();
@@ -351,6 +352,56 @@ void TestTextControl::undoKinds()
     c.redo();
     QCOMPARE(c.text(), QStringLiteral("hell"));
     QCOMPARE(c.undoKind(), int(wp::UndoDeletion));
+}
+
+void TestTextControl::undoRedoWherePageTopsMove()
+{
+    // Pages that begin inside the space between paragraphs leave it out of the layout; edits that
+    // move those edges are undone and redone as typed, and the file keeps the spacing as read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spaced.rtf"));
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}";
+    for (int i = 0; i < 80; ++i)
+        rtf += "\\pard\\plain\\sb240\\fs24 Line" + QByteArray::number(i) + " of a plan.\\par\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(rtf + "}");
+    }
+    wp::TextControl c;
+    c.resize(900, 700);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QCOMPARE(c.load(path), 0);
+    c.viewport()->repaint();
+    const QByteArray read = c.saveToMemory(wp::FormatRtf);
+    QCOMPARE(c.undoKind(), int(wp::UndoNone));
+    const auto cuts = [&c] {
+        int n = 0;
+        for (QTextBlock b = c.document()->body()->begin(); b.isValid(); b = b.next())
+            n += b.blockFormat().hasProperty(wp::TopCutProperty);
+        return n;
+    };
+    QVERIFY(cuts() > 0);
+    const QString text = c.text();
+    QTest::keyClick(&c, Qt::Key_Return);
+    QTest::keyClicks(&c, QStringLiteral("new"));
+    c.viewport()->repaint();
+    QCOMPARE(c.text(), QStringLiteral("\nnew") + text);
+    const auto undo = [&c] { QTest::keyClick(&c, Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [&c] { QTest::keyClick(&c, Qt::Key_Y, Qt::ControlModifier); };
+    undo();
+    undo();
+    c.viewport()->repaint();
+    QCOMPARE(c.text(), text);
+    QCOMPARE(c.saveToMemory(wp::FormatRtf), read);
+    redo();
+    c.viewport()->repaint();
+    redo();
+    QCOMPARE(c.text(), QStringLiteral("\nnew") + text);
+    undo();
+    undo();
+    QCOMPARE(c.saveToMemory(wp::FormatRtf), read);
 }
 
 void TestTextControl::undoTakesBackTypedWords_data()

@@ -1,0 +1,15 @@
+#pragma once
+// The text a PDF gives to copy and search, as the document holds it.
+#include <QByteArray>
+
+namespace rt {
+
+// Qt's PDF writer tells readers which characters each glyph stands for by looking the glyph up
+// in the font's character map. A shaped Arabic letter (initial, medial, final form, or a
+// ligature such as lam-alef) is found there only under its presentation form, so copying or
+// searching the PDF meets those forms instead of the letters typed. Returns `pdf` with each
+// font's character map giving the letters the forms stand for; any other file, or one laid out
+// otherwise than that writer lays it out, comes back unchanged.
+QByteArray pdfWithLettersForPresentationForms(const QByteArray &pdf);
+
+} // namespace rt
