@@ -40,6 +40,7 @@ struct ListInfo {
     std::array<int, kLevels> styles{}, starts{};
     std::array<QString, kLevels> texts;
     QString prefix, suffix;
+    QString bullet; // a bullet list's own bullet, where it has one
 };
 
 ListInfo infoOf(const QTextList *list)
@@ -48,6 +49,7 @@ ListInfo infoOf(const QTextList *list)
     ListInfo info;
     info.style = f.style();
     info.numbered = isNumberedListStyle(info.style);
+    info.bullet = f.stringProperty(ListBulletProperty);
     info.prefix = f.numberPrefix();
     info.suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
     const int group = f.intProperty(ListGroupProperty);
@@ -75,6 +77,15 @@ ListInfo infoOf(const QTextList *list)
     return info;
 }
 
+// A bullet in a symbol font's own code points (U+F000 to U+F0FF, as \\'b7 in Symbol is written):
+// the fonts that give those a shape are rarely at hand, so it is drawn as the disc, as other word
+// processors draw it; the file keeps it as it came.
+bool symbolFontBullet(const QString &bullet)
+{
+    return std::any_of(bullet.begin(), bullet.end(),
+                       [](QChar c) { return c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF; });
+}
+
 // The numbers of the levels of one group (or of one list alone) so far.
 struct Count {
     std::array<int, kLevels> value{};
@@ -84,7 +95,7 @@ struct Count {
 QString markerText(const ListInfo &info, const Count &c, Qt::LayoutDirection direction)
 {
     if (!info.numbered)
-        return QString(QChar(0x2022));
+        return info.bullet.isEmpty() || symbolFontBullet(info.bullet) ? QString(QChar(0x2022)) : info.bullet;
     const QString &text = info.texts[size_t(info.level)];
     if (text.contains(QChar(char16_t(info.level)))) {
         QString out;
@@ -231,10 +242,10 @@ int newListGroup()
     return ++last;
 }
 
-void markListItem(QTextBlockFormat &format, int style)
+void markListItem(QTextBlockFormat &format, int style, bool ownBullet)
 {
     // Qt's layout takes a paragraph's own list style before its list's, and draws nothing for none.
-    if (isNumberedListStyle(style))
+    if (isNumberedListStyle(style) || (style != 0 && ownBullet))
         format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
     else
         format.clearProperty(QTextFormat::ListStyle);
@@ -246,7 +257,7 @@ static bool drawnByUs(const QTextBlock &block)
     const QTextList *list = block.textList();
     return list && f.hasProperty(QTextFormat::ListStyle) &&
            f.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined &&
-           isNumberedListStyle(list->format().style());
+           (isNumberedListStyle(list->format().style()) || list->format().hasProperty(ListBulletProperty));
 }
 
 bool hasDrawnListNumbers(const QTextDocument *doc)
@@ -285,7 +296,15 @@ int levelValue(const QTextListFormat &f, int property, int low, int high)
 QFont numberFont(const QTextBlock &block, QPaintDevice *device)
 {
     const QTextCharFormat cf = QTextCursor(block).charFormat();
-    return device ? QFont(cf.font(), device) : cf.font();
+    QFont font = cf.font();
+    // A bullet in a font of its own (a symbol font) is drawn in it, at the text's size.
+    if (const QTextList *list = block.textList()) {
+        const QString family = list->format().stringProperty(ListBulletFontProperty);
+        if (!family.isEmpty() && !isNumberedListStyle(list->format().style()) &&
+            !symbolFontBullet(list->format().stringProperty(ListBulletProperty)))
+            font.setFamilies({family});
+    }
+    return device ? QFont(font, device) : font;
 }
 
 // Whether the item's number stands at its first-line indent and is placed by placeLabel; others
@@ -560,6 +579,13 @@ QTextListFormat levelFormat(const QTextListFormat &group, int level)
     }
     f.setNumberPrefix(prefix);
     f.setNumberSuffix(suffix);
+    // A bullet level's text is its bullet; its font is known only where an item of it was read.
+    f.clearProperty(ListBulletFontProperty);
+    if (!isNumberedListStyle(f.style()) && !text.isEmpty() &&
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kLevels; }))
+        f.setProperty(ListBulletProperty, text);
+    else
+        f.clearProperty(ListBulletProperty);
     return f;
 }
 
@@ -626,7 +652,7 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
             setFirstIndent(bf, indents[2 * to + 1]);
         }
         fitDefaultTabs(bf, defaultTabGrid(doc));
-        markListItem(bf, tf.style());
+        markListItem(bf, tf.style(), tf.hasProperty(ListBulletProperty));
         QTextCursor bc(b);
         bc.setBlockFormat(bf);
         if (target) {

@@ -28,8 +28,9 @@ bool isNumberedListStyle(int style);
 int newListGroup();
 
 // Marks a list item's paragraph format for a list of `style`: numbered lists' numbers are left to
-// drawListMarker; bullets Qt draws itself.
-void markListItem(QTextBlockFormat &format, int style);
+// drawListMarker, and bullets of the list's own (`ownBullet`, ListBulletProperty); Qt draws its
+// disc itself.
+void markListItem(QTextBlockFormat &format, int style, bool ownBullet = false);
 
 // Whether the story has a paragraph whose number Qt leaves to drawListMarker; false without a look
 // at its paragraphs for stories without numbered lists.

@@ -62,6 +62,10 @@ const ControlWord kWords[] = {
     {"wpfrm", W::OwnFrame, K::Destination, 0, true},
     {"wphf", W::OwnHeaderFooters, K::Destination, 0, true},
     {"shppict", W::ShapePicture, K::Wrapper, 0, true},
+    {"shpinst", W::ShapeInstance, K::Destination, 0, true},
+    {"sn", W::ShapeName, K::Destination},
+    {"sv", W::ShapeValue, K::Destination},
+    {"shprslt", W::ShapeResult, K::Destination},
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
     {"deftab", W::DefaultTab, K::Document},
@@ -275,6 +279,10 @@ const ControlWord kWords[] = {
     {"picscalex", W::PictureScaleX, K::Picture},
     {"picscaley", W::PictureScaleY, K::Picture},
     {"bin", W::Binary, K::Picture},
+    {"shpleft", W::ShapeLeft, K::Picture},
+    {"shptop", W::ShapeTop, K::Picture},
+    {"shpright", W::ShapeRight, K::Picture},
+    {"shpbottom", W::ShapeBottom, K::Picture},
     // Paragraph numbering.
     {"pnlvlblt", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListDisc},
     {"pndec", W::NumberingStyle, K::ParagraphNumbering, QTextListFormat::ListDecimal},

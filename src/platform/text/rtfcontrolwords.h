@@ -57,6 +57,10 @@ enum class Word {
     OwnHeaderFooters, // \wphf: the header and footer flags of ours whose stories are empty
     NestedTableProps, // the row properties of a table inside a table cell
     ShapePicture,
+    ShapeInstance, // \shpinst: a drawing shape's properties, of which its picture is read
+    ShapeName,     // \sn: a shape property's name
+    ShapeValue,    // \sv: its value
+    ShapeResult,   // \shprslt: what a reader without shapes shows in the shape's place
     FieldInstruction,
     Footnote,
     FootnoteSeparator, // \ftnsep: the line above the notes
@@ -192,6 +196,10 @@ enum class Word {
     PictureScaleX,
     PictureScaleY,
     Binary,
+    ShapeLeft, // \shpleft … \shpbottom: the shape's extent in twips
+    ShapeTop,
+    ShapeRight,
+    ShapeBottom,
     // Paragraph numbering.
     NumberingStyle,
     NumberingBody,

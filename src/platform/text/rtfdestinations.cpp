@@ -111,7 +111,7 @@ void Parser::destinationWord(Word w, Param param)
         break;
     }
     case Word::Picture:
-        if (!emitsText()) {
+        if (!emitsText() && s.dest != DestShapeValue) {
             s.dest = DestSkip;
             break;
         }
@@ -120,6 +120,33 @@ void Parser::destinationWord(Word w, Param param)
         break;
     case Word::Numbering:
         s.dest = DestPn;
+        break;
+    case Word::ShapeInstance:
+        // Other word processors write a picture as a shape, often with no picture of its own
+        // beside it: the shape's picture is read in its place, at the shape's size. A shape in
+        // a shape (a group) is not read.
+        if (!emitsText()) {
+            s.dest = DestSkip;
+            break;
+        }
+        s.dest = DestShape;
+        m_shapeLeft = m_shapeTop = m_shapeRight = m_shapeBottom = 0;
+        m_shapeTookPicture = false;
+        break;
+    case Word::ShapeName:
+        s.dest = s.dest == DestShape ? DestShapeName : DestSkip;
+        if (s.dest == DestShapeName)
+            m_shapeProperty.clear();
+        break;
+    case Word::ShapeValue:
+        // Only the shape's own picture: a fill picture (fillBlip) is often the same one again.
+        s.dest = s.dest == DestShape && !m_shapeTookPicture && m_shapeProperty == QLatin1String("pib") ? DestShapeValue
+                                                                                                       : DestSkip;
+        break;
+    case Word::ShapeResult:
+        if (m_shapeTookPicture)
+            s.dest = DestSkip;
+        m_shapeTookPicture = false;
         break;
     case Word::LevelText:
         if (s.dest == DestListTable && !m_curLevels.empty()) {
@@ -259,6 +286,8 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.back().fi = clampInt(param.value, -kMaxLevelIndent, kMaxLevelIndent);
     } else if (w == Word::LevelFollow && !m_curLevels.empty()) {
         m_curLevels.back().follow = clampInt(param.value, ListFollowTab, ListFollowNothing);
+    } else if (w == Word::Font && !m_curLevels.empty()) {
+        m_curLevels.back().font = param.value;
     } else if (w == Word::LevelAlign && !m_curLevels.empty()) {
         m_curLevels.back().align = clampInt(param.value, ListAlignLeft, ListAlignRight);
     }
@@ -296,6 +325,8 @@ void Parser::finishLevelText()
     const QString text = m_levelText.mid(1, m_levelText.at(0).unicode());
     const auto isNumber = [](QChar c) { return c.unicode() < 9; };
     const qsizetype at = text.indexOf(QChar(char16_t(own)));
+    if (std::none_of(text.begin(), text.end(), isNumber))
+        level.bullet = text.left(8);
     if (at < 0)
         return;
     qsizetype first = 0;
@@ -408,6 +439,20 @@ void Parser::closeStyleEntry(const State &closing)
     content.styles.push_back(style);
 }
 
+void Parser::shapeWord(Word w, Param param)
+{
+    constexpr int kMaxShapeOffset = 31680 * 4; // far past any paper, yet no overflow in a difference
+    const int v = clampInt(param.value, -kMaxShapeOffset, kMaxShapeOffset);
+    if (w == Word::ShapeLeft)
+        m_shapeLeft = v;
+    else if (w == Word::ShapeTop)
+        m_shapeTop = v;
+    else if (w == Word::ShapeRight)
+        m_shapeRight = v;
+    else if (w == Word::ShapeBottom)
+        m_shapeBottom = v;
+}
+
 NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) const
 {
     NoteNumber number;
@@ -484,7 +529,19 @@ void Parser::endDestination(const State &closing)
         const State inner = m_st;
         m_st.cs = closing.cs;
         m_st.ps = closing.ps;
-        finishPicture();
+        if (m_st.dest == DestShapeValue) {
+            // A shape's picture is drawn at the shape's size where the shape gives one.
+            if (m_shapeRight > m_shapeLeft && m_shapeBottom > m_shapeTop) {
+                m_pict.goalw = m_shapeRight - m_shapeLeft;
+                m_pict.goalh = m_shapeBottom - m_shapeTop;
+                m_pict.scalex = m_pict.scaley = 100;
+            }
+            const size_t before = story().cur.runs.size();
+            finishPicture();
+            m_shapeTookPicture = story().cur.runs.size() > before;
+        } else {
+            finishPicture();
+        }
         m_st.cs = inner.cs;
         m_st.ps = inner.ps;
     }

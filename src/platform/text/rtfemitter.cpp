@@ -337,7 +337,7 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         fitDecimalTabs(bf, text);
     }
     if (p.ps.listStyle)
-        markListItem(bf, p.ps.listStyle);
+        markListItem(bf, p.ps.listStyle, !p.ps.listBullet.isEmpty());
     const QTextCharFormat first = cachedCharFormat(p.runs.empty() ? p.mark : p.runs.front().cs);
     if (newBlock) {
         c.insertBlock(bf, first);
@@ -380,6 +380,11 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                     lf.setProperty(ListLevelFollowsProperty, QVariant::fromValue(p.ps.listLevelFollows));
                 if (given(p.ps.listLevelAligns))
                     lf.setProperty(ListLevelAlignsProperty, QVariant::fromValue(p.ps.listLevelAligns));
+                if (!p.ps.listBullet.isEmpty()) {
+                    lf.setProperty(ListBulletProperty, p.ps.listBullet);
+                    if (!p.ps.listBulletFont.isEmpty())
+                        lf.setProperty(ListBulletFontProperty, p.ps.listBulletFont);
+                }
                 lf.setNumberPrefix(p.ps.listPrefix);
                 lf.setNumberSuffix(p.ps.listSuffix);
                 if (p.ps.listStart != 1)

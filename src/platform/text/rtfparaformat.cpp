@@ -219,6 +219,8 @@ void Parser::resolveList(ParaState &ps) const
     ps.listPrefix = level.prefix;
     ps.listSuffix = level.suffix;
     ps.listStart = m_overrideStarts.value(ls).value(ilvl, level.start);
+    ps.listBullet = level.nfc == NfcBullet ? level.bullet : QString();
+    ps.listBulletFont = ps.listBullet.isEmpty() ? QString() : content.fonts.value(level.font);
     ps.listLevelStyles.clear();
     ps.listLevelStarts.clear();
     ps.listLevelTexts.clear();
@@ -230,7 +232,8 @@ void Parser::resolveList(ParaState &ps) const
         const ListLevel l = k < int(levels.size()) ? levels[size_t(k)] : ListLevel();
         ps.listLevelStyles.append(listStyleOf(l.nfc));
         ps.listLevelStarts.append(m_overrideStarts.value(ls).value(k, l.start));
-        ps.listLevelTexts.append(l.text);
+        // A bullet level's text is its bullet, kept for writing back where no item shows it.
+        ps.listLevelTexts.append(l.nfc == NfcBullet && !l.bullet.isEmpty() ? l.bullet : l.text);
         ps.listLevelIndents << l.li << l.fi;
         ps.listLevelFollows << l.follow;
         ps.listLevelAligns << l.align;

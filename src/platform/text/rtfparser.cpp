@@ -211,6 +211,8 @@ void Parser::textByte(uchar c)
         m_levelText += decodeByte(c);
     else if (m_st.dest == DestStyleSheet && m_styleName.size() < 256)
         m_styleName += decodeByte(c);
+    else if (m_st.dest == DestShapeName && m_shapeProperty.size() < 64)
+        m_shapeProperty += QLatin1Char(char(c));
     else if (inText())
         m_textRun += decodeByte(c);
 }
@@ -278,8 +280,13 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestListOverride:
         listOverrideWord(w, param);
         return;
+    case DestShape:
+        shapeWord(w, param);
+        return;
     case DestSkip:
     case DestOwnFrame:
+    case DestShapeName:
+    case DestShapeValue:
         return;
     case DestLevelText:
         if (w == Word::Unicode && m_levelText.size() < 256 && param.value != 0) {

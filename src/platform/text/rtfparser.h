@@ -33,6 +33,9 @@ enum Dest {
     DestFootnote,
     DestLevelText, // a list level's number text (\leveltext)
     DestStyleSheet,
+    DestShape,      // a drawing shape's properties (\shpinst): only its picture is read
+    DestShapeName,  // a shape property's name (\sn)
+    DestShapeValue, // the value of a shape's picture property (\sv of "pib")
 };
 
 // Which entry of a list table a group describes.
@@ -59,6 +62,8 @@ struct ListLevel {
     int li = 0, fi = 0; // the indents of the level's items
     int follow = 0;     // ListFollow: what stands between the number and the text
     int align = 0;      // ListAlign: the number left, centred or right at the first-line indent
+    QString bullet;     // the whole text of a level without numbers: its bullet
+    int font = -1;      // the font of its number or bullet, by font table index
 };
 
 // The state a group starts with and restores when it ends.
@@ -195,6 +200,12 @@ private:
     bool m_endnote = false;
     int m_noteCounts[2] = {0, 0}; // footnotes and endnotes read so far
     bool m_fieldHasText = false;
+    // The drawing shape being read: its extent in twips as \shpleft … \shpbottom give it, the
+    // property whose name is being read, and whether its picture was taken (then its fallback
+    // result, \shprslt, is the same picture again and is skipped).
+    int m_shapeLeft = 0, m_shapeTop = 0, m_shapeRight = 0, m_shapeBottom = 0;
+    QString m_shapeProperty;
+    bool m_shapeTookPicture = false;
     QString m_styleName;           // the stylesheet entry being read
     QList<StyleWord> m_styleWords; // the table style entry's row, cell and border words
     static constexpr int kMaxStyleWords = 512;
@@ -261,6 +272,7 @@ private:
     void listTableWord(Word w, Param param);
     void listOverrideWord(Word w, Param param);
     void finishLevelText();
+    void shapeWord(Word w, Param param);
     void endDestination(const State &closing);
 
     // rtfspecialchars.cpp

@@ -76,6 +76,8 @@ struct ParaState {
     QList<int> listLevelIndents;    // the left and first-line indent of each level, pairs
     QList<int> listLevelFollows;    // what follows each level's number (ListFollow)
     QList<int> listLevelAligns;     // each level's number alignment (ListAlign)
+    QString listBullet;             // a bullet level's bullet, where the file gave one
+    QString listBulletFont;         // its font family
     int section = 0;                // a section starts here: its number in Content::sections, from 1
     int shading = 0;                // the colour table index of the paragraph's background, 0 none
     bool rightToLeft = false;

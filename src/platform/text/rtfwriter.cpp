@@ -1,6 +1,7 @@
 #include "rtfwriter.h"
 
 #include "cp1252.h"
+#include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
@@ -28,6 +29,15 @@ constexpr int kMaxEdge = 63360;
 // Half the room between cells, which other word processors draw a row's edges to the left of its
 // \trleft and \cellx by.
 constexpr int kRowGap = kTableCellPadding;
+
+// A bullet level's text: the level's text where it has no numbers, else the disc.
+QString listBulletText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 8 ||
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 9; }))
+        return QString(QChar(0x2022));
+    return text;
+}
 // Tables inside table cells are written as tables this deep (as deep as the reader takes them).
 constexpr int kMaxWrittenDepth = 8;
 
@@ -149,7 +159,8 @@ private:
     // items' indents where the list has them (left and first-line pairs by level).
     // `follow` and `align` say what follows the number and where it stands (ListFollow, ListAlign).
     void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
-                   const QList<int> &indents = {}, int follow = ListFollowTab, int align = ListAlignLeft);
+                   const QList<int> &indents = {}, int follow = ListFollowTab, int align = ListAlignLeft,
+                   const QString &bulletFont = QString());
     QByteArray listTable();
 
     void word(const char *w, int n)
@@ -516,7 +527,9 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
                             lf.style() == QTextListFormat::ListSquare;
         const QString item = listItemText(b);
         m_out += "{\\pntext ";
-        text(bullet || item.isEmpty() ? QString(QChar(0x2022)) : item);
+        text(bullet           ? listBulletText(lf.stringProperty(ListBulletProperty))
+             : item.isEmpty() ? QString(QChar(0x2022))
+                              : item);
         m_out += "\\tab}";
     }
     if (!m_out.endsWith('}'))
@@ -524,7 +537,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
 }
 
 void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
-                       const QList<int> &indents, int follow, int align)
+                       const QList<int> &indents, int follow, int align, const QString &bulletFont)
 {
     QByteArray indent;
     if (indents.size() >= 2 * own + 2)
@@ -551,7 +564,17 @@ void Writer::listLevel(QByteArray &lists, int style, int start, const QString &n
         return;
     }
     if (!numbered) {
-        lists += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}" + indent + "}";
+        // The level's own bullet where it has one (a text without numbers), in its own font.
+        const QString bullet = listBulletText(numberText);
+        const QByteArray out = m_out;
+        m_out.clear();
+        text(bullet);
+        lists += "{\\leveltext\\'" + QByteArray::number(bullet.size(), 16).rightJustified(2, '0') + m_out +
+                 ";}{\\levelnumbers;}";
+        m_out = out;
+        if (!bulletFont.isEmpty())
+            lists += "\\f" + QByteArray::number(fontIndex(bulletFont));
+        lists += indent + "}";
         return;
     }
     // The number text: the first byte counts what follows, \'0n stands for level n's number and
@@ -603,9 +626,12 @@ QByteArray Writer::listTable()
                 lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60) : QStringLiteral(".");
             const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
             lists += "\\listsimple";
-            listLevel(lists, lf.style(), start, prefix + QChar(char16_t(0)) + suffix, 0, {},
+            const bool numbered = isNumberedListStyle(lf.style());
+            listLevel(lists, lf.style(), start,
+                      numbered ? prefix + QChar(char16_t(0)) + suffix : lf.stringProperty(ListBulletProperty), 0, {},
                       levelValue(lf, ListLevelFollowsProperty, 0, ListFollowTab, ListFollowNothing),
-                      levelValue(lf, ListLevelAlignsProperty, 0, ListAlignLeft, ListAlignRight));
+                      levelValue(lf, ListLevelAlignsProperty, 0, ListAlignLeft, ListAlignRight),
+                      lf.stringProperty(ListBulletFontProperty));
         } else {
             // A group's nine levels, each as its list describes it, else as the group's other
             // lists describe the levels.
@@ -620,7 +646,16 @@ QByteArray Writer::listTable()
                 int style = styles.value(k, QTextListFormat::ListDecimal);
                 int start = starts.value(k, 1);
                 QString text = texts.value(k);
-                if (const QTextList *own = entry.levels[size_t(k)]) {
+                QString bulletFont;
+                if (const QTextList *own = entry.levels[size_t(k)];
+                    own && !isNumberedListStyle(own->format().style())) {
+                    // A bullet level with items: its own bullet and font.
+                    style = own->format().style();
+                    start =
+                        own->format().hasProperty(ListStartProperty) ? own->format().intProperty(ListStartProperty) : 1;
+                    text = own->format().stringProperty(ListBulletProperty);
+                    bulletFont = own->format().stringProperty(ListBulletFontProperty);
+                } else if (own) {
                     const QTextListFormat lf = own->format();
                     style = lf.style();
                     start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
@@ -629,13 +664,13 @@ QByteArray Writer::listTable()
                         text = lf.numberPrefix().left(60) + QChar(char16_t(k)) +
                                (lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix().left(60)
                                                                               : QStringLiteral("."));
-                } else if (!text.contains(QChar(char16_t(k)))) {
+                } else if (isNumberedListStyle(style) && !text.contains(QChar(char16_t(k)))) {
                     text = QString(QChar(char16_t(k))) + QLatin1Char('.');
                 }
                 const QTextListFormat of = entry.levels[size_t(k)] ? entry.levels[size_t(k)]->format() : described;
                 listLevel(lists, style, start, text, k, indents,
                           levelValue(of, ListLevelFollowsProperty, k, ListFollowTab, ListFollowNothing),
-                          levelValue(of, ListLevelAlignsProperty, k, ListAlignLeft, ListAlignRight));
+                          levelValue(of, ListLevelAlignsProperty, k, ListAlignLeft, ListAlignRight), bulletFont);
             }
         }
         lists += "{\\listname ;}\\listid" + id + "}";
@@ -1252,6 +1287,8 @@ QByteArray Writer::run()
     const QByteArray body = m_out;
     // Before the font table: the styles' fonts join it.
     const QByteArray sheet = styleSheet(m_doc.body());
+    // And the list table: bullets in fonts of their own join it too.
+    const QByteArray lists = listTable();
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -1274,7 +1311,7 @@ QByteArray Writer::run()
         out += "}\n";
     }
     out += sheet;
-    out += listTable();
+    out += lists;
     out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
     if (m_doc.noteSeparator())
         out += "{\\*\\ftnsep\\chftnsep}";

@@ -73,6 +73,10 @@ enum TextFormatProperty {
     // where each line starts. They are not the paragraph's own and are never saved.
     DefaultTabsProperty,
     DefaultTabGridProperty, // int: twips between those default stops
+    // QString, on a bullet list: its bullet, where the file gave one ("–", "▪" …); Qt's disc otherwise
+    ListBulletProperty,
+    // QString, on a bullet list with ListBulletProperty: the font family the bullet is drawn in
+    ListBulletFontProperty,
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.

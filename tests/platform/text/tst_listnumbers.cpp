@@ -227,6 +227,10 @@ private slots:
     void levelIndentsWrittenAsRead();
     void labelsPlacedAsWriter_data();
     void labelsPlacedAsWriter();
+    void bulletsKeptAsWriter_data();
+    void bulletsKeptAsWriter();
+    void bulletTextsDrawnAndSaved_data();
+    void bulletTextsDrawnAndSaved();
 };
 
 // The numbers of the other word processor's document are printed as it prints them: lists that
@@ -663,6 +667,102 @@ void TestListNumbers::labelsPlacedAsWriter()
             qPrintable(
                 QStringLiteral("%1: caret at %2, not %3").arg(QLatin1String(which)).arg(line.left() / 20).arg(text)));
     }
+}
+
+// The other word processor's bullets, each level its own character in its own font: printed as it
+// prints them and saved so that it shows them again. Positions from its PDF of the fixture.
+void TestListNumbers::bulletsKeptAsWriter_data()
+{
+    QTest::addColumn<QString>("word"); // the item's first word
+    QTest::addColumn<QString>("bullet");
+    QTest::addColumn<QString>("font"); // the bullet's font family, none where the file names a font its table lacks
+    QTest::addColumn<qreal>("x");      // where the bullet stands, points
+    QTest::addColumn<qreal>("text");   // where the item's text starts
+    QTest::newRow("dash in a text font") << "Dash" << QStringLiteral("\u2013") << "Liberation Sans" << 90.1 << 108.1;
+    QTest::newRow("square, its font missing from the font table")
+        << "Square" << QStringLiteral("\u25AA") << "" << 108.1 << 126.1;
+    QTest::newRow("check mark, third level") << "Check" << QStringLiteral("\u2713") << "" << 126.1 << 144.1;
+    QTest::newRow("the disc, given as text") << "Disc" << QStringLiteral("\u2022") << "" << 144.1 << 162.1;
+    QTest::newRow("first level again") << "Dash2" << QStringLiteral("\u2013") << "Liberation Sans" << 90.1 << 108.1;
+    QTest::newRow("a list of one level") << "Arrow" << QStringLiteral("\u25BA") << "" << 90.1 << 108.1;
+}
+
+void TestListNumbers::bulletsKeptAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, bullet);
+    QFETCH(QString, font);
+    QFETCH(qreal, x);
+    QFETCH(qreal, text);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-bullets.rtf"))).ok());
+    const QByteArray written = read.toRtf();
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(written).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        const QTextBlock b = blockWith(*doc, word + QStringLiteral(" tail"));
+        QVERIFY2(b.isValid() && b.textList(), which);
+        QCOMPARE(wp::listItemText(b), bullet);
+        QCOMPARE(b.textList()->format().stringProperty(wp::ListBulletFontProperty), font);
+        const QList<PdfWord> words = printedWords(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end() && at != words.begin(), which);
+        const PdfWord &label = *(at - 1);
+        QCOMPARE(label.text, bullet);
+        QVERIFY2(qAbs(label.x - x) < kNear,
+                 qPrintable(QStringLiteral("%1: bullet at %2, not %3").arg(QLatin1String(which)).arg(label.x).arg(x)));
+        QVERIFY2(qAbs(at->x - text) < kNear,
+                 qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
+    }
+}
+
+// A level's bullet as the list table gives it: what is drawn, and what the saved list table says.
+void TestListNumbers::bulletTextsDrawnAndSaved_data()
+{
+    QTest::addColumn<QByteArray>("levelText"); // the level's \leveltext group and font word
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QByteArray>("saved"); // the saved level's text and font, font 2 the bullet's
+    QTest::newRow("a character of its own")
+        << QByteArray("{\\leveltext\\'01\\u9642 ?;}\\f1") << QStringLiteral("\u25AA")
+        << QByteArray("{\\leveltext\\'01\\u9642?;}{\\levelnumbers;}\\f2");
+    // Word writes its bullets in Symbol's and Wingdings' own code points; those fonts are rarely
+    // at hand, and other word processors draw such bullets as discs.
+    QTest::newRow("symbol font bullet drawn as a disc, kept")
+        << QByteArray("{\\leveltext\\'01\\u-3913 ?;}\\f1") << QStringLiteral("\u2022")
+        << QByteArray("{\\leveltext\\'01\\u-3913?;}{\\levelnumbers;}\\f2");
+    QTest::newRow("several characters") << QByteArray("{\\leveltext\\'02->;}\\f1") << QStringLiteral("->")
+                                        << QByteArray("{\\leveltext\\'02->;}{\\levelnumbers;}\\f2");
+    QTest::newRow("no bullet text: the disc") << QByteArray("{\\leveltext\\'00;}") << QStringLiteral("\u2022")
+                                              << QByteArray("{\\leveltext\\'01\\'95;}{\\levelnumbers;}}");
+}
+
+void TestListNumbers::bulletTextsDrawnAndSaved()
+{
+    QFETCH(QByteArray, levelText);
+    QFETCH(QString, drawn);
+    QFETCH(QByteArray, saved);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelstartat1" +
+        levelText +
+        "\\fi-360\\li720}\\listid1}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\li720\\fi-360 Item\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QTextBlock item = doc.body()->begin();
+    QVERIFY(item.textList());
+    QCOMPARE(wp::listItemText(item), drawn);
+    const QByteArray written = doc.toRtf();
+    QVERIFY2(written.contains(saved), written.constData());
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(written).ok());
+    QCOMPARE(wp::listItemText(back.body()->begin()), drawn);
+    QCOMPARE(back.toRtf(), written);
 }
 
 QTEST_MAIN(TestListNumbers)

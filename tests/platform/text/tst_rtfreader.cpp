@@ -33,6 +33,8 @@ private slots:
     void bordersPerCell_data();
     void bordersPerCell();
     void keepsPicturesQtCannotShow();
+    void readsShapePictures_data();
+    void readsShapePictures();
     void formatNineRecognisesContent_data();
     void formatNineRecognisesContent();
     void insertsAtCaret();
@@ -447,6 +449,85 @@ void TestRtfReader::keepsPicturesQtCannotShow()
     const QByteArray written = d.toRtf();
     QVERIFY(written.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n0102030405\n}"));
     QVERIFY(written.contains("{\\pict\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\n89504e47ff\n}"));
+}
+
+// The pictures of a document's body paragraphs in order, each as its size in twips.
+static QList<QSize> pictureSizes(const wp::TextDocument &d)
+{
+    QList<QSize> sizes;
+    for (QTextBlock b = d.body()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                sizes << QSize(wp::pxToTwips(f.toImageFormat().width()), wp::pxToTwips(f.toImageFormat().height()));
+        }
+    return sizes;
+}
+
+void TestRtfReader::readsShapePictures_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QSize>>("sizes");
+    const QByteArray png = "{\\pict\\pngblip\\picw3\\pich1 " + testing::pictureBytes("png", 3, 1).toHex() + "}";
+    const QByteArray goalPng =
+        "{\\pict\\pngblip\\picw3\\pich1\\picwgoal900\\pichgoal300 " + testing::pictureBytes("png", 3, 1).toHex() + "}";
+    auto shape = [](const QByteArray &extent, const QByteArray &props) {
+        return "{\\shp{\\*\\shpinst" + extent + "\\shpwr3{\\sp{\\sn shapeType}{\\sv 75}}" + props +
+               "{\\sp{\\sn wzName}{\\sv Logo}}}";
+    };
+    const QByteArray inlineExtent = "\\shpleft0\\shptop-1441\\shpright4319\\shpbottom-2";
+    const QByteArray pib = "{\\sp{\\sn pib}{\\sv " + png + "}}";
+    const QByteArray fill = "{\\sp{\\sn fillType}{\\sv 3}}{\\sp{\\sn fillBlip}{\\sv " + png + "}}";
+    const QString one = QStringLiteral("a\uFFFCb");
+    // As another word processor writes an inline logo: in a SHAPE field, the fill the same picture.
+    QTest::newRow("shape in a field, its fill the same picture")
+        << "{\\rtf1 a{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + shape(inlineExtent, pib + fill) + "}}}b}" << one
+        << QList<QSize>{QSize(4319, 1439)};
+    QTest::newRow("shape anchored to the paragraph, drawn where it is anchored")
+        << "{\\rtf1 a" + shape("\\shpleft2520\\shptop0\\shpright6839\\shpbottom1439", pib) + "}b}" << one
+        << QList<QSize>{QSize(4319, 1439)};
+    QTest::newRow("shape without extent takes the picture's goal size")
+        << "{\\rtf1 a" + shape("", "{\\sp{\\sn pib}{\\sv " + goalPng + "}}") + "}b}" << one
+        << QList<QSize>{QSize(900, 300)};
+    QTest::newRow("shape's result is the same picture again")
+        << "{\\rtf1 a" + shape(inlineExtent, pib) + "{\\shprslt " + goalPng + "}}b}" << one
+        << QList<QSize>{QSize(4319, 1439)};
+    QTest::newRow("shape without a picture shows its result")
+        << "{\\rtf1 a" + shape(inlineExtent, fill) + "{\\shprslt " + goalPng + "}}b}" << one
+        << QList<QSize>{QSize(900, 300)};
+    QTest::newRow("drawn shape: no picture, no property text")
+        << "{\\rtf1 a" + shape(inlineExtent, "{\\sp{\\sn fillColor}{\\sv 16777215}}") + "}b}" << QStringLiteral("ab")
+        << QList<QSize>{};
+    QTest::newRow("a shape's properties outside a shape are no text")
+        << "{\\rtf1 a{\\sp{\\sn pib}{\\sv " + png + "}}b}" << QStringLiteral("ab") << QList<QSize>{};
+    QTest::newRow("shape within a shape's properties is not read")
+        << "{\\rtf1 a" + shape(inlineExtent, "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + png + "}}}}" + pib) + "}b}"
+        << one << QList<QSize>{QSize(4319, 1439)};
+    QTest::newRow("two shapes, each its own size")
+        << "{\\rtf1 a" + shape(inlineExtent, pib) + "}" +
+               shape("\\shpleft0\\shptop0\\shpright1440\\shpbottom720", pib) + "}b}"
+        << QStringLiteral("a\uFFFC\uFFFCb") << QList<QSize>{QSize(4319, 1439), QSize(1440, 720)};
+}
+
+void TestRtfReader::readsShapePictures()
+{
+    // Pictures that other word processors write as shapes, read at the shape's size and written
+    // back as pictures that any reader shows.
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    QFETCH(QList<QSize>, sizes);
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadRtf(input);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(d.plainText(), text);
+    QCOMPARE(pictureSizes(d), sizes);
+    const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\pngblip"), sizes.size());
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(written).ok());
+    QCOMPARE(back.plainText(), text);
+    QCOMPARE(pictureSizes(back), sizes);
 }
 
 void TestRtfReader::formatNineRecognisesContent_data()
