@@ -69,6 +69,7 @@ const ControlWord kWords[] = {
     // Document and page.
     {"deff", W::DefaultFont, K::Document},
     {"deftab", W::DefaultTab, K::Document},
+    {"htmautsp", W::LargerSpaceBetween, K::Document},
     {"uc", W::UnicodeSkip, K::Document},
     {"widowctrl", W::WidowControlDefault, K::Document},
     {"ansicpg", W::AnsiCodePage, K::Document},

@@ -68,7 +68,8 @@ enum class Word {
     StyleSheet,
     // Document and page.
     DefaultFont,
-    DefaultTab, // \deftab: twips between the default tab stops
+    DefaultTab,         // \deftab: twips between the default tab stops
+    LargerSpaceBetween, // \htmautsp: the larger of two paragraphs' spacing stands between them
     UnicodeSkip,
     WidowControlDefault, // \widowctrl: paragraphs that do not say have widow control
     AnsiCodePage,

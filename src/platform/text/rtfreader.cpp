@@ -49,7 +49,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     TextDocument scratch; // pictures are collected here until the input proved sound
     rtf::Parser parser(scratch, bytes, limits);
     rtf::Content &content = parser.content;
-    content.page = doc.pageSetup(); // what the file does not set stays as it was
+    // What the file does not set is as other word processors take it: a letter page, margins of an inch.
+    content.page = PageSetup();
     const LoadResult r = parser.parse();
     if (!r.ok())
         return r;
@@ -61,6 +62,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     doc.setPageNumberStyle(content.pageNumberStyle);
     doc.setDefaultTab(content.defaultTab);
     doc.setNoteSeparator(content.footnoteSeparator);
+    doc.setLargerSpaceBetween(content.largerSpaceBetween);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {
         adoptPictures(content.stories[i], scratch, doc);

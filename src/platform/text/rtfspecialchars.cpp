@@ -27,6 +27,8 @@ void Parser::documentWord(Word w, Param param)
         content.widowControl = param.on();
     } else if (w == Word::DefaultTab && param.value > 0) {
         content.defaultTab = clampInt(param.value, 1, 31680);
+    } else if (w == Word::LargerSpaceBetween) {
+        content.largerSpaceBetween = param.on();
     }
 }
 

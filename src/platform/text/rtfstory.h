@@ -220,10 +220,11 @@ struct Content : SectionFormat {
     std::vector<NoteNumber> footnoteNumbers;            // each footnote's number, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
-    bool widowControl = false;      // \widowctrl: paragraphs that do not say otherwise have widow control
-    int defaultTab = 720;           // \deftab: twips between the default tab stops
-    bool footnoteSeparator = false; // {\*\ftnsep}: a line above the notes
-    std::vector<StyleRead> styles;  // the stylesheet's styles, as read
+    bool widowControl = false;       // \widowctrl: paragraphs that do not say otherwise have widow control
+    int defaultTab = 720;            // \deftab: twips between the default tab stops
+    bool largerSpaceBetween = false; // \htmautsp
+    bool footnoteSeparator = false;  // {\*\ftnsep}: a line above the notes
+    std::vector<StyleRead> styles;   // the stylesheet's styles, as read
     // The number each style of the file has in the document it is written into; a paragraph of a
     // style not in it keeps no style.
     QHash<int, int> styleNumbers;

@@ -1313,6 +1313,8 @@ QByteArray Writer::run()
     out += sheet;
     out += lists;
     out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
+    if (m_doc.largerSpaceBetween())
+        out += "\\htmautsp";
     if (m_doc.noteSeparator())
         out += "{\\*\\ftnsep\\chftnsep}";
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +

@@ -34,6 +34,8 @@ namespace {
 
 // The twips between a story's default tab stops, on each story (clones take it with them).
 constexpr char kDefaultTabKey[] = "wpDefaultTab";
+// On each story: the larger of two paragraphs' spacing stands between them, not both.
+constexpr char kLargerSpaceKey[] = "wpLargerSpaceBetween";
 
 // Spacing as the user set it: kept in a property while a frame adds to the layout's margin.
 int space(const QTextBlockFormat &f, int property, qreal margin)
@@ -320,6 +322,7 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
 {
     std::vector<std::pair<QTextBlock, int>> changes;
     std::vector<QTextBlock> unraise; // paragraphs that took a first paragraph's line height along
+    const bool larger = doc->property(kLargerSpaceKey).toBool();
     QTextBlock above;
     int aboveAfter = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -329,7 +332,8 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         const int has = f.intProperty(SpaceAboveProperty);
         // Most paragraphs have no spacing: no frames to look up.
         if (aboveAfter != 0 || has != 0) {
-            const int want = sameFlow(above, b) ? aboveAfter : 0;
+            // The layout itself puts the larger of the two between paragraphs.
+            const int want = !larger && sameFlow(above, b) ? aboveAfter : 0;
             if (want != has)
                 changes.push_back({b, want});
         }
@@ -663,6 +667,7 @@ QTextDocument *TextDocument::newStory()
 {
     auto *d = new QTextDocument(this);
     d->setProperty(kDefaultTabKey, m_defaultTab);
+    d->setProperty(kLargerSpaceKey, m_largerSpaceBetween);
     d->setDefaultFont(m_body->defaultFont());
     layOutSmallCapsAsWriter(d);
     prepareLayout(d, m_page.bodyWidth(), 0);
@@ -892,6 +897,8 @@ void TextDocument::clear()
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;
+    m_noteSeparator = false;
+    setLargerSpaceBetween(false);
     m_styles.clear();
     setDefaultTab(kDefaultTabStop);
     applyPageSize();
@@ -918,6 +925,20 @@ void TextDocument::setDefaultTab(int twips)
     for (const Section &s : m_sections)
         for (QTextDocument *d : s.hf)
             give(d);
+}
+
+void TextDocument::setLargerSpaceBetween(bool on)
+{
+    m_largerSpaceBetween = on;
+    // Each story lays its spacing out by it (addSpaceBetweenParagraphs).
+    m_body->setProperty(kLargerSpaceKey, on);
+    for (QTextDocument *d : m_hf)
+        if (d)
+            d->setProperty(kLargerSpaceKey, on);
+    for (const Section &s : m_sections)
+        for (QTextDocument *d : s.hf)
+            if (d)
+                d->setProperty(kLargerSpaceKey, on);
 }
 
 const ParagraphStyle *TextDocument::style(int number, StyleKind kind) const

@@ -353,6 +353,10 @@ public:
     int footnotePages() const { return m_notePages; }
     // Whether the file asked for a line above the notes (other word processors draw none
     // otherwise): kept for writing. Clearing the document keeps it.
+    // Documents from some word processors put only the larger of one paragraph's space after and
+    // the next one's space before between them (\htmautsp), not both.
+    bool largerSpaceBetween() const { return m_largerSpaceBetween; }
+    void setLargerSpaceBetween(bool on);
     bool noteSeparator() const { return m_noteSeparator; }
     void setNoteSeparator(bool on) { m_noteSeparator = on; }
 
@@ -439,6 +443,7 @@ private:
     int m_noteRoom = 0;
     int m_notePages = 0;
     bool m_noteSeparator = false;
+    bool m_largerSpaceBetween = false;
     std::vector<ParagraphStyle> m_styles;
     struct Picture {
         QByteArray bytes;

@@ -410,8 +410,16 @@ void TestPagination::spaceBetweenParagraphsAdds_data()
     QTest::newRow("in a table cell") << head + "\\trowd\\cellx4000\\pard\\intbl\\sa400 One\\par\\pard\\intbl\\sb300 "
                                                "Two\\cell\\row\\pard\\par}"
                                      << 700;
-    QTest::newRow("framed") << head + "\\pard\\sa400 One\\par\\pard\\sb300\\brdrt\\brdrs\\brdrw20\\brsp100 Two\\par}"
-                            << 820;
+    QTest::newRow("framed")
+        << head + "\\pard\\sa400 One\\par\\pard\\sb300\\brdrt\\brdrs\\brdrw20\\brsp100 Two\\par}"
+        << 820; // Documents Writer took from Word's format say the larger of the two stands between them.
+    QTest::newRow("larger only, after larger")
+        << head + "\\htmautsp\\pard\\sa400 One\\par\\pard\\sb300 Two\\par}" << 400;
+    QTest::newRow("larger only, before larger")
+        << head + "\\htmautsp\\pard\\sa200 One\\par\\pard\\sb480 Two\\par}" << 480;
+    QTest::newRow("larger only, in a table cell") << head + "\\htmautsp\\trowd\\cellx4000\\pard\\intbl\\sa400 "
+                                                            "One\\par\\pard\\intbl\\sb300 Two\\cell\\row\\pard\\par}"
+                                                  << 400;
 }
 
 void TestPagination::spaceBetweenParagraphsAdds()
@@ -424,6 +432,7 @@ void TestPagination::spaceBetweenParagraphsAdds()
     QVERIFY(written.contains("\\sa400") || !rtf.contains("\\sa400"));
     QVERIFY(written.contains("\\sb300") || !rtf.contains("\\sb300"));
     QVERIFY(!written.contains("\\sb700") && !written.contains("\\sb400"));
+    QCOMPARE(written.contains("\\htmautsp"), rtf.contains("\\htmautsp"));
     wp::TextDocument again;
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(again.toRtf(), written);
