@@ -17,6 +17,7 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         // A field's or mark's own formatting ends, not what the text is.
         const int field = cs.field;
         const int link = cs.link;
+        const int fieldCode = cs.fieldCode;
         // In a paragraph of a style, what the style gives the characters stays.
         if (m_st.dest == DestStyleSheet) {
             cs = CharState();
@@ -26,6 +27,7 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         }
         cs.field = field;
         cs.link = link;
+        cs.fieldCode = fieldCode;
         m_st.otherScriptFont = false;
         break;
     }

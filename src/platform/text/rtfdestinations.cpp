@@ -558,12 +558,25 @@ void Parser::endDestination(const State &closing)
     }
     if (closing.dest == DestFieldInstruction && m_st.dest != DestFieldInstruction) {
         // PAGE, NUMPAGES and SECTIONPAGES stay fields; the result that follows is their text.
-        const QString name = m_fieldInstruction.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        const QString instruction = m_fieldInstruction.trimmed();
+        const QString name = instruction.section(QLatin1Char(' '), 0, 0).toUpper();
         m_st.cs.field = name == QLatin1String("PAGE")           ? FieldPage
                         : name == QLatin1String("NUMPAGES")     ? FieldNumPages
                         : name == QLatin1String("SECTIONPAGES") ? FieldSectionPages
                                                                 : 0;
         m_fieldHasText = false;
+        if (!m_st.cs.field && name != QLatin1String("HYPERLINK") && !instruction.isEmpty()) {
+            // Any other field keeps its instruction round the result we show, so that other word
+            // processors still find it. The same instruction again is the same field: Writer
+            // writes a table of contents' entries as a field within the field of its title.
+            auto &codes = content.fieldCodes;
+            if (!codes.empty() && codes.back() == instruction) {
+                m_st.cs.fieldCode = int(codes.size());
+            } else if (codes.size() < 32767) {
+                codes.push_back(instruction);
+                m_st.cs.fieldCode = int(codes.size());
+            }
+        }
         if (name == QLatin1String("HYPERLINK") && content.links.size() < 32767) {
             // HYPERLINK "target" or HYPERLINK target, a place in the document after \l.
             QString rest = m_fieldInstruction.trimmed().mid(9).trimmed();

@@ -147,6 +147,8 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setVerticalAlignment(cs.valign);
     if (cs.field)
         f.setProperty(FieldProperty, cs.field);
+    if (cs.fieldCode > 0 && size_t(cs.fieldCode) <= m_content.fieldCodes.size())
+        f.setProperty(FieldCodeProperty, m_content.fieldCodes[size_t(cs.fieldCode - 1)]);
     if (cs.style >= 0) {
         const int number = m_content.styleNumbers.value(cs.style, -1);
         if (number >= 0)

@@ -20,8 +20,9 @@ struct CharState {
     bool bold = false, italic = false, strike = false;
     int underline = 0; // UnderlineKind
     bool strikeDouble = false, caps = false, smallCaps = false, hidden = false;
-    int spacing = 0; // twips between letters, added (or taken when negative)
-    int link = 0;    // a hyperlink's target: its number in Content::links, from 1
+    int spacing = 0;   // twips between letters, added (or taken when negative)
+    int link = 0;      // a hyperlink's target: its number in Content::links, from 1
+    int fieldCode = 0; // the instruction of a field kept as read: its number in Content::fieldCodes, from 1
     int halfPoints = 24;
     int font = 0;
     int fg = 0, bg = 0; // colour table indexes; 0 the default colour
@@ -220,6 +221,7 @@ struct Content : SectionFormat {
     std::vector<NoteNumber> footnoteNumbers;            // each footnote's number, by the same index
     std::vector<SectionRead> sections;                  // after the first: the body's \sect starts each
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
+    std::vector<QString> fieldCodes;                    // other fields' instructions, by CharState::fieldCode less one
     bool widowControl = false;       // \widowctrl: paragraphs that do not say otherwise have widow control
     int defaultTab = 720;            // \deftab: twips between the default tab stops
     bool largerSpaceBetween = false; // \htmautsp

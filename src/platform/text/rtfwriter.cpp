@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -193,6 +194,10 @@ private:
     QByteArray rowDefinition(const QTextTable *t, int r, const QList<int> &widths, int left, int gap,
                              QList<QTextTableCell> &cells);
     int m_tableDepth = 0; // how deep in tables the paragraphs being written are
+    // The instruction of the kept field whose result is being written; its group is open.
+    QString m_fieldCode;
+    void fieldCode(const QString &code);
+    bool fieldGoesOn(const QTextBlock &b, bool inTable) const;
     // Writes a cell's paragraphs and the tables inside it; whether it holds a table.
     bool cellContents(const QTextTableCell &cell, int depth);
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
@@ -722,6 +727,35 @@ void Writer::hexLines(const QByteArray &bytes)
     }
 }
 
+void Writer::fieldCode(const QString &code)
+{
+    if (code == m_fieldCode)
+        return;
+    if (!m_fieldCode.isEmpty())
+        m_out += "}}";
+    m_fieldCode = code;
+    if (code.isEmpty())
+        return;
+    m_out += "{\\field{\\*\\fldinst ";
+    text(code);
+    m_out += " }{\\fldrslt ";
+}
+
+// Whether the kept field open at the end of a paragraph goes on into the next one, as a table of
+// contents' result runs over its entries. Not into or out of tables or sections.
+bool Writer::fieldGoesOn(const QTextBlock &b, bool inTable) const
+{
+    const QTextBlock next = b.next();
+    if (m_fieldCode.isEmpty() || inTable || m_tableDepth > 0 || !next.isValid() || startsSection(next))
+        return false;
+    const QTextDocument *doc = b.document();
+    if (doc->frameAt(b.position()) != doc->frameAt(next.position()) || QTextCursor(next).currentTable())
+        return false;
+    const auto it = next.begin();
+    return !it.atEnd() && it.fragment().isValid() &&
+           it.fragment().charFormat().stringProperty(FieldCodeProperty) == m_fieldCode;
+}
+
 void Writer::block(const QTextBlock &b, bool inTable, const char *end)
 {
     paraProps(b, inTable);
@@ -730,6 +764,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         if (!frag.isValid())
             continue;
         const QTextCharFormat cf = frag.charFormat();
+        fieldCode(cf.stringProperty(FieldCodeProperty));
         if (cf.isImageFormat()) {
             const QString t = frag.text();
             for (QChar ch : t)
@@ -854,6 +889,10 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
         text(frag.text());
         m_out += '}';
     }
+    // The paragraph's end stays within a field that goes on, and its properties with it.
+    const bool goesOn = fieldGoesOn(b, inTable);
+    if (!goesOn)
+        fieldCode(QString());
     if (b.length() == 1 && (qstrcmp(end, "\\par") == 0 || qstrcmp(end, "\\cell") == 0)) {
         // An empty paragraph is as high as its font, and text typed into it takes its format: the
         // end carries it, in an empty cell too.

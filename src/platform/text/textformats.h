@@ -77,6 +77,9 @@ enum TextFormatProperty {
     ListBulletProperty,
     // QString, on a bullet list with ListBulletProperty: the font family the bullet is drawn in
     ListBulletFontProperty,
+    // QString, on characters: the instruction of the field whose shown result they are, for fields
+    // this program does not act on (a table of contents, a date…); written back round its text
+    FieldCodeProperty,
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.

@@ -23,6 +23,8 @@ private slots:
     void headerFooterGroups();
     void keepsDefaultTab_data();
     void keepsDefaultTab();
+    void keepsOtherFields_data();
+    void keepsOtherFields();
 };
 
 static void para(QTextCursor &c, const QTextBlockFormat &bf, const QString &text, bool first = false)
@@ -539,6 +541,97 @@ void TestRtfRoundTrip::keepsDefaultTab()
     // A document read after it starts from the half inch again.
     QVERIFY(back.loadRtf("{\\rtf1\\ansi\\pard A\\par}").ok());
     QCOMPARE(back.defaultTab(), 720);
+}
+
+// Fields we do not act on (a table of contents, a date, a cross-reference) keep their instruction
+// round the text we show, so that other word processors find the field again; text typed into
+// that text is part of it.
+void TestRtfRoundTrip::keepsOtherFields_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("typeAfter"); // where text is typed before saving; none where empty
+    QTest::addColumn<QByteArrayList>("written");
+    QTest::addColumn<int>("fields");      // \fldinst groups in the saved file
+    QTest::addColumn<QString>("inField"); // a word whose characters carry the field when read back
+    QTest::addColumn<QString>("outside"); // one that does not
+    const QByteArray toc = "{\\field{\\*\\fldinst { TOC \\\\o \"1-2\" }}{\\fldrslt ";
+    QTest::newRow("table of contents over its entries")
+        << QByteArray(toc + "{{One\\tab 1}\\par \\pard\\plain\\li288 {Two\\tab 2}}}}\\par \\pard After\\par")
+        << QString() << QByteArrayList{"{\\field{\\*\\fldinst TOC \\\\o \"1-2\" }{\\fldrslt ", "2}}}\\par"} << 1
+        << "Two"
+        << "After";
+    QTest::newRow("entries in a field within the title's, as Writer writes them")
+        << QByteArray(toc + "{{Contents}\\par \\pard\\plain " + toc + "{{One\\tab 1}}}}}}}\\par \\pard After\\par")
+        << QString() << QByteArrayList{"TOC \\\\o \"1-2\" }{\\fldrslt "} << 1 << "One"
+        << "After";
+    QTest::newRow("typed inside the entries")
+        << QByteArray(toc + "{{One\\tab 1}\\par \\pard {Two\\tab 2}}}}\\par \\pard After\\par") << "Tw"
+        << QByteArrayList{"Twbread o"} << 1 << "bread"
+        << "After";
+    QTest::newRow("typed at the field's end")
+        << QByteArray("Today {\\field{\\*\\fldinst DATE}{\\fldrslt 16 May}} ok\\par") << "16 May"
+        << QByteArrayList{"{\\field{\\*\\fldinst DATE }{\\fldrslt ", "16 Maybread "} << 1 << "bread"
+        << "ok";
+    QTest::newRow("date with its picture")
+        << QByteArray("Today {\\field{\\*\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 16 December 2026}}.\\par")
+        << QString() << QByteArrayList{"{\\*\\fldinst DATE \\\\@ \"d MMMM yyyy\" }"} << 1 << "December"
+        << "Today";
+    QTest::newRow("two fields side by side")
+        << QByteArray(
+               "Table {\\field{\\*\\fldinst SEQ Table \\\\* ARABIC}{\\fldrslt 3}}{\\field{\\*\\fldinst REF _Ref1 "
+               "\\\\h}{\\fldrslt Costs}} end\\par")
+        << QString() << QByteArrayList{"SEQ Table \\\\* ARABIC }{\\fldrslt ", "REF _Ref1 \\\\h }{\\fldrslt "} << 2
+        << "Costs"
+        << "end";
+    QTest::newRow("hyperlink within a table of contents")
+        << QByteArray(toc + "{\\field{\\*\\fldinst HYPERLINK \\\\l \"h1\"}{\\fldrslt One\\tab 1}}}}\\par After\\par")
+        << QString() << QByteArrayList{"TOC \\\\o", "HYPERLINK \\\\l \"h1\""} << 2 << "One"
+        << "After";
+    QTest::newRow("in a table cell")
+        << QByteArray(
+               "\\trowd\\cellx2000\\intbl {\\field{\\*\\fldinst SEQ Table}{\\fldrslt 7}}\\cell\\row\\pard After\\par")
+        << QString() << QByteArrayList{"{\\field{\\*\\fldinst SEQ Table }{\\fldrslt "} << 1 << "7"
+        << "After";
+    QTest::newRow("page field stays our own")
+        << QByteArray("Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par") << QString()
+        << QByteArrayList{"{\\field{\\*\\fldinst PAGE }"} << 1 << QString() << "Page";
+    QTest::newRow("a field with no result leaves nothing") << QByteArray("A {\\field{\\*\\fldinst DATE}} B\\par")
+                                                           << QString() << QByteArrayList{} << 0 << QString() << "B";
+}
+
+void TestRtfRoundTrip::keepsOtherFields()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, typeAfter);
+    QFETCH(QByteArrayList, written);
+    QFETCH(int, fields);
+    QFETCH(QString, inField);
+    QFETCH(QString, outside);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\pard " + body + "}").ok());
+    if (!typeAfter.isEmpty()) {
+        // Typed as the editor types: in the format of the character before.
+        QTextCursor c = d.body()->find(typeAfter);
+        QVERIFY(!c.isNull());
+        c.clearSelection();
+        c.insertText(QStringLiteral("bread "));
+    }
+    const QByteArray rtf = d.toRtf();
+    for (const QByteArray &w : written)
+        QVERIFY2(rtf.contains(w), rtf.constData());
+    QCOMPARE(int(rtf.count("\\fldinst")), fields);
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(rtf).ok());
+    QCOMPARE(back.plainText(), d.plainText());
+    const auto code = [&](const QString &word) {
+        QTextCursor c = back.body()->find(word);
+        return c.isNull() ? QStringLiteral("(missing)") : c.charFormat().stringProperty(wp::FieldCodeProperty);
+    };
+    if (!inField.isEmpty())
+        QVERIFY2(!code(inField).isEmpty(), rtf.constData());
+    QCOMPARE(code(outside), QString());
+    // A second trip writes the same bytes.
+    QCOMPARE(back.toRtf(), rtf);
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

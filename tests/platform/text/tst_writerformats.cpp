@@ -149,6 +149,8 @@ private slots:
     void pageFieldsFollowTheirSection_data();
     void pageFieldsFollowTheirSection();
     void sectionPagesFieldKeptThroughSave();
+    void tableOfContentsKeptThroughSave_data();
+    void tableOfContentsKeptThroughSave();
     void formatsKeptThroughSave_data();
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
@@ -1222,6 +1224,37 @@ void TestWriterFormats::widowControlKeptThroughSave()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(statesOf(again), states);
+    QCOMPARE(again.toRtf(), saved);
+}
+
+// Writer's table of contents (contents.rtf) is one field whose result runs over its entries; it is
+// written back as one field round the same paragraphs, so that Writer finds its index again.
+void TestWriterFormats::tableOfContentsKeptThroughSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("title") << "Table of Contents" << false;
+    QTest::newRow("first entry") << "1. Executive Summary" << true;
+    QTest::newRow("second level entry") << "1.1. Mission" << true;
+    QTest::newRow("last entry") << "1.2. Keys to Success" << true;
+    QTest::newRow("heading after it") << "Plan text." << false;
+}
+
+void TestWriterFormats::tableOfContentsKeptThroughSave()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inField);
+    const QString toc = QStringLiteral("TOC \\f \\o \"1-2\" \\h");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("contents.rtf"))).ok());
+    QCOMPARE(charFormatAt(doc, text).stringProperty(wp::FieldCodeProperty), inField ? toc : QString());
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.count("fldinst TOC"), 1);
+    QVERIFY(saved.contains("{\\field{\\*\\fldinst TOC \\\\f \\\\o \"1-2\" \\\\h }{\\fldrslt "));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(again.plainText(), doc.plainText());
+    QCOMPARE(charFormatAt(again, text).stringProperty(wp::FieldCodeProperty), inField ? toc : QString());
     QCOMPARE(again.toRtf(), saved);
 }
 
