@@ -130,9 +130,10 @@ void Parser::finishPicture()
         p.format == PictureFormat::Dib || p.format == PictureFormat::Png || p.format == PictureFormat::Jpeg;
     const QByteArray bytes = p.format == PictureFormat::Dib ? bmpFromDib(p.data) : p.data;
     QImage image;
+    QSize size;
     if (bitmap && !bytes.isEmpty()) {
         // Decoded pictures of a file share one budget, counted from their headers before decoding.
-        const QSize size = pictureSize(bytes);
+        size = pictureSize(bytes);
         if (size.isValid()) {
             m_pictureMemory += qint64(size.width()) * size.height() * 4;
             if (m_pictureMemory > m_limits.maxPictureMemory) {
@@ -160,9 +161,12 @@ void Parser::finishPicture()
         addPictureRun(m_pictures.addKeptPicture(p.data, kind), size(p.goalw, p.picw), size(p.goalh, p.pich));
         return;
     }
-    // Bitmaps have no size of their own in twips but for a goal size; pixels are 96 dpi.
-    addPictureRun(m_pictures.addPicture(bytes, image), p.goalw > 0 ? p.goalw : image.width() * kTwipsPer96DpiPixel,
-                  p.goalh > 0 ? p.goalh : image.height() * kTwipsPer96DpiPixel);
+    // Bitmaps have no size of their own in twips but for a goal size; pixels are 96 dpi. A very
+    // large picture is decoded at fewer pixels than it has, so its size is the header's.
+    if (!size.isValid())
+        size = image.size();
+    addPictureRun(m_pictures.addPicture(bytes, image), p.goalw > 0 ? p.goalw : size.width() * kTwipsPer96DpiPixel,
+                  p.goalh > 0 ? p.goalh : size.height() * kTwipsPer96DpiPixel);
 }
 
 void Parser::addPictureRun(const QString &name, int w, int h)

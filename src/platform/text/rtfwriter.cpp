@@ -709,8 +709,12 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     const int hTw = f.height() > 0 ? pxToTwips(f.height()) : image.height() * kTwipsPer96DpiPixel;
     m_out += "{\\pict";
     word(format == QLatin1String("jpeg") ? "jpegblip" : "pngblip");
-    word("picw", image.width());
-    word("pich", image.height());
+    // The picture's own pixels, which a very large one has more of than the image drawn.
+    QSize pixels = pictureSize(bytes);
+    if (!pixels.isValid())
+        pixels = image.size();
+    word("picw", pixels.width());
+    word("pich", pixels.height());
     word("picwgoal", wTw);
     word("pichgoal", hTw);
     hexLines(bytes);

@@ -556,8 +556,15 @@ QImage readPicture(const QByteArray &bytes)
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (!size.isValid() || pixels > kMaxPicturePixels)
         return QImage();
+    // A very large picture is decoded at fewer pixels, as the reader streams it, rather than
+    // whole: the page draws it at its set size either way.
+    if (pixels > kMaxDecodedPixels) {
+        const double f = std::sqrt(double(kMaxDecodedPixels) / double(pixels));
+        reader.setScaledSize(QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f))));
+    }
     return reader.read();
 }
 

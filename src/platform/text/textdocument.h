@@ -249,7 +249,10 @@ struct SectionStart {
 
 // Pictures larger than this many pixels are not read.
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-// The picture in a file's bytes; a null image when it cannot be read or is too large.
+// Pictures of more pixels than this are decoded scaled down to it.
+constexpr qint64 kMaxDecodedPixels = 16LL * 1024 * 1024;
+// The picture in a file's bytes, at most kMaxDecodedPixels large; a null image when it cannot be
+// read or is too large.
 QImage readPicture(const QByteArray &bytes);
 // Its size in pixels as the file's header gives it, without decoding; invalid when unreadable.
 QSize pictureSize(const QByteArray &bytes);

@@ -753,10 +753,11 @@ bool TextControl::pictureInsert(int kind, const QString &path, int position, int
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxPictureFileSize)
         return false;
     const QByteArray bytes = f.readAll();
-    QImage img;
-    if (!img.loadFromData(bytes))
+    // The header's size: a very large picture is decoded at fewer pixels when it is added.
+    const QSize pixels = pictureSize(bytes);
+    if (!pixels.isValid())
         return false;
-    return insertPictureAt(position, bytes, img.size(), scaleX, scaleY);
+    return insertPictureAt(position, bytes, pixels, scaleX, scaleY);
 }
 
 void TextControl::setObjectPictureHook(ObjectPictureHook hook)

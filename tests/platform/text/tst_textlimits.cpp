@@ -57,6 +57,8 @@ private slots:
     void secondTripKeepsParagraphs();
     void converterRefusesOversizedFile();
     void largePicturesReadBack();
+    void largePictureDrawnAtItsSize_data();
+    void largePictureDrawnAtItsSize();
     void readLeavesLayoutToPagination();
     void tooLongToLayOutIsRefused();
 };
@@ -232,6 +234,68 @@ void TestTextLimits::largePicturesReadBack()
                 pictures += int(it.fragment().length());
             }
     QCOMPARE(pictures, 2);
+}
+
+// A picture too large for Qt to decode whole is decoded at fewer pixels and drawn at the size the
+// file sets; saving writes its own bytes and pixel size back.
+void TestTextLimits::largePictureDrawnAtItsSize_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QByteArray>("sizeWords");
+    QTest::addColumn<QSize>("twips"); // as drawn
+    QTest::newRow("6000 x 6000 at a goal past the page")
+        << QSize(6000, 6000) << QByteArray("\\picwgoal86400\\pichgoal86400") << QSize(32767, 32767);
+    QTest::newRow("6000 x 6000 at half a goal")
+        << QSize(6000, 6000) << QByteArray("\\picwgoal7200\\pichgoal7200\\picscalex50\\picscaley50")
+        << QSize(3600, 3600);
+    QTest::newRow("8000 x 2500 at 96 dpi, scaled")
+        << QSize(8000, 2500) << QByteArray("\\picscalex10\\picscaley20") << QSize(12000, 7500);
+    QTest::newRow("300 x 200 decoded whole")
+        << QSize(300, 200) << QByteArray("\\picwgoal1440\\pichgoal960") << QSize(1440, 960);
+}
+
+void TestTextLimits::largePictureDrawnAtItsSize()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(QByteArray, sizeWords);
+    QFETCH(QSize, twips);
+    QByteArray png;
+    {
+        QImage image(pixels, QImage::Format_RGB888);
+        image.fill(QColor(40, 90, 160));
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buf, "PNG"));
+    }
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
+                           QByteArray::number(pixels.height()) + sizeWords + " " + png.toHex() + "}b}";
+    wp::TextDocument d;
+    const wp::LoadResult r = d.loadRtf(rtf);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QTextImageFormat f;
+    for (auto it = d.body()->begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            f = it.fragment().charFormat().toImageFormat();
+    QVERIFY(f.isValid());
+    QCOMPARE(QSize(wp::pxToTwips(f.width()), wp::pxToTwips(f.height())), twips);
+    // Decoded, not a placeholder: the same shape at no more than the bound's pixels.
+    const QImage image = d.pictureImage(f.name());
+    QVERIFY(!image.isNull());
+    QVERIFY(qint64(image.width()) * image.height() <= wp::kMaxDecodedPixels);
+    QVERIFY(qAbs(double(image.width()) / image.height() - double(pixels.width()) / pixels.height()) < 0.01);
+    if (qint64(pixels.width()) * pixels.height() <= wp::kMaxDecodedPixels)
+        QCOMPARE(image.size(), pixels);
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(40, 90, 160));
+    const QByteArray saved = d.toRtf();
+    QVERIFY(
+        saved.contains("\\picw" + QByteArray::number(pixels.width()) + "\\pich" + QByteArray::number(pixels.height())));
+    QVERIFY(saved.contains("\\picwgoal" + QByteArray::number(twips.width()) + "\\pichgoal" +
+                           QByteArray::number(twips.height())));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    for (auto it = again.body()->begin().begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            QCOMPARE(again.pictureBytes(it.fragment().charFormat().toImageFormat().name()), png);
 }
 
 void TestTextLimits::readLeavesLayoutToPagination()
