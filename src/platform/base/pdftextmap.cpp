@@ -9,9 +9,11 @@
 namespace rt {
 namespace {
 
+// Arabic presentation forms, and the Latin, Armenian and Hebrew ones before them (the "ff",
+// "fi", "ffl"… ligatures many fonts draw: searching a PDF for "office" must find it).
 bool isPresentationForm(char32_t c)
 {
-    return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    return (c >= 0xFB00 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 // The letters a run of characters stands for: presentation forms by their decomposition.

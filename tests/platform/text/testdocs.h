@@ -1,5 +1,6 @@
 #pragma once
 // Small documents and picture bytes shared by the text control's tests.
+#include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/units.h"
 
@@ -142,6 +143,34 @@ inline const PdfWord *printedWord(const QList<PdfWord> &drawn, const WriterWord 
         if (w.page == want.page && w.text == want.text && ++seen == want.nth)
             return &w;
     return nullptr;
+}
+
+// Where our PDF of `doc` differs from Writer's: the page count, then the first of Writer's words
+// that is not printed or stands more than dx, dy points from Writer's place. Empty when all agree.
+inline QString differsFromWriter(wp::TextDocument &doc, int pages, const QList<WriterWord> &words, double dx, double dy)
+{
+    wp::PageRenderer r(doc);
+    if (r.pageCount() != pages)
+        return QStringLiteral("%1 pages; Writer %2").arg(r.pageCount()).arg(pages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    if (!r.writePdf(pdf))
+        return QStringLiteral("no PDF written");
+    const QList<PdfWord> drawn = pdfWords(pdf);
+    for (const WriterWord &want : words) {
+        const PdfWord *got = printedWord(drawn, want);
+        const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
+        if (!got)
+            return name + QStringLiteral(" not printed");
+        if (qAbs(got->x - want.x) > dx || qAbs(got->y - want.y) > dy)
+            return QStringLiteral("%1 at %2,%3; Writer %4,%5")
+                .arg(name)
+                .arg(got->x)
+                .arg(got->y)
+                .arg(want.x)
+                .arg(want.y);
+    }
+    return {};
 }
 
 // The other word processor (LibreOffice), or empty where it is not installed.

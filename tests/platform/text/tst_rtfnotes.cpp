@@ -581,21 +581,8 @@ void TestRtfNotes::notesWhereWriterPutsThem()
     QVERIFY(saved.loadRtf(d.toRtf()).ok());
     for (wp::TextDocument *doc : {&d, &saved}) {
         const QString which = doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ");
-        wp::PageRenderer r(*doc);
-        QCOMPARE(r.pageCount(), pages);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(r.writePdf(pdf));
-        const QList<PdfWord> drawn = pdfWords(pdf);
-        for (const WriterWord &want : words) {
-            const PdfWord *got = printedWord(drawn, want);
-            const QString name =
-                which + QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
-            QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
-            const QString where =
-                QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
-            QVERIFY2(qAbs(got->x - want.x) <= 1.5 && qAbs(got->y - want.y) <= 1, qPrintable(where));
-        }
+        const QString off = differsFromWriter(*doc, pages, words, 1.5, 1);
+        QVERIFY2(off.isEmpty(), qPrintable(which + off));
     }
 }
 

@@ -361,20 +361,8 @@ void TestSectionLayout::wordsWhereWriterPutsThem()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument d;
     QVERIFY(d.loadRtf(fixture(file)).ok());
-    wp::PageRenderer r(d);
-    QCOMPARE(r.pageCount(), pages);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(r.writePdf(pdf));
-    const QList<PdfWord> drawn = pdfWords(pdf);
-    for (const WriterWord &want : words) {
-        const PdfWord *got = printedWord(drawn, want);
-        const QString name = QStringLiteral("%1 (%2) on page %3").arg(want.text).arg(want.nth).arg(want.page);
-        QVERIFY2(got, qPrintable(name + QStringLiteral(" not printed")));
-        const QString where =
-            QStringLiteral("%1 at %2,%3; Writer %4,%5").arg(name).arg(got->x).arg(got->y).arg(want.x).arg(want.y);
-        QVERIFY2(qAbs(got->x - want.x) <= 1 && qAbs(got->y - want.y) <= 1, qPrintable(where));
-    }
+    const QString off = differsFromWriter(d, pages, words, 1, 1);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 // Sections that start within a page (\\sbknone) with other columns than the text above go on

@@ -136,6 +136,8 @@ private slots:
     void effectsKeepTextOnceInPdf();
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
+    void ligaturesFoundInPdf_data();
+    void ligaturesFoundInPdf();
     void pdfMendedWhole();
     void pdfLeftAlone_data();
     void pdfLeftAlone();
@@ -661,6 +663,32 @@ void TestWriterFormats::rightToLeftTextFoundInPdf()
     QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")}));
     text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E\f]")));
     QCOMPARE(text.trimmed(), expected);
+}
+
+// Words drawn with a font's ligatures ("ff", "fi", "ffl") are found in the PDF as the letters
+// typed, as in Writer's PDF of the same words.
+void TestWriterFormats::ligaturesFoundInPdf_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::newRow("DejaVu Serif draws ligatures") << "DejaVu Serif";
+    QTest::newRow("Liberation Serif draws none") << "Liberation Serif";
+}
+
+void TestWriterFormats::ligaturesFoundInPdf()
+{
+    QFETCH(QString, font);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    const QString words = QStringLiteral("coffee office flour affluent fjord");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ourPdf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 " + font.toLatin1() + ";}}\\pard\\fs24 " + words.toLatin1() +
+                   "\\par}"));
+    f.close();
+    const QString text =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")}));
+    QCOMPARE(text.trimmed(), words);
 }
 
 // The character maps mended, the file is still whole: every object where the table says.

@@ -41,6 +41,20 @@ static QByteArray promptDocument(const QByteArray &paragraph)
            paragraph + "\\par}";
 }
 
+// A ruler over a text control, as the document window stacks them, in `window`.
+static std::pair<wp::TextRuler *, wp::TextControl *> rulerOverControl(QWidget &window)
+{
+    auto *layout = new QVBoxLayout(&window);
+    auto *ruler = new wp::TextRuler;
+    auto *c = new wp::TextControl;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ruler);
+    layout->addWidget(c);
+    c->setRuler(ruler);
+    return {ruler, c};
+}
+
 class TestTextControl : public QObject {
     Q_OBJECT
 private slots:
@@ -1045,14 +1059,7 @@ void TestTextControl::statusBarFollowsCaret()
 void TestTextControl::rulerSetsTabsAndIndents()
 {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *ruler = new wp::TextRuler;
-    auto *c = new wp::TextControl;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ruler);
-    layout->addWidget(c);
-    c->setRuler(ruler);
+    auto [ruler, c] = rulerOverControl(window);
     c->setText(QStringLiteral("ruled"));
     window.resize(900, 500);
     window.show();
@@ -1090,14 +1097,7 @@ void TestTextControl::rulerMeasuresTheCaretsSection()
     QFETCH(int, left);
     QFETCH(int, width);
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *ruler = new wp::TextRuler;
-    auto *c = new wp::TextControl;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ruler);
-    layout->addWidget(c);
-    c->setRuler(ruler);
+    auto [ruler, c] = rulerOverControl(window);
     QVERIFY(c->document()
                 ->loadRtf("{\\rtf1\\ansi\\paperw12240\\paperh15840\\margl1440\\margr1440 first\\par\\sect"
                           "\\sectd\\sbkpage\\marglsxn2880\\margrsxn2880\\cols2\\colsx720 second\\par}")
@@ -2031,14 +2031,7 @@ void TestTextControl::rulerKeepsStopsInOrder()
     QFETCH(QList<int>, clicks);
     QFETCH(QList<int>, placed);
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *ruler = new wp::TextRuler;
-    auto *c = new wp::TextControl;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ruler);
-    layout->addWidget(c);
-    c->setRuler(ruler);
+    auto [ruler, c] = rulerOverControl(window);
     QVERIFY(c->document()
                 ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\tqr\\tx5760\\f0\\fs24 a\\tab b\\par}")
                 .ok());
