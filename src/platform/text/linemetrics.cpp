@@ -180,10 +180,17 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
     if (needed)
         *needed =
             !typographic && (get16(font, os2 + 74) != quint16(ascent) || get16(font, os2 + 76) != quint16(-descent));
+    // Word processors put the header's line gap above the text, Qt puts its leading below: the
+    // gap goes into the ascent, so the text sits as low in its line as theirs (and a line drawn
+    // under a table row stays clear of the next row's capitals).
+    const int gap = std::max(0, int(qint16(get16(font, hhea + 8))));
+    const int above = std::min(0xFFFF, ascent + gap);
     QByteArray out = font;
     if (!typographic) {
-        put16(out, os2 + 74, quint16(ascent));
+        put16(out, os2 + 74, quint16(above));
         put16(out, os2 + 76, quint16(-descent));
+        put16(out, hhea + 4, quint16(above));
+        put16(out, hhea + 8, 0);
     }
     // The new name table goes at the end; its directory entry points there (readers do not check
     // the tables' sums).

@@ -260,6 +260,8 @@ private slots:
     void textAfterLastParagraphOfCell();
     void cellEndingInEmptyParagraphLaidOut();
     void zeroWidthTableStaysBlank();
+    void lineUnderRowClearsNextRow_data();
+    void lineUnderRowClearsNextRow();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -1180,4 +1182,43 @@ void TestRtfTables::zeroWidthTableStaysBlank()
 }
 
 QTEST_MAIN(TestRtfTables)
+void TestRtfTables::lineUnderRowClearsNextRow_data()
+{
+    // A header row lined below, as pandoc writes one, over a row of 12-point text at the top of a
+    // Letter page. Where Writer puts the next row's capitals, in points below the top of the line:
+    // the font's line gap goes above each line's text, so the line stays clear of it.
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<qreal>("gap");
+    QTest::newRow("Helvetica") << QByteArray("Helvetica") << 2.75;
+    QTest::newRow("Courier") << QByteArray("Courier") << 3.0;
+    QTest::newRow("Times") << QByteArray("Times") << 3.0;
+}
+
+void TestRtfTables::lineUnderRowClearsNextRow()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(qreal, gap);
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss " + font +
+                           ";}}\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n"
+                           "\\trowd\\trgaph120\\clbrdrb\\brdrs\\cellx2160\\clbrdrb\\brdrs\\cellx4320"
+                           "\\pard\\intbl\\f0\\fs24 Item\\cell Year\\cell\\row\n"
+                           "\\trowd\\trgaph120\\cellx2160\\cellx4320\\pard\\intbl\\f0\\fs24 Sales\\cell "
+                           "HEEH\\cell\\row\\pard\\f0\\fs24 After\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QImage page = drawnPage(d, 1);
+    // The first pixel row dark across the first cell is the line; the next with ink, the text.
+    qreal line = -1, text = -1;
+    for (qreal y = 72; y < 130 && text < 0; y += 0.5) {
+        const qreal ink = inkAcross(page, 70, 100, y, y);
+        if (line < 0 && ink > 0.9)
+            line = y;
+        else if (line >= 0 && y > line + 0.75 && ink > 0)
+            text = y;
+    }
+    QVERIFY2(line > 0 && text > 0, qPrintable(QStringLiteral("line %1, text %2").arg(line).arg(text)));
+    QVERIFY2(std::abs(text - line - gap) <= 0.75,
+             qPrintable(QStringLiteral("text %1 below the line").arg(text - line)));
+}
+
 #include "tst_rtftables.moc"
