@@ -49,8 +49,7 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     TextDocument scratch; // pictures are collected here until the input proved sound
     rtf::Parser parser(scratch, bytes, limits);
     rtf::Content &content = parser.content;
-    // What the file does not set is as other word processors take it: a letter page, margins of an inch.
-    content.page = PageSetup();
+    content.page = doc.pageSetup(); // what the file does not set stays as it was
     const LoadResult r = parser.parse();
     if (!r.ok())
         return r;

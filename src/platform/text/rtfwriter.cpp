@@ -328,10 +328,16 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
     const bool associated = !assocFamily.isEmpty() || assocSize > 0 || assocLang > 0;
     if (direction == 1 || (direction == 2 && associated))
         word("rtlch");
+    // Right-to-left text shows in the run's font and size; other word processors take those of
+    // such text from the associated words, so they are written there too where the file gave none.
     if (!assocFamily.isEmpty())
         word("af", fontIndex(assocFamily, assocCharset));
+    else if (direction == 1 && !family.isEmpty())
+        word("af", fontIndex(family, charset));
     if (assocSize > 0)
         word("afs", assocSize);
+    else if (direction == 1 && (whole || f.hasProperty(QTextFormat::FontPointSize)))
+        word("afs", halfPoints(f, doc));
     if (assocLang > 0)
         word("alang", assocLang);
     if (direction == 2)

@@ -136,6 +136,7 @@ private slots:
     void effectsKeepTextOnceInPdf();
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
+    void rightToLeftRunsKeepSizeForOthers();
     void ligaturesFoundInPdf_data();
     void ligaturesFoundInPdf();
     void pdfMendedWhole();
@@ -665,6 +666,23 @@ void TestWriterFormats::rightToLeftTextFoundInPdf()
     QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {f.fileName(), QStringLiteral("-")}));
     text.remove(QRegularExpression(QStringLiteral("[\u202A-\u202E\f]")));
     QCOMPARE(text.trimmed(), expected);
+}
+
+// Right-to-left text given its font and size after \\rtlch alone keeps them in other word
+// processors after our save: they take such text's font and size from the associated words.
+void TestWriterFormats::rightToLeftRunsKeepSizeForOthers()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fcharset177 DejaVu Sans;}}\\pard\\rtlpar"
+                        "{\\rtlch\\f1\\fs32 \\u1513?\\u1500?\\u1493?\\u1501?}\\par}")
+                .ok());
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral(R"(\\rtlch\\af\d+\\afs32)")).match(QString::fromLatin1(saved)).hasMatch(),
+        saved.constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(again.toRtf(), saved);
 }
 
 // Words drawn with a font's ligatures ("ff", "fi", "ffl") are found in the PDF as the letters
