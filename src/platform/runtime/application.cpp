@@ -54,16 +54,22 @@ protected:
         return true;
     }
 };
+
+// Installs one filter of kind Rules on the application, once. The filter is the application's
+// child: it goes with it.
+template <class Rules> void installOnce()
+{
+    static QPointer<Rules> installed;
+    if (!qApp || installed)
+        return;
+    installed = new Rules(qApp);
+    qApp->installEventFilter(installed);
+}
 } // namespace
 
 void installEnterKeyRules()
 {
-    // The filter is the application's child: it goes with it.
-    static QPointer<EnterKeyRules> installed;
-    if (!qApp || installed)
-        return;
-    installed = new EnterKeyRules(qApp);
-    qApp->installEventFilter(installed);
+    installOnce<EnterKeyRules>();
 }
 
 namespace {
@@ -93,11 +99,7 @@ protected:
 
 void installMenuKeyRules()
 {
-    static QPointer<MenuKeyRules> installed;
-    if (!qApp || installed)
-        return;
-    installed = new MenuKeyRules(qApp);
-    qApp->installEventFilter(installed);
+    installOnce<MenuKeyRules>();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

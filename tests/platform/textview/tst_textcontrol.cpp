@@ -55,6 +55,16 @@ static std::pair<wp::TextRuler *, wp::TextControl *> rulerOverControl(QWidget &w
     return {ruler, c};
 }
 
+// The ruler's x for a place `twips` right of the page's left margin, as the view places the page:
+// centred, at the zoom.
+static int rulerX(QWidget &window, wp::TextRuler *ruler, wp::TextControl *c, int twips)
+{
+    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
+    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
+    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
+    return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s);
+}
+
 class TestTextControl : public QObject {
     Q_OBJECT
 private slots:
@@ -1064,11 +1074,7 @@ void TestTextControl::rulerSetsTabsAndIndents()
     window.resize(900, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // Page positions as the view places them: centred, at the zoom.
-    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
-    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
-    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
-    const auto xFor = [&](int twips) { return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s); };
+    const auto xFor = [&](int twips) { return rulerX(window, ruler, c, twips); };
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(xFor(2880), ruler->height() - 3));
     c->setTabCurrent(1);
     QVERIFY(std::abs(c->tabPos() - 2880) <= 30);
@@ -2038,14 +2044,11 @@ void TestTextControl::rulerKeepsStopsInOrder()
     window.resize(900, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const qreal s = c->viewZoom() / 100.0 * c->logicalDpiX() / 1440.0;
-    const QPoint vp = c->viewport()->mapTo(&window, QPoint(0, 0)) - ruler->mapTo(&window, QPoint(0, 0));
-    const qreal pageLeft = std::max<qreal>(16, (c->viewport()->width() - c->pageWidth() * s) / 2);
-    const auto xFor = [&](int twips) { return int(vp.x() + pageLeft + (c->pageMarginLeft() + twips) * s); };
+    const auto xFor = [&](int twips) { return rulerX(window, ruler, c, twips); };
     for (int twips : clicks)
         QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(xFor(twips), ruler->height() - 3));
     // A click lands within a pixel of where it was aimed.
-    const int pixel = int(1 / s) + 1;
+    const int pixel = int(1440.0 / (c->viewZoom() / 100.0 * c->logicalDpiX())) + 1;
     for (int i = 0; i < placed.size(); ++i) {
         c->setTabCurrent(i + 1);
         QVERIFY2(std::abs(c->tabPos() - placed[i]) <= pixel,
