@@ -175,56 +175,71 @@ void TestTabStops::everyLineAsWriter_data()
     // measures every line's stops from the margin. The layout keeps one list of stops for the
     // paragraph, counted from where each line starts: where the first line starts elsewhere than
     // the others (a first-line or hanging indent off the default grid, or own stops), the later
-    // lines' tabs land off by that indent, the rows marked "off".
+    // lines' tabs land off by that indent, the rows marked "off". Rows with another reason are
+    // still off for that reason: the layout's own line breaking and tab measuring.
     QTest::addColumn<QByteArray>("indents"); // the paragraph's indents and stops
     QTest::addColumn<QString>("prefix");     // of its words: a, b, c on the first line, d, e, f on the
                                              // second, g after a tab opening the third, o and p wrapped
     QTest::addColumn<QString>("word");
-    QTest::addColumn<qreal>("x"); // Writer's, points from the page's left edge
-    QTest::addColumn<bool>("off");
-    const auto row = [](const char *indents, const char *prefix, const char *word, qreal x, bool off) {
-        QTest::addRow("%s %s%s", indents, prefix, word)
-            << QByteArray(indents) << QString::fromLatin1(prefix) << QString::fromLatin1(word) << x << off;
+    QTest::addColumn<qreal>("x");       // Writer's, points from the page's left edge
+    QTest::addColumn<QString>("still"); // why the layout is still off there, empty where it is not
+    const auto row = [](const char *indents, const char *prefix, const char *word, qreal x, const char *still) {
+        QTest::addRow("%s %s%s", indents, prefix, word) << QByteArray(indents) << QString::fromLatin1(prefix)
+                                                        << QString::fromLatin1(word) << x << QString::fromLatin1(still);
     };
-    row("\\li720\\fi-440", "ha", "b", 108.1, false); // the hanging indent's stop
-    row("\\li720\\fi-440", "ha", "c", 144.1, false);
-    row("\\li720\\fi-440", "ha", "e", 144.1, true);
-    row("\\li720\\fi-440", "ha", "f", 180.1, true);
-    row("\\li720\\fi-440", "ha", "g", 144.1, true);
-    row("\\li720\\fi-440", "ha", "o", 144.1, true);
-    row("\\li720\\fi-440", "ha", "p", 180.1, true);
-    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "c", 172.1, false);
-    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "e", 172.1, true);
-    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "f", 272.1, true);
-    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "g", 172.1, true);
-    row("\\li1000\\fi300", "fc", "b", 180.1, false);
-    row("\\li1000\\fi300", "fc", "e", 144.1, true);
-    row("\\li1000\\fi300", "fc", "g", 144.1, true);
-    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "c", 272.1, false);
-    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "e", 172.1, true);
-    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "f", 272.1, true);
-    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "b", 315.5, false);
-    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "e", 315.8, true);
-    row("\\li1440\\fi-1440\\tx1440", "hh", "c", 180.1, false);
-    row("\\li1440\\fi-1440\\tx1440", "hh", "e", 180.1, true);
-    row("\\li1440\\fi-1440\\tx1440", "hh", "g", 180.1, true);
-    row("\\li2000\\fi-1000\\tx1500", "hl", "c", 172.1, false);
-    row("\\li2000\\fi-1000\\tx1500", "hl", "e", 216.1, true);
-    row("\\li2000\\fi-1000\\tx1500", "hl", "g", 180.1, true);
+    static const char off[] = "one list of stops per paragraph, counted from each line's start";
+    // Writer moves a tab that follows the last word of a full line onto the next line, to the
+    // next stop there; the layout leaves it at the end of the full line.
+    static const char wraps[] = "a tab ending a full line stays on it";
+    // Writer aligns the text after a right tab up to the line's end; the layout measures it on to
+    // the next tab, across the line break.
+    static const char across[] = "a right tab's text measured across a line break";
+    row("\\li720\\fi-440", "ha", "b", 108.1, ""); // the hanging indent's stop
+    row("\\li720\\fi-440", "ha", "c", 144.1, "");
+    row("\\li720\\fi-440", "ha", "e", 144.1, off);
+    row("\\li720\\fi-440", "ha", "f", 180.1, off);
+    row("\\li720\\fi-440", "ha", "g", 144.1, off);
+    row("\\li720\\fi-440", "ha", "o", 144.1, off);
+    row("\\li720\\fi-440", "ha", "p", 180.1, off);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "c", 172.1, "");
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "e", 172.1, off);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "f", 272.1, off);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "g", 172.1, off);
+    row("\\li1000\\fi300", "fc", "b", 180.1, "");
+    row("\\li1000\\fi300", "fc", "e", 144.1, off);
+    row("\\li1000\\fi300", "fc", "g", 144.1, off);
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "c", 272.1, "");
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "e", 172.1, off);
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "f", 272.1, off);
+    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "b", 315.5, "");
+    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "e", 315.8, off);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "c", 180.1, "");
+    row("\\li1440\\fi-1440\\tx1440", "hh", "e", 180.1, off);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "g", 180.1, off);
+    row("\\li2000\\fi-1000\\tx1500", "hl", "c", 172.1, "");
+    row("\\li2000\\fi-1000\\tx1500", "hl", "e", 216.1, off);
+    row("\\li2000\\fi-1000\\tx1500", "hl", "g", 180.1, off);
     // Lines that start on the default grid, or a paragraph without a first-line indent: as Writer.
-    row("\\fi720", "ge", "c", 180.1, false);
-    row("\\fi720", "ge", "e", 108.1, false);
-    row("\\fi720", "ge", "f", 144.1, false);
-    row("\\fi720", "ge", "g", 108.1, false);
-    row("\\fi720", "ge", "o", 144.1, false);
-    row("\\li720\\fi-720", "gf", "c", 144.1, false);
-    row("\\li720\\fi-720", "gf", "e", 144.1, false);
-    row("\\li720\\fi-720", "gf", "g", 144.1, false);
-    row("\\li500", "lg", "c", 180.1, false);
-    row("\\li500", "lg", "e", 144.1, false);
-    row("\\li500", "lg", "f", 180.1, false);
-    row("\\li500", "lg", "g", 108.1, false);
-    row("\\li500", "lg", "o", 144.1, false);
+    row("\\fi720", "ge", "c", 180.1, "");
+    row("\\fi720", "ge", "e", 108.1, "");
+    row("\\fi720", "ge", "f", 144.1, "");
+    row("\\fi720", "ge", "g", 108.1, "");
+    row("\\fi720", "ge", "o", 144.1, "");
+    row("\\li720\\fi-720", "gf", "c", 144.1, "");
+    row("\\li720\\fi-720", "gf", "e", 144.1, "");
+    row("\\li720\\fi-720", "gf", "g", 144.1, "");
+    row("\\li500", "lg", "c", 180.1, "");
+    row("\\li500", "lg", "e", 144.1, "");
+    row("\\li500", "lg", "f", 180.1, "");
+    row("\\li500", "lg", "g", 108.1, "");
+    row("\\li500", "lg", "o", 144.1, "");
+    // A tab after the word that ends a full line.
+    row("\\li720\\fi-720", "gf", "o", 144.1, wraps);
+    row("\\li720\\fi-720", "gf", "p", 180.1, wraps);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "o", 180.1, wraps);
+    // A right stop on a first line that a line break ends.
+    row("\\li720\\fi-440\\tqr\\tx5000", "hi", "b", 108.1, "");
+    row("\\li720\\fi-440\\tqr\\tx5000", "hi", "c", 307.5, across);
 }
 
 void TestTabStops::everyLineAsWriter()
@@ -233,7 +248,7 @@ void TestTabStops::everyLineAsWriter()
     QFETCH(QString, prefix);
     QFETCH(QString, word);
     QFETCH(qreal, x);
-    QFETCH(bool, off);
+    QFETCH(QString, still);
     const QByteArray p = prefix.toLatin1();
     QByteArray words = p + "a\\tab " + p + "b\\tab " + p + "c\\line " + p + "d\\tab " + p + "e\\tab " + p +
                        "f\\line\\tab " + p + "g\\par\\pard\\f0\\fs24" + indents + " " + p + "m";
@@ -255,8 +270,9 @@ void TestTabStops::everyLineAsWriter()
     QVERIFY(line.isValid());
     QCOMPARE(line.lineNumber() == 0, QStringLiteral("abc").contains(word));
     const qreal got = xOf(doc, block, at);
-    if (off)
-        QEXPECT_FAIL("", "one list of stops per paragraph, counted from each line's start", Continue);
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
     QVERIFY2(std::abs(got - x) <= 1.0, qPrintable(QStringLiteral("x %1, expected %2").arg(got).arg(x)));
 }
 
