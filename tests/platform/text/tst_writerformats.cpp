@@ -152,6 +152,8 @@ private slots:
     void sectionPagesFieldKeptThroughSave();
     void tableOfContentsKeptThroughSave_data();
     void tableOfContentsKeptThroughSave();
+    void contentsLeadersAsWriter_data();
+    void contentsLeadersAsWriter();
     void formatsKeptThroughSave_data();
     void formatsKeptThroughSave();
     void savedFormatsReadByWriter();
@@ -1274,6 +1276,48 @@ void TestWriterFormats::tableOfContentsKeptThroughSave()
     QCOMPARE(again.plainText(), doc.plainText());
     QCOMPARE(charFormatAt(again, text).stringProperty(wp::FieldCodeProperty), inField ? toc : QString());
     QCOMPARE(again.toRtf(), saved);
+}
+
+// The entries of Writer's table of contents (contents.rtf) where Writer's PDF has them: the dot
+// leader starts right where the entry's text ends, with as many dots as Writer sets, and the page
+// number ends at the right margin. Writer's PDF holds text, dots and number as one word; ours
+// draws the dots after the line's text, which a PDF reader may list as words apart.
+void TestWriterFormats::contentsLeadersAsWriter_data()
+{
+    QTest::addColumn<QString>("entry"); // the entry's last word
+    QTest::addColumn<int>("dots");
+    QTest::newRow("first entry") << "Summary" << 131;
+    QTest::newRow("second level entry") << "Mission" << 143;
+    QTest::newRow("last entry") << "Success" << 129;
+}
+
+void TestWriterFormats::contentsLeadersAsWriter()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, dots);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("contents.rtf"))).ok());
+    const QList<PrintedWord> words = printedWords(doc);
+    const auto at =
+        std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text.startsWith(entry); });
+    QVERIFY(at != words.end());
+    int count = 0;
+    qreal right = 0, leader = -1; // where the words of dots start, where the line ends
+    for (const PrintedWord &w : words) {
+        if (w.page != at->page || qAbs(w.box.bottom() - at->box.bottom()) > 1 || w.box.left() < at->box.left())
+            continue;
+        count += int(w.text.count(QLatin1Char('.')));
+        right = std::max(right, w.box.right());
+        if (w.text.startsWith(QLatin1Char('.')) && (leader < 0 || w.box.left() < leader))
+            leader = w.box.left();
+    }
+    QCOMPARE(count, dots);
+    if (leader >= 0)
+        QVERIFY2(qAbs(leader - at->box.right()) < 0.5,
+                 qPrintable(QStringLiteral("dots from %1, text to %2").arg(leader).arg(at->box.right())));
+    QVERIFY2(qAbs(right - 540.1) < 1, qPrintable(QString::number(right)));
 }
 
 QTEST_MAIN(TestWriterFormats)
