@@ -1133,8 +1133,29 @@ static qreal openingSpace(QTextDocument *doc)
     return f.topMargin() * kTwipsPerPixel;
 }
 
-// The least room left on a page for a section that starts within it to go on there.
+// The least room left on a page for columns of unequal widths that start within it to go on there.
 constexpr qreal kLeastRoom = 720;
+
+// Whether the first line of a run laid out below text on a page ends within that page: a line at
+// a page's top stays there even where it is taller than the page, so a run that begins where not
+// even its first line fits starts on the next page instead.
+static bool firstLineFits(const RunPlan::Run &r)
+{
+    QTextDocument *d = r.doc.get();
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        // The empty paragraph our model keeps before a table takes no line of the page.
+        const QTextFrame *next = d->frameAt(b.position() + 1);
+        if (b.length() == 1 && next && next != d->rootFrame())
+            continue;
+        const QTextLayout *lines = b.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        const QTextLine first = lines->lineAt(0);
+        const qreal top = d->documentLayout()->blockBoundingRect(b).top() + first.y();
+        return top >= r.h || top + first.height() <= r.h + kEdge;
+    }
+    return true;
+}
 
 // A run of the same section and page, without its layout.
 static RunPlan::Run sharedCopy(const RunPlan::Run &r)
@@ -1649,14 +1670,17 @@ void RunPlan::build(const TextDocument &doc)
                              doc.defaultFont(), &firstPage) >= 0)
                 continue;
         }
-        if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+        if (within && before->used < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
             head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
-            layOutRun(head, body, doc.defaultFont());
+            if (head.h > 0)
+                layOutRun(head, body, doc.defaultFont());
             Run rest;
-            if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
+            if (head.h <= 0 || !firstLineFits(head)) {
+                head.layoutPages = 0;
+            } else if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
                 // A table its last column's foot parts goes on at the next page's top.
                 r.start = rest.start;
                 r.first = rest.first;
