@@ -1133,8 +1133,29 @@ static qreal openingSpace(QTextDocument *doc)
     return f.topMargin() * kTwipsPerPixel;
 }
 
-// The least room left on a page for a section that starts within it to go on there.
+// The least room left on a page for columns of unequal widths that start within it to go on there.
 constexpr qreal kLeastRoom = 720;
+
+// Whether the first line of a run laid out below text on a page ends within that page: a line at
+// a page's top stays there even where it is taller than the page, so a run that begins where not
+// even its first line fits starts on the next page instead.
+static bool firstLineFits(const RunPlan::Run &r)
+{
+    QTextDocument *d = r.doc.get();
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        // The empty paragraph our model keeps before a table takes no line of the page.
+        const QTextFrame *next = d->frameAt(b.position() + 1);
+        if (b.length() == 1 && next && next != d->rootFrame())
+            continue;
+        const QTextLayout *lines = b.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        const QTextLine first = lines->lineAt(0);
+        const qreal top = d->documentLayout()->blockBoundingRect(b).top() + first.y();
+        return top >= r.h || top + first.height() <= r.h + kEdge;
+    }
+    return true;
+}
 
 // A run of the same section and page, without its layout.
 static RunPlan::Run sharedCopy(const RunPlan::Run &r)
@@ -1649,14 +1670,17 @@ void RunPlan::build(const TextDocument &doc)
                              doc.defaultFont(), &firstPage) >= 0)
                 continue;
         }
-        if (within && before->used + kLeastRoom < r.body.bodyHeight()) {
+        if (within && before->used < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
             head.top = before->used + body->findBlock(r.start).blockFormat().topMargin() * kTwipsPerPixel;
             head.h = std::floor(r.body.bodyHeight() - head.top); // the layout's pages are whole twips
-            layOutRun(head, body, doc.defaultFont());
+            if (head.h > 0)
+                layOutRun(head, body, doc.defaultFont());
             Run rest;
-            if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
+            if (head.h <= 0 || !firstLineFits(head)) {
+                head.layoutPages = 0;
+            } else if (head.layoutPages > n && cutTable(head, rest, n, body, doc.defaultFont())) {
                 // A table its last column's foot parts goes on at the next page's top.
                 r.start = rest.start;
                 r.first = rest.first;
@@ -2495,11 +2519,10 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
         p->drawLine(a, b);
         return;
     }
-    // Two thin lines with a gap of the same width.
-    const qreal w = std::max<qreal>(width / 3, 5);
-    p->setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap));
+    // Two lines `width` wide with a gap of that width between them, centred on a-b.
+    p->setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
     const bool horizontal = qFuzzyCompare(a.y(), b.y());
-    const QPointF off = horizontal ? QPointF(0, w) : QPointF(w, 0);
+    const QPointF off = horizontal ? QPointF(0, width) : QPointF(width, 0);
     p->drawLine(a - off, b - off);
     p->drawLine(a + off, b + off);
 }
@@ -2531,21 +2554,23 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
         const qreal dist = f.intProperty(FrameDistanceProperty);
         const bool dbl = style & FrameDouble;
+        // A double line is three line widths thick: two lines and the gap between them.
+        const qreal thick = dbl ? 3 * width : width;
         // Connected frames join a framed neighbour of the same style into one box.
         auto sameFrame = [&](const QTextBlock &o) {
             return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
         };
         const bool joinAbove = sameFrame(b.previous());
         const bool joinBelow = sameFrame(b.next());
-        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - width / 2;
-        const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + width / 2;
-        qreal y1 = r.top() - dist - width / 2;
-        qreal y2 = r.bottom() + dist + width / 2;
+        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - thick / 2;
+        const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + thick / 2;
+        qreal y1 = r.top() - dist - thick / 2;
+        qreal y2 = r.bottom() + dist + thick / 2;
         if (joinBelow)
-            y2 = layout->blockBoundingRect(b.next()).top() - dist - width / 2;
+            y2 = layout->blockBoundingRect(b.next()).top() - dist - thick / 2;
         // A frame around the first or last paragraph of a page stays on that page.
-        y1 = std::max(y1, clip.top() + width / 2);
-        y2 = std::min(y2, clip.bottom() - width / 2);
+        y1 = std::max(y1, clip.top() + thick / 2);
+        y2 = std::min(y2, clip.bottom() - thick / 2);
         if ((style & FrameTop) && !joinAbove)
             drawLine(p, {x1, y1}, {x2, y1}, width, dbl);
         if ((style & FrameBottom) && !joinBelow)
@@ -2770,6 +2795,7 @@ namespace {
 // A line drawn along part of a split row's edge: from `left` to `right`, `pen` wide.
 struct EdgeLine {
     qreal left = 0, right = 0, pen = 0;
+    bool dbl = false; // two lines a third of `pen` wide, a third apart
 };
 
 // A table row split at a page edge, as drawn on the pages either side of it: where its last line
@@ -2833,10 +2859,13 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
         // it only marks where its neighbours' lines end.
         const bool merged = cell.rowSpan() > 1;
-        const int sides = merged ? 0 : boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : cellBorderSides(cf);
-        const auto pen = [&](qreal px) { return boxed ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel); };
+        const int own = cellBorderSides(cf);
+        const int sides = merged ? 0 : own | (boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+        const auto pen = [&](int side, qreal px) {
+            return boxed && !(own & side) ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel);
+        };
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
-                         pen(cf.bottomBorder()), pen(cf.topBorder())});
+                         pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder())});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -2861,13 +2890,14 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
+        const int dbl = doubleSides(cells[i].sides);
         if (cells[i].sides & FrameBottom)
-            split.bottom.push_back({left, right, cells[i].bottomPen});
+            split.bottom.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
-            split.top.push_back({left, right, cells[i].topPen});
+            split.top.push_back({left, right, cells[i].topPen, bool(dbl & FrameTop)});
         else if (cells[i].sides & FrameBottom)
-            split.top.push_back({left, right, cells[i].bottomPen});
+            split.top.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
     }
     return split;
 }
@@ -2895,16 +2925,13 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     p->translate(0, -top);
     drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
     if (below.foot > top) {
-        for (const EdgeLine &l : below.bottom) {
-            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
-            p->drawLine(QPointF(l.left, below.foot), QPointF(l.right, below.foot));
-        }
+        for (const EdgeLine &l : below.bottom)
+            drawLine(p, QPointF(l.left, below.foot), QPointF(l.right, below.foot), l.dbl ? l.pen / 3 : l.pen, l.dbl);
     }
     if (above.foot >= 0) {
-        for (const EdgeLine &l : above.top) {
-            p->setPen(QPen(Qt::black, l.pen, Qt::SolidLine, Qt::FlatCap));
-            p->drawLine(QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2));
-        }
+        for (const EdgeLine &l : above.top)
+            drawLine(p, QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2), l.dbl ? l.pen / 3 : l.pen,
+                     l.dbl);
     }
     p->restore();
     if (rowAbove >= 0) {

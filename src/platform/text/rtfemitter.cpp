@@ -721,16 +721,22 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             QTextTableCell cell = table->cellAt(r, spans[r][i].first);
             QTextTableCellFormat f = cell.format().toTableCellFormat();
             int sides = i < int(row.cellSides.size()) ? row.cellSides[i] : 0;
+            CellLineWidths widths =
+                i < int(row.cellLineWidths.size()) ? row.cellLineWidths[size_t(i)] : CellLineWidths{};
             if (rowSpans[r][i] > 1) {
                 // A merged cell's bottom line is that of the last cell it covers.
                 const int last = r + rowSpans[r][i] - 1;
                 const auto &lastSpans = spans[last];
                 const int j = int(std::find(lastSpans.begin(), lastSpans.end(), spans[r][i]) - lastSpans.begin());
                 const std::vector<int> &lastSides = items[firstRow + last].row.cellSides;
-                sides = (sides & ~FrameBottom) | (j < int(lastSides.size()) ? lastSides[j] & FrameBottom : 0);
+                constexpr int bottom = FrameBottom | FrameBottom << kDoubleSideShift;
+                sides = (sides & ~bottom) | (j < int(lastSides.size()) ? lastSides[j] & bottom : 0);
+                const std::vector<CellLineWidths> &lastWidths = items[firstRow + last].row.cellLineWidths;
+                widths[size_t(cellSideIndex(FrameBottom))] =
+                    j < int(lastWidths.size()) ? lastWidths[size_t(j)][size_t(cellSideIndex(FrameBottom))] : 0;
             }
             if (sides)
-                setCellBorderSides(f, sides);
+                setCellBorderSides(f, sides, widths);
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
             if (row.style >= 0) {

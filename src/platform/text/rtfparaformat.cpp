@@ -168,26 +168,46 @@ void Parser::borderWord(Word w, Param param, int value)
         m_tableBorderSide = value;
         break;
     case Word::BorderDouble:
-    case Word::BorderLine:
+    case Word::BorderLine: {
+        // A table side is drawn double or not by the last line word naming it.
+        const int dbl = m_tableBorderSide << kDoubleSideShift;
+        const auto line = [&](int &sides) {
+            sides = (sides & ~dbl) | m_tableBorderSide | (w == Word::BorderDouble ? dbl : 0);
+        };
         if (w == Word::BorderDouble && m_borderTarget > 0)
             ps.dbl = true;
         else if (m_borderTarget == kCellBorders)
-            m_nextCellSides |= m_tableBorderSide;
+            line(m_nextCellSides);
         else if (m_borderTarget == kRowBorders)
-            m_rowSides |= m_tableBorderSide;
+            line(m_rowSides);
         break;
-    case Word::BorderNone:
+    }
+    case Word::BorderNone: {
+        const int side = m_tableBorderSide | m_tableBorderSide << kDoubleSideShift;
         if (m_borderTarget > 0)
             ps.sides &= ~m_borderTarget;
         else if (m_borderTarget == kCellBorders)
-            m_nextCellSides &= ~m_tableBorderSide;
+            m_nextCellSides &= ~side;
         else if (m_borderTarget == kRowBorders)
-            m_rowSides &= ~m_tableBorderSide;
+            m_rowSides &= ~side;
         break;
-    case Word::BorderWidth:
+    }
+    case Word::BorderWidth: {
+        const int width = clampInt(param.value, 0, kMaxFrameWidth);
         if (m_borderTarget > 0)
-            ps.frameWidth = clampInt(param.value, 0, kMaxFrameWidth);
+            ps.frameWidth = width;
+        for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
+            if (!(m_tableBorderSide & side))
+                continue;
+            if (m_borderTarget == kCellBorders)
+                m_nextCellWidths[size_t(cellSideIndex(side))] = width;
+            else if (m_borderTarget == kRowBorders)
+                m_rowWidths[size_t(cellSideIndex(side))] = width;
+        }
+        if (m_borderTarget == kRowBorders && (m_tableBorderSide & kInnerVertical))
+            m_rowWidths[4] = width;
         break;
+    }
     case Word::BorderSpace:
         if (m_borderTarget > 0)
             ps.frameDist = clampInt(param.value, 0, kMaxLength);

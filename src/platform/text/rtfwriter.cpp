@@ -1034,12 +1034,14 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             const char *word;
         } cellSides[] = {
             {FrameTop, "clbrdrt"}, {FrameLeft, "clbrdrl"}, {FrameBottom, "clbrdrb"}, {FrameRight, "clbrdrr"}};
-        const int sides = borders ? FrameLeft | FrameRight | FrameTop | FrameBottom
-                                  : cellBorderSides(cell.format().toTableCellFormat());
+        const QTextTableCellFormat lines = cell.format().toTableCellFormat();
+        const int own = cellBorderSides(lines);
+        const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         for (const auto &s : cellSides) {
             if (sides & s.side) {
                 word(s.word);
-                m_out += "\\brdrs\\brdrw10";
+                word(doubleSides(sides) & s.side ? "brdrdb" : "brdrs");
+                word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(lines, s.side)) : 10);
             }
         }
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();

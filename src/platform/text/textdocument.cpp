@@ -114,7 +114,8 @@ void applyFrameSpacing(QTextBlockFormat &f)
         f.setBottomMargin(twipsToPx(after));
         return;
     }
-    const int line = f.intProperty(FrameLineWidthProperty);
+    // A double line is two lines and the gap between them, each the line's width.
+    const int line = f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
     const int extra = f.intProperty(FrameDistanceProperty) + line;
     f.setProperty(SpaceBeforeProperty, before);
     f.setProperty(SpaceAfterProperty, after);
@@ -428,14 +429,17 @@ constexpr int kCellBorderWidth = 10;
 int cellBorderSides(const QTextTableCellFormat &f)
 {
     int sides = 0;
-    if (f.topBorderStyle() != QTextFrameFormat::BorderStyle_None && f.topBorder() > 0)
-        sides |= FrameTop;
-    if (f.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None && f.bottomBorder() > 0)
-        sides |= FrameBottom;
-    if (f.leftBorderStyle() != QTextFrameFormat::BorderStyle_None && f.leftBorder() > 0)
-        sides |= FrameLeft;
-    if (f.rightBorderStyle() != QTextFrameFormat::BorderStyle_None && f.rightBorder() > 0)
-        sides |= FrameRight;
+    const auto side = [&](int bit, QTextFrameFormat::BorderStyle style, qreal width) {
+        if (style == QTextFrameFormat::BorderStyle_None || width <= 0)
+            return;
+        sides |= bit;
+        if (style == QTextFrameFormat::BorderStyle_Double)
+            sides |= bit << kDoubleSideShift;
+    };
+    side(FrameTop, f.topBorderStyle(), f.topBorder());
+    side(FrameBottom, f.bottomBorderStyle(), f.bottomBorder());
+    side(FrameLeft, f.leftBorderStyle(), f.leftBorder());
+    side(FrameRight, f.rightBorderStyle(), f.rightBorder());
     return sides;
 }
 
@@ -459,12 +463,20 @@ const QList<int> &tablePadding()
 }
 } // namespace
 
-void setCellBorderSides(QTextTableCellFormat &f, int sides)
+void setCellBorderSides(QTextTableCellFormat &f, int sides, const CellLineWidths &widths)
 {
+    const int dbl = doubleSides(sides);
     auto style = [&](int side) {
-        return (sides & side) ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+        if (!(sides & side))
+            return QTextFrameFormat::BorderStyle_None;
+        return (dbl & side) ? QTextFrameFormat::BorderStyle_Double : QTextFrameFormat::BorderStyle_Solid;
     };
-    auto width = [&](int side) { return (sides & side) ? twipsToPx(kCellBorderWidth) : 0.0; };
+    // A double line is two lines and the gap between them, each the line's width.
+    auto width = [&](int side) {
+        const int line =
+            widths[size_t(cellSideIndex(side))] > 0 ? widths[size_t(cellSideIndex(side))] : kCellBorderWidth;
+        return (sides & side) ? twipsToPx((dbl & side) ? 3 * line : line) : 0.0;
+    };
     f.setTopBorder(width(FrameTop));
     f.setTopBorderStyle(style(FrameTop));
     f.setBottomBorder(width(FrameBottom));
@@ -476,6 +488,16 @@ void setCellBorderSides(QTextTableCellFormat &f, int sides)
     f.setBorderBrush(QBrush(Qt::black));
     const QList<int> pad = cellPadding(f);
     layOutSidePadding(f, pad.isEmpty() ? tablePadding() : pad);
+}
+
+int cellLineWidth(const QTextTableCellFormat &f, int side)
+{
+    const qreal px = side == FrameLeft    ? f.leftBorder()
+                     : side == FrameRight ? f.rightBorder()
+                     : side == FrameTop   ? f.topBorder()
+                                          : f.bottomBorder();
+    const int twips = qRound(px * kTwipsPerPixel);
+    return (doubleSides(cellBorderSides(f)) & side) ? qRound(twips / 3.0) : twips;
 }
 
 QList<int> cellPadding(const QTextTableCellFormat &f)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QTextFormat>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -109,9 +110,25 @@ int firstIndent(const QTextBlockFormat &format);
 void setFirstIndent(QTextBlockFormat &format, int twips);
 
 // The border lines of a table cell that has its own, as FrameLeft | FrameRight | FrameTop |
-// FrameBottom; tables with borders all round have them on the table instead.
+// FrameBottom, each side drawn double also with its bit moved up by kDoubleSideShift; tables with
+// borders all round have them on the table instead. A double line is two lines of a plain line's
+// width with a gap of that width between them, as other word processors draw one.
+constexpr int kDoubleSideShift = 8;
+constexpr int doubleSides(int sides)
+{
+    return (sides >> kDoubleSideShift) & (FrameLeft | FrameRight | FrameTop | FrameBottom);
+}
 int cellBorderSides(const QTextTableCellFormat &format);
-void setCellBorderSides(QTextTableCellFormat &format, int sides);
+// The width in twips of each side's line of a table cell (of each of a double line's two lines), by
+// cellSideIndex; 0 for the usual half point.
+using CellLineWidths = std::array<int, 4>;
+constexpr int cellSideIndex(int side)
+{
+    return side == FrameLeft ? 0 : side == FrameRight ? 1 : side == FrameTop ? 2 : 3;
+}
+void setCellBorderSides(QTextTableCellFormat &format, int sides, const CellLineWidths &widths = {});
+// The width in twips of the line on `side` of a cell, of one of its two lines where it is double.
+int cellLineWidth(const QTextTableCellFormat &format, int side);
 // Lines round every cell of `table` (half a point, one line between neighbouring cells, as other
 // word processors draw a bordered table), or no lines at all.
 void setTableBorders(QTextTable *table, bool on);

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QList<testing::WriterWord>)
+
 namespace {
 
 // The \cellx edges of each row of a file, in order.
@@ -222,6 +224,49 @@ QList<QStringList> cellParagraphs(const wp::TextDocument &d)
     return cells;
 }
 
+// The border lines of each cell of the first table's rows, as cellBorderSides gives them.
+QList<QList<int>> cellSides(const wp::TextDocument &d)
+{
+    QList<QList<int>> rows;
+    QTextTable *t = firstTable(d);
+    for (int r = 0; t && r < t->rows(); ++r) {
+        QList<int> cells;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c || cell.format().boolProperty(wp::RowEndFillerProperty))
+                continue;
+            cells.append(wp::cellBorderSides(cell.format().toTableCellFormat()));
+        }
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// The dark lines across the page from `left` to `right` between `top` and `bottom` (points) on a
+// page drawn at eight pixels a point: each line's top and bottom in points.
+QList<QPair<qreal, qreal>> linesAcross(wp::TextDocument &d, int page, qreal left, qreal right, qreal top, qreal bottom)
+{
+    constexpr int kScale = 8;
+    QImage img(612 * kScale, 792 * kScale, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    wp::PageRenderer(d).renderPage(&painter, page, 0.05 * kScale);
+    painter.end();
+    QList<QPair<qreal, qreal>> lines;
+    bool in = false;
+    for (int y = qFloor(top * kScale); y <= qCeil(bottom * kScale); ++y) {
+        int dark = 0, all = 0;
+        for (int x = qCeil(left * kScale); x <= qFloor(right * kScale); ++x, ++all)
+            dark += qGray(img.pixel(x, y)) < 128;
+        const bool across = all && dark > all * 9 / 10;
+        if (across && !in)
+            lines.append({qreal(y) / kScale, qreal(y + 1) / kScale});
+        else if (across)
+            lines.last().second = qreal(y + 1) / kScale;
+        in = across;
+    }
+    return lines;
+}
 } // namespace
 
 class TestRtfTables : public QObject {
@@ -262,6 +307,11 @@ private slots:
     void zeroWidthTableStaysBlank();
     void lineUnderRowClearsNextRow_data();
     void lineUnderRowClearsNextRow();
+    void doubleLinesKept_data();
+    void doubleLinesKept();
+    void linesWhereWriterPutsThem_data();
+    void linesWhereWriterPutsThem();
+    void doubleLinesDrawnAsWriter();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -1219,6 +1269,181 @@ void TestRtfTables::lineUnderRowClearsNextRow()
     QVERIFY2(line > 0 && text > 0, qPrintable(QStringLiteral("line %1, text %2").arg(line).arg(text)));
     QVERIFY2(std::abs(text - line - gap) <= 0.75,
              qPrintable(QStringLiteral("text %1 below the line").arg(text - line)));
+}
+
+void TestRtfTables::doubleLinesKept_data()
+{
+    // The words before each of a row's two \cellx, with each cell's lines as read: the sides, and
+    // the sides drawn double moved up by kDoubleSideShift. A total row lined once above and twice
+    // below is how a statement ends.
+    QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<QList<QByteArray>>("cellWords");
+    QTest::addColumn<QList<int>>("sides");
+    // The width in twips of each cell's lines, left, right, top, bottom (of each line of a double).
+    QTest::addColumn<QList<QList<int>>>("widths");
+    constexpr int T = wp::FrameTop, B = wp::FrameBottom, L = wp::FrameLeft, R = wp::FrameRight;
+    constexpr int D = wp::kDoubleSideShift;
+    const QByteArray dbl = "\\brdrdb\\brdrw10", one = "\\brdrs\\brdrw10";
+    QTest::newRow("double above and below")
+        << QByteArray() << QList<QByteArray>{"\\clbrdrt" + dbl + "\\clbrdrb" + dbl, QByteArray()}
+        << QList<int>{T | B | (T | B) << D, 0} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 0, 0}};
+    QTest::newRow("a total: once above, twice below")
+        << QByteArray()
+        << QList<QByteArray>{"\\clbrdrt" + one + "\\clbrdrb" + dbl, "\\clbrdrt" + one + "\\clbrdrb" + dbl}
+        << QList<int>{T | B | B << D, T | B | B << D} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 10, 10}};
+    QTest::newRow("widths of their own, the width first")
+        << QByteArray()
+        << QList<QByteArray>{"\\clbrdrt\\brdrdb\\brdrw20\\brdrcf1\\clbrdrb\\brdrw5\\brdrdb",
+                             "\\clbrdrl\\brdrs\\brdrw30"}
+        << QList<int>{T | B | (T | B) << D, L} << QList<QList<int>>{{0, 0, 20, 5}, {30, 0, 0, 0}};
+    QTest::newRow("the last line word of a side holds")
+        << QByteArray() << QList<QByteArray>{"\\clbrdrb\\brdrdb\\brdrs", "\\clbrdrb\\brdrs\\brdrdb"}
+        << QList<int>{B, B | B << D} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 10}};
+    QTest::newRow("no line takes a double line off")
+        << QByteArray() << QList<QByteArray>{"\\clbrdrb" + dbl + "\\clbrdrb\\brdrnone", "\\clbrdrl" + dbl}
+        << QList<int>{0, L | L << D} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};
+    QTest::newRow("the row's double lines reach its cells")
+        << "\\trbrdrt\\brdrdb\\brdrw15\\trbrdrb" + dbl + "\\trbrdrl" + one + "\\trbrdrr" + one + "\\trbrdrv" + dbl
+        << QList<QByteArray>{QByteArray(), QByteArray()}
+        << QList<int>{T | B | L | R | (T | B | R) << D, T | B | L | R | (T | B | L) << D}
+        << QList<QList<int>>{{10, 10, 15, 10}, {10, 10, 15, 10}};
+    QTest::newRow("a cell's own line over the row's")
+        << QByteArray("\\trbrdrb\\brdrdb\\brdrw20") << QList<QByteArray>{"\\clbrdrb" + one, QByteArray()}
+        << QList<int>{B, B | B << D} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 20}};
+    QTest::newRow("cells merged across end in the last one's line")
+        << QByteArray() << QList<QByteArray>{"\\clmgf\\clbrdrr" + one, "\\clmrg\\clbrdrr\\brdrdb\\brdrw20"}
+        << QList<int>{R | R << D} << QList<QList<int>>{{0, 20, 0, 0}};
+    const QByteArray boxed = "\\clbrdrt" + one + "\\clbrdrl" + one + "\\clbrdrb" + dbl + "\\clbrdrr" + one;
+    QTest::newRow("boxed, double below") << QByteArray() << QList<QByteArray>{boxed, boxed}
+                                         << QList<int>{T | B | L | R | B << D, T | B | L | R | B << D}
+                                         << QList<QList<int>>{{10, 10, 10, 10}, {10, 10, 10, 10}};
+}
+
+void TestRtfTables::doubleLinesKept()
+{
+    QFETCH(QByteArray, rowWords);
+    QFETCH(QList<QByteArray>, cellWords);
+    QFETCH(QList<int>, sides);
+    QFETCH(QList<QList<int>>, widths);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;}\\trowd\\trgaph108" + rowWords +
+                           cellWords[0] + "\\cellx3000" + cellWords[1] +
+                           "\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\\pard After\\par}";
+    const auto lineWidths = [](const wp::TextDocument &doc) {
+        QList<QList<int>> all;
+        QTextTable *t = firstTable(doc);
+        for (int c = 0; t && c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(0, c);
+            if (cell.column() != c || cell.format().boolProperty(wp::RowEndFillerProperty))
+                continue;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            QList<int> w;
+            for (const int side : {wp::FrameLeft, wp::FrameRight, wp::FrameTop, wp::FrameBottom})
+                w.append(wp::cellBorderSides(f) & side ? wp::cellLineWidth(f, side) : 0);
+            all.append(w);
+        }
+        return all;
+    };
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    QCOMPARE(cellSides(d), QList<QList<int>>{sides});
+    QCOMPARE(lineWidths(d), widths);
+    // Written back as read: Writer reads the lines again from the words written.
+    const QByteArray written = d.toRtf();
+    int doubles = 0;
+    for (const int s : sides)
+        doubles += qPopulationCount(uint(wp::doubleSides(s)));
+    QCOMPARE(int(written.count("\\brdrdb")), doubles);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(cellSides(again), QList<QList<int>>{sides});
+    QCOMPARE(lineWidths(again), widths);
+}
+
+void TestRtfTables::linesWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    // Writer's places in points, from its PDF of the file, and how far ours may stand off.
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    QTest::addColumn<double>("dy");
+    // Rows lined twice above and below next to cells lined once, a total row, a paragraph framed
+    // twice and, at the foot of the first page, a row Writer splits after its fourth line. Each
+    // double line adds its three line widths to the row.
+    QTest::newRow("double lines")
+        << QStringLiteral("double-borders.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Start.", 1, 72.1, 71.8},    {1, "A1", 1, 72.1, 87.1},
+                                      {1, "A4", 1, 72.1, 133.0},       {1, "A4", 2, 222.1, 133.0},
+                                      {1, "Between.", 1, 72.1, 148.3}, {1, "Sales", 1, 72.1, 162.6},
+                                      {1, "Total", 1, 72.1, 177.9},    {1, "Para.", 1, 72.1, 193.2},
+                                      {1, "double.", 1, 111.7, 208.5}, {1, "After.", 1, 72.1, 223.8},
+                                      {1, "B1", 1, 72.1, 597.9},       {1, "B4", 1, 72.1, 643.8},
+                                      {1, "Tall", 1, 72.1, 659.1},     {1, "four", 1, 222.1, 700.5}}
+        << 1.0;
+    // The split row's rest opens 1.3 points higher than Writer's: its text starts at the body's top
+    // with its top line drawn over it.
+    QTest::newRow("double lines, the split row's rest") << QStringLiteral("double-borders.rtf") << 2
+                                                        << QList<testing::WriterWord>{{2, "five", 1, 222.1, 73.3},
+                                                                                      {2, "eight", 1, 222.1, 114.7},
+                                                                                      {2, "C1", 1, 72.1, 130.0},
+                                                                                      {2, "End.", 1, 72.1, 175.9}}
+                                                        << 2.0;
+    // Tables lined twice with lines of 0.5, 1, 0.25 and 2 points (\brdrw10, 20, 5, 40), once with
+    // 1.5 points, once above and twice below, then a paragraph framed twice.
+    QTest::newRow("line widths")
+        << QStringLiteral("line-widths.rtf") << 1
+        << QList<testing::WriterWord>{{1, "T0", 1, 72.1, 85.6},      {1, "R01", 1, 72.1, 116.2},
+                                      {1, "T1", 1, 72.1, 146.8},     {1, "R11", 1, 72.1, 180.4},
+                                      {1, "T2", 1, 72.1, 214.0},     {1, "R21", 1, 72.1, 243.1},
+                                      {1, "T3", 1, 72.1, 272.2},     {1, "R31", 1, 72.1, 302.8},
+                                      {1, "T4", 1, 72.1, 333.4},     {1, "R41", 1, 72.1, 363.0},
+                                      {1, "T5", 1, 72.1, 393.6},     {1, "R51", 1, 72.1, 433.2},
+                                      {1, "R51", 2, 222.1, 433.2},   {1, "Para", 1, 72.1, 472.8},
+                                      {1, "Framed", 1, 72.1, 488.1}, {1, "After", 1, 72.1, 503.4}}
+        << 1.0;
+}
+
+void TestRtfTables::linesWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    QFETCH(double, dy);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    const QString off = testing::differsFromWriter(d, pages, words, 1, dy);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+}
+
+void TestRtfTables::doubleLinesDrawnAsWriter()
+{
+    QFile file(QStringLiteral(TEXT_FIXTURES "/double-borders.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(file.readAll()).ok());
+    // Across the right cell: two lines half a point wide, half a point apart, where Writer draws
+    // them (the first under its first row's top at 86.05 and 87.05 points, centres), closing the
+    // split row under its last line on page 1 and opening its rest on page 2.
+    const struct {
+        int page;
+        qreal top, bottom, first, second;
+    } doubles[] = {{1, 84, 89, 86.05, 87.05}, {1, 713, 718, 714.75, 715.75}, {2, 71, 74.5, 72.25, 73.25}};
+    for (const auto &w : doubles) {
+        const QList<QPair<qreal, qreal>> lines = linesAcross(d, w.page, 225, 360, w.top, w.bottom);
+        QString where;
+        for (const auto &l : lines)
+            where += QStringLiteral(" %1-%2").arg(l.first).arg(l.second);
+        const QString what = QStringLiteral("page %1 from %2:%3").arg(w.page).arg(w.top).arg(where);
+        QVERIFY2(lines.size() == 2, qPrintable(what));
+        for (int i = 0; i < 2; ++i) {
+            const qreal centre = (lines[i].first + lines[i].second) / 2;
+            QVERIFY2(qAbs(centre - (i ? w.second : w.first)) <= 0.75, qPrintable(what));
+            QVERIFY2(lines[i].second - lines[i].first <= 0.75, qPrintable(what));
+        }
+    }
 }
 
 #include "tst_rtftables.moc"

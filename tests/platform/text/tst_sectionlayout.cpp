@@ -337,6 +337,18 @@ void TestSectionLayout::wordsWhereWriterPutsThem_data()
     QTest::newRow("a table across columns onto the next page")
         << QStringLiteral("table-across-columns.rtf") << 3
         << QList<WriterWord>{{1, "Opening", 1, 72.1, 71.8}, {1, "Before", 1, 72.1, 119.2}, {1, "R0A", 1, 72.1, 691.5}};
+    // Two columns from a page's foot with room for a line: the paragraph above the table takes
+    // the first column's last line and the table's first row the second's; the rest goes on at
+    // the next page's top. With less room than a line, the columns start on the next page.
+    QTest::newRow("columns with a line's room at the page foot") << QStringLiteral("columns-near-the-foot.rtf") << 2
+                                                                 << QList<WriterWord>{{1, "Table", 1, 72.1, 692.8},
+                                                                                      {1, "Item1", 1, 324.1, 692.8},
+                                                                                      {1, "Val1", 1, 424.1, 692.8},
+                                                                                      {2, "Item2", 1, 72.1, 72.3},
+                                                                                      {2, "After.", 1, 72.1, 129.5}};
+    QTest::newRow("columns with less than a line's room at the page foot")
+        << QStringLiteral("columns-past-the-foot.rtf") << 2
+        << QList<WriterWord>{{2, "Table", 1, 72.1, 71.8}, {2, "Item1", 1, 72.1, 85.6}, {2, "After.", 1, 72.1, 157.1}};
     // A list of four levels ("1.", "a)", "(i)", "A."): each number at its paragraph's first-line
     // indent, the text at its left indent, a later line under the first line's text.
     QTest::newRow("list levels") << QStringLiteral("list-levels.rtf") << 1
