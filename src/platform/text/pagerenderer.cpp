@@ -1611,7 +1611,6 @@ void RunPlan::build(const TextDocument &doc)
         if (r.end < r.start)
             continue;
         // A header or footer taller than its margin pushes the body away, as on the document's page.
-        r.body = r.format.page;
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
@@ -1619,10 +1618,7 @@ void RunPlan::build(const TextDocument &doc)
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
                 footer = std::max(footer, storyHeight(d));
-        if (header > 0)
-            r.body.top = std::max(r.body.top, r.body.headerY + int(std::ceil(header)));
-        if (footer > 0)
-            r.body.bottom = std::max(r.body.bottom, r.body.footerY + int(std::ceil(footer)));
+        r.body = pageBesideHeaderFooter(r.format.page, header, footer);
         const ColumnFit fit = fitColumns(r.body, r.format.columns);
         r.count = fit.count;
         r.space = fit.space;
@@ -2936,11 +2932,15 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->fillRect(pageRect, Qt::white);
     p->setClipRect(pageRect, Qt::IntersectClip);
 
+    // A header or footer taller than its share of the page is cut there.
+    QTextDocument *stories[2] = {headerFooterStory(page, Header), headerFooterStory(page, Footer)};
+    const HeaderFooterRoom room = headerFooterRoom(ps, storyHeight(stories[0]), storyHeight(stories[1]));
     for (int kind : {int(Header), int(Footer)}) {
         int flag = 0;
         QTextDocument *d = headerFooterStory(page, kind, &flag);
         if (!d)
             continue;
+        const qreal share = kind == Header ? room.header - storyPadding(d).above : room.footer - storyPadding(d).below;
         const bool edited = flag != 0 && o.editing == flag;
         // Page fields show this page's number, except in the story being edited, where the caret
         // keeps to the text as it is; a page of another width than the story's has it laid out
@@ -2953,7 +2953,12 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
                 d = numbered.get();
             }
         }
-        const QRectF at = storyRect(ps, d, kind == Header);
+        QRectF at = storyRect(ps, d, kind == Header);
+        if (at.height() > share) {
+            if (kind == Footer)
+                at.setTop(at.bottom() - share);
+            at.setHeight(std::max<qreal>(0, share));
+        }
         p->save();
         p->translate(at.topLeft());
         drawStory(p, d, QRectF(0, 0, at.width(), at.height()), edited, o);
