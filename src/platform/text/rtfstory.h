@@ -105,8 +105,9 @@ struct StyleRead {
     bool resolved = false;
     ParaState wholePs;
     CharState wholeCs, inheritedCs;
-    QList<StyleWord> tableWords;               // a table style's row, cell and border words, as read
-    bool sizeGiven = false, fontGiven = false; // the entry names a size, a font (else its base's count)
+    QList<StyleWord> tableWords;                         // a table style's row, cell and border words, as read
+    bool sizeGiven = false, fontGiven = false;           // the entry names a size, a font (else its base's count)
+    bool wholeSizeGiven = false, wholeFontGiven = false; // it or a style it builds on names them
 };
 
 struct Row;

@@ -89,7 +89,8 @@ void Parser::resolveStyles()
     Whole none;
     none.cs.font = m_defaultFont;
     QHash<int, Whole> whole;
-    QHash<int, CharState> ownAlone; // each style's own character formats over no format
+    QHash<int, CharState> ownAlone;          // each style's own character formats over no format
+    QHash<int, std::pair<bool, bool>> given; // whether it or a style it builds on names a size, a font
     const State saved = m_st;
     const int savedBorder = m_borderTarget;
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
@@ -113,6 +114,9 @@ void Parser::resolveStyles()
             };
             whole.insert(*n, replay(base));
             ownAlone.insert(*n, replay(none).cs);
+            const StyleRead &own = content.styles[byNumber.value(*n)];
+            const std::pair<bool, bool> above = up >= 0 ? given.value(up) : std::pair<bool, bool>();
+            given.insert(*n, {own.sizeGiven || above.first, own.fontGiven || above.second});
         }
     }
     m_st = saved;
@@ -128,6 +132,8 @@ void Parser::resolveStyles()
         s.inheritedCs =
             plainCharacters(s.wholeCs, up >= 0 ? whole.value(up).cs : none.cs, ownAlone.value(it.key()), none.cs);
         s.inheritedCs.style = -1;
+        s.wholeSizeGiven = given.value(it.key()).first;
+        s.wholeFontGiven = given.value(it.key()).second;
         m_appliedStyles.insert(it.key(), it.value());
     }
     m_paragraphStyleWords.clear();
