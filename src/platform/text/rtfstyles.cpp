@@ -62,8 +62,9 @@ void Parser::resolveStyles()
     for (size_t i = 0; i < content.styles.size(); ++i)
         if (content.styles[i].kind == StyleKind::Paragraph)
             byNumber.insert(content.styles[i].number, i);
-    // The style each builds on: none where it names an unknown style, itself, or a chain that
-    // comes back to it (every style of such a loop builds on nothing, as Writer shows them).
+    // The style each builds on: none where it names an unknown style or itself. In a chain that
+    // comes back to where it started, as Writer reads it, a style builds on one the stylesheet
+    // lists before it and on none listed after it, which leaves no loop.
     QHash<int, int> parent;
     QHash<int, int> mark; // 1 on the path being walked, 2 settled
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
@@ -78,7 +79,8 @@ void Parser::resolveStyles()
         for (auto p = path.begin(); p != path.end(); ++p) {
             mark.insert(*p, 2);
             const int up = content.styles[byNumber.value(*p)].basedOn;
-            parent.insert(*p, p >= loop || !byNumber.contains(up) ? -1 : up);
+            const bool kept = byNumber.contains(up) && (p < loop || byNumber.value(up) < byNumber.value(*p));
+            parent.insert(*p, kept ? up : -1);
         }
     }
     // Each style's whole formats: its words replayed over those of its parent, parents first.
