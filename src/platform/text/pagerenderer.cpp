@@ -2404,6 +2404,16 @@ int PageRenderer::headerFooterOnPage(int page, int kind) const
     return flag;
 }
 
+// The height of a story's first line, with what the layout puts above it (twips).
+static qreal firstLineHeight(QTextDocument *story)
+{
+    const QTextBlock first = story->begin();
+    QTextLayout *layout = first.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    return story->documentLayout()->blockBoundingRect(first).top() + layout->lineAt(0).y() + layout->lineAt(0).height();
+}
+
 QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool header)
 {
     // Where the story's own lines go: below a header's space before, above a footer's space after.
@@ -2955,9 +2965,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         }
         QRectF at = storyRect(ps, d, kind == Header);
         if (at.height() > share) {
+            // A footer left without room shows its first line below the body, as in Writer.
             if (kind == Footer)
-                at.setTop(at.bottom() - share);
-            at.setHeight(std::max<qreal>(0, share));
+                at.setTop(at.bottom() - std::max<qreal>(0, share));
+            at.setHeight(std::max<qreal>(share, kind == Footer ? firstLineHeight(d) : 0));
         }
         p->save();
         p->translate(at.topLeft());

@@ -330,8 +330,9 @@ void TestPagination::headerFooterTallerThanItsShare_data()
     // A header of 100 lines, a footer of 100 lines, or both, over 200 body lines of 12-point
     // Liberation Sans. Writer gives a header at most four fifths of the room from its top to the
     // bottom margin (to the footer's edge where there is a footer), cuts it there, and lays the body
-    // out in the rest; a footer the same from the other side; with both, the header first. Writer's
-    // page counts and the places of the first and last lines it draws on page 2, in points.
+    // out in the rest; a footer the same from the other side; with both, the header first, the
+    // footer left its first line under the body. Writer's page counts and the places of the first
+    // and last lines it draws on page 2, in points.
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<int>("headerLines");
     QTest::addColumn<int>("footerLines");
@@ -347,10 +348,11 @@ void TestPagination::headerFooterTallerThanItsShare_data()
                                                       {2, "bline", 9, 72.1, 182.3},
                                                       {2, "fline", 1, 72.1, 208.6},
                                                       {2, "fline", 40, 72.1, 746.8}};
-    QTest::newRow("tall header and footer")
-        << QByteArray() << 100 << 100 << 20
-        << QList<WriterWord>{
-               {2, "hline", 42, 72.1, 601.6}, {2, "bline", 1, 72.1, 611.9}, {2, "bline", 10, 72.1, 736.1}};
+    QTest::newRow("tall header and footer") << QByteArray() << 100 << 100 << 20
+                                            << QList<WriterWord>{{2, "hline", 42, 72.1, 601.6},
+                                                                 {2, "bline", 1, 72.1, 611.9},
+                                                                 {2, "bline", 10, 72.1, 736.1},
+                                                                 {2, "fline", 1, 72.1, 755.8}};
     QTest::newRow("tall paper") << QByteArray("\\paperh20000") << 100 << 0 << 17
                                 << QList<WriterWord>{{2, "hline", 52, 72.1, 739.6},
                                                      {2, "bline", 1, 72.1, 749.5},
