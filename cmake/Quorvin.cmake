@@ -19,6 +19,14 @@ if(QUORVIN_HAVE_GZ)
   add_link_options(-gz=zlib)
 endif()
 
+# The sanitizer build links the libraries as shared objects: its code is several times the size of
+# the plain build's, and a static copy in each of some 150 test programs filled CI's disk.
+if(QUORVIN_SANITIZE)
+  set(QUORVIN_LIBRARY_KIND SHARED)
+else()
+  set(QUORVIN_LIBRARY_KIND STATIC)
+endif()
+
 # Adds every immediate sub-folder of the current source folder that has a CMakeLists.txt.
 function(quorvin_add_subdirs)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
@@ -44,7 +52,7 @@ function(quorvin_add_library target)
     list(JOIN errors "\n  " errors)
     message(FATAL_ERROR "quorvin_add_library refuses:\n  ${errors}")
   endif()
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} ${QUORVIN_LIBRARY_KIND} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QUORVIN_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})

@@ -1315,7 +1315,9 @@ LoadResult TextDocument::load(const QByteArray &bytes, int format, QTextCursor *
         r.message = QStringLiteral("not rich text");
         return r;
     }
-    return insertAt ? insertRtf(*insertAt, bytes) : loadRtf(bytes);
+    // A rich-text file that names no margins is laid out with an inch on every side, as the word
+    // processor that wrote it shows it: opening and saving it must not move its text.
+    return insertAt ? insertRtf(*insertAt, bytes) : RtfReader::read(*this, bytes, {}, RtfReader::InchMargins);
 }
 
 int TextDocument::pageCount()

@@ -42,6 +42,7 @@ private slots:
     void readsSectionPage();
     void laterSectionKeepsItsPage_data();
     void laterSectionKeepsItsPage();
+    void keepsPageSetupNotInFile_data();
     void keepsPageSetupNotInFile();
     void loadStartsClean_data();
     void loadStartsClean();
@@ -620,19 +621,45 @@ void TestRtfReader::laterSectionKeepsItsPage()
     }
 }
 
+void TestRtfReader::keepsPageSetupNotInFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("margins");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
+    // The editor's own format keeps what it set before the load (its top margin for the linked
+    // workbook's instructions); a rich-text file naming no margins gets Writer's inch.
+    QTest::newRow("own format, no margins") << int(wp::FormatDoc) << QByteArray() << 1080 << 1000;
+    QTest::newRow("own format, left only") << int(wp::FormatDoc) << QByteArray("\\margl720") << 1080 << 720;
+    QTest::newRow("rich text, no margins") << int(wp::FormatRtf) << QByteArray() << 1440 << 1440;
+    QTest::newRow("rich text, left only") << int(wp::FormatRtf) << QByteArray("\\margl720") << 1440 << 720;
+    QTest::newRow("rich text, top only") << int(wp::FormatRtf) << QByteArray("\\margt900") << 900 << 1440;
+}
+
 void TestRtfReader::keepsPageSetupNotInFile()
 {
+    QFETCH(int, format);
+    QFETCH(QByteArray, margins);
+    QFETCH(int, top);
+    QFETCH(int, left);
     wp::TextDocument d;
     wp::PageSetup p = d.pageSetup();
     p.top = 1080;
     p.bottom = 1080;
+    p.left = 1000;
+    p.width = 11906; // A4 stays: only margins take a default
     d.setPageSetup(p);
     d.setHeaderFooterFlags(wp::Header | wp::Footer);
-    QVERIFY(d.loadRtf("{\\rtf1\\margl720{\\headerf first\\par} x}").ok());
-    QCOMPARE(d.pageSetup().top, 1080);
-    QCOMPARE(d.pageSetup().left, 720);
+    QVERIFY(d.load("{\\rtf1" + margins + "{\\headerf first\\par} x}", format).ok());
+    QCOMPARE(d.pageSetup().top, top);
+    QCOMPARE(d.pageSetup().bottom, top == 900 ? 1440 : top);
+    QCOMPARE(d.pageSetup().left, left);
+    QCOMPARE(d.pageSetup().width, 11906);
     // Headers and footers are the file's own: flags set before the load go.
     QCOMPARE(d.headerFooterFlags(), int(wp::FirstHeader));
+    // A file that cannot be read changes nothing.
+    QVERIFY(!d.load("{\\rtf1\\margt100 x", format).ok());
+    QCOMPARE(d.pageSetup().top, top);
 }
 
 void TestRtfReader::loadStartsClean_data()
