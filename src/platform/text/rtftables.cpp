@@ -68,7 +68,9 @@ qint64 estimatedHeight(const Para &p, int width, int padding)
         line = std::max<qint64>(line, std::abs(p.ps.sl));
     const qint64 text = width - padding - p.ps.li - p.ps.ri;
     const qint64 lines = chars == 0 ? 1 : (text <= em ? chars : std::min(chars, 1 + chars * em / text));
-    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + p.ps.frameWidth) + lines * line + pictures;
+    // A border's line is at least a twip wide, as it is written: a row at the bound reads back.
+    const int frameWidth = p.ps.sides ? std::max(p.ps.frameWidth, 1) : p.ps.frameWidth;
+    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + frameWidth) + lines * line + pictures;
 }
 
 void addParagraphItem(Story &st, Para &&p)

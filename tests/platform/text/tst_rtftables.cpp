@@ -338,6 +338,13 @@ void TestRtfTables::writtenFileReadsAgain_data()
     grown += row(evenEdges(40, 100), QList<QByteArray>(40, "a"));
     grown += row(evenEdges(60, 101), QList<QByteArray>(60, tall));
     QTest::newRow("a later row with more cells, too many edges") << grown + "}";
+    // A row as tall as a row may be (40 lines of 1500-point type), one line with a border of no
+    // width: we write the border a twip wide, so the row must not pass as it stands and fail as
+    // written.
+    QByteArray bound = "{\\rtf1\\trowd\\cellx1000\\intbl\\fs3000 ";
+    for (int i = 0; i < 39; ++i)
+        bound += "x\\par ";
+    QTest::newRow("a row at the height bound, a border of no width") << bound + "\\brdrr\\brdrs x\\cell\\row}";
     // Cells merged across past the column limit, each with text: all of it lands in the one cell.
     QByteArray across = "{\\rtf1\\trowd\\clmgf\\cellx100";
     for (int i = 2; i <= 80; ++i)
