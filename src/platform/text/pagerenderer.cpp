@@ -2965,10 +2965,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         }
         QRectF at = storyRect(ps, d, kind == Header);
         if (at.height() > share) {
-            // A footer left without room shows its first line below the body, as in Writer.
+            // A story left without room shows its first line (a footer below the body, as in Writer).
             if (kind == Footer)
                 at.setTop(at.bottom() - std::max<qreal>(0, share));
-            at.setHeight(std::max<qreal>(share, kind == Footer ? firstLineHeight(d) : 0));
+            at.setHeight(std::max<qreal>(share, firstLineHeight(d)));
         }
         p->save();
         p->translate(at.topLeft());
