@@ -14,7 +14,6 @@
 namespace wp {
 namespace {
 
-constexpr int kListIndent = 360; // a list item's least left indent
 // Default stops are laid down as far as the widest page reaches, and no more than so many; past
 // them the layout's own count from the line's start.
 constexpr int kDefaultTabReach = 31680;
@@ -376,8 +375,8 @@ void applyListStyle(const QTextCursor &cursor, int style)
         for (const QTextBlock &b : blocks) {
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < kListIndent) {
-                f.setLeftMargin(kListIndent);
+            if (f.leftMargin() < kLeastListIndent) {
+                f.setLeftMargin(kLeastListIndent);
                 fitDefaultTabs(f, defaultTabGrid(cursor.document()));
             }
             markListItem(f, style);

@@ -12,6 +12,9 @@ class QTextDocument;
 
 namespace wp {
 
+// The least left indent a list made here gives its items (twips): their numbers stand left of it.
+constexpr int kLeastListIndent = 360;
+
 // What a query answers when the selected paragraphs differ.
 constexpr int kMixedLength = -32768;
 constexpr int kMixedFrameValue = -1;

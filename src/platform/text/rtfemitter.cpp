@@ -255,10 +255,16 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setLeftMargin(ps.li);
     if (ps.ri)
         b.setRightMargin(ps.ri);
-    if (ps.listStyle && (ps.fi < 0 || (ps.firstIndentGiven && !ps.rightToLeft))) {
+    // An item of the list table that gives no first-line indent has none in Writer, which takes
+    // neither its level's indents nor a hang for its number: the number stands at the left
+    // indent. Lists made here are written so too, their numbers left of a left indent of at least
+    // kLeastListIndent: those keep their look; a lesser indent would put the number left of the
+    // margin.
+    const bool firstIndent = ps.firstIndentGiven || (ps.ls > 0 && ps.li < kLeastListIndent);
+    if (ps.listStyle && (ps.fi < 0 || (firstIndent && !ps.rightToLeft))) {
         // A list item's marker stands at its first-line indent and its text where the marker
         // leaves it; the list places both (placeListText), so the indent is kept apart here. An
-        // item that gives no first-line indent is laid out as lists made here are.
+        // older list's item that gives no first-line indent is laid out as lists made here are.
         b.setProperty(ListHangProperty, -ps.fi);
     } else if (ps.fi) {
         b.setTextIndent(ps.fi);

@@ -183,7 +183,7 @@ private:
     void paraProps(const QTextBlock &b, bool inTable);
     // A paragraph format's alignment, indents and spacing, and its keeps, shading, direction and
     // tabs. Against a style (`style`), a length the style sets and the format does not is written 0.
-    void spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style);
+    void spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style, bool listItem = false);
     void flagWords(const QTextBlockFormat &f);
     void block(const QTextBlock &b, bool inTable, const char *end);
     void frame(QTextFrame *f, bool inTable);
@@ -400,7 +400,7 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
     m_out += ' ';
 }
 
-void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style)
+void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *style, bool listItem)
 {
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
@@ -416,7 +416,9 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
             word(w, v);
     };
     // A list item's indents of 0 are written too: a reader would take its list level's instead.
-    const bool listIndents = f.hasProperty(ListHangProperty);
+    // So are those of an item left of the least indent of lists made here, which a reader (ours,
+    // Writer) gives no hang where it names no first-line indent.
+    const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && qRound(f.leftMargin()) < kLeastListIndent);
     length("li", qRound(f.leftMargin()), listIndents || (style && qRound(style->leftMargin())));
     length("ri", qRound(f.rightMargin()), style ? qRound(style->rightMargin()) : 0);
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
@@ -502,7 +504,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
         word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
     if (f.hasProperty(WidowControlProperty))
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
-    spacingWords(f, base ? &wholeBlock(*base) : nullptr);
+    spacingWords(f, base ? &wholeBlock(*base) : nullptr, b.textList() != nullptr);
     if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);

@@ -102,10 +102,11 @@ void applyFrameSpacing(QTextBlockFormat &f)
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);
     const int above = f.intProperty(SpaceAboveProperty);
+    const bool breakFollows = f.boolProperty(BreakFollowsProperty);
     // The margins are set afresh: whatever a page top left out of them is back.
     f.clearProperty(TopCutProperty);
     f.clearProperty(BottomCutProperty);
-    if (!(style & (FrameTop | FrameBottom)) && above == 0) {
+    if (!(style & (FrameTop | FrameBottom)) && above == 0 && !breakFollows) {
         f.clearProperty(SpaceBeforeProperty);
         f.clearProperty(SpaceAfterProperty);
         f.clearProperty(SpaceAboveProperty);
@@ -118,7 +119,7 @@ void applyFrameSpacing(QTextBlockFormat &f)
     f.setProperty(SpaceBeforeProperty, before);
     f.setProperty(SpaceAfterProperty, after);
     f.setTopMargin(twipsToPx(above + before + ((style & FrameTop) ? extra : 0)));
-    f.setBottomMargin(twipsToPx(after + ((style & FrameBottom) ? extra : 0)));
+    f.setBottomMargin(twipsToPx((breakFollows ? 0 : after) + ((style & FrameBottom) ? extra : 0)));
 }
 
 void setSpaceBefore(QTextBlockFormat &f, int twips)
@@ -133,11 +134,10 @@ void setSpaceAfter(QTextBlockFormat &f, int twips)
 
 namespace {
 
-// Whether `b` follows `above` in the same run of paragraphs: the same frame or table cell, with no
-// table or frame between them, and no page break (the space after stays on the page before).
-bool sameFlow(const QTextBlock &above, const QTextBlock &b)
+// Whether `b` follows `above` in the same frame or table cell, with no table or frame between them.
+bool sameFrame(const QTextBlock &above, const QTextBlock &b)
 {
-    if (!above.isValid() || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+    if (!above.isValid())
         return false;
     QTextCursor a(above), c(b);
     QTextFrame *frame = c.currentFrame();
@@ -146,6 +146,13 @@ bool sameFlow(const QTextBlock &above, const QTextBlock &b)
     if (auto *table = qobject_cast<QTextTable *>(frame))
         return table->cellAt(above.position()) == table->cellAt(b.position());
     return true;
+}
+
+// Whether `b` follows `above` in the same run of paragraphs: the same frame or table cell, and no
+// page break between them (the space after stays on the page before).
+bool sameFlow(const QTextBlock &above, const QTextBlock &b)
+{
+    return !(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && sameFrame(above, b);
 }
 
 // The height of an empty paragraph's one line, in the 96-dpi pixels of vertical margins.
@@ -321,14 +328,24 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc)
 bool addSpaceBetweenParagraphs(QTextDocument *doc)
 {
     std::vector<std::pair<QTextBlock, int>> changes;
-    std::vector<QTextBlock> unraise; // paragraphs that took a first paragraph's line height along
+    std::vector<std::pair<QTextBlock, bool>> breaks; // paragraphs whose space after goes in or out
+    std::vector<QTextBlock> unraise;                 // paragraphs that took a first paragraph's line height along
     const bool larger = doc->property(kLargerSpaceKey).toBool();
     QTextBlock above;
     int aboveAfter = 0;
+    bool aboveBreak = false;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
         if (above.isValid() && f.hasProperty(FirstLineSpaceProperty))
             unraise.push_back(b);
+        // The layout would put the space after the paragraph before a page break at the next
+        // page's top: it stays out.
+        const bool pageBreak = f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        if (aboveBreak || (pageBreak && aboveAfter != 0)) {
+            const bool want = pageBreak && aboveAfter != 0 && sameFrame(above, b);
+            if (want != aboveBreak)
+                breaks.push_back({above, want});
+        }
         const int has = f.intProperty(SpaceAboveProperty);
         // Most paragraphs have no spacing: no frames to look up.
         if (aboveAfter != 0 || has != 0) {
@@ -339,7 +356,10 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         }
         above = b;
         aboveAfter = spaceAfter(f);
+        aboveBreak = f.boolProperty(BreakFollowsProperty);
     }
+    if (aboveBreak)
+        breaks.push_back({above, false});
     std::optional<QTextCursor> edit;
     auto begin = [&] {
         if (!edit) {
@@ -351,6 +371,17 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         begin();
         edit->setPosition(block.position());
         edit->setBlockFormat(userSpacing(block.blockFormat()));
+    }
+    for (const auto &[block, follows] : breaks) {
+        begin();
+        QTextBlockFormat f = block.blockFormat();
+        if (follows)
+            f.setProperty(BreakFollowsProperty, true);
+        else
+            f.clearProperty(BreakFollowsProperty);
+        applyFrameSpacing(f);
+        edit->setPosition(block.position());
+        edit->setBlockFormat(f);
     }
     for (const auto &[block, want] : changes) {
         begin();

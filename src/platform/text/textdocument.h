@@ -57,6 +57,11 @@ enum Property {
     // (cutSpaceAtPageTops); the paragraph's spacing counts it in
     TopCutProperty,
     BottomCutProperty,
+    // bool, on a paragraph that a page break follows in its flow: its space after stays out of the
+    // layout's bottom margin (kept in SpaceAfterProperty), as the layout would carry it over to the
+    // top of the next page, where other word processors begin with that paragraph's own space
+    // above only
+    BreakFollowsProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.

@@ -616,6 +616,13 @@ void TestListNumbers::labelsPlacedAsWriter_data()
     QTest::newRow("centred paragraph, hanging") << aligned << "C1w" << 285.6 << 303.6;
     QTest::newRow("centred paragraph, left indent only") << aligned << "C2w" << 285.6 << 321.6;
     QTest::newRow("centred paragraph, nothing") << aligned << "C3w" << 290.1 << 299.1;
+    // Items that name no first-line indent (a hand-written file; its level hangs its numbers,
+    // which Writer does not take): the number stands at the left indent, not left of the margin.
+    const char *plain = "../list-no-first-indent.rtf";
+    QTest::newRow("no first-line indent") << plain << "K1w" << 72.1 << 108.1;
+    QTest::newRow("no first-line indent, right-aligned") << plain << "K2w" << 462.5 << 498.5;
+    QTest::newRow("no first-line indent, centred") << plain << "K3w" << 267.3 << 303.3;
+    QTest::newRow("no first-line indent, a small left indent") << plain << "K4w" << 82.1 << 108.1;
 }
 
 void TestListNumbers::labelsPlacedAsWriter()

@@ -46,6 +46,7 @@ private slots:
     void firstParagraphSpaceAfterEdits();
     void spaceAtFlowingPageTops_data();
     void spaceAtFlowingPageTops();
+    void spaceAfterBeforePageBreakEdits();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
@@ -630,6 +631,17 @@ void TestPagination::spaceAtFlowingPageTops_data()
     QTest::newRow("after a page break") << head + paragraphs("\\sa120", 10) +
                                                "\\pard\\plain\\pagebb\\sb240\\fs24 Broken\\par}"
                                         << QStringLiteral("Broken") << 1680;
+    // The space after the paragraph before a page break stays on its page: Writer begins the next
+    // page at the body's top (71.8 points from the paper's top in its PDF) plus the new page's own
+    // space above (83.8 with 12 points).
+    QTest::newRow("space after, \\page") << head + "\\pard\\sa600\\fs24 One\\par\\page\\pard\\fs24 Two\\par}"
+                                         << QStringLiteral("Two") << 1440;
+    QTest::newRow("space after, \\pagebb")
+        << head + "\\pard\\sa115\\fs24 One\\par\\pard\\pagebb\\fs24 Two\\par}" << QStringLiteral("Two") << 1440;
+    QTest::newRow("space after, \\pagebb with space above")
+        << head + "\\pard\\sa600\\fs24 One\\par\\pard\\pagebb\\sb240\\fs24 Two\\par}" << QStringLiteral("Two") << 1680;
+    QTest::newRow("space after, \\page within a paragraph")
+        << head + "\\pard\\sa600\\fs24 One\\page Two\\par}" << QStringLiteral("Two") << 1440;
 }
 
 void TestPagination::spaceAtFlowingPageTops()
@@ -688,6 +700,63 @@ void TestPagination::spaceAtFlowingPageTops()
     QVERIFY(r.caretPlace(at, &page, &line));
     QCOMPARE(page, 2);
     QVERIFY2(qAbs(line.top() - top) <= 2, qPrintable(QString::number(line.top())));
+}
+
+void TestPagination::spaceAfterBeforePageBreakEdits()
+{
+    // The space after the paragraph before a page break stays out of the next page's top, follows
+    // edits that move the break away from it, and stays in the file.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+                      "\\margl1440\\margr1440\\margt1440\\margb1440\\pard\\sa600\\fs24 One\\par\\page\\pard\\fs24 "
+                      "Two\\par}")
+                .ok());
+    const QByteArray read = d.toRtf();
+    QCOMPARE(read.count("\\sa600"), 1);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(read).ok());
+    QCOMPARE(again.toRtf(), read);
+    wp::PageRenderer r(d);
+    const auto top = [&](const QString &word, int wantPage) {
+        r.pageCount();
+        int page = 0;
+        QRectF line;
+        if (!r.caretPlace(int(d.plainText().indexOf(word)), &page, &line) || page != wantPage)
+            return -1.0;
+        return line.top();
+    };
+    QVERIFY2(qAbs(top(QStringLiteral("Two"), 2) - 1440) <= 2, qPrintable(QString::number(top("Two", 2))));
+
+    // A paragraph typed after "One": the space after it now stands between the two, the new one
+    // takes it to the break, and the page still begins at its top.
+    const qreal oneTop = top(QStringLiteral("One"), 1);
+    QTextCursor c(d.body());
+    c.beginEditBlock();
+    c.setPosition(3);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Mid"));
+    c.endEditBlock();
+    wp::addSpaceBetweenParagraphs(d.body());
+    const qreal gap = top(QStringLiteral("Mid"), 1) - oneTop;
+    QVERIFY2(gap > 600 && gap < 900, qPrintable(QString::number(gap)));
+    QVERIFY2(qAbs(top(QStringLiteral("Two"), 2) - 1440) <= 2, qPrintable(QString::number(top("Two", 2))));
+    QCOMPARE(d.toRtf().count("\\sa600"), 2);
+
+    // Undone, the document is as read.
+    d.body()->undo();
+    wp::addSpaceBetweenParagraphs(d.body());
+    QCOMPARE(d.toRtf(), read);
+    QVERIFY2(qAbs(top(QStringLiteral("Two"), 2) - 1440) <= 2, qPrintable(QString::number(top("Two", 2))));
+
+    // Without the break the space after stands between them again.
+    QTextCursor two(d.body()->findBlockByNumber(1));
+    QTextBlockFormat f = two.blockFormat();
+    f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    two.setBlockFormat(f);
+    wp::addSpaceBetweenParagraphs(d.body());
+    const qreal twoTop = top(QStringLiteral("Two"), 1);
+    QVERIFY2(twoTop - oneTop > 600 && twoTop - oneTop < 900, qPrintable(QString::number(twoTop - oneTop)));
+    QCOMPARE(d.toRtf().count("\\sa600"), 1);
 }
 
 void TestPagination::tableRowsAsTallAsText_data()

@@ -19,6 +19,8 @@ class TestTabStops : public QObject {
 private slots:
     void laidOutAsWriter_data();
     void laidOutAsWriter();
+    void everyLineAsWriter_data();
+    void everyLineAsWriter();
     void stopsKeptThroughSave_data();
     void stopsKeptThroughSave();
     void slotsMeasureFromTheMargin();
@@ -165,6 +167,97 @@ void TestTabStops::laidOutAsWriter()
     // Writer's PDF words start a tenth of a point right of the glyph origin; a point of slack.
     QVERIFY2(std::abs(xOf(doc, block, at) - x) <= 1.0,
              qPrintable(QStringLiteral("x %1, expected %2").arg(xOf(doc, block, at)).arg(x)));
+}
+
+void TestTabStops::everyLineAsWriter_data()
+{
+    // Tabs on a paragraph's first line and on the lines after a line break or a wrap. Writer
+    // measures every line's stops from the margin. The layout keeps one list of stops for the
+    // paragraph, counted from where each line starts: where the first line starts elsewhere than
+    // the others (a first-line or hanging indent off the default grid, or own stops), the later
+    // lines' tabs land off by that indent, the rows marked "off".
+    QTest::addColumn<QByteArray>("indents"); // the paragraph's indents and stops
+    QTest::addColumn<QString>("prefix");     // of its words: a, b, c on the first line, d, e, f on the
+                                             // second, g after a tab opening the third, o and p wrapped
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("x"); // Writer's, points from the page's left edge
+    QTest::addColumn<bool>("off");
+    const auto row = [](const char *indents, const char *prefix, const char *word, qreal x, bool off) {
+        QTest::addRow("%s %s%s", indents, prefix, word)
+            << QByteArray(indents) << QString::fromLatin1(prefix) << QString::fromLatin1(word) << x << off;
+    };
+    row("\\li720\\fi-440", "ha", "b", 108.1, false); // the hanging indent's stop
+    row("\\li720\\fi-440", "ha", "c", 144.1, false);
+    row("\\li720\\fi-440", "ha", "e", 144.1, true);
+    row("\\li720\\fi-440", "ha", "f", 180.1, true);
+    row("\\li720\\fi-440", "ha", "g", 144.1, true);
+    row("\\li720\\fi-440", "ha", "o", 144.1, true);
+    row("\\li720\\fi-440", "ha", "p", 180.1, true);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "c", 172.1, false);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "e", 172.1, true);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "f", 272.1, true);
+    row("\\li720\\fi-440\\tx2000\\tx4000", "hb", "g", 172.1, true);
+    row("\\li1000\\fi300", "fc", "b", 180.1, false);
+    row("\\li1000\\fi300", "fc", "e", 144.1, true);
+    row("\\li1000\\fi300", "fc", "g", 144.1, true);
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "c", 272.1, false);
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "e", 172.1, true);
+    row("\\li1000\\fi300\\tx2000\\tx4000", "fd", "f", 272.1, true);
+    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "b", 315.5, false);
+    row("\\li1000\\fi300\\tqc\\tx5000", "fj", "e", 315.8, true);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "c", 180.1, false);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "e", 180.1, true);
+    row("\\li1440\\fi-1440\\tx1440", "hh", "g", 180.1, true);
+    row("\\li2000\\fi-1000\\tx1500", "hl", "c", 172.1, false);
+    row("\\li2000\\fi-1000\\tx1500", "hl", "e", 216.1, true);
+    row("\\li2000\\fi-1000\\tx1500", "hl", "g", 180.1, true);
+    // Lines that start on the default grid, or a paragraph without a first-line indent: as Writer.
+    row("\\fi720", "ge", "c", 180.1, false);
+    row("\\fi720", "ge", "e", 108.1, false);
+    row("\\fi720", "ge", "f", 144.1, false);
+    row("\\fi720", "ge", "g", 108.1, false);
+    row("\\fi720", "ge", "o", 144.1, false);
+    row("\\li720\\fi-720", "gf", "c", 144.1, false);
+    row("\\li720\\fi-720", "gf", "e", 144.1, false);
+    row("\\li720\\fi-720", "gf", "g", 144.1, false);
+    row("\\li500", "lg", "c", 180.1, false);
+    row("\\li500", "lg", "e", 144.1, false);
+    row("\\li500", "lg", "f", 180.1, false);
+    row("\\li500", "lg", "g", 108.1, false);
+    row("\\li500", "lg", "o", 144.1, false);
+}
+
+void TestTabStops::everyLineAsWriter()
+{
+    QFETCH(QByteArray, indents);
+    QFETCH(QString, prefix);
+    QFETCH(QString, word);
+    QFETCH(qreal, x);
+    QFETCH(bool, off);
+    const QByteArray p = prefix.toLatin1();
+    QByteArray words = p + "a\\tab " + p + "b\\tab " + p + "c\\line " + p + "d\\tab " + p + "e\\tab " + p +
+                       "f\\line\\tab " + p + "g\\par\\pard\\f0\\fs24" + indents + " " + p + "m";
+    // Enough words for the line to wrap before the last three.
+    for (int i = 0; i < 16; ++i)
+        words += " filler";
+    words += " " + p + "n\\tab " + p + "o\\tab " + p + "p";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf("\\deftab720", indents + " " + words)).ok());
+    doc.body()->documentLayout()->documentSize();
+    const QString find = prefix + word;
+    QTextBlock block = doc.body()->begin();
+    while (block.isValid() && !block.text().contains(find))
+        block = block.next();
+    QVERIFY(block.isValid());
+    const int at = int(block.text().indexOf(find));
+    // The word is on the line Writer has it on: the first for a, b, c, a later one for the rest.
+    const QTextLine line = block.layout()->lineForTextPosition(at);
+    QVERIFY(line.isValid());
+    QCOMPARE(line.lineNumber() == 0, QStringLiteral("abc").contains(word));
+    const qreal got = xOf(doc, block, at);
+    if (off)
+        QEXPECT_FAIL("", "one list of stops per paragraph, counted from each line's start", Continue);
+    QVERIFY2(std::abs(got - x) <= 1.0, qPrintable(QStringLiteral("x %1, expected %2").arg(got).arg(x)));
 }
 
 void TestTabStops::stopsKeptThroughSave_data()
