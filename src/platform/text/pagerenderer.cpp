@@ -1632,7 +1632,6 @@ void RunPlan::build(const TextDocument &doc)
         if (r.end < r.start)
             continue;
         // A header or footer taller than its margin pushes the body away, as on the document's page.
-        r.body = r.format.page;
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
@@ -1640,10 +1639,7 @@ void RunPlan::build(const TextDocument &doc)
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
                 footer = std::max(footer, storyHeight(d));
-        if (header > 0)
-            r.body.top = std::max(r.body.top, r.body.headerY + int(std::ceil(header)));
-        if (footer > 0)
-            r.body.bottom = std::max(r.body.bottom, r.body.footerY + int(std::ceil(footer)));
+        r.body = pageBesideHeaderFooter(r.format.page, header, footer);
         const ColumnFit fit = fitColumns(r.body, r.format.columns);
         r.count = fit.count;
         r.space = fit.space;
@@ -2432,6 +2428,16 @@ int PageRenderer::headerFooterOnPage(int page, int kind) const
     return flag;
 }
 
+// The height of a story's first line, with what the layout puts above it (twips).
+static qreal firstLineHeight(QTextDocument *story)
+{
+    const QTextBlock first = story->begin();
+    QTextLayout *layout = first.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    return story->documentLayout()->blockBoundingRect(first).top() + layout->lineAt(0).y() + layout->lineAt(0).height();
+}
+
 QRectF PageRenderer::storyRect(const PageSetup &ps, QTextDocument *story, bool header)
 {
     // Where the story's own lines go: below a header's space before, above a footer's space after.
@@ -2963,11 +2969,15 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->fillRect(pageRect, Qt::white);
     p->setClipRect(pageRect, Qt::IntersectClip);
 
+    // A header or footer taller than its share of the page is cut there.
+    QTextDocument *stories[2] = {headerFooterStory(page, Header), headerFooterStory(page, Footer)};
+    const HeaderFooterRoom room = headerFooterRoom(ps, storyHeight(stories[0]), storyHeight(stories[1]));
     for (int kind : {int(Header), int(Footer)}) {
         int flag = 0;
         QTextDocument *d = headerFooterStory(page, kind, &flag);
         if (!d)
             continue;
+        const qreal share = kind == Header ? room.header - storyPadding(d).above : room.footer - storyPadding(d).below;
         const bool edited = flag != 0 && o.editing == flag;
         // Page fields show this page's number, except in the story being edited, where the caret
         // keeps to the text as it is; a page of another width than the story's has it laid out
@@ -2980,7 +2990,13 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
                 d = numbered.get();
             }
         }
-        const QRectF at = storyRect(ps, d, kind == Header);
+        QRectF at = storyRect(ps, d, kind == Header);
+        if (at.height() > share) {
+            // A story left without room shows its first line (a footer below the body, as in Writer).
+            if (kind == Footer)
+                at.setTop(at.bottom() - std::max<qreal>(0, share));
+            at.setHeight(std::max<qreal>(share, firstLineHeight(d)));
+        }
         p->save();
         p->translate(at.topLeft());
         drawStory(p, d, QRectF(0, 0, at.width(), at.height()), edited, o);

@@ -460,15 +460,9 @@ NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) cons
     cs = CharState();
     cs.font = -1;
     cs.halfPoints = 0;
-    const auto find = [this](int n, StyleKind kind) -> const StyleRead * {
-        for (const StyleRead &s : content.styles)
-            if (s.number == n && s.kind == kind)
-                return &s;
-        return nullptr;
-    };
     // The paragraph's style; where it names none the notes' paragraph style, under the names word
-    // processors give it, else the default one. Then each it is based on, for the first to name a
-    // size and a font.
+    // processors give it, else the default one: its size and font with those of the styles it
+    // builds on, where one of them names them.
     const auto named = [](const StyleRead &s, QLatin1String own, QLatin1String other) {
         return s.name.compare(own, Qt::CaseInsensitive) == 0 || s.name.compare(other, Qt::CaseInsensitive) == 0;
     };
@@ -481,17 +475,12 @@ NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) cons
                 at = s.number;
                 break;
             }
-    for (int depth = 0; depth < 32 && (cs.font < 0 || cs.halfPoints <= 0); ++depth) {
-        const StyleRead *s = find(at, StyleKind::Paragraph);
-        if (!s)
-            break;
-        if (cs.halfPoints <= 0 && s->sizeGiven)
-            cs.halfPoints = s->cs.halfPoints;
-        if (cs.font < 0 && s->fontGiven)
-            cs.font = s->cs.font;
-        if (s->basedOn < 0 || s->basedOn == at)
-            break;
-        at = s->basedOn;
+    if (m_appliedStyles.contains(at)) {
+        const StyleRead &s = content.styles[m_appliedStyles.value(at)];
+        if (s.wholeSizeGiven)
+            cs.halfPoints = s.wholeCs.halfPoints;
+        if (s.wholeFontGiven)
+            cs.font = s.wholeCs.font;
     }
     if (cs.halfPoints <= 0)
         cs.halfPoints = CharState().halfPoints;

@@ -307,7 +307,10 @@ private:
     void endParagraph(bool inCell, int depth = -1);
     void endCell();
     void endRow();
-    void closeRow(Story &st);
+    // Ends the story's row; `wrapping`: the file's row goes on in the next.
+    void closeRow(Story &st, bool wrapping = false);
+    // A cell of the story's table; past a row's last column, the cell starts a row of its own.
+    void addStoryCell(Story &st, std::vector<Para> &&paras);
     // Gives a row the cell edges, borders, padding and merges of the row properties read last.
     void defineRow(Row &row);
     // How deep in tables a paragraph of this format is: 0 outside, 1 in a table of the story.

@@ -105,8 +105,9 @@ struct StyleRead {
     bool resolved = false;
     ParaState wholePs;
     CharState wholeCs, inheritedCs;
-    QList<StyleWord> tableWords;               // a table style's row, cell and border words, as read
-    bool sizeGiven = false, fontGiven = false; // the entry names a size, a font (else its base's count)
+    QList<StyleWord> tableWords;                         // a table style's row, cell and border words, as read
+    bool sizeGiven = false, fontGiven = false;           // the entry names a size, a font (else its base's count)
+    bool wholeSizeGiven = false, wholeFontGiven = false; // it or a style it builds on names them
 };
 
 struct Row;
@@ -188,6 +189,8 @@ struct Story {
     Row row;
     std::vector<NestedTable> nested; // the tables inside the cell being read, from depth 2
     int tableRows = 0;               // rows since the last paragraph: the table being read
+    int wrapped = 0;                 // paragraphs of the rows filled so far by the cells of one row of the file
+    std::vector<int> wrapEdges;      // and the cell edges of the first of them
     bool pageBreakNext = false;
     bool columnBreakNext = false; // the break is to the next column
     bool sectionNext = false;     // a section ended: the next paragraph starts one

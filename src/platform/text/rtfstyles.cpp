@@ -62,8 +62,9 @@ void Parser::resolveStyles()
     for (size_t i = 0; i < content.styles.size(); ++i)
         if (content.styles[i].kind == StyleKind::Paragraph)
             byNumber.insert(content.styles[i].number, i);
-    // The style each builds on: none where it names an unknown style, itself, or a chain that
-    // comes back to it (every style of such a loop builds on nothing, as Writer shows them).
+    // The style each builds on: none where it names an unknown style or itself. In a chain that
+    // comes back to where it started, as Writer reads it, a style builds on one the stylesheet
+    // lists before it and on none listed after it, which leaves no loop.
     QHash<int, int> parent;
     QHash<int, int> mark; // 1 on the path being walked, 2 settled
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
@@ -78,7 +79,8 @@ void Parser::resolveStyles()
         for (auto p = path.begin(); p != path.end(); ++p) {
             mark.insert(*p, 2);
             const int up = content.styles[byNumber.value(*p)].basedOn;
-            parent.insert(*p, p >= loop || !byNumber.contains(up) ? -1 : up);
+            const bool kept = byNumber.contains(up) && (p < loop || byNumber.value(up) < byNumber.value(*p));
+            parent.insert(*p, kept ? up : -1);
         }
     }
     // Each style's whole formats: its words replayed over those of its parent, parents first.
@@ -89,7 +91,8 @@ void Parser::resolveStyles()
     Whole none;
     none.cs.font = m_defaultFont;
     QHash<int, Whole> whole;
-    QHash<int, CharState> ownAlone; // each style's own character formats over no format
+    QHash<int, CharState> ownAlone;          // each style's own character formats over no format
+    QHash<int, std::pair<bool, bool>> given; // whether it or a style it builds on names a size, a font
     const State saved = m_st;
     const int savedBorder = m_borderTarget;
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
@@ -113,6 +116,9 @@ void Parser::resolveStyles()
             };
             whole.insert(*n, replay(base));
             ownAlone.insert(*n, replay(none).cs);
+            const StyleRead &own = content.styles[byNumber.value(*n)];
+            const std::pair<bool, bool> above = up >= 0 ? given.value(up) : std::pair<bool, bool>();
+            given.insert(*n, {own.sizeGiven || above.first, own.fontGiven || above.second});
         }
     }
     m_st = saved;
@@ -128,6 +134,8 @@ void Parser::resolveStyles()
         s.inheritedCs =
             plainCharacters(s.wholeCs, up >= 0 ? whole.value(up).cs : none.cs, ownAlone.value(it.key()), none.cs);
         s.inheritedCs.style = -1;
+        s.wholeSizeGiven = given.value(it.key()).first;
+        s.wholeFontGiven = given.value(it.key()).second;
         m_appliedStyles.insert(it.key(), it.value());
     }
     m_paragraphStyleWords.clear();

@@ -1,6 +1,7 @@
 // Paragraphs, table cells and rows as they end, and the stories they are collected in. Tables are
-// limited in width: cells past the last column keep their text in the last cell. A row is limited
-// in what it holds, so that its layout ends in good time.
+// limited in width: cells past a row's last column start a row of their own (in a nested table,
+// they keep their text in the last cell). A row is limited in what it holds, so that its layout
+// ends in good time.
 #include "rtfparser.h"
 #include "tableediting.h"
 
@@ -67,7 +68,9 @@ qint64 estimatedHeight(const Para &p, int width, int padding)
         line = std::max<qint64>(line, std::abs(p.ps.sl));
     const qint64 text = width - padding - p.ps.li - p.ps.ri;
     const qint64 lines = chars == 0 ? 1 : (text <= em ? chars : std::min(chars, 1 + chars * em / text));
-    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + p.ps.frameWidth) + lines * line + pictures;
+    // A border's line is at least a twip wide, as it is written: a row at the bound reads back.
+    const int frameWidth = p.ps.sides ? std::max(p.ps.frameWidth, 1) : p.ps.frameWidth;
+    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + frameWidth) + lines * line + pictures;
 }
 
 void addParagraphItem(Story &st, Para &&p)
@@ -87,8 +90,8 @@ void addRowItem(Story &st, Row &&row)
     st.items.push_back(std::move(item));
 }
 
-// Too many cells for one row: the text past the last column is kept in the last cell instead of
-// widening the row.
+// Too many cells for a row of a nested table: the text past the last column is kept in the last
+// cell instead of widening the row.
 void addCell(Row &row, std::vector<Para> &&paras, int maxColumns)
 {
     if (int(row.cells.size()) >= maxColumns) {
@@ -398,10 +401,18 @@ void Parser::endParagraph(bool inCell, int depth)
         return;
     }
     closeNestedTables(st, 1);
-    if (inCell || depth == 1)
+    if (inCell || depth == 1) {
         st.cellParas.push_back(std::move(p));
-    else
-        addParagraphItem(st, std::move(p));
+        return;
+    }
+    // Cells the file did not end by a row end here, above the paragraph that follows them.
+    if (!st.cellParas.empty()) {
+        addStoryCell(st, std::move(st.cellParas));
+        st.cellParas.clear();
+    }
+    if (!st.row.cells.empty())
+        closeRow(st);
+    addParagraphItem(st, std::move(p));
 }
 
 void Parser::closeNestedTables(Story &st, int depth)
@@ -531,8 +542,20 @@ void Parser::endCell()
              QStringLiteral("it has more than %1 table cells").arg(QLocale::c().toString(m_limits.maxCells)));
         return;
     }
-    addCell(st.row, std::move(st.cellParas), m_limits.maxColumns);
+    addStoryCell(st, std::move(st.cellParas));
     st.cellParas.clear();
+}
+
+void Parser::addStoryCell(Story &st, std::vector<Para> &&paras)
+{
+    // Thousands of cells without a row end would otherwise pile up in one cell of a row that
+    // crosses hundreds of pages, laid out again on each of them.
+    if (int(st.row.cells.size()) >= m_limits.maxColumns) {
+        closeRow(st, true);
+        if (m_error.error != LoadOk)
+            return;
+    }
+    st.row.cells.push_back(std::move(paras));
 }
 
 void Parser::endRow()
@@ -545,12 +568,31 @@ void Parser::endRow()
     closeRow(st);
 }
 
-void Parser::closeRow(Story &st)
+void Parser::closeRow(Story &st, bool wrapping)
 {
     Row &row = st.row;
     defineRow(row);
-    addRow(st, std::move(row));
+    // The rows a file's row of too many cells fills share the first one's edges, so that the
+    // table keeps one grid, and are bounded together, as that row would be.
+    const int wrapped = st.wrapped;
+    st.wrapped = 0;
+    if (wrapped > 0 && !st.wrapEdges.empty())
+        row.cellx.assign(st.wrapEdges.begin(),
+                         st.wrapEdges.begin() + std::ptrdiff_t(std::min(st.wrapEdges.size(), row.cells.size())));
+    if (wrapping && wrapped == 0)
+        st.wrapEdges = rowEdges(row, content.page.bodyWidth());
+    else if (!wrapping)
+        st.wrapEdges.clear();
+    int paragraphs = wrapped;
+    for (const auto &cell : row.cells)
+        paragraphs += int(cell.size());
+    if (wrapped > 0 && paragraphs > m_limits.maxRowParagraphs)
+        fail(ErrUnsupportedData, QStringLiteral("a table row holds more than one row can lay out"));
+    else
+        addRow(st, std::move(row));
     row = Row();
+    if (wrapping)
+        st.wrapped = paragraphs;
 }
 
 void Parser::defineRow(Row &row)
@@ -693,7 +735,7 @@ void Parser::finishStory(Story &s)
     closeNestedTables(s, 1);
     if (!s.cellParas.empty() || !s.row.cells.empty()) {
         if (!s.cellParas.empty()) {
-            addCell(s.row, std::move(s.cellParas), m_limits.maxColumns);
+            addStoryCell(s, std::move(s.cellParas));
             s.cellParas.clear();
         }
         closeRow(s);

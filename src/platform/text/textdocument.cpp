@@ -830,16 +830,34 @@ PageSetup TextDocument::bodyPage() const
         for (int flag : {Header, FirstHeader, Footer, FirstFooter})
             if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
                 h = std::max(h, storyHeight(m_hf[hfIndex(flag)]));
-        return int(std::ceil(h));
+        return h;
     };
-    PageSetup p = m_page;
-    const int header = height(Header | FirstHeader);
-    const int footer = height(Footer | FirstFooter);
-    if (header > 0)
-        p.top = std::max(p.top, p.headerY + header);
-    if (footer > 0)
-        p.bottom = std::max(p.bottom, p.footerY + footer);
+    PageSetup p = pageBesideHeaderFooter(m_page, height(Header | FirstHeader), height(Footer | FirstFooter));
     p.bottom += m_noteRoom;
+    return p;
+}
+
+HeaderFooterRoom headerFooterRoom(const PageSetup &page, qreal header, qreal footer)
+{
+    const qreal room =
+        std::max(0, page.height - (header > 0 ? page.headerY : page.top) - (footer > 0 ? page.footerY : page.bottom));
+    HeaderFooterRoom r;
+    r.header = std::min(std::max<qreal>(header, 0), room * 4 / 5);
+    r.footer = std::min(std::max<qreal>(footer, 0), std::max<qreal>(0, room * 4 / 5 - r.header));
+    return r;
+}
+
+PageSetup pageBesideHeaderFooter(const PageSetup &page, qreal header, qreal footer)
+{
+    const HeaderFooterRoom r = headerFooterRoom(page, header, footer);
+    PageSetup p = page;
+    if (r.header > 0)
+        p.top = std::max(p.top, p.headerY + int(std::ceil(r.header)));
+    // A footer left without room gives the body all but its own place.
+    if (r.footer < footer)
+        p.bottom = p.footerY + int(std::ceil(r.footer));
+    else if (r.footer > 0)
+        p.bottom = std::max(p.bottom, p.footerY + int(std::ceil(r.footer)));
     return p;
 }
 

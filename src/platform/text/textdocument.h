@@ -259,6 +259,18 @@ StoryPadding storyPadding(const QTextDocument *story);
 // The story's whole height with that space (twips).
 qreal storyHeight(const QTextDocument *story);
 
+// How far a header and a footer of these heights (twips, 0 for none) reach into the page. As other
+// word processors lay them out, a header takes at most four fifths of the room between its top and
+// the body's bottom edge, a footer what is left of that share, so the body always keeps a fifth; a
+// story taller than its share is cut there.
+struct HeaderFooterRoom {
+    qreal header = 0;
+    qreal footer = 0;
+};
+HeaderFooterRoom headerFooterRoom(const PageSetup &page, qreal header, qreal footer);
+// The page the body is laid out on, below such a header and above such a footer.
+PageSetup pageBesideHeaderFooter(const PageSetup &page, qreal header, qreal footer);
+
 // Whether a paragraph starts a new page: its own page break, or that of the table it is the first
 // paragraph of.
 bool startsPage(const QTextBlock &block);

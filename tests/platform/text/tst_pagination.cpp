@@ -22,6 +22,7 @@
 
 using Builder = std::function<void(wp::TextDocument &)>;
 Q_DECLARE_METATYPE(Builder)
+Q_DECLARE_METATYPE(QList<testing::WriterWord>)
 
 using namespace testing;
 
@@ -50,6 +51,8 @@ private slots:
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
     void tallHeaderPushesBody();
+    void headerFooterTallerThanItsShare_data();
+    void headerFooterTallerThanItsShare();
     void headerFooterParagraphSpace_data();
     void headerFooterParagraphSpace();
     void linesOnOnePage_data();
@@ -321,6 +324,74 @@ void TestPagination::tallHeaderPushesBody()
     QCOMPARE(d.body()->pageSize().height(), qreal(d.bodyPage().bodyHeight()));
     // The stored margins are the user's; only the laid-out page moves.
     QCOMPARE(d.pageSetup().top, 1440);
+}
+
+void TestPagination::headerFooterTallerThanItsShare_data()
+{
+    // A header of 100 lines, a footer of 100 lines, or both, over 200 body lines of 12-point
+    // Liberation Sans. Writer gives a header at most four fifths of the room from its top to the
+    // bottom margin (to the footer's edge where there is a footer), cuts it there, and lays the body
+    // out in the rest; a footer the same from the other side; with both, the header first, the
+    // footer left its first line under the body. Writer's page counts and the places of the first
+    // and last lines it draws on page 2, in points.
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("headerLines");
+    QTest::addColumn<int>("footerLines");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<WriterWord>>("words");
+    QTest::newRow("tall header") << QByteArray() << 100 << 0 << 23
+                                 << QList<WriterWord>{{2, "hline", 1, 72.1, 35.8},
+                                                      {2, "hline", 40, 72.1, 574.0},
+                                                      {2, "bline", 1, 72.1, 583.1},
+                                                      {2, "bline", 9, 72.1, 693.5}};
+    QTest::newRow("tall footer") << QByteArray() << 0 << 100 << 23
+                                 << QList<WriterWord>{{2, "bline", 1, 72.1, 71.9},
+                                                      {2, "bline", 9, 72.1, 182.3},
+                                                      {2, "fline", 1, 72.1, 208.6},
+                                                      {2, "fline", 40, 72.1, 746.8}};
+    QTest::newRow("tall header and footer") << QByteArray() << 100 << 100 << 20
+                                            << QList<WriterWord>{{2, "hline", 42, 72.1, 601.6},
+                                                                 {2, "bline", 1, 72.1, 611.9},
+                                                                 {2, "bline", 10, 72.1, 736.1},
+                                                                 {2, "fline", 1, 72.1, 755.8}};
+    QTest::newRow("tall paper") << QByteArray("\\paperh20000") << 100 << 0 << 17
+                                << QList<WriterWord>{{2, "hline", 52, 72.1, 739.6},
+                                                     {2, "bline", 1, 72.1, 749.5},
+                                                     {2, "bline", 12, 72.1, 901.3}};
+    QTest::newRow("two-inch margins") << QByteArray("\\margt2880\\margb2880") << 100 << 0 << 25
+                                      << QList<WriterWord>{{2, "hline", 36, 72.1, 518.8},
+                                                           {2, "bline", 1, 72.1, 525.5},
+                                                           {2, "bline", 8, 72.1, 622.1}};
+    QTest::newRow("header lower") << QByteArray("\\headery2000") << 100 << 0 << 25
+                                  << QList<WriterWord>{{2, "hline", 1, 72.1, 99.8},
+                                                       {2, "hline", 36, 72.1, 582.8},
+                                                       {2, "bline", 1, 72.1, 595.9},
+                                                       {2, "bline", 8, 72.1, 692.5}};
+}
+
+void TestPagination::headerFooterTallerThanItsShare()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, headerLines);
+    QFETCH(int, footerLines);
+    QFETCH(int, pages);
+    QFETCH(QList<WriterWord>, words);
+    auto lines = [](const char *word, int n) {
+        QByteArray text;
+        for (int i = 0; i < n; ++i)
+            text += word + QByteArray(" ") + QByteArray::number(i) + "\\par ";
+        return text;
+    };
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24" + page;
+    if (headerLines)
+        rtf += "{\\header \\pard " + lines("hline", headerLines) + "}";
+    if (footerLines)
+        rtf += "{\\footer \\pard " + lines("fline", footerLines) + "}";
+    rtf += "\\pard " + lines("bline", 200) + "}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QString off = differsFromWriter(d, pages, words, 1, 1);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestPagination::lineHeights_data()

@@ -428,7 +428,9 @@ void TestParagraphStyles::inheritedFormats_data()
     QTest::newRow("size from the parent") << "Kid" << 20.0 << false << left;
     QTest::newRow("bold and size from two levels up") << "Grand" << 20.0 << true << left;
     QTest::newRow("built on style 0: its size and alignment") << "Cell" << 11.0 << false << right;
-    QTest::newRow("styles in a loop build on nothing") << "Loop" << 12.0 << false << left;
+    QTest::newRow("the first style of a loop builds on nothing") << "Loop" << 12.0 << false << left;
+    QTest::newRow("the later style of a loop builds on the one before it") << "Ringtwo" << 16.0 << false << left;
+    QTest::newRow("a loop of three, the last style two levels down") << "Third" << 12.0 << true << left;
     QTest::newRow("unknown parent") << "Orphan" << 12.0 << false << centre;
 }
 
@@ -442,10 +444,13 @@ void TestParagraphStyles::inheritedFormats()
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\n"
         "{\\stylesheet{\\s0\\qr\\fs22 Normal;}{\\s3\\fs40 Mine;}{\\s4\\sbasedon3\\b Kid;}{\\s5\\sbasedon4\\i Grand;}"
         "{\\s6\\sbasedon0\\sb0\\sa0 Cell;}{\\s7\\sbasedon8\\i Loop;}{\\s8\\sbasedon7\\qc Loop2;}"
-        "{\\s9\\sbasedon99\\qc Orphan;}}\n"
+        "{\\s9\\sbasedon99\\qc Orphan;}{\\s10\\fs32\\sbasedon11 Ring;}{\\s11\\b\\sbasedon10 Ring2;}"
+        "{\\s12\\b\\sbasedon14 LA;}{\\s13\\sbasedon12 LB;}{\\s14\\sbasedon13 LC;}}\n"
         "\\pard\\plain Plain text.\\par\n\\pard\\plain\\s0\\fs22 Normal text.\\par\n\\pard\\plain\\s3 Mine text.\\par\n"
         "\\pard\\plain\\s4 Kid text.\\par\n\\pard\\plain\\s5 Grand text.\\par\n\\pard\\plain\\s6 Cell text.\\par\n"
-        "\\pard\\plain\\s7 Loop text.\\par\n\\pard\\plain\\s9 Orphan text.\\par\n}";
+        "\\pard\\plain\\s7 Loop text.\\par\n\\pard\\plain\\s9 Orphan text.\\par\n\\pard\\plain\\s11 Ringtwo "
+        "text.\\par\n"
+        "\\pard\\plain\\s14 Third text.\\par\n}";
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(rtf).ok());
     // Our saved file gives the same formats to a reader that reads it as Writer does.

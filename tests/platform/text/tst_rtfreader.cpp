@@ -119,8 +119,8 @@ void TestRtfReader::limitsBoundPicturesAndRows_data()
     QTest::newRow("binary picture at the bound") << binPicture << size << 64 << picture;
     QTest::newRow("binary picture past the bound") << binPicture << size - 1 << 64 << QStringLiteral("ab");
     QTest::newRow("row at the bound") << row << size << 3 << QStringLiteral("\na\tb\tc\n");
-    QTest::newRow("row past the bound keeps text in its last cell")
-        << row << size << 2 << QStringLiteral("\na\tb\nc\n");
+    QTest::newRow("row past the bound goes on in a row of its own")
+        << row << size << 2 << QStringLiteral("\na\tb\nc\t\n");
 }
 
 void TestRtfReader::limitsBoundPicturesAndRows()

@@ -277,6 +277,8 @@ private slots:
     void writtenFileReadsAgain_data();
     void writtenFileReadsAgain();
     void cellsPastTheColumnLimitStayApart();
+    void cellsWithoutRowEnd_data();
+    void cellsWithoutRowEnd();
     void spaceAroundTables();
     void spaceNextToTables_data();
     void spaceNextToTables();
@@ -386,6 +388,13 @@ void TestRtfTables::writtenFileReadsAgain_data()
     grown += row(evenEdges(40, 100), QList<QByteArray>(40, "a"));
     grown += row(evenEdges(60, 101), QList<QByteArray>(60, tall));
     QTest::newRow("a later row with more cells, too many edges") << grown + "}";
+    // A row as tall as a row may be (40 lines of 1500-point type), one line with a border of no
+    // width: we write the border a twip wide, so the row must not pass as it stands and fail as
+    // written.
+    QByteArray bound = "{\\rtf1\\trowd\\cellx1000\\intbl\\fs3000 ";
+    for (int i = 0; i < 39; ++i)
+        bound += "x\\par ";
+    QTest::newRow("a row at the height bound, a border of no width") << bound + "\\brdrr\\brdrs x\\cell\\row}";
     // Cells merged across past the column limit, each with text: all of it lands in the one cell.
     QByteArray across = "{\\rtf1\\trowd\\clmgf\\cellx100";
     for (int i = 2; i <= 80; ++i)
@@ -418,6 +427,62 @@ void TestRtfTables::cellsPastTheColumnLimitStayApart()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(d.toRtf()).ok());
     QCOMPARE(cellTexts(again), cellTexts(d));
+}
+
+void TestRtfTables::cellsWithoutRowEnd_data()
+{
+    // Cells no \row ends (damaged files hold thousands of them) stay where the file has them, each
+    // in a cell of its own: past a row's 64th cell the cells go on in a row of their own, under
+    // the first one's edges, rather than in one cell of a row hundreds of pages tall.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<QList<QString>>>("cells");
+    QTest::addColumn<QString>("text");
+    auto numbered = [](const char *prefix, int from, int to) {
+        QList<QString> list;
+        for (int i = from; i < to; ++i)
+            list.append(QLatin1String(prefix) + QString::number(i));
+        return list;
+    };
+    auto cellRun = [](const char *prefix, int n) {
+        QByteArray cells;
+        for (int i = 0; i < n; ++i)
+            cells += prefix + QByteArray::number(i) + "\\cell ";
+        return cells;
+    };
+    const QList<QList<QString>> wrapped{numbered("x", 0, 64), numbered("x", 64, 128), numbered("x", 128, 130)};
+    const QString wrappedText = numbered("x", 0, 64).join(QLatin1Char('\t')) + QLatin1Char('\n') +
+                                numbered("x", 64, 128).join(QLatin1Char('\t')) + QLatin1Char('\n') +
+                                numbered("x", 128, 130).join(QLatin1Char('\t')) + QLatin1Char('\t'); // the row's end
+    QTest::newRow("cells above the paragraph after them")
+        << QByteArray("Before\\par\\intbl a\\cell b\\cell\\pard After\\par") << QList<QList<QString>>{{"a", "b"}}
+        << QStringLiteral("Before\na\tb\nAfter");
+    QTest::newRow("an unended cell above the paragraph after it")
+        << QByteArray("Before\\par\\intbl a\\par\\pard After\\par") << QList<QList<QString>>{{"a"}}
+        << QStringLiteral("Before\na\nAfter");
+    QTest::newRow("130 cells without a row") << "Before\\par\\intbl " + cellRun("x", 130) + "\\pard After\\par"
+                                             << wrapped << "Before\n" + wrappedText + "\nAfter";
+    QTest::newRow("130 cells of a row of three edges")
+        << "Before\\par\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl " + cellRun("x", 130) + "\\row\\pard After\\par"
+        << wrapped << "Before\n" + wrappedText + "\nAfter";
+}
+
+void TestRtfTables::cellsWithoutRowEnd()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QList<QList<QString>>, cells);
+    QFETCH(QString, text);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi " + body + "}").ok());
+    QCOMPARE(cellTexts(d), cells);
+    QCOMPARE(d.plainText(), text);
+    // Every row of the table lies on the first row's edges: no finer grid than one row's cells.
+    const QList<QList<int>> edges = laidOutEdges(d);
+    for (const QList<int> &row : edges)
+        QCOMPARE(row, edges.first().mid(0, row.size()));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(cellTexts(again), cells);
+    QCOMPARE(laidOutEdges(again), edges);
 }
 
 void TestRtfTables::writtenFileReadsAgain()

@@ -61,6 +61,7 @@ private slots:
     void largePictureDrawnAtItsSize();
     void readLeavesLayoutToPagination();
     void tooLongToLayOutIsRefused();
+    void cellsWithoutRowEndKeepTheirText();
 };
 
 void TestTextLimits::hostileInputIsRefused_data()
@@ -123,6 +124,11 @@ void TestTextLimits::limitsOfAFile_data()
     QTest::newRow("row height past the bound") << row << "maxRowHeight" << 575 << unsupported;
     QTest::newRow("paragraphs at the bound") << story << "maxParagraphs" << 3 << 0;
     QTest::newRow("paragraphs past the bound, headers counted") << story << "maxParagraphs" << 2 << unsupported;
+    // 150 one-paragraph cells of one row of the file fill three rows, bounded together.
+    const QByteArray wide = "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(150) + "\\row}";
+    QTest::newRow("a row past its last column, paragraphs at the bound") << wide << "maxRowParagraphs" << 150 << 0;
+    QTest::newRow("a row past its last column, paragraphs past the bound")
+        << wide << "maxRowParagraphs" << 149 << unsupported;
     QTest::newRow("cells at the bound") << row << "maxCells" << 2 << 0;
     QTest::newRow("cells past the bound") << row << "maxCells" << 1 << unsupported;
     QTest::newRow("picture memory at the bound") << pictures << "maxPictureMemory" << 800 << 0;
@@ -357,6 +363,35 @@ void TestTextLimits::tooLongToLayOutIsRefused()
             QVERIFY(!QFile::exists(out));
         }
     }
+}
+
+void TestTextLimits::cellsWithoutRowEndKeepTheirText()
+{
+    // A damaged file the fuzzer made: 4,200 cells and no row end for most of them, in a header and
+    // in the body. Laid out, its header took more than the page and left the body two lines a page
+    // (950 pages, four minutes to print); its cells now fill rows of their own, the header keeps to
+    // its share of the page, and every word Writer shows of it is kept.
+    QFile file(QStringLiteral(FUZZ_CORPUS "/hostile-cellsoutsiderows.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(file.readAll()).ok());
+    QString text = d.plainText();
+    for (int flag : {wp::Header, wp::Footer})
+        if (const QTextDocument *story = d.existingHeaderFooter(flag))
+            text += QLatin1Char('\n') + wp::TextDocument::plainText(story);
+    static const QRegularExpression apart(QStringLiteral("[\\s\\x00-\\x1f]+"));
+    const QStringList ours = text.split(apart, Qt::SkipEmptyParts);
+    // Writer's PDF of the file, word by word (its list bullet aside); it drops the cells.
+    const QString writer = QString::fromUtf8(
+        "Running headell x caf\u00e9 \u20ac rjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjcell Framed paragraph with some text that "
+        "goes on long enough to wrap around to a second line of the box. Normal bold italic x x A2 Bullet item Left "
+        "b l B2 Mid Right x l x Footer text");
+    for (const QString &w : writer.split(QLatin1Char(' ')))
+        QVERIFY2(text.contains(w), qPrintable(w));
+    // The x of every cell, in the header and in the body.
+    QCOMPARE(ours.count(QStringLiteral("x")), 4183);
+    const int pages = wp::PageRenderer(d).pageCount();
+    QVERIFY2(pages < 50, qPrintable(QString::number(pages)));
 }
 
 QTEST_MAIN(TestTextLimits)
