@@ -44,19 +44,14 @@ bool RtfReader::looksLikeRtf(const QByteArray &bytes)
     return bytes.mid(i, 5) == "{\\rtf";
 }
 
-LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const RtfLimits &limits, AbsentMargins absent)
+LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const RtfLimits &limits, AbsentPage absent)
 {
     TextDocument scratch; // pictures are collected here until the input proved sound
     rtf::Parser parser(scratch, bytes, limits);
     rtf::Content &content = parser.content;
     content.page = doc.pageSetup(); // what the file does not set stays as it was
-    if (absent == InchMargins) {
-        const PageSetup inch;
-        content.page.left = inch.left;
-        content.page.top = inch.top;
-        content.page.right = inch.right;
-        content.page.bottom = inch.bottom;
-    }
+    if (absent == DefaultPage)
+        content.page = PageSetup();
     const LoadResult r = parser.parse();
     if (!r.ok())
         return r;

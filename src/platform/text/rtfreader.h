@@ -28,13 +28,14 @@ struct RtfLimits {
 
 class RtfReader {
 public:
-    // Page margins a whole-document read does not find in the file: kept as the document had them
-    // (the editor sets its own before loading its own format), or the inch other word processors
-    // give a rich-text file that names none.
-    enum AbsentMargins { KeepMargins, InchMargins };
+    // The page (size, margins, header and footer distances) where a whole-document read does not
+    // find it in the file: kept as the document had it (the editor sets its own before loading
+    // its own format), or the letter page with an inch on every side that other word processors
+    // give a rich-text file naming none — never what the document read before it had.
+    enum AbsentPage { KeepPage, DefaultPage };
     // Whole document: replaces body, headers, footers and page setup of `doc`.
     static LoadResult read(TextDocument &doc, const QByteArray &bytes, const RtfLimits &limits = {},
-                           AbsentMargins absent = KeepMargins);
+                           AbsentPage absent = KeepPage);
     // At the cursor: inserts the body only, keeping the document's page setup and headers.
     static LoadResult insert(TextDocument &doc, QTextCursor &cursor, const QByteArray &bytes,
                              const RtfLimits &limits = {});

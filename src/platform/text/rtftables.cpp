@@ -745,7 +745,9 @@ void Parser::finishStory(Story &s)
 void Parser::pageBreak(bool column)
 {
     Story &st = story();
-    if (st.cur.hasContent())
+    // A second page break with nothing between keeps the page between them, empty, as Writer does.
+    const bool pageBetween = st.pageBreakNext && !st.columnBreakNext && !column;
+    if (st.cur.hasContent() || pageBetween)
         endParagraph(false);
     st.columnBreakNext = column && !(st.pageBreakNext && !st.columnBreakNext);
     st.pageBreakNext = true;

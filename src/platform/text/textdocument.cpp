@@ -1368,9 +1368,10 @@ LoadResult TextDocument::load(const QByteArray &bytes, int format, QTextCursor *
         r.message = QStringLiteral("not rich text");
         return r;
     }
-    // A rich-text file that names no margins is laid out with an inch on every side, as the word
-    // processor that wrote it shows it: opening and saving it must not move its text.
-    return insertAt ? insertRtf(*insertAt, bytes) : RtfReader::read(*this, bytes, {}, RtfReader::InchMargins);
+    // A rich-text file is laid out on the page it names, and where it names none on the letter page
+    // with an inch on every side, as the word processor that wrote it shows it: opening and saving
+    // it must not move its text, nor give it the page of the document opened before it.
+    return insertAt ? insertRtf(*insertAt, bytes) : RtfReader::read(*this, bytes, {}, RtfReader::DefaultPage);
 }
 
 int TextDocument::pageCount()

@@ -174,6 +174,10 @@ void TestRtfReader::readsText_data()
                                         << QStringLiteral("body");
     QTest::newRow("text after the end ignored") << QByteArray("{\\rtf1 x}garbage{") << QStringLiteral("x");
     QTest::newRow("page break") << QByteArray("{\\rtf1 one\\page two\\par}") << QStringLiteral("one\ftwo");
+    QTest::newRow("two page breaks keep the page between")
+        << QByteArray("{\\rtf1 one\\page\\page two\\par}") << QStringLiteral("one\f\ftwo");
+    QTest::newRow("column break then page break")
+        << QByteArray("{\\rtf1 one\\column\\page two\\par}") << QStringLiteral("one\ftwo");
     QTest::newRow("unsupported picture kept")
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8 0102}b}") << QStringLiteral("a\uFFFCb");
     QTest::newRow("binary data outside a picture")
@@ -624,42 +628,54 @@ void TestRtfReader::laterSectionKeepsItsPage()
 void TestRtfReader::keepsPageSetupNotInFile_data()
 {
     QTest::addColumn<int>("format");
-    QTest::addColumn<QByteArray>("margins");
+    QTest::addColumn<QByteArray>("page");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("headerY");
     // The editor's own format keeps what it set before the load (its top margin for the linked
-    // workbook's instructions); a rich-text file naming no margins gets Writer's inch.
-    QTest::newRow("own format, no margins") << int(wp::FormatDoc) << QByteArray() << 1080 << 1000;
-    QTest::newRow("own format, left only") << int(wp::FormatDoc) << QByteArray("\\margl720") << 1080 << 720;
-    QTest::newRow("rich text, no margins") << int(wp::FormatRtf) << QByteArray() << 1440 << 1440;
-    QTest::newRow("rich text, left only") << int(wp::FormatRtf) << QByteArray("\\margl720") << 1440 << 720;
-    QTest::newRow("rich text, top only") << int(wp::FormatRtf) << QByteArray("\\margt900") << 900 << 1440;
+    // workbook's instructions). A rich-text file takes Writer's letter page with an inch on every
+    // side for what it does not name, never the page of the document read before it.
+    QTest::newRow("own format, nothing named") << int(wp::FormatDoc) << QByteArray() << 1080 << 1000 << 11906 << 100;
+    QTest::newRow("own format, left only")
+        << int(wp::FormatDoc) << QByteArray("\\margl720") << 1080 << 720 << 11906 << 100;
+    QTest::newRow("rich text, nothing named") << int(wp::FormatRtf) << QByteArray() << 1440 << 1440 << 12240 << 720;
+    QTest::newRow("rich text, left only")
+        << int(wp::FormatRtf) << QByteArray("\\margl720") << 1440 << 720 << 12240 << 720;
+    QTest::newRow("rich text, top and paper")
+        << int(wp::FormatRtf) << QByteArray("\\margt900\\paperw15840\\headery300") << 900 << 1440 << 15840 << 300;
 }
 
 void TestRtfReader::keepsPageSetupNotInFile()
 {
     QFETCH(int, format);
-    QFETCH(QByteArray, margins);
+    QFETCH(QByteArray, page);
     QFETCH(int, top);
     QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(int, headerY);
+    // What the document read before left: A4, narrow margins, a header close to the edge.
     wp::TextDocument d;
     wp::PageSetup p = d.pageSetup();
     p.top = 1080;
     p.bottom = 1080;
     p.left = 1000;
-    p.width = 11906; // A4 stays: only margins take a default
+    p.width = 11906;
+    p.headerY = 100;
     d.setPageSetup(p);
     d.setHeaderFooterFlags(wp::Header | wp::Footer);
-    QVERIFY(d.load("{\\rtf1" + margins + "{\\headerf first\\par} x}", format).ok());
+    QVERIFY(d.load("{\\rtf1" + page + "{\\headerf first\\par} x}", format).ok());
     QCOMPARE(d.pageSetup().top, top);
     QCOMPARE(d.pageSetup().bottom, top == 900 ? 1440 : top);
     QCOMPARE(d.pageSetup().left, left);
-    QCOMPARE(d.pageSetup().width, 11906);
+    QCOMPARE(d.pageSetup().width, width);
+    QCOMPARE(d.pageSetup().headerY, headerY);
     // Headers and footers are the file's own: flags set before the load go.
     QCOMPARE(d.headerFooterFlags(), int(wp::FirstHeader));
     // A file that cannot be read changes nothing.
-    QVERIFY(!d.load("{\\rtf1\\margt100 x", format).ok());
+    QVERIFY(!d.load("{\\rtf1\\margt100\\paperw5000 x", format).ok());
     QCOMPARE(d.pageSetup().top, top);
+    QCOMPARE(d.pageSetup().width, width);
 }
 
 void TestRtfReader::loadStartsClean_data()
