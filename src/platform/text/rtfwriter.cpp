@@ -1034,21 +1034,20 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             const char *word;
         } cellSides[] = {
             {FrameTop, "clbrdrt"}, {FrameLeft, "clbrdrl"}, {FrameBottom, "clbrdrb"}, {FrameRight, "clbrdrr"}};
-        const QTextTableCellFormat lines = cell.format().toTableCellFormat();
-        const int own = cellBorderSides(lines);
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const int own = cellBorderSides(cf);
         const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         for (const auto &s : cellSides) {
             if (sides & s.side) {
                 word(s.word);
                 word(doubleSides(sides) & s.side ? "brdrdb" : "brdrs");
-                word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(lines, s.side)) : 10);
+                word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(cf, s.side)) : 10);
             }
         }
-        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
         if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
             word("clcbpat", colorIndex(cf.background().color()));
         // Word processors read \clpadl as the top padding and \clpadt as the left.
-        QList<int> pad = cellPadding(cell.format().toTableCellFormat());
+        QList<int> pad = cellPadding(cf);
         if (pad.isEmpty() && gap != kRowGap)
             pad = {kTableCellPadding, 0, kTableCellPadding, 0};
         if (!pad.isEmpty()) {
