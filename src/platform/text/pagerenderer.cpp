@@ -2119,10 +2119,21 @@ bool PageRenderer::sectionPages() const
 
 PageSetup PageRenderer::pageSetupOf(int page) const
 {
+    return ownPageSetup(page).onPage(page);
+}
+
+PageSetup PageRenderer::ownPageSetup(int page) const
+{
     if (const RunPlan *plan = runPlan())
         if (const RunPlan::Run *r = plan->runOfPage(page))
             return r->format.page;
     return m_doc.pageSetup();
+}
+
+qreal PageRenderer::bodyShift(int page) const
+{
+    const PageSetup own = ownPageSetup(page);
+    return own.onPage(page).left - own.left;
 }
 
 // A body selection as it falls in a run's copy: the part of it inside the run.
@@ -2146,6 +2157,8 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
 
 void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) const
 {
+    p->save();
+    p->translate(bodyShift(page), 0);
     for (const RunPlan::Run *r : runPlan()->runsOfPage(page)) {
         const RenderOptions mapped = runOptions(o, *r);
         const int n = r->columns();
@@ -2178,10 +2191,13 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
             }
         }
     }
+    p->restore();
 }
 
-int PageRenderer::bodyHitTest(int page, const QPointF &point) const
+int PageRenderer::bodyHitTest(int page, const QPointF &onPage) const
 {
+    // The body is laid out from its own left margin; the page's gutter or mirrored margins move it.
+    const QPointF point(onPage.x() - bodyShift(page), onPage.y());
     QTextDocument *body = m_doc.body();
     const RunPlan *plan = runPlan();
     const RunPlan::Run *r = nullptr;
@@ -2234,14 +2250,14 @@ bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
         *page = std::clamp(int(y / ps.bodyHeight()) + 1, 1, pageCount());
-        *line = QRectF(ps.left + x, ps.top + y - bodyTop(*page), 0, l.height());
+        *line = QRectF(ps.left + bodyShift(*page) + x, ps.top + y - bodyTop(*page), 0, l.height());
         return true;
     }
     const int layoutPage = std::clamp(int((br.top() + lineMark(block, l)) / r->height()), 0, r->layoutPages - 1);
     const int n = r->columns();
     *page = r->firstPage + layoutPage / n;
-    *line =
-        QRectF(r->columnLeft(layoutPage % n) + x, r->body.top + r->top + y - layoutPage * r->height(), 0, l.height());
+    *line = QRectF(r->columnLeft(layoutPage % n) + bodyShift(*page) + x,
+                   r->body.top + r->top + y - layoutPage * r->height(), 0, l.height());
     return true;
 }
 
@@ -2251,19 +2267,21 @@ int PageRenderer::columnOf(int position, qreal *left, qreal *width) const
     const RunPlan::Run *r = plan ? plan->runOfPosition(position) : nullptr;
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
-        *left = ps.left;
+        const int page = pageOfPosition(position);
+        *left = ps.left + bodyShift(page);
         *width = ps.bodyWidth();
-        return pageOfPosition(position);
+        return page;
     }
     int page = r->firstPage;
     QRectF line;
-    *left = r->body.left;
+    *left = r->body.left + bodyShift(page);
     *width = r->columnWidth;
     if (caretPlace(position, &page, &line)) {
+        const qreal shift = bodyShift(page);
         const qreal pitch = r->columnWidth + r->space;
         const int column =
-            std::clamp(int(std::floor((line.x() - r->body.left + r->space / 2) / pitch)), 0, r->columns() - 1);
-        *left = r->columnLeft(column);
+            std::clamp(int(std::floor((line.x() - shift - r->body.left + r->space / 2) / pitch)), 0, r->columns() - 1);
+        *left = r->columnLeft(column) + shift;
     }
     return page;
 }
@@ -3007,9 +3025,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     if (!runs) {
         // The body: the slice of the laid-out document that belongs to this page.
         const PageSetup body = m_doc.bodyPage();
+        const qreal left = body.left + bodyShift(page);
         p->save();
-        p->translate(body.left, body.top);
-        drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -body.left, body.width, o.editing == 0, o);
+        p->translate(left, body.top);
+        drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -left, body.width, o.editing == 0, o);
         p->restore();
     } else {
         drawRunPage(p, page, o);
@@ -3301,9 +3320,10 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal floor = last->body.top + last->body.bodyHeight() + last->noteRoom;
         const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
-        drawNoteRule(p, last->body.left, y);
+        const qreal left = last->body.left + bodyShift(page);
+        drawNoteRule(p, left, y);
         p->setPen(Qt::black);
-        drawNoteParts(p, notes, m_doc.defaultFont(), last->body.left, last->body.bodyWidth(), y);
+        drawNoteParts(p, notes, m_doc.defaultFont(), left, last->body.bodyWidth(), y);
         p->restore();
         return;
     }
@@ -3321,11 +3341,12 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal top = body.top + body.bodyHeight() + m_notes->overhang[size_t(page - 1)] + kNoteGap;
         y = std::max(top, footnoteFloor(page) - partsHeight(notes));
     }
+    const qreal left = body.left + bodyShift(page);
     p->save();
     if (underBody)
-        drawNoteRule(p, body.left, y);
+        drawNoteRule(p, left, y);
     p->setPen(Qt::black);
-    drawNoteParts(p, notes, m_doc.defaultFont(), body.left, body.bodyWidth(), y);
+    drawNoteParts(p, notes, m_doc.defaultFont(), left, body.bodyWidth(), y);
     p->restore();
 }
 

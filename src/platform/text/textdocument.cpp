@@ -568,7 +568,20 @@ ColumnFit fitColumns(const PageSetup &page, const Columns &columns)
 
 int PageSetup::bodyWidth() const
 {
-    return std::max(567, width - left - right);
+    return std::max(567, width - left - right - gutter);
+}
+
+PageSetup PageSetup::onPage(int page) const
+{
+    PageSetup p = *this;
+    const bool swap = mirrored && page % 2 == 0;
+    if (swap)
+        std::swap(p.left, p.right);
+    ((gutterRight != swap) ? p.right : p.left) += gutter;
+    p.gutter = 0;
+    p.mirrored = false;
+    p.gutterRight = false;
+    return p;
 }
 
 int PageSetup::bodyHeight() const

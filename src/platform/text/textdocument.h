@@ -175,7 +175,16 @@ struct PageSetup {
     int bottom = 1440;
     int headerY = 720; // header top from the page top edge
     int footerY = 720; // footer bottom from the page bottom edge
+    // Room for binding beside the inside margin, kept out of the body; on the right where
+    // `gutterRight`. Mirrored pages swap the left and right margins on even pages, so the gutter
+    // stays on the inside.
+    int gutter = 0;
+    bool mirrored = false;
+    bool gutterRight = false;
     bool operator==(const PageSetup &) const = default;
+    // The page as printed on page n (1-based): the gutter joined to its margin and, on an even
+    // page of mirrored margins, left and right swapped; that page's body is as wide as this one's.
+    PageSetup onPage(int page) const;
     // The body's text area, never narrower or lower than one centimetre, so odd margins cannot
     // make the layout loop or divide by zero.
     int bodyWidth() const;

@@ -169,6 +169,8 @@ private slots:
     void nestedTablesDamaged();
     void nestedTablesEdited();
     void nestedTableOpeningACellStartsAtItsTop();
+    void gutterAndMirroredMarginsAsWriter_data();
+    void gutterAndMirroredMarginsAsWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1318,6 +1320,90 @@ void TestWriterFormats::contentsLeadersAsWriter()
         QVERIFY2(qAbs(leader - at->box.right()) < 0.5,
                  qPrintable(QStringLiteral("dots from %1, text to %2").arg(leader).arg(at->box.right())));
     QVERIFY2(qAbs(right - 540.1) < 1, qPrintable(QString::number(right)));
+}
+
+void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
+{
+    // Letter pages of a left margin of 1440 twips and a right one of 2160 (2880 with the mirrored
+    // gutter), a gutter of 720 where there is one. Each page has a line set right ("Right edge
+    // two.") above one set left ("Left edge two."); where Writer's PDF of each file begins the left
+    // one and ends the right one, in points. On its even pages, mirrored margins swap left and
+    // right and take the gutter to the right.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<QByteArray>("words");
+    QTest::newRow("gutter, odd page") << "gutter.rtf" << 1 << 108.1 << 504.1 << QByteArray("\\gutter720");
+    QTest::newRow("gutter, even page") << "gutter.rtf" << 2 << 108.1 << 504.2 << QByteArray("\\gutter720");
+    QTest::newRow("gutter on the right") << "right-gutter.rtf" << 2 << 72.1 << 468.2
+                                         << QByteArray("\\gutter720\\rtlgutter");
+    QTest::newRow("mirrored, odd page") << "mirrored.rtf" << 1 << 72.1 << 504.1 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored, even page") << "mirrored.rtf" << 2 << 108.1 << 540.2 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, odd page") << "mirrored-gutter.rtf" << 1 << 108.1 << 468.1
+                                               << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, even page") << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2
+                                                << QByteArray("\\gutter720");
+    QTest::newRow("mirrored gutter, third page") << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2
+                                                 << QByteArray("\\margmirror");
+}
+
+// Gutters and mirrored margins place each page's body as Writer places it, and are kept through
+// save: our file read again and Writer's own reading of it.
+void TestWriterFormats::gutterAndMirroredMarginsAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(QByteArray, words);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const auto check = [&](wp::TextDocument &d) {
+        bool leftSeen = false, rightSeen = false;
+        for (const PrintedLine &line : printedLines(d)) {
+            if (line.page != page || line.words.size() < 2)
+                continue;
+            if (line.words.first() == QLatin1String("Left")) {
+                QVERIFY2(qAbs(line.left - left) < 1, qPrintable(QString::number(line.left)));
+                leftSeen = true;
+            } else if (line.words.first() == QLatin1String("Right")) {
+                QVERIFY2(qAbs(line.right - right) < 1, qPrintable(QString::number(line.right)));
+                rightSeen = true;
+            }
+        }
+        QVERIFY(leftSeen && rightSeen);
+    };
+    check(doc);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(words), saved.left(1000).constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QVERIFY(again.pageSetup() == doc.pageSetup());
+    check(again);
+    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+        return;
+    // Writer reads our file with the same margins: it writes them back as it wrote the fixture.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(saved) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    convertWithOffice(dir, QStringLiteral("rtf"), out, {f.fileName()});
+    QFile back(out + QStringLiteral("/saved.rtf"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    wp::TextDocument writers;
+    QVERIFY(writers.loadRtf(back.readAll()).ok());
+    const wp::PageSetup theirs = writers.pageSetup(), ours = doc.pageSetup();
+    QCOMPARE(theirs.left, ours.left);
+    QCOMPARE(theirs.right, ours.right);
+    QCOMPARE(theirs.gutter, ours.gutter);
+    QCOMPARE(theirs.mirrored, ours.mirrored);
+    QCOMPARE(theirs.gutterRight, ours.gutterRight);
 }
 
 QTEST_MAIN(TestWriterFormats)
