@@ -1635,10 +1635,10 @@ void RunPlan::build(const TextDocument &doc)
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                header = std::max(header, storyHeight(d));
+                header = std::max(header, doc.storyRoom(d));
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                footer = std::max(footer, storyHeight(d));
+                footer = std::max(footer, doc.storyRoom(d));
         r.body = pageBesideHeaderFooter(r.format.page, header, footer);
         const ColumnFit fit = fitColumns(r.body, r.format.columns);
         r.count = fit.count;
@@ -2101,7 +2101,7 @@ const RunPlan *PageRenderer::runPlan() const
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
-        heights.push_back(d ? storyHeight(d) : -1);
+        heights.push_back(d ? m_doc.storyRoom(d) : -1);
     }
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
@@ -2989,7 +2989,7 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
 
     // A header or footer taller than its share of the page is cut there.
     QTextDocument *stories[2] = {headerFooterStory(page, Header), headerFooterStory(page, Footer)};
-    const HeaderFooterRoom room = headerFooterRoom(ps, storyHeight(stories[0]), storyHeight(stories[1]));
+    const HeaderFooterRoom room = headerFooterRoom(ps, m_doc.storyRoom(stories[0]), m_doc.storyRoom(stories[1]));
     for (int kind : {int(Header), int(Footer)}) {
         int flag = 0;
         QTextDocument *d = headerFooterStory(page, kind, &flag);

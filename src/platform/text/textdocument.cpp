@@ -762,6 +762,12 @@ QTextDocument *TextDocument::headerFooter(int flag)
         m_hf[i] = newStory();
         connect(m_hf[i]->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { applyPageSize(); });
+        // A stand-in takes room once typed into, at the same height as when empty.
+        QTextDocument *story = m_hf[i];
+        connect(story, &QTextDocument::contentsChanged, this, [this, story, flag, empty = true]() mutable {
+            if (std::exchange(empty, story->characterCount() <= 1) != empty && (m_standInFlags & flag))
+                applyPageSize();
+        });
     }
     return m_hf[i];
 }
@@ -836,13 +842,29 @@ void TextDocument::setHeaderFooterFlags(int flags)
     applyPageSize();
 }
 
+void TextDocument::setStandInHeaderFooters(int flags)
+{
+    m_standInFlags = flags & AllHeadersFooters;
+    applyPageSize();
+}
+
+qreal TextDocument::storyRoom(const QTextDocument *story) const
+{
+    if (!story)
+        return 0;
+    for (int flag : {Header, FirstHeader, Footer, FirstFooter})
+        if ((m_standInFlags & flag) && m_hf[hfIndex(flag)] == story && story->characterCount() <= 1)
+            return 0;
+    return storyHeight(story);
+}
+
 PageSetup TextDocument::bodyPage() const
 {
     auto height = [this](int kinds) {
         qreal h = 0;
         for (int flag : {Header, FirstHeader, Footer, FirstFooter})
             if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
-                h = std::max(h, storyHeight(m_hf[hfIndex(flag)]));
+                h = std::max(h, storyRoom(m_hf[hfIndex(flag)]));
         return h;
     };
     PageSetup p = pageBesideHeaderFooter(m_page, height(Header | FirstHeader), height(Footer | FirstFooter));
@@ -979,6 +1001,7 @@ void TextDocument::clear()
         d = nullptr;
     }
     m_hfFlags = 0;
+    m_standInFlags = 0;
     for (const Section &s : m_sections)
         for (QTextDocument *d : s.hf)
             delete d;

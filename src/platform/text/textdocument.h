@@ -356,6 +356,14 @@ public:
     QTextDocument *existingHeaderFooter(int flag) const;
     int headerFooterFlags() const { return m_hfFlags; }
     void setHeaderFooterFlags(int flags);
+    // Headers and footers that are there only to be typed into: the ones the document window gives
+    // a document without its own, and those our files keep for it. While empty they take no room
+    // from the body, which then begins at the page's own top margin, as in a document without them.
+    int standInHeaderFooters() const { return m_standInFlags; }
+    void setStandInHeaderFooters(int flags);
+    // The room a header or footer story takes above or below the body: its height, or none for an
+    // empty stand-in of the document's.
+    qreal storyRoom(const QTextDocument *story) const;
 
     // The sections after the first, numbered from 1 in the order they were added; the first
     // section is the document's own page setup and headers and footers.
@@ -481,6 +489,7 @@ private:
     QTextDocument *m_body;
     QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_hfFlags = 0;
+    int m_standInFlags = 0;
     std::vector<Section> m_sections;
     Columns m_columns;
     int m_pageNumberStyle = PageNumberDecimal;
