@@ -781,6 +781,9 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         const FlowItem &next = items[i + 1];
         if (!f.boolProperty(KeepWithNextProperty) || next.firstPage <= item.lastPage)
             return QTextBlock();
+        // Where the next begins a page of its own, nothing could keep them together.
+        if (startsPage(next.block) || (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            return QTextBlock();
         // The paragraphs kept with this one go along, as long as they fit on a page with it and
         // the first line of the next.
         size_t start = i;

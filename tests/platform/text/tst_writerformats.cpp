@@ -171,6 +171,8 @@ private slots:
     void nestedTableOpeningACellStartsAtItsTop();
     void gutterAndMirroredMarginsAsWriter_data();
     void gutterAndMirroredMarginsAsWriter();
+    void keptBeforeAPageBreakStays_data();
+    void keptBeforeAPageBreakStays();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1404,6 +1406,45 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter()
     QCOMPARE(theirs.gutter, ours.gutter);
     QCOMPARE(theirs.mirrored, ours.mirrored);
     QCOMPARE(theirs.gutterRight, ours.gutterRight);
+}
+
+void TestWriterFormats::keptBeforeAPageBreakStays_data()
+{
+    // Writer's three pages of the fixture (the tops of the lines' first words): paragraphs kept
+    // with the next stay at the foot of their page where the next begins a page of its own.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("one kept") << "Kept heading alpha." << 1 << 85.6;
+    QTest::newRow("the page it would go with") << "Page two opens" << 2 << 71.8;
+    QTest::newRow("first of two kept") << "Kept heading bravo." << 2 << 85.6;
+    QTest::newRow("second of two kept") << "Kept heading charlie." << 2 << 99.4;
+    QTest::newRow("the page they would go with") << "Page three opens" << 3 << 71.8;
+}
+
+void TestWriterFormats::keptBeforeAPageBreakStays()
+{
+    QFETCH(QString, first);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("keep-before-page-break.rtf"))).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 3);
+    const QList<PrintedWord> words = printedWords(doc);
+    const QStringList wanted = first.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
+        bool match = true;
+        for (qsizetype k = 0; k < wanted.size() && match; ++k)
+            match = words[i + k].text == wanted[k];
+        if (!match)
+            continue;
+        QCOMPARE(words[i].page, page);
+        QVERIFY2(qAbs(words[i].box.top() - top) < 1, qPrintable(QString::number(words[i].box.top())));
+        return;
+    }
+    QFAIL("the words are not printed");
 }
 
 QTEST_MAIN(TestWriterFormats)
