@@ -636,6 +636,19 @@ static int runStart(QTextDocument *body, int block)
     return b.position();
 }
 
+// Where a run that starts at a paragraph begins its own text: at a table that opens its section
+// after a paragraph of the section before, the table's first cell; the copy then begins at the
+// mark before the table, that paragraph staying with the run above. -1 where the run's text
+// begins at its start.
+static int tableRunFirst(QTextDocument *body, int block)
+{
+    const QTextBlock b = body->findBlockByNumber(block);
+    const QTextTable *t = QTextCursor(b).currentTable();
+    if (!t || t->firstPosition() < 2 || body->findBlock(t->firstPosition() - 1).length() <= 1)
+        return -1;
+    return t->firstPosition();
+}
+
 // Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
 // none, and their formats say so without a look at the paragraphs.
 static bool hasKeeps(const QTextDocument *doc)
@@ -1386,6 +1399,20 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     const qreal before = r.h;
     r.h = fits;
     layOutRun(r, body, font);
+    // Paragraphs kept whole, kept with the next or under widow control move whole where the text
+    // alone would part them, and can need higher columns: the least height that holds them too.
+    if (r.layoutPages > r.count && !r.noteRoom) {
+        qreal low = fits, high = before;
+        while (high - low > 20) {
+            dropNoteRoom(r);
+            r.h = std::floor((low + high) / 2);
+            layOutRun(r, body, font);
+            (r.layoutPages > r.count || r.noteRoom ? low : high) = r.h;
+        }
+        dropNoteRoom(r);
+        r.h = high;
+        layOutRun(r, body, font);
+    }
     // Notes the shorter columns give room to can push text past them: then they stay as high as
     // they were.
     if (r.layoutPages > r.count) {
@@ -1629,7 +1656,15 @@ void RunPlan::build(const TextDocument &doc)
         r.number = starts[i].number;
         r.format = starts[i].format;
         r.start = i == 0 ? 0 : runStart(body, starts[i].block);
-        r.end = i + 1 < starts.size() ? runStart(body, starts[i + 1].block) - 1 : body->characterCount() - 1;
+        if (const int first = i == 0 ? -1 : tableRunFirst(body, starts[i].block); first > 0) {
+            r.first = first;
+            r.start = r.copyFrom = first - 1;
+        }
+        r.end = body->characterCount() - 1;
+        if (i + 1 < starts.size()) {
+            const int first = tableRunFirst(body, starts[i + 1].block);
+            r.end = (first > 0 ? first : runStart(body, starts[i + 1].block)) - 1;
+        }
         if (!runs.empty() && r.start <= runs.back().start)
             continue;
         if (r.end < r.start)
@@ -1771,7 +1806,7 @@ void RunPlan::build(const TextDocument &doc)
             layOutRun(r, body, doc.defaultFont(), &split);
         }
         // Columns the next section goes on below are balanced on their last page.
-        if (n > 1 && nextWithin && r.layoutPages > 1) {
+        if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
             if (r.pages == 1) {
                 balance(r, body, doc.defaultFont());
             } else {

@@ -173,6 +173,8 @@ private slots:
     void gutterAndMirroredMarginsAsWriter();
     void keptBeforeAPageBreakStays_data();
     void keptBeforeAPageBreakStays();
+    void columnsBalancedAsWriter_data();
+    void columnsBalancedAsWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1445,6 +1447,60 @@ void TestWriterFormats::keptBeforeAPageBreakStays()
         return;
     }
     QFAIL("the words are not printed");
+}
+
+void TestWriterFormats::columnsBalancedAsWriter_data()
+{
+    // Two columns of paragraphs of two lines each, with widow control, and what Writer's PDF of
+    // each file shows: the columns of a section the next section goes on below (within the page)
+    // share its paragraphs evenly, the longer first, whether they begin under text or at the
+    // page's top; a table after them is as wide as the page, under the longer column. At the
+    // document's end they fill the first column before the next.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("under text, first column's last") << "columns-balanced.rtf" << "Column5" << 72.1 << 196.0;
+    QTest::newRow("under text, second column's first") << "columns-balanced.rtf" << "Column6" << 324.1 << 85.6;
+    QTest::newRow("under text, second column's last") << "columns-balanced.rtf" << "Column9" << 324.1 << 168.4;
+    QTest::newRow("under text, what follows") << "columns-balanced.rtf" << "Closing" << 72.1 << 223.6;
+    QTest::newRow("at the top, first column's last")
+        << "columns-from-the-top-balanced.rtf" << "Column4" << 72.1 << 154.6;
+    QTest::newRow("at the top, second column's first")
+        << "columns-from-the-top-balanced.rtf" << "Column5" << 324.1 << 71.8;
+    QTest::newRow("at the top, what follows") << "columns-from-the-top-balanced.rtf" << "Closing" << 72.1 << 182.2;
+    QTest::newRow("before a table, first column's last") << "table-after-columns.rtf" << "Column5" << 72.1 << 196.0;
+    QTest::newRow("before a table, second column's first")
+        << "table-after-columns.rtf" << "Column6" << 324.1 << 85.6;
+    QTest::newRow("the table's first cell") << "table-after-columns.rtf" << "Cell" << 72.1 << 223.6;
+    QTest::newRow("the table's second cell") << "table-after-columns.rtf" << "Cell 2" << 222.0 << 223.6;
+    QTest::newRow("after the table") << "table-after-columns.rtf" << "After" << 72.1 << 237.4;
+    QTest::newRow("at the document's end, first column") << "columns-at-the-document-end.rtf" << "Column9" << 72.1
+                                                         << 306.4;
+}
+
+void TestWriterFormats::columnsBalancedAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(qreal, left);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    // "Cell 2": the word's second place.
+    const QStringList parts = word.split(QLatin1Char(' '));
+    int skip = parts.size() > 1 ? parts[1].toInt() - 1 : 0;
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 1);
+    for (const PrintedWord &w : printedWords(doc)) {
+        if (w.text != parts[0] || skip-- > 0)
+            continue;
+        QVERIFY2(qAbs(w.box.left() - left) < 1 && qAbs(w.box.top() - top) < 1,
+                 qPrintable(QStringLiteral("at %1, %2").arg(w.box.left()).arg(w.box.top())));
+        return;
+    }
+    QFAIL("the word is not printed");
 }
 
 QTEST_MAIN(TestWriterFormats)
