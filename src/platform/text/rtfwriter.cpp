@@ -320,6 +320,8 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("f", fontIndex(family, charset));
     if (whole || f.hasProperty(QTextFormat::FontPointSize))
         word("fs", halfPoints(f, doc));
+    // Kerning as the file gave it, repeated where the style gives it too: Writer reads characters
+    // after \plain without the formats their paragraph's style sets itself.
     if (f.hasProperty(KerningProperty))
         word("kerning", f.intProperty(KerningProperty));
     // Direction and the associated font as other word processors write them: the associated
