@@ -133,6 +133,9 @@ enum class Word {
     AssociatedSize,     // \afs
     AssociatedLanguage, // \alang
     FontSlot,           // \hich, \loch, \dbch: the \af after it names another script's font
+    Raise,              // \upN (value 1), \dnN (value -1): raised or lowered by N half-points
+    CharScale,          // \charscalexN: characters N percent of their width
+    Kerning,            // \kerningN: pair kerning on (N above 0) or off (0)
     // Paragraphs.
     ParagraphDefault,
     Align,

@@ -145,6 +145,20 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     }
     if (cs.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(cs.valign);
+    if (cs.raise) {
+        // Writer raises text by the share of its size the half-points are, of the font's line
+        // height; Qt's offset is a share of the font's ascent and descent alone.
+        f.setProperty(RaiseProperty, cs.raise);
+        const QFontMetricsF metrics(f.font().resolve(m_doc.body()->defaultFont()), TextDocument::twipDevice());
+        const qreal lineToFont = metrics.height() > 0 ? metrics.lineSpacing() / metrics.height() : 1;
+        f.setBaselineOffset(100.0 * cs.raise / cs.halfPoints * lineToFont);
+    }
+    if (cs.scale != 100)
+        f.setFontStretch(cs.scale);
+    if (cs.kerning >= 0) {
+        f.setProperty(KerningProperty, cs.kerning);
+        f.setFontKerning(cs.kerning > 0);
+    }
     if (cs.field)
         f.setProperty(FieldProperty, cs.field);
     if (cs.fieldCode > 0 && size_t(cs.fieldCode) <= m_content.fieldCodes.size())

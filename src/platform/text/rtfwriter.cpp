@@ -320,6 +320,10 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("f", fontIndex(family, charset));
     if (whole || f.hasProperty(QTextFormat::FontPointSize))
         word("fs", halfPoints(f, doc));
+    // Kerning as the file gave it, repeated where the style gives it too: Writer reads characters
+    // after \plain without the formats their paragraph's style sets itself.
+    if (f.hasProperty(KerningProperty))
+        word("kerning", f.intProperty(KerningProperty));
     // Direction and the associated font as other word processors write them: the associated
     // words after \rtlch, then \ltrch for text that is left to right.
     const int direction = f.intProperty(CharDirectionProperty);
@@ -397,6 +401,15 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("super");
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         word("sub");
+    if (const int raise = f.intProperty(RaiseProperty))
+        word(raise > 0 ? "up" : "dn", std::abs(raise));
+    else if (st && st->intProperty(RaiseProperty))
+        word("up", 0);
+    const int scale = f.hasProperty(QTextFormat::FontStretch) ? f.fontStretch() : 0;
+    if (scale > 0 && scale != 100)
+        word("charscalex", scale);
+    else if (st && st->hasProperty(QTextFormat::FontStretch) && st->fontStretch() != 100)
+        word("charscalex", 100);
     m_out += ' ';
 }
 
