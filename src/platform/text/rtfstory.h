@@ -151,6 +151,7 @@ struct Row {
     std::vector<int> cellShade;                 // each cell's background: a colour table index, 0 none
     bool header = false;                        // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                          // \trkeep: kept on one page (kept, not laid out)
+    int height = 0;                             // \trrh: at least this high (> 0), exactly (< 0), twips
     int style = -1;                             // \tsN: its table style, by its number in the file; -1 none
 };
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMaxCellRight = 65535; // past 45 inches: other word processors write up to this
 constexpr int kMaxRowLeft = 31680;
+// A row's height: up to 22 inches, taller than any page.
+constexpr int kMaxRowHeight = 31680;
 // The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMaxCellPadding = 1440 * 4;
@@ -209,6 +211,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowGap = -1;
         m_rowLeft = 0;
         m_rowHeader = m_rowKeep = false;
+        m_rowHeight = 0;
         m_rowStyle = -1;
         m_rowPad.fill(-1);
         m_nextCellPad.fill(-1);
@@ -253,6 +256,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowKeep:
         m_rowKeep = param.on();
+        break;
+    case Word::RowHeight:
+        m_rowHeight = clampInt(param.value, -kMaxRowHeight, kMaxRowHeight);
         break;
     case Word::TableStyle:
         m_rowStyle = clampInt(param.value, 0, 32767);
@@ -490,7 +496,7 @@ Parser::RowDefinition Parser::rowDefinition() const
 {
     return {m_cellx,           m_cellSides,      m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
             m_rowSides,        m_nextCellSides,  m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
-            m_rowHeader,       m_rowKeep,        m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
+            m_rowHeader,       m_rowKeep,        m_rowHeight,    m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
             m_nextCellPadUnit, m_nextCellMerge,  m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
             m_rowWidths,       m_nextCellWidths, m_cellWidths};
 }
@@ -516,6 +522,7 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_rowLeft = d.rowLeft;
     m_rowHeader = d.rowHeader;
     m_rowKeep = d.rowKeep;
+    m_rowHeight = d.rowHeight;
     m_rowStyle = d.rowStyle;
     m_rowPad = d.rowPad;
     m_nextCellPad = d.nextCellPad;
@@ -610,6 +617,7 @@ void Parser::defineRow(Row &row)
     row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
+    row.height = m_rowHeight;
     row.style = m_rowStyle;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));

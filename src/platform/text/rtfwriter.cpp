@@ -1010,6 +1010,8 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         word("trhdr");
     if (const QTextTableCell first = t->cellAt(r, 0); first.row() == r && first.format().boolProperty(RowKeepProperty))
         word("trkeep");
+    if (const int height = rowHeight(t, r); height != 0)
+        word("trrh", height);
     // The row's table style, from a cell that starts in it (one merged from above does not).
     for (int c = 0; c < cols; ++c) {
         const QTextTableCell cell = t->cellAt(r, c);
