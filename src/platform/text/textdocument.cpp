@@ -394,7 +394,10 @@ bool fitRowHeights(QTextDocument *doc)
                                        (t->format().borderCollapse() ? 0.5 : 1);
                     const qreal own = f.topPadding() + f.bottomPadding() - has + line;
                     const qreal text = own + cellTextHeight(doc, cell) / kTwipsPerPixel;
-                    const qreal target = twipsToPx(std::abs(height));
+                    // A row is no taller than a page, as other word processors cut it.
+                    const qreal page = doc->pageSize().height();
+                    const qreal target = (page > 0 ? std::min<qreal>(std::abs(height), page) : std::abs(height)) /
+                                         kTwipsPerPixel;
                     want = height > 0 ? std::max<qreal>(0, target - text) : target - text;
                 }
                 if (std::abs(want - has) > 1e-3)

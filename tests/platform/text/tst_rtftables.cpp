@@ -1584,6 +1584,12 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
         << QList<testing::WriterWord>{{1, "First", 1, 71.9, 552.3}, {2, "Tall", 1, 71.9, 72.3},
                                       {2, "Last", 1, 71.9, 288.3},  {2, "After", 1, 72.1, 302.6}}
         << QStringList();
+    // Rows at least and exactly taller than a page: each is cut to a page of its own.
+    QTest::newRow("rows taller than a page")
+        << QStringLiteral("writer/rows-page-tall.rtf") << 4
+        << QList<testing::WriterWord>{{1, "Before", 1, 72.1, 71.8}, {2, "A", 1, 72.1, 71.8}, {2, "B", 1, 222.1, 71.8},
+                                      {3, "C", 1, 72.1, 71.8},      {4, "After", 1, 72.1, 71.8}}
+        << QStringList();
 }
 
 void TestRtfTables::rowHeightsWhereWriterPutsThem()
