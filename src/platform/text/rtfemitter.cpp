@@ -744,6 +744,11 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 f.setProperty(RowKeepProperty, true);
             if (row.height != 0)
                 f.setProperty(RowHeightProperty, row.height);
+            if (row.lines != 0) {
+                QList<int> lines{row.lines};
+                lines.append(QList<int>(row.lineWidths.begin(), row.lineWidths.end()));
+                f.setProperty(RowLinesProperty, QVariant::fromValue(lines));
+            }
             if (row.style >= 0) {
                 const int number = m_content.styleNumbers.value(row.style, -1);
                 if (number >= 0)

@@ -612,7 +612,6 @@ void Parser::defineRow(Row &row)
            std::none_of(row.cells.back().begin(), row.cells.back().end(),
                         [](const Para &p) { return p.hasContent() || p.isTable(); }))
         row.cells.pop_back();
-    // Each cell's border lines: its own, and the row's on the sides of it they reach.
     row.left = m_rowLeft;
     row.gap = rowGap();
     row.header = m_rowHeader;
@@ -621,29 +620,12 @@ void Parser::defineRow(Row &row)
     row.style = m_rowStyle;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
+    // The row's own lines are kept apart: other word processors draw only the cells' lines.
+    row.lines = m_rowSides;
+    row.lineWidths = m_rowWidths;
     for (int i = 0; i < n; ++i) {
-        int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
-        CellLineWidths widths = i < int(m_cellWidths.size()) ? m_cellWidths[size_t(i)] : CellLineWidths{};
-        // A row's side reaching a cell side that has no line of its own brings its line along.
-        const auto rowLine = [&](int rowSide, int cellSide) {
-            if (!(m_rowSides & rowSide) || (sides & cellSide))
-                return;
-            sides |= cellSide;
-            if (m_rowSides & (rowSide << kDoubleSideShift))
-                sides |= cellSide << kDoubleSideShift;
-            widths[size_t(cellSideIndex(cellSide))] =
-                m_rowWidths[rowSide == kInnerVertical ? 4 : size_t(cellSideIndex(rowSide))];
-        };
-        rowLine(FrameTop, FrameTop);
-        rowLine(FrameBottom, FrameBottom);
-        if (i == 0)
-            rowLine(FrameLeft, FrameLeft);
-        if (i > 0)
-            rowLine(kInnerVertical, FrameLeft);
-        if (i == n - 1)
-            rowLine(FrameRight, FrameRight);
-        if (i < n - 1)
-            rowLine(kInnerVertical, FrameRight);
+        const int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
+        const CellLineWidths widths = i < int(m_cellWidths.size()) ? m_cellWidths[size_t(i)] : CellLineWidths{};
         row.cellSides.push_back(sides);
         row.cellLineWidths.push_back(widths);
         row.cellPadding.push_back(cellPadding(i));

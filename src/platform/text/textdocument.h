@@ -71,7 +71,15 @@ enum Property {
     RowHeightFillProperty,
     // bool, on QTextTableFormat: some row of the table has a height of its own (RowHeightProperty)
     TableRowHeightsProperty,
+    // QList<int>, on a row's cells: the lines a file gives the whole row (RowLineBits), then their
+    // widths in twips left, right, top, bottom and between cells (0 where none is given). Other
+    // word processors draw none of them; they are kept to be written back as read.
+    RowLinesProperty,
 };
+
+// The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines
+// between its cells, each double also with its bit moved up by kDoubleSideShift.
+constexpr int kRowInnerLines = 16;
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
 enum FrameBits {

@@ -1376,14 +1376,15 @@ void TestRtfTables::doubleLinesKept_data()
     QTest::newRow("no line takes a double line off")
         << QByteArray() << QList<QByteArray>{"\\clbrdrb" + dbl + "\\clbrdrb\\brdrnone", "\\clbrdrl" + dbl}
         << QList<int>{0, L | L << D} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};
-    QTest::newRow("the row's double lines reach its cells")
+    // Writer draws none of the lines a row gives all its cells, single or double; they are kept
+    // through save all the same.
+    QTest::newRow("the row's double lines reach no cell")
         << "\\trbrdrt\\brdrdb\\brdrw15\\trbrdrb" + dbl + "\\trbrdrl" + one + "\\trbrdrr" + one + "\\trbrdrv" + dbl
-        << QList<QByteArray>{QByteArray(), QByteArray()}
-        << QList<int>{T | B | L | R | (T | B | R) << D, T | B | L | R | (T | B | L) << D}
-        << QList<QList<int>>{{10, 10, 15, 10}, {10, 10, 15, 10}};
-    QTest::newRow("a cell's own line over the row's")
+        << QList<QByteArray>{QByteArray(), QByteArray()} << QList<int>{0, 0}
+        << QList<QList<int>>{{0, 0, 0, 0}, {0, 0, 0, 0}};
+    QTest::newRow("a cell's own line beside the row's")
         << QByteArray("\\trbrdrb\\brdrdb\\brdrw20") << QList<QByteArray>{"\\clbrdrb" + one, QByteArray()}
-        << QList<int>{B, B | B << D} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 20}};
+        << QList<int>{B, 0} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 0}};
     QTest::newRow("cells merged across end in the last one's line")
         << QByteArray() << QList<QByteArray>{"\\clmgf\\clbrdrr" + one, "\\clmrg\\clbrdrr\\brdrdb\\brdrw20"}
         << QList<int>{R | R << D} << QList<QList<int>>{{0, 20, 0, 0}};
@@ -1426,7 +1427,8 @@ void TestRtfTables::doubleLinesKept()
     int doubles = 0;
     for (const int s : sides)
         doubles += qPopulationCount(uint(wp::doubleSides(s)));
-    QCOMPARE(int(written.count("\\brdrdb")), doubles);
+    QCOMPARE(int(written.count("\\brdrdb")), doubles + int(rowWords.count("\\brdrdb")));
+    QCOMPARE(written.count("\\trbrdr"), rowWords.count("\\trbrdr"));
     wp::TextDocument again;
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(cellSides(again), QList<QList<int>>{sides});
