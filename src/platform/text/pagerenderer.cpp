@@ -3490,7 +3490,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         p->setPen(Qt::black);
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            if (at.y() + line.y() < std::min(c.bottom, ctx.clip.bottom()) && at.y() + line.y() + line.height() > clip.top())
+            if (at.y() + line.y() < std::min(c.bottom, ctx.clip.bottom()) &&
+                at.y() + line.y() + line.height() > clip.top())
                 line.draw(p, at);
         }
         p->restore();

@@ -389,15 +389,15 @@ bool fitRowHeights(QTextDocument *doc)
                         return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
                     };
                     // Collapsed borders: a row has half of the line it shares with a neighbour.
-                    const qreal line = (border(f.topBorder(), f.topBorderStyle()) +
-                                        border(f.bottomBorder(), f.bottomBorderStyle())) *
-                                       (t->format().borderCollapse() ? 0.5 : 1);
+                    const qreal line =
+                        (border(f.topBorder(), f.topBorderStyle()) + border(f.bottomBorder(), f.bottomBorderStyle())) *
+                        (t->format().borderCollapse() ? 0.5 : 1);
                     const qreal own = f.topPadding() + f.bottomPadding() - has + line;
                     const qreal text = own + cellTextHeight(doc, cell) / kTwipsPerPixel;
                     // A row is no taller than a page, as other word processors cut it.
                     const qreal page = doc->pageSize().height();
-                    const qreal target = (page > 0 ? std::min<qreal>(std::abs(height), page) : std::abs(height)) /
-                                         kTwipsPerPixel;
+                    const qreal target =
+                        (page > 0 ? std::min<qreal>(std::abs(height), page) : std::abs(height)) / kTwipsPerPixel;
                     want = height > 0 ? std::max<qreal>(0, target - text) : target - text;
                 }
                 if (std::abs(want - has) > 1e-3)

@@ -409,9 +409,9 @@ void TestRtfReader::bordersPerCell_data()
         << QByteArray("\\trowd\\trbrdrt\\brdrs\\trbrdrb\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrv\\brdrs"
                       "\\cellx1000\\clbrdrl\\brdrs\\cellx2000\\cellx3000")
         << QList<int>({0, l, 0});
-    QTest::newRow("every cell boxed")
-        << QByteArray("\\trowd" + QByteArray(kBox) + "\\cellx1000" + kBox + "\\cellx2000" + kBox + "\\cellx3000")
-        << QList<int>({-1, -1, -1});
+    QTest::newRow("every cell boxed") << QByteArray("\\trowd" + QByteArray(kBox) + "\\cellx1000" + kBox +
+                                                    "\\cellx2000" + kBox + "\\cellx3000")
+                                      << QList<int>({-1, -1, -1});
 }
 
 void TestRtfReader::bordersPerCell()

@@ -1566,8 +1566,8 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
     // with three lines (the third cut off, the second in part) and half an inch with one; one row
     // as high as its text between them.
     QTest::newRow("heights") << QStringLiteral("writer/rows-heights.rtf") << 1
-                             << QList<testing::WriterWord>{{1, "Alpha", 1, 71.9, 86.1}, {1, "One", 1, 71.9, 122.1},
-                                                           {1, "B2", 1, 221.9, 122.1},  {1, "Gamma", 1, 71.9, 140.1},
+                             << QList<testing::WriterWord>{{1, "Alpha", 1, 71.9, 86.1},  {1, "One", 1, 71.9, 122.1},
+                                                           {1, "B2", 1, 221.9, 122.1},   {1, "Gamma", 1, 71.9, 140.1},
                                                            {1, "Delta", 1, 71.9, 154.4}, {1, "D3", 1, 221.9, 168.2},
                                                            {1, "Echo", 1, 71.9, 226.4},  {1, "After", 1, 72.1, 262.4}}
                              << QStringList{QStringLiteral("Three")};
@@ -1581,17 +1581,20 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
         << QStringList();
     // A row at least three inches high with one line of text, where less room is left on the
     // page: Writer takes it to the next page whole rather than split its empty room.
-    QTest::newRow("tall row at a page foot")
-        << QStringLiteral("writer/rows-foot-least.rtf") << 2
-        << QList<testing::WriterWord>{{1, "First", 1, 71.9, 552.3}, {2, "Tall", 1, 71.9, 72.3},
-                                      {2, "Last", 1, 71.9, 288.3},  {2, "After", 1, 72.1, 302.6}}
-        << QStringList();
+    QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2
+                                             << QList<testing::WriterWord>{{1, "First", 1, 71.9, 552.3},
+                                                                           {2, "Tall", 1, 71.9, 72.3},
+                                                                           {2, "Last", 1, 71.9, 288.3},
+                                                                           {2, "After", 1, 72.1, 302.6}}
+                                             << QStringList();
     // Rows at least and exactly taller than a page: each is cut to a page of its own.
-    QTest::newRow("rows taller than a page")
-        << QStringLiteral("writer/rows-page-tall.rtf") << 4
-        << QList<testing::WriterWord>{{1, "Before", 1, 72.1, 71.8}, {2, "A", 1, 72.1, 71.8}, {2, "B", 1, 222.1, 71.8},
-                                      {3, "C", 1, 72.1, 71.8},      {4, "After", 1, 72.1, 71.8}}
-        << QStringList();
+    QTest::newRow("rows taller than a page") << QStringLiteral("writer/rows-page-tall.rtf") << 4
+                                             << QList<testing::WriterWord>{{1, "Before", 1, 72.1, 71.8},
+                                                                           {2, "A", 1, 72.1, 71.8},
+                                                                           {2, "B", 1, 222.1, 71.8},
+                                                                           {3, "C", 1, 72.1, 71.8},
+                                                                           {4, "After", 1, 72.1, 71.8}}
+                                             << QStringList();
 }
 
 void TestRtfTables::rowHeightsWhereWriterPutsThem()
@@ -1667,15 +1670,15 @@ void TestRtfTables::rowHeightsThroughEditing_data()
     QTest::newRow("lines typed in an exact row")
         << QStringLiteral("type") << 4 << QList<int>{720, -360, 0, 1440, -720} << read;
     // A row added below or above takes the height of the caret's row, or none where it has none.
-    QTest::newRow("row below an exact row") << QStringLiteral("below") << 1
-                                            << QList<int>{720, -360, -360, 0, 1440, -720}
-                                            << QList<int>{720, 360, 360, 286, 1440, 720};
-    QTest::newRow("row above an at-least row") << QStringLiteral("above") << 3
-                                               << QList<int>{720, -360, 0, 1440, 1440, -720}
-                                               << QList<int>{720, 360, 286, 1440, 1440, 720};
-    QTest::newRow("row below a row without a height") << QStringLiteral("below") << 2
-                                                      << QList<int>{720, -360, 0, 0, 1440, -720}
-                                                      << QList<int>{720, 360, 286, 286, 1440, 720};
+    QTest::newRow("row below an exact row")
+        << QStringLiteral("below") << 1 << QList<int>{720, -360, -360, 0, 1440, -720}
+        << QList<int>{720, 360, 360, 286, 1440, 720};
+    QTest::newRow("row above an at-least row")
+        << QStringLiteral("above") << 3 << QList<int>{720, -360, 0, 1440, 1440, -720}
+        << QList<int>{720, 360, 286, 1440, 1440, 720};
+    QTest::newRow("row below a row without a height")
+        << QStringLiteral("below") << 2 << QList<int>{720, -360, 0, 0, 1440, -720}
+        << QList<int>{720, 360, 286, 286, 1440, 720};
 }
 
 void TestRtfTables::rowHeightsThroughEditing()
