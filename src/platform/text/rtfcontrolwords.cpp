@@ -246,6 +246,7 @@ const ControlWord kWords[] = {
     {"trleft", W::RowLeft, K::Table},
     {"trhdr", W::RowHeader, K::Table},
     {"trkeep", W::RowKeep, K::Table},
+    {"trrh", W::RowHeight, K::Table},
     {"ts", W::TableStyle, K::Table, 0, true},
     {"trpaddl", W::RowPadding, K::Table, PadLeft},
     {"trpaddt", W::RowPadding, K::Table, PadTop},

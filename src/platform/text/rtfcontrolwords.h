@@ -185,6 +185,7 @@ enum class Word {
     RowLeft,         // \trleft: where the row starts, from the text's left edge
     RowHeader,       // \trhdr
     RowKeep,         // \trkeep
+    RowHeight,       // \trrhN
     RowPadding,      // a side of every cell's padding; the side by CellSide
     RowPaddingUnit,  // its unit: 3 twips, 0 none
     CellPadding,     // a side of the padding of the cell the next \cellx ends

@@ -668,6 +668,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         ++headerRows;
     if (headerRows > 0)
         tf.setProperty(TableHeaderRowsProperty, headerRows);
+    for (int r = 0; r < rows; ++r)
+        if (items[firstRow + r].row.height != 0)
+            tf.setProperty(TableRowHeightsProperty, true);
     // Rows whose cells all end where they start have no width to show their text in.
     bool zeroWidth = true;
     for (int r = 0; r < rows && zeroWidth; ++r) {
@@ -753,6 +756,13 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 setCellBorderSides(f, sides, widths);
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
+            if (row.height != 0)
+                f.setProperty(RowHeightProperty, row.height);
+            if (row.lines != 0) {
+                QList<int> lines{row.lines};
+                lines.append(QList<int>(row.lineWidths.begin(), row.lineWidths.end()));
+                f.setProperty(RowLinesProperty, QVariant::fromValue(lines));
+            }
             if (row.style >= 0) {
                 const int number = m_content.styleNumbers.value(row.style, -1);
                 if (number >= 0)

@@ -1023,6 +1023,35 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         word("trhdr");
     if (const QTextTableCell first = t->cellAt(r, 0); first.row() == r && first.format().boolProperty(RowKeepProperty))
         word("trkeep");
+    if (const int height = rowHeight(t, r); height != 0)
+        word("trrh", height);
+    // The lines the file gave the whole row, from a cell that starts in it, as read.
+    for (int c = 0; c < cols; ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c)
+            continue;
+        const QList<int> lines = cell.format().property(RowLinesProperty).value<QList<int>>();
+        if (lines.size() != 6)
+            break;
+        static const struct {
+            int side;
+            const char *word;
+            int width;
+        } rowSides[] = {{FrameTop, "trbrdrt", 3},
+                        {FrameLeft, "trbrdrl", 1},
+                        {FrameBottom, "trbrdrb", 4},
+                        {FrameRight, "trbrdrr", 2},
+                        {kRowInnerLines, "trbrdrv", 5}};
+        for (const auto &s : rowSides) {
+            if (!(lines[0] & s.side))
+                continue;
+            word(s.word);
+            word((lines[0] >> kDoubleSideShift) & s.side ? "brdrdb" : "brdrs");
+            if (lines[s.width] > 0)
+                word("brdrw", std::min(lines[s.width], 1440));
+        }
+        break;
+    }
     // The row's table style, from a cell that starts in it (one merged from above does not).
     for (int c = 0; c < cols; ++c) {
         const QTextTableCell cell = t->cellAt(r, c);
