@@ -142,6 +142,16 @@ private:
         return int(m_colors.size());
     }
 
+    // A side's line as read: its kind's word, its width (`width` where it has none of its own) and
+    // its colour, where it is not the automatic one.
+    void borderLineWords(const BorderLine &line, int width)
+    {
+        word(borderKindWord(line.kind));
+        word("brdrw", std::max(1, line.width > 0 ? line.width : width));
+        if (line.color.isValid())
+            word("brdrcf", colorIndex(line.color));
+    }
+
     int listIndex(const QTextList *list)
     {
         const QTextListFormat f = list->format();
@@ -516,12 +526,18 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
             int bit;
             const char *name;
         } sides[] = {{FrameTop, "brdrt"}, {FrameLeft, "brdrl"}, {FrameBottom, "brdrb"}, {FrameRight, "brdrr"}};
+        const bool own = hasBorderLines(f);
+        const BorderLines lines = borderLines(f);
         for (const auto &s : sides) {
             if (!(style & s.bit))
                 continue;
             word(s.name);
-            word(style & FrameDouble ? "brdrdb" : "brdrs");
-            word("brdrw", std::max(width, 1));
+            if (own)
+                borderLineWords(lines[size_t(cellSideIndex(s.bit))], width);
+            else
+                word(style & FrameDouble ? "brdrdb" : "brdrs");
+            if (!own)
+                word("brdrw", std::max(width, 1));
             word("brsp", dist);
         }
         m_out += "{\\*\\wpfrm";
@@ -1037,9 +1053,14 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
         const int own = cellBorderSides(cf);
         const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+        const BorderLines lines = borderLines(cf);
         for (const auto &s : cellSides) {
             if (sides & s.side) {
                 word(s.word);
+                if ((own & s.side) && hasBorderLines(cf)) {
+                    borderLineWords(lines[size_t(cellSideIndex(s.side))], cellLineWidth(cf, s.side));
+                    continue;
+                }
                 word(doubleSides(sides) & s.side ? "brdrdb" : "brdrs");
                 word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(cf, s.side)) : 10);
             }

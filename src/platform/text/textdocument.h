@@ -63,6 +63,9 @@ enum Property {
     // top of the next page, where other word processors begin with that paragraph's own space
     // above only
     BreakFollowsProperty,
+    // QList<int>, on a paragraph or a table cell: the kind, width and colour of the line on each
+    // side, as read (borderLines); none where the frame or cell lines say all there is
+    BorderLinesProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
@@ -129,6 +132,81 @@ constexpr int cellSideIndex(int side)
 void setCellBorderSides(QTextTableCellFormat &format, int sides, const CellLineWidths &widths = {});
 // The width in twips of the line on `side` of a cell, of one of its two lines where it is double.
 int cellLineWidth(const QTextTableCellFormat &format, int side);
+// The kind of a border line, one for each word rich-text files name a kind by (borderKindWord),
+// so that a line is written back as it was read. Writer draws several kinds alike and some not at
+// all (borderKindDrawn).
+enum class BorderKind {
+    Single,
+    Thick,
+    Shadowed,
+    Double,
+    Dotted,
+    Dashed,
+    Hairline,
+    Inset,
+    Outset,
+    Triple,
+    ThinThickSmall,
+    ThickThinSmall,
+    ThinThickThinSmall,
+    ThinThickMedium,
+    ThickThinMedium,
+    ThinThickThinMedium,
+    ThinThickLarge,
+    ThickThinLarge,
+    ThinThickThinLarge,
+    Wavy,
+    WavyDouble,
+    DashSmall,
+    DashDot,
+    DashDotDot,
+    DashDotStroked,
+    Emboss,
+    Engrave,
+    Frame,
+    Count,
+};
+// The control word of a kind, without its backslash ("brdrs", "brdrdot"…).
+const char *borderKindWord(BorderKind kind);
+// Whether Writer draws a line of the kind at all: it leaves out thick, shadowed, triple, wavy,
+// thin-thick-thin, stroked dash-dot and frame lines.
+bool borderKindDrawn(BorderKind kind);
+
+// One side's line: its kind, its width in twips as the file gives it (0 where it gives none) and
+// its colour (invalid for the automatic colour, black).
+struct BorderLine {
+    BorderKind kind = BorderKind::Single;
+    int width = 0;
+    QColor color;
+    bool operator==(const BorderLine &) const = default;
+};
+// The lines of a paragraph's or a cell's sides, by cellSideIndex.
+using BorderLines = std::array<BorderLine, 4>;
+// The lines kept on a format (BorderLinesProperty); plain black single lines where it keeps none.
+bool hasBorderLines(const QTextFormat &format);
+BorderLines borderLines(const QTextFormat &format);
+void setBorderLines(QTextFormat &format, const BorderLines &lines);
+
+// Gives the cell the lines' kinds and colours on the sides it has lines on (cellBorderSides), as
+// the layout draws them where Qt has a like style, and keeps them (BorderLinesProperty).
+void setCellBorderLines(QTextTableCellFormat &format, const BorderLines &lines);
+// One of the lines a border line is drawn as, from its outer edge (away from the text) inwards:
+// `from` twips inside that edge, `width` twips wide, in the line's colour, or darker (shade < 0)
+// or lighter (shade > 0) as a sunk or raised line's sides are.
+struct BorderStripe {
+    int from = 0;
+    int width = 0;
+    int shade = 0;
+};
+// The lines Writer draws a border line as, outermost first; none for a kind it does not draw. A
+// line without a width is drawn half a point wide.
+std::vector<BorderStripe> borderStripes(const BorderLine &line);
+// How far a border line reaches from its outer edge to its inner one, in twips.
+int borderRoom(const BorderLine &line);
+// The dashes and gaps (twips, alternating) Writer draws a kind of line with, whatever its width;
+// empty for a solid line.
+QList<qreal> borderDashes(BorderKind kind);
+
 // Lines round every cell of `table` (half a point, one line between neighbouring cells, as other
 // word processors draw a bordered table), or no lines at all.
 void setTableBorders(QTextTable *table, bool on);
