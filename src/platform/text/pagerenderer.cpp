@@ -916,8 +916,10 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
             const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
             if (end > kEdge && end + want > edge + kEdge) {
                 const qreal room = std::max<qreal>(0, edge - end) / scale;
-                top = std::max<qreal>(0, full.topMargin() - room);
-                bottom = std::max<qreal>(0, pfull.bottomMargin() - room);
+                // A frame's line and its distance from the text stay, as Writer draws the line
+                // at the page's top or foot; only the spacing goes.
+                top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
+                bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
             }
         }
         if (prev.isValid() && !same(prev.blockFormat().doubleProperty(BottomCutProperty), bottom)) {
@@ -2567,8 +2569,11 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
                 at = QLineF(left + in, top, left + in, bottom);
             else
                 at = QLineF(right - in, top, right - in, bottom);
-            QPen pen(s.shade < 0 ? color.darker(200) : s.shade > 0 ? color.lighter(163) : color, s.width,
-                     Qt::SolidLine, Qt::FlatCap);
+            const QColor shaded = s.shade == -2  ? color.darker(300)
+                                  : s.shade == -1 ? color.darker(200)
+                                  : s.shade > 0   ? color.lighter(163)
+                                                  : color;
+            QPen pen(shaded, s.width, Qt::SolidLine, Qt::FlatCap);
             if (!dashes.isEmpty()) {
                 // Qt measures dashes in pen widths, Writer in twips whatever the width.
                 QList<qreal> pattern;

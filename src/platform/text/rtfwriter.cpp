@@ -142,12 +142,13 @@ private:
         return int(m_colors.size());
     }
 
-    // A side's line as read: its kind's word, its width (`width` where it has none of its own) and
-    // its colour, where it is not the automatic one.
+    // A side's line as read: its kind's word, its width (`width` where it has none of its own;
+    // none where neither has one) and its colour, where it is not the automatic one.
     void borderLineWords(const BorderLine &line, int width)
     {
         word(borderKindWord(line.kind));
-        word("brdrw", std::max(1, line.width > 0 ? line.width : width));
+        if (const int w = line.width > 0 ? line.width : width; w > 0)
+            word("brdrw", w);
         if (line.color.isValid())
             word("brdrcf", colorIndex(line.color));
     }

@@ -96,6 +96,21 @@ void setFirstIndent(QTextBlockFormat &f, int twips)
     }
 }
 
+int frameRoom(const QTextBlockFormat &f, int side)
+{
+    const int style = f.intProperty(FrameStyleProperty);
+    if (!(style & side))
+        return 0;
+    const int dist = f.intProperty(FrameDistanceProperty);
+    if (hasBorderLines(f)) {
+        // The side's line as Writer draws it; a line it does not draw takes no room at all.
+        const int room = borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
+        return room > 0 ? dist + room : 0;
+    }
+    // A double line is two lines and the gap between them, each the line's width.
+    return dist + f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
+}
+
 void applyFrameSpacing(QTextBlockFormat &f)
 {
     const int before = spaceBefore(f);
@@ -114,24 +129,11 @@ void applyFrameSpacing(QTextBlockFormat &f)
         f.setBottomMargin(twipsToPx(after));
         return;
     }
-    // A double line is two lines and the gap between them, each the line's width.
-    const int line = f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
-    int top = f.intProperty(FrameDistanceProperty) + line;
-    int bottom = top;
-    if (hasBorderLines(f)) {
-        // Each side's line as Writer draws it; a line it does not draw takes no room at all.
-        const BorderLines lines = borderLines(f);
-        const auto room = [&](int side) {
-            const int r = borderRoom(lines[size_t(cellSideIndex(side))]);
-            return r > 0 ? f.intProperty(FrameDistanceProperty) + r : 0;
-        };
-        top = room(FrameTop);
-        bottom = room(FrameBottom);
-    }
+    const int top = frameRoom(f, FrameTop), bottom = frameRoom(f, FrameBottom);
     f.setProperty(SpaceBeforeProperty, before);
     f.setProperty(SpaceAfterProperty, after);
-    f.setTopMargin(twipsToPx(above + before + ((style & FrameTop) ? top : 0)));
-    f.setBottomMargin(twipsToPx((breakFollows ? 0 : after) + ((style & FrameBottom) ? bottom : 0)));
+    f.setTopMargin(twipsToPx(above + before + top));
+    f.setBottomMargin(twipsToPx((breakFollows ? 0 : after) + bottom));
 }
 
 void setSpaceBefore(QTextBlockFormat &f, int twips)
@@ -647,9 +649,9 @@ std::vector<BorderStripe> borderStripes(const BorderLine &l)
     case BorderKind::Outset:
         return {{0, thin, -1}, {thin + sunk, sunk, 0}};
     case BorderKind::Emboss:
-        return {{0, w / 2, 1}, {w / 2, w, 0}, {w / 2 + w, w / 2, -1}};
+        return {{0, w / 2, 1}, {w / 2, w, 0}, {w / 2 + w, w / 2, -2}};
     case BorderKind::Engrave:
-        return {{0, w / 2, -1}, {w / 2, w, 0}, {w / 2 + w, w / 2, 1}};
+        return {{0, w / 2, -2}, {w / 2, w, 0}, {w / 2 + w, w / 2, 1}};
     default:
         if (!borderKindDrawn(l.kind))
             return {};

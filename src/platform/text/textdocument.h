@@ -91,6 +91,9 @@ int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+// The room a paragraph's frame line on `side` (FrameTop or FrameBottom) and its distance from the
+// text take between the text and the paragraph's space, in twips; 0 where that side has none.
+int frameRoom(const QTextBlockFormat &format, int side);
 // Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
 // cell) on top of its own space before, and each table the space after the paragraph above it and
 // before the one below it as its margins; returns whether anything changed. Edits join the last
@@ -191,8 +194,9 @@ void setBorderLines(QTextFormat &format, const BorderLines &lines);
 // the layout draws them where Qt has a like style, and keeps them (BorderLinesProperty).
 void setCellBorderLines(QTextTableCellFormat &format, const BorderLines &lines);
 // One of the lines a border line is drawn as, from its outer edge (away from the text) inwards:
-// `from` twips inside that edge, `width` twips wide, in the line's colour, or darker (shade < 0)
-// or lighter (shade > 0) as a sunk or raised line's sides are.
+// `from` twips inside that edge, `width` twips wide, in the line's colour, or lighter (shade 1),
+// darker (-1: half as bright) or darker still (-2: a third as bright) as a sunk or raised line's
+// sides are.
 struct BorderStripe {
     int from = 0;
     int width = 0;
