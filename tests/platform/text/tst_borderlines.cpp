@@ -4,6 +4,7 @@
 // and a table row whose cells' top lines differ; the figures expected here were read once from
 // Writer's PDF of it (its drawing operators), so the tests need neither Writer nor its files.
 #include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
@@ -131,6 +132,9 @@ private slots:
     void cellLinesDrawnAsWriter();
     void damagedLinesRead_data();
     void damagedLinesRead();
+    void rowLinesReachCells_data();
+    void rowLinesReachCells();
+    void frameRequestReplacesLines();
 };
 
 void TestBorderLines::linesKeptThroughSave_data()
@@ -416,6 +420,72 @@ void TestBorderLines::damagedLinesRead()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(doc.toRtf()).ok());
     QCOMPARE(wp::borderLines(again.body()->begin().blockFormat()), wp::borderLines(f));
+}
+
+void TestBorderLines::rowLinesReachCells_data()
+{
+    // The row's lines (\trbrdrX) reach the sides of its cells that have none of their own, with
+    // their kind, width and colour: the top and bottom of every cell, the left of the first, the
+    // right of the last, and the sides between cells (\trbrdrv).
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::newRow("first cell's top") << 0 << int(wp::FrameTop) << int(BorderKind::Dotted) << 20;
+    QTest::newRow("last cell's top") << 1 << int(wp::FrameTop) << int(BorderKind::Dotted) << 20;
+    QTest::newRow("first cell's left") << 0 << int(wp::FrameLeft) << int(BorderKind::Double) << 10;
+    QTest::newRow("between the cells") << 0 << int(wp::FrameRight) << int(BorderKind::Dashed) << 15;
+    QTest::newRow("the cell's own bottom") << 1 << int(wp::FrameBottom) << int(BorderKind::Emboss) << 30;
+}
+
+void TestBorderLines::rowLinesReachCells()
+{
+    QFETCH(int, cell);
+    QFETCH(int, side);
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
+                           "\\trowd\\trbrdrt\\brdrdot\\brdrw20\\brdrcf1\\trbrdrl\\brdrdb\\brdrw10\\brdrcf1"
+                           "\\trbrdrv\\brdrdash\\brdrw15\\brdrcf1\\cellx2000"
+                           "\\clbrdrb\\brdremboss\\brdrw30\\brdrcf1\\cellx4000"
+                           "\\pard\\intbl A\\cell B\\cell\\row\\pard\\par}";
+    for (const bool saved : {false, true}) {
+        wp::TextDocument doc;
+        QVERIFY(doc.loadRtf(rtf).ok());
+        if (saved)
+            QVERIFY(doc.loadRtf(doc.toRtf()).ok());
+        QTextTable *t = nullptr;
+        for (QTextFrame *f : doc.body()->rootFrame()->childFrames())
+            if ((t = qobject_cast<QTextTable *>(f)))
+                break;
+        QVERIFY(t);
+        const QTextTableCellFormat cf = t->cellAt(0, cell).format().toTableCellFormat();
+        QVERIFY(wp::cellBorderSides(cf) & side);
+        const wp::BorderLine line = wp::borderLines(cf)[size_t(wp::cellSideIndex(side))];
+        QCOMPARE(int(line.kind), kind);
+        QCOMPARE(line.width, width);
+        QCOMPARE(line.color, kRed);
+    }
+}
+
+void TestBorderLines::frameRequestReplacesLines()
+{
+    // A frame set in the frames dialog replaces the kinds and colours the file gave: one double
+    // black line on every side, written as such.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard\\box\\brdrdot\\brdrw30\\brdrcf1 "
+                        "Text\\par}")
+                .ok());
+    QTextCursor c(doc.body());
+    QTextBlockFormat f = c.blockFormat();
+    QVERIFY(wp::hasBorderLines(f));
+    wp::applyFrameRequest(f, wp::FrameDouble);
+    c.setBlockFormat(f);
+    QVERIFY(!wp::hasBorderLines(c.blockFormat()));
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(saved.contains("\\brdrt\\brdrdb\\brdrw30"));
+    QVERIFY(!saved.contains("brdrdot"));
+    QVERIFY(!saved.contains("brdrcf"));
 }
 
 QTEST_MAIN(TestBorderLines)
