@@ -2569,7 +2569,7 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
                 at = QLineF(left + in, top, left + in, bottom);
             else
                 at = QLineF(right - in, top, right - in, bottom);
-            const QColor shaded = s.shade == -2  ? color.darker(300)
+            const QColor shaded = s.shade == -2   ? color.darker(300)
                                   : s.shade == -1 ? color.darker(200)
                                   : s.shade > 0   ? color.lighter(163)
                                                   : color;

@@ -135,8 +135,8 @@ private:
     static constexpr int kRowBorders = -2;
     int m_borderTarget = 0;
     int m_tableBorderSide = 0;
-    int m_rowSides = 0;      // of \trbrdrX
-    int m_nextCellSides = 0; // of \clbrdrX before the next \cellx
+    int m_rowSides = 0;        // of \trbrdrX
+    int m_nextCellSides = 0;   // of \clbrdrX before the next \cellx
     int m_paraBorderSides = 0; // the paragraph sides the last \brdrX or \box names
     // The lines of the row's sides, by cellSideIndex and kInnerVertical last, of the next cell's
     // and of each cell's.

@@ -72,7 +72,7 @@ struct ParaState {
     int sides = 0;                                       // FrameBits of \brdrX
     bool dbl = false;
     int frameWidth = 0, frameDist = 0;
-    SideLines lines{}; // of each side in `sides`
+    SideLines lines{};      // of each side in `sides`
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;
     int itap = 0; // \itap: how deep in tables the paragraph is, 0 where the file does not say
@@ -154,15 +154,15 @@ struct Row {
     // padding (\trpaddl, else \trgaph). A cell's own padding moves its text, not its edges.
     int gap = CellPadding().left;
     std::vector<int> cellx;
-    std::vector<int> cellSides;                 // FrameBits of each cell's border lines
-    std::vector<SideLines> cellLines;           // the kind, width and colour of each cell's lines
-    std::vector<CellPadding> cellPadding;       // each cell's
-    std::vector<int> cellMerge;                 // each cell's vertical merge: 1 the first cell, 2 one below it
-    std::vector<int> cellAlign;                 // where each cell's text stands: 0 top, 1 centre, 2 bottom
-    std::vector<int> cellShade;                 // each cell's background: a colour table index, 0 none
-    bool header = false;                        // \trhdr: repeated at the top of each page (kept, not laid out)
-    bool keep = false;                          // \trkeep: kept on one page (kept, not laid out)
-    int style = -1;                             // \tsN: its table style, by its number in the file; -1 none
+    std::vector<int> cellSides;           // FrameBits of each cell's border lines
+    std::vector<SideLines> cellLines;     // the kind, width and colour of each cell's lines
+    std::vector<CellPadding> cellPadding; // each cell's
+    std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
+    std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
+    std::vector<int> cellShade;           // each cell's background: a colour table index, 0 none
+    bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
+    bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
+    int style = -1;                       // \tsN: its table style, by its number in the file; -1 none
 };
 
 // The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a

@@ -488,11 +488,11 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,           m_cellSides,      m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
-            m_rowSides,        m_nextCellSides,  m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
-            m_rowHeader,       m_rowKeep,        m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
-            m_nextCellPadUnit, m_nextCellMerge,  m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
-            m_rowLines,        m_nextCellLines,  m_cellLines};
+    return {m_cellx,           m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
+            m_rowSides,        m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
+            m_rowHeader,       m_rowKeep,       m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
+            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
+            m_rowLines,        m_nextCellLines, m_cellLines};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)

@@ -442,10 +442,10 @@ constexpr int kCellBorderWidth = 10;
 const char *borderKindWord(BorderKind kind)
 {
     static const char *const words[] = {
-        "brdrs",        "brdrth",     "brdrsh",       "brdrdb",       "brdrdot",      "brdrdash",       "brdrhair",
-        "brdrinset",    "brdroutset", "brdrtriple",   "brdrtnthsg",   "brdrthtnsg",   "brdrtnthtnsg",   "brdrtnthmg",
-        "brdrthtnmg",   "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg",   "brdrtnthtnlg", "brdrwavy",       "brdrwavydb",
-        "brdrdashsm",   "brdrdashd",  "brdrdashdd",   "brdrdashdotstr", "brdremboss", "brdrengrave",    "brdrframe"};
+        "brdrs",      "brdrth",       "brdrsh",     "brdrdb",         "brdrdot",      "brdrdash",     "brdrhair",
+        "brdrinset",  "brdroutset",   "brdrtriple", "brdrtnthsg",     "brdrthtnsg",   "brdrtnthtnsg", "brdrtnthmg",
+        "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg",     "brdrtnthtnlg", "brdrwavy",     "brdrwavydb",
+        "brdrdashsm", "brdrdashd",    "brdrdashdd", "brdrdashdotstr", "brdremboss",   "brdrengrave",  "brdrframe"};
     static_assert(std::size(words) == size_t(BorderKind::Count));
     const int i = int(kind);
     return i >= 0 && i < int(BorderKind::Count) ? words[i] : words[0];
