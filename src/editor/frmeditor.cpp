@@ -539,9 +539,12 @@ void frmEditor::clearFile()
 
 void frmEditor::showFileState(const core::OpenedFile &file)
 {
-    // A document without headers and footers gets both (the file read may have brought its own).
-    if (TextControl1->headerFooter() == 0)
+    // A document without headers and footers gets both to type into (the file read may have
+    // brought its own); while empty they leave the body at the page's top and bottom margins.
+    if (TextControl1->headerFooter() == 0) {
+        TextControl1->document()->setStandInHeaderFooters(wp::Header | wp::Footer);
         TextControl1->setHeaderFooter(wp::Header | wp::Footer);
+    }
     if (file.isPlanFile()) {
         core::mnu(QStringLiteral("mnuFileDelPlan"))->setEnabled(true);
         core::mnu(QStringLiteral("mnuFileDeletePlanFile"))->setEnabled(true);

@@ -52,6 +52,8 @@ private slots:
     void linkedInstructionsMargin_data();
     void linkedInstructionsMargin();
     void ownTabStopsAreKept();
+    void headersToTypeIntoTakeNoRoom_data();
+    void headersToTypeIntoTakeNoRoom();
     void openAsksBeforeReplacingChangedDocument_data();
     void openAsksBeforeReplacingChangedDocument();
     void openOfFileInAnotherWindowBringsItForward();
@@ -283,6 +285,47 @@ void TstEditorWindow::ownTabStopsAreKept()
     QCOMPARE(w->TextControl1->tabPos(), 2000);
     w->TextControl1->setTabCurrent(2);
     QCOMPARE(w->TextControl1->tabPos(), 0);
+}
+
+void TstEditorWindow::headersToTypeIntoTakeNoRoom_data()
+{
+    // Documents with a top margin of half an inch, under the header's distance plus a line.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("pushed"); // whether the body begins below its margin, under the header
+    QTest::newRow("no header of its own") << QByteArray("{\\rtf1\\ansi\\margt720\\margb720 Body\\par}") << false;
+    QTest::newRow("empty ones kept for typing into")
+        << QByteArray("{\\rtf1\\ansi\\margt720\\margb720{\\*\\wphf5} Body\\par}") << false;
+    QTest::newRow("a header with words") << QByteArray("{\\rtf1\\ansi\\margt720\\margb720{\\header Head\\par} Body\\par}")
+                                         << true;
+}
+
+// The window gives a document without headers and footers empty ones to type into; they leave
+// the body at the page's own top margin until typed into, as a document without them is laid out.
+void TstEditorWindow::headersToTypeIntoTakeNoRoom()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, pushed);
+    PlanEditorFixture f;
+    frmEditor *w = f.open(f.planFile(QStringLiteral("COVER.RTF"), rtf));
+    QVERIFY(w);
+    QVERIFY(w->TextControl1->headerFooter() & wp::Header);
+    const auto bodyTop = [&] {
+        int page = 0;
+        QRectF line;
+        return w->TextControl1->renderer().caretPlace(0, &page, &line) ? line.top() : -1.0;
+    };
+    if (!pushed) {
+        QCOMPARE(bodyTop(), 720.0);
+        QCOMPARE(w->TextControl1->document()->bodyPage().bottom, 720);
+        // Words typed into the header push the body down.
+        QTextCursor(w->TextControl1->document()->headerFooter(wp::Header)).insertText(QStringLiteral("Head"));
+    }
+    QVERIFY2(bodyTop() > 900, qPrintable(QString::number(bodyTop())));
+    // Saved and opened again, it is laid out alike.
+    const QByteArray saved = w->TextControl1->document()->toRtf();
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(again.bodyPage().top, w->TextControl1->document()->bodyPage().top);
 }
 
 void TstEditorWindow::openAsksBeforeReplacingChangedDocument_data()

@@ -636,6 +636,19 @@ static int runStart(QTextDocument *body, int block)
     return b.position();
 }
 
+// Where a run that starts at a paragraph begins its own text: at a table that opens its section
+// after a paragraph of the section before, the table's first cell; the copy then begins at the
+// mark before the table, that paragraph staying with the run above. -1 where the run's text
+// begins at its start.
+static int tableRunFirst(QTextDocument *body, int block)
+{
+    const QTextBlock b = body->findBlockByNumber(block);
+    const QTextTable *t = QTextCursor(b).currentTable();
+    if (!t || t->firstPosition() < 2 || body->findBlock(t->firstPosition() - 1).length() <= 1)
+        return -1;
+    return t->firstPosition();
+}
+
 // Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
 // none, and their formats say so without a look at the paragraphs.
 static bool hasKeeps(const QTextDocument *doc)
@@ -780,6 +793,9 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         const QTextBlockFormat f = item.block.blockFormat();
         const FlowItem &next = items[i + 1];
         if (!f.boolProperty(KeepWithNextProperty) || next.firstPage <= item.lastPage)
+            return QTextBlock();
+        // Where the next begins a page of its own, nothing could keep them together.
+        if (startsPage(next.block) || (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
             return QTextBlock();
         // The paragraphs kept with this one go along, as long as they fit on a page with it and
         // the first line of the next.
@@ -1385,6 +1401,20 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     const qreal before = r.h;
     r.h = fits;
     layOutRun(r, body, font);
+    // Paragraphs kept whole, kept with the next or under widow control move whole where the text
+    // alone would part them, and can need higher columns: the least height that holds them too.
+    if (r.layoutPages > r.count && !r.noteRoom) {
+        qreal low = fits, high = before;
+        while (high - low > 20) {
+            dropNoteRoom(r);
+            r.h = std::floor((low + high) / 2);
+            layOutRun(r, body, font);
+            (r.layoutPages > r.count || r.noteRoom ? low : high) = r.h;
+        }
+        dropNoteRoom(r);
+        r.h = high;
+        layOutRun(r, body, font);
+    }
     // Notes the shorter columns give room to can push text past them: then they stay as high as
     // they were.
     if (r.layoutPages > r.count) {
@@ -1628,7 +1658,15 @@ void RunPlan::build(const TextDocument &doc)
         r.number = starts[i].number;
         r.format = starts[i].format;
         r.start = i == 0 ? 0 : runStart(body, starts[i].block);
-        r.end = i + 1 < starts.size() ? runStart(body, starts[i + 1].block) - 1 : body->characterCount() - 1;
+        if (const int first = i == 0 ? -1 : tableRunFirst(body, starts[i].block); first > 0) {
+            r.first = first;
+            r.start = r.copyFrom = first - 1;
+        }
+        r.end = body->characterCount() - 1;
+        if (i + 1 < starts.size()) {
+            const int first = tableRunFirst(body, starts[i + 1].block);
+            r.end = (first > 0 ? first : runStart(body, starts[i + 1].block)) - 1;
+        }
         if (!runs.empty() && r.start <= runs.back().start)
             continue;
         if (r.end < r.start)
@@ -1637,10 +1675,10 @@ void RunPlan::build(const TextDocument &doc)
         qreal header = 0, footer = 0;
         for (int flag : {int(Header), int(FirstHeader)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                header = std::max(header, storyHeight(d));
+                header = std::max(header, doc.storyRoom(d));
         for (int flag : {int(Footer), int(FirstFooter)})
             if (QTextDocument *d = sectionStory(doc, r.number, flag))
-                footer = std::max(footer, storyHeight(d));
+                footer = std::max(footer, doc.storyRoom(d));
         r.body = pageBesideHeaderFooter(r.format.page, header, footer);
         const ColumnFit fit = fitColumns(r.body, r.format.columns);
         r.count = fit.count;
@@ -1770,7 +1808,7 @@ void RunPlan::build(const TextDocument &doc)
             layOutRun(r, body, doc.defaultFont(), &split);
         }
         // Columns the next section goes on below are balanced on their last page.
-        if (n > 1 && nextWithin && r.layoutPages > 1) {
+        if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
             if (r.pages == 1) {
                 balance(r, body, doc.defaultFont());
             } else {
@@ -2103,7 +2141,7 @@ const RunPlan *PageRenderer::runPlan() const
     std::vector<qreal> heights;
     for (int flag : {int(Header), int(FirstHeader), int(Footer), int(FirstFooter)}) {
         const QTextDocument *d = m_doc.existingHeaderFooter(flag);
-        heights.push_back(d ? storyHeight(d) : -1);
+        heights.push_back(d ? m_doc.storyRoom(d) : -1);
     }
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
@@ -2121,10 +2159,21 @@ bool PageRenderer::sectionPages() const
 
 PageSetup PageRenderer::pageSetupOf(int page) const
 {
+    return ownPageSetup(page).onPage(page);
+}
+
+PageSetup PageRenderer::ownPageSetup(int page) const
+{
     if (const RunPlan *plan = runPlan())
         if (const RunPlan::Run *r = plan->runOfPage(page))
             return r->format.page;
     return m_doc.pageSetup();
+}
+
+qreal PageRenderer::bodyShift(int page) const
+{
+    const PageSetup own = ownPageSetup(page);
+    return own.onPage(page).left - own.left;
 }
 
 // A body selection as it falls in a run's copy: the part of it inside the run.
@@ -2148,6 +2197,8 @@ static RenderOptions runOptions(const RenderOptions &o, const RunPlan::Run &r)
 
 void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) const
 {
+    p->save();
+    p->translate(bodyShift(page), 0);
     for (const RunPlan::Run *r : runPlan()->runsOfPage(page)) {
         const RenderOptions mapped = runOptions(o, *r);
         const int n = r->columns();
@@ -2180,10 +2231,13 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
             }
         }
     }
+    p->restore();
 }
 
-int PageRenderer::bodyHitTest(int page, const QPointF &point) const
+int PageRenderer::bodyHitTest(int page, const QPointF &onPage) const
 {
+    // The body is laid out from its own left margin; the page's gutter or mirrored margins move it.
+    const QPointF point(onPage.x() - bodyShift(page), onPage.y());
     QTextDocument *body = m_doc.body();
     const RunPlan *plan = runPlan();
     const RunPlan::Run *r = nullptr;
@@ -2236,14 +2290,14 @@ bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
         *page = std::clamp(int(y / ps.bodyHeight()) + 1, 1, pageCount());
-        *line = QRectF(ps.left + x, ps.top + y - bodyTop(*page), 0, l.height());
+        *line = QRectF(ps.left + bodyShift(*page) + x, ps.top + y - bodyTop(*page), 0, l.height());
         return true;
     }
     const int layoutPage = std::clamp(int((br.top() + lineMark(block, l)) / r->height()), 0, r->layoutPages - 1);
     const int n = r->columns();
     *page = r->firstPage + layoutPage / n;
-    *line =
-        QRectF(r->columnLeft(layoutPage % n) + x, r->body.top + r->top + y - layoutPage * r->height(), 0, l.height());
+    *line = QRectF(r->columnLeft(layoutPage % n) + bodyShift(*page) + x,
+                   r->body.top + r->top + y - layoutPage * r->height(), 0, l.height());
     return true;
 }
 
@@ -2253,19 +2307,21 @@ int PageRenderer::columnOf(int position, qreal *left, qreal *width) const
     const RunPlan::Run *r = plan ? plan->runOfPosition(position) : nullptr;
     if (!r) {
         const PageSetup ps = m_doc.bodyPage();
-        *left = ps.left;
+        const int page = pageOfPosition(position);
+        *left = ps.left + bodyShift(page);
         *width = ps.bodyWidth();
-        return pageOfPosition(position);
+        return page;
     }
     int page = r->firstPage;
     QRectF line;
-    *left = r->body.left;
+    *left = r->body.left + bodyShift(page);
     *width = r->columnWidth;
     if (caretPlace(position, &page, &line)) {
+        const qreal shift = bodyShift(page);
         const qreal pitch = r->columnWidth + r->space;
         const int column =
-            std::clamp(int(std::floor((line.x() - r->body.left + r->space / 2) / pitch)), 0, r->columns() - 1);
-        *left = r->columnLeft(column);
+            std::clamp(int(std::floor((line.x() - shift - r->body.left + r->space / 2) / pitch)), 0, r->columns() - 1);
+        *left = r->columnLeft(column) + shift;
     }
     return page;
 }
@@ -3029,7 +3085,7 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
 
     // A header or footer taller than its share of the page is cut there.
     QTextDocument *stories[2] = {headerFooterStory(page, Header), headerFooterStory(page, Footer)};
-    const HeaderFooterRoom room = headerFooterRoom(ps, storyHeight(stories[0]), storyHeight(stories[1]));
+    const HeaderFooterRoom room = headerFooterRoom(ps, m_doc.storyRoom(stories[0]), m_doc.storyRoom(stories[1]));
     for (int kind : {int(Header), int(Footer)}) {
         int flag = 0;
         QTextDocument *d = headerFooterStory(page, kind, &flag);
@@ -3065,9 +3121,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
     if (!runs) {
         // The body: the slice of the laid-out document that belongs to this page.
         const PageSetup body = m_doc.bodyPage();
+        const qreal left = body.left + bodyShift(page);
         p->save();
-        p->translate(body.left, body.top);
-        drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -body.left, body.width, o.editing == 0, o);
+        p->translate(left, body.top);
+        drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -left, body.width, o.editing == 0, o);
         p->restore();
     } else {
         drawRunPage(p, page, o);
@@ -3359,9 +3416,10 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal floor = last->body.top + last->body.bodyHeight() + last->noteRoom;
         const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
-        drawNoteRule(p, last->body.left, y);
+        const qreal left = last->body.left + bodyShift(page);
+        drawNoteRule(p, left, y);
         p->setPen(Qt::black);
-        drawNoteParts(p, notes, m_doc.defaultFont(), last->body.left, last->body.bodyWidth(), y);
+        drawNoteParts(p, notes, m_doc.defaultFont(), left, last->body.bodyWidth(), y);
         p->restore();
         return;
     }
@@ -3379,11 +3437,12 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal top = body.top + body.bodyHeight() + m_notes->overhang[size_t(page - 1)] + kNoteGap;
         y = std::max(top, footnoteFloor(page) - partsHeight(notes));
     }
+    const qreal left = body.left + bodyShift(page);
     p->save();
     if (underBody)
-        drawNoteRule(p, body.left, y);
+        drawNoteRule(p, left, y);
     p->setPen(Qt::black);
-    drawNoteParts(p, notes, m_doc.defaultFont(), body.left, body.bodyWidth(), y);
+    drawNoteParts(p, notes, m_doc.defaultFont(), left, body.bodyWidth(), y);
     p->restore();
 }
 

@@ -65,7 +65,8 @@ public:
     // Whether sections lay their pages out on pages or in columns of their own; without them all
     // pages have the document's page setup and the body is one run of equal pages (bodyTop).
     bool sectionPages() const;
-    // The page setup page n is drawn with: that of the section it belongs to.
+    // The page setup page n is drawn with: that of the section it belongs to, as that page has it
+    // (PageSetup::onPage: its gutter joined to a margin, its margins swapped where mirrored).
     PageSetup pageSetupOf(int page) const;
     // The body position under a point of page n, in twips from the page's top-left corner.
     int bodyHitTest(int page, const QPointF &point) const;
@@ -98,6 +99,10 @@ private:
     // changed.
     mutable std::unique_ptr<SectionPlan> m_sections;
     const SectionPlan &sectionPlan() const;
+    // The page setup of the section page n belongs to, as its file gave it.
+    PageSetup ownPageSetup(int page) const;
+    // How far right of its own left margin page n draws its body (twips; negative for left).
+    qreal bodyShift(int page) const;
     // Sections with pages or columns of their own, each run of them laid out apart; null where the
     // whole body is laid out on the document's page.
     mutable std::unique_ptr<RunPlan> m_runs;

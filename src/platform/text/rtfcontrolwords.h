@@ -81,6 +81,9 @@ enum class Word {
     MarginBottom,
     HeaderY,
     FooterY,
+    Gutter,       // \gutterN, \guttersxnN: room for binding beside the inside margin
+    MirrorMargins, // \margmirror: left and right margins swap on even pages
+    GutterRight,  // \rtlgutter: the gutter on the right
     TitlePage,
     Landscape,          // \lndscpsxn: a later section's page turned, kept as read
     PageNumberRestart,  // \pgnrestart: a later section numbers its pages anew

@@ -24,6 +24,7 @@ constexpr PageField kFields[] = {
     {Word::MarginBottom, &PageSetup::bottom, 0},
     {Word::HeaderY, &PageSetup::headerY, 0},
     {Word::FooterY, &PageSetup::footerY, 0},
+    {Word::Gutter, &PageSetup::gutter, 0},
 };
 
 } // namespace
@@ -77,6 +78,10 @@ void Parser::pageSetupWord(Word w, Param param)
         return;
     }
     PageSetup &page = later ? later->page : content.page;
+    if (w == Word::MirrorMargins || w == Word::GutterRight) {
+        (w == Word::MirrorMargins ? page.mirrored : page.gutterRight) = param.on();
+        return;
+    }
     for (const PageField &f : kFields)
         if (f.word == w)
             page.*f.field = clampInt(param.value, f.min, kMaxLength);

@@ -84,6 +84,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     rtf::Emitter emitter(doc, content);
     doc.setParagraphStyles(emitter.paragraphStyles());
     // Headers and footers first: their heights decide the body's page, while the body is empty.
+    // Those our files keep only to be typed into stay stand-ins, taking no room while empty.
+    doc.setStandInHeaderFooters(content.ownHeaderFooters);
     doc.setHeaderFooterFlags(flags);
     for (int i = rtf::HeaderStory; i < rtf::StoryCount; ++i) {
         if (!(flags & rtf::kStoryFlags[i]))

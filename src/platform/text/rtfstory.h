@@ -200,8 +200,8 @@ struct Story {
     Row row;
     std::vector<NestedTable> nested; // the tables inside the cell being read, from depth 2
     int tableRows = 0;               // rows since the last paragraph: the table being read
-    int wrapped = 0;                 // paragraphs of the rows filled so far by the cells of one row of the file
-    std::vector<int> wrapEdges;      // and the cell edges of the first of them
+    bool wrapped = false;            // the row goes on with further cells of the same row of the file
+    std::vector<int> wrapEdges;      // the cell edges of the first row those cells fill
     bool pageBreakNext = false;
     bool columnBreakNext = false; // the break is to the next column
     bool sectionNext = false;     // a section ended: the next paragraph starts one

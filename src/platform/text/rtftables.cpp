@@ -573,26 +573,19 @@ void Parser::closeRow(Story &st, bool wrapping)
     Row &row = st.row;
     defineRow(row);
     // The rows a file's row of too many cells fills share the first one's edges, so that the
-    // table keeps one grid, and are bounded together, as that row would be.
-    const int wrapped = st.wrapped;
-    st.wrapped = 0;
-    if (wrapped > 0 && !st.wrapEdges.empty())
+    // table keeps one grid. Each is laid out, and so bounded, as a row of its own: thousands of
+    // cells a damaged file never closes make many short rows, not one row too long to lay out.
+    const bool continues = st.wrapped;
+    st.wrapped = wrapping;
+    if (continues && !st.wrapEdges.empty())
         row.cellx.assign(st.wrapEdges.begin(),
                          st.wrapEdges.begin() + std::ptrdiff_t(std::min(st.wrapEdges.size(), row.cells.size())));
-    if (wrapping && wrapped == 0)
+    if (wrapping && !continues)
         st.wrapEdges = rowEdges(row, content.page.bodyWidth());
     else if (!wrapping)
         st.wrapEdges.clear();
-    int paragraphs = wrapped;
-    for (const auto &cell : row.cells)
-        paragraphs += int(cell.size());
-    if (wrapped > 0 && paragraphs > m_limits.maxRowParagraphs)
-        fail(ErrUnsupportedData, QStringLiteral("a table row holds more than one row can lay out"));
-    else
-        addRow(st, std::move(row));
+    addRow(st, std::move(row));
     row = Row();
-    if (wrapping)
-        st.wrapped = paragraphs;
 }
 
 void Parser::defineRow(Row &row)

@@ -1313,6 +1313,9 @@ void Writer::sectionBreak(const QTextBlock &b)
     word("margrsxn", p.right);
     word("margtsxn", p.top);
     word("margbsxn", p.bottom);
+    // As other word processors write a section's gutter: \guttersxn they pass over.
+    if (p.gutter > 0)
+        word("gutter", p.gutter);
     word("headery", p.headerY);
     word("footery", p.footerY);
     if (s->landscape)
@@ -1393,8 +1396,16 @@ QByteArray Writer::run()
         out += "{\\*\\ftnsep\\chftnsep}";
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
-           QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom) + "\n\\sectd\\headery" +
+           QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom);
+    if (p.mirrored)
+        out += "\\margmirror";
+    out += "\n\\sectd\\headery" +
            QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
+    // The gutter after \sectd, which other word processors take to clear it.
+    if (p.gutter > 0)
+        out += "\\gutter" + QByteArray::number(p.gutter);
+    if (p.gutterRight)
+        out += "\\rtlgutter";
     if (flags & (FirstHeader | FirstFooter))
         out += "\\titlepg";
     m_out.clear();

@@ -761,7 +761,20 @@ ColumnFit fitColumns(const PageSetup &page, const Columns &columns)
 
 int PageSetup::bodyWidth() const
 {
-    return std::max(567, width - left - right);
+    return std::max(567, width - left - right - gutter);
+}
+
+PageSetup PageSetup::onPage(int page) const
+{
+    PageSetup p = *this;
+    const bool swap = mirrored && page % 2 == 0;
+    if (swap)
+        std::swap(p.left, p.right);
+    ((gutterRight != swap) ? p.right : p.left) += gutter;
+    p.gutter = 0;
+    p.mirrored = false;
+    p.gutterRight = false;
+    return p;
 }
 
 int PageSetup::bodyHeight() const
@@ -942,6 +955,12 @@ QTextDocument *TextDocument::headerFooter(int flag)
         m_hf[i] = newStory();
         connect(m_hf[i]->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { applyPageSize(); });
+        // A stand-in takes room once typed into, at the same height as when empty.
+        QTextDocument *story = m_hf[i];
+        connect(story, &QTextDocument::contentsChanged, this, [this, story, flag, empty = true]() mutable {
+            if (std::exchange(empty, story->characterCount() <= 1) != empty && (m_standInFlags & flag))
+                applyPageSize();
+        });
     }
     return m_hf[i];
 }
@@ -1016,13 +1035,29 @@ void TextDocument::setHeaderFooterFlags(int flags)
     applyPageSize();
 }
 
+void TextDocument::setStandInHeaderFooters(int flags)
+{
+    m_standInFlags = flags & AllHeadersFooters;
+    applyPageSize();
+}
+
+qreal TextDocument::storyRoom(const QTextDocument *story) const
+{
+    if (!story)
+        return 0;
+    for (int flag : {Header, FirstHeader, Footer, FirstFooter})
+        if ((m_standInFlags & flag) && m_hf[hfIndex(flag)] == story && story->characterCount() <= 1)
+            return 0;
+    return storyHeight(story);
+}
+
 PageSetup TextDocument::bodyPage() const
 {
     auto height = [this](int kinds) {
         qreal h = 0;
         for (int flag : {Header, FirstHeader, Footer, FirstFooter})
             if ((flag & kinds & m_hfFlags) && m_hf[hfIndex(flag)])
-                h = std::max(h, storyHeight(m_hf[hfIndex(flag)]));
+                h = std::max(h, storyRoom(m_hf[hfIndex(flag)]));
         return h;
     };
     PageSetup p = pageBesideHeaderFooter(m_page, height(Header | FirstHeader), height(Footer | FirstFooter));
@@ -1159,6 +1194,7 @@ void TextDocument::clear()
         d = nullptr;
     }
     m_hfFlags = 0;
+    m_standInFlags = 0;
     for (const Section &s : m_sections)
         for (QTextDocument *d : s.hf)
             delete d;

@@ -257,7 +257,16 @@ struct PageSetup {
     int bottom = 1440;
     int headerY = 720; // header top from the page top edge
     int footerY = 720; // footer bottom from the page bottom edge
+    // Room for binding beside the inside margin, kept out of the body; on the right where
+    // `gutterRight`. Mirrored pages swap the left and right margins on even pages, so the gutter
+    // stays on the inside.
+    int gutter = 0;
+    bool mirrored = false;
+    bool gutterRight = false;
     bool operator==(const PageSetup &) const = default;
+    // The page as printed on page n (1-based): the gutter joined to its margin and, on an even
+    // page of mirrored margins, left and right swapped; that page's body is as wide as this one's.
+    PageSetup onPage(int page) const;
     // The body's text area, never narrower or lower than one centimetre, so odd margins cannot
     // make the layout loop or divide by zero.
     int bodyWidth() const;
@@ -429,6 +438,14 @@ public:
     QTextDocument *existingHeaderFooter(int flag) const;
     int headerFooterFlags() const { return m_hfFlags; }
     void setHeaderFooterFlags(int flags);
+    // Headers and footers that are there only to be typed into: the ones the document window gives
+    // a document without its own, and those our files keep for it. While empty they take no room
+    // from the body, which then begins at the page's own top margin, as in a document without them.
+    int standInHeaderFooters() const { return m_standInFlags; }
+    void setStandInHeaderFooters(int flags);
+    // The room a header or footer story takes above or below the body: its height, or none for an
+    // empty stand-in of the document's.
+    qreal storyRoom(const QTextDocument *story) const;
 
     // The sections after the first, numbered from 1 in the order they were added; the first
     // section is the document's own page setup and headers and footers.
@@ -554,6 +571,7 @@ private:
     QTextDocument *m_body;
     QTextDocument *m_hf[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_hfFlags = 0;
+    int m_standInFlags = 0;
     std::vector<Section> m_sections;
     Columns m_columns;
     int m_pageNumberStyle = PageNumberDecimal;

@@ -69,7 +69,6 @@ void TestTextLimits::hostileInputIsRefused_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("error");
     const int unsupported = wp::ErrUnsupportedData;
-    QTest::newRow("28,000 cells in one row") << tableRow(28000, 1, 100) << unsupported;
     QTest::newRow("13,000 paragraphs in one cell") << tableRow(1, 13000, 5000) << unsupported;
     QTest::newRow("a row of large type") << tableRow(2, 60, 5000, "\\fs3000 x") << unsupported;
     QTest::newRow("long text in a narrow column") << tableRow(1, 1, 100, QByteArray(20000, 'x')) << unsupported;
@@ -87,6 +86,8 @@ void TestTextLimits::hostileInputIsRefused_data()
     QTest::newRow("a cell past the last column ends the file")
         << "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(64) + "y}" << 0;
     QTest::newRow("4,000 paragraphs in one cell") << tableRow(1, 3990, 5000) << 0;
+    // A row of the file past its 64th cell goes on in rows of its own: 438 rows.
+    QTest::newRow("28,000 cells in one row") << tableRow(28000, 1, 100) << 0;
     QTest::newRow("64 cells of tall paragraphs") << tableRow(64, 62, 150, "\\sb22000 x") << 0;
 }
 
@@ -124,11 +125,16 @@ void TestTextLimits::limitsOfAFile_data()
     QTest::newRow("row height past the bound") << row << "maxRowHeight" << 575 << unsupported;
     QTest::newRow("paragraphs at the bound") << story << "maxParagraphs" << 3 << 0;
     QTest::newRow("paragraphs past the bound, headers counted") << story << "maxParagraphs" << 2 << unsupported;
-    // 150 one-paragraph cells of one row of the file fill three rows, bounded together.
+    // 150 one-paragraph cells of one row of the file fill rows of 64, 64 and 22 cells, each
+    // bounded as a row of its own; as many cells that no row ever closes do the same.
     const QByteArray wide = "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(150) + "\\row}";
-    QTest::newRow("a row past its last column, paragraphs at the bound") << wide << "maxRowParagraphs" << 150 << 0;
+    const QByteArray unclosed = "{\\rtf1\\intbl " + QByteArray("x\\cell ").repeated(150) + "}";
+    QTest::newRow("a row past its last column, paragraphs at the bound") << wide << "maxRowParagraphs" << 64 << 0;
     QTest::newRow("a row past its last column, paragraphs past the bound")
-        << wide << "maxRowParagraphs" << 149 << unsupported;
+        << wide << "maxRowParagraphs" << 63 << unsupported;
+    QTest::newRow("cells no row closes, paragraphs at the bound") << unclosed << "maxRowParagraphs" << 64 << 0;
+    QTest::newRow("cells no row closes, paragraphs past the bound")
+        << unclosed << "maxRowParagraphs" << 63 << unsupported;
     QTest::newRow("cells at the bound") << row << "maxCells" << 2 << 0;
     QTest::newRow("cells past the bound") << row << "maxCells" << 1 << unsupported;
     QTest::newRow("picture memory at the bound") << pictures << "maxPictureMemory" << 800 << 0;

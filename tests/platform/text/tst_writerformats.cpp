@@ -169,6 +169,12 @@ private slots:
     void nestedTablesDamaged();
     void nestedTablesEdited();
     void nestedTableOpeningACellStartsAtItsTop();
+    void gutterAndMirroredMarginsAsWriter_data();
+    void gutterAndMirroredMarginsAsWriter();
+    void keptBeforeAPageBreakStays_data();
+    void keptBeforeAPageBreakStays();
+    void columnsBalancedAsWriter_data();
+    void columnsBalancedAsWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1318,6 +1324,183 @@ void TestWriterFormats::contentsLeadersAsWriter()
         QVERIFY2(qAbs(leader - at->box.right()) < 0.5,
                  qPrintable(QStringLiteral("dots from %1, text to %2").arg(leader).arg(at->box.right())));
     QVERIFY2(qAbs(right - 540.1) < 1, qPrintable(QString::number(right)));
+}
+
+void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
+{
+    // Letter pages of a left margin of 1440 twips and a right one of 2160 (2880 with the mirrored
+    // gutter), a gutter of 720 where there is one. Each page has a line set right ("Right edge
+    // two.") above one set left ("Left edge two."); where Writer's PDF of each file begins the left
+    // one and ends the right one, in points. On its even pages, mirrored margins swap left and
+    // right and take the gutter to the right.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<QByteArray>("words");
+    QTest::newRow("gutter, odd page") << "gutter.rtf" << 1 << 108.1 << 504.1 << QByteArray("\\gutter720");
+    QTest::newRow("gutter, even page") << "gutter.rtf" << 2 << 108.1 << 504.2 << QByteArray("\\gutter720");
+    QTest::newRow("gutter on the right") << "right-gutter.rtf" << 2 << 72.1 << 468.2
+                                         << QByteArray("\\gutter720\\rtlgutter");
+    QTest::newRow("mirrored, odd page") << "mirrored.rtf" << 1 << 72.1 << 504.1 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored, even page") << "mirrored.rtf" << 2 << 108.1 << 540.2 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, odd page") << "mirrored-gutter.rtf" << 1 << 108.1 << 468.1
+                                               << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, even page") << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2
+                                                << QByteArray("\\gutter720");
+    QTest::newRow("mirrored gutter, third page") << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2
+                                                 << QByteArray("\\margmirror");
+}
+
+// Gutters and mirrored margins place each page's body as Writer places it, and are kept through
+// save: our file read again and Writer's own reading of it.
+void TestWriterFormats::gutterAndMirroredMarginsAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(QByteArray, words);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const auto check = [&](wp::TextDocument &d) {
+        bool leftSeen = false, rightSeen = false;
+        for (const PrintedLine &line : printedLines(d)) {
+            if (line.page != page || line.words.size() < 2)
+                continue;
+            if (line.words.first() == QLatin1String("Left")) {
+                QVERIFY2(qAbs(line.left - left) < 1, qPrintable(QString::number(line.left)));
+                leftSeen = true;
+            } else if (line.words.first() == QLatin1String("Right")) {
+                QVERIFY2(qAbs(line.right - right) < 1, qPrintable(QString::number(line.right)));
+                rightSeen = true;
+            }
+        }
+        QVERIFY(leftSeen && rightSeen);
+    };
+    check(doc);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray saved = doc.toRtf();
+    QVERIFY2(saved.contains(words), saved.left(1000).constData());
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QVERIFY(again.pageSetup() == doc.pageSetup());
+    check(again);
+    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+        return;
+    // Writer reads our file with the same margins: it writes them back as it wrote the fixture.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(saved) > 0);
+    f.close();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    convertWithOffice(dir, QStringLiteral("rtf"), out, {f.fileName()});
+    QFile back(out + QStringLiteral("/saved.rtf"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    wp::TextDocument writers;
+    QVERIFY(writers.loadRtf(back.readAll()).ok());
+    const wp::PageSetup theirs = writers.pageSetup(), ours = doc.pageSetup();
+    QCOMPARE(theirs.left, ours.left);
+    QCOMPARE(theirs.right, ours.right);
+    QCOMPARE(theirs.gutter, ours.gutter);
+    QCOMPARE(theirs.mirrored, ours.mirrored);
+    QCOMPARE(theirs.gutterRight, ours.gutterRight);
+}
+
+void TestWriterFormats::keptBeforeAPageBreakStays_data()
+{
+    // Writer's three pages of the fixture (the tops of the lines' first words): paragraphs kept
+    // with the next stay at the foot of their page where the next begins a page of its own.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("one kept") << "Kept heading alpha." << 1 << 85.6;
+    QTest::newRow("the page it would go with") << "Page two opens" << 2 << 71.8;
+    QTest::newRow("first of two kept") << "Kept heading bravo." << 2 << 85.6;
+    QTest::newRow("second of two kept") << "Kept heading charlie." << 2 << 99.4;
+    QTest::newRow("the page they would go with") << "Page three opens" << 3 << 71.8;
+}
+
+void TestWriterFormats::keptBeforeAPageBreakStays()
+{
+    QFETCH(QString, first);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("keep-before-page-break.rtf"))).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 3);
+    const QList<PrintedWord> words = printedWords(doc);
+    const QStringList wanted = first.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
+        bool match = true;
+        for (qsizetype k = 0; k < wanted.size() && match; ++k)
+            match = words[i + k].text == wanted[k];
+        if (!match)
+            continue;
+        QCOMPARE(words[i].page, page);
+        QVERIFY2(qAbs(words[i].box.top() - top) < 1, qPrintable(QString::number(words[i].box.top())));
+        return;
+    }
+    QFAIL("the words are not printed");
+}
+
+void TestWriterFormats::columnsBalancedAsWriter_data()
+{
+    // Two columns of paragraphs of two lines each, with widow control, and what Writer's PDF of
+    // each file shows: the columns of a section the next section goes on below (within the page)
+    // share its paragraphs evenly, the longer first, whether they begin under text or at the
+    // page's top; a table after them is as wide as the page, under the longer column. At the
+    // document's end they fill the first column before the next.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("under text, first column's last") << "columns-balanced.rtf" << "Column5" << 72.1 << 196.0;
+    QTest::newRow("under text, second column's first") << "columns-balanced.rtf" << "Column6" << 324.1 << 85.6;
+    QTest::newRow("under text, second column's last") << "columns-balanced.rtf" << "Column9" << 324.1 << 168.4;
+    QTest::newRow("under text, what follows") << "columns-balanced.rtf" << "Closing" << 72.1 << 223.6;
+    QTest::newRow("at the top, first column's last")
+        << "columns-from-the-top-balanced.rtf" << "Column4" << 72.1 << 154.6;
+    QTest::newRow("at the top, second column's first")
+        << "columns-from-the-top-balanced.rtf" << "Column5" << 324.1 << 71.8;
+    QTest::newRow("at the top, what follows") << "columns-from-the-top-balanced.rtf" << "Closing" << 72.1 << 182.2;
+    QTest::newRow("before a table, first column's last") << "table-after-columns.rtf" << "Column5" << 72.1 << 196.0;
+    QTest::newRow("before a table, second column's first")
+        << "table-after-columns.rtf" << "Column6" << 324.1 << 85.6;
+    QTest::newRow("the table's first cell") << "table-after-columns.rtf" << "Cell" << 72.1 << 223.6;
+    QTest::newRow("the table's second cell") << "table-after-columns.rtf" << "Cell 2" << 222.0 << 223.6;
+    QTest::newRow("after the table") << "table-after-columns.rtf" << "After" << 72.1 << 237.4;
+    QTest::newRow("at the document's end, first column") << "columns-at-the-document-end.rtf" << "Column9" << 72.1
+                                                         << 306.4;
+}
+
+void TestWriterFormats::columnsBalancedAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(qreal, left);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    // "Cell 2": the word's second place.
+    const QStringList parts = word.split(QLatin1Char(' '));
+    int skip = parts.size() > 1 ? parts[1].toInt() - 1 : 0;
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), 1);
+    for (const PrintedWord &w : printedWords(doc)) {
+        if (w.text != parts[0] || skip-- > 0)
+            continue;
+        QVERIFY2(qAbs(w.box.left() - left) < 1 && qAbs(w.box.top() - top) < 1,
+                 qPrintable(QStringLiteral("at %1, %2").arg(w.box.left()).arg(w.box.top())));
+        return;
+    }
+    QFAIL("the word is not printed");
 }
 
 QTEST_MAIN(TestWriterFormats)
