@@ -932,8 +932,10 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
             const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
             if (end > kEdge && end + want > edge + kEdge) {
                 const qreal room = std::max<qreal>(0, edge - end) / scale;
-                top = std::max<qreal>(0, full.topMargin() - room);
-                bottom = std::max<qreal>(0, pfull.bottomMargin() - room);
+                // A frame's line and its distance from the text stay, as Writer draws the line
+                // at the page's top or foot; only the spacing goes.
+                top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
+                bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
             }
         }
         if (prev.isValid() && !same(prev.blockFormat().doubleProperty(BottomCutProperty), bottom)) {
@@ -2589,6 +2591,58 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
     p->drawLine(a + off, b + off);
 }
 
+// The lines of a paragraph whose sides have lines of their own kinds, widths and colours
+// (BorderLinesProperty), as Writer draws them: each line's outer edge `dist` plus its room away
+// from the text, its stripes inwards from there; the top and bottom lines reach across the outer
+// edges of the side lines, which reach from the top line's outer edge to the bottom one's.
+static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, qreal dist,
+                            const QRectF &clip)
+{
+    const BorderLines lines = borderLines(f);
+    const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
+    const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
+    const auto reach = [&](int side) { return room(side) > 0 ? dist + room(side) : 0.0; };
+    const qreal textLeft = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent());
+    const qreal textRight = r.left() + f.leftMargin() + r.width();
+    const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
+    // A frame around the first or last paragraph of a page stays on that page.
+    const qreal top = std::max(r.top() - reach(FrameTop), clip.top());
+    const qreal bottom = std::min(r.bottom() + reach(FrameBottom), clip.bottom());
+    for (const int side : {FrameTop, FrameBottom, FrameLeft, FrameRight}) {
+        if (!(style & side))
+            continue;
+        const BorderLine &l = line(side);
+        const QColor color = l.color.isValid() ? l.color : QColor(Qt::black);
+        const QList<qreal> dashes = borderDashes(l.kind);
+        for (const BorderStripe &s : borderStripes(l)) {
+            const qreal in = s.from + s.width / 2.0; // the stripe's middle, inside the outer edge
+            QLineF at;
+            if (side == FrameTop)
+                at = QLineF(left, top + in, right, top + in);
+            else if (side == FrameBottom)
+                at = QLineF(left, bottom - in, right, bottom - in);
+            else if (side == FrameLeft)
+                at = QLineF(left + in, top, left + in, bottom);
+            else
+                at = QLineF(right - in, top, right - in, bottom);
+            const QColor shaded = s.shade == -2   ? color.darker(300)
+                                  : s.shade == -1 ? color.darker(200)
+                                  : s.shade > 0   ? color.lighter(163)
+                                                  : color;
+            QPen pen(shaded, s.width, Qt::SolidLine, Qt::FlatCap);
+            if (!dashes.isEmpty()) {
+                // Qt measures dashes in pen widths, Writer in twips whatever the width.
+                QList<qreal> pattern;
+                for (const qreal d : dashes)
+                    pattern.append(d / std::max(1, s.width));
+                pen.setDashPattern(pattern);
+            }
+            p->setPen(pen);
+            p->drawLine(at);
+        }
+    }
+}
+
 void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
@@ -2613,8 +2667,12 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const QRectF r = layout->blockBoundingRect(b);
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
-        const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
         const qreal dist = f.intProperty(FrameDistanceProperty);
+        if (hasBorderLines(f)) {
+            drawBorderLines(p, f, style, r, dist, clip);
+            continue;
+        }
+        const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
         const bool dbl = style & FrameDouble;
         // A double line is three line widths thick: two lines and the gap between them.
         const qreal thick = dbl ? 3 * width : width;

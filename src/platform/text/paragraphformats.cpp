@@ -335,6 +335,8 @@ void applyFrameRequest(QTextBlockFormat &f, int request)
         s |= FrameSingle;
     if (!(s & FrameSides))
         s = 0;
+    // The frame's one line kind and width replace the lines a file gave each side.
+    f.clearProperty(BorderLinesProperty);
     if (s) {
         f.setProperty(FrameStyleProperty, s);
         if (!f.hasProperty(FrameLineWidthProperty))

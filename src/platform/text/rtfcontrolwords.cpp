@@ -226,12 +226,7 @@ const ControlWord kWords[] = {
     {"trbrdrr", W::RowBorder, K::Border, FrameRight},
     {"trbrdrh", W::RowBorder, K::Border, FrameTop | FrameBottom},
     {"trbrdrv", W::RowBorder, K::Border, kInnerVertical},
-    {"brdrdb", W::BorderDouble, K::Border},
-    {"brdrs", W::BorderLine, K::Border},
-    {"brdrth", W::BorderLine, K::Border},
-    {"brdrsh", W::BorderLine, K::Border},
-    {"brdrdot", W::BorderLine, K::Border},
-    {"brdrdash", W::BorderLine, K::Border},
+    {"brdrcf", W::BorderColor, K::Border},
     {"brdrnone", W::BorderNone, K::Border},
     {"brdrw", W::BorderWidth, K::Border},
     {"brsp", W::BorderSpace, K::Border},
@@ -339,6 +334,12 @@ const ControlWord *findControlWord(QByteArrayView name)
         for (int kind = UnderlineSingle; kind < kUnderlineKinds; ++kind)
             underlines.push_back({kUnderlineWords[kind], W::Underline, K::CharacterFormat, kind});
         for (const ControlWord &w : underlines)
+            v.push_back({QByteArrayView(w.name), &w});
+        // The border line words, each with its kind.
+        static std::vector<ControlWord> borders;
+        for (int kind = 0; kind < int(BorderKind::Count); ++kind)
+            borders.push_back({borderKindWord(BorderKind(kind)), W::BorderLine, K::Border, kind});
+        for (const ControlWord &w : borders)
             v.push_back({QByteArrayView(w.name), &w});
         std::sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         return v;

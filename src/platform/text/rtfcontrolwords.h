@@ -169,8 +169,8 @@ enum class Word {
     BorderBox,
     CellBorder, // a side of the cell the next \cellx ends
     RowBorder,  // a side of every cell of the row; see kInnerVertical
-    BorderDouble,
-    BorderLine,
+    BorderLine, // a line's kind (BorderKind): \brdrs, \brdrdb, \brdrdot…
+    BorderColor,
     BorderNone,
     BorderWidth,
     BorderSpace,

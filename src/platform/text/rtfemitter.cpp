@@ -261,6 +261,19 @@ const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
     return m_charFormats[0].second;
 }
 
+BorderLines Emitter::borderLinesOf(const SideLines &lines) const
+{
+    BorderLines out;
+    const auto &colors = m_content.colors;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out[i].kind = BorderKind(std::clamp(lines[i].kind, 0, int(BorderKind::Count) - 1));
+        out[i].width = lines[i].width;
+        if (lines[i].color > 0 && lines[i].color < int(colors.size()) && colors[size_t(lines[i].color)].isValid())
+            out[i].color = colors[size_t(lines[i].color)];
+    }
+    return out;
+}
+
 QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 {
     QTextBlockFormat b;
@@ -312,6 +325,17 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(FrameStyleProperty, style);
         b.setProperty(FrameLineWidthProperty, ps.frameWidth);
         b.setProperty(FrameDistanceProperty, ps.frameDist);
+        // The sides' own kinds, widths and colours, where the frame's one style, width and black
+        // do not say them.
+        bool own = false;
+        for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
+            const SideLine &l = ps.lines[size_t(cellSideIndex(side))];
+            const bool dbl = l.kind == int(BorderKind::Double);
+            own |= (style & side) && ((!dbl && l.kind != int(BorderKind::Single)) || l.color != 0 ||
+                                      l.width != ps.frameWidth || dbl != bool(style & FrameDouble));
+        }
+        if (own)
+            setBorderLines(b, borderLinesOf(ps.lines));
         applyFrameSpacing(b);
     }
     if (ps.pageBreakBefore) {
@@ -738,8 +762,7 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             QTextTableCell cell = table->cellAt(r, spans[r][i].first);
             QTextTableCellFormat f = cell.format().toTableCellFormat();
             int sides = i < int(row.cellSides.size()) ? row.cellSides[i] : 0;
-            CellLineWidths widths =
-                i < int(row.cellLineWidths.size()) ? row.cellLineWidths[size_t(i)] : CellLineWidths{};
+            SideLines lines = i < int(row.cellLines.size()) ? row.cellLines[size_t(i)] : SideLines{};
             if (rowSpans[r][i] > 1) {
                 // A merged cell's bottom line is that of the last cell it covers.
                 const int last = r + rowSpans[r][i] - 1;
@@ -748,12 +771,33 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 const std::vector<int> &lastSides = items[firstRow + last].row.cellSides;
                 constexpr int bottom = FrameBottom | FrameBottom << kDoubleSideShift;
                 sides = (sides & ~bottom) | (j < int(lastSides.size()) ? lastSides[j] & bottom : 0);
-                const std::vector<CellLineWidths> &lastWidths = items[firstRow + last].row.cellLineWidths;
-                widths[size_t(cellSideIndex(FrameBottom))] =
-                    j < int(lastWidths.size()) ? lastWidths[size_t(j)][size_t(cellSideIndex(FrameBottom))] : 0;
+                const std::vector<SideLines> &lastLines = items[firstRow + last].row.cellLines;
+                lines[size_t(cellSideIndex(FrameBottom))] =
+                    j < int(lastLines.size()) ? lastLines[size_t(j)][size_t(cellSideIndex(FrameBottom))] : SideLine();
             }
-            if (sides)
+            if (sides) {
+                // A pair of lines of unlike widths takes the room Writer gives it, drawn as a
+                // double line; the kinds and colours of the sides are kept where there are any
+                // but plain black single and double lines.
+                CellLineWidths widths{};
+                const BorderLines kinds = borderLinesOf(lines);
+                bool own = false;
+                for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
+                    const size_t k = size_t(cellSideIndex(side));
+                    widths[k] = lines[k].width;
+                    if (!(sides & side))
+                        continue;
+                    const BorderKind kind = kinds[k].kind;
+                    own |= (kind != BorderKind::Single && kind != BorderKind::Double) || kinds[k].color.isValid();
+                    if (kind != BorderKind::Double && borderStripes(kinds[k]).size() == 2) {
+                        sides |= side << kDoubleSideShift;
+                        widths[k] = std::max(1, qRound(borderRoom(kinds[k]) / 3.0));
+                    }
+                }
                 setCellBorderSides(f, sides, widths);
+                if (own)
+                    setCellBorderLines(f, kinds);
+            }
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
             if (row.height != 0)

@@ -14,6 +14,8 @@ constexpr int kMaxLength = 31680; // 22 inches
 constexpr int kMaxTabs = 64;
 constexpr int kMaxListLevel = 8;
 constexpr int kMaxFrameWidth = 255;
+// Past any colour table a file can hold within the reader's limits; the emitter skips indexes past the table.
+constexpr int kMaxColorIndex = 32767;
 
 // The list style a level's number format is drawn in; 0 for a level without a number.
 int listStyleOf(int nfc)
@@ -153,33 +155,48 @@ void Parser::borderWord(Word w, Param param, int value)
 {
     // Border words describe the side or the cells named last.
     ParaState &ps = m_st.ps;
+    constexpr int box = FrameLeft | FrameRight | FrameTop | FrameBottom;
+    // Changes the line of each side being described.
+    const auto eachLine = [&](auto change) {
+        for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
+            const size_t i = size_t(cellSideIndex(side));
+            if (m_borderTarget > 0 && (m_paraBorderSides & side))
+                change(ps.lines[i]);
+            else if (m_borderTarget == kCellBorders && (m_tableBorderSide & side))
+                change(m_nextCellLines[i]);
+            else if (m_borderTarget == kRowBorders && (m_tableBorderSide & side))
+                change(m_rowLines[i]);
+        }
+        if (m_borderTarget == kRowBorders && (m_tableBorderSide & kInnerVertical))
+            change(m_rowLines[4]);
+    };
     switch (w) {
     case Word::BorderSide:
-        ps.sides |= value;
-        m_borderTarget = value;
-        break;
     case Word::BorderBox:
-        ps.sides |= FrameLeft | FrameRight | FrameTop | FrameBottom;
-        m_borderTarget = FrameLeft;
+        // Each side's line starts afresh: its kind, width and colour follow.
+        m_paraBorderSides = w == Word::BorderBox ? box : value;
+        ps.sides |= m_paraBorderSides;
+        m_borderTarget = w == Word::BorderBox ? FrameLeft : value;
+        eachLine([](SideLine &l) { l = SideLine(); });
         break;
     case Word::CellBorder:
     case Word::RowBorder:
         m_borderTarget = w == Word::CellBorder ? kCellBorders : kRowBorders;
         m_tableBorderSide = value;
+        eachLine([](SideLine &l) { l = SideLine(); });
         break;
-    case Word::BorderDouble:
     case Word::BorderLine: {
         // A table side is drawn double or not by the last line word naming it.
+        const bool isDouble = value == int(BorderKind::Double);
         const int dbl = m_tableBorderSide << kDoubleSideShift;
-        const auto line = [&](int &sides) {
-            sides = (sides & ~dbl) | m_tableBorderSide | (w == Word::BorderDouble ? dbl : 0);
-        };
-        if (w == Word::BorderDouble && m_borderTarget > 0)
+        const auto line = [&](int &sides) { sides = (sides & ~dbl) | m_tableBorderSide | (isDouble ? dbl : 0); };
+        if (isDouble && m_borderTarget > 0)
             ps.dbl = true;
         else if (m_borderTarget == kCellBorders)
             line(m_nextCellSides);
         else if (m_borderTarget == kRowBorders)
             line(m_rowSides);
+        eachLine([&](SideLine &l) { l.kind = std::clamp(value, 0, int(BorderKind::Count) - 1); });
         break;
     }
     case Word::BorderNone: {
@@ -196,16 +213,12 @@ void Parser::borderWord(Word w, Param param, int value)
         const int width = clampInt(param.value, 0, kMaxFrameWidth);
         if (m_borderTarget > 0)
             ps.frameWidth = width;
-        for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
-            if (!(m_tableBorderSide & side))
-                continue;
-            if (m_borderTarget == kCellBorders)
-                m_nextCellWidths[size_t(cellSideIndex(side))] = width;
-            else if (m_borderTarget == kRowBorders)
-                m_rowWidths[size_t(cellSideIndex(side))] = width;
-        }
-        if (m_borderTarget == kRowBorders && (m_tableBorderSide & kInnerVertical))
-            m_rowWidths[4] = width;
+        eachLine([&](SideLine &l) { l.width = width; });
+        break;
+    }
+    case Word::BorderColor: {
+        const int color = clampInt(param.value, 0, kMaxColorIndex);
+        eachLine([&](SideLine &l) { l.color = color; });
         break;
     }
     case Word::BorderSpace:

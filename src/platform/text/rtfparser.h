@@ -135,13 +135,14 @@ private:
     static constexpr int kRowBorders = -2;
     int m_borderTarget = 0;
     int m_tableBorderSide = 0;
-    int m_rowSides = 0;      // of \trbrdrX
-    int m_nextCellSides = 0; // of \clbrdrX before the next \cellx
-    // Line widths (\brdrwN) of the row's sides, by cellSideIndex and kInnerVertical last, of the
-    // next cell's and of each cell's.
-    std::array<int, 5> m_rowWidths{};
-    CellLineWidths m_nextCellWidths{};
-    std::vector<CellLineWidths> m_cellWidths;
+    int m_rowSides = 0;        // of \trbrdrX
+    int m_nextCellSides = 0;   // of \clbrdrX before the next \cellx
+    int m_paraBorderSides = 0; // the paragraph sides the last \brdrX or \box names
+    // The lines of the row's sides, by cellSideIndex and kInnerVertical last, of the next cell's
+    // and of each cell's.
+    std::array<SideLine, 5> m_rowLines{};
+    SideLines m_nextCellLines{};
+    std::vector<SideLines> m_cellLines;
     std::vector<int> m_cellx;
     std::vector<int> m_cellSides;
     // Cell padding: the row's (\trgaph, \trpaddX) and that of the cell the next \cellx ends, each
@@ -178,9 +179,9 @@ private:
         int nextCellMerge, nextCellJoin, nextCellAlign;
         std::vector<int> cellShades;
         int nextCellShade;
-        std::array<int, 5> rowWidths;
-        CellLineWidths nextCellWidths;
-        std::vector<CellLineWidths> cellWidths;
+        std::array<SideLine, 5> rowLines;
+        SideLines nextCellLines;
+        std::vector<SideLines> cellLines;
     };
     std::vector<RowDefinition> m_outerRows;
     RowDefinition rowDefinition() const;

@@ -55,6 +55,16 @@ struct FootnoteRun {
     CharState cs;
 };
 
+// A side's line as read: its kind (BorderKind), \brdrwN (0 where none is given) and \brdrcfN (a
+// colour table index, 0 the automatic colour).
+struct SideLine {
+    int kind = 0;
+    int width = 0;
+    int color = 0;
+    bool operator==(const SideLine &) const = default;
+};
+using SideLines = std::array<SideLine, 4>; // by cellSideIndex
+
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
@@ -65,6 +75,7 @@ struct ParaState {
     int sides = 0;                                       // FrameBits of \brdrX
     bool dbl = false;
     int frameWidth = 0, frameDist = 0;
+    SideLines lines{};      // of each side in `sides`
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;
     int itap = 0; // \itap: how deep in tables the paragraph is, 0 where the file does not say
@@ -146,16 +157,16 @@ struct Row {
     // padding (\trpaddl, else \trgaph). A cell's own padding moves its text, not its edges.
     int gap = CellPadding().left;
     std::vector<int> cellx;
-    std::vector<int> cellSides;                 // FrameBits of each cell's border lines
-    std::vector<CellLineWidths> cellLineWidths; // the width of each cell's lines
-    std::vector<CellPadding> cellPadding;       // each cell's
-    std::vector<int> cellMerge;                 // each cell's vertical merge: 1 the first cell, 2 one below it
-    std::vector<int> cellAlign;                 // where each cell's text stands: 0 top, 1 centre, 2 bottom
-    std::vector<int> cellShade;                 // each cell's background: a colour table index, 0 none
-    bool header = false;                        // \trhdr: repeated at the top of each page (kept, not laid out)
-    bool keep = false;                          // \trkeep: kept on one page (kept, not laid out)
-    int height = 0;                             // \trrh: at least this high (> 0), exactly (< 0), twips
-    int style = -1;                             // \tsN: its table style, by its number in the file; -1 none
+    std::vector<int> cellSides;           // FrameBits of each cell's border lines
+    std::vector<SideLines> cellLines;     // the kind, width and colour of each cell's lines
+    std::vector<CellPadding> cellPadding; // each cell's
+    std::vector<int> cellMerge;           // each cell's vertical merge: 1 the first cell, 2 one below it
+    std::vector<int> cellAlign;           // where each cell's text stands: 0 top, 1 centre, 2 bottom
+    std::vector<int> cellShade;           // each cell's background: a colour table index, 0 none
+    bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
+    bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
+    int height = 0;                       // \trrh: at least this high (> 0), exactly (< 0), twips
+    int style = -1;                       // \tsN: its table style, by its number in the file; -1 none
     // The lines of the whole row (\trbrdrX): sides as kRowInnerLines says, and their widths by
     // cellSideIndex, the lines between cells last. Kept, not drawn, as other word processors do.
     int lines = 0;

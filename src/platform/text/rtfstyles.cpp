@@ -18,9 +18,9 @@ void takeParagraph(ParaState &cur, const ParaState &reset, const ParaState &styl
     // (a paragraph carries it written out, which would set it apart from its style).
     takeUnset(cur, reset, style, &ParaState::align, &ParaState::li, &ParaState::ri, &ParaState::fi, &ParaState::sb,
               &ParaState::sa, &ParaState::sl, &ParaState::slmult, &ParaState::tabs, &ParaState::tabLeaders,
-              &ParaState::sides, &ParaState::dbl, &ParaState::frameWidth, &ParaState::frameDist, &ParaState::shading,
-              &ParaState::rightToLeft, &ParaState::keepNext, &ParaState::keepTogether, &ParaState::pageBreakBefore,
-              &ParaState::outline);
+              &ParaState::sides, &ParaState::dbl, &ParaState::lines, &ParaState::frameWidth, &ParaState::frameDist,
+              &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext, &ParaState::keepTogether,
+              &ParaState::pageBreakBefore, &ParaState::outline);
 }
 
 void takeCharacters(CharState &cur, const CharState &reset, const CharState &style)

@@ -197,9 +197,9 @@ void Parser::tableWord(Word w, Param param, int value)
     case Word::RowDefault:
         m_cellx.clear();
         m_cellSides.clear();
-        m_cellWidths.clear();
-        m_nextCellWidths = {};
-        m_rowWidths = {};
+        m_cellLines.clear();
+        m_nextCellLines = {};
+        m_rowLines = {};
         m_cellPads.clear();
         m_cellMerges.clear();
         m_cellJoins.clear();
@@ -226,7 +226,7 @@ void Parser::tableWord(Word w, Param param, int value)
         if (int(m_cellx.size()) < m_limits.maxColumns) {
             m_cellx.push_back(clampInt(param.value, -kMaxRowLeft, kMaxCellRight));
             m_cellSides.push_back(m_nextCellSides);
-            m_cellWidths.push_back(m_nextCellWidths);
+            m_cellLines.push_back(m_nextCellLines);
             std::array<int, PadSides> pad;
             for (int side = 0; side < PadSides; ++side)
                 pad[side] = m_nextCellPadUnit[side] == kTwipsUnit ? m_nextCellPad[side] : -1;
@@ -237,7 +237,7 @@ void Parser::tableWord(Word w, Param param, int value)
             m_cellShades.push_back(m_nextCellShade);
         }
         m_nextCellSides = 0;
-        m_nextCellWidths = {};
+        m_nextCellLines = {};
         m_nextCellPad.fill(-1);
         m_nextCellPadUnit.fill(0);
         m_nextCellMerge = 0;
@@ -494,20 +494,20 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,         m_cellSides,       m_cellMerges,     m_cellJoins,       m_cellAligns,    m_cellPads,
-            m_rowSides,      m_nextCellSides,   m_borderTarget,   m_tableBorderSide, m_rowGap,        m_rowLeft,
-            m_rowHeader,     m_rowKeep,         m_rowHeight,      m_rowStyle,        m_rowPad,        m_nextCellPad,
-            m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge,  m_nextCellJoin,    m_nextCellAlign, m_cellShades,
-            m_nextCellShade, m_rowWidths,       m_nextCellWidths, m_cellWidths};
+    return {m_cellx,           m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
+            m_rowSides,        m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
+            m_rowHeader,       m_rowKeep,       m_rowHeight,     m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
+            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
+            m_rowLines,        m_nextCellLines, m_cellLines};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
 {
     m_cellx = d.cellx;
     m_cellSides = d.cellSides;
-    m_rowWidths = d.rowWidths;
-    m_nextCellWidths = d.nextCellWidths;
-    m_cellWidths = d.cellWidths;
+    m_rowLines = d.rowLines;
+    m_nextCellLines = d.nextCellLines;
+    m_cellLines = d.cellLines;
     m_cellMerges = d.cellMerges;
     m_cellJoins = d.cellJoins;
     m_cellAligns = d.cellAligns;
@@ -615,12 +615,13 @@ void Parser::defineRow(Row &row)
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
     // The row's own lines are kept apart: other word processors draw only the cells' lines.
     row.lines = m_rowSides;
-    row.lineWidths = m_rowWidths;
+    for (size_t k = 0; k < row.lineWidths.size(); ++k)
+        row.lineWidths[k] = m_rowLines[k].width;
     for (int i = 0; i < n; ++i) {
         const int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
-        const CellLineWidths widths = i < int(m_cellWidths.size()) ? m_cellWidths[size_t(i)] : CellLineWidths{};
+        const SideLines lines = i < int(m_cellLines.size()) ? m_cellLines[size_t(i)] : SideLines{};
         row.cellSides.push_back(sides);
-        row.cellLineWidths.push_back(widths);
+        row.cellLines.push_back(lines);
         row.cellPadding.push_back(cellPadding(i));
         row.cellMerge.push_back(i < int(m_cellMerges.size()) ? m_cellMerges[size_t(i)] : 0);
         row.cellAlign.push_back(i < int(m_cellAligns.size()) ? m_cellAligns[size_t(i)] : 0);
@@ -648,9 +649,8 @@ void Parser::joinMergedAcross(Row &row) const
         row.cellx[kept] = row.cellx[last];
         constexpr int right = FrameRight | FrameRight << kDoubleSideShift;
         row.cellSides[kept] = (row.cellSides[i] & ~right) | (row.cellSides[last] & right);
-        row.cellLineWidths[kept] = row.cellLineWidths[i];
-        row.cellLineWidths[kept][size_t(cellSideIndex(FrameRight))] =
-            row.cellLineWidths[last][size_t(cellSideIndex(FrameRight))];
+        row.cellLines[kept] = row.cellLines[i];
+        row.cellLines[kept][size_t(cellSideIndex(FrameRight))] = row.cellLines[last][size_t(cellSideIndex(FrameRight))];
         row.cellPadding[kept] = row.cellPadding[i];
         row.cellMerge[kept] = row.cellMerge[i];
         row.cellAlign[kept] = row.cellAlign[i];
@@ -682,7 +682,7 @@ void Parser::joinMergedAcross(Row &row) const
     };
     shift(row.cells, keptCells);
     shift(row.cellSides, kept);
-    shift(row.cellLineWidths, kept);
+    shift(row.cellLines, kept);
     shift(row.cellPadding, kept);
     shift(row.cellMerge, kept);
     shift(row.cellAlign, kept);

@@ -142,6 +142,17 @@ private:
         return int(m_colors.size());
     }
 
+    // A side's line as read: its kind's word, its width (`width` where it has none of its own;
+    // none where neither has one) and its colour, where it is not the automatic one.
+    void borderLineWords(const BorderLine &line, int width)
+    {
+        word(borderKindWord(line.kind));
+        if (const int w = line.width > 0 ? line.width : width; w > 0)
+            word("brdrw", w);
+        if (line.color.isValid())
+            word("brdrcf", colorIndex(line.color));
+    }
+
     int listIndex(const QTextList *list)
     {
         const QTextListFormat f = list->format();
@@ -529,12 +540,18 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
             int bit;
             const char *name;
         } sides[] = {{FrameTop, "brdrt"}, {FrameLeft, "brdrl"}, {FrameBottom, "brdrb"}, {FrameRight, "brdrr"}};
+        const bool own = hasBorderLines(f);
+        const BorderLines lines = borderLines(f);
         for (const auto &s : sides) {
             if (!(style & s.bit))
                 continue;
             word(s.name);
-            word(style & FrameDouble ? "brdrdb" : "brdrs");
-            word("brdrw", std::max(width, 1));
+            if (own)
+                borderLineWords(lines[size_t(cellSideIndex(s.bit))], width);
+            else
+                word(style & FrameDouble ? "brdrdb" : "brdrs");
+            if (!own)
+                word("brdrw", std::max(width, 1));
             word("brsp", dist);
         }
         m_out += "{\\*\\wpfrm";
@@ -1079,9 +1096,14 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
         const int own = cellBorderSides(cf);
         const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+        const BorderLines lines = borderLines(cf);
         for (const auto &s : cellSides) {
             if (sides & s.side) {
                 word(s.word);
+                if ((own & s.side) && hasBorderLines(cf)) {
+                    borderLineWords(lines[size_t(cellSideIndex(s.side))], cellLineWidth(cf, s.side));
+                    continue;
+                }
                 word(doubleSides(sides) & s.side ? "brdrdb" : "brdrs");
                 word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(cf, s.side)) : 10);
             }

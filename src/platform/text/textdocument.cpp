@@ -96,6 +96,21 @@ void setFirstIndent(QTextBlockFormat &f, int twips)
     }
 }
 
+int frameRoom(const QTextBlockFormat &f, int side)
+{
+    const int style = f.intProperty(FrameStyleProperty);
+    if (!(style & side))
+        return 0;
+    const int dist = f.intProperty(FrameDistanceProperty);
+    if (hasBorderLines(f)) {
+        // The side's line as Writer draws it; a line it does not draw takes no room at all.
+        const int room = borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
+        return room > 0 ? dist + room : 0;
+    }
+    // A double line is two lines and the gap between them, each the line's width.
+    return dist + f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
+}
+
 void applyFrameSpacing(QTextBlockFormat &f)
 {
     const int before = spaceBefore(f);
@@ -114,13 +129,11 @@ void applyFrameSpacing(QTextBlockFormat &f)
         f.setBottomMargin(twipsToPx(after));
         return;
     }
-    // A double line is two lines and the gap between them, each the line's width.
-    const int line = f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
-    const int extra = f.intProperty(FrameDistanceProperty) + line;
+    const int top = frameRoom(f, FrameTop), bottom = frameRoom(f, FrameBottom);
     f.setProperty(SpaceBeforeProperty, before);
     f.setProperty(SpaceAfterProperty, after);
-    f.setTopMargin(twipsToPx(above + before + ((style & FrameTop) ? extra : 0)));
-    f.setBottomMargin(twipsToPx((breakFollows ? 0 : after) + ((style & FrameBottom) ? extra : 0)));
+    f.setTopMargin(twipsToPx(above + before + top));
+    f.setBottomMargin(twipsToPx((breakFollows ? 0 : after) + bottom));
 }
 
 void setSpaceBefore(QTextBlockFormat &f, int twips)
@@ -526,6 +539,67 @@ namespace {
 constexpr int kCellBorderWidth = 10;
 } // namespace
 
+const char *borderKindWord(BorderKind kind)
+{
+    static const char *const words[] = {
+        "brdrs",      "brdrth",       "brdrsh",     "brdrdb",         "brdrdot",      "brdrdash",     "brdrhair",
+        "brdrinset",  "brdroutset",   "brdrtriple", "brdrtnthsg",     "brdrthtnsg",   "brdrtnthtnsg", "brdrtnthmg",
+        "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg",     "brdrtnthtnlg", "brdrwavy",     "brdrwavydb",
+        "brdrdashsm", "brdrdashd",    "brdrdashdd", "brdrdashdotstr", "brdremboss",   "brdrengrave",  "brdrframe"};
+    static_assert(std::size(words) == size_t(BorderKind::Count));
+    const int i = int(kind);
+    return i >= 0 && i < int(BorderKind::Count) ? words[i] : words[0];
+}
+
+bool borderKindDrawn(BorderKind kind)
+{
+    switch (kind) {
+    case BorderKind::Thick:
+    case BorderKind::Shadowed:
+    case BorderKind::Triple:
+    case BorderKind::ThinThickThinSmall:
+    case BorderKind::ThinThickThinMedium:
+    case BorderKind::ThinThickThinLarge:
+    case BorderKind::Wavy:
+    case BorderKind::WavyDouble:
+    case BorderKind::DashDotStroked:
+    case BorderKind::Frame:
+    case BorderKind::Count:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool hasBorderLines(const QTextFormat &f)
+{
+    return f.property(BorderLinesProperty).value<QList<int>>().size() == 12;
+}
+
+BorderLines borderLines(const QTextFormat &f)
+{
+    BorderLines lines;
+    const QList<int> v = f.property(BorderLinesProperty).value<QList<int>>();
+    if (v.size() != 12)
+        return lines;
+    for (size_t side = 0; side < lines.size(); ++side) {
+        const qsizetype at = qsizetype(3 * side);
+        lines[side].kind = BorderKind(std::clamp(v[at], 0, int(BorderKind::Count) - 1));
+        lines[side].width = std::max(0, v[at + 1]);
+        if (v[at + 2] >= 0)
+            lines[side].color = QColor::fromRgb(QRgb(v[at + 2]));
+    }
+    return lines;
+}
+
+void setBorderLines(QTextFormat &f, const BorderLines &lines)
+{
+    QList<int> v;
+    for (const BorderLine &l : lines)
+        v << int(l.kind) << l.width << (l.color.isValid() ? int(l.color.rgb() & 0xffffff) : -1);
+    f.setProperty(BorderLinesProperty, QVariant::fromValue(v));
+}
+
 int cellBorderSides(const QTextTableCellFormat &f)
 {
     int sides = 0;
@@ -588,6 +662,125 @@ void setCellBorderSides(QTextTableCellFormat &f, int sides, const CellLineWidths
     f.setBorderBrush(QBrush(Qt::black));
     const QList<int> pad = cellPadding(f);
     layOutSidePadding(f, pad.isEmpty() ? tablePadding() : pad);
+}
+
+void setCellBorderLines(QTextTableCellFormat &f, const BorderLines &lines)
+{
+    setBorderLines(f, lines);
+    const int sides = cellBorderSides(f);
+    for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
+        if (!(sides & side))
+            continue;
+        const BorderLine &l = lines[size_t(cellSideIndex(side))];
+        using S = QTextFrameFormat::BorderStyle;
+        S style = (doubleSides(sides) & side) ? S::BorderStyle_Double : S::BorderStyle_Solid;
+        switch (l.kind) {
+        case BorderKind::Dotted:
+            style = S::BorderStyle_Dotted;
+            break;
+        case BorderKind::Dashed:
+        case BorderKind::DashSmall:
+            style = S::BorderStyle_Dashed;
+            break;
+        case BorderKind::DashDot:
+            style = S::BorderStyle_DotDash;
+            break;
+        case BorderKind::DashDotDot:
+            style = S::BorderStyle_DotDotDash;
+            break;
+        case BorderKind::Inset:
+            style = S::BorderStyle_Inset;
+            break;
+        case BorderKind::Outset:
+            style = S::BorderStyle_Outset;
+            break;
+        case BorderKind::Emboss:
+            style = S::BorderStyle_Ridge;
+            break;
+        case BorderKind::Engrave:
+            style = S::BorderStyle_Groove;
+            break;
+        default:
+            break;
+        }
+        // A kind Writer does not draw keeps its room, drawn in no colour.
+        const QBrush brush(!borderKindDrawn(l.kind) ? QColor(Qt::transparent)
+                           : l.color.isValid()      ? l.color
+                                                    : QColor(Qt::black));
+        if (side == FrameLeft) {
+            f.setLeftBorderStyle(style);
+            f.setLeftBorderBrush(brush);
+        } else if (side == FrameRight) {
+            f.setRightBorderStyle(style);
+            f.setRightBorderBrush(brush);
+        } else if (side == FrameTop) {
+            f.setTopBorderStyle(style);
+            f.setTopBorderBrush(brush);
+        } else {
+            f.setBottomBorderStyle(style);
+            f.setBottomBorderBrush(brush);
+        }
+    }
+}
+
+std::vector<BorderStripe> borderStripes(const BorderLine &l)
+{
+    // As Writer draws each kind, measured from its pages: the thin line of a pair is three
+    // quarters of a point whatever the width; a large gap is the line's width, the thick line
+    // a point and a half; a sunk or raised line gives up a few twips of its width.
+    constexpr int thin = 15;
+    const int w = l.width > 0 ? l.width : 10;
+    const int sunk = std::max(2, w - 7);
+    switch (l.kind) {
+    case BorderKind::Double:
+        return {{0, w, 0}, {2 * w, w, 0}};
+    case BorderKind::ThinThickSmall:
+    case BorderKind::ThinThickMedium:
+        return {{0, w, 0}, {w + thin, thin, 0}};
+    case BorderKind::ThickThinSmall:
+    case BorderKind::ThickThinMedium:
+        return {{0, thin, 0}, {2 * thin, w, 0}};
+    case BorderKind::ThinThickLarge:
+        return {{0, 2 * thin, 0}, {2 * thin + w, thin, 0}};
+    case BorderKind::ThickThinLarge:
+        return {{0, thin, 0}, {thin + w, 2 * thin, 0}};
+    case BorderKind::Inset:
+        return {{0, sunk, 0}, {2 * sunk, thin, -1}};
+    case BorderKind::Outset:
+        return {{0, thin, -1}, {thin + sunk, sunk, 0}};
+    case BorderKind::Emboss:
+        return {{0, w / 2, 1}, {w / 2, w, 0}, {w / 2 + w, w / 2, -2}};
+    case BorderKind::Engrave:
+        return {{0, w / 2, -2}, {w / 2, w, 0}, {w / 2 + w, w / 2, 1}};
+    default:
+        if (!borderKindDrawn(l.kind))
+            return {};
+        return {{0, w, 0}};
+    }
+}
+
+int borderRoom(const BorderLine &l)
+{
+    const std::vector<BorderStripe> stripes = borderStripes(l);
+    return stripes.empty() ? 0 : stripes.back().from + stripes.back().width;
+}
+
+QList<qreal> borderDashes(BorderKind kind)
+{
+    switch (kind) {
+    case BorderKind::Dotted:
+        return {10, 20};
+    case BorderKind::Dashed:
+        return {160, 50};
+    case BorderKind::DashSmall:
+        return {60, 20};
+    case BorderKind::DashDot:
+        return {160, 50, 50, 50};
+    case BorderKind::DashDotDot:
+        return {160, 50, 50, 50, 50, 50};
+    default:
+        return {};
+    }
 }
 
 int cellLineWidth(const QTextTableCellFormat &f, int side)

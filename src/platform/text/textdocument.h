@@ -75,6 +75,9 @@ enum Property {
     // widths in twips left, right, top, bottom and between cells (0 where none is given). Other
     // word processors draw none of them; they are kept to be written back as read.
     RowLinesProperty,
+    // QList<int>, on a paragraph or a table cell: the kind, width and colour of the line on each
+    // side, as read (borderLines); none where the frame or cell lines say all there is
+    BorderLinesProperty,
 };
 
 // The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines
@@ -104,6 +107,9 @@ int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+// The room a paragraph's frame line on `side` (FrameTop or FrameBottom) and its distance from the
+// text take between the text and the paragraph's space, in twips; 0 where that side has none.
+int frameRoom(const QTextBlockFormat &format, int side);
 // Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
 // cell) on top of its own space before, and each table the space after the paragraph above it and
 // before the one below it as its margins; returns whether anything changed. Edits join the last
@@ -154,6 +160,82 @@ constexpr int cellSideIndex(int side)
 void setCellBorderSides(QTextTableCellFormat &format, int sides, const CellLineWidths &widths = {});
 // The width in twips of the line on `side` of a cell, of one of its two lines where it is double.
 int cellLineWidth(const QTextTableCellFormat &format, int side);
+// The kind of a border line, one for each word rich-text files name a kind by (borderKindWord),
+// so that a line is written back as it was read. Writer draws several kinds alike and some not at
+// all (borderKindDrawn).
+enum class BorderKind {
+    Single,
+    Thick,
+    Shadowed,
+    Double,
+    Dotted,
+    Dashed,
+    Hairline,
+    Inset,
+    Outset,
+    Triple,
+    ThinThickSmall,
+    ThickThinSmall,
+    ThinThickThinSmall,
+    ThinThickMedium,
+    ThickThinMedium,
+    ThinThickThinMedium,
+    ThinThickLarge,
+    ThickThinLarge,
+    ThinThickThinLarge,
+    Wavy,
+    WavyDouble,
+    DashSmall,
+    DashDot,
+    DashDotDot,
+    DashDotStroked,
+    Emboss,
+    Engrave,
+    Frame,
+    Count,
+};
+// The control word of a kind, without its backslash ("brdrs", "brdrdot"…).
+const char *borderKindWord(BorderKind kind);
+// Whether Writer draws a line of the kind at all: it leaves out thick, shadowed, triple, wavy,
+// thin-thick-thin, stroked dash-dot and frame lines.
+bool borderKindDrawn(BorderKind kind);
+
+// One side's line: its kind, its width in twips as the file gives it (0 where it gives none) and
+// its colour (invalid for the automatic colour, black).
+struct BorderLine {
+    BorderKind kind = BorderKind::Single;
+    int width = 0;
+    QColor color;
+    bool operator==(const BorderLine &) const = default;
+};
+// The lines of a paragraph's or a cell's sides, by cellSideIndex.
+using BorderLines = std::array<BorderLine, 4>;
+// The lines kept on a format (BorderLinesProperty); plain black single lines where it keeps none.
+bool hasBorderLines(const QTextFormat &format);
+BorderLines borderLines(const QTextFormat &format);
+void setBorderLines(QTextFormat &format, const BorderLines &lines);
+
+// Gives the cell the lines' kinds and colours on the sides it has lines on (cellBorderSides), as
+// the layout draws them where Qt has a like style, and keeps them (BorderLinesProperty).
+void setCellBorderLines(QTextTableCellFormat &format, const BorderLines &lines);
+// One of the lines a border line is drawn as, from its outer edge (away from the text) inwards:
+// `from` twips inside that edge, `width` twips wide, in the line's colour, or lighter (shade 1),
+// darker (-1: half as bright) or darker still (-2: a third as bright) as a sunk or raised line's
+// sides are.
+struct BorderStripe {
+    int from = 0;
+    int width = 0;
+    int shade = 0;
+};
+// The lines Writer draws a border line as, outermost first; none for a kind it does not draw. A
+// line without a width is drawn half a point wide.
+std::vector<BorderStripe> borderStripes(const BorderLine &line);
+// How far a border line reaches from its outer edge to its inner one, in twips.
+int borderRoom(const BorderLine &line);
+// The dashes and gaps (twips, alternating) Writer draws a kind of line with, whatever its width;
+// empty for a solid line.
+QList<qreal> borderDashes(BorderKind kind);
+
 // Lines round every cell of `table` (half a point, one line between neighbouring cells, as other
 // word processors draw a bordered table), or no lines at all.
 void setTableBorders(QTextTable *table, bool on);

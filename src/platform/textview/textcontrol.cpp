@@ -567,6 +567,7 @@ void TextControl::setFrameLineWidth(int twips)
     const int v = std::clamp(twips, 0, 255 * 4);
     forSelectedBlocks([v](QTextBlockFormat &f) {
         f.setProperty(FrameLineWidthProperty, v);
+        f.clearProperty(BorderLinesProperty); // one width for every side, in the frame's kind
         applyFrameSpacing(f);
     });
 }

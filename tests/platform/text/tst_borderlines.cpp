@@ -1,0 +1,500 @@
+// Border lines of paragraphs and table cells: each side keeps its kind, width and colour through
+// open and save, and is drawn as Writer draws it. The fixture fixtures/writer/borders.rtf has a
+// paragraph for each kind of line, its top and bottom lines 1.5 points wide in red, green or blue,
+// and a table row whose cells' top lines differ; the figures expected here were read once from
+// Writer's PDF of it (its drawing operators), so the tests need neither Writer nor its files.
+#include "platform/text/pagerenderer.h"
+#include "platform/text/paragraphformats.h"
+#include "platform/text/textdocument.h"
+#include "testdocs.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextTable>
+#include <QtTest>
+
+using namespace testing;
+using wp::BorderKind;
+
+namespace {
+
+QByteArray fixture()
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/borders.rtf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QColor kRed(255, 0, 0), kGreen(0, 128, 0), kBlue(0, 0, 255);
+
+QTextBlock paragraphStarting(const wp::TextDocument &doc, const QString &first)
+{
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith(first + QLatin1Char(' ')))
+            return b;
+    return {};
+}
+
+bool hasPdfTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The page drawn at kPixels pixels a point, a strip `kStrip` points wide from `left`.
+constexpr qreal kPixels = 8;
+constexpr qreal kStrip = 240;
+QImage pageStrip(wp::TextDocument &doc, int page, qreal left)
+{
+    QImage image(int(kStrip * kPixels), int(doc.pageSetup().height / 20.0 * kPixels), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-left * kPixels, 0);
+    wp::PageRenderer(doc).renderPage(&painter, page, kPixels / 20.0);
+    return image;
+}
+
+// A line across the strip as a column of pixels meets it: where it starts and ends (points) and
+// its colour at its middle.
+struct Stripe {
+    qreal top = 0, bottom = 0;
+    QColor color;
+    qreal width() const { return bottom - top; }
+    qreal middle() const { return (top + bottom) / 2; }
+};
+
+bool inked(QRgb c)
+{
+    return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200;
+}
+
+// The lines the column at `x` (pixels) crosses between `from` and `to` (points), top first; a
+// change of colour starts another line; slivers of blending between two lines are left out.
+QList<Stripe> stripesAt(const QImage &image, int x, qreal from, qreal to)
+{
+    QList<Stripe> stripes;
+    int start = -1;
+    QRgb first = 0;
+    const auto close = [&](int y) {
+        if (start >= 0 && y - start >= 3)
+            stripes.append({start / kPixels, y / kPixels, QColor(image.pixel(x, (start + y) / 2))});
+        start = -1;
+    };
+    for (int y = int(from * kPixels); y < int(to * kPixels) && y < image.height(); ++y) {
+        const QRgb c = image.pixel(x, y);
+        if (!inked(c)) {
+            close(y);
+            continue;
+        }
+        const auto apart = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 ||
+                   std::abs(qBlue(a) - qBlue(b)) > 40;
+        };
+        if (start >= 0 && apart(c, first))
+            close(y);
+        if (start < 0) {
+            start = y;
+            first = c;
+        }
+    }
+    close(int(to * kPixels));
+    return stripes;
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 30 && std::abs(a.green() - b.green()) <= 30 &&
+           std::abs(a.blue() - b.blue()) <= 30;
+}
+
+QString describe(const QList<Stripe> &stripes)
+{
+    QStringList out;
+    for (const Stripe &s : stripes)
+        out << QStringLiteral("%1pt at %2 %3").arg(s.width()).arg(s.middle()).arg(s.color.name());
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class TestBorderLines : public QObject {
+    Q_OBJECT
+private slots:
+    void linesKeptThroughSave_data();
+    void linesKeptThroughSave();
+    void paragraphLinesDrawnAsWriter_data();
+    void paragraphLinesDrawnAsWriter();
+    void dashesAsWriter_data();
+    void dashesAsWriter();
+    void cellLinesDrawnAsWriter_data();
+    void cellLinesDrawnAsWriter();
+    void damagedLinesRead_data();
+    void damagedLinesRead();
+    void rowLinesDrawnOnNoCell_data();
+    void rowLinesDrawnOnNoCell();
+    void frameRequestReplacesLines();
+};
+
+void TestBorderLines::linesKeptThroughSave_data()
+{
+    // Each paragraph's top and bottom lines: its kind's word, 30 twips, the colour the paragraph
+    // names; then the table's cells' top lines.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("cell"); // -1 for the paragraph named `first`
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QColor>("color");
+    const QColor colors[] = {kRed, kGreen, kBlue};
+    for (int k = 0; k < int(BorderKind::Count); ++k) {
+        const QString word = QLatin1String(wp::borderKindWord(BorderKind(k)));
+        QTest::addRow("%s", qPrintable(word)) << word << -1 << k << 30 << colors[k % 3];
+    }
+    QTest::newRow("cell dotted") << QString() << 0 << int(BorderKind::Dotted) << 30 << kRed;
+    QTest::newRow("cell dashed, 15 twips") << QString() << 1 << int(BorderKind::Dashed) << 15 << kGreen;
+    QTest::newRow("cell thin-thick") << QString() << 2 << int(BorderKind::ThinThickSmall) << 30 << kBlue;
+    QTest::newRow("cell thick, not drawn") << QString() << 3 << int(BorderKind::Thick) << 30 << kRed;
+    QTest::newRow("cell single, 45 twips") << QString() << 4 << int(BorderKind::Single) << 45 << kGreen;
+}
+
+void TestBorderLines::linesKeptThroughSave()
+{
+    QFETCH(QString, first);
+    QFETCH(int, cell);
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(QColor, color);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture()).ok());
+    wp::TextDocument again;
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(again.loadRtf(saved).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        wp::BorderLines lines;
+        if (cell < 0) {
+            const QTextBlock b = paragraphStarting(*d, first);
+            QVERIFY(b.isValid());
+            QVERIFY(wp::hasBorderLines(b.blockFormat()));
+            lines = wp::borderLines(b.blockFormat());
+            // The bottom line is the top one's like.
+            QCOMPARE(lines[size_t(wp::cellSideIndex(wp::FrameBottom))], lines[size_t(wp::cellSideIndex(wp::FrameTop))]);
+        } else {
+            QTextTable *t = nullptr;
+            for (QTextFrame *f : d->body()->rootFrame()->childFrames())
+                if ((t = qobject_cast<QTextTable *>(f)))
+                    break;
+            QVERIFY(t);
+            const QTextTableCellFormat cf = t->cellAt(0, cell).format().toTableCellFormat();
+            QVERIFY(wp::hasBorderLines(cf));
+            lines = wp::borderLines(cf);
+            QVERIFY(wp::cellBorderSides(cf) & wp::FrameTop);
+        }
+        const wp::BorderLine &top = lines[size_t(wp::cellSideIndex(wp::FrameTop))];
+        QCOMPARE(int(top.kind), kind);
+        QCOMPARE(top.width, width);
+        QCOMPARE(top.color, color);
+    }
+    // Written with the word it was read with, its own width and a colour of the colour table.
+    const QByteArray side = cell < 0 ? "\\brdrt\\" : "\\clbrdrt\\";
+    QVERIFY(saved.contains(side + wp::borderKindWord(BorderKind(kind)) + "\\brdrw" + QByteArray::number(width) +
+                           "\\brdrcf"));
+}
+
+void TestBorderLines::paragraphLinesDrawnAsWriter_data()
+{
+    // The top line of each paragraph as Writer's PDF draws it: each line's width and how far its
+    // middle lies below the outermost one's middle (points), and the outermost one's colour.
+    // Thick, shadowed, triple, thin-thick-thin, wavy, stroked dash-dot and frame lines Writer
+    // does not draw at all.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QList<qreal>>("widths");
+    QTest::addColumn<QList<qreal>>("below");
+    QTest::addColumn<QColor>("outer");
+    using L = QList<qreal>;
+    QTest::newRow("single") << "brdrs" << L{1.5} << L{0} << kRed;
+    QTest::newRow("thick") << "brdrth" << L{} << L{} << QColor();
+    QTest::newRow("shadowed") << "brdrsh" << L{} << L{} << QColor();
+    QTest::newRow("double") << "brdrdb" << L{1.5, 1.5} << L{0, 3} << kRed;
+    QTest::newRow("hairline") << "brdrhair" << L{1.5} << L{0} << kRed;
+    QTest::newRow("inset") << "brdrinset" << L{1.15, 0.75} << L{0, 2.1} << kGreen;
+    QTest::newRow("outset") << "brdroutset" << L{0.75, 1.15} << L{0, 2.1} << QColor(0, 0, 128);
+    QTest::newRow("triple") << "brdrtriple" << L{} << L{} << QColor();
+    QTest::newRow("thin-thick small") << "brdrtnthsg" << L{1.5, 0.75} << L{0, 1.9} << kGreen;
+    QTest::newRow("thick-thin small") << "brdrthtnsg" << L{0.75, 1.5} << L{0, 1.85} << kBlue;
+    QTest::newRow("thin-thick-thin small") << "brdrtnthtnsg" << L{} << L{} << QColor();
+    QTest::newRow("thin-thick medium") << "brdrtnthmg" << L{1.5, 0.75} << L{0, 1.9} << kGreen;
+    QTest::newRow("thick-thin medium") << "brdrthtnmg" << L{0.75, 1.5} << L{0, 1.85} << kBlue;
+    QTest::newRow("thin-thick large") << "brdrtnthlg" << L{1.5, 0.75} << L{0, 2.65} << kGreen;
+    QTest::newRow("thick-thin large") << "brdrthtnlg" << L{0.75, 1.5} << L{0, 2.6} << kBlue;
+    QTest::newRow("wavy") << "brdrwavy" << L{} << L{} << QColor();
+    QTest::newRow("wavy double") << "brdrwavydb" << L{} << L{} << QColor();
+    QTest::newRow("stroked dash-dot") << "brdrdashdotstr" << L{} << L{} << QColor();
+    QTest::newRow("emboss") << "brdremboss" << L{0.75, 1.5, 0.75} << L{0, 1.1, 2.25} << QColor(0, 208, 0);
+    QTest::newRow("engrave") << "brdrengrave" << L{0.75, 1.5, 0.75} << L{0, 1.1, 2.25} << QColor(0, 0, 85);
+    QTest::newRow("frame") << "brdrframe" << L{} << L{} << QColor();
+}
+
+void TestBorderLines::paragraphLinesDrawnAsWriter()
+{
+    QFETCH(QString, first);
+    QFETCH(QList<qreal>, widths);
+    QFETCH(QList<qreal>, below);
+    QFETCH(QColor, outer);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture()).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
+    PdfWord word{0, QString(), 0, 0};
+    for (const PdfWord &w : pdfWords(pdf))
+        if (w.text == first)
+            word = w;
+    QVERIFY(word.page > 0);
+    // Across the middle of the text area, from the paragraph's first line up to where the space
+    // above it begins.
+    constexpr qreal left = 200;
+    const QImage image = pageStrip(doc, word.page, left);
+    const QList<Stripe> stripes = stripesAt(image, int((306 - left) * kPixels), word.y - 8, word.y);
+    QVERIFY2(stripes.size() == widths.size(), qPrintable(describe(stripes)));
+    for (qsizetype i = 0; i < stripes.size(); ++i) {
+        QVERIFY2(qAbs(stripes[i].width() - widths[i]) <= 0.3, qPrintable(describe(stripes)));
+        QVERIFY2(qAbs(stripes[i].middle() - stripes[0].middle() - below[i]) <= 0.3, qPrintable(describe(stripes)));
+    }
+    if (!stripes.isEmpty())
+        QVERIFY2(near(stripes[0].color, outer), qPrintable(describe(stripes)));
+}
+
+void TestBorderLines::dashesAsWriter_data()
+{
+    // Writer draws each kind's dashes the same length whatever the line's width: the longest dash
+    // and how far one longest dash starts after the one before (points).
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<qreal>("dash");
+    QTest::addColumn<qreal>("period");
+    QTest::newRow("dotted") << "brdrdot" << 0.5 << 1.5;
+    QTest::newRow("dashed") << "brdrdash" << 8.0 << 10.5;
+    QTest::newRow("small dashes") << "brdrdashsm" << 3.0 << 4.0;
+    QTest::newRow("dash-dot") << "brdrdashd" << 8.0 << 15.5;
+    QTest::newRow("dash-dot-dot") << "brdrdashdd" << 8.0 << 20.5;
+}
+
+void TestBorderLines::dashesAsWriter()
+{
+    QFETCH(QString, first);
+    QFETCH(qreal, dash);
+    QFETCH(qreal, period);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture()).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
+    PdfWord word{0, QString(), 0, 0};
+    for (const PdfWord &w : pdfWords(pdf))
+        if (w.text == first)
+            word = w;
+    QVERIFY(word.page > 0);
+    constexpr qreal left = 200;
+    const QImage image = pageStrip(doc, word.page, left);
+    // The top line's middle, found down a column through a dash or a gap: the first column
+    // that meets it.
+    QList<Stripe> stripes;
+    for (int x = 0; x < image.width() && stripes.isEmpty(); ++x)
+        stripes = stripesAt(image, x, word.y - 8, word.y);
+    QCOMPARE(stripes.size(), 1);
+    const int y = int(stripes[0].middle() * kPixels);
+    // The dashes along that row: their starts and lengths in points.
+    QList<std::pair<qreal, qreal>> dashes;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool ink = x < image.width() && inked(image.pixel(x, y));
+        if (ink && start < 0)
+            start = x;
+        if (!ink && start >= 0) {
+            if (start > 0 && x < image.width()) // whole dashes only
+                dashes.append({start / kPixels, (x - start) / kPixels});
+            start = -1;
+        }
+    }
+    QVERIFY(dashes.size() > 4);
+    qreal longest = 0;
+    for (const auto &d : dashes)
+        longest = std::max(longest, d.second);
+    QList<qreal> longStarts;
+    for (const auto &d : dashes)
+        if (d.second > longest - 0.3)
+            longStarts.append(d.first);
+    QVERIFY(longStarts.size() > 2);
+    QVERIFY2(qAbs(longest - dash) <= 0.3, qPrintable(QString::number(longest)));
+    const qreal measured = longStarts[1] - longStarts[0];
+    QVERIFY2(qAbs(measured - period) <= 0.3, qPrintable(QString::number(measured)));
+}
+
+void TestBorderLines::cellLinesDrawnAsWriter_data()
+{
+    // The top line of each cell of the table's row as Writer's PDF draws it: how many lines, the
+    // widest one's width (points) and its colour. A thin-thick pair is drawn as two lines.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("dotted") << "cellbrdrdot" << 1 << 1.5 << kRed;
+    QTest::newRow("dashed, 15 twips") << "cellbrdrdash" << 1 << 0.75 << kGreen;
+    QTest::newRow("thin-thick") << "cellbrdrtnthsg" << 2 << 1.5 << kBlue;
+    QTest::newRow("thick, not drawn") << "cellbrdrth" << 0 << 0.0 << QColor();
+    QTest::newRow("single, 45 twips") << "cellbrdrs" << 1 << 2.25 << kGreen;
+}
+
+void TestBorderLines::cellLinesDrawnAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(int, lines);
+    QFETCH(qreal, width);
+    QFETCH(QColor, color);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture()).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
+    PdfWord found{0, QString(), 0, 0};
+    for (const PdfWord &w : pdfWords(pdf))
+        if (w.text == word)
+            found = w;
+    QVERIFY(found.page > 0);
+    // Down the columns of a few points right of the cell's text's start, from the row's top to
+    // the text: the one that meets most lines (a dotted line's dots leave gaps between).
+    const qreal left = found.x;
+    const QImage image = pageStrip(doc, found.page, left);
+    QList<Stripe> stripes;
+    for (int x = int(10 * kPixels); x < int(16 * kPixels); ++x) {
+        const QList<Stripe> at = stripesAt(image, x, found.y - 6, found.y);
+        if (at.size() > stripes.size())
+            stripes = at;
+    }
+    QVERIFY2(stripes.size() == lines, qPrintable(describe(stripes)));
+    if (lines == 0)
+        return;
+    const Stripe widest = *std::max_element(stripes.begin(), stripes.end(),
+                                            [](const Stripe &a, const Stripe &b) { return a.width() < b.width(); });
+    // Writer's thin-thick pair is a line and a half and three quarters; Qt draws the pair alike,
+    // each a third of the room: only the widest of plain lines is compared.
+    if (lines == 1)
+        QVERIFY2(qAbs(widest.width() - width) <= 0.3, qPrintable(describe(stripes)));
+    QVERIFY2(near(widest.color, color), qPrintable(describe(stripes)));
+}
+
+void TestBorderLines::damagedLinesRead_data()
+{
+    // Out-of-range widths and colours are read as sound values, never past the colour table.
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("colored");
+    QTest::newRow("negative width") << QByteArray("\\brdrdot\\brdrw-40\\brdrcf1") << 0 << true;
+    QTest::newRow("huge width") << QByteArray("\\brdrdot\\brdrw99999999\\brdrcf1") << 255 << true;
+    QTest::newRow("colour past the table") << QByteArray("\\brdrdot\\brdrw20\\brdrcf9999") << 20 << false;
+    QTest::newRow("negative colour") << QByteArray("\\brdrdot\\brdrw20\\brdrcf-2") << 20 << false;
+}
+
+void TestBorderLines::damagedLinesRead()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(int, width);
+    QFETCH(bool, colored);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard\\box" + words + " Text\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QTextBlockFormat f = doc.body()->begin().blockFormat();
+    QVERIFY(wp::hasBorderLines(f));
+    for (const wp::BorderLine &l : wp::borderLines(f)) {
+        QCOMPARE(l.kind, BorderKind::Dotted);
+        QCOMPARE(l.width, width);
+        QCOMPARE(l.color.isValid(), colored);
+    }
+    // What is written is read the same.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(wp::borderLines(again.body()->begin().blockFormat()), wp::borderLines(f));
+}
+
+void TestBorderLines::rowLinesDrawnOnNoCell_data()
+{
+    // The row's lines (\trbrdrX) are drawn on no cell, as the other word processor draws none, and
+    // their widths come back through save; a cell's own line keeps its kind, width and colour.
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("kind"); // -1: no line drawn there
+    QTest::addColumn<int>("width");
+    QTest::newRow("first cell's top") << 0 << int(wp::FrameTop) << -1 << 20;
+    QTest::newRow("last cell's top") << 1 << int(wp::FrameTop) << -1 << 20;
+    QTest::newRow("first cell's left") << 0 << int(wp::FrameLeft) << -1 << 10;
+    QTest::newRow("between the cells") << 0 << int(wp::FrameRight) << -1 << 15;
+    QTest::newRow("the cell's own bottom") << 1 << int(wp::FrameBottom) << int(BorderKind::Emboss) << 30;
+}
+
+void TestBorderLines::rowLinesDrawnOnNoCell()
+{
+    QFETCH(int, cell);
+    QFETCH(int, side);
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}"
+                           "\\trowd\\trbrdrt\\brdrdot\\brdrw20\\brdrcf1\\trbrdrl\\brdrdb\\brdrw10\\brdrcf1"
+                           "\\trbrdrv\\brdrdash\\brdrw15\\brdrcf1\\cellx2000"
+                           "\\clbrdrb\\brdremboss\\brdrw30\\brdrcf1\\cellx4000"
+                           "\\pard\\intbl A\\cell B\\cell\\row\\pard\\par}";
+    for (const bool saved : {false, true}) {
+        wp::TextDocument doc;
+        QVERIFY(doc.loadRtf(rtf).ok());
+        if (saved)
+            QVERIFY(doc.loadRtf(doc.toRtf()).ok());
+        QTextTable *t = nullptr;
+        for (QTextFrame *f : doc.body()->rootFrame()->childFrames())
+            if ((t = qobject_cast<QTextTable *>(f)))
+                break;
+        QVERIFY(t);
+        const QTextTableCellFormat cf = t->cellAt(0, cell).format().toTableCellFormat();
+        if (kind < 0) {
+            QVERIFY(!(wp::cellBorderSides(cf) & side));
+            const QByteArray out = doc.toRtf();
+            const char *word = side == wp::FrameTop ? "\\trbrdrt" : side == wp::FrameLeft ? "\\trbrdrl" : "\\trbrdrv";
+            const int at = out.indexOf(word);
+            QVERIFY2(at >= 0, word);
+            QVERIFY(out.indexOf("\\brdrw" + QByteArray::number(width), at) > at);
+            continue;
+        }
+        QVERIFY(wp::cellBorderSides(cf) & side);
+        const wp::BorderLine line = wp::borderLines(cf)[size_t(wp::cellSideIndex(side))];
+        QCOMPARE(int(line.kind), kind);
+        QCOMPARE(line.width, width);
+        QCOMPARE(line.color, kRed);
+    }
+}
+
+void TestBorderLines::frameRequestReplacesLines()
+{
+    // A frame set in the frames dialog replaces the kinds and colours the file gave: one double
+    // black line on every side, written as such.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard\\box\\brdrdot\\brdrw30\\brdrcf1 "
+                        "Text\\par}")
+                .ok());
+    QTextCursor c(doc.body());
+    QTextBlockFormat f = c.blockFormat();
+    QVERIFY(wp::hasBorderLines(f));
+    wp::applyFrameRequest(f, wp::FrameDouble);
+    c.setBlockFormat(f);
+    QVERIFY(!wp::hasBorderLines(c.blockFormat()));
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(saved.contains("\\brdrt\\brdrdb\\brdrw30"));
+    QVERIFY(!saved.contains("brdrdot"));
+    QVERIFY(!saved.contains("brdrcf"));
+}
+
+QTEST_MAIN(TestBorderLines)
+#include "tst_borderlines.moc"
