@@ -63,6 +63,11 @@ enum Property {
     // top of the next page, where other word processors begin with that paragraph's own space
     // above only
     BreakFollowsProperty,
+    // bool, on a table of the body that the body's own layout begins on a new page, as its first
+    // row does not fit below the paragraph before it with that paragraph's space after: the table
+    // starts the page with no space above, by a page break of the layout's alone
+    // (cutSpaceAtPageTops), not the document's
+    TablePageTopProperty,
 };
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
