@@ -30,11 +30,11 @@ QFont fieldFont(const QTextDocument *doc, const QTextFormat &format)
 QSizeF PageFieldObject::intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format)
 {
     (void)posInDocument;
-    // Room for the number as the file gave it, and for two digits at least.
+    // Room for the number as the file gave it (what the field showed where the file was saved),
+    // one digit where it gave none: as wide as the number, as other word processors lay it out.
     const QFontMetricsF metrics(fieldFont(doc, format));
-    const QString result = format.stringProperty(FieldResultProperty);
-    const qreal width = std::max(metrics.horizontalAdvance(result), metrics.horizontalAdvance(QStringLiteral("00")));
-    return QSizeF(width, metrics.ascent());
+    const QString result = format.stringProperty(FieldResultProperty).trimmed();
+    return QSizeF(metrics.horizontalAdvance(result.isEmpty() ? QStringLiteral("0") : result), metrics.ascent());
 }
 
 void PageFieldObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,

@@ -3503,6 +3503,47 @@ static std::vector<QTextBlock> blocksAcross(QTextDocument *doc, PageIndex *index
     return found;
 }
 
+namespace {
+// A paragraph of a row exactly so high whose text runs below the row's foot, where the row cuts
+// it off: its lines are drawn down to `bottom` only.
+struct CutParagraph {
+    QTextBlock block;
+    QPointF at; // where the layout has it
+    qreal bottom = 0;
+};
+
+void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &clip, std::vector<CutParagraph> &cut)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextFrame *child : frame->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(child);
+        if (t && t->format().boolProperty(TableRowHeightsProperty) && layout->frameBoundingRect(t).intersects(clip)) {
+            const qreal half = t->format().borderCollapse() ? 0.5 : 1;
+            for (int r = 0; r < t->rows(); ++r) {
+                const int height = rowHeight(t, r);
+                if (height >= 0)
+                    continue;
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCell cell = t->cellAt(r, c);
+                    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                    if (cell.row() != r || cell.column() != c || !(f.doubleProperty(RowHeightFillProperty) < 0))
+                        continue;
+                    const QTextBlock first = doc->findBlock(cell.firstPosition());
+                    const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                    const qreal top = layout->blockBoundingRect(first).top() -
+                                      (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel;
+                    const qreal bottom = top - height;
+                    for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next())
+                        if (const QRectF rect = layout->blockBoundingRect(b); b.isVisible() && rect.bottom() > bottom)
+                            cut.push_back({b, rect.topLeft(), bottom});
+                }
+            }
+        }
+        collectCutParagraphs(doc, child, clip, cut);
+    }
+}
+} // namespace
+
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
                              const RenderOptions &o) const
 {
@@ -3568,8 +3609,30 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         ctx.cursorPosition = o.cursorPosition;
         ctx.selections = o.selections;
     }
+    // Text a row exactly so high has no room for is cut off at the row's foot, as other word
+    // processors cut it: such paragraphs are drawn here, down to that foot only.
+    std::vector<CutParagraph> cut;
+    collectCutParagraphs(doc, doc->rootFrame(), clip, cut);
+    for (CutParagraph &c : cut) {
+        c.block.setVisible(false);
+        hidden.push_back(c.block);
+    }
     if (ctx.clip.height() > 0)
         doc->documentLayout()->draw(p, ctx);
+    for (const CutParagraph &c : cut) {
+        const QPointF at = c.at;
+        const QTextLayout *lines = c.block.layout();
+        p->save();
+        p->setClipRect(QRectF(clip.left(), clip.top(), clip.width(), c.bottom - clip.top()), Qt::IntersectClip);
+        p->setPen(Qt::black);
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (at.y() + line.y() < std::min(c.bottom, ctx.clip.bottom()) &&
+                at.y() + line.y() + line.height() > clip.top())
+                line.draw(p, at);
+        }
+        p->restore();
+    }
     for (QTextBlock b : hidden)
         b.setVisible(true);
     drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());

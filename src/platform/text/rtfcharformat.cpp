@@ -1,5 +1,5 @@
-// Character formats: font, size, bold, italic, underline, strikeout, colours and raised or
-// lowered text.
+// Character formats: font, size, bold, italic, underline, strikeout, colours, raised or lowered
+// text, width and pair kerning.
 #include "rtfparser.h"
 #include "textformats.h"
 
@@ -7,6 +7,8 @@ namespace wp::rtf {
 namespace {
 constexpr int kMaxColorIndex = 4096;
 constexpr int kMaxSpacing = 31680; // 22 inches
+constexpr int kMaxRaise = 3276;    // half-points, as the largest font size
+constexpr int kMaxScale = 600;     // percent, the widest other word processors offer
 } // namespace
 
 void Parser::characterFormatWord(Word w, Param param, int value)
@@ -109,6 +111,16 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         break;
     case Word::NoSuperSub:
         cs.valign = QTextCharFormat::AlignNormal;
+        break;
+    case Word::Raise:
+        // Without a number, three points, as word processors read it.
+        cs.raise = value * (param.given ? clampInt(param.value, 0, kMaxRaise) : 6);
+        break;
+    case Word::CharScale:
+        cs.scale = param.given && param.value > 0 ? clampInt(param.value, 1, kMaxScale) : 100;
+        break;
+    case Word::Kerning:
+        cs.kerning = param.given ? clampInt(param.value, 0, 3276) : 1;
         break;
     case Word::CharacterStyle:
         cs.style = clampInt(param.value, 0, 32767);

@@ -133,6 +133,9 @@ enum class Word {
     AssociatedSize,     // \afs
     AssociatedLanguage, // \alang
     FontSlot,           // \hich, \loch, \dbch: the \af after it names another script's font
+    Raise,              // \upN (value 1), \dnN (value -1): raised or lowered by N half-points
+    CharScale,          // \charscalexN: characters N percent of their width
+    Kerning,            // \kerningN: pair kerning on (N above 0) or off (0)
     // Paragraphs.
     ParagraphDefault,
     Align,
@@ -182,6 +185,7 @@ enum class Word {
     RowLeft,         // \trleft: where the row starts, from the text's left edge
     RowHeader,       // \trhdr
     RowKeep,         // \trkeep
+    RowHeight,       // \trrhN
     RowPadding,      // a side of every cell's padding; the side by CellSide
     RowPaddingUnit,  // its unit: 3 twips, 0 none
     CellPadding,     // a side of the padding of the cell the next \cellx ends

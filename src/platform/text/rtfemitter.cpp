@@ -145,6 +145,20 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
     }
     if (cs.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(cs.valign);
+    if (cs.raise) {
+        // Writer raises text by the share of its size the half-points are, of the font's line
+        // height; Qt's offset is a share of the font's ascent and descent alone.
+        f.setProperty(RaiseProperty, cs.raise);
+        const QFontMetricsF metrics(f.font().resolve(m_doc.body()->defaultFont()), TextDocument::twipDevice());
+        const qreal lineToFont = metrics.height() > 0 ? metrics.lineSpacing() / metrics.height() : 1;
+        f.setBaselineOffset(100.0 * cs.raise / cs.halfPoints * lineToFont);
+    }
+    if (cs.scale != 100)
+        f.setFontStretch(cs.scale);
+    if (cs.kerning >= 0) {
+        f.setProperty(KerningProperty, cs.kerning);
+        f.setFontKerning(cs.kerning > 0);
+    }
     if (cs.field)
         f.setProperty(FieldProperty, cs.field);
     if (cs.fieldCode > 0 && size_t(cs.fieldCode) <= m_content.fieldCodes.size())
@@ -654,6 +668,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         ++headerRows;
     if (headerRows > 0)
         tf.setProperty(TableHeaderRowsProperty, headerRows);
+    for (int r = 0; r < rows; ++r)
+        if (items[firstRow + r].row.height != 0)
+            tf.setProperty(TableRowHeightsProperty, true);
     // Rows whose cells all end where they start have no width to show their text in.
     bool zeroWidth = true;
     for (int r = 0; r < rows && zeroWidth; ++r) {
@@ -739,6 +756,13 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 setCellBorderSides(f, sides, widths);
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
+            if (row.height != 0)
+                f.setProperty(RowHeightProperty, row.height);
+            if (row.lines != 0) {
+                QList<int> lines{row.lines};
+                lines.append(QList<int>(row.lineWidths.begin(), row.lineWidths.end()));
+                f.setProperty(RowLinesProperty, QVariant::fromValue(lines));
+            }
             if (row.style >= 0) {
                 const int number = m_content.styleNumbers.value(row.style, -1);
                 if (number >= 0)

@@ -149,6 +149,7 @@ private:
     int m_rowGap = -1;
     int m_rowLeft = 0; // \trleft
     bool m_rowHeader = false, m_rowKeep = false;
+    int m_rowHeight = 0; // \trrh: twips, at least where more than 0, exactly where less
     int m_rowStyle = -1; // \tsN
     std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
     std::array<int, PadSides> m_rowPadUnit{}, m_nextCellPadUnit{};
@@ -171,6 +172,7 @@ private:
         std::vector<std::array<int, PadSides>> cellPads;
         int rowSides, nextCellSides, borderTarget, tableBorderSide, rowGap, rowLeft;
         bool rowHeader, rowKeep;
+        int rowHeight;
         int rowStyle;
         std::array<int, PadSides> rowPad, nextCellPad, rowPadUnit, nextCellPadUnit;
         int nextCellMerge, nextCellJoin, nextCellAlign;

@@ -35,6 +35,9 @@ struct CharState {
     int direction = 0;                      // 1 \rtlch, 2 \ltrch, 0 where the file said neither
     int assocFont = -1;                     // \af: right-to-left and complex script text's font; -1 none
     int assocHalfPoints = 0, assocLang = 0; // \afs, \alang; 0 none
+    int raise = 0;                          // half-points the text is raised (lowered where negative)
+    int scale = 100;                        // the characters' width, percent
+    int kerning = -1;                       // \kerningN as read: 0 pair kerning off; -1 where the file said nothing
     bool operator==(const CharState &) const = default;
 };
 
@@ -151,7 +154,12 @@ struct Row {
     std::vector<int> cellShade;                 // each cell's background: a colour table index, 0 none
     bool header = false;                        // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                          // \trkeep: kept on one page (kept, not laid out)
+    int height = 0;                             // \trrh: at least this high (> 0), exactly (< 0), twips
     int style = -1;                             // \tsN: its table style, by its number in the file; -1 none
+    // The lines of the whole row (\trbrdrX): sides as kRowInnerLines says, and their widths by
+    // cellSideIndex, the lines between cells last. Kept, not drawn, as other word processors do.
+    int lines = 0;
+    std::array<int, 5> lineWidths{};
 };
 
 // The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a

@@ -30,7 +30,8 @@ void takeCharacters(CharState &cur, const CharState &reset, const CharState &sty
               &CharState::strikeDouble, &CharState::caps, &CharState::smallCaps, &CharState::hidden,
               &CharState::spacing, &CharState::halfPoints, &CharState::font, &CharState::fg, &CharState::bg,
               &CharState::valign, &CharState::effects, &CharState::highlight, &CharState::direction,
-              &CharState::assocFont, &CharState::assocHalfPoints, &CharState::assocLang);
+              &CharState::assocFont, &CharState::assocHalfPoints, &CharState::assocLang, &CharState::raise,
+              &CharState::scale, &CharState::kerning);
 }
 
 // What \plain gives a paragraph's characters, as Writer reads them: the default for each format
@@ -49,7 +50,7 @@ CharState plainCharacters(const CharState &whole, const CharState &inherited, co
          &CharState::caps, &CharState::smallCaps, &CharState::hidden, &CharState::spacing, &CharState::halfPoints,
          &CharState::font, &CharState::fg, &CharState::bg, &CharState::valign, &CharState::effects,
          &CharState::highlight, &CharState::direction, &CharState::assocFont, &CharState::assocHalfPoints,
-         &CharState::assocLang);
+         &CharState::assocLang, &CharState::raise, &CharState::scale, &CharState::kerning);
     return cs;
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMaxCellRight = 65535; // past 45 inches: other word processors write up to this
 constexpr int kMaxRowLeft = 31680;
+// A row's height: up to 22 inches, taller than any page.
+constexpr int kMaxRowHeight = 31680;
 // The least room an estimate leaves for a cell's padding.
 constexpr int kCellPadding = 2 * 108;
 constexpr int kMaxCellPadding = 1440 * 4;
@@ -209,6 +211,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_rowGap = -1;
         m_rowLeft = 0;
         m_rowHeader = m_rowKeep = false;
+        m_rowHeight = 0;
         m_rowStyle = -1;
         m_rowPad.fill(-1);
         m_nextCellPad.fill(-1);
@@ -253,6 +256,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowKeep:
         m_rowKeep = param.on();
+        break;
+    case Word::RowHeight:
+        m_rowHeight = clampInt(param.value, -kMaxRowHeight, kMaxRowHeight);
         break;
     case Word::TableStyle:
         m_rowStyle = clampInt(param.value, 0, 32767);
@@ -488,11 +494,11 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,           m_cellSides,      m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
-            m_rowSides,        m_nextCellSides,  m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
-            m_rowHeader,       m_rowKeep,        m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
-            m_nextCellPadUnit, m_nextCellMerge,  m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
-            m_rowWidths,       m_nextCellWidths, m_cellWidths};
+    return {m_cellx,         m_cellSides,       m_cellMerges,     m_cellJoins,       m_cellAligns,    m_cellPads,
+            m_rowSides,      m_nextCellSides,   m_borderTarget,   m_tableBorderSide, m_rowGap,        m_rowLeft,
+            m_rowHeader,     m_rowKeep,         m_rowHeight,      m_rowStyle,        m_rowPad,        m_nextCellPad,
+            m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge,  m_nextCellJoin,    m_nextCellAlign, m_cellShades,
+            m_nextCellShade, m_rowWidths,       m_nextCellWidths, m_cellWidths};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -516,6 +522,7 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_rowLeft = d.rowLeft;
     m_rowHeader = d.rowHeader;
     m_rowKeep = d.rowKeep;
+    m_rowHeight = d.rowHeight;
     m_rowStyle = d.rowStyle;
     m_rowPad = d.rowPad;
     m_nextCellPad = d.nextCellPad;
@@ -598,37 +605,20 @@ void Parser::defineRow(Row &row)
            std::none_of(row.cells.back().begin(), row.cells.back().end(),
                         [](const Para &p) { return p.hasContent() || p.isTable(); }))
         row.cells.pop_back();
-    // Each cell's border lines: its own, and the row's on the sides of it they reach.
     row.left = m_rowLeft;
     row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
+    row.height = m_rowHeight;
     row.style = m_rowStyle;
     row.cellx = m_cellx;
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
+    // The row's own lines are kept apart: other word processors draw only the cells' lines.
+    row.lines = m_rowSides;
+    row.lineWidths = m_rowWidths;
     for (int i = 0; i < n; ++i) {
-        int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
-        CellLineWidths widths = i < int(m_cellWidths.size()) ? m_cellWidths[size_t(i)] : CellLineWidths{};
-        // A row's side reaching a cell side that has no line of its own brings its line along.
-        const auto rowLine = [&](int rowSide, int cellSide) {
-            if (!(m_rowSides & rowSide) || (sides & cellSide))
-                return;
-            sides |= cellSide;
-            if (m_rowSides & (rowSide << kDoubleSideShift))
-                sides |= cellSide << kDoubleSideShift;
-            widths[size_t(cellSideIndex(cellSide))] =
-                m_rowWidths[rowSide == kInnerVertical ? 4 : size_t(cellSideIndex(rowSide))];
-        };
-        rowLine(FrameTop, FrameTop);
-        rowLine(FrameBottom, FrameBottom);
-        if (i == 0)
-            rowLine(FrameLeft, FrameLeft);
-        if (i > 0)
-            rowLine(kInnerVertical, FrameLeft);
-        if (i == n - 1)
-            rowLine(FrameRight, FrameRight);
-        if (i < n - 1)
-            rowLine(kInnerVertical, FrameRight);
+        const int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
+        const CellLineWidths widths = i < int(m_cellWidths.size()) ? m_cellWidths[size_t(i)] : CellLineWidths{};
         row.cellSides.push_back(sides);
         row.cellLineWidths.push_back(widths);
         row.cellPadding.push_back(cellPadding(i));

@@ -320,6 +320,10 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("f", fontIndex(family, charset));
     if (whole || f.hasProperty(QTextFormat::FontPointSize))
         word("fs", halfPoints(f, doc));
+    // Kerning as the file gave it, repeated where the style gives it too: Writer reads characters
+    // after \plain without the formats their paragraph's style sets itself.
+    if (f.hasProperty(KerningProperty))
+        word("kerning", f.intProperty(KerningProperty));
     // Direction and the associated font as other word processors write them: the associated
     // words after \rtlch, then \ltrch for text that is left to right.
     const int direction = f.intProperty(CharDirectionProperty);
@@ -397,6 +401,15 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("super");
     else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         word("sub");
+    if (const int raise = f.intProperty(RaiseProperty))
+        word(raise > 0 ? "up" : "dn", std::abs(raise));
+    else if (st && st->intProperty(RaiseProperty))
+        word("up", 0);
+    const int scale = f.hasProperty(QTextFormat::FontStretch) ? f.fontStretch() : 0;
+    if (scale > 0 && scale != 100)
+        word("charscalex", scale);
+    else if (st && st->hasProperty(QTextFormat::FontStretch) && st->fontStretch() != 100)
+        word("charscalex", 100);
     m_out += ' ';
 }
 
@@ -1010,6 +1023,35 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         word("trhdr");
     if (const QTextTableCell first = t->cellAt(r, 0); first.row() == r && first.format().boolProperty(RowKeepProperty))
         word("trkeep");
+    if (const int height = rowHeight(t, r); height != 0)
+        word("trrh", height);
+    // The lines the file gave the whole row, from a cell that starts in it, as read.
+    for (int c = 0; c < cols; ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c)
+            continue;
+        const QList<int> lines = cell.format().property(RowLinesProperty).value<QList<int>>();
+        if (lines.size() != 6)
+            break;
+        static const struct {
+            int side;
+            const char *word;
+            int width;
+        } rowSides[] = {{FrameTop, "trbrdrt", 3},
+                        {FrameLeft, "trbrdrl", 1},
+                        {FrameBottom, "trbrdrb", 4},
+                        {FrameRight, "trbrdrr", 2},
+                        {kRowInnerLines, "trbrdrv", 5}};
+        for (const auto &s : rowSides) {
+            if (!(lines[0] & s.side))
+                continue;
+            word(s.word);
+            word((lines[0] >> kDoubleSideShift) & s.side ? "brdrdb" : "brdrs");
+            if (lines[s.width] > 0)
+                word("brdrw", std::min(lines[s.width], 1440));
+        }
+        break;
+    }
     // The row's table style, from a cell that starts in it (one merged from above does not).
     for (int c = 0; c < cols; ++c) {
         const QTextTableCell cell = t->cellAt(r, c);

@@ -1,4 +1,5 @@
 #include "tableediting.h"
+#include "textdocument.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -90,7 +91,25 @@ bool deleteSelectedColumns(QTextCursor &cursor)
 void insertRows(QTextTable *t, const QTextCursor &cursor, int side, int count)
 {
     const QTextTableCell cell = t->cellAt(cursor);
-    t->insertRows(side == InsertAfter ? cell.row() + 1 : cell.row(), count);
+    const int height = rowHeight(t, cell.row());
+    const int at = side == InsertAfter ? cell.row() + 1 : cell.row();
+    t->insertRows(at, count);
+    // The new rows are as high as the caret's row, as other word processors make them.
+    if (!t->format().boolProperty(TableRowHeightsProperty))
+        return;
+    for (int r = at; r < at + count; ++r) {
+        for (int c = 0; c < t->columns(); ++c) {
+            QTextTableCell added = t->cellAt(r, c);
+            if (added.row() != r || added.column() != c)
+                continue;
+            QTextTableCellFormat f = added.format().toTableCellFormat();
+            if (height != 0)
+                f.setProperty(RowHeightProperty, height);
+            else
+                f.clearProperty(RowHeightProperty);
+            added.setFormat(f);
+        }
+    }
 }
 
 void insertColumn(QTextTable *t, const QTextCursor &cursor, int side)

@@ -30,7 +30,8 @@ CellRange selectedCells(const QTextCursor &cursor, QTextTable *table);
 bool deleteSelectedRows(QTextCursor &cursor);
 // Deletes the selected columns of the caret's table (all of them: the table); false without one.
 bool deleteSelectedColumns(QTextCursor &cursor);
-// Inserts rows or a column beside the caret's cell; a new column takes half its neighbour's width.
+// Inserts rows or a column beside the caret's cell; a new column takes half its neighbour's width,
+// new rows the height of the caret's row where it has one of its own.
 void insertRows(QTextTable *table, const QTextCursor &cursor, int side, int count);
 void insertColumn(QTextTable *table, const QTextCursor &cursor, int side);
 

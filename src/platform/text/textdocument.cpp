@@ -326,6 +326,105 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc)
     return true;
 }
 
+namespace {
+// The tables of a story with rows of a height of their own, nested ones too.
+void collectHeightTables(QTextFrame *frame, std::vector<QTextTable *> &tables)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().boolProperty(TableRowHeightsProperty))
+            tables.push_back(t);
+        collectHeightTables(child, tables);
+    }
+}
+
+// The height a cell's text takes in the layout, in layout units: from its first paragraph's top
+// margin to its last paragraph's bottom margin.
+qreal cellTextHeight(QTextDocument *doc, const QTextTableCell &cell)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QTextBlock first = doc->findBlock(cell.firstPosition());
+    const QTextBlock last = doc->findBlock(cell.lastPosition());
+    const qreal top = layout->blockBoundingRect(first).top() - first.blockFormat().topMargin() * kTwipsPerPixel;
+    const qreal bottom = layout->blockBoundingRect(last).bottom() + last.blockFormat().bottomMargin() * kTwipsPerPixel;
+    return std::max<qreal>(0, bottom - top);
+}
+
+} // namespace
+
+int rowHeight(const QTextTable *t, int row)
+{
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        if (cell.row() == row && cell.column() == c && cell.format().hasProperty(RowHeightProperty))
+            return cell.format().intProperty(RowHeightProperty);
+    }
+    return 0;
+}
+
+bool fitRowHeights(QTextDocument *doc)
+{
+    if (!(doc->pageSize().width() > 0))
+        return false;
+    std::vector<QTextTable *> tables;
+    collectHeightTables(doc->rootFrame(), tables);
+    if (tables.empty())
+        return false;
+    // Laid out whole first: the cells are measured as the layout has them.
+    (void)doc->documentLayout()->documentSize();
+    // Each cell's fill, worked out from the layout before any is changed: a change lays out again.
+    std::vector<std::pair<QTextTableCell, qreal>> fills;
+    for (QTextTable *t : tables) {
+        for (int r = 0; r < t->rows(); ++r) {
+            const int height = rowHeight(t, r);
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                const qreal has = f.doubleProperty(RowHeightFillProperty);
+                qreal want = 0;
+                // A cell merged down shares its rows' heights: it is left as its text has it.
+                if (height != 0 && cell.rowSpan() == 1) {
+                    const auto border = [](qreal width, QTextFrameFormat::BorderStyle style) {
+                        return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
+                    };
+                    // Collapsed borders: a row has half of the line it shares with a neighbour.
+                    const qreal line =
+                        (border(f.topBorder(), f.topBorderStyle()) + border(f.bottomBorder(), f.bottomBorderStyle())) *
+                        (t->format().borderCollapse() ? 0.5 : 1);
+                    const qreal own = f.topPadding() + f.bottomPadding() - has + line;
+                    const qreal text = own + cellTextHeight(doc, cell) / kTwipsPerPixel;
+                    // A row is no taller than a page, as other word processors cut it.
+                    const qreal page = doc->pageSize().height();
+                    const qreal target =
+                        (page > 0 ? std::min<qreal>(std::abs(height), page) : std::abs(height)) / kTwipsPerPixel;
+                    want = height > 0 ? std::max<qreal>(0, target - text) : target - text;
+                }
+                if (std::abs(want - has) > 1e-3)
+                    fills.push_back({cell, want});
+            }
+        }
+    }
+    if (fills.empty())
+        return false;
+    const bool modified = doc->isModified();
+    QTextCursor edit(doc);
+    edit.joinPreviousEditBlock();
+    for (auto &[cell, want] : fills) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        const qreal has = f.doubleProperty(RowHeightFillProperty);
+        f.setBottomPadding(f.bottomPadding() - has + want);
+        if (want == 0)
+            f.clearProperty(RowHeightFillProperty);
+        else
+            f.setProperty(RowHeightFillProperty, want);
+        cell.setFormat(f);
+    }
+    edit.endEditBlock();
+    doc->setModified(modified);
+    return true;
+}
+
 bool addSpaceBetweenParagraphs(QTextDocument *doc)
 {
     std::vector<std::pair<QTextBlock, int>> changes;
@@ -418,7 +517,8 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
     if (edit)
         edit->endEditBlock();
     const bool first = keepSpaceAboveFirstLine(doc);
-    return edit || first;
+    const bool rows = fitRowHeights(doc);
+    return edit || first || rows;
 }
 
 namespace {
@@ -985,6 +1085,7 @@ void TextDocument::applyPageSize()
 {
     prepareLayout(m_body, m_page.bodyWidth(), bodyPage().bodyHeight());
     keepSpaceAboveFirstLine(m_body);
+    fitRowHeights(m_body);
     for (QTextDocument *d : m_hf)
         if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());

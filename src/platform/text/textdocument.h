@@ -63,12 +63,28 @@ enum Property {
     // top of the next page, where other word processors begin with that paragraph's own space
     // above only
     BreakFollowsProperty,
+    // int, on a row's cells: the row's height in twips as read, more than 0 at least that high,
+    // less than 0 exactly that high (its text cut off below), none as high as its text
+    RowHeightProperty,
+    // qreal, on a table cell (layout pixels): what its bottom padding has on top of its own to
+    // make the cell as high as its row's height (fitRowHeights)
+    RowHeightFillProperty,
+    // bool, on QTextTableFormat: some row of the table has a height of its own (RowHeightProperty)
+    TableRowHeightsProperty,
+    // QList<int>, on a row's cells: the lines a file gives the whole row (RowLineBits), then their
+    // widths in twips left, right, top, bottom and between cells (0 where none is given). Other
+    // word processors draw none of them; they are kept to be written back as read.
+    RowLinesProperty,
     // bool, on a table of the body that the body's own layout begins on a new page, as its first
     // row does not fit below the paragraph before it with that paragraph's space after: the table
     // starts the page with no space above, by a page break of the layout's alone
     // (cutSpaceAtPageTops), not the document's
     TablePageTopProperty,
 };
+
+// The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines
+// between its cells, each double also with its bit moved up by kDoubleSideShift.
+constexpr int kRowInnerLines = 16;
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
 enum FrameBits {
@@ -105,6 +121,15 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc);
 // empty, goes. Edits join the last undo step and leave the modified flag as it was. Returns
 // whether anything changed.
 bool keepSpaceAboveFirstLine(QTextDocument *doc);
+// Makes each row of the tables of `doc` with a height of its own (RowHeightProperty) that high:
+// a row at least so high grows to it where its text is lower, a row exactly so high takes that
+// height whatever its text needs, by the cells' bottom padding (RowHeightFillProperty). Only where
+// the story is laid out on pages. Edits join the last undo step and leave the modified flag as it
+// was. Returns whether anything changed.
+bool fitRowHeights(QTextDocument *doc);
+// The height of row `row` of `table` as read (RowHeightProperty), from a cell that starts in it;
+// 0 where it has none.
+int rowHeight(const QTextTable *table, int row);
 // A paragraph format as the user set it: without the line height keepSpaceAboveFirstLine gave it.
 QTextBlockFormat userSpacing(QTextBlockFormat format);
 // A paragraph format with the space a page top left out (TopCutProperty, BottomCutProperty) back.

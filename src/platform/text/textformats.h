@@ -80,6 +80,12 @@ enum TextFormatProperty {
     // QString, on characters: the instruction of the field whose shown result they are, for fields
     // this program does not act on (a table of contents, a date…); written back round its text
     FieldCodeProperty,
+    // int, on characters: half-points they are raised above the baseline (lowered where negative),
+    // as word processors raise text apart from superscript; drawn with Qt's baseline offset
+    RaiseProperty,
+    // int, on characters: the pair kerning the file gave them, as the number of its word (0 off,
+    // else on); none where the file said nothing (kerned, as Writer does)
+    KerningProperty,
 };
 
 // What stands between a list number and its paragraph's text, as word processors keep it.

@@ -478,14 +478,15 @@ void TestParagraphStyles::noteParagraphFormats_data()
     QTest::newRow("a note's only paragraph")
         << 0 << 0
         << QByteArray("{\\footnote\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115\\fs20 "
-                      "{\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch \\super\\chftn}\\tab {");
-    QTest::newRow("first of two") << 1 << 0
-                                  << QByteArray("\\tab {\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two has");
-    QTest::newRow("second of two") << 1 << 1
-                                   << QByteArray("\\par\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115 "
-                                                 "{\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two, second");
-    QTest::newRow("last note") << 2 << 0
-                               << QByteArray("\\tab {\\f3\\fs20\\rtlch\\af2\\afs24\\alang1081\\ltrch Note three.}}}");
+                      "{\\f3\\fs20\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch \\super\\chftn}\\tab {");
+    QTest::newRow("first of two")
+        << 1 << 0 << QByteArray("\\tab {\\f3\\fs20\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two has");
+    QTest::newRow("second of two")
+        << 1 << 1
+        << QByteArray("\\par\\pard\\plain\\s24\\ql\\li288\\fi-288\\sa115 "
+                      "{\\f3\\fs20\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch Note two, second");
+    QTest::newRow("last note")
+        << 2 << 0 << QByteArray("\\tab {\\f3\\fs20\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch Note three.}}}");
 }
 
 void TestParagraphStyles::noteParagraphFormats()
@@ -525,21 +526,24 @@ void TestParagraphStyles::characterStylesKeptThroughSave_data()
     QTest::addColumn<QByteArray>("written"); // with the file's associated font for other scripts
     QTest::newRow("emphasis") << "carefully"
                               << "Emphasis"
-                              << QByteArray("{\\cs15\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\i carefully}");
-    QTest::newRow("strong emphasis") << "fully"
-                                     << "Strong Emphasis"
-                                     << QByteArray("{\\cs16\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b fully}");
+                              << QByteArray(
+                                     "{\\cs15\\f1\\fs24\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch\\i carefully}");
+    QTest::newRow("strong emphasis")
+        << "fully"
+        << "Strong Emphasis"
+        << QByteArray("{\\cs16\\f1\\fs24\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b fully}");
     QTest::newRow("a style of the user's")
         << "twelve dollars"
         << "Price Tag"
-        << QByteArray("{\\cs17\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\ul\\scaps\\cf1 twelve dollars}");
+        << QByteArray(
+               "{\\cs17\\f1\\fs24\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch\\ul\\scaps\\cf1 twelve dollars}");
     QTest::newRow("at a paragraph's end")
         << "strong at the end"
         << "Strong Emphasis"
-        << QByteArray("{\\cs16\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b strong at the end}");
-    QTest::newRow("text without one") << "Our plan is "
-                                      << "-"
-                                      << QByteArray("{\\f1\\fs24\\rtlch\\af2\\afs24\\alang1081\\ltrch Our plan is }");
+        << QByteArray("{\\cs16\\f1\\fs24\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch\\b strong at the end}");
+    QTest::newRow("text without one")
+        << "Our plan is "
+        << "-" << QByteArray("{\\f1\\fs24\\kerning1\\rtlch\\af2\\afs24\\alang1081\\ltrch Our plan is }");
 }
 
 void TestParagraphStyles::characterStylesKeptThroughSave()

@@ -383,6 +383,9 @@ void TestRtfReader::defaultFontBeforeAnyFont()
     }
 }
 
+// Lines on every side of a cell, given before its \\cellx.
+static const char kBox[] = "\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs";
+
 void TestRtfReader::bordersPerCell_data()
 {
     QTest::addColumn<QByteArray>("row");
@@ -395,15 +398,20 @@ void TestRtfReader::bordersPerCell_data()
     QTest::newRow("a border switched off")
         << QByteArray("\\trowd\\clbrdrt\\brdrs\\clbrdrt\\brdrnone\\cellx1000\\cellx2000\\cellx3000")
         << QList<int>({0, 0, 0});
+    // Lines given to the whole row and none to its cells are drawn on no cell, as Writer draws
+    // them; the row keeps them for its file.
     QTest::newRow("row outline") << QByteArray("\\trowd\\trbrdrt\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrb\\brdrs"
                                                "\\cellx1000\\cellx2000\\cellx3000")
-                                 << QList<int>({t | b | l, t | b, t | b | r});
+                                 << QList<int>({0, 0, 0});
     QTest::newRow("inner lines") << QByteArray("\\trowd\\trbrdrv\\brdrs\\cellx1000\\cellx2000\\cellx3000")
-                                 << QList<int>({r, l | r, l});
-    QTest::newRow("every cell boxed")
+                                 << QList<int>({0, 0, 0});
+    QTest::newRow("row lines beside a cell's own")
         << QByteArray("\\trowd\\trbrdrt\\brdrs\\trbrdrb\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrv\\brdrs"
-                      "\\cellx1000\\cellx2000\\cellx3000")
-        << QList<int>({-1, -1, -1});
+                      "\\cellx1000\\clbrdrl\\brdrs\\cellx2000\\cellx3000")
+        << QList<int>({0, l, 0});
+    QTest::newRow("every cell boxed") << QByteArray("\\trowd" + QByteArray(kBox) + "\\cellx1000" + kBox +
+                                                    "\\cellx2000" + kBox + "\\cellx3000")
+                                      << QList<int>({-1, -1, -1});
 }
 
 void TestRtfReader::bordersPerCell()
@@ -411,9 +419,8 @@ void TestRtfReader::bordersPerCell()
     // Borders belong to each row and cell: a boxed first row does not box the rows after it.
     QFETCH(QByteArray, row);
     QFETCH(QList<int>, sides);
-    const QByteArray boxed =
-        "\\trowd\\trbrdrt\\brdrs\\trbrdrb\\brdrs\\trbrdrl\\brdrs\\trbrdrr\\brdrs\\trbrdrv\\brdrs\\cellx1000\\cellx2000"
-        "\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row";
+    const QByteArray boxed = "\\trowd" + QByteArray(kBox) + "\\cellx1000" + kBox + "\\cellx2000" + kBox +
+                             "\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row";
     wp::TextDocument d;
     QVERIFY(d.loadRtf("{\\rtf1 " + boxed + row + "\\intbl x\\cell y\\cell z\\cell\\row\\pard after\\par}").ok());
     auto *table = qobject_cast<QTextTable *>(d.body()->rootFrame()->childFrames().value(0));
@@ -421,6 +428,7 @@ void TestRtfReader::bordersPerCell()
     const bool tableBorders = sides.value(0) == -1;
     QCOMPARE(table->format().boolProperty(wp::TableBordersProperty), tableBorders);
     const QByteArray written = d.toRtf();
+    QCOMPARE(written.count("\\trbrdr"), row.count("\\trbrdr"));
     wp::TextDocument back;
     QVERIFY(back.loadRtf(written).ok());
     auto *again = qobject_cast<QTextTable *>(back.body()->rootFrame()->childFrames().value(0));

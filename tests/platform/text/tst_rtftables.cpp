@@ -3,12 +3,14 @@
 // file written back, and what is read is written so that it reads again the same.
 #include "platform/text/pagerenderer.h"
 #include "platform/text/rtfreader.h"
+#include "platform/text/tableediting.h"
 #include "platform/text/textdocument.h"
 #include "testdocs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -314,6 +316,13 @@ private slots:
     void linesWhereWriterPutsThem_data();
     void linesWhereWriterPutsThem();
     void doubleLinesDrawnAsWriter();
+    void rowHeightsWhereWriterPutsThem_data();
+    void rowHeightsWhereWriterPutsThem();
+    void rowHeightsOfOurSaveInWriter_data();
+    void rowHeightsOfOurSaveInWriter();
+    void rowHeightsThroughEditing_data();
+    void rowHeightsThroughEditing();
+    void ownTablesHaveNoRowHeights();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -1367,14 +1376,15 @@ void TestRtfTables::doubleLinesKept_data()
     QTest::newRow("no line takes a double line off")
         << QByteArray() << QList<QByteArray>{"\\clbrdrb" + dbl + "\\clbrdrb\\brdrnone", "\\clbrdrl" + dbl}
         << QList<int>{0, L | L << D} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};
-    QTest::newRow("the row's double lines reach its cells")
+    // Writer draws none of the lines a row gives all its cells, single or double; they are kept
+    // through save all the same.
+    QTest::newRow("the row's double lines reach no cell")
         << "\\trbrdrt\\brdrdb\\brdrw15\\trbrdrb" + dbl + "\\trbrdrl" + one + "\\trbrdrr" + one + "\\trbrdrv" + dbl
-        << QList<QByteArray>{QByteArray(), QByteArray()}
-        << QList<int>{T | B | L | R | (T | B | R) << D, T | B | L | R | (T | B | L) << D}
-        << QList<QList<int>>{{10, 10, 15, 10}, {10, 10, 15, 10}};
-    QTest::newRow("a cell's own line over the row's")
+        << QList<QByteArray>{QByteArray(), QByteArray()} << QList<int>{0, 0}
+        << QList<QList<int>>{{0, 0, 0, 0}, {0, 0, 0, 0}};
+    QTest::newRow("a cell's own line beside the row's")
         << QByteArray("\\trbrdrb\\brdrdb\\brdrw20") << QList<QByteArray>{"\\clbrdrb" + one, QByteArray()}
-        << QList<int>{B, B | B << D} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 20}};
+        << QList<int>{B, 0} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 0}};
     QTest::newRow("cells merged across end in the last one's line")
         << QByteArray() << QList<QByteArray>{"\\clmgf\\clbrdrr" + one, "\\clmrg\\clbrdrr\\brdrdb\\brdrw20"}
         << QList<int>{R | R << D} << QList<QList<int>>{{0, 20, 0, 0}};
@@ -1417,7 +1427,8 @@ void TestRtfTables::doubleLinesKept()
     int doubles = 0;
     for (const int s : sides)
         doubles += qPopulationCount(uint(wp::doubleSides(s)));
-    QCOMPARE(int(written.count("\\brdrdb")), doubles);
+    QCOMPARE(int(written.count("\\brdrdb")), doubles + int(rowWords.count("\\brdrdb")));
+    QCOMPARE(written.count("\\trbrdr"), rowWords.count("\\trbrdr"));
     wp::TextDocument again;
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(cellSides(again), QList<QList<int>>{sides});
@@ -1509,6 +1520,208 @@ void TestRtfTables::doubleLinesDrawnAsWriter()
             QVERIFY2(lines[i].second - lines[i].first <= 0.75, qPrintable(what));
         }
     }
+}
+
+// The heights of a table's rows as laid out: from each row's text top to the next row's, the
+// last to the paragraph below the table, in twips.
+static QList<int> laidOutRowHeights(wp::TextDocument &d)
+{
+    d.pageCount(); // lays the document out
+    QTextTable *t = firstTable(d);
+    QAbstractTextDocumentLayout *layout = d.body()->documentLayout();
+    QList<qreal> tops;
+    for (int r = 0; r < t->rows(); ++r)
+        tops.append(layout->blockBoundingRect(d.body()->findBlock(t->cellAt(r, 0).firstPosition())).top());
+    tops.append(layout->blockBoundingRect(d.body()->findBlock(t->lastPosition() + 1)).top());
+    QList<int> heights;
+    for (qsizetype i = 1; i < tops.size(); ++i)
+        heights.append(qRound(tops[i] - tops[i - 1]));
+    return heights;
+}
+
+// The \trrh of each row of a file, 0 where a row has none.
+static QList<int> writtenRowHeights(const QByteArray &rtf)
+{
+    QList<int> rows;
+    static const QRegularExpression word(QStringLiteral("\\\\(trowd|trrh)(-?\\d*)"));
+    for (auto it = word.globalMatch(QString::fromLatin1(rtf)); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) == QLatin1String("trowd"))
+            rows.append(0);
+        else if (!rows.isEmpty())
+            rows.last() = m.captured(2).toInt();
+    }
+    return rows;
+}
+
+void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    // Writer's places in points, from its PDF of the file.
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // Words Writer cuts off whole: none of their glyphs shows.
+    QTest::addColumn<QStringList>("cut");
+    // Rows at least half an inch and an inch high, with less text; exactly a quarter of an inch,
+    // with three lines (the third cut off, the second in part) and half an inch with one; one row
+    // as high as its text between them.
+    QTest::newRow("heights") << QStringLiteral("writer/rows-heights.rtf") << 1
+                             << QList<testing::WriterWord>{{1, "Alpha", 1, 71.9, 86.1},  {1, "One", 1, 71.9, 122.1},
+                                                           {1, "B2", 1, 221.9, 122.1},   {1, "Gamma", 1, 71.9, 140.1},
+                                                           {1, "Delta", 1, 71.9, 154.4}, {1, "D3", 1, 221.9, 168.2},
+                                                           {1, "Echo", 1, 71.9, 226.4},  {1, "After", 1, 72.1, 262.4}}
+                             << QStringList{QStringLiteral("Three")};
+    // Rows exactly an inch high below a half-inch one at the foot of a page: the first that does
+    // not fit goes to the next page whole.
+    QTest::newRow("exact rows at a page foot")
+        << QStringLiteral("writer/rows-foot-exact.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Line25", 1, 72.1, 655.8}, {1, "Row1", 1, 71.9, 672.3},
+                                      {2, "Row2", 1, 71.9, 72.3},    {2, "Row3", 1, 71.9, 144.3},
+                                      {2, "Row4", 1, 71.9, 216.3},   {2, "After", 1, 72.1, 288.3}}
+        << QStringList();
+    // A row at least three inches high with one line of text, where less room is left on the
+    // page: Writer takes it to the next page whole rather than split its empty room.
+    QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2
+                                             << QList<testing::WriterWord>{{1, "First", 1, 71.9, 552.3},
+                                                                           {2, "Tall", 1, 71.9, 72.3},
+                                                                           {2, "Last", 1, 71.9, 288.3},
+                                                                           {2, "After", 1, 72.1, 302.6}}
+                                             << QStringList();
+    // Rows at least and exactly taller than a page: each is cut to a page of its own.
+    QTest::newRow("rows taller than a page") << QStringLiteral("writer/rows-page-tall.rtf") << 4
+                                             << QList<testing::WriterWord>{{1, "Before", 1, 72.1, 71.8},
+                                                                           {2, "A", 1, 72.1, 71.8},
+                                                                           {2, "B", 1, 222.1, 71.8},
+                                                                           {3, "C", 1, 72.1, 71.8},
+                                                                           {4, "After", 1, 72.1, 71.8}}
+                                             << QStringList();
+}
+
+void TestRtfTables::rowHeightsWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    QFETCH(QStringList, cut);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    // As read, and as read again from our own save.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
+        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        for (const testing::PdfWord &w : testing::pdfWords(pdf))
+            QVERIFY2(!cut.contains(w.text), qPrintable(w.text + QStringLiteral(" is printed")));
+    }
+}
+
+void TestRtfTables::rowHeightsOfOurSaveInWriter_data()
+{
+    rowHeightsWhereWriterPutsThem_data();
+}
+
+// Writer shows our save of each file with the rows where it shows the file itself.
+void TestRtfTables::rowHeightsOfOurSaveInWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (testing::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("LibreOffice or poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QTemporaryDir dir;
+    QFile saved(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(d.toRtf()) > 0);
+    saved.close();
+    testing::convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {saved.fileName()});
+    const QList<testing::PdfWord> shown = testing::pdfWords(dir.filePath(QStringLiteral("saved.pdf")));
+    QVERIFY(!shown.isEmpty());
+    for (const testing::WriterWord &want : words) {
+        const testing::PdfWord *got = testing::printedWord(shown, want);
+        QVERIFY2(got, qPrintable(want.text));
+        QVERIFY2(qAbs(got->x - want.x) <= 0.2 && qAbs(got->y - want.y) <= 0.2,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(want.text).arg(got->x).arg(got->y)));
+    }
+}
+
+void TestRtfTables::rowHeightsThroughEditing_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<QList<int>>("laidOut");
+    // The rows as read: at least 720, exactly 360 (three lines), as high as its text (a line and
+    // its lines, 286), at least 1440, exactly 720.
+    const QList<int> read{720, 360, 286, 1440, 720};
+    QTest::newRow("as read") << QString() << 0 << QList<int>{720, -360, 0, 1440, -720} << read;
+    // Text taller than an at-least row makes it taller; an exact row stays as it is.
+    QTest::newRow("lines typed in an at-least row")
+        << QStringLiteral("type") << 0 << QList<int>{720, -360, 0, 1440, -720} << QList<int>{1390, 360, 286, 1440, 720};
+    QTest::newRow("lines typed in an exact row")
+        << QStringLiteral("type") << 4 << QList<int>{720, -360, 0, 1440, -720} << read;
+    // A row added below or above takes the height of the caret's row, or none where it has none.
+    QTest::newRow("row below an exact row")
+        << QStringLiteral("below") << 1 << QList<int>{720, -360, -360, 0, 1440, -720}
+        << QList<int>{720, 360, 360, 286, 1440, 720};
+    QTest::newRow("row above an at-least row")
+        << QStringLiteral("above") << 3 << QList<int>{720, -360, 0, 1440, 1440, -720}
+        << QList<int>{720, 360, 286, 1440, 1440, 720};
+    QTest::newRow("row below a row without a height")
+        << QStringLiteral("below") << 2 << QList<int>{720, -360, 0, 0, 1440, -720}
+        << QList<int>{720, 360, 286, 286, 1440, 720};
+}
+
+void TestRtfTables::rowHeightsThroughEditing()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, row);
+    QFETCH(QList<int>, written);
+    QFETCH(QList<int>, laidOut);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/rows-heights.rtf"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QTextTable *t = firstTable(d);
+    QTextCursor c = t->cellAt(row, 0).lastCursorPosition();
+    if (edit == QLatin1String("type")) {
+        for (const char *line : {"more", "and more", "and still more", "the last"}) {
+            c.insertBlock();
+            c.insertText(QString::fromLatin1(line));
+        }
+    } else if (!edit.isEmpty()) {
+        wp::insertRows(t, c, edit == QLatin1String("below") ? wp::InsertAfter : wp::InsertBefore, 1);
+    }
+    wp::addSpaceBetweenParagraphs(d.body()); // as the editor does after each edit
+    QCOMPARE(laidOutRowHeights(d).mid(0, laidOut.size()), laidOut);
+    QCOMPARE(writtenRowHeights(d.toRtf()), written);
+}
+
+// Tables made with our own command have rows as high as their text, and are written so.
+void TestRtfTables::ownTablesHaveNoRowHeights()
+{
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    c.insertText(QStringLiteral("Above"));
+    QTextTable *t = d.insertTable(c, 2, 2);
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+    const int line = laidOutRowHeights(d).first();
+    QVERIFY(line > 0);
+    QTextCursor in = t->cellAt(0, 0).firstCursorPosition();
+    wp::insertRows(t, in, wp::InsertAfter, 1);
+    wp::addSpaceBetweenParagraphs(d.body());
+    // Each row a line high (the last stands above no paragraph of the table's own story).
+    QCOMPARE(laidOutRowHeights(d).mid(0, 2), QList<int>({line, line}));
+    QCOMPARE(writtenRowHeights(d.toRtf()), QList<int>({0, 0, 0}));
 }
 
 #include "tst_rtftables.moc"

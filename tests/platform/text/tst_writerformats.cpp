@@ -45,13 +45,8 @@ struct PrintedLine {
 };
 
 // The lines of the document's PDF, from the renderer through an independent PDF reader.
-QList<PrintedLine> printedLines(wp::TextDocument &doc)
+QList<PrintedLine> printedLines(const QString &pdf)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
-        return {};
     const QString html =
         QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     QList<PrintedLine> lines;
@@ -73,6 +68,16 @@ QList<PrintedLine> printedLines(wp::TextDocument &doc)
     return lines;
 }
 
+QList<PrintedLine> printedLines(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {};
+    return printedLines(pdf);
+}
+
 // The words of the document's PDF with their boxes, in points, from an independent PDF reader.
 struct PrintedWord {
     int page = 0;
@@ -80,13 +85,8 @@ struct PrintedWord {
     QString text;
 };
 
-QList<PrintedWord> printedWords(wp::TextDocument &doc)
+QList<PrintedWord> printedWords(const QString &pdf)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QString error;
-    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
-        return {};
     const QString html =
         QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     QList<PrintedWord> words;
@@ -104,6 +104,16 @@ QList<PrintedWord> printedWords(wp::TextDocument &doc)
         words.append({page, QRectF(from, to), m.captured(5)});
     }
     return words;
+}
+
+QList<PrintedWord> printedWords(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
+        return {};
+    return printedWords(pdf);
 }
 
 bool hasPdfTools()
@@ -148,6 +158,12 @@ private slots:
     void widowControlPagesAsWriter_data();
     void widowControlPagesAsWriter();
     void widowControlPagesThroughSave();
+    void raisedAndScaledTextAsWriter_data();
+    void raisedAndScaledTextAsWriter();
+    void kernedLinesBreakAsWriter_data();
+    void kernedLinesBreakAsWriter();
+    void raiseWidthAndKerningBounded_data();
+    void raiseWidthAndKerningBounded();
     void pageFieldsFollowTheirSection_data();
     void pageFieldsFollowTheirSection();
     void sectionPagesFieldKeptThroughSave();
@@ -993,6 +1009,172 @@ using FormatCheck = std::function<bool(const QTextCharFormat &, const QTextBlock
 
 Q_DECLARE_METATYPE(FormatCheck)
 
+// Words of fixtures/raise-scale-kerning.rtf where Writer's PDF has them: their left and right
+// edges, and how far they stand above the line's first word (below where negative), in points.
+// Raised and lowered text is shifted by its half-points' share of the font's size, of the font's
+// line height; wide and narrow text is stretched with the space after it; page fields in the body
+// are as wide as their number. Writer lays our saved file out alike (when installed).
+void TestWriterFormats::raisedAndScaledTextAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("first"); // the line's first word
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<qreal>("raised");
+    QTest::newRow("up 3 points") << "raised"
+                                 << "Base" << 98.4 << 127.0 << 3.5;
+    QTest::newRow("down 3 points") << "lowered"
+                                   << "Base" << 154.4 << 193.0 << -3.4;
+    QTest::newRow("up 2 points") << "little"
+                                 << "Base" << 216.4 << 238.3 << 2.3;
+    QTest::newRow("down 5 points") << "deep"
+                                   << "Base" << 261.7 << 284.3 << -5.7;
+    QTest::newRow("up 6 points, sans serif") << "high"
+                                             << "Sans" << 102.8 << 125.4 << 6.9;
+    QTest::newRow("down 2 points, sans serif") << "low"
+                                               << "Sans" << 158.2 << 176.2 << -2.3;
+    QTest::newRow("up 12 points") << "top"
+                                  << "Tall" << 94.5 << 109.8 << 13.8;
+    QTest::newRow("twice as wide") << "Wide"
+                                   << "Scaled" << 107.1 << 158.9 << 0.0;
+    QTest::newRow("after twice as wide") << "normal"
+                                         << "Scaled" << 204.1 << 238.0 << 0.0;
+    QTest::newRow("half as wide") << "narrow"
+                                  << "Scaled" << 241.1 << 258.0 << 0.0;
+    QTest::newRow("one and a half as wide") << "broad"
+                                            << "Scaled" << 291.9 << 332.9 << 0.0;
+    QTest::newRow("after a page field") << "of"
+                                        << "Page" << 107.5 << 117.5 << 0.0;
+    QTest::newRow("after a page count") << "pages"
+                                        << "Page" << 129.5 << 156.8 << 0.0;
+}
+
+void TestWriterFormats::raisedAndScaledTextAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, first);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(qreal, raised);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    const auto check = [&](const QList<PrintedWord> &words) {
+        const auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text == text; });
+        };
+        const auto at = find(word), base = find(first);
+        QVERIFY(at != words.end() && base != words.end());
+        QVERIFY2(qAbs(at->box.left() - left) < 0.5, qPrintable(QString::number(at->box.left())));
+        QVERIFY2(qAbs(at->box.right() - right) < 0.5, qPrintable(QString::number(at->box.right())));
+        const qreal shift = base->box.top() - at->box.top();
+        QVERIFY2(qAbs(shift - raised) < 0.3, qPrintable(QString::number(shift)));
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("raise-scale-kerning.rtf"))).ok());
+    check(printedWords(doc));
+    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+        return;
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+    f.close();
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    check(printedWords(dir.filePath(QStringLiteral("saved.pdf"))));
+}
+
+// Where Writer breaks the lines of fixtures/raise-scale-kerning.rtf: the first two words of each
+// line of a paragraph whose style turns pair kerning off, and of one whose text turns it on again.
+// Kerned lines hold more; the file read, saved and read again (by us and by Writer) breaks them alike.
+void TestWriterFormats::kernedLinesBreakAsWriter_data()
+{
+    QTest::addColumn<QString>("paragraph"); // its first word
+    QTest::addColumn<QStringList>("starts");
+    QTest::addColumn<bool>("kerned");
+    QTest::newRow("not kerned") << "Unkerned:"
+                                << QStringList{"Unkerned: Wave", "Away Towel", "LAWYER Travel", "Vote Wavy",
+                                               "Type Yolk"}
+                                << false;
+    QTest::newRow("kerned") << "Kerned:"
+                            << QStringList{"Kerned: Wave", "Towel Vowel", "Travel Valley", "Wave To", "Vowel Taffy"}
+                            << true;
+}
+
+void TestWriterFormats::kernedLinesBreakAsWriter()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QStringList, starts);
+    QFETCH(bool, kerned);
+    const auto check = [&](const QList<PrintedLine> &lines) {
+        const auto from = std::find_if(lines.begin(), lines.end(),
+                                       [&](const PrintedLine &l) { return l.words.value(0) == paragraph; });
+        QVERIFY(from != lines.end() && lines.end() - from >= starts.size());
+        QStringList got;
+        for (auto l = from; l != from + starts.size(); ++l)
+            got.append(l->words.mid(0, 2).join(QLatin1Char(' ')));
+        QCOMPARE(got, starts);
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("raise-scale-kerning.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const QTextCharFormat chars = charFormatAt(*d, paragraph);
+        QCOMPARE(chars.fontKerning(), kerned);
+        QCOMPARE(chars.intProperty(wp::KerningProperty), kerned ? 1 : 0);
+        if (hasPdfTools())
+            check(printedLines(*d));
+    }
+    if (!hasPdfTools() || officeProgram().isEmpty())
+        return;
+    // Writer reads our save with the same kerning.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(saved) > 0);
+    f.close();
+    convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    check(printedLines(dir.filePath(QStringLiteral("saved.pdf"))));
+}
+
+// Out-of-range raises, widths and kerning in a damaged file are read within bounds and laid out.
+void TestWriterFormats::raiseWidthAndKerningBounded_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<int>("raise");
+    QTest::addColumn<int>("stretch"); // 0: none
+    QTest::addColumn<int>("kerning"); // -1: none
+    QTest::newRow("up without a number") << QByteArray("\\up") << 6 << 0 << -1;
+    QTest::newRow("down without a number") << QByteArray("\\dn") << -6 << 0 << -1;
+    QTest::newRow("up past the largest size") << QByteArray("\\up2000000000") << 3276 << 0 << -1;
+    QTest::newRow("negative down") << QByteArray("\\dn-40") << 0 << 0 << -1;
+    QTest::newRow("width of nothing") << QByteArray("\\charscalex0") << 0 << 0 << -1;
+    QTest::newRow("negative width") << QByteArray("\\charscalex-50") << 0 << 0 << -1;
+    QTest::newRow("width past six times") << QByteArray("\\charscalex2000000000") << 0 << 600 << -1;
+    QTest::newRow("kerning without a number") << QByteArray("\\kerning") << 0 << 0 << 1;
+    QTest::newRow("negative kerning") << QByteArray("\\kerning-8") << 0 << 0 << 0;
+}
+
+void TestWriterFormats::raiseWidthAndKerningBounded()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(int, raise);
+    QFETCH(int, stretch);
+    QFETCH(int, kerning);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\pard\\plain before {" + words +
+                        " word} after\\par}")
+                .ok());
+    const QTextCharFormat chars = charFormatAt(doc, QStringLiteral("word"));
+    QCOMPARE(chars.intProperty(wp::RaiseProperty), raise);
+    QCOMPARE(chars.hasProperty(QTextFormat::FontStretch) ? chars.fontStretch() : 0, stretch);
+    QCOMPARE(chars.hasProperty(wp::KerningProperty) ? chars.intProperty(wp::KerningProperty) : -1, kerning);
+    QTemporaryDir dir;
+    QVERIFY(wp::PageRenderer(doc).writePdf(dir.filePath(QStringLiteral("out.pdf"))));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(again.toRtf(), doc.toRtf());
+}
+
 void TestWriterFormats::formatsKeptThroughSave_data()
 {
     // The text the format is on, what the document holds for it, and the words our file writes;
@@ -1065,6 +1247,23 @@ void TestWriterFormats::formatsKeptThroughSave_data()
             return c.boolProperty(wp::HighlightProperty) && c.background().color() == QColor(255, 255, 0);
         },
         "\\highlight", "effects.rtf");
+    row(
+        "raised", "raised", [](auto &c, auto &) { return c.intProperty(wp::RaiseProperty) == 6; }, "\\up6 ",
+        "raise-scale-kerning.rtf");
+    row(
+        "lowered", "deep", [](auto &c, auto &) { return c.intProperty(wp::RaiseProperty) == -10; }, "\\dn10 ",
+        "raise-scale-kerning.rtf");
+    row(
+        "wide", "Wide text", [](auto &c, auto &) { return c.fontStretch() == 200; }, "\\charscalex200 ",
+        "raise-scale-kerning.rtf");
+    row(
+        "kerning off", "Unkerned",
+        [](auto &c, auto &) { return !c.fontKerning() && c.intProperty(wp::KerningProperty) == 0; }, "\\kerning0",
+        "raise-scale-kerning.rtf");
+    row(
+        "kerning on",
+        "Kerned:", [](auto &c, auto &) { return c.fontKerning() && c.intProperty(wp::KerningProperty) == 1; },
+        "\\kerning1", "raise-scale-kerning.rtf");
     // Writer's own way: the associated font after \rtlch, then \ltrch; \af after \hich names
     // another script's font and is not taken.
     row(
