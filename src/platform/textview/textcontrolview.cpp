@@ -338,7 +338,8 @@ QRectF TextControl::caretRect() const
     if (!line.isValid())
         return QRectF();
     const qreal s = scale();
-    if (doc == m_doc->body() && m_renderer.sectionPages()) {
+    if (doc == m_doc->body()) {
+        // The renderer places the body's lines, with each page's gutter or mirrored margins.
         int page = 1;
         QRectF at;
         if (!m_renderer.caretPlace(m_cursor.position(), &page, &at))
@@ -348,15 +349,8 @@ QRectF TextControl::caretRect() const
     }
     const qreal x = br.left() + line.cursorToX(inBlock);
     const qreal y = br.top() + line.y();
-    int page = 1;
-    QPointF origin;
-    if (doc == m_doc->body()) {
-        page = std::clamp(int(y / m_doc->bodyPage().bodyHeight()) + 1, 1, pageCount());
-        origin = QPointF(pageMarginLeft(), m_doc->bodyPage().top - m_renderer.bodyTop(page));
-    } else {
-        page = currentPage();
-        origin = m_renderer.headerFooterRect(page, m_editing).topLeft();
-    }
+    const int page = currentPage();
+    const QPointF origin = m_renderer.headerFooterRect(page, m_editing).topLeft();
     const qreal wx = pageLeft(page) + (origin.x() + x) * s;
     const qreal wy = pageTop(page) + (origin.y() + y) * s;
     return QRectF(wx, wy, std::max<qreal>(1.5, s * 20), std::max<qreal>(4, line.height() * s));
