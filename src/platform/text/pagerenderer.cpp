@@ -859,6 +859,55 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
     return QTextBlock();
 }
 
+// The table of the story's main flow whose first paragraph `b` is, right after the paragraph
+// `prev` (one with text: an empty one before a table is laid out apart).
+static QTextTable *tableOpenedBy(QTextDocument *doc, const QTextBlock &prev, const QTextBlock &b)
+{
+    auto *table = qobject_cast<QTextTable *>(doc->frameAt(b.position()));
+    if (!table || table->parentFrame() != doc->rootFrame() || table->firstPosition() != b.position() ||
+        prev.length() <= 1 || doc->frameAt(prev.position()) != doc->rootFrame())
+        return nullptr;
+    return table;
+}
+
+// Where a table follows a paragraph and its first row does not fit on that paragraph's page below
+// the space after it, Writer begins the next page with the row: the space stays behind. The layout
+// keeps that space as the table's top margin, which it would put at the new page's top; returns
+// how much of it to leave out (layout pixels), 0 where the row goes on below the paragraph.
+static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev, const QTextBlock &b, qreal scale)
+{
+    QTextTable *table = tableOpenedBy(doc, prev, b);
+    if (!table || startsPage(b))
+        return 0;
+    const QTextBlockFormat full = withoutPageCut(prev.blockFormat());
+    if (full.bottomMargin() <= 0)
+        return 0;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const qreal pageHeight = doc->pageSize().height();
+    const qreal end = layout->blockBoundingRect(prev).bottom();
+    if (end <= kEdge)
+        return 0;
+    const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
+    // The first row's height: its tallest cell, lines and padding.
+    const QTextTableFormat tf = table->format();
+    qreal row = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        if (!cell.isValid() || cell.rowSpan() > 1)
+            continue;
+        const QTextBlock first = doc->findBlock(cell.firstPosition()), last = doc->findBlock(cell.lastPosition());
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const qreal padding = (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
+                              (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding()
+                                                                                  : tf.cellPadding());
+        row = std::max(row, layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
+                                padding * scale);
+    }
+    if (end + full.bottomMargin() * scale + row <= edge + kEdge)
+        return 0;
+    return full.bottomMargin();
+}
+
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -938,9 +987,38 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
             }
         }
+        if (!none && prev.isValid() && prev.isVisible() && prev.layout() && prev.layout()->lineCount() > 0 &&
+            doc->frameAt(prev.position()) == root)
+            bottom = std::max(bottom, spaceBelowBeforeTableTop(doc, prev, b, scale));
         if (prev.isValid() && !same(prev.blockFormat().doubleProperty(BottomCutProperty), bottom)) {
             const QTextBlockFormat pf = prev.blockFormat();
             apply(prev, cut(pf, pf.doubleProperty(TopCutProperty), bottom));
+        }
+        // The table's top margin is the space after the paragraph before it, as that now is; one
+        // whose space stays behind begins the next page.
+        if (QTextTable *table = prev.isValid() ? tableOpenedBy(doc, prev, b) : nullptr) {
+            const QTextTableFormat was = table->format();
+            const bool pageTop = bottom > 0 && !none;
+            if (!same(was.topMargin(), prev.blockFormat().bottomMargin()) ||
+                pageTop != was.boolProperty(TablePageTopProperty)) {
+                QTextCursor c(doc);
+                if (history)
+                    c.joinPreviousEditBlock();
+                else
+                    c.beginEditBlock();
+                QTextTableFormat tf = was;
+                tf.setTopMargin(prev.blockFormat().bottomMargin());
+                if (pageTop) {
+                    tf.setProperty(TablePageTopProperty, true);
+                    tf.setPageBreakPolicy(was.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                } else if (was.boolProperty(TablePageTopProperty)) {
+                    tf.clearProperty(TablePageTopProperty);
+                    tf.setPageBreakPolicy(was.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+                }
+                table->setFormat(tf);
+                c.endEditBlock();
+                changed = true;
+            }
         }
         if (!same(b.blockFormat().doubleProperty(TopCutProperty), top))
             apply(b, cut(b.blockFormat(), top, b.blockFormat().doubleProperty(BottomCutProperty)));

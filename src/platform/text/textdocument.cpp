@@ -1080,7 +1080,8 @@ bool startsPage(const QTextBlock &block)
         return true;
     const QTextTable *table = QTextCursor(block).currentTable();
     return table && table->firstPosition() == block.position() &&
-           (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+           (table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+           !table->format().boolProperty(TablePageTopProperty);
 }
 
 const Section *TextDocument::section(int number) const

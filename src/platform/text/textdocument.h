@@ -78,6 +78,11 @@ enum Property {
     // QList<int>, on a paragraph or a table cell: the kind, width and colour of the line on each
     // side, as read (borderLines); none where the frame or cell lines say all there is
     BorderLinesProperty,
+    // bool, on a table of the body that the body's own layout begins on a new page, as its first
+    // row does not fit below the paragraph before it with that paragraph's space after: the table
+    // starts the page with no space above, by a page break of the layout's alone
+    // (cutSpaceAtPageTops), not the document's
+    TablePageTopProperty,
 };
 
 // The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines

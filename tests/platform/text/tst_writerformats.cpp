@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -191,6 +192,8 @@ private slots:
     void keptBeforeAPageBreakStays();
     void columnsBalancedAsWriter_data();
     void columnsBalancedAsWriter();
+    void tablesAcrossPagesAsWriter_data();
+    void tablesAcrossPagesAsWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1700,6 +1703,68 @@ void TestWriterFormats::columnsBalancedAsWriter()
         return;
     }
     QFAIL("the word is not printed");
+}
+
+void TestWriterFormats::tablesAcrossPagesAsWriter_data()
+{
+    // Writer's PDF of each file (the tops of words, the first of a row's cells): the space after
+    // the paragraph before a table stands above the table's first row only; where the table goes
+    // on to the next page its rows there begin at the body's top, and a table a page begins with
+    // keeps none of the space after the paragraph that ends the page before. Writer repeats no
+    // header row of a table read from such a file, so its continued rows also begin at the top;
+    // where ours repeats one, that row is what begins there.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<int>("pages");
+    // Rows under "repeats" show where ours still differs: the layout keeps the space above a
+    // table on every page the table crosses, at the page's top and, as room kept, at its foot.
+    QTest::newRow("paragraph before the table") << "table-across-pages.rtf" << "Intro" << 1 << 71.8 << 2;
+    QTest::newRow("first row, under the space") << "table-across-pages.rtf" << "Row0" << 1 << 110.1 << 2;
+    QTest::newRow("repeats: last row of the first page") << "table-across-pages.rtf" << "Row41" << 1 << 696.4 << 2;
+    QTest::newRow("repeats: first row continued") << "table-across-pages.rtf" << "Row42" << 2 << 72.3 << 2;
+    QTest::newRow("repeats: after the continued table") << "table-across-pages.rtf" << "After" << 2 << 329.7 << 2;
+    QTest::newRow("header row, under the space") << "table-header-across-pages.rtf" << "Head" << 1 << 110.1 << 2;
+    QTest::newRow("repeats: continued under a header") << "table-header-across-pages.rtf" << "@2" << 2 << 72.3 << 2;
+    QTest::newRow("last paragraph of the page") << "table-at-page-top.rtf" << "Last" << 1 << 679.0 << 2;
+    QTest::newRow("table at the page top") << "table-at-page-top.rtf" << "Row0" << 2 << 72.3 << 2;
+    QTest::newRow("after the table at the top") << "table-at-page-top.rtf" << "After" << 2 << 143.8 << 2;
+}
+
+void TestWriterFormats::tablesAcrossPagesAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    QFETCH(int, pages);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QCOMPARE(wp::PageRenderer(doc).pageCount(), pages);
+    // The space stays the paragraph's, and no page break is saved for a table the layout moved.
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(saved.contains("\\sa480"));
+    QVERIFY(!saved.contains("\\pagebb"));
+    // The same pages from the file as read and from our save of it read again.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    const bool repeats = QByteArray(QTest::currentDataTag()).startsWith("repeats");
+    for (wp::TextDocument *d : {&doc, &again}) {
+        QCOMPARE(wp::PageRenderer(*d).pageCount(), pages);
+        const QList<PrintedWord> words = printedWords(*d);
+        // "@2": the first word printed on page 2.
+        auto found = std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) {
+            return word.startsWith(QLatin1Char('@')) ? w.page == word.mid(1).toInt() : w.text == word;
+        });
+        QVERIFY2(found != words.end(), "the word is not printed");
+        if (repeats)
+            QEXPECT_FAIL("", "the space above a table is kept on every page it crosses", Abort);
+        QVERIFY2(found->page == page && qAbs(found->box.top() - top) < 1,
+                 qPrintable(QStringLiteral("on page %1 at %2").arg(found->page).arg(found->box.top())));
+    }
 }
 
 QTEST_MAIN(TestWriterFormats)
