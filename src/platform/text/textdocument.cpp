@@ -1313,7 +1313,6 @@ void TextDocument::applyPageSize()
     prepareLayout(m_body, m_page.bodyWidth(), bodyPage().bodyHeight());
     keepSpaceAboveFirstLine(m_body);
     fitRowHeights(m_body);
-    mendPageEdges(m_body);
     for (QTextDocument *d : m_hf)
         if (d && d->textWidth() != m_page.bodyWidth())
             d->setTextWidth(m_page.bodyWidth());

@@ -842,15 +842,12 @@ void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem_data()
     QTest::newRow("what follows") << "Spaced heading" << 3 << 247.6;
 }
 
-void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem()
+// The words `first` (a run of printed words) stand on `page` of the fixture's three pages with
+// their top at `top` points, as Writer printed them.
+static void expectWordsOnThreePages(const QString &file, const QString &first, int page, qreal top)
 {
-    QFETCH(QString, first);
-    QFETCH(int, page);
-    QFETCH(qreal, top);
-    if (!hasPdfTools())
-        QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("keeps.rtf"))).ok());
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
     QCOMPARE(wp::PageRenderer(doc).pageCount(), 3);
     const QList<PrintedWord> words = printedWords(doc);
     const QStringList wanted = first.split(QLatin1Char(' '));
@@ -865,6 +862,16 @@ void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem()
         return;
     }
     QFAIL("the words are not printed");
+}
+
+void TestWriterFormats::keptParagraphsMoveAsWriterMovesThem()
+{
+    QFETCH(QString, first);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    expectWordsOnThreePages(QStringLiteral("keeps.rtf"), first, page, top);
 }
 
 void TestWriterFormats::widowControlPagesAsWriter_data()
@@ -1633,22 +1640,7 @@ void TestWriterFormats::keptBeforeAPageBreakStays()
     QFETCH(qreal, top);
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
-    wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("keep-before-page-break.rtf"))).ok());
-    QCOMPARE(wp::PageRenderer(doc).pageCount(), 3);
-    const QList<PrintedWord> words = printedWords(doc);
-    const QStringList wanted = first.split(QLatin1Char(' '));
-    for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
-        bool match = true;
-        for (qsizetype k = 0; k < wanted.size() && match; ++k)
-            match = words[i + k].text == wanted[k];
-        if (!match)
-            continue;
-        QCOMPARE(words[i].page, page);
-        QVERIFY2(qAbs(words[i].box.top() - top) < 1, qPrintable(QString::number(words[i].box.top())));
-        return;
-    }
-    QFAIL("the words are not printed");
+    expectWordsOnThreePages(QStringLiteral("keep-before-page-break.rtf"), first, page, top);
 }
 
 void TestWriterFormats::columnsBalancedAsWriter_data()
