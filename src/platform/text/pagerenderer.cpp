@@ -571,10 +571,8 @@ PageIndex *PageRenderer::indexOf(QTextDocument *doc) const
     (void)layout->pageCount(); // the whole story laid out
     if (!m_index)
         m_index = std::make_unique<PageIndex>(doc);
-    if (m_index->stale) {
-        mendPageEdges(doc);
+    if (m_index->stale)
         m_index->build(doc);
-    }
     return m_index.get();
 }
 

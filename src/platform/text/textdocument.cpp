@@ -374,40 +374,6 @@ int rowHeight(const QTextTable *t, int row)
     return 0;
 }
 
-bool mendPageEdges(QTextDocument *doc)
-{
-    const qreal pageHeight = doc->pageSize().height();
-    if (!(pageHeight > 0))
-        return false;
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    (void)layout->pageCount(); // laid out whole
-    const auto straddles = [&] {
-        for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-            const QTextBlock b = it.currentBlock();
-            QTextLayout *lines = b.isValid() && b.isVisible() ? b.layout() : nullptr;
-            if (!lines)
-                continue;
-            const qreal top = layout->blockBoundingRect(b).top();
-            for (int i = 0; i < lines->lineCount(); ++i) {
-                const QTextLine l = lines->lineAt(i);
-                const qreal y = top + l.y();
-                // A line taller than a page crosses edges wherever it stands.
-                if (l.height() >= pageHeight || y < 0)
-                    continue;
-                const qreal edge = (std::floor(y / pageHeight) + 1) * pageHeight;
-                if (y + l.height() > edge + 1)
-                    return true;
-            }
-        }
-        return false;
-    };
-    if (!straddles())
-        return false;
-    doc->markContentsDirty(0, doc->characterCount());
-    (void)layout->pageCount();
-    return true;
-}
-
 bool fitRowHeights(QTextDocument *doc)
 {
     if (!(doc->pageSize().width() > 0))

@@ -133,13 +133,6 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc);
 // the story is laid out on pages. Edits join the last undo step and leave the modified flag as it
 // was. Returns whether anything changed.
 bool fitRowHeights(QTextDocument *doc);
-// Lays the paged story `doc` out whole and, where a line of its own paragraphs stands across a
-// page's edge, lays it out again from its start. Qt's layout, going on from a place it stopped at
-// (it lays a long story out in steps, and again from a change on), can lose count of the page it
-// is on and let a line straddle the next page edge, where it would be cut off in print; laid out
-// from the start, every line that crosses an edge goes to the next page. Returns whether it laid
-// the story out again.
-bool mendPageEdges(QTextDocument *doc);
 // The height of row `row` of `table` as read (RowHeightProperty), from a cell that starts in it;
 // 0 where it has none.
 int rowHeight(const QTextTable *table, int row);

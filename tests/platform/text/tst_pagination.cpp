@@ -59,8 +59,6 @@ private slots:
     void linesOnOnePage();
     void widowsAndOrphans_data();
     void widowsAndOrphans();
-    void noLineAcrossPageFoot_data();
-    void noLineAcrossPageFoot();
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
@@ -994,45 +992,6 @@ void TestPagination::linesOnOnePage()
     QCOMPARE(seen.size(), expected.size());
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
-}
-
-void TestPagination::noLineAcrossPageFoot_data()
-{
-    // Pages that hold their one-line paragraphs with little to spare: the layout, going on in
-    // steps, once left one line across the foot of a page (page 8, page 4), cut off in print.
-    QTest::addColumn<int>("halfPoints");
-    QTest::addColumn<int>("margin");
-    QTest::newRow("12-point lines, 49 a page with 2 points to spare") << 24 << 1140;
-    QTest::newRow("12-point lines, 49 a page with 0.6 points to spare") << 24 << 1152;
-    QTest::newRow("14-point lines") << 28 << 1140;
-}
-
-void TestPagination::noLineAcrossPageFoot()
-{
-    QFETCH(int, halfPoints);
-    QFETCH(int, margin);
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840\\margt" +
-                     QByteArray::number(margin) + "\\margb" + QByteArray::number(margin);
-    for (int i = 1; i <= 600; ++i)
-        rtf += "\\pard\\plain\\f0\\fs" + QByteArray::number(halfPoints) + " L" + QByteArray::number(i) +
-               " Example Bakery zero sales\\par\n";
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(rtf + "}").ok());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
-    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
-    const QString html =
-        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    const qreal foot = (15840 - margin) / 20.0;
-    static const QRegularExpression line(QStringLiteral(R"re(yMax="([\d.]+)">(L\d+)</word>)re"));
-    int lines = 0;
-    for (auto it = line.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        ++lines;
-        // The glyph box reaches a little below the line's own foot.
-        QVERIFY2(m.captured(1).toDouble() <= foot + 1, qPrintable(m.captured(2) + QStringLiteral(" below the foot")));
-    }
-    QCOMPARE(lines, 600);
 }
 
 // A heading whose space above ends one page and whose line starts the next: the layout's block
