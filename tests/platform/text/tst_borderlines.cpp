@@ -65,6 +65,20 @@ struct Stripe {
     qreal middle() const { return (top + bottom) / 2; }
 };
 
+// The last place the renderer's PDF of `doc` prints `text` as a word; page 0 where it prints none.
+PdfWord printedLast(wp::TextDocument &doc, const QString &text)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PdfWord found{0, QString(), 0, 0};
+    if (!wp::PageRenderer(doc).writePdf(pdf))
+        return found;
+    for (const PdfWord &w : pdfWords(pdf))
+        if (w.text == text)
+            found = w;
+    return found;
+}
+
 bool inked(QRgb c)
 {
     return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200;
@@ -245,13 +259,7 @@ void TestBorderLines::paragraphLinesDrawnAsWriter()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture()).ok());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
-    PdfWord word{0, QString(), 0, 0};
-    for (const PdfWord &w : pdfWords(pdf))
-        if (w.text == first)
-            word = w;
+    const PdfWord word = printedLast(doc, first);
     QVERIFY(word.page > 0);
     // Across the middle of the text area, from the paragraph's first line up to where the space
     // above it begins.
@@ -290,13 +298,7 @@ void TestBorderLines::dashesAsWriter()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture()).ok());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
-    PdfWord word{0, QString(), 0, 0};
-    for (const PdfWord &w : pdfWords(pdf))
-        if (w.text == first)
-            word = w;
+    const PdfWord word = printedLast(doc, first);
     QVERIFY(word.page > 0);
     constexpr qreal left = 200;
     const QImage image = pageStrip(doc, word.page, left);
@@ -359,13 +361,7 @@ void TestBorderLines::cellLinesDrawnAsWriter()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture()).ok());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(wp::PageRenderer(doc).writePdf(pdf));
-    PdfWord found{0, QString(), 0, 0};
-    for (const PdfWord &w : pdfWords(pdf))
-        if (w.text == word)
-            found = w;
+    const PdfWord found = printedLast(doc, word);
     QVERIFY(found.page > 0);
     // Down the columns of a few points right of the cell's text's start, from the row's top to
     // the text: the one that meets most lines (a dotted line's dots leave gaps between).
