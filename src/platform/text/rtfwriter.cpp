@@ -546,12 +546,12 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
             if (!(style & s.bit))
                 continue;
             word(s.name);
-            if (own)
+            if (own) {
                 borderLineWords(lines[size_t(cellSideIndex(s.bit))], width);
-            else
+            } else {
                 word(style & FrameDouble ? "brdrdb" : "brdrs");
-            if (!own)
                 word("brdrw", std::max(width, 1));
+            }
             word("brsp", dist);
         }
         m_out += "{\\*\\wpfrm";
