@@ -437,6 +437,9 @@ struct RunPlan {
     // `changedTo` in the body as it is now, which is `grown` characters longer than it was.
     int changedFrom = 0, changedTo = 0, grown = 0;
     int blocks = 0; // the body's paragraphs when the runs were laid out
+    // Whether each page with footnotes gives up only the room its own notes need (a run of one
+    // column is then parted at those pages), not the room of the run's fullest page.
+    bool notesByPage = false;
     // What the plan was made from, besides the body's text.
     PageSetup page;
     Columns columns;
@@ -1299,6 +1302,44 @@ static void dropNoteRoom(RunPlan::Run &r)
     r.noteRoom = 0;
 }
 
+// Gives a run's body `room` at its foot for its notes.
+static void setNoteRoom(RunPlan::Run &r, int room)
+{
+    dropNoteRoom(r);
+    r.body.bottom += room;
+    r.h -= room;
+    r.noteRoom = room;
+}
+
+// Lays a run's copy out on its columns, `r.h` high, and puts each of its footnotes on the page of
+// its mark. Returns what each page's notes need below the body (the rule's gap with them; 0 for a
+// page without notes). `split` as for layOutRun.
+static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *split)
+{
+    const int n = r.count;
+    TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+    // One that goes on below another run has that space in its `top`.
+    if (r.opensPage && r.top == 0)
+        keepSpaceAboveFirstLine(r.doc.get());
+    const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
+    if (split)
+        *split = at;
+    r.layoutPages = std::max(1, r.doc->pageCount());
+    r.pages = (r.layoutPages + n - 1) / n;
+    r.notes.assign(size_t(r.pages), {});
+    std::vector<qreal> need(size_t(r.pages), 0);
+    forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
+        measureNote(note, font, r.body.bodyWidth());
+        if (note.bottoms.empty() || note.height() <= 0)
+            return;
+        note.to = int(note.bottoms.size());
+        const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
+        r.notes[size_t(page)].push_back(std::move(note));
+        need[size_t(page)] = stackHeight(r.notes[size_t(page)]) + kNoteGap;
+    });
+    return need;
+}
+
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
 // half of it), as on the document's page. Where `split` is given, a paragraph with widow control
@@ -1307,38 +1348,16 @@ static void dropNoteRoom(RunPlan::Run &r)
 static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, int *split = nullptr)
 {
     dropNoteRoom(r);
-    const int n = r.count;
     r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
-        TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        // One that goes on below another run has that space in its `top`.
-        if (r.opensPage && r.top == 0)
-            keepSpaceAboveFirstLine(r.doc.get());
-        const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
-        if (split)
-            *split = at;
-        r.layoutPages = std::max(1, r.doc->pageCount());
-        r.pages = (r.layoutPages + n - 1) / n;
-        r.notes.assign(size_t(r.pages), {});
-        qreal need = 0;
-        forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
-            measureNote(note, font, r.body.bodyWidth());
-            if (note.bottoms.empty() || note.height() <= 0)
-                return;
-            note.to = int(note.bottoms.size());
-            const int at = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
-            r.notes[size_t(at)].push_back(std::move(note));
-            need = std::max(need, stackHeight(r.notes[size_t(at)]) + kNoteGap);
-        });
+        const std::vector<qreal> needs = placeRun(r, font, split);
+        const qreal need = needs.empty() ? 0 : *std::max_element(needs.begin(), needs.end());
         if (need <= room || round == 1)
             break;
         room = std::min(int(std::ceil(need)), int(r.h / 2));
-        dropNoteRoom(r);
-        r.body.bottom += room;
-        r.h -= room;
-        r.noteRoom = room;
+        setNoteRoom(r, room);
     }
 }
 
@@ -1378,6 +1397,51 @@ static int splitBefore(const RunPlan::Run &r, int page)
         return at;
     }
     return 0;
+}
+
+// Parts a run of one column after its first page with footnotes, or before it where pages without
+// notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
+// `r` keeps the pages before the cut, laid out again, and `tail` is the rest. False where the run
+// has no notes, or no page edge to cut at (its last page holds its first notes, or a table runs
+// across that edge): it is then laid out as layOutRun lays it out.
+static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *body, const QFont &font)
+{
+    if (r.count != 1 || std::all_of(r.notes.begin(), r.notes.end(), [](const auto &p) { return p.empty(); }))
+        return false;
+    const qreal whole = r.h + r.noteRoom;
+    setNoteRoom(r, 0);
+    r.doc = copyOf(r, body);
+    r.moved.clear();
+    std::vector<qreal> need = placeRun(r, font, nullptr);
+    const auto noted = std::find_if(need.begin(), need.end(), [](qreal q) { return q > 0; });
+    int page = int(noted - need.begin());
+    if (page == 0) {
+        // The first page alone, its body shortened by its notes: the marks it then holds.
+        int room = 0;
+        for (int round = 0; round < 2 && !need.empty() && need[0] > room; ++round) {
+            room = std::min(int(std::ceil(need[0])), int(whole / 2));
+            setNoteRoom(r, room);
+            need = placeRun(r, font, nullptr);
+        }
+        page = 1;
+    }
+    int cut = 0;
+    if (page < r.pages) {
+        const std::vector<FlowItem> items = flowOf(r);
+        const auto reaching =
+            std::find_if(items.begin(), items.end(), [&](const FlowItem &item) { return item.lastPage >= page; });
+        if (reaching != items.end() && !(reaching->table && reaching->firstPage < page))
+            cut = splitBefore(r, page);
+    }
+    if (cut <= 0) {
+        layOutRun(r, body, font);
+        return false;
+    }
+    tail = sharedCopy(r);
+    tail.start = r.start + cut;
+    r.end = tail.start - 1;
+    layOutRun(r, body, font);
+    return true;
 }
 
 // Parts the table that first reaches layout page `page` of a run where it begins on an earlier
@@ -1872,18 +1936,34 @@ void RunPlan::build(const TextDocument &doc)
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page.
-        while (split > 0) {
-            Run tail = sharedCopy(r);
-            tail.start = r.start + split;
-            r.end = tail.start - 1;
-            layOutRun(r, body, doc.defaultFont());
+        const auto goOnAfterWidows = [&] {
+            while (split > 0) {
+                Run tail = sharedCopy(r);
+                tail.start = r.start + split;
+                r.end = tail.start - 1;
+                layOutRun(r, body, doc.defaultFont());
+                r.firstPage = firstPage;
+                firstPage += r.pages;
+                r.used = usedHeight(r);
+                runs.push_back(std::move(r));
+                r = std::move(tail);
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+            }
+        };
+        goOnAfterWidows();
+        // Where pages are given their notes' room one by one, each page with notes is a run of its
+        // own.
+        for (Run tail; notesByPage && n == 1 && splitAtNotes(r, tail, body, doc.defaultFont());) {
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
             runs.push_back(std::move(r));
             r = std::move(tail);
+            tail = Run();
             split = -1;
             layOutRun(r, body, doc.defaultFont(), &split);
+            goOnAfterWidows();
         }
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
@@ -2203,10 +2283,18 @@ const RunPlan *PageRenderer::runPlan() const
         }
         apart = m_keeps->broken;
     }
+    // Or where some pages have footnotes and others none: each page gives its own notes room. (Not
+    // while that is being looked at, on the body's own layout.)
+    bool byNotes = false;
+    if (!apart && !m_noteCheck)
+        apart = byNotes = notesByPage();
     if (!apart) {
-        m_runs.reset();
+        if (!m_noteCheck)
+            m_runs.reset();
         return nullptr;
     }
+    if (m_runs && m_runs->notesByPage != byNotes)
+        m_runs.reset();
     if (!m_runs) {
         m_runs = std::make_unique<RunPlan>();
         RunPlan *plan = m_runs.get();
@@ -2224,6 +2312,7 @@ const RunPlan *PageRenderer::runPlan() const
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
     if (!same || (m_runs->stale && !m_runs->update(m_doc.body()))) {
+        m_runs->notesByPage = byNotes;
         m_runs->build(m_doc);
         m_runs->hfHeights = heights;
     }
@@ -3226,6 +3315,35 @@ void PageRenderer::fitFootnotes() const
 {
     if (runPlan())
         return; // each run gives its notes room itself
+    fitNotesOnBody();
+}
+
+bool PageRenderer::notesByPage() const
+{
+    // Pages parted into runs cost a layout of the rest of the document each: a long document keeps
+    // the one room.
+    constexpr size_t kMostPages = 60;
+    m_noteCheck = true;
+    fitNotesOnBody();
+    m_noteCheck = false;
+    const std::vector<std::vector<Note>> &pages = m_notes->pages;
+    if (pages.size() > kMostPages || m_doc.footnotePages() > 0)
+        return false;
+    bool with = false, without = false;
+    for (const std::vector<Note> &page : pages) {
+        without = without || page.empty();
+        for (const Note &n : page) {
+            // Endnotes, and notes carried on to the next page, stay with the one room.
+            if (n.format.boolProperty(EndnoteProperty) || n.from > 0 || n.to < int(n.bottoms.size()))
+                return false;
+            with = true;
+        }
+    }
+    return with && without;
+}
+
+void PageRenderer::fitNotesOnBody() const
+{
     QTextDocument *doc = m_doc.body();
     if (!m_notes)
         m_notes = std::make_unique<NotePlan>(doc);
