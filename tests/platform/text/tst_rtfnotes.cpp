@@ -507,6 +507,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
         << QList<WriterWord>{{1, "Footnote1", 1, 86.5, 639.1}, {1, "Footnote5", 1, 86.5, 708.3},
                              {1, "xray", 6, 72.1, 597.4},      {2, "revenue", 1, 72.1, 71.8},
                              {2, "Footnote6", 1, 86.5, 708.3}, {2, "6", 2, 72.1, 708.3}};
+    // 180 one-line paragraphs with two notes on page 1 (and on page 3): a page with notes gives up
+    // the room of its own notes only, the pages without notes hold their 46 lines.
+    QTest::newRow("notes on the first page only")
+        << writerFixture(QStringLiteral("notes-first-page.rtf")) << 4
+        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},  {1, "Note", 1, 80.6, 694.1}, {1, "figures", 2, 137.2, 707.9},
+                             {2, "45", 1, 97.1, 71.8},   {2, "90", 1, 97.1, 692.8},   {3, "91", 1, 97.1, 71.8},
+                             {3, "136", 1, 97.1, 692.8}, {4, "137", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 665.2}};
+    QTest::newRow("notes on pages 1 and 3")
+        << writerFixture(QStringLiteral("notes-pages-one-three.rtf")) << 4
+        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2}, {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
+                             {3, "91", 1, 97.1, 71.8},  {3, "134", 1, 97.1, 665.2}, {3, "Note", 1, 80.6, 694.1},
+                             {3, "Note", 2, 80.6, 707.9}, {4, "135", 1, 97.1, 71.8}, {4, "180", 1, 97.1, 692.8}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
