@@ -120,6 +120,15 @@ qreal stackHeight(const std::vector<Note> &notes)
     return notes.empty() ? 0 : sum - notes.back().after;
 }
 
+// The same for parts of notes, a part that ends its note followed by the space after it.
+qreal partsStack(const std::vector<Note> &notes)
+{
+    qreal sum = 0;
+    for (const Note &n : notes)
+        sum += n.bottoms[size_t(n.to - 1)] - n.top() + (&n != &notes.back() ? n.after : 0);
+    return sum;
+}
+
 // Calls `take` for each footnote mark of `doc` in order, with its paragraph, its position and the
 // note it opens (mark and format; laying its lines out is the caller's).
 template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
@@ -320,6 +329,7 @@ struct NotePlan : LayoutDerived {
     // smaller than its glyphs cross the page edge a little, and the notes go below it.
     std::vector<qreal> overhang;
     int searched = -1; // the notes there were when the least room for them was last looked for
+    bool refused = false; // the pages cannot each give their own notes room (RunPlan::notesFit)
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
@@ -412,6 +422,8 @@ struct RunPlan {
         // with what they are kept with.
         std::vector<MovedParagraph> moved;
         std::vector<std::vector<Note>> notes; // by its pages
+        // The parts of notes carried over from the page before: its first page draws them first.
+        std::vector<Note> carry;
         int columns() const { return count; }
         qreal height() const { return h; }
         int lastPage() const { return firstPage + pages - 1; }
@@ -454,6 +466,15 @@ struct RunPlan {
     bool update(QTextDocument *body);
     void noteChange(int position, int removed, int added);
     const Run *runOfPage(int page) const;
+    // Whether every page's notes fit the room its body gave up for them.
+    bool notesFit() const
+    {
+        for (const Run &r : runs)
+            for (const std::vector<Note> &page : r.notes)
+                if (!page.empty() && partsStack(page) > r.noteRoom - kNoteGap + 1)
+                    return false;
+        return true;
+    }
     // The runs drawn on a page, top to bottom.
     std::vector<const Run *> runsOfPage(int page) const;
     const Run *runOfPosition(int position) const;
@@ -1327,6 +1348,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     r.layoutPages = std::max(1, r.doc->pageCount());
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});
+    r.notes[0] = r.carry;
     std::vector<qreal> need(size_t(r.pages), 0);
     forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
         measureNote(note, font, r.body.bodyWidth());
@@ -1335,8 +1357,10 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
         note.to = int(note.bottoms.size());
         const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
         r.notes[size_t(page)].push_back(std::move(note));
-        need[size_t(page)] = stackHeight(r.notes[size_t(page)]) + kNoteGap;
     });
+    for (size_t page = 0; page < need.size(); ++page)
+        if (!r.notes[page].empty())
+            need[page] = partsStack(r.notes[page]) + kNoteGap;
     return need;
 }
 
@@ -1441,6 +1465,30 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     tail.start = r.start + cut;
     r.end = tail.start - 1;
     layOutRun(r, body, font);
+    // The lines of its notes that do not fit the room its page gave up go on at the foot of the
+    // next page, ahead of that page's own notes.
+    if (r.pages == 1 && !r.notes.empty()) {
+        std::vector<Note> &notes = r.notes[0];
+        qreal space = r.noteRoom - kNoteGap;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            Note &n = notes[i];
+            const qreal left = space - (i > 0 ? notes[i - 1].after : 0);
+            int to = n.from;
+            while (to < int(n.bottoms.size()) && n.bottoms[size_t(to)] - n.top() <= left)
+                ++to;
+            if (to < int(n.bottoms.size())) {
+                Note rest = n;
+                rest.from = to;
+                tail.carry.push_back(std::move(rest));
+                for (size_t j = i + 1; j < notes.size(); ++j)
+                    tail.carry.push_back(notes[j]);
+                n.to = to;
+                notes.resize(to > n.from ? i + 1 : i);
+                break;
+            }
+            space = left - (n.bottoms[size_t(to - 1)] - n.top());
+        }
+    }
     return true;
 }
 
@@ -2315,6 +2363,14 @@ const RunPlan *PageRenderer::runPlan() const
         m_runs->notesByPage = byNotes;
         m_runs->build(m_doc);
         m_runs->hfHeights = heights;
+        // Notes that overrun the room their page gave them (a page at the end, or one a table
+        // runs across, carrying no note lines on) are left to the body's own layout, which adds
+        // pages for them, until the body changes.
+        if (byNotes && !m_runs->notesFit()) {
+            m_runs.reset();
+            m_notes->refused = true;
+            return nullptr;
+        }
     }
     return m_runs.get();
 }
@@ -3327,14 +3383,14 @@ bool PageRenderer::notesByPage() const
     fitNotesOnBody();
     m_noteCheck = false;
     const std::vector<std::vector<Note>> &pages = m_notes->pages;
-    if (pages.size() > kMostPages || m_doc.footnotePages() > 0)
+    if (m_notes->refused || pages.size() > kMostPages || m_doc.footnotePages() > 0)
         return false;
     bool with = false, without = false;
     for (const std::vector<Note> &page : pages) {
         without = without || page.empty();
         for (const Note &n : page) {
-            // Endnotes, and notes carried on to the next page, stay with the one room.
-            if (n.format.boolProperty(EndnoteProperty) || n.from > 0 || n.to < int(n.bottoms.size()))
+            // Endnotes stay with the one room.
+            if (n.format.boolProperty(EndnoteProperty))
                 return false;
             with = true;
         }
@@ -3443,6 +3499,7 @@ void PageRenderer::fitNotesOnBody() const
         }
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
+        m_notes->refused = false;
         m_notes->pages.clear();
         const PageSetup body = m_doc.bodyPage();
         const qreal height = body.bodyHeight();

@@ -130,6 +130,9 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void longNotesGoOnToTheNextPage_data();
+    void longNotesGoOnToTheNextPage();
+    void noteRoomFollowsEdits();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -489,6 +492,81 @@ void TestRtfNotes::notesNeverCoverTheBody()
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     // Every note's words printed, once.
     QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
+}
+
+void TestRtfNotes::longNotesGoOnToTheNextPage_data()
+{
+    // Writer's files of 180 one-line paragraphs ("Line 1 of the plan ..."), a note on lines 6 and
+    // 21, one of them long; Writer's page count, and a page after the long note's end that holds
+    // Writer's 46 lines: the room the note took is not kept on.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("words");      // how the long note's words begin
+    QTest::addColumn<int>("noteWords");      // how many it has
+    QTest::addColumn<int>("writerPages");
+    QTest::addColumn<int>("wholePage");
+    // 700 words: more than the room left under line 21, less than the next page's.
+    QTest::newRow("a note longer than its page's room") << "note-runs-on.rtf" << "word" << 700 << 5 << 4;
+    // 1400 words on line 6: more than a page's note room, it runs on over several pages.
+    QTest::newRow("a note longer than a page") << "note-too-long.rtf" << "huge" << 1400 << 7 << 6;
+}
+
+void TestRtfNotes::longNotesGoOnToTheNextPage()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, words);
+    QFETCH(int, noteWords);
+    QFETCH(int, writerPages);
+    QFETCH(int, wholePage);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(fixture)).ok());
+    const QStringList pages = pdfPages(d);
+    QCOMPARE(pages.size(), writerPages);
+    QCOMPARE(wp::PageRenderer(d).pageCount(), pages.size());
+    const QString all = pages.join(QLatin1Char(' '));
+    // Every line and every word of the notes printed, once.
+    for (int k = 1; k <= 180; ++k)
+        QVERIFY2(all.count(QRegularExpression(QStringLiteral("\\bLine %1 of\\b").arg(k))) == 1,
+                 qPrintable(QStringLiteral("Line %1").arg(k)));
+    for (int w = 0; w < noteWords; ++w)
+        QVERIFY2(all.count(QRegularExpression(QStringLiteral("\\b%1%2\\b").arg(words).arg(w))) == 1,
+                 qPrintable(words + QString::number(w)));
+    for (const QString &note : {QStringLiteral("Note 1 on"), QStringLiteral("Note 2 on")})
+        QCOMPARE(all.count(note), 1);
+    QCOMPARE(pages[wholePage - 1].count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b"))), 46);
+    // No line of the body or of a note drawn over another.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList overlaps = overlappingLines(pdf);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+}
+
+void TestRtfNotes::noteRoomFollowsEdits()
+{
+    // Writer's file with two notes on page 1 of 4: page 1 holds 44 lines, the others 46.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("notes-first-page.rtf"))).ok());
+    wp::PageRenderer renderer(d);
+    const auto linesOf = [&](int page) {
+        return pdfPages(d).value(page - 1).count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b")));
+    };
+    QCOMPARE(renderer.pageCount(), 4);
+    QCOMPARE(linesOf(1), 44);
+    QCOMPARE(linesOf(2), 46);
+    // A word typed on page 2: the pages stay as they were.
+    QTextCursor c(d.body()->findBlockByNumber(60));
+    c.insertText(QStringLiteral("New "));
+    QCOMPARE(renderer.pageCount(), 4);
+    QCOMPARE(linesOf(1), 44);
+    QCOMPARE(linesOf(2), 46);
+    // The notes' lines deleted: the first page takes its 46 lines again.
+    c.setPosition(0);
+    c.setPosition(d.body()->findBlockByNumber(30).position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QVERIFY(!pdfPages(d).join(QLatin1Char(' ')).contains(QStringLiteral("Note 1 on")));
+    QCOMPARE(renderer.pageCount(), 4);
+    QCOMPARE(linesOf(1), 46);
+    QCOMPARE(linesOf(4), 150 - 3 * 46);
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem_data()
