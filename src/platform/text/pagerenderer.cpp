@@ -459,7 +459,10 @@ struct RunPlan {
     std::vector<qreal> hfHeights;
 
     ~RunPlan() { QObject::disconnect(watch); }
-    void build(const TextDocument &doc);
+    // Lays the runs out. With `resume` (the body's text changed, nothing else), where the pages
+    // give their notes room one by one in one section of one column, the runs that end before the
+    // change but the last of them stay as they were and the rest is laid out again.
+    void build(const TextDocument &doc, bool resume = false);
     // Takes the body's changes into the copies where they change no line of the paragraph they
     // fall in: typing within a line leaves every page as it was. False where the runs must be laid
     // out again (build), the copies then being left changed.
@@ -1385,6 +1388,17 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
     }
 }
 
+// Lays a run out afresh with `room` given up for its notes, as layOutRun would where its notes need
+// that room.
+static void layOutAtRoom(RunPlan::Run &r, QTextDocument *body, const QFont &font, int room)
+{
+    setNoteRoom(r, 0);
+    r.doc = copyOf(r, body);
+    r.moved.clear();
+    setNoteRoom(r, room);
+    placeRun(r, font, nullptr);
+}
+
 // The paragraphs and tables of a run's main flow with where they lie on its layout pages.
 static std::vector<FlowItem> flowOf(const RunPlan::Run &r)
 {
@@ -1423,6 +1437,36 @@ static int splitBefore(const RunPlan::Run &r, int page)
     return 0;
 }
 
+// Where a run starting at `from` in the body may end and still hold, whole, the page of the first
+// footnote mark from there on and the page before it: the end of the first paragraph (of the main
+// flow, after no table) two pages of `height` below the mark on the body's own layout, whose pages
+// are no taller. -1 where no mark follows, or the body ends first.
+static int noteWindowEnd(QTextDocument *body, int from, qreal height)
+{
+    qreal mark = -1;
+    QTextBlock b = body->findBlock(from);
+    for (; b.isValid() && mark < 0; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.position() >= from && f.charFormat().hasProperty(FootnoteProperty)) {
+                mark = lineMark(b, f.position());
+                break;
+            }
+        }
+    if (mark < 0)
+        return -1;
+    QAbstractTextDocumentLayout *layout = body->documentLayout();
+    for (; b.isValid(); b = b.next()) {
+        const QTextBlock before = b.previous();
+        if (body->frameAt(b.position()) != body->rootFrame() || !before.isValid() ||
+            body->frameAt(before.position()) != body->rootFrame())
+            continue;
+        if (layout->blockBoundingRect(b).top() >= mark + 2 * height)
+            return b.position() - 1;
+    }
+    return -1;
+}
+
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
 // `r` keeps the pages before the cut, laid out again, and `tail` is the rest. False where the run
@@ -1430,7 +1474,7 @@ static int splitBefore(const RunPlan::Run &r, int page)
 // across that edge): it is then laid out as layOutRun lays it out.
 static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *body, const QFont &font)
 {
-    if (r.count != 1 || std::all_of(r.notes.begin(), r.notes.end(), [](const auto &p) { return p.empty(); }))
+    if (r.count != 1)
         return false;
     const qreal whole = r.h + r.noteRoom;
     setNoteRoom(r, 0);
@@ -1438,10 +1482,12 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     r.moved.clear();
     std::vector<qreal> need = placeRun(r, font, nullptr);
     const auto noted = std::find_if(need.begin(), need.end(), [](qreal q) { return q > 0; });
+    if (noted == need.end())
+        return false; // laid out as layOutRun lays out a run without notes
     int page = int(noted - need.begin());
+    int room = 0;
     if (page == 0) {
         // The first page alone, its body shortened by its notes: the marks it then holds.
-        int room = 0;
         for (int round = 0; round < 2 && !need.empty() && need[0] > room; ++round) {
             room = std::min(int(std::ceil(need[0])), int(whole / 2));
             setNoteRoom(r, room);
@@ -1464,7 +1510,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     tail = sharedCopy(r);
     tail.start = r.start + cut;
     r.end = tail.start - 1;
-    layOutRun(r, body, font);
+    layOutAtRoom(r, body, font, room);
     // The lines of its notes that do not fit the room its page gave up go on at the foot of the
     // next page, ahead of that page's own notes.
     if (r.pages == 1 && !r.notes.empty()) {
@@ -1814,10 +1860,25 @@ static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
     return starts;
 }
 
-void RunPlan::build(const TextDocument &doc)
+void RunPlan::build(const TextDocument &doc, bool resume)
 {
+    // The last run kept is left out: a paragraph kept with the next may take its lines back.
+    size_t keep = 0;
+    if (resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1) {
+        while (keep < runs.size() && runs[keep].end < changedFrom && runs[keep].count == 1 &&
+               runs[keep].cut.above == 0 && runs[keep].cut.below < 0 && runs[keep].copyFrom < 0)
+            ++keep;
+        keep = keep >= 2 ? keep - 1 : 0;
+    }
+    int resumeAt = 0, resumePage = 1;
+    std::vector<Note> carry;
+    if (keep > 0) {
+        resumeAt = runs[keep].start;
+        resumePage = runs[keep].firstPage;
+        carry = runs[keep].carry;
+    }
+    runs.resize(keep);
     stale = false;
-    runs.clear();
     QTextDocument *body = doc.body();
     blocks = body->blockCount();
     page = doc.pageSetup();
@@ -1847,7 +1908,7 @@ void RunPlan::build(const TextDocument &doc)
         Run r;
         r.number = starts[i].number;
         r.format = starts[i].format;
-        r.start = i == 0 ? 0 : runStart(body, starts[i].block);
+        r.start = i == 0 ? resumeAt : runStart(body, starts[i].block);
         if (const int first = i == 0 ? -1 : tableRunFirst(body, starts[i].block); first > 0) {
             r.first = first;
             r.start = r.copyFrom = first - 1;
@@ -1883,7 +1944,12 @@ void RunPlan::build(const TextDocument &doc)
         const bool continuous = i > 0 && !startsPage(body->findBlockByNumber(starts[i].block));
         const bool within =
             before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
-        r.opensPage = !within;
+        r.opensPage = !within && !(i == 0 && resumeAt > 0);
+        if (i == 0 && resumeAt > 0) {
+            // Going on from the runs kept.
+            r.carry = std::move(carry);
+            firstPage = resumePage;
+        }
         // Columns of unequal widths are laid out one by one.
         if (const std::vector<ColumnBox> boxes = ownColumns(r.body, r.format.columns, n); !boxes.empty()) {
             qreal top = 0;
@@ -2002,7 +2068,39 @@ void RunPlan::build(const TextDocument &doc)
         goOnAfterWidows();
         // Where pages are given their notes' room one by one, each page with notes is a run of its
         // own.
-        for (Run tail; notesByPage && n == 1 && splitAtNotes(r, tail, body, doc.defaultFont());) {
+        // Runs of a few pages are laid out, each from the last cut up to a little past the page of
+        // the next note, not the whole rest of the body for each page with notes.
+        while (notesByPage && n == 1) {
+            const int end = r.end;
+            const int window = noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom);
+            if (window <= r.start || window >= end)
+                break;
+            r.end = window;
+            Run tail;
+            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
+                r.end = end;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                goOnAfterWidows();
+                break;
+            }
+            tail.end = end;
+            r.firstPage = firstPage;
+            firstPage += r.pages;
+            r.used = usedHeight(r);
+            runs.push_back(std::move(r));
+            r = std::move(tail);
+            // The last window's run is laid out whole below.
+            if (noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom) < 0) {
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                goOnAfterWidows();
+            }
+        }
+        const auto anyNotes = [](const Run &run) {
+            return std::any_of(run.notes.begin(), run.notes.end(), [](const auto &p) { return !p.empty(); });
+        };
+        for (Run tail; notesByPage && n == 1 && anyNotes(r) && splitAtNotes(r, tail, body, doc.defaultFont());) {
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
@@ -2360,8 +2458,9 @@ const RunPlan *PageRenderer::runPlan() const
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
     if (!same || (m_runs->stale && !m_runs->update(m_doc.body()))) {
+        const bool resume = same && m_runs->stale && m_runs->notesByPage == byNotes;
         m_runs->notesByPage = byNotes;
-        m_runs->build(m_doc);
+        m_runs->build(m_doc, resume);
         m_runs->hfHeights = heights;
         // Notes that overrun the room their page gave them (a page at the end, or one a table
         // runs across, carrying no note lines on) are left to the body's own layout, which adds

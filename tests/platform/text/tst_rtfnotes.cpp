@@ -543,30 +543,45 @@ void TestRtfNotes::longNotesGoOnToTheNextPage()
 
 void TestRtfNotes::noteRoomFollowsEdits()
 {
-    // Writer's file with two notes on page 1 of 4: page 1 holds 44 lines, the others 46.
+    // Writer's file with two notes on pages 1 and 3 of 4: those pages hold 44 lines, the others 46.
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("notes-first-page.rtf"))).ok());
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("notes-pages-one-three.rtf"))).ok());
+    // The pages as the renderer kept through the edits prints them, and as a new one lays them out.
     wp::PageRenderer renderer(d);
-    const auto linesOf = [&](int page) {
-        return pdfPages(d).value(page - 1).count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b")));
+    QTemporaryDir dir;
+    const auto printed = [&](const wp::PageRenderer &r) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        if (!r.writePdf(pdf))
+            return QStringList();
+        return QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
+                                                                           QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
     };
-    QCOMPARE(renderer.pageCount(), 4);
-    QCOMPARE(linesOf(1), 44);
-    QCOMPARE(linesOf(2), 46);
-    // A word typed on page 2: the pages stay as they were.
-    QTextCursor c(d.body()->findBlockByNumber(60));
-    c.insertText(QStringLiteral("New "));
-    QCOMPARE(renderer.pageCount(), 4);
-    QCOMPARE(linesOf(1), 44);
-    QCOMPARE(linesOf(2), 46);
-    // The notes' lines deleted: the first page takes its 46 lines again.
+    const auto lines = [&](std::initializer_list<int> want) {
+        const QStringList pages = printed(renderer);
+        QList<int> got;
+        for (int page = 0; page < int(want.size()); ++page)
+            got << int(pages.value(page).count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b"))));
+        QCOMPARE(got, QList<int>(want));
+        QCOMPARE(renderer.pageCount(), int(want.size()));
+        QCOMPARE(pages, printed(wp::PageRenderer(d)));
+    };
+    lines({44, 46, 44, 46});
+    // Words typed on page 2 and on page 4: the pages stay as they were.
+    for (int block : {60, 170}) {
+        QTextCursor c(d.body()->findBlockByNumber(block));
+        c.insertText(QStringLiteral("New "));
+        lines({44, 46, 44, 46});
+    }
+    // A line more on page 4 goes to a page of its own.
+    QTextCursor c(d.body()->findBlockByNumber(175));
+    c.insertText(QStringLiteral("Line 0 of the new text.\n"));
+    lines({44, 46, 44, 46, 1});
+    // The first page's notes deleted: it takes its 46 lines again.
     c.setPosition(0);
     c.setPosition(d.body()->findBlockByNumber(30).position(), QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    QVERIFY(!pdfPages(d).join(QLatin1Char(' ')).contains(QStringLiteral("Note 1 on")));
-    QCOMPARE(renderer.pageCount(), 4);
-    QCOMPARE(linesOf(1), 46);
-    QCOMPARE(linesOf(4), 150 - 3 * 46);
+    lines({46, 44, 46, 15});
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem_data()
