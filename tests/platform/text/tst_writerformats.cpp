@@ -9,6 +9,7 @@
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
 #include "platform/text/textsearch.h"
+#include "platform/text/units.h"
 #include "testdocs.h"
 
 #include <QFile>
@@ -2088,8 +2089,8 @@ void TestWriterFormats::nestedTablesEdited()
 // Words after tabs in fixtures/writer/hanging-tabs.rtf (hanging and first-line indents, tabs on
 // wrapped lines, a tab after the last word of a full line) and price-list.rtf (right stops with dot
 // leaders, centred and right stops on lines a line break ends), where Writer's PDF has them. The
-// drawing, the caret and a click agree where the drawing sets the word apart. Where the layout is
-// still off the row says why: it keeps one list of stops per paragraph, counted from where each
+// drawing, the caret and a click agree where the drawing has the word on its own. Where the layout
+// is still off the row says why: it keeps one list of stops per paragraph, counted from where each
 // line starts; a tab ending a full line stays on it; a right or centred tab's text is measured on
 // to the next tab, across a line break.
 void TestWriterFormats::tabsOnEveryLineAsWriter_data()
@@ -2145,7 +2146,8 @@ void TestWriterFormats::tabsOnEveryLineAsWriter()
         QSKIP("poppler-utils is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(file)).ok());
-    const QTextCursor found = doc.body()->find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    const QTextCursor found =
+        doc.body()->find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
     QVERIFY(!found.isNull());
     const int at = right ? found.selectionEnd() : found.selectionStart();
     const QList<PrintedWord> words = printedWords(doc);
@@ -2159,19 +2161,20 @@ void TestWriterFormats::tabsOnEveryLineAsWriter()
         QRectF caret;
         QVERIFY(renderer.caretPlace(at, &page, &caret));
         QCOMPARE(page, drawn->page);
-        QVERIFY2(qAbs(caret.left() / 20 - edge) < 0.5,
-                 qPrintable(QStringLiteral("caret at %1, drawn at %2").arg(caret.left() / 20).arg(edge)));
+        const qreal caretX = caret.left() / wp::kTwipsPerPoint;
+        QVERIFY2(qAbs(caretX - edge) < 0.5,
+                 qPrintable(QStringLiteral("caret at %1, drawn at %2").arg(caretX).arg(edge)));
         // A click a point inside the word's first or last letter lands beside that letter.
-        const QPointF click((right ? edge - 1 : edge + 1) * 20, caret.center().y());
+        const QPointF click((right ? edge - 1 : edge + 1) * wp::kTwipsPerPoint, caret.center().y());
         const int hit = renderer.bodyHitTest(page, click);
         QVERIFY2(qAbs(hit - at) <= 1, qPrintable(QStringLiteral("click at %1, word at %2").arg(hit).arg(at)));
     }
     const QByteArray why = still.toUtf8();
     if (!why.isEmpty())
         QEXPECT_FAIL("", why.constData(), Continue);
-    const bool near = drawn != words.end() && qAbs((right ? drawn->box.right() : drawn->box.left()) - x) < 0.5;
-    QVERIFY2(near, qPrintable(drawn == words.end() ? QStringLiteral("not drawn apart")
-                                                   : QStringLiteral("drawn at %1, %2")
-                                                         .arg(drawn->box.left())
-                                                         .arg(drawn->box.right())));
+    const bool matched = drawn != words.end() && qAbs((right ? drawn->box.right() : drawn->box.left()) - x) < 0.5;
+    QVERIFY2(matched,
+             qPrintable(drawn == words.end()
+                            ? QStringLiteral("not drawn on its own")
+                            : QStringLiteral("drawn at %1, %2").arg(drawn->box.left()).arg(drawn->box.right())));
 }
