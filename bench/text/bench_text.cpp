@@ -174,7 +174,8 @@ void footnotes(int paragraphs, int every = 1)
 {
     QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
     for (int k = 1; k <= paragraphs; ++k)
-        rtf += "\\pard Point " + QByteArray::number(k) + " is a sentence long enough to fill some of the line before its" +
+        rtf += "\\pard Point " + QByteArray::number(k) +
+               " is a sentence long enough to fill some of the line before its" +
                (k % every == 0 ? QByteArray(" note{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} "
                                             "Source, with some words.}")
                                : QByteArray(" note")) +
@@ -195,8 +196,8 @@ void footnotes(int paragraphs, int every = 1)
         c.insertText(QStringLiteral("x"));
         (void)renderer.pageCount();
     }
-    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n",
-                paragraphs / every, pages, first, ms(t.nsecsElapsed()) / typed);
+    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", paragraphs / every,
+                pages, first, ms(t.nsecsElapsed()) / typed);
 }
 
 } // namespace

@@ -500,14 +500,16 @@ void TestRtfNotes::longNotesGoOnToTheNextPage_data()
     // 21, one of them long; Writer's page count, and a page after the long note's end that holds
     // Writer's 46 lines: the room the note took is not kept on.
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("words");      // how the long note's words begin
-    QTest::addColumn<int>("noteWords");      // how many it has
+    QTest::addColumn<QString>("words"); // how the long note's words begin
+    QTest::addColumn<int>("noteWords"); // how many it has
     QTest::addColumn<int>("writerPages");
     QTest::addColumn<int>("wholePage");
     // 700 words: more than the room left under line 21, less than the next page's.
-    QTest::newRow("a note longer than its page's room") << "note-runs-on.rtf" << "word" << 700 << 5 << 4;
+    QTest::newRow("a note longer than its page's room") << "note-runs-on.rtf"
+                                                        << "word" << 700 << 5 << 4;
     // 1400 words on line 6: more than a page's note room, it runs on over several pages.
-    QTest::newRow("a note longer than a page") << "note-too-long.rtf" << "huge" << 1400 << 7 << 6;
+    QTest::newRow("a note longer than a page") << "note-too-long.rtf"
+                                               << "huge" << 1400 << 7 << 6;
 }
 
 void TestRtfNotes::longNotesGoOnToTheNextPage()
@@ -553,8 +555,8 @@ void TestRtfNotes::noteRoomFollowsEdits()
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         if (!r.writePdf(pdf))
             return QStringList();
-        return QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                                           QStringLiteral("-")}))
+        return QString::fromUtf8(
+                   runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
             .split(QLatin1Char('\f'));
     };
     const auto lines = [&](std::initializer_list<int> want) {
@@ -609,9 +611,9 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {3, "136", 1, 97.1, 692.8}, {4, "137", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 665.2}};
     QTest::newRow("notes on pages 1 and 3")
         << writerFixture(QStringLiteral("notes-pages-one-three.rtf")) << 4
-        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2}, {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
-                             {3, "91", 1, 97.1, 71.8},  {3, "134", 1, 97.1, 665.2}, {3, "Note", 1, 80.6, 694.1},
-                             {3, "Note", 2, 80.6, 707.9}, {4, "135", 1, 97.1, 71.8}, {4, "180", 1, 97.1, 692.8}};
+        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},   {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
+                             {3, "91", 1, 97.1, 71.8},    {3, "134", 1, 97.1, 665.2},  {3, "Note", 1, 80.6, 694.1},
+                             {3, "Note", 2, 80.6, 707.9}, {4, "135", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 692.8}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
