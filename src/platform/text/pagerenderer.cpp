@@ -897,9 +897,9 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
             continue;
         const QTextBlock first = doc->findBlock(cell.firstPosition()), last = doc->findBlock(cell.lastPosition());
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        const qreal padding = (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
-                              (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding()
-                                                                                  : tf.cellPadding());
+        const qreal padding =
+            (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
+            (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : tf.cellPadding());
         row = std::max(row, layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
                                 padding * scale);
     }
@@ -3042,6 +3042,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         qreal left;
         int sides;
         qreal bottomPen, topPen;
+        bool bottomDouble, topDouble;
     };
     std::vector<Cell> cells;
     qreal foot = -1;
@@ -3063,7 +3064,9 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
             return boxed && !(own & side) ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel);
         };
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
-                         pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder())});
+                         pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
+                         (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
+                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -3088,14 +3091,13 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
-        const int dbl = doubleSides(cells[i].sides);
         if (cells[i].sides & FrameBottom)
-            split.bottom.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
+            split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
-            split.top.push_back({left, right, cells[i].topPen, bool(dbl & FrameTop)});
+            split.top.push_back({left, right, cells[i].topPen, cells[i].topDouble});
         else if (cells[i].sides & FrameBottom)
-            split.top.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
+            split.top.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
     }
     return split;
 }

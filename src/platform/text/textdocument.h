@@ -71,12 +71,12 @@ enum Property {
     RowHeightFillProperty,
     // bool, on QTextTableFormat: some row of the table has a height of its own (RowHeightProperty)
     TableRowHeightsProperty,
-    // QList<int>, on a row's cells: the lines a file gives the whole row (RowLineBits), then their
-    // widths in twips left, right, top, bottom and between cells (0 where none is given). Other
+    // QList<int>, on a row's cells: the lines a file gives the whole row, as rowLines says. Other
     // word processors draw none of them; they are kept to be written back as read.
     RowLinesProperty,
     // QList<int>, on a paragraph or a table cell: the kind, width and colour of the line on each
-    // side, as read (borderLines); none where the frame or cell lines say all there is
+    // side, as read (borderLines); none where the frame lines say all there is. A cell's lines are
+    // all here, the sides it has lines on last (cellBorderSides); its layout borders follow them.
     BorderLinesProperty,
     // bool, on a table of the body that the body's own layout begins on a new page, as its first
     // row does not fit below the paragraph before it with that paragraph's space after: the table
@@ -85,9 +85,10 @@ enum Property {
     TablePageTopProperty,
 };
 
-// The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines
-// between its cells, each double also with its bit moved up by kDoubleSideShift.
-constexpr int kRowInnerLines = 16;
+// The lines a row gives all its cells (\trbrdrX): its outer sides as FrameLeft, FrameRight,
+// FrameTop and FrameBottom, and the lines between its cells across and down.
+constexpr int kRowInnerVertical = 16;
+constexpr int kRowInnerHorizontal = 32;
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
 enum FrameBits {
@@ -145,26 +146,16 @@ QTextBlockFormat withoutPageCut(QTextBlockFormat format);
 int firstIndent(const QTextBlockFormat &format);
 void setFirstIndent(QTextBlockFormat &format, int twips);
 
-// The border lines of a table cell that has its own, as FrameLeft | FrameRight | FrameTop |
-// FrameBottom, each side drawn double also with its bit moved up by kDoubleSideShift; tables with
-// borders all round have them on the table instead. A double line is two lines of a plain line's
-// width with a gap of that width between them, as other word processors draw one.
-constexpr int kDoubleSideShift = 8;
-constexpr int doubleSides(int sides)
-{
-    return (sides >> kDoubleSideShift) & (FrameLeft | FrameRight | FrameTop | FrameBottom);
-}
+// The sides of a table cell that has lines of its own (FrameLeft | FrameRight | FrameTop |
+// FrameBottom), as its lines say (cellBorderLines); tables with borders all round have them on
+// the table instead.
 int cellBorderSides(const QTextTableCellFormat &format);
-// The width in twips of each side's line of a table cell (of each of a double line's two lines), by
-// cellSideIndex; 0 for the usual half point.
-using CellLineWidths = std::array<int, 4>;
 constexpr int cellSideIndex(int side)
 {
     return side == FrameLeft ? 0 : side == FrameRight ? 1 : side == FrameTop ? 2 : 3;
 }
-void setCellBorderSides(QTextTableCellFormat &format, int sides, const CellLineWidths &widths = {});
-// The width in twips of the line on `side` of a cell, of one of its two lines where it is double.
-int cellLineWidth(const QTextTableCellFormat &format, int side);
+// Gives the cell plain single lines of the usual half point on `sides`, none elsewhere.
+void setCellBorderSides(QTextTableCellFormat &format, int sides);
 // The kind of a border line, one for each word rich-text files name a kind by (borderKindWord),
 // so that a line is written back as it was read. Writer draws several kinds alike and some not at
 // all (borderKindDrawn).
@@ -220,9 +211,28 @@ bool hasBorderLines(const QTextFormat &format);
 BorderLines borderLines(const QTextFormat &format);
 void setBorderLines(QTextFormat &format, const BorderLines &lines);
 
-// Gives the cell the lines' kinds and colours on the sides it has lines on (cellBorderSides), as
-// the layout draws them where Qt has a like style, and keeps them (BorderLinesProperty).
-void setCellBorderLines(QTextTableCellFormat &format, const BorderLines &lines);
+// Gives the cell lines on `sides`, each of its kind, width and colour by cellSideIndex, none
+// elsewhere, and keeps them (BorderLinesProperty). The layout draws them where Qt has a like
+// style: a double line and any pair of lines as Qt's double line taking the pair's room, a kind
+// Writer does not draw taking its room in no colour.
+void setCellBorderLines(QTextTableCellFormat &format, int sides, const BorderLines &lines);
+// The width in twips a cell's line on `side` is written with: the width read, else half a point.
+int cellLineWidth(const QTextTableCellFormat &format, int side);
+
+// The lines a row gives all its cells (RowLinesProperty): the sides it names (FrameLeft,
+// FrameRight, FrameTop, FrameBottom, kRowInnerHorizontal, kRowInnerVertical) and each one's line,
+// by rowLineIndex.
+struct RowLines {
+    int sides = 0;
+    std::array<BorderLine, 6> lines{};
+    bool operator==(const RowLines &) const = default;
+};
+constexpr int rowLineIndex(int side)
+{
+    return side == kRowInnerHorizontal ? 4 : side == kRowInnerVertical ? 5 : cellSideIndex(side);
+}
+RowLines rowLines(const QTextFormat &format);
+void setRowLines(QTextFormat &format, const RowLines &lines);
 // One of the lines a border line is drawn as, from its outer edge (away from the text) inwards:
 // `from` twips inside that edge, `width` twips wide, in the line's colour, or lighter (shade 1),
 // darker (-1: half as bright) or darker still (-2: a third as bright) as a sunk or raised line's
