@@ -947,10 +947,11 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
         c.endEditBlock();
         changed = true;
     };
-    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out.
+    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out
+    // (a `top` below 0 is added).
     const auto cut = [](QTextBlockFormat f, qreal top, qreal bottom) {
         f = withoutPageCut(f);
-        if (top > 0) {
+        if (top != 0) {
             f.setTopMargin(f.topMargin() - top);
             f.setProperty(TopCutProperty, top);
         }
@@ -985,6 +986,12 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 // at the page's top or foot; only the spacing goes.
                 top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
+            } else if (const int own = frameRoom(full, FrameTop);
+                       end > kEdge && own > 0 && end + want + b.layout()->lineAt(0).height() > edge + kEdge) {
+                // The space fits above the edge but the first line does not: the layout begins the
+                // next page with that line, where Writer keeps the frame's line and distance above
+                // it. The margin reaches over the edge by that much.
+                top = full.topMargin() - twipsToPx(own) - std::max<qreal>(0, edge - end) / scale;
             }
         }
         if (!none && prev.isValid() && prev.isVisible() && prev.layout() && prev.layout()->lineCount() > 0 &&
@@ -1219,8 +1226,7 @@ static qreal openingSpace(QTextDocument *doc)
 {
     const QTextBlock b = doc->begin();
     const QTextBlockFormat f = b.blockFormat();
-    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0 ||
-        (f.intProperty(FrameStyleProperty) & FrameSides))
+    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0)
         return 0;
     // The empty paragraph our model keeps before a table that opens the story is never drawn.
     const QTextFrame *next = doc->frameAt(b.position() + 1);
@@ -2672,10 +2678,16 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 // The lines of a paragraph whose sides have lines of their own kinds, widths and colours
 // (BorderLinesProperty), as Writer draws them: each line's outer edge `dist` plus its room away
 // from the text, its stripes inwards from there; the top and bottom lines reach across the outer
-// edges of the side lines, which reach from the top line's outer edge to the bottom one's.
+// edges of the side lines, which reach from the top line's outer edge to the bottom one's. Where
+// the paragraph joins the one below into one box, its side lines reach down to that one's text
+// (`below`, the top of its text) and neither has a line between them.
 static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, qreal dist,
-                            const QRectF &clip)
+                            const QRectF &clip, int joins, qreal below)
 {
+    if (joins & JoinsAbove)
+        style &= ~FrameTop;
+    if (joins & JoinsBelow)
+        style &= ~FrameBottom;
     const BorderLines lines = borderLines(f);
     const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
     const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
@@ -2685,7 +2697,7 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
     // A frame around the first or last paragraph of a page stays on that page.
     const qreal top = std::max(r.top() - reach(FrameTop), clip.top());
-    const qreal bottom = std::min(r.bottom() + reach(FrameBottom), clip.bottom());
+    const qreal bottom = std::min((joins & JoinsBelow) ? below : r.bottom() + reach(FrameBottom), clip.bottom());
     for (const int side : {FrameTop, FrameBottom, FrameLeft, FrameRight}) {
         if (!(style & side))
             continue;
@@ -2746,8 +2758,10 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
         const qreal dist = f.intProperty(FrameDistanceProperty);
+        const int joins = f.intProperty(FrameJoinProperty);
         if (hasBorderLines(f)) {
-            drawBorderLines(p, f, style, r, dist, clip);
+            const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
+            drawBorderLines(p, f, style, r, dist, clip, joins, below);
             continue;
         }
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
@@ -2758,8 +2772,8 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         auto sameFrame = [&](const QTextBlock &o) {
             return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
         };
-        const bool joinAbove = sameFrame(b.previous());
-        const bool joinBelow = sameFrame(b.next());
+        const bool joinAbove = (joins & JoinsAbove) || sameFrame(b.previous());
+        const bool joinBelow = (joins & JoinsBelow) || sameFrame(b.next());
         const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - thick / 2;
         const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + thick / 2;
         qreal y1 = r.top() - dist - thick / 2;

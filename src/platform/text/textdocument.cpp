@@ -96,19 +96,52 @@ void setFirstIndent(QTextBlockFormat &f, int twips)
     }
 }
 
-int frameRoom(const QTextBlockFormat &f, int side)
+namespace {
+// The room of a frame's side as though it joined no neighbour.
+int ownFrameRoom(const QTextBlockFormat &f, int side)
 {
     const int style = f.intProperty(FrameStyleProperty);
     if (!(style & side))
         return 0;
     const int dist = f.intProperty(FrameDistanceProperty);
     if (hasBorderLines(f)) {
-        // The side's line as Writer draws it; a line it does not draw takes no room at all.
-        const int room = borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
-        return room > 0 ? dist + room : 0;
+        // The side's line as Writer draws it; a line it does not draw leaves its distance alone.
+        return dist + borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
     }
     // A double line is two lines and the gap between them, each the line's width.
     return dist + f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
+}
+} // namespace
+
+int frameRoom(const QTextBlockFormat &f, int side)
+{
+    const int joins = f.intProperty(FrameJoinProperty);
+    if ((side == FrameTop && (joins & JoinsAbove)) || (side == FrameBottom && (joins & JoinsBelow)))
+        return 0;
+    return ownFrameRoom(f, side);
+}
+
+bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
+{
+    const int style = a.intProperty(FrameStyleProperty);
+    if (!(style & FrameSides))
+        return false;
+    // The connecting and tab-line bits say nothing of the lines drawn.
+    constexpr int lines = FrameLeft | FrameRight | FrameTop | FrameBottom | FrameSingle | FrameDouble;
+    // Lines of kinds Writer does not draw are alike whatever their width and colour.
+    const auto drawn = [](const QTextBlockFormat &f) {
+        BorderLines l = borderLines(f);
+        for (BorderLine &side : l)
+            if (!borderKindDrawn(side.kind))
+                side = BorderLine{BorderKind::Frame, 0, QColor()};
+        return l;
+    };
+    return (style & lines) == (b.intProperty(FrameStyleProperty) & lines) &&
+           a.intProperty(FrameLineWidthProperty) == b.intProperty(FrameLineWidthProperty) &&
+           a.intProperty(FrameDistanceProperty) == b.intProperty(FrameDistanceProperty) &&
+           hasBorderLines(a) == hasBorderLines(b) && drawn(a) == drawn(b) &&
+           qFuzzyCompare(1 + a.leftMargin(), 1 + b.leftMargin()) &&
+           qFuzzyCompare(1 + a.rightMargin(), 1 + b.rightMargin());
 }
 
 void applyFrameSpacing(QTextBlockFormat &f)
@@ -443,12 +476,28 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
     std::vector<std::pair<QTextBlock, int>> changes;
     std::vector<std::pair<QTextBlock, bool>> breaks; // paragraphs whose space after goes in or out
     std::vector<QTextBlock> unraise;                 // paragraphs that took a first paragraph's line height along
+    std::vector<std::pair<QTextBlock, int>> joins;   // framed paragraphs whose FrameJoinBits change
     const bool larger = doc->property(kLargerSpaceKey).toBool();
     QTextBlock above;
+    QTextBlockFormat aboveFormat;
     int aboveAfter = 0;
+    int aboveJoins = 0;
     bool aboveBreak = false;
+    const auto settleJoins = [&] {
+        if (above.isValid() && aboveJoins != aboveFormat.intProperty(FrameJoinProperty))
+            joins.push_back({above, aboveJoins});
+    };
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
+        // Writer draws one box round paragraphs framed alike, with no room for lines between them.
+        const bool flow = above.isValid() && sameFlow(above, b);
+        const bool joined = flow && framesJoin(aboveFormat, f);
+        if (joined)
+            aboveJoins |= JoinsBelow;
+        settleJoins();
+        // The frame line below the paragraph above and its distance stand between the two
+        // paragraphs on top of their spacing.
+        const int aboveRoom = joined ? 0 : ownFrameRoom(aboveFormat, FrameBottom);
         if (above.isValid() && f.hasProperty(FirstLineSpaceProperty))
             unraise.push_back(b);
         // The layout would put the space after the paragraph before a page break at the next
@@ -461,16 +510,19 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         }
         const int has = f.intProperty(SpaceAboveProperty);
         // Most paragraphs have no spacing: no frames to look up.
-        if (aboveAfter != 0 || has != 0) {
+        if (aboveAfter != 0 || aboveRoom != 0 || has != 0) {
             // The layout itself puts the larger of the two between paragraphs.
-            const int want = !larger && sameFlow(above, b) ? aboveAfter : 0;
+            const int want = !larger && flow ? aboveAfter + aboveRoom : 0;
             if (want != has)
                 changes.push_back({b, want});
         }
         above = b;
+        aboveFormat = f;
         aboveAfter = spaceAfter(f);
+        aboveJoins = joined ? JoinsAbove : 0;
         aboveBreak = f.boolProperty(BreakFollowsProperty);
     }
+    settleJoins();
     if (aboveBreak)
         breaks.push_back({above, false});
     std::optional<QTextCursor> edit;
@@ -484,6 +536,17 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         begin();
         edit->setPosition(block.position());
         edit->setBlockFormat(userSpacing(block.blockFormat()));
+    }
+    for (const auto &[block, bits] : joins) {
+        begin();
+        QTextBlockFormat f = block.blockFormat();
+        if (bits)
+            f.setProperty(FrameJoinProperty, bits);
+        else
+            f.clearProperty(FrameJoinProperty);
+        applyFrameSpacing(f);
+        edit->setPosition(block.position());
+        edit->setBlockFormat(f);
     }
     for (const auto &[block, follows] : breaks) {
         begin();

@@ -83,6 +83,15 @@ enum Property {
     // starts the page with no space above, by a page break of the layout's alone
     // (cutSpaceAtPageTops), not the document's
     TablePageTopProperty,
+    // int, on a framed paragraph: where it joins a neighbour framed alike (FrameJoinBits), which
+    // Writer draws as one box with no line between them and no room for one
+    // (addSpaceBetweenParagraphs)
+    FrameJoinProperty,
+};
+
+enum FrameJoinBits {
+    JoinsAbove = 1,
+    JoinsBelow = 2,
 };
 
 // The lines a row gives all its cells (\trbrdrX): its outer sides as FrameLeft, FrameRight,
@@ -114,12 +123,17 @@ void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
 // The room a paragraph's frame line on `side` (FrameTop or FrameBottom) and its distance from the
-// text take between the text and the paragraph's space, in twips; 0 where that side has none.
+// text take between the text and the paragraph's space, in twips; 0 where that side has none or
+// joins a neighbour's frame (FrameJoinProperty).
 int frameRoom(const QTextBlockFormat &format, int side);
+// Whether two paragraphs one right below the other have frames alike (the same sides, lines,
+// distance and indents), which Writer joins into one box.
+bool framesJoin(const QTextBlockFormat &upper, const QTextBlockFormat &lower);
 // Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
-// cell) on top of its own space before, and each table the space after the paragraph above it and
-// before the one below it as its margins; returns whether anything changed. Edits join the last
-// undo step, so that undoing an edit takes back the spacing it brought along.
+// cell) and that paragraph's frame room below on top of its own space before, and each table the
+// space after the paragraph above it and before the one below it as its margins; joins the frames
+// of neighbours framed alike (FrameJoinProperty). Returns whether anything changed. Edits join the
+// last undo step, so that undoing an edit takes back the spacing it brought along.
 bool addSpaceBetweenParagraphs(QTextDocument *doc);
 // The layout leaves out the space above a story's first paragraph; on a page other word processors
 // keep it. Where the story is laid out on pages and that paragraph is one line of single spacing,
