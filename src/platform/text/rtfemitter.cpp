@@ -326,7 +326,8 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     if (ps.frameStyleOwn >= 0)
         style = ps.frameStyleOwn;
     else if (ps.sides)
-        style = ps.sides | (ps.dbl ? FrameDouble : FrameSingle);
+        // Other programs join paragraphs framed alike into one box: the frames come connected.
+        style = ps.sides | (ps.dbl ? FrameDouble : FrameSingle) | FrameConnected;
     if (style & FrameSides) {
         b.setProperty(FrameStyleProperty, style);
         b.setProperty(FrameLineWidthProperty, ps.frameWidth);

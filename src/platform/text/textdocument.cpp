@@ -124,7 +124,9 @@ int frameRoom(const QTextBlockFormat &f, int side)
 bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
 {
     const int style = a.intProperty(FrameStyleProperty);
-    if (!(style & FrameSides))
+    // Only connected frames join: the user's choice in the frames dialog, and every frame read
+    // from another program's file.
+    if (!(style & FrameSides) || !(style & FrameConnected) || !(b.intProperty(FrameStyleProperty) & FrameConnected))
         return false;
     // The connecting and tab-line bits say nothing of the lines drawn.
     constexpr int lines = FrameLeft | FrameRight | FrameTop | FrameBottom | FrameSingle | FrameDouble;

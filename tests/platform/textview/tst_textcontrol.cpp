@@ -788,20 +788,24 @@ void TestTextControl::frameDistanceKeepsTextApart()
 
 void TestTextControl::framesAlikeJoinAsEdited_data()
 {
-    // Three paragraphs boxed alike (a line of 20 twips, 40 from the text) are one box, as Writer
-    // draws them; an edit of the middle one's frame parts them again. Each paragraph's joins
-    // (FrameJoinBits), and the twips between the first one's text and the second's.
+    // Three paragraphs boxed alike (a line of 20 twips, 40 from the text) with connected frames
+    // are one box, as Writer draws them; an edit of the middle one's frame parts them again; frames
+    // not connected stay boxes of their own. Each paragraph's joins (FrameJoinBits), and the twips
+    // between the first one's text and the second's.
+    QTest::addColumn<bool>("connected");
     QTest::addColumn<int>("edit"); // 0 none, 1 the middle one's line wider, 2 the middle one's frame off
     QTest::addColumn<QList<int>>("joins");
     QTest::addColumn<int>("gap");
     constexpr int A = wp::JoinsAbove, B = wp::JoinsBelow;
-    QTest::newRow("alike: one box, no room between") << 0 << QList<int>{B, A | B, A} << 0;
-    QTest::newRow("a wider line between: three boxes") << 1 << QList<int>{0, 0, 0} << (40 + 20) + (40 + 40);
-    QTest::newRow("no frame between: two boxes") << 2 << QList<int>{0, 0, 0} << 40 + 20;
+    QTest::newRow("alike: one box, no room between") << true << 0 << QList<int>{B, A | B, A} << 0;
+    QTest::newRow("a wider line between: three boxes") << true << 1 << QList<int>{0, 0, 0} << (40 + 20) + (40 + 40);
+    QTest::newRow("no frame between: two boxes") << true << 2 << QList<int>{0, 0, 0} << 40 + 20;
+    QTest::newRow("not connected: three boxes") << false << 0 << QList<int>{0, 0, 0} << (40 + 20) + (40 + 20);
 }
 
 void TestTextControl::framesAlikeJoinAsEdited()
 {
+    QFETCH(bool, connected);
     QFETCH(int, edit);
     QFETCH(QList<int>, joins);
     QFETCH(int, gap);
@@ -810,7 +814,7 @@ void TestTextControl::framesAlikeJoinAsEdited()
     c.setSelStart(0);
     c.setSelLength(int(c.text().size()));
     constexpr int box = wp::FrameLeft | wp::FrameRight | wp::FrameTop | wp::FrameBottom;
-    c.setFrameStyle(box | wp::FrameSingle);
+    c.setFrameStyle(box | wp::FrameSingle | (connected ? wp::FrameConnected : 0));
     c.setFrameLineWidth(20);
     c.setFrameDistance(40);
     c.setSelStart(4);
