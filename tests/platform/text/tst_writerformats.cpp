@@ -162,6 +162,8 @@ private slots:
     void raisedAndScaledTextAsWriter();
     void superAndSubscriptAsWriter_data();
     void superAndSubscriptAsWriter();
+    void scriptsKeepTheirShareOfANewSize_data();
+    void scriptsKeepTheirShareOfANewSize();
     void kernedLinesBreakAsWriter_data();
     void kernedLinesBreakAsWriter();
     void raiseWidthAndKerningBounded_data();
@@ -1169,6 +1171,59 @@ void TestWriterFormats::superAndSubscriptAsWriter()
     // Writer's PDF gives its fonts no descent; pdftotext then boxes words 0.95 of their size above
     // the baseline and 0.35 below.
     check(printedWords(pdf), 0.95 / 1.3);
+}
+
+// A size or font the editor gives a selection leaves superscript and subscript at 58 % of the new
+// size, raised as before; they are saved with their own size, and other text takes the size as it is.
+void TestWriterFormats::scriptsKeepTheirShareOfANewSize_data()
+{
+    QTest::addColumn<int>("from"); // the selection in "Base xsup ysub end."
+    QTest::addColumn<int>("to");
+    QTest::addColumn<qreal>("points"); // the size merged in; 0: a font instead
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("own");
+    QTest::addColumn<QString>("saved"); // the words the run is saved with, in order
+    QTest::newRow("superscript alone") << 6 << 9 << 20.0 << "sup" << 20.0 << "fs40 super";
+    QTest::newRow("subscript among other text") << 0 << 19 << 16.0 << "sub" << 16.0 << "fs32 sub";
+    QTest::newRow("other text among them") << 0 << 19 << 16.0 << "end" << 16.0 << "fs32";
+    QTest::newRow("a font, the size kept") << 0 << 19 << 0.0 << "sup" << 12.0 << "fs24 super";
+}
+
+void TestWriterFormats::scriptsKeepTheirShareOfANewSize()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(qreal, points);
+    QFETCH(QString, word);
+    QFETCH(qreal, own);
+    QFETCH(QString, saved);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\\f0\\fs24 "
+                        "Base x{\\super sup} y{\\sub sub} end.\\par}")
+                .ok());
+    const qreal before = charFormatAt(doc, word).baselineOffset();
+    QTextCursor c(doc.body());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat change;
+    if (points > 0)
+        change.setFontPointSize(points);
+    else
+        change.setFontFamilies({QStringLiteral("Liberation Sans")});
+    wp::mergeKeepingScripts(c, change, doc.body()->defaultFont());
+    const QTextCharFormat f = charFormatAt(doc, word);
+    QCOMPARE(wp::ownPointSize(f), own);
+    const bool script = f.intProperty(wp::ScriptProperty) != 0;
+    QCOMPARE(f.fontPointSize(), script ? own * wp::kScriptScale : own);
+    if (script) // the offset is a share of the run's own height: much the same in either font
+        QVERIFY2(qAbs(f.baselineOffset() - before) < 1, qPrintable(QString::number(f.baselineOffset())));
+    const QString rtf = QString::fromLatin1(doc.toRtf());
+    // Its group holds each of the words, in order, before its text.
+    QString pattern;
+    for (const QString &w : saved.split(QLatin1Char(' ')))
+        pattern += QStringLiteral("\\\\") + w + QStringLiteral("(?![a-z0-9])[^{}]*");
+    const QRegularExpression run(pattern + QStringLiteral(" ") + word);
+    QVERIFY2(rtf.contains(run), qPrintable(rtf.right(300)));
 }
 
 // Where Writer breaks the lines of fixtures/raise-scale-kerning.rtf: the first two words of each
