@@ -9,6 +9,7 @@
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
 #include "platform/text/textsearch.h"
+#include "platform/text/units.h"
 #include "testdocs.h"
 
 #include <QFile>
@@ -198,6 +199,8 @@ private slots:
     void columnsBalancedAsWriter();
     void tablesAcrossPagesAsWriter_data();
     void tablesAcrossPagesAsWriter();
+    void tabsOnEveryLineAsWriter_data();
+    void tabsOnEveryLineAsWriter();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -2218,4 +2221,97 @@ void TestWriterFormats::nestedTablesEdited()
     QTextCursor into(pasted.body());
     wp::pasteMimeData(pasted, into, *mime);
     QCOMPARE(outline(pasted.body()->rootFrame()->begin()), edited);
+}
+
+// Words after tabs in fixtures/writer/hanging-tabs.rtf (hanging and first-line indents, tabs on
+// wrapped lines, a tab after the last word of a full line) and price-list.rtf (right stops with dot
+// leaders, centred and right stops on lines a line break ends), where Writer's PDF has them. The
+// drawing, the caret and a click agree where the drawing has the word on its own. Where the layout
+// is still off the row says why: it keeps one list of stops per paragraph, counted from where each
+// line starts; a tab ending a full line stays on it; a right or centred tab's text is measured on
+// to the next tab, across a line break.
+void TestWriterFormats::tabsOnEveryLineAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("right"); // Writer's x is where the word ends, else where it starts
+    QTest::addColumn<qreal>("x");    // points from the page's left edge
+    QTest::addColumn<QString>("still");
+    static const char off[] = "one list of stops per paragraph, counted from each line's start";
+    static const char wraps[] = "a tab ending a full line stays on it";
+    static const char across[] = "a right or centred tab's text measured across a line break";
+    const auto row = [](const char *file, const char *word, bool right, qreal x, const char *still) {
+        QTest::addRow("%s %s", file, word) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                           << QString::fromLatin1(word) << right << x << QString::fromLatin1(still);
+    };
+    // \fi-360\li720, default stops: the hang's stop, then the margin's on the wrapped line.
+    row("hanging-tabs", "Alpha", false, 108.1, "");
+    row("hanging-tabs", "next", false, 108.1, "");
+    row("hanging-tabs", "Bravo", false, 144.1, off);
+    row("hanging-tabs", "Charlie", false, 360.1, off);
+    // The same with stops of its own at 2880 and 4320.
+    row("hanging-tabs", "Delta", false, 108.1, "");
+    row("hanging-tabs", "Echo", false, 216.1, off);
+    row("hanging-tabs", "Foxtrot.", false, 360.1, off);
+    // \fi360: the wrapped line's tab at the margin's first default stop.
+    row("hanging-tabs", "Golf", false, 90.1, "");
+    row("hanging-tabs", "Hotel", false, 108.1, off);
+    // A full line, then a tab Writer carries to the next line's first stop.
+    row("hanging-tabs", "now", false, 495.6, "");
+    row("hanging-tabs", "Juliet", false, 108.1, wraps);
+    // Right stops at 8640 with dot leaders; a line break before the next tab.
+    row("price-list", "2.50", true, 504.1, "");
+    row("price-list", "1.75", true, 504.1, "");
+    row("price-list", "Small", true, 504.0, across);
+    row("price-list", "3.00", true, 504.1, "");
+    // A centred stop at 4320 and a right one at 8640: the tab after the break goes to the centred.
+    row("price-list", "Centred", false, 269.1, across);
+    row("price-list", "Right", false, 274.8, "");
+    // A right stop whose text a line break ends, the paragraph's last tab.
+    row("price-list", "Papa", false, 443.8, across);
+    row("price-list", "Romeo", false, 72.1, "");
+}
+
+void TestWriterFormats::tabsOnEveryLineAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(bool, right);
+    QFETCH(qreal, x);
+    QFETCH(QString, still);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const QTextCursor found =
+        doc.body()->find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    const int at = right ? found.selectionEnd() : found.selectionStart();
+    const QList<PrintedWord> words = printedWords(doc);
+    QVERIFY(!words.isEmpty());
+    // The word as drawn; a leader's dots drawn before it are a word of their own.
+    const auto drawn = std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text == word; });
+    if (drawn != words.end()) {
+        const qreal edge = right ? drawn->box.right() : drawn->box.left();
+        wp::PageRenderer renderer(doc);
+        int page = 0;
+        QRectF caret;
+        QVERIFY(renderer.caretPlace(at, &page, &caret));
+        QCOMPARE(page, drawn->page);
+        const qreal caretX = caret.left() / wp::kTwipsPerPoint;
+        QVERIFY2(qAbs(caretX - edge) < 0.5,
+                 qPrintable(QStringLiteral("caret at %1, drawn at %2").arg(caretX).arg(edge)));
+        // A click a point inside the word's first or last letter lands beside that letter.
+        const QPointF click((right ? edge - 1 : edge + 1) * wp::kTwipsPerPoint, caret.center().y());
+        const int hit = renderer.bodyHitTest(page, click);
+        QVERIFY2(qAbs(hit - at) <= 1, qPrintable(QStringLiteral("click at %1, word at %2").arg(hit).arg(at)));
+    }
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    const bool matched = drawn != words.end() && qAbs((right ? drawn->box.right() : drawn->box.left()) - x) < 0.5;
+    QVERIFY2(matched,
+             qPrintable(drawn == words.end()
+                            ? QStringLiteral("not drawn on its own")
+                            : QStringLiteral("drawn at %1, %2").arg(drawn->box.left()).arg(drawn->box.right())));
 }
