@@ -174,7 +174,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
     if (!families.isEmpty())
         font.setFamilies(families);
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
-    const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
+    const qreal points = runs.isEmpty() ? 0 : ownPointSize(runs.first().format);
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
     // The number's own look, and the font of a paragraph without text (its line is the style's).
     QTextCharFormat numberLook;
@@ -226,7 +226,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             look.setFontStrikeOut(r.format.fontStrikeOut());
             if (r.format.hasProperty(QTextFormat::ForegroundBrush))
                 look.setForeground(r.format.foreground());
-            look.setVerticalAlignment(r.format.verticalAlignment());
+            // A note's lines are set in one size: its superscript and subscript are Qt's.
+            const int script = r.format.intProperty(ScriptProperty);
+            look.setVerticalAlignment(script > 0   ? QTextCharFormat::AlignSuperScript
+                                      : script < 0 ? QTextCharFormat::AlignSubScript
+                                                   : r.format.verticalAlignment());
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;

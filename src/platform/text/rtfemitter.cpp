@@ -143,16 +143,12 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         if (cs.highlight)
             f.setProperty(HighlightProperty, true);
     }
-    if (cs.valign != QTextCharFormat::AlignNormal)
-        f.setVerticalAlignment(cs.valign);
-    if (cs.raise) {
-        // Writer raises text by the share of its size the half-points are, of the font's line
-        // height; Qt's offset is a share of the font's ascent and descent alone.
-        f.setProperty(RaiseProperty, cs.raise);
-        const QFontMetricsF metrics(f.font().resolve(m_doc.body()->defaultFont()), TextDocument::twipDevice());
-        const qreal lineToFont = metrics.height() > 0 ? metrics.lineSpacing() / metrics.height() : 1;
-        f.setBaselineOffset(100.0 * cs.raise / cs.halfPoints * lineToFont);
-    }
+    // Superscript and subscript smaller than Qt would draw them, and raised text, as Writer sets them.
+    const int script = cs.valign == QTextCharFormat::AlignSuperScript ? 1
+                       : cs.valign == QTextCharFormat::AlignSubScript ? -1
+                                                                      : 0;
+    if (script || cs.raise)
+        setScriptAndRaise(f, script, cs.raise, cs.halfPoints / 2.0, m_doc.body()->defaultFont());
     if (cs.scale != 100)
         f.setFontStretch(cs.scale);
     if (cs.kerning >= 0) {

@@ -292,10 +292,11 @@ void Writer::footnote(const QString &note, const QList<QTextLayout::FormatRange>
         plain(note.mid(at));
 }
 
-// The size a run is written in, in half-points: its own, else the document's.
+// The size a run is written in, in half-points: its own (a superscript's before it was drawn
+// smaller), else the document's.
 static int halfPoints(const QTextCharFormat &f, const QTextDocument *doc)
 {
-    double pt = f.fontPointSize();
+    double pt = ownPointSize(f);
     if (pt <= 0)
         pt = doc->defaultFont().pointSizeF();
     if (pt <= 0)
@@ -408,9 +409,10 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         else if (styleEffects & (1 << i))
             word(kEffectWords[i], 0);
     }
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    const int script = f.intProperty(ScriptProperty);
+    if (script > 0 || f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         word("super");
-    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    else if (script < 0 || f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         word("sub");
     if (const int raise = f.intProperty(RaiseProperty))
         word(raise > 0 ? "up" : "dn", std::abs(raise));
