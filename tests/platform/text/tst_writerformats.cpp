@@ -201,6 +201,10 @@ private slots:
     void tablesAcrossPagesAsWriter();
     void tabsOnEveryLineAsWriter_data();
     void tabsOnEveryLineAsWriter();
+    void picturesBesideTextAsWriter_data();
+    void picturesBesideTextAsWriter();
+    void pictureShapeKeptThroughEditAndSave_data();
+    void pictureShapeKeptThroughEditAndSave();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -2314,4 +2318,135 @@ void TestWriterFormats::tabsOnEveryLineAsWriter()
              qPrintable(drawn == words.end()
                             ? QStringLiteral("not drawn on its own")
                             : QStringLiteral("drawn at %1, %2").arg(drawn->box.left()).arg(drawn->box.right())));
+}
+
+// A picture anchored to a paragraph at the right or left of the column, with square wrap (\shpwr2):
+// Writer places it at its shape's box and flows the text beside it; below it, lines run full width.
+// Writer's figures: the lines' first and last words, their ends in points from the page's left.
+void TestWriterFormats::picturesBesideTextAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<QString>("still");
+    static const char beside[] = "a wrapped picture is laid out in its line, as a character";
+    const auto row = [](const char *file, const char *first, const char *last, qreal left, qreal right,
+                        const char *still) {
+        QTest::addRow("%s %s", file, first) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                            << QString::fromLatin1(first) << QString::fromLatin1(last) << left
+                                            << right << QString::fromLatin1(still);
+    };
+    // A 1.5 inch logo at 432-540 pt, 72-126 pt down, 9 pt kept clear on its left.
+    row("picture-beside-right", "Dear", "gone", 72.1, 422.4, beside);
+    row("picture-beside-right", "through", "of", 72.1, 394.2, beside);
+    row("picture-beside-right", "trading", "new", 72.1, 410.3, beside);
+    row("picture-beside-right", "workshop", "years.", 72.1, 272.9, beside);
+    row("picture-beside-right", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-right", "Please", "is", 72.1, 527.7, "");
+    // The same at 72-180 pt, 9 pt kept clear on its right.
+    row("picture-beside-left", "Dear", "gone", 189.1, 539.4, beside);
+    row("picture-beside-left", "through", "of", 189.1, 511.2, beside);
+    row("picture-beside-left", "trading", "new", 189.1, 527.3, beside);
+    row("picture-beside-left", "workshop", "years.", 189.1, 389.9, beside);
+    row("picture-beside-left", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-left", "Please", "is", 72.1, 527.7, "");
+}
+
+void TestWriterFormats::picturesBesideTextAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(QString, still);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(!lines.isEmpty());
+    const QByteArray why = still.toUtf8();
+    // The line Writer starts with the word, as our PDF draws it; the caret before the word.
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const PrintedLine &l) { return l.words.value(0) == first; });
+    const QTextCursor found =
+        doc.body()->find(first, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    wp::PageRenderer renderer(doc);
+    int page = 0;
+    QRectF caret;
+    QVERIFY(renderer.caretPlace(found.selectionStart(), &page, &caret));
+    // Beside a picture at the left, the caret before the line's first word is past the picture.
+    if (left > 73) {
+        if (!why.isEmpty())
+            QEXPECT_FAIL("", why.constData(), Continue);
+        QVERIFY2(qAbs(caret.left() / wp::kTwipsPerPoint - left) < 1,
+                 qPrintable(QStringLiteral("caret at %1").arg(caret.left() / wp::kTwipsPerPoint)));
+    }
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY2(line != lines.end() && line->words.constLast() == last && qAbs(line->left - left) < 1 &&
+                 qAbs(line->right - right) < 1,
+             qPrintable(line == lines.end() ? QStringLiteral("no line starts with it")
+                                            : QStringLiteral("%1 .. %2 at %3 - %4")
+                                                  .arg(first, line->words.constLast())
+                                                  .arg(line->left)
+                                                  .arg(line->right)));
+}
+
+// The shape around a wrapped picture, every word of it, goes back out as it came, after typing
+// and deleting beside the picture; the picture itself is never lost.
+void TestWriterFormats::pictureShapeKeptThroughEditAndSave_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QString>("still");
+    static const char kept[] = "a shape's words are not kept, only its picture";
+    const auto row = [](const char *file, const char *words, const char *still) {
+        QTest::addRow("%s %s", file, words) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                            << QByteArray(words) << QString::fromLatin1(still);
+    };
+    row("picture-beside-right", "\\pngblip", "");
+    row("picture-beside-right", "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080", kept);
+    row("picture-beside-right", "\\shpwr2\\shpwrk0", kept);
+    row("picture-beside-right", "{\\sp{\\sn dxWrapDistLeft}{\\sv 114300}}", kept);
+    row("picture-beside-left", "\\pngblip", "");
+    row("picture-beside-left", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080", kept);
+    row("picture-beside-left", "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore", kept);
+    row("picture-beside-left", "{\\sp{\\sn posrelh}{\\sv 2}}", kept);
+}
+
+void TestWriterFormats::pictureShapeKeptThroughEditAndSave()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, words);
+    QFETCH(QString, still);
+    const auto pictures = [](QTextDocument *body) {
+        int n = 0;
+        for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                n += it.fragment().charFormat().isImageFormat();
+        return n;
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QCOMPARE(pictures(doc.body()), 1);
+    // Type just before the picture, then delete the first word after it.
+    QTextCursor at(doc.body());
+    at.setPosition(doc.body()->begin().position());
+    at.insertText(QStringLiteral("Typed "));
+    QTextCursor word = doc.body()->find(QStringLiteral("Dear"), 0, QTextDocument::FindWholeWords);
+    QVERIFY(!word.isNull());
+    word.removeSelectedText();
+    const QByteArray saved = doc.toRtf();
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(saved).ok());
+    QCOMPARE(pictures(back.body()), 1);
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY(saved.contains(words));
 }
