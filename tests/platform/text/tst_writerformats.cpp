@@ -2320,7 +2320,9 @@ void TestWriterFormats::tabsOnEveryLineAsWriter()
                             : QStringLiteral("drawn at %1, %2").arg(drawn->box.left()).arg(drawn->box.right())));
 }
 
-// A picture anchored to a paragraph at the right or left of the column, with square wrap (\shpwr2):
+// A picture anchored to a paragraph at the right or left of the column, with square wrap (\shpwr2).
+// The fixtures are Writer's own save with the shape taken out of the field Writer wraps it in and
+// given the square-wrap words other word processors write (Writer loses the wrap reading its own).
 // Writer places it at its shape's box and flows the text beside it; below it, lines run full width.
 // Writer's figures: the lines' first and last words, their ends in points from the page's left.
 void TestWriterFormats::picturesBesideTextAsWriter_data()
