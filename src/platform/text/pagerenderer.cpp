@@ -1448,6 +1448,61 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
     return false;
 }
 
+// Whether a story has tables with rows of a height of their own: most have none, and their
+// formats say so without a look at the tables.
+static bool hasRowHeights(const QTextDocument *doc)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isTableFormat() && f.boolProperty(TableRowHeightsProperty);
+    });
+}
+
+// The first layout page whose top edge parts a row of the main flow that is exactly so high and
+// whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
+// lines the edge crosses on to the next page, where Writer takes the row there whole, as the
+// layout does with rows whose text fits. (Its lines cross the edge only where the row does: the
+// room its text takes beyond the row's height lies below the page's foot too.) A table's first
+// row is not looked at: the table would go whole, which is not a row's part.
+static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
+{
+    if (!(pageHeight > 0))
+        return -1;
+    const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || !t->format().boolProperty(TableRowHeightsProperty))
+            continue;
+        (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
+        for (int r = 1; r < t->rows(); ++r) {
+            if (rowHeight(t, r) >= 0)
+                continue;
+            // The row's top, as the cut-off text is drawn from it (collectCutParagraphs).
+            const qreal half = t->format().borderCollapse() ? 0.5 : 1;
+            qreal top = std::numeric_limits<qreal>::max();
+            bool over = false;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
+                    continue;
+                over |= f.doubleProperty(RowHeightFillProperty) < 0;
+                const QTextBlock first = doc->findBlock(cell.firstPosition());
+                const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                top = std::min(top, doc->documentLayout()->blockBoundingRect(first).top() -
+                                        (first.blockFormat().topMargin() + f.topPadding() + line * half) *
+                                            kTwipsPerPixel);
+            }
+            if (over && pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
+                if (at)
+                    *at = t->cellAt(r, 0).firstPosition();
+                return pageOf(top + kEdge) + 1;
+            }
+        }
+    }
+    return -1;
+}
+
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
 static qreal usedHeight(const RunPlan::Run &r)
 {
@@ -1871,8 +1926,26 @@ void RunPlan::build(const TextDocument &doc)
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
-        // the run there; the rest is a run of its own from the next page.
-        while (split > 0) {
+        // the run there; the rest is a run of its own from the next page. So does a table before
+        // a row exactly so high that a page edge would part (its text running below its foot):
+        // the rest goes on from that row at the next page's top. Whichever comes first in the run.
+        // (A bound on the rounds: each takes one page or more off the run.)
+        for (int round = 0; round < 100000; ++round) {
+            int row = -1;
+            const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
+            if (Run rest; across > 0 && (split <= 0 || row < split) &&
+                          cutTable(r, rest, across, body, doc.defaultFont())) {
+                r.firstPage = firstPage;
+                firstPage += r.pages;
+                r.used = usedHeight(r);
+                runs.push_back(std::move(r));
+                r = std::move(rest);
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                continue;
+            }
+            if (split <= 0)
+                break;
             Run tail = sharedCopy(r);
             tail.start = r.start + split;
             r.end = tail.start - 1;
@@ -2194,11 +2267,16 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    if (!apart && hasKeeps(m_doc.body())) {
+    // So does one with a row exactly so high that a page edge parts, its text running below its foot.
+    const bool keeps = !apart && hasKeeps(m_doc.body());
+    const bool rows = !apart && hasRowHeights(m_doc.body());
+    if (keeps || rows) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         if (m_keeps->stale) {
-            m_keeps->broken = brokenKeep(m_doc.body(), m_doc.bodyPage().bodyHeight()).isValid();
+            const qreal height = m_doc.bodyPage().bodyHeight();
+            m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
+                              (rows && exactRowAcross(m_doc.body(), height) > 0);
             m_keeps->stale = false;
         }
         apart = m_keeps->broken;
