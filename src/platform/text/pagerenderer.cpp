@@ -652,15 +652,30 @@ static int tableRunFirst(QTextDocument *body, int block)
     return t->firstPosition();
 }
 
-// Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
-// none, and their formats say so without a look at the paragraphs.
+// A paragraph's format that keeps it with the next, whole or with widow control. Whether a story
+// has such paragraphs: most have none, and their formats say so without a look at the paragraphs.
+static bool keepFormat(const QTextFormat &f)
+{
+    return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
+                                 f.boolProperty(WidowControlProperty));
+}
+
 static bool hasKeeps(const QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
-    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
-                                     f.boolProperty(WidowControlProperty));
-    });
+    return std::any_of(formats.begin(), formats.end(), keepFormat);
+}
+
+// A table with rows of a height of their own (exactRowAcross), or with space above it
+// (spacedTableAcross).
+static bool rowHeightsFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.boolProperty(TableRowHeightsProperty);
+}
+
+static bool spacedTableFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.doubleProperty(QTextFormat::FrameTopMargin) > 0;
 }
 
 // Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
@@ -1466,16 +1481,6 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
     return false;
 }
 
-// Whether a story has tables with rows of a height of their own: most have none, and their
-// formats say so without a look at the tables.
-static bool hasRowHeights(const QTextDocument *doc)
-{
-    const QList<QTextFormat> formats = doc->allFormats();
-    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isTableFormat() && f.boolProperty(TableRowHeightsProperty);
-    });
-}
-
 // The first layout page whose top edge parts a row of the main flow that is exactly so high and
 // whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
 // lines the edge crosses on to the next page, where Writer takes the row there whole, as the
@@ -1487,11 +1492,16 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
     if (!(pageHeight > 0))
         return -1;
     const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the rows' lines are looked at
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (pageOf(box.top()) == pageOf(box.bottom() - kEdge))
+            continue;
         auto *t = qobject_cast<QTextTable *>(frame);
         if (!t || !t->format().boolProperty(TableRowHeightsProperty))
             continue;
-        (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
         for (int r = 1; r < t->rows(); ++r) {
             if (rowHeight(t, r) >= 0)
                 continue;
@@ -1530,14 +1540,19 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
     if (!(pageHeight > 0))
         return nullptr;
     QTextTable *found = nullptr;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
+            continue;
         auto *t = qobject_cast<QTextTable *>(frame);
         if (!t || t->firstPosition() < from + 2 || !(t->format().topMargin() > 0))
             continue;
         const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
         if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0)
             continue;
-        (void)doc->documentLayout()->pageCount(); // laid out whole, as the table's rows are looked at
         const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
         const FlowItem rows = flowItem(doc, doc->findBlock(t->firstPosition()), t, pageHeight);
         if (rows.firstPage == text.lastPage && rows.lastPage > rows.firstPage) {
@@ -1546,14 +1561,6 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
         }
     }
     return found;
-}
-
-// Whether a story has tables with space above them: most have none, and their formats say so.
-static bool hasSpacedTables(const QTextDocument *doc)
-{
-    const QList<QTextFormat> formats = doc->allFormats();
-    return std::any_of(formats.begin(), formats.end(),
-                       [](const QTextFormat &f) { return f.isTableFormat() && f.toTableFormat().topMargin() > 0; });
 }
 
 // Parts a run of one column at a table that spacedTableAcross finds in it before copy position
@@ -2396,11 +2403,23 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    // So does one with a row exactly so high that a page edge parts, its text running below its foot.
-    const bool keeps = !apart && hasKeeps(m_doc.body());
-    const bool rows = !apart && hasRowHeights(m_doc.body());
-    // And one with a table that the space above it stands over and that a page edge parts.
-    const bool spaced = !apart && hasSpacedTables(m_doc.body());
+    // So does one with a row exactly so high that a page edge parts, its text running below its
+    // foot, and one with a table that the space above it stands over and that a page edge parts.
+    // The formats tell which a story may have, in one look.
+    bool keeps = false, rows = false, spaced = false;
+    if (!apart) {
+        const QList<QTextFormat> formats = m_doc.body()->allFormats();
+        for (const QTextFormat &f : formats) {
+            if (f.isBlockFormat()) {
+                keeps = keeps || keepFormat(f);
+            } else if (f.isTableFormat()) {
+                rows = rows || rowHeightsFormat(f);
+                spaced = spaced || spacedTableFormat(f);
+            }
+            if (keeps && rows && spaced)
+                break;
+        }
+    }
     if (keeps || rows || spaced) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
