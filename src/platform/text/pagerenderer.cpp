@@ -2190,7 +2190,12 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts = std::make_unique<KeepCheck>(m_doc.body());
     if (m_cuts->stale && !m_cuts->busy) {
         m_cuts->busy = true;
-        cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        // Every page, count, caret and print comes through here first: a line the layout left
+        // across a page's foot goes down to the next page before anything reads the pages, and
+        // again where cutting spacing at page tops laid part of the story out anew.
+        mendPageEdges(m_doc.body());
+        if (cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body())))
+            mendPageEdges(m_doc.body());
         m_cuts->busy = false;
         m_cuts->stale = false;
     }

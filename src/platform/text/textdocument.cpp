@@ -374,6 +374,55 @@ int rowHeight(const QTextTable *t, int row)
     return 0;
 }
 
+// The first line of a paragraph of the root frame that stands across a page's foot, or -1.
+static int lineAcrossPageFoot(QTextDocument *doc, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    bool afterTable = false;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const bool tucked = afterTable;
+        afterTable = qobject_cast<QTextTable *>(it.currentFrame()) != nullptr;
+        const QTextBlock b = it.currentBlock();
+        // The layout lays a paragraph right after a table against the table's foot.
+        if (tucked || !b.isValid() || !b.isVisible())
+            continue;
+        const QTextBlockFormat f = b.blockFormat();
+        const int kind = f.lineHeightType();
+        if (kind == QTextBlockFormat::FixedHeight || kind == QTextBlockFormat::MinimumHeight)
+            continue;
+        const QTextLayout *lines = b.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        const qreal top = layout->blockBoundingRect(b).top();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine l = lines->lineAt(i);
+            const qreal y = top + l.y();
+            // A line taller than a page crosses edges wherever it stands.
+            if (l.height() >= pageHeight || y < 0)
+                continue;
+            const qreal edge = (std::floor(y / pageHeight) + 1) * pageHeight;
+            if (y + l.height() > edge + 1)
+                return b.position() + l.textStart();
+        }
+    }
+    return -1;
+}
+
+bool mendPageEdges(QTextDocument *doc)
+{
+    const qreal pageHeight = doc->pageSize().height();
+    if (!(pageHeight > 0))
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole
+    if (lineAcrossPageFoot(doc, pageHeight) < 0)
+        return false;
+    // A change over the whole story, not a new story: laid out in one pass from the top.
+    doc->markContentsDirty(0, doc->characterCount());
+    (void)layout->pageCount();
+    return true;
+}
+
 bool fitRowHeights(QTextDocument *doc)
 {
     if (!(doc->pageSize().width() > 0))
