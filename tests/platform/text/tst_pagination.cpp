@@ -59,6 +59,8 @@ private slots:
     void linesOnOnePage();
     void widowsAndOrphans_data();
     void widowsAndOrphans();
+    void noLineAcrossPageFoot_data();
+    void noLineAcrossPageFoot();
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
@@ -992,6 +994,81 @@ void TestPagination::linesOnOnePage()
     QCOMPARE(seen.size(), expected.size());
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+}
+
+void TestPagination::noLineAcrossPageFoot_data()
+{
+    // Pages that hold their one-line paragraphs with little to spare: the layout, going on in
+    // steps, left one line across the foot of a page (page 8, page 4), cut off in print, and the
+    // next page held one line fewer. Lines a page as Writer lays the same files out.
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<bool>("typed");
+    const struct {
+        const char *name;
+        int halfPoints, margin, perPage;
+    } cases[] = {
+        {"12-point lines, 1.8 points to spare", 24, 1140, 49},
+        {"12-point lines, 0.6 points to spare", 24, 1152, 49},
+        {"14-point lines", 28, 1140, 42},
+    };
+    for (const auto &c : cases) {
+        QTest::newRow(c.name) << c.halfPoints << c.margin << c.perPage << false;
+        // A paragraph typed: the layout goes on from before the edit.
+        QTest::addRow("%s, a paragraph typed", c.name) << c.halfPoints << c.margin << c.perPage << true;
+    }
+}
+
+void TestPagination::noLineAcrossPageFoot()
+{
+    QFETCH(int, halfPoints);
+    QFETCH(int, margin);
+    QFETCH(int, perPage);
+    QFETCH(bool, typed);
+    const int paragraphs = 600;
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+                     "\\margl1440\\margr1440\\margt" +
+                     QByteArray::number(margin) + "\\margb" + QByteArray::number(margin) + "\n";
+    for (int i = 1; i <= paragraphs; ++i)
+        rtf += "\\pard\\plain\\f0\\fs" + QByteArray::number(halfPoints) + " L" + QByteArray::number(i) +
+               " Example Bakery zero sales\\par\n";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf + "}").ok());
+    int lines = paragraphs;
+    if (typed) {
+        // Laid out first, then a line typed a few paragraphs into page 9: the layout goes on from
+        // the place before the edit it stopped at, across the foot of page 8.
+        QVERIFY(wp::PageRenderer(d).pageCount() > 1);
+        QTextCursor c(d.body()->findBlockByNumber(8 * perPage + 3));
+        c.insertText(QStringLiteral("L%1 Example Bakery zero sales").arg(++lines));
+        c.insertBlock();
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const qreal foot = (15840 - margin) / 20.0;
+    static const QRegularExpression line(QStringLiteral(R"re(yMax="([\d.]+)">(L\d+)</word>)re"));
+    QSet<QString> seen;
+    const QStringList pages = html.split(QStringLiteral("<page "));
+    const int count = int(pages.size()) - 1;
+    QCOMPARE(count, (lines + perPage - 1) / perPage);
+    for (int page = 1; page <= count; ++page) {
+        int onPage = 0;
+        for (auto it = line.globalMatch(pages[page]); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ++onPage;
+            QVERIFY2(!seen.contains(m.captured(2)), qPrintable(m.captured(2) + QStringLiteral(" printed twice")));
+            seen.insert(m.captured(2));
+            // The glyph box reaches a little below the line's own foot.
+            QVERIFY2(m.captured(1).toDouble() <= foot + 1,
+                     qPrintable(QStringLiteral("%1 below the foot of page %2").arg(m.captured(2)).arg(page)));
+        }
+        QCOMPARE(onPage, page < count ? perPage : lines - (count - 1) * perPage);
+    }
+    QCOMPARE(seen.size(), lines);
 }
 
 // A heading whose space above ends one page and whose line starts the next: the layout's block
