@@ -415,11 +415,22 @@ bool mendPageEdges(QTextDocument *doc)
         return false;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole
-    if (lineAcrossPageFoot(doc, pageHeight) < 0)
+    // A line the layout leaves across an edge even when laid out from the start is its own: the
+    // story is not laid out again for it each time pages are asked for.
+    static const char *const kOwnLineKey = "wp_ownLineAcrossPageFoot";
+    const int at = lineAcrossPageFoot(doc, pageHeight);
+    if (at < 0 || doc->property(kOwnLineKey) == QVariant(at))
         return false;
-    // A change over the whole story, not a new story: laid out in one pass from the top.
-    doc->markContentsDirty(0, doc->characterCount());
+    // Laid out again from the paragraph of that line on, which lays it out anew rather than moving
+    // it; where a line is still left across an edge, the whole story from the top, in one pass.
+    const int from = doc->findBlock(at).position();
+    doc->markContentsDirty(from, doc->characterCount() - from);
     (void)layout->pageCount();
+    if (lineAcrossPageFoot(doc, pageHeight) >= 0) {
+        doc->markContentsDirty(0, doc->characterCount());
+        (void)layout->pageCount();
+    }
+    doc->setProperty(kOwnLineKey, lineAcrossPageFoot(doc, pageHeight));
     return true;
 }
 
