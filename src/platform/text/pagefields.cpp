@@ -90,6 +90,9 @@ QTextCharFormat formatForTypedText(QTextCharFormat format)
                             int(FootnoteParagraphsProperty), int(FootnoteNumberProperty), int(FootnoteLeadProperty),
                             int(QTextFormat::TextVerticalAlignment)})
             format.clearProperty(p);
+        // Nor is it raised as a note's superscript mark is: it has the mark's own size.
+        if (format.hasProperty(ScriptProperty))
+            setScriptAndRaise(format, 0, format.intProperty(RaiseProperty), ownPointSize(format), QFont());
     }
     if (format.hasProperty(FieldProperty))
         format.clearProperty(FieldProperty);

@@ -174,7 +174,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
     if (!families.isEmpty())
         font.setFamilies(families);
     // Sizes are in points; on the layout's device a point is 20 pixels, as elsewhere on the page.
-    const qreal points = runs.isEmpty() ? 0 : runs.first().format.fontPointSize();
+    const qreal points = runs.isEmpty() ? 0 : ownPointSize(runs.first().format);
     font.setPixelSize(points > 0 ? std::max(1, qRound(points * 20)) : kNotePixels);
     // The number's own look, and the font of a paragraph without text (its line is the style's).
     QTextCharFormat numberLook;
@@ -226,7 +226,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             look.setFontStrikeOut(r.format.fontStrikeOut());
             if (r.format.hasProperty(QTextFormat::ForegroundBrush))
                 look.setForeground(r.format.foreground());
-            look.setVerticalAlignment(r.format.verticalAlignment());
+            // A note's lines are set in one size: its superscript and subscript are Qt's.
+            const int script = r.format.intProperty(ScriptProperty);
+            look.setVerticalAlignment(script > 0   ? QTextCharFormat::AlignSuperScript
+                                      : script < 0 ? QTextCharFormat::AlignSubScript
+                                                   : r.format.verticalAlignment());
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;
@@ -899,9 +903,9 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
             continue;
         const QTextBlock first = doc->findBlock(cell.firstPosition()), last = doc->findBlock(cell.lastPosition());
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        const qreal padding = (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
-                              (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding()
-                                                                                  : tf.cellPadding());
+        const qreal padding =
+            (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
+            (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : tf.cellPadding());
         row = std::max(row, layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
                                 padding * scale);
     }
@@ -949,10 +953,11 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
         c.endEditBlock();
         changed = true;
     };
-    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out.
+    // The margins a paragraph should have: its own with `top` and `bottom` (layout pixels) left out
+    // (a `top` below 0 is added).
     const auto cut = [](QTextBlockFormat f, qreal top, qreal bottom) {
         f = withoutPageCut(f);
-        if (top > 0) {
+        if (top != 0) {
             f.setTopMargin(f.topMargin() - top);
             f.setProperty(TopCutProperty, top);
         }
@@ -987,6 +992,12 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 // at the page's top or foot; only the spacing goes.
                 top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
+            } else if (const int own = frameRoom(full, FrameTop);
+                       end > kEdge && own > 0 && end + want + b.layout()->lineAt(0).height() > edge + kEdge) {
+                // The space fits above the edge but the first line does not: the layout begins the
+                // next page with that line, where Writer keeps the frame's line and distance above
+                // it. The margin reaches over the edge by that much.
+                top = full.topMargin() - twipsToPx(own) - std::max<qreal>(0, edge - end) / scale;
             }
         }
         if (!none && prev.isValid() && prev.isVisible() && prev.layout() && prev.layout()->lineCount() > 0 &&
@@ -1221,8 +1232,7 @@ static qreal openingSpace(QTextDocument *doc)
 {
     const QTextBlock b = doc->begin();
     const QTextBlockFormat f = b.blockFormat();
-    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0 ||
-        (f.intProperty(FrameStyleProperty) & FrameSides))
+    if (!(doc->pageSize().height() > 0) || f.hasProperty(FirstLineSpaceProperty) || f.topMargin() <= 0)
         return 0;
     // The empty paragraph our model keeps before a table that opens the story is never drawn.
     const QTextFrame *next = doc->frameAt(b.position() + 1);
@@ -2683,10 +2693,16 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 // The lines of a paragraph whose sides have lines of their own kinds, widths and colours
 // (BorderLinesProperty), as Writer draws them: each line's outer edge `dist` plus its room away
 // from the text, its stripes inwards from there; the top and bottom lines reach across the outer
-// edges of the side lines, which reach from the top line's outer edge to the bottom one's.
+// edges of the side lines, which reach from the top line's outer edge to the bottom one's. Where
+// the paragraph joins the one below into one box, its side lines reach down to that one's text
+// (`below`, the top of its text) and neither has a line between them.
 static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, qreal dist,
-                            const QRectF &clip)
+                            const QRectF &clip, int joins, qreal below)
 {
+    if (joins & JoinsAbove)
+        style &= ~FrameTop;
+    if (joins & JoinsBelow)
+        style &= ~FrameBottom;
     const BorderLines lines = borderLines(f);
     const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
     const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
@@ -2696,7 +2712,7 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
     // A frame around the first or last paragraph of a page stays on that page.
     const qreal top = std::max(r.top() - reach(FrameTop), clip.top());
-    const qreal bottom = std::min(r.bottom() + reach(FrameBottom), clip.bottom());
+    const qreal bottom = std::min((joins & JoinsBelow) ? below : r.bottom() + reach(FrameBottom), clip.bottom());
     for (const int side : {FrameTop, FrameBottom, FrameLeft, FrameRight}) {
         if (!(style & side))
             continue;
@@ -2757,8 +2773,10 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
         const qreal dist = f.intProperty(FrameDistanceProperty);
+        const int joins = f.intProperty(FrameJoinProperty);
         if (hasBorderLines(f)) {
-            drawBorderLines(p, f, style, r, dist, clip);
+            const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
+            drawBorderLines(p, f, style, r, dist, clip, joins, below);
             continue;
         }
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
@@ -2769,8 +2787,8 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         auto sameFrame = [&](const QTextBlock &o) {
             return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
         };
-        const bool joinAbove = sameFrame(b.previous());
-        const bool joinBelow = sameFrame(b.next());
+        const bool joinAbove = (joins & JoinsAbove) || sameFrame(b.previous());
+        const bool joinBelow = (joins & JoinsBelow) || sameFrame(b.next());
         const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - thick / 2;
         const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + thick / 2;
         qreal y1 = r.top() - dist - thick / 2;
@@ -3053,6 +3071,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         qreal left;
         int sides;
         qreal bottomPen, topPen;
+        bool bottomDouble, topDouble;
     };
     std::vector<Cell> cells;
     qreal foot = -1;
@@ -3074,7 +3093,9 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
             return boxed && !(own & side) ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel);
         };
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
-                         pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder())});
+                         pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
+                         (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
+                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -3099,14 +3120,13 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
-        const int dbl = doubleSides(cells[i].sides);
         if (cells[i].sides & FrameBottom)
-            split.bottom.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
+            split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
-            split.top.push_back({left, right, cells[i].topPen, bool(dbl & FrameTop)});
+            split.top.push_back({left, right, cells[i].topPen, cells[i].topDouble});
         else if (cells[i].sides & FrameBottom)
-            split.top.push_back({left, right, cells[i].bottomPen, bool(dbl & FrameBottom)});
+            split.top.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
     }
     return split;
 }

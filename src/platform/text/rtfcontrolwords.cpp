@@ -224,7 +224,7 @@ const ControlWord kWords[] = {
     {"trbrdrb", W::RowBorder, K::Border, FrameBottom},
     {"trbrdrl", W::RowBorder, K::Border, FrameLeft},
     {"trbrdrr", W::RowBorder, K::Border, FrameRight},
-    {"trbrdrh", W::RowBorder, K::Border, FrameTop | FrameBottom},
+    {"trbrdrh", W::RowBorder, K::Border, kInnerHorizontal},
     {"trbrdrv", W::RowBorder, K::Border, kInnerVertical},
     {"brdrcf", W::BorderColor, K::Border},
     {"brdrnone", W::BorderNone, K::Border},

@@ -2,12 +2,15 @@
 // The control words the RTF reader knows, one table entry each: the word, the kind of handler that
 // takes it, and for some kinds the value the word stands for (a character, an alignment, a frame
 // side, a list style). Words not in the table are ignored, as RTF asks of readers.
+#include "textdocument.h"
+
 #include <QByteArrayView>
 
 namespace wp::rtf {
 
-// The row border between the cells of a row (\trbrdrv): their left and right sides but the outer ones.
-constexpr int kInnerVertical = 16;
+// The row borders between the cells of a row: down (\trbrdrv) and across (\trbrdrh).
+constexpr int kInnerVertical = kRowInnerVertical;
+constexpr int kInnerHorizontal = kRowInnerHorizontal;
 
 // What a picture's data is, as its kind word says.
 enum class PictureFormat { None, Png, Jpeg, Dib, Wmf, Emf, MacPict, WBitmap, OsMetafile };
@@ -81,9 +84,9 @@ enum class Word {
     MarginBottom,
     HeaderY,
     FooterY,
-    Gutter,       // \gutterN, \guttersxnN: room for binding beside the inside margin
+    Gutter,        // \gutterN, \guttersxnN: room for binding beside the inside margin
     MirrorMargins, // \margmirror: left and right margins swap on even pages
-    GutterRight,  // \rtlgutter: the gutter on the right
+    GutterRight,   // \rtlgutter: the gutter on the right
     TitlePage,
     Landscape,          // \lndscpsxn: a later section's page turned, kept as read
     PageNumberRestart,  // \pgnrestart: a later section numbers its pages anew
@@ -168,7 +171,7 @@ enum class Word {
     BorderSide,
     BorderBox,
     CellBorder, // a side of the cell the next \cellx ends
-    RowBorder,  // a side of every cell of the row; see kInnerVertical
+    RowBorder,  // a side of every cell of the row; see kInnerVertical and kInnerHorizontal
     BorderLine, // a line's kind (BorderKind): \brdrs, \brdrdb, \brdrdot…
     BorderColor,
     BorderNone,

@@ -143,16 +143,12 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         if (cs.highlight)
             f.setProperty(HighlightProperty, true);
     }
-    if (cs.valign != QTextCharFormat::AlignNormal)
-        f.setVerticalAlignment(cs.valign);
-    if (cs.raise) {
-        // Writer raises text by the share of its size the half-points are, of the font's line
-        // height; Qt's offset is a share of the font's ascent and descent alone.
-        f.setProperty(RaiseProperty, cs.raise);
-        const QFontMetricsF metrics(f.font().resolve(m_doc.body()->defaultFont()), TextDocument::twipDevice());
-        const qreal lineToFont = metrics.height() > 0 ? metrics.lineSpacing() / metrics.height() : 1;
-        f.setBaselineOffset(100.0 * cs.raise / cs.halfPoints * lineToFont);
-    }
+    // Superscript and subscript smaller than Qt would draw them, and raised text, as Writer sets them.
+    const int script = cs.valign == QTextCharFormat::AlignSuperScript ? 1
+                       : cs.valign == QTextCharFormat::AlignSubScript ? -1
+                                                                      : 0;
+    if (script || cs.raise)
+        setScriptAndRaise(f, script, cs.raise, cs.halfPoints / 2.0, m_doc.body()->defaultFont());
     if (cs.scale != 100)
         f.setFontStretch(cs.scale);
     if (cs.kerning >= 0) {
@@ -261,16 +257,22 @@ const QTextCharFormat &Emitter::cachedCharFormat(const CharState &cs)
     return m_charFormats[0].second;
 }
 
+BorderLine Emitter::borderLineOf(const SideLine &line) const
+{
+    BorderLine out;
+    const auto &colors = m_content.colors;
+    out.kind = BorderKind(std::clamp(line.kind, 0, int(BorderKind::Count) - 1));
+    out.width = line.width;
+    if (line.color > 0 && line.color < int(colors.size()) && colors[size_t(line.color)].isValid())
+        out.color = colors[size_t(line.color)];
+    return out;
+}
+
 BorderLines Emitter::borderLinesOf(const SideLines &lines) const
 {
     BorderLines out;
-    const auto &colors = m_content.colors;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        out[i].kind = BorderKind(std::clamp(lines[i].kind, 0, int(BorderKind::Count) - 1));
-        out[i].width = lines[i].width;
-        if (lines[i].color > 0 && lines[i].color < int(colors.size()) && colors[size_t(lines[i].color)].isValid())
-            out[i].color = colors[size_t(lines[i].color)];
-    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        out[i] = borderLineOf(lines[i]);
     return out;
 }
 
@@ -320,7 +322,8 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     if (ps.frameStyleOwn >= 0)
         style = ps.frameStyleOwn;
     else if (ps.sides)
-        style = ps.sides | (ps.dbl ? FrameDouble : FrameSingle);
+        // Other programs join paragraphs framed alike into one box: the frames come connected.
+        style = ps.sides | (ps.dbl ? FrameDouble : FrameSingle) | FrameConnected;
     if (style & FrameSides) {
         b.setProperty(FrameStyleProperty, style);
         b.setProperty(FrameLineWidthProperty, ps.frameWidth);
@@ -769,43 +772,22 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 const auto &lastSpans = spans[last];
                 const int j = int(std::find(lastSpans.begin(), lastSpans.end(), spans[r][i]) - lastSpans.begin());
                 const std::vector<int> &lastSides = items[firstRow + last].row.cellSides;
-                constexpr int bottom = FrameBottom | FrameBottom << kDoubleSideShift;
-                sides = (sides & ~bottom) | (j < int(lastSides.size()) ? lastSides[j] & bottom : 0);
+                sides = (sides & ~FrameBottom) | (j < int(lastSides.size()) ? lastSides[j] & FrameBottom : 0);
                 const std::vector<SideLines> &lastLines = items[firstRow + last].row.cellLines;
                 lines[size_t(cellSideIndex(FrameBottom))] =
                     j < int(lastLines.size()) ? lastLines[size_t(j)][size_t(cellSideIndex(FrameBottom))] : SideLine();
             }
-            if (sides) {
-                // A pair of lines of unlike widths takes the room Writer gives it, drawn as a
-                // double line; the kinds and colours of the sides are kept where there are any
-                // but plain black single and double lines.
-                CellLineWidths widths{};
-                const BorderLines kinds = borderLinesOf(lines);
-                bool own = false;
-                for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
-                    const size_t k = size_t(cellSideIndex(side));
-                    widths[k] = lines[k].width;
-                    if (!(sides & side))
-                        continue;
-                    const BorderKind kind = kinds[k].kind;
-                    own |= (kind != BorderKind::Single && kind != BorderKind::Double) || kinds[k].color.isValid();
-                    if (kind != BorderKind::Double && borderStripes(kinds[k]).size() == 2) {
-                        sides |= side << kDoubleSideShift;
-                        widths[k] = std::max(1, qRound(borderRoom(kinds[k]) / 3.0));
-                    }
-                }
-                setCellBorderSides(f, sides, widths);
-                if (own)
-                    setCellBorderLines(f, kinds);
-            }
+            if (sides)
+                setCellBorderLines(f, sides, borderLinesOf(lines));
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
             if (row.height != 0)
                 f.setProperty(RowHeightProperty, row.height);
             if (row.lines != 0) {
-                QList<int> lines{row.lines};
-                lines.append(QList<int>(row.lineWidths.begin(), row.lineWidths.end()));
-                f.setProperty(RowLinesProperty, QVariant::fromValue(lines));
+                RowLines kept{row.lines, {}};
+                for (size_t k = 0; k < kept.lines.size(); ++k)
+                    kept.lines[k] = borderLineOf(row.lineKinds[k]);
+                setRowLines(f, kept);
             }
             if (row.style >= 0) {
                 const int number = m_content.styleNumbers.value(row.style, -1);

@@ -57,6 +57,7 @@ private:
     const QTextCharFormat &cachedCharFormat(const CharState &cs);
     QTextBlockFormat blockFormat(const ParaState &ps) const;
     // The lines of a paragraph's or cell's sides as read, with their colours from the colour table.
+    BorderLine borderLineOf(const SideLine &line) const;
     BorderLines borderLinesOf(const SideLines &lines) const;
     void emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBreak, ListRun &list);
     void emitTable(const std::vector<Item> &items, size_t first, size_t end, QTextCursor &c);

@@ -167,8 +167,9 @@ void Parser::borderWord(Word w, Param param, int value)
             else if (m_borderTarget == kRowBorders && (m_tableBorderSide & side))
                 change(m_rowLines[i]);
         }
-        if (m_borderTarget == kRowBorders && (m_tableBorderSide & kInnerVertical))
-            change(m_rowLines[4]);
+        for (const int inner : {kInnerHorizontal, kInnerVertical})
+            if (m_borderTarget == kRowBorders && (m_tableBorderSide & inner))
+                change(m_rowLines[size_t(rowLineIndex(inner))]);
     };
     switch (w) {
     case Word::BorderSide:
@@ -186,21 +187,18 @@ void Parser::borderWord(Word w, Param param, int value)
         eachLine([](SideLine &l) { l = SideLine(); });
         break;
     case Word::BorderLine: {
-        // A table side is drawn double or not by the last line word naming it.
-        const bool isDouble = value == int(BorderKind::Double);
-        const int dbl = m_tableBorderSide << kDoubleSideShift;
-        const auto line = [&](int &sides) { sides = (sides & ~dbl) | m_tableBorderSide | (isDouble ? dbl : 0); };
-        if (isDouble && m_borderTarget > 0)
+        // A table side has a line once a line word names its kind; the last such word holds.
+        if (value == int(BorderKind::Double) && m_borderTarget > 0)
             ps.dbl = true;
         else if (m_borderTarget == kCellBorders)
-            line(m_nextCellSides);
+            m_nextCellSides |= m_tableBorderSide;
         else if (m_borderTarget == kRowBorders)
-            line(m_rowSides);
+            m_rowSides |= m_tableBorderSide;
         eachLine([&](SideLine &l) { l.kind = std::clamp(value, 0, int(BorderKind::Count) - 1); });
         break;
     }
     case Word::BorderNone: {
-        const int side = m_tableBorderSide | m_tableBorderSide << kDoubleSideShift;
+        const int side = m_tableBorderSide;
         if (m_borderTarget > 0)
             ps.sides &= ~m_borderTarget;
         else if (m_borderTarget == kCellBorders)

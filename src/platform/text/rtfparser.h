@@ -138,9 +138,8 @@ private:
     int m_rowSides = 0;        // of \trbrdrX
     int m_nextCellSides = 0;   // of \clbrdrX before the next \cellx
     int m_paraBorderSides = 0; // the paragraph sides the last \brdrX or \box names
-    // The lines of the row's sides, by cellSideIndex and kInnerVertical last, of the next cell's
-    // and of each cell's.
-    std::array<SideLine, 5> m_rowLines{};
+    // The lines of the row's sides by rowLineIndex, of the next cell's and of each cell's.
+    RowSideLines m_rowLines{};
     SideLines m_nextCellLines{};
     std::vector<SideLines> m_cellLines;
     std::vector<int> m_cellx;
@@ -179,7 +178,7 @@ private:
         int nextCellMerge, nextCellJoin, nextCellAlign;
         std::vector<int> cellShades;
         int nextCellShade;
-        std::array<SideLine, 5> rowLines;
+        RowSideLines rowLines;
         SideLines nextCellLines;
         std::vector<SideLines> cellLines;
     };

@@ -63,7 +63,8 @@ struct SideLine {
     int color = 0;
     bool operator==(const SideLine &) const = default;
 };
-using SideLines = std::array<SideLine, 4>; // by cellSideIndex
+using SideLines = std::array<SideLine, 4>;    // by cellSideIndex
+using RowSideLines = std::array<SideLine, 6>; // by rowLineIndex
 
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
@@ -167,10 +168,10 @@ struct Row {
     bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
     int height = 0;                       // \trrh: at least this high (> 0), exactly (< 0), twips
     int style = -1;                       // \tsN: its table style, by its number in the file; -1 none
-    // The lines of the whole row (\trbrdrX): sides as kRowInnerLines says, and their widths by
-    // cellSideIndex, the lines between cells last. Kept, not drawn, as other word processors do.
+    // The lines of the whole row (\trbrdrX): the sides named (RowLines::sides) and each one's
+    // line by rowLineIndex. Kept, not drawn, as other word processors do.
     int lines = 0;
-    std::array<int, 5> lineWidths{};
+    RowSideLines lineKinds{};
 };
 
 // The right edges of a row's cells in twips from the text's left edge, as the row is laid out in a

@@ -494,11 +494,11 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,           m_cellSides,     m_cellMerges,   m_cellJoins,       m_cellAligns,  m_cellPads,
-            m_rowSides,        m_nextCellSides, m_borderTarget, m_tableBorderSide, m_rowGap,      m_rowLeft,
-            m_rowHeader,       m_rowKeep,       m_rowHeight,     m_rowStyle,     m_rowPad,          m_nextCellPad, m_rowPadUnit,
-            m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin, m_nextCellAlign,   m_cellShades,  m_nextCellShade,
-            m_rowLines,        m_nextCellLines, m_cellLines};
+    return {m_cellx,         m_cellSides,       m_cellMerges,    m_cellJoins,       m_cellAligns,    m_cellPads,
+            m_rowSides,      m_nextCellSides,   m_borderTarget,  m_tableBorderSide, m_rowGap,        m_rowLeft,
+            m_rowHeader,     m_rowKeep,         m_rowHeight,     m_rowStyle,        m_rowPad,        m_nextCellPad,
+            m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin,    m_nextCellAlign, m_cellShades,
+            m_nextCellShade, m_rowLines,        m_nextCellLines, m_cellLines};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -615,8 +615,7 @@ void Parser::defineRow(Row &row)
     const int n = int(std::max(row.cells.size(), m_cellx.size()));
     // The row's own lines are kept apart: other word processors draw only the cells' lines.
     row.lines = m_rowSides;
-    for (size_t k = 0; k < row.lineWidths.size(); ++k)
-        row.lineWidths[k] = m_rowLines[k].width;
+    row.lineKinds = m_rowLines;
     for (int i = 0; i < n; ++i) {
         const int sides = i < int(m_cellSides.size()) ? m_cellSides[i] : 0;
         const SideLines lines = i < int(m_cellLines.size()) ? m_cellLines[size_t(i)] : SideLines{};
@@ -647,8 +646,7 @@ void Parser::joinMergedAcross(Row &row) const
             while (last + 1 < edges && joins(last + 1) == 2)
                 ++last;
         row.cellx[kept] = row.cellx[last];
-        constexpr int right = FrameRight | FrameRight << kDoubleSideShift;
-        row.cellSides[kept] = (row.cellSides[i] & ~right) | (row.cellSides[last] & right);
+        row.cellSides[kept] = (row.cellSides[i] & ~FrameRight) | (row.cellSides[last] & FrameRight);
         row.cellLines[kept] = row.cellLines[i];
         row.cellLines[kept][size_t(cellSideIndex(FrameRight))] = row.cellLines[last][size_t(cellSideIndex(FrameRight))];
         row.cellPadding[kept] = row.cellPadding[i];

@@ -292,10 +292,11 @@ void Writer::footnote(const QString &note, const QList<QTextLayout::FormatRange>
         plain(note.mid(at));
 }
 
-// The size a run is written in, in half-points: its own, else the document's.
+// The size a run is written in, in half-points: its own (a superscript's before it was drawn
+// smaller), else the document's.
 static int halfPoints(const QTextCharFormat &f, const QTextDocument *doc)
 {
-    double pt = f.fontPointSize();
+    double pt = ownPointSize(f);
     if (pt <= 0)
         pt = doc->defaultFont().pointSizeF();
     if (pt <= 0)
@@ -408,9 +409,10 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         else if (styleEffects & (1 << i))
             word(kEffectWords[i], 0);
     }
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    const int script = f.intProperty(ScriptProperty);
+    if (script > 0 || f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         word("super");
-    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    else if (script < 0 || f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         word("sub");
     if (const int raise = f.intProperty(RaiseProperty))
         word(raise > 0 ? "up" : "dn", std::abs(raise));
@@ -1047,25 +1049,17 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         const QTextTableCell cell = t->cellAt(r, c);
         if (cell.row() != r || cell.column() != c)
             continue;
-        const QList<int> lines = cell.format().property(RowLinesProperty).value<QList<int>>();
-        if (lines.size() != 6)
-            break;
+        const RowLines row = rowLines(cell.format());
         static const struct {
             int side;
             const char *word;
-            int width;
-        } rowSides[] = {{FrameTop, "trbrdrt", 3},
-                        {FrameLeft, "trbrdrl", 1},
-                        {FrameBottom, "trbrdrb", 4},
-                        {FrameRight, "trbrdrr", 2},
-                        {kRowInnerLines, "trbrdrv", 5}};
+        } rowSides[] = {{FrameTop, "trbrdrt"},   {FrameLeft, "trbrdrl"},           {FrameBottom, "trbrdrb"},
+                        {FrameRight, "trbrdrr"}, {kRowInnerHorizontal, "trbrdrh"}, {kRowInnerVertical, "trbrdrv"}};
         for (const auto &s : rowSides) {
-            if (!(lines[0] & s.side))
+            if (!(row.sides & s.side))
                 continue;
             word(s.word);
-            word((lines[0] >> kDoubleSideShift) & s.side ? "brdrdb" : "brdrs");
-            if (lines[s.width] > 0)
-                word("brdrw", std::min(lines[s.width], 1440));
+            borderLineWords(row.lines[size_t(rowLineIndex(s.side))], 0);
         }
         break;
     }
@@ -1098,15 +1092,12 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         const BorderLines lines = borderLines(cf);
         for (const auto &s : cellSides) {
-            if (sides & s.side) {
-                word(s.word);
-                if ((own & s.side) && hasBorderLines(cf)) {
-                    borderLineWords(lines[size_t(cellSideIndex(s.side))], cellLineWidth(cf, s.side));
-                    continue;
-                }
-                word(doubleSides(sides) & s.side ? "brdrdb" : "brdrs");
-                word("brdrw", (own & s.side) ? std::max(1, cellLineWidth(cf, s.side)) : 10);
-            }
+            if (!(sides & s.side))
+                continue;
+            word(s.word);
+            // A line without a width of its own is written half a point wide, as it is drawn.
+            borderLineWords((own & s.side) ? lines[size_t(cellSideIndex(s.side))] : BorderLine(),
+                            cellLineWidth(cf, s.side));
         }
         if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
             word("clcbpat", colorIndex(cf.background().color()));
@@ -1441,8 +1432,7 @@ QByteArray Writer::run()
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom);
     if (p.mirrored)
         out += "\\margmirror";
-    out += "\n\\sectd\\headery" +
-           QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
+    out += "\n\\sectd\\headery" + QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
     // The gutter after \sectd, which other word processors take to clear it.
     if (p.gutter > 0)
         out += "\\gutter" + QByteArray::number(p.gutter);

@@ -96,19 +96,54 @@ void setFirstIndent(QTextBlockFormat &f, int twips)
     }
 }
 
-int frameRoom(const QTextBlockFormat &f, int side)
+namespace {
+// The room of a frame's side as though it joined no neighbour.
+int ownFrameRoom(const QTextBlockFormat &f, int side)
 {
     const int style = f.intProperty(FrameStyleProperty);
     if (!(style & side))
         return 0;
     const int dist = f.intProperty(FrameDistanceProperty);
     if (hasBorderLines(f)) {
-        // The side's line as Writer draws it; a line it does not draw takes no room at all.
-        const int room = borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
-        return room > 0 ? dist + room : 0;
+        // The side's line as Writer draws it; a line it does not draw leaves its distance alone.
+        return dist + borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
     }
     // A double line is two lines and the gap between them, each the line's width.
     return dist + f.intProperty(FrameLineWidthProperty) * ((style & FrameDouble) ? 3 : 1);
+}
+} // namespace
+
+int frameRoom(const QTextBlockFormat &f, int side)
+{
+    const int joins = f.intProperty(FrameJoinProperty);
+    if ((side == FrameTop && (joins & JoinsAbove)) || (side == FrameBottom && (joins & JoinsBelow)))
+        return 0;
+    return ownFrameRoom(f, side);
+}
+
+bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
+{
+    const int style = a.intProperty(FrameStyleProperty);
+    // Only connected frames join: the user's choice in the frames dialog, and every frame read
+    // from another program's file.
+    if (!(style & FrameSides) || !(style & FrameConnected) || !(b.intProperty(FrameStyleProperty) & FrameConnected))
+        return false;
+    // The connecting and tab-line bits say nothing of the lines drawn.
+    constexpr int lines = FrameLeft | FrameRight | FrameTop | FrameBottom | FrameSingle | FrameDouble;
+    // Lines of kinds Writer does not draw are alike whatever their width and colour.
+    const auto drawn = [](const QTextBlockFormat &f) {
+        BorderLines l = borderLines(f);
+        for (BorderLine &side : l)
+            if (!borderKindDrawn(side.kind))
+                side = BorderLine{BorderKind::Frame, 0, QColor()};
+        return l;
+    };
+    return (style & lines) == (b.intProperty(FrameStyleProperty) & lines) &&
+           a.intProperty(FrameLineWidthProperty) == b.intProperty(FrameLineWidthProperty) &&
+           a.intProperty(FrameDistanceProperty) == b.intProperty(FrameDistanceProperty) &&
+           hasBorderLines(a) == hasBorderLines(b) && drawn(a) == drawn(b) &&
+           qFuzzyCompare(1 + a.leftMargin(), 1 + b.leftMargin()) &&
+           qFuzzyCompare(1 + a.rightMargin(), 1 + b.rightMargin());
 }
 
 void applyFrameSpacing(QTextBlockFormat &f)
@@ -503,12 +538,28 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
     std::vector<std::pair<QTextBlock, int>> changes;
     std::vector<std::pair<QTextBlock, bool>> breaks; // paragraphs whose space after goes in or out
     std::vector<QTextBlock> unraise;                 // paragraphs that took a first paragraph's line height along
+    std::vector<std::pair<QTextBlock, int>> joins;   // framed paragraphs whose FrameJoinBits change
     const bool larger = doc->property(kLargerSpaceKey).toBool();
     QTextBlock above;
+    QTextBlockFormat aboveFormat;
     int aboveAfter = 0;
+    int aboveJoins = 0;
     bool aboveBreak = false;
+    const auto settleJoins = [&] {
+        if (above.isValid() && aboveJoins != aboveFormat.intProperty(FrameJoinProperty))
+            joins.push_back({above, aboveJoins});
+    };
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
+        // Writer draws one box round paragraphs framed alike, with no room for lines between them.
+        const bool flow = above.isValid() && sameFlow(above, b);
+        const bool joined = flow && framesJoin(aboveFormat, f);
+        if (joined)
+            aboveJoins |= JoinsBelow;
+        settleJoins();
+        // The frame line below the paragraph above and its distance stand between the two
+        // paragraphs on top of their spacing.
+        const int aboveRoom = joined ? 0 : ownFrameRoom(aboveFormat, FrameBottom);
         if (above.isValid() && f.hasProperty(FirstLineSpaceProperty))
             unraise.push_back(b);
         // The layout would put the space after the paragraph before a page break at the next
@@ -521,16 +572,19 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         }
         const int has = f.intProperty(SpaceAboveProperty);
         // Most paragraphs have no spacing: no frames to look up.
-        if (aboveAfter != 0 || has != 0) {
+        if (aboveAfter != 0 || aboveRoom != 0 || has != 0) {
             // The layout itself puts the larger of the two between paragraphs.
-            const int want = !larger && sameFlow(above, b) ? aboveAfter : 0;
+            const int want = !larger && flow ? aboveAfter + aboveRoom : 0;
             if (want != has)
                 changes.push_back({b, want});
         }
         above = b;
+        aboveFormat = f;
         aboveAfter = spaceAfter(f);
+        aboveJoins = joined ? JoinsAbove : 0;
         aboveBreak = f.boolProperty(BreakFollowsProperty);
     }
+    settleJoins();
     if (aboveBreak)
         breaks.push_back({above, false});
     std::optional<QTextCursor> edit;
@@ -544,6 +598,17 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
         begin();
         edit->setPosition(block.position());
         edit->setBlockFormat(userSpacing(block.blockFormat()));
+    }
+    for (const auto &[block, bits] : joins) {
+        begin();
+        QTextBlockFormat f = block.blockFormat();
+        if (bits)
+            f.setProperty(FrameJoinProperty, bits);
+        else
+            f.clearProperty(FrameJoinProperty);
+        applyFrameSpacing(f);
+        edit->setPosition(block.position());
+        edit->setBlockFormat(f);
     }
     for (const auto &[block, follows] : breaks) {
         begin();
@@ -631,24 +696,41 @@ bool borderKindDrawn(BorderKind kind)
     }
 }
 
+namespace {
+// Lines kept as ints, three a line: its kind, width and colour (-1 for the automatic colour).
+void appendLine(QList<int> &v, const BorderLine &l)
+{
+    v << int(l.kind) << l.width << (l.color.isValid() ? int(l.color.rgb() & 0xffffff) : -1);
+}
+
+BorderLine lineAt(const QList<int> &v, qsizetype at)
+{
+    BorderLine l;
+    l.kind = BorderKind(std::clamp(v[at], 0, int(BorderKind::Count) - 1));
+    l.width = std::max(0, v[at + 1]);
+    if (v[at + 2] >= 0)
+        l.color = QColor::fromRgb(QRgb(v[at + 2]));
+    return l;
+}
+
+constexpr int kCellSides = FrameLeft | FrameRight | FrameTop | FrameBottom;
+constexpr int kRowSides = kCellSides | kRowInnerHorizontal | kRowInnerVertical;
+} // namespace
+
 bool hasBorderLines(const QTextFormat &f)
 {
-    return f.property(BorderLinesProperty).value<QList<int>>().size() == 12;
+    const qsizetype n = f.property(BorderLinesProperty).value<QList<int>>().size();
+    return n == 12 || n == 13;
 }
 
 BorderLines borderLines(const QTextFormat &f)
 {
     BorderLines lines;
     const QList<int> v = f.property(BorderLinesProperty).value<QList<int>>();
-    if (v.size() != 12)
+    if (v.size() != 12 && v.size() != 13)
         return lines;
-    for (size_t side = 0; side < lines.size(); ++side) {
-        const qsizetype at = qsizetype(3 * side);
-        lines[side].kind = BorderKind(std::clamp(v[at], 0, int(BorderKind::Count) - 1));
-        lines[side].width = std::max(0, v[at + 1]);
-        if (v[at + 2] >= 0)
-            lines[side].color = QColor::fromRgb(QRgb(v[at + 2]));
-    }
+    for (size_t side = 0; side < lines.size(); ++side)
+        lines[side] = lineAt(v, qsizetype(3 * side));
     return lines;
 }
 
@@ -656,25 +738,38 @@ void setBorderLines(QTextFormat &f, const BorderLines &lines)
 {
     QList<int> v;
     for (const BorderLine &l : lines)
-        v << int(l.kind) << l.width << (l.color.isValid() ? int(l.color.rgb() & 0xffffff) : -1);
+        appendLine(v, l);
     f.setProperty(BorderLinesProperty, QVariant::fromValue(v));
 }
 
 int cellBorderSides(const QTextTableCellFormat &f)
 {
-    int sides = 0;
-    const auto side = [&](int bit, QTextFrameFormat::BorderStyle style, qreal width) {
-        if (style == QTextFrameFormat::BorderStyle_None || width <= 0)
-            return;
-        sides |= bit;
-        if (style == QTextFrameFormat::BorderStyle_Double)
-            sides |= bit << kDoubleSideShift;
-    };
-    side(FrameTop, f.topBorderStyle(), f.topBorder());
-    side(FrameBottom, f.bottomBorderStyle(), f.bottomBorder());
-    side(FrameLeft, f.leftBorderStyle(), f.leftBorder());
-    side(FrameRight, f.rightBorderStyle(), f.rightBorder());
-    return sides;
+    const QList<int> v = f.property(BorderLinesProperty).value<QList<int>>();
+    return v.size() == 13 ? v[12] & kCellSides : 0;
+}
+
+RowLines rowLines(const QTextFormat &f)
+{
+    RowLines row;
+    const QList<int> v = f.property(RowLinesProperty).value<QList<int>>();
+    if (v.size() != 1 + 3 * qsizetype(row.lines.size()))
+        return row;
+    row.sides = v[0] & kRowSides;
+    for (size_t i = 0; i < row.lines.size(); ++i)
+        row.lines[i] = lineAt(v, qsizetype(1 + 3 * i));
+    return row;
+}
+
+void setRowLines(QTextFormat &f, const RowLines &row)
+{
+    if (!(row.sides & kRowSides)) {
+        f.clearProperty(RowLinesProperty);
+        return;
+    }
+    QList<int> v{row.sides & kRowSides};
+    for (const BorderLine &l : row.lines)
+        appendLine(v, l);
+    f.setProperty(RowLinesProperty, QVariant::fromValue(v));
 }
 
 namespace {
@@ -697,90 +792,94 @@ const QList<int> &tablePadding()
 }
 } // namespace
 
-void setCellBorderSides(QTextTableCellFormat &f, int sides, const CellLineWidths &widths)
+void setCellBorderSides(QTextTableCellFormat &f, int sides)
 {
-    const int dbl = doubleSides(sides);
-    auto style = [&](int side) {
-        if (!(sides & side))
-            return QTextFrameFormat::BorderStyle_None;
-        return (dbl & side) ? QTextFrameFormat::BorderStyle_Double : QTextFrameFormat::BorderStyle_Solid;
-    };
-    // A double line is two lines and the gap between them, each the line's width.
-    auto width = [&](int side) {
-        const int line =
-            widths[size_t(cellSideIndex(side))] > 0 ? widths[size_t(cellSideIndex(side))] : kCellBorderWidth;
-        return (sides & side) ? twipsToPx((dbl & side) ? 3 * line : line) : 0.0;
-    };
-    f.setTopBorder(width(FrameTop));
-    f.setTopBorderStyle(style(FrameTop));
-    f.setBottomBorder(width(FrameBottom));
-    f.setBottomBorderStyle(style(FrameBottom));
-    f.setLeftBorder(width(FrameLeft));
-    f.setLeftBorderStyle(style(FrameLeft));
-    f.setRightBorder(width(FrameRight));
-    f.setRightBorderStyle(style(FrameRight));
-    f.setBorderBrush(QBrush(Qt::black));
-    const QList<int> pad = cellPadding(f);
-    layOutSidePadding(f, pad.isEmpty() ? tablePadding() : pad);
+    setCellBorderLines(f, sides, BorderLines{});
 }
 
-void setCellBorderLines(QTextTableCellFormat &f, const BorderLines &lines)
+void setCellBorderLines(QTextTableCellFormat &f, int sides, const BorderLines &lines)
 {
-    setBorderLines(f, lines);
-    const int sides = cellBorderSides(f);
+    sides &= kCellSides;
+    QList<int> v;
+    for (const BorderLine &l : lines)
+        appendLine(v, l);
+    v << sides;
+    if (sides)
+        f.setProperty(BorderLinesProperty, QVariant::fromValue(v));
+    else
+        f.clearProperty(BorderLinesProperty);
+    using S = QTextFrameFormat::BorderStyle;
     for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom}) {
-        if (!(sides & side))
-            continue;
         const BorderLine &l = lines[size_t(cellSideIndex(side))];
-        using S = QTextFrameFormat::BorderStyle;
-        S style = (doubleSides(sides) & side) ? S::BorderStyle_Double : S::BorderStyle_Solid;
-        switch (l.kind) {
-        case BorderKind::Dotted:
-            style = S::BorderStyle_Dotted;
-            break;
-        case BorderKind::Dashed:
-        case BorderKind::DashSmall:
-            style = S::BorderStyle_Dashed;
-            break;
-        case BorderKind::DashDot:
-            style = S::BorderStyle_DotDash;
-            break;
-        case BorderKind::DashDotDot:
-            style = S::BorderStyle_DotDotDash;
-            break;
-        case BorderKind::Inset:
-            style = S::BorderStyle_Inset;
-            break;
-        case BorderKind::Outset:
-            style = S::BorderStyle_Outset;
-            break;
-        case BorderKind::Emboss:
-            style = S::BorderStyle_Ridge;
-            break;
-        case BorderKind::Engrave:
-            style = S::BorderStyle_Groove;
-            break;
-        default:
-            break;
+        const int line = l.width > 0 ? l.width : kCellBorderWidth;
+        S style = S::BorderStyle_None;
+        qreal width = 0;
+        if (sides & side) {
+            style = S::BorderStyle_Solid;
+            width = twipsToPx(line);
+            // A double line is two lines and the gap between them, each the line's width; any
+            // other pair of lines takes the room Writer gives it, drawn as a double line.
+            if (l.kind == BorderKind::Double) {
+                style = S::BorderStyle_Double;
+                width = twipsToPx(3 * line);
+            } else if (borderStripes(l).size() == 2) {
+                style = S::BorderStyle_Double;
+                width = twipsToPx(3 * std::max(1, qRound(borderRoom(l) / 3.0)));
+            }
+            switch (l.kind) {
+            case BorderKind::Dotted:
+                style = S::BorderStyle_Dotted;
+                break;
+            case BorderKind::Dashed:
+            case BorderKind::DashSmall:
+                style = S::BorderStyle_Dashed;
+                break;
+            case BorderKind::DashDot:
+                style = S::BorderStyle_DotDash;
+                break;
+            case BorderKind::DashDotDot:
+                style = S::BorderStyle_DotDotDash;
+                break;
+            case BorderKind::Inset:
+                style = S::BorderStyle_Inset;
+                break;
+            case BorderKind::Outset:
+                style = S::BorderStyle_Outset;
+                break;
+            case BorderKind::Emboss:
+                style = S::BorderStyle_Ridge;
+                break;
+            case BorderKind::Engrave:
+                style = S::BorderStyle_Groove;
+                break;
+            default:
+                break;
+            }
         }
         // A kind Writer does not draw keeps its room, drawn in no colour.
         const QBrush brush(!borderKindDrawn(l.kind) ? QColor(Qt::transparent)
                            : l.color.isValid()      ? l.color
                                                     : QColor(Qt::black));
         if (side == FrameLeft) {
+            f.setLeftBorder(width);
             f.setLeftBorderStyle(style);
             f.setLeftBorderBrush(brush);
         } else if (side == FrameRight) {
+            f.setRightBorder(width);
             f.setRightBorderStyle(style);
             f.setRightBorderBrush(brush);
         } else if (side == FrameTop) {
+            f.setTopBorder(width);
             f.setTopBorderStyle(style);
             f.setTopBorderBrush(brush);
         } else {
+            f.setBottomBorder(width);
             f.setBottomBorderStyle(style);
             f.setBottomBorderBrush(brush);
         }
     }
+    const QList<int> pad = cellPadding(f);
+    layOutSidePadding(f, pad.isEmpty() ? tablePadding() : pad);
 }
 
 std::vector<BorderStripe> borderStripes(const BorderLine &l)
@@ -845,12 +944,8 @@ QList<qreal> borderDashes(BorderKind kind)
 
 int cellLineWidth(const QTextTableCellFormat &f, int side)
 {
-    const qreal px = side == FrameLeft    ? f.leftBorder()
-                     : side == FrameRight ? f.rightBorder()
-                     : side == FrameTop   ? f.topBorder()
-                                          : f.bottomBorder();
-    const int twips = qRound(px * kTwipsPerPixel);
-    return (doubleSides(cellBorderSides(f)) & side) ? qRound(twips / 3.0) : twips;
+    const int width = borderLines(f)[size_t(cellSideIndex(side))].width;
+    return width > 0 ? width : kCellBorderWidth;
 }
 
 QList<int> cellPadding(const QTextTableCellFormat &f)

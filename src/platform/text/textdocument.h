@@ -71,23 +71,33 @@ enum Property {
     RowHeightFillProperty,
     // bool, on QTextTableFormat: some row of the table has a height of its own (RowHeightProperty)
     TableRowHeightsProperty,
-    // QList<int>, on a row's cells: the lines a file gives the whole row (RowLineBits), then their
-    // widths in twips left, right, top, bottom and between cells (0 where none is given). Other
+    // QList<int>, on a row's cells: the lines a file gives the whole row, as rowLines says. Other
     // word processors draw none of them; they are kept to be written back as read.
     RowLinesProperty,
     // QList<int>, on a paragraph or a table cell: the kind, width and colour of the line on each
-    // side, as read (borderLines); none where the frame or cell lines say all there is
+    // side, as read (borderLines); none where the frame lines say all there is. A cell's lines are
+    // all here, the sides it has lines on last (cellBorderSides); its layout borders follow them.
     BorderLinesProperty,
     // bool, on a table of the body that the body's own layout begins on a new page, as its first
     // row does not fit below the paragraph before it with that paragraph's space after: the table
     // starts the page with no space above, by a page break of the layout's alone
     // (cutSpaceAtPageTops), not the document's
     TablePageTopProperty,
+    // int, on a framed paragraph: where it joins a neighbour framed alike (FrameJoinBits), which
+    // Writer draws as one box with no line between them and no room for one
+    // (addSpaceBetweenParagraphs)
+    FrameJoinProperty,
 };
 
-// The sides of a row's own lines: FrameLeft, FrameRight, FrameTop, FrameBottom and the lines
-// between its cells, each double also with its bit moved up by kDoubleSideShift.
-constexpr int kRowInnerLines = 16;
+enum FrameJoinBits {
+    JoinsAbove = 1,
+    JoinsBelow = 2,
+};
+
+// The lines a row gives all its cells (\trbrdrX): its outer sides as FrameLeft, FrameRight,
+// FrameTop and FrameBottom, and the lines between its cells across and down.
+constexpr int kRowInnerVertical = 16;
+constexpr int kRowInnerHorizontal = 32;
 
 // Frame style bits, as the frames dialog writes them: the low byte switches on, the high byte off.
 enum FrameBits {
@@ -113,12 +123,17 @@ void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
 // The room a paragraph's frame line on `side` (FrameTop or FrameBottom) and its distance from the
-// text take between the text and the paragraph's space, in twips; 0 where that side has none.
+// text take between the text and the paragraph's space, in twips; 0 where that side has none or
+// joins a neighbour's frame (FrameJoinProperty).
 int frameRoom(const QTextBlockFormat &format, int side);
+// Whether two paragraphs one right below the other have frames alike (the same sides, lines,
+// distance and indents), which Writer joins into one box.
+bool framesJoin(const QTextBlockFormat &upper, const QTextBlockFormat &lower);
 // Gives each paragraph of `doc` the space after the paragraph right above it (in the same frame or
-// cell) on top of its own space before, and each table the space after the paragraph above it and
-// before the one below it as its margins; returns whether anything changed. Edits join the last
-// undo step, so that undoing an edit takes back the spacing it brought along.
+// cell) and that paragraph's frame room below on top of its own space before, and each table the
+// space after the paragraph above it and before the one below it as its margins; joins the frames
+// of neighbours framed alike (FrameJoinProperty). Returns whether anything changed. Edits join the
+// last undo step, so that undoing an edit takes back the spacing it brought along.
 bool addSpaceBetweenParagraphs(QTextDocument *doc);
 // The layout leaves out the space above a story's first paragraph; on a page other word processors
 // keep it. Where the story is laid out on pages and that paragraph is one line of single spacing,
@@ -154,26 +169,16 @@ QTextBlockFormat withoutPageCut(QTextBlockFormat format);
 int firstIndent(const QTextBlockFormat &format);
 void setFirstIndent(QTextBlockFormat &format, int twips);
 
-// The border lines of a table cell that has its own, as FrameLeft | FrameRight | FrameTop |
-// FrameBottom, each side drawn double also with its bit moved up by kDoubleSideShift; tables with
-// borders all round have them on the table instead. A double line is two lines of a plain line's
-// width with a gap of that width between them, as other word processors draw one.
-constexpr int kDoubleSideShift = 8;
-constexpr int doubleSides(int sides)
-{
-    return (sides >> kDoubleSideShift) & (FrameLeft | FrameRight | FrameTop | FrameBottom);
-}
+// The sides of a table cell that has lines of its own (FrameLeft | FrameRight | FrameTop |
+// FrameBottom), as its lines say (cellBorderLines); tables with borders all round have them on
+// the table instead.
 int cellBorderSides(const QTextTableCellFormat &format);
-// The width in twips of each side's line of a table cell (of each of a double line's two lines), by
-// cellSideIndex; 0 for the usual half point.
-using CellLineWidths = std::array<int, 4>;
 constexpr int cellSideIndex(int side)
 {
     return side == FrameLeft ? 0 : side == FrameRight ? 1 : side == FrameTop ? 2 : 3;
 }
-void setCellBorderSides(QTextTableCellFormat &format, int sides, const CellLineWidths &widths = {});
-// The width in twips of the line on `side` of a cell, of one of its two lines where it is double.
-int cellLineWidth(const QTextTableCellFormat &format, int side);
+// Gives the cell plain single lines of the usual half point on `sides`, none elsewhere.
+void setCellBorderSides(QTextTableCellFormat &format, int sides);
 // The kind of a border line, one for each word rich-text files name a kind by (borderKindWord),
 // so that a line is written back as it was read. Writer draws several kinds alike and some not at
 // all (borderKindDrawn).
@@ -229,9 +234,28 @@ bool hasBorderLines(const QTextFormat &format);
 BorderLines borderLines(const QTextFormat &format);
 void setBorderLines(QTextFormat &format, const BorderLines &lines);
 
-// Gives the cell the lines' kinds and colours on the sides it has lines on (cellBorderSides), as
-// the layout draws them where Qt has a like style, and keeps them (BorderLinesProperty).
-void setCellBorderLines(QTextTableCellFormat &format, const BorderLines &lines);
+// Gives the cell lines on `sides`, each of its kind, width and colour by cellSideIndex, none
+// elsewhere, and keeps them (BorderLinesProperty). The layout draws them where Qt has a like
+// style: a double line and any pair of lines as Qt's double line taking the pair's room, a kind
+// Writer does not draw taking its room in no colour.
+void setCellBorderLines(QTextTableCellFormat &format, int sides, const BorderLines &lines);
+// The width in twips a cell's line on `side` is written with: the width read, else half a point.
+int cellLineWidth(const QTextTableCellFormat &format, int side);
+
+// The lines a row gives all its cells (RowLinesProperty): the sides it names (FrameLeft,
+// FrameRight, FrameTop, FrameBottom, kRowInnerHorizontal, kRowInnerVertical) and each one's line,
+// by rowLineIndex.
+struct RowLines {
+    int sides = 0;
+    std::array<BorderLine, 6> lines{};
+    bool operator==(const RowLines &) const = default;
+};
+constexpr int rowLineIndex(int side)
+{
+    return side == kRowInnerHorizontal ? 4 : side == kRowInnerVertical ? 5 : cellSideIndex(side);
+}
+RowLines rowLines(const QTextFormat &format);
+void setRowLines(QTextFormat &format, const RowLines &lines);
 // One of the lines a border line is drawn as, from its outer edge (away from the text) inwards:
 // `from` twips inside that edge, `width` twips wide, in the line's colour, or lighter (shade 1),
 // darker (-1: half as bright) or darker still (-2: a third as bright) as a sunk or raised line's

@@ -9,12 +9,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace wp {
 
@@ -238,6 +242,97 @@ private:
     }
 };
 } // namespace
+
+void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal points, const QFont &fallback)
+{
+    script = script > 0 ? 1 : script < 0 ? -1 : 0;
+    if (script)
+        format.setProperty(ScriptProperty, script);
+    else
+        format.clearProperty(ScriptProperty);
+    if (raise)
+        format.setProperty(RaiseProperty, raise);
+    else
+        format.clearProperty(RaiseProperty);
+    if (points > 0)
+        format.setFontPointSize(script ? points * kScriptScale : points);
+    if (!script && !raise) {
+        format.clearProperty(QTextFormat::TextBaselineOffset);
+        return;
+    }
+    // Measured on the layout's own device, where a point is many pixels and hinting rounds little.
+    QFont full = format.font().resolve(fallback);
+    if (points > 0)
+        full.setPointSizeF(points);
+    const QFontMetricsF big(full, TextDocument::twipDevice());
+    QFont drawn = full;
+    drawn.setPointSizeF(full.pointSizeF() * (script ? kScriptScale : 1));
+    const QFontMetricsF small(drawn, TextDocument::twipDevice());
+    // Writer sets a font's line gap above its ascent; a superscript's top meets the full-size
+    // text's top, a subscript's foot the full-size text's foot.
+    qreal shift = 0;
+    if (script > 0)
+        shift = big.ascent() + std::max<qreal>(0, big.leading()) - (small.ascent() + std::max<qreal>(0, small.leading()));
+    else if (script < 0)
+        shift = small.descent() - big.descent();
+    // Raised text stands higher by the share of its size the half-points are, of the line height.
+    const qreal halfPoints = full.pointSizeF() * 2;
+    if (raise && halfPoints > 0)
+        shift += raise / halfPoints * big.lineSpacing();
+    // Qt offsets a run by a share of its own font's ascent and descent.
+    format.setBaselineOffset(small.height() > 0 ? 100.0 * shift / small.height() : 0);
+}
+
+qreal ownPointSize(const QTextCharFormat &format)
+{
+    const qreal pt = format.fontPointSize();
+    return format.intProperty(ScriptProperty) ? pt / kScriptScale : pt;
+}
+
+void mergeKeepingScripts(QTextCursor &cursor, const QTextCharFormat &format, const QFont &fallback)
+{
+    const bool sized = format.hasProperty(QTextFormat::FontPointSize);
+    const bool refont = sized || format.hasProperty(QTextFormat::FontFamilies);
+    // The run as it stands after the merge, its size given back reduced and its offset measured again.
+    const auto remade = [&](const QTextCharFormat &before) {
+        QTextCharFormat f = before;
+        f.merge(format);
+        setScriptAndRaise(f, f.intProperty(ScriptProperty), f.intProperty(RaiseProperty),
+                          sized ? format.fontPointSize() : ownPointSize(before), fallback);
+        return f;
+    };
+    if (!refont) {
+        cursor.mergeCharFormat(format);
+        return;
+    }
+    if (!cursor.hasSelection()) {
+        const QTextCharFormat now = cursor.charFormat();
+        cursor.mergeCharFormat(format);
+        if (now.intProperty(ScriptProperty))
+            cursor.setCharFormat(remade(now));
+        return;
+    }
+    // Each script run keeps its reduced size: the runs are read before the merge changes them.
+    const int from = cursor.selectionStart(), to = cursor.selectionEnd();
+    std::vector<std::tuple<int, int, QTextCharFormat>> scripts;
+    QTextDocument *doc = cursor.document();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int start = std::max(from, frag.position()), end = std::min(to, frag.position() + frag.length());
+            if (end > start && frag.charFormat().intProperty(ScriptProperty))
+                scripts.emplace_back(start, end, frag.charFormat());
+        }
+    cursor.beginEditBlock();
+    cursor.mergeCharFormat(format);
+    for (const auto &[start, end, before] : scripts) {
+        QTextCursor run(doc);
+        run.setPosition(start);
+        run.setPosition(end, QTextCursor::KeepAnchor);
+        run.setCharFormat(remade(before));
+    }
+    cursor.endEditBlock();
+}
 
 void layOutSmallCapsAsWriter(QTextDocument *doc)
 {

@@ -9,7 +9,9 @@
 #include <QTextFormat>
 
 class QPainter;
+class QFont;
 class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 namespace wp {
@@ -86,7 +88,28 @@ enum TextFormatProperty {
     // int, on characters: the pair kerning the file gave them, as the number of its word (0 off,
     // else on); none where the file said nothing (kerned, as Writer does)
     KerningProperty,
+    // int, on characters: superscript (1) or subscript (-1), as the file's \super and \sub say.
+    // Drawn as Writer draws them rather than at Qt's own size: the point size held is
+    // kScriptScale of the characters' own (ownPointSize gives that back) and a baseline offset
+    // raises or lowers them; Qt's vertical alignment stays normal.
+    ScriptProperty,
 };
+
+// The share of their own size superscript and subscript characters are drawn at.
+inline constexpr qreal kScriptScale = 0.58;
+
+// Makes characters superscript (script 1), subscript (-1) or neither (0) of their own size
+// `points`, raised or lowered besides by `raise` half-points (RaiseProperty), in the font they
+// have or else `fallback`. A superscript's top stands at its full-size text's top and a
+// subscript's foot at its full-size text's foot, as in Writer; raised text stands higher by its
+// share of the font's line height.
+void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal points, const QFont &fallback);
+// The characters' own point size: a superscript's or subscript's before it was reduced (0 where
+// the format holds none).
+qreal ownPointSize(const QTextCharFormat &format);
+// Merges a format into the characters a cursor selects, each run keeping a superscript's or
+// subscript's reduced size and offset at the size merged in.
+void mergeKeepingScripts(QTextCursor &cursor, const QTextCharFormat &format, const QFont &fallback);
 
 // What stands between a list number and its paragraph's text, as word processors keep it.
 enum ListFollow { ListFollowTab = 0, ListFollowSpace = 1, ListFollowNothing = 2 };

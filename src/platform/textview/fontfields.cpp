@@ -1,5 +1,6 @@
 #include "fontfields.h"
 
+#include "platform/text/textformats.h"
 #include "textcontrol.h"
 
 #include <QComboBox>
@@ -29,7 +30,9 @@ void showSelectionFont(const TextControl *control, QFontComboBox *family, QCombo
     const QFont def = control->activeDocument()->defaultFont();
     const QStringList families = f.fontFamilies().toStringList();
     family->setCurrentFont(QFont(families.isEmpty() ? def.family() : families.first()));
-    size->setCurrentText(QString::number(f.fontPointSize() > 0 ? f.fontPointSize() : def.pointSizeF()));
+    // A superscript's own size, not the smaller one it is drawn at.
+    const qreal own = ownPointSize(f);
+    size->setCurrentText(QString::number(own > 0 ? own : def.pointSizeF()));
 }
 
 } // namespace wp

@@ -8,6 +8,7 @@
 #include "platform/text/listnumbers.h"
 #include "platform/text/pagefields.h"
 #include "platform/text/textclipboard.h"
+#include "platform/text/textformats.h"
 #include "platform/text/textsearch.h"
 #include "tableattributesdialog.h"
 #include "textbuttonbar.h"
@@ -669,7 +670,8 @@ QTextCharFormat TextControl::selectionFormat() const
 
 void TextControl::mergeSelectionFormat(const QTextCharFormat &format)
 {
-    m_cursor.mergeCharFormat(format);
+    // A new size or font keeps superscript and subscript drawn smaller than their size.
+    mergeKeepingScripts(m_cursor, format, m_cursor.document()->defaultFont());
     noteEdit(UndoFormatting);
     viewport()->update();
     refreshBars();

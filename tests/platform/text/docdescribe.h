@@ -21,7 +21,8 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
     QString family;
     const QStringList fams = f.fontFamilies().toStringList();
     family = fams.isEmpty() ? doc->defaultFont().family() : fams.first();
-    const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : doc->defaultFont().pointSizeF();
+    // A superscript's or subscript's own size, not the smaller one it is drawn at.
+    const double pt = f.fontPointSize() > 0 ? wp::ownPointSize(f) : doc->defaultFont().pointSizeF();
     QString s = QStringLiteral("{%1 %2").arg(family).arg(pt);
     if (f.fontWeight() >= QFont::DemiBold)
         s += QStringLiteral(" b");
@@ -35,9 +36,9 @@ inline QString describeChar(const QTextCharFormat &f, const QTextDocument *doc)
         s += QStringLiteral(" fg") + f.foreground().color().name();
     if (f.hasProperty(QTextFormat::BackgroundBrush))
         s += QStringLiteral(" bg") + f.background().color().name();
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript || f.intProperty(wp::ScriptProperty) > 0)
         s += QStringLiteral(" sup");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript || f.intProperty(wp::ScriptProperty) < 0)
         s += QStringLiteral(" sub");
     if (f.hasProperty(wp::CharacterStyleProperty))
         s += QStringLiteral(" cs%1").arg(f.intProperty(wp::CharacterStyleProperty));

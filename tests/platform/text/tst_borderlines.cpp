@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace testing;
@@ -22,9 +23,9 @@ using wp::BorderKind;
 
 namespace {
 
-QByteArray fixture()
+QByteArray fixture(const QString &name = QStringLiteral("borders.rtf"))
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/borders.rtf"));
+    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -149,6 +150,10 @@ private slots:
     void rowLinesDrawnOnNoCell_data();
     void rowLinesDrawnOnNoCell();
     void frameRequestReplacesLines();
+    void borderedParagraphsPlacedAsWriter_data();
+    void borderedParagraphsPlacedAsWriter();
+    void savedLinesReadAlikeByWriter_data();
+    void savedLinesReadAlikeByWriter();
 };
 
 void TestBorderLines::linesKeptThroughSave_data()
@@ -490,6 +495,130 @@ void TestBorderLines::frameRequestReplacesLines()
     QVERIFY(saved.contains("\\brdrt\\brdrdb\\brdrw30"));
     QVERIFY(!saved.contains("brdrdot"));
     QVERIFY(!saved.contains("brdrcf"));
+}
+
+void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
+{
+    // The top of a paragraph's first word in Writer's PDF of a fixture. bordered-paragraphs.rtf
+    // (made by Writer): a boxed first paragraph of the document (a 1.5-point line 3 points from
+    // its text, 6 points after), paragraphs lined above and below (1 or 2 points, 2 or 4 points
+    // from the text, 6 points before and 12 after) one after another, and a run of three boxed
+    // paragraphs alike (4 points before and after) that Writer draws as one box, with no line
+    // and no room for one between them. borders.rtf: a line of a kind Writer does not draw keeps
+    // its distance from the text, and neighbours with such lines join; a framed paragraph whose
+    // first line does not fit at a page's foot begins the next page below its line.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    const QString made = QStringLiteral("bordered-paragraphs.rtf"), kinds = QStringLiteral("borders.rtf");
+    QTest::newRow("boxed first paragraph") << made << "Alpha" << 1 << 76.3;
+    QTest::newRow("below the first box") << made << "Bravo" << 1 << 100.6;
+    QTest::newRow("lined, after a plain one") << made << "Charlie" << 1 << 123.4;
+    QTest::newRow("lined, after a lined one") << made << "Delta" << 1 << 164.2;
+    QTest::newRow("lined, after a wider lined one") << made << "Echo" << 1 << 205.0;
+    QTest::newRow("plain, after a lined one") << made << "Foxtrot" << 1 << 233.8;
+    QTest::newRow("first of a joined run") << made << "Golf" << 1 << 253.1;
+    QTest::newRow("second of a joined run") << made << "Hotel" << 1 << 274.9;
+    QTest::newRow("last of a joined run") << made << "India" << 1 << 296.7;
+    QTest::newRow("after the run") << made << "Juliet" << 1 << 316.0;
+    QTest::newRow("lined, after a plain one again") << made << "Kilo" << 1 << 341.8;
+    QTest::newRow("plain, the last") << made << "Lima" << 1 << 373.6;
+    QTest::newRow("thick lines, not drawn") << kinds << "brdrth" << 1 << 125.0;
+    QTest::newRow("shadowed, joined to the thick") << kinds << "brdrsh" << 1 << 148.5;
+    QTest::newRow("double, after them") << kinds << "brdrdb" << 1 << 178.6;
+    QTest::newRow("thin-thick") << kinds << "brdrtnthsg" << 1 << 386.1;
+    QTest::newRow("moved to the next page") << kinds << "brdrdashd" << 2 << 74.4;
+    QTest::newRow("stroked dash-dot, not drawn") << kinds << "brdrdashdotstr" << 2 << 130.0;
+    QTest::newRow("embossed, after it") << kinds << "brdremboss" << 2 << 158.5;
+}
+
+void TestBorderLines::borderedParagraphsPlacedAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    // As read, and as our save reads back.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const PdfWord printed = printedLast(*d, word);
+        QCOMPARE(printed.page, page);
+        QVERIFY2(qAbs(printed.y - top) <= 0.5, qPrintable(QString::number(printed.y)));
+    }
+}
+
+namespace {
+// The lines and their distances from the text (fo:border*, fo:padding*) of each paragraph and
+// table cell of a flat ODT file, in the order the body has them, each as its style gives them.
+QStringList bordersOfOdt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QHash<QString, QString> styles;
+    QString style;
+    QStringList body;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView name = xml.qualifiedName();
+        if (name == QLatin1String("style:style")) {
+            style = a.value(QLatin1String("style:name")).toString();
+        } else if (name == QLatin1String("style:paragraph-properties") ||
+                   name == QLatin1String("style:table-cell-properties")) {
+            QStringList lines;
+            for (const QXmlStreamAttribute &at : a)
+                if (at.qualifiedName().startsWith(QLatin1String("fo:border")) ||
+                    at.qualifiedName().startsWith(QLatin1String("fo:padding")))
+                    lines << at.qualifiedName().toString() + QLatin1Char('=') + at.value().toString();
+            lines.sort();
+            styles[style] += lines.join(QLatin1Char(' '));
+        } else if (name == QLatin1String("text:p")) {
+            body << QStringLiteral("p ") + styles.value(a.value(QLatin1String("text:style-name")).toString());
+        } else if (name == QLatin1String("table:table-cell")) {
+            body << QStringLiteral("cell ") + styles.value(a.value(QLatin1String("table:style-name")).toString());
+        }
+    }
+    return body;
+}
+} // namespace
+
+void TestBorderLines::savedLinesReadAlikeByWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("each kind of line, cells' lines") << "borders.rtf";
+    QTest::newRow("bordered and joined paragraphs") << "bordered-paragraphs.rtf";
+}
+
+// Writer reads the same lines from our save as from the file it was read from: each paragraph's
+// and cell's lines and their distances as Writer's own flat ODT of either file gives them.
+void TestBorderLines::savedLinesReadAlikeByWriter()
+{
+    QFETCH(QString, file);
+    if (officeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    QFile original(dir.filePath(QStringLiteral("original.rtf")));
+    QVERIFY(original.open(QIODevice::WriteOnly) && original.write(fixture(file)) > 0);
+    original.close();
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QFile saved(dir.filePath(QStringLiteral("saved.rtf")));
+    QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(doc.toRtf()) > 0);
+    saved.close();
+    convertWithOffice(dir, QStringLiteral("fodt"), dir.path(), {original.fileName(), saved.fileName()});
+    const QStringList want = bordersOfOdt(dir.filePath(QStringLiteral("original.fodt")));
+    QVERIFY(!want.isEmpty());
+    QVERIFY(want.join(QString()).contains(QLatin1String("fo:border")));
+    QCOMPARE(bordersOfOdt(dir.filePath(QStringLiteral("saved.fodt"))), want);
 }
 
 QTEST_MAIN(TestBorderLines)

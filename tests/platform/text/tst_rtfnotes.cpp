@@ -4,6 +4,7 @@
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textclipboard.h"
 #include "platform/text/textdocument.h"
+#include "platform/text/textformats.h"
 #include "testdocs.h"
 
 #include <QMimeData>
@@ -282,7 +283,7 @@ void TestRtfNotes::noteFontsSurviveSaves()
             if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty))
                 f = it.fragment().charFormat();
         QStringList parts{
-            QStringLiteral("mark %1 %2").arg(f.fontFamilies().toStringList().value(0)).arg(f.fontPointSize())};
+            QStringLiteral("mark %1 %2").arg(f.fontFamilies().toStringList().value(0)).arg(wp::ownPointSize(f))};
         const QString text = f.stringProperty(wp::FootnoteProperty);
         for (const QTextLayout::FormatRange &r : wp::footnoteFormats(f))
             parts << QStringLiteral("%1: %2 %3%4")

@@ -313,6 +313,8 @@ private slots:
     void lineUnderRowClearsNextRow();
     void doubleLinesKept_data();
     void doubleLinesKept();
+    void rowLinesKeptAsRead_data();
+    void rowLinesKeptAsRead();
     void linesWhereWriterPutsThem_data();
     void linesWhereWriterPutsThem();
     void doubleLinesDrawnAsWriter();
@@ -1348,49 +1350,48 @@ void TestRtfTables::lineUnderRowClearsNextRow()
 void TestRtfTables::doubleLinesKept_data()
 {
     // The words before each of a row's two \cellx, with each cell's lines as read: the sides, and
-    // the sides drawn double moved up by kDoubleSideShift. A total row lined once above and twice
-    // below is how a statement ends.
+    // the sides drawn double. A total row lined once above and twice below is how a statement ends.
     QTest::addColumn<QByteArray>("rowWords");
     QTest::addColumn<QList<QByteArray>>("cellWords");
     QTest::addColumn<QList<int>>("sides");
+    QTest::addColumn<QList<int>>("doubled");
     // The width in twips of each cell's lines, left, right, top, bottom (of each line of a double).
     QTest::addColumn<QList<QList<int>>>("widths");
     constexpr int T = wp::FrameTop, B = wp::FrameBottom, L = wp::FrameLeft, R = wp::FrameRight;
-    constexpr int D = wp::kDoubleSideShift;
     const QByteArray dbl = "\\brdrdb\\brdrw10", one = "\\brdrs\\brdrw10";
     QTest::newRow("double above and below")
         << QByteArray() << QList<QByteArray>{"\\clbrdrt" + dbl + "\\clbrdrb" + dbl, QByteArray()}
-        << QList<int>{T | B | (T | B) << D, 0} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 0, 0}};
+        << QList<int>{T | B, 0} << QList<int>{T | B, 0} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 0, 0}};
     QTest::newRow("a total: once above, twice below")
         << QByteArray()
         << QList<QByteArray>{"\\clbrdrt" + one + "\\clbrdrb" + dbl, "\\clbrdrt" + one + "\\clbrdrb" + dbl}
-        << QList<int>{T | B | B << D, T | B | B << D} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 10, 10}};
+        << QList<int>{T | B, T | B} << QList<int>{B, B} << QList<QList<int>>{{0, 0, 10, 10}, {0, 0, 10, 10}};
     QTest::newRow("widths of their own, the width first")
         << QByteArray()
         << QList<QByteArray>{"\\clbrdrt\\brdrdb\\brdrw20\\brdrcf1\\clbrdrb\\brdrw5\\brdrdb",
                              "\\clbrdrl\\brdrs\\brdrw30"}
-        << QList<int>{T | B | (T | B) << D, L} << QList<QList<int>>{{0, 0, 20, 5}, {30, 0, 0, 0}};
+        << QList<int>{T | B, L} << QList<int>{T | B, 0} << QList<QList<int>>{{0, 0, 20, 5}, {30, 0, 0, 0}};
     QTest::newRow("the last line word of a side holds")
-        << QByteArray() << QList<QByteArray>{"\\clbrdrb\\brdrdb\\brdrs", "\\clbrdrb\\brdrs\\brdrdb"}
-        << QList<int>{B, B | B << D} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 10}};
+        << QByteArray() << QList<QByteArray>{"\\clbrdrb\\brdrdb\\brdrs", "\\clbrdrb\\brdrs\\brdrdb"} << QList<int>{B, B}
+        << QList<int>{0, B} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 10}};
     QTest::newRow("no line takes a double line off")
         << QByteArray() << QList<QByteArray>{"\\clbrdrb" + dbl + "\\clbrdrb\\brdrnone", "\\clbrdrl" + dbl}
-        << QList<int>{0, L | L << D} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};
+        << QList<int>{0, L} << QList<int>{0, L} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};
     // Writer draws none of the lines a row gives all its cells, single or double; they are kept
     // through save all the same.
     QTest::newRow("the row's double lines reach no cell")
         << "\\trbrdrt\\brdrdb\\brdrw15\\trbrdrb" + dbl + "\\trbrdrl" + one + "\\trbrdrr" + one + "\\trbrdrv" + dbl
-        << QList<QByteArray>{QByteArray(), QByteArray()} << QList<int>{0, 0}
+        << QList<QByteArray>{QByteArray(), QByteArray()} << QList<int>{0, 0} << QList<int>{0, 0}
         << QList<QList<int>>{{0, 0, 0, 0}, {0, 0, 0, 0}};
     QTest::newRow("a cell's own line beside the row's")
         << QByteArray("\\trbrdrb\\brdrdb\\brdrw20") << QList<QByteArray>{"\\clbrdrb" + one, QByteArray()}
-        << QList<int>{B, 0} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 0}};
+        << QList<int>{B, 0} << QList<int>{0, 0} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 0}};
     QTest::newRow("cells merged across end in the last one's line")
         << QByteArray() << QList<QByteArray>{"\\clmgf\\clbrdrr" + one, "\\clmrg\\clbrdrr\\brdrdb\\brdrw20"}
-        << QList<int>{R | R << D} << QList<QList<int>>{{0, 20, 0, 0}};
+        << QList<int>{R} << QList<int>{R} << QList<QList<int>>{{0, 20, 0, 0}};
     const QByteArray boxed = "\\clbrdrt" + one + "\\clbrdrl" + one + "\\clbrdrb" + dbl + "\\clbrdrr" + one;
     QTest::newRow("boxed, double below") << QByteArray() << QList<QByteArray>{boxed, boxed}
-                                         << QList<int>{T | B | L | R | B << D, T | B | L | R | B << D}
+                                         << QList<int>{T | B | L | R, T | B | L | R} << QList<int>{B, B}
                                          << QList<QList<int>>{{10, 10, 10, 10}, {10, 10, 10, 10}};
 }
 
@@ -1399,6 +1400,7 @@ void TestRtfTables::doubleLinesKept()
     QFETCH(QByteArray, rowWords);
     QFETCH(QList<QByteArray>, cellWords);
     QFETCH(QList<int>, sides);
+    QFETCH(QList<int>, doubled);
     QFETCH(QList<QList<int>>, widths);
     const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;}\\trowd\\trgaph108" + rowWords +
                            cellWords[0] + "\\cellx3000" + cellWords[1] +
@@ -1418,21 +1420,129 @@ void TestRtfTables::doubleLinesKept()
         }
         return all;
     };
+    // The sides of each cell whose line is double, and whose layout draws it so.
+    const auto doubles = [](const wp::TextDocument &doc) {
+        QList<int> all;
+        QTextTable *t = firstTable(doc);
+        for (int c = 0; t && c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(0, c);
+            if (cell.column() != c || cell.format().boolProperty(wp::RowEndFillerProperty))
+                continue;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const wp::BorderLines lines = wp::borderLines(f);
+            int sides = 0;
+            for (const int side : {wp::FrameLeft, wp::FrameRight, wp::FrameTop, wp::FrameBottom}) {
+                if (!(wp::cellBorderSides(f) & side) ||
+                    lines[size_t(wp::cellSideIndex(side))].kind != wp::BorderKind::Double)
+                    continue;
+                sides |= side;
+                const auto style = side == wp::FrameLeft    ? f.leftBorderStyle()
+                                   : side == wp::FrameRight ? f.rightBorderStyle()
+                                   : side == wp::FrameTop   ? f.topBorderStyle()
+                                                            : f.bottomBorderStyle();
+                if (style != QTextFrameFormat::BorderStyle_Double)
+                    sides |= 1 << 8; // a double line drawn single fails the comparison
+            }
+            all.append(sides);
+        }
+        return all;
+    };
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
     QCOMPARE(cellSides(d), QList<QList<int>>{sides});
+    QCOMPARE(doubles(d), doubled);
     QCOMPARE(lineWidths(d), widths);
     // Written back as read: Writer reads the lines again from the words written.
     const QByteArray written = d.toRtf();
-    int doubles = 0;
-    for (const int s : sides)
-        doubles += qPopulationCount(uint(wp::doubleSides(s)));
-    QCOMPARE(int(written.count("\\brdrdb")), doubles + int(rowWords.count("\\brdrdb")));
+    int doubleLines = 0;
+    for (const int s : doubled)
+        doubleLines += qPopulationCount(uint(s));
+    QCOMPARE(int(written.count("\\brdrdb")), doubleLines + int(rowWords.count("\\brdrdb")));
     QCOMPARE(written.count("\\trbrdr"), rowWords.count("\\trbrdr"));
     wp::TextDocument again;
     QVERIFY(again.loadRtf(written).ok());
     QCOMPARE(cellSides(again), QList<QList<int>>{sides});
+    QCOMPARE(doubles(again), doubled);
     QCOMPARE(lineWidths(again), widths);
+}
+
+void TestRtfTables::rowLinesKeptAsRead_data()
+{
+    // The lines a row gives all its cells, in the order they are written; the side each one's
+    // line is kept on, and the kind, width and colour of it (colour by its number in the table:
+    // 1 red, 2 blue).
+    QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<int>("sides");
+    QTest::addColumn<QList<int>>("kinds");  // by rowLineIndex, -1 where the side has none
+    QTest::addColumn<QList<int>>("widths"); // alike
+    QTest::addColumn<QList<int>>("colors"); // alike, 0 for the automatic colour
+    using K = wp::BorderKind;
+    constexpr int T = wp::FrameTop, B = wp::FrameBottom, L = wp::FrameLeft, R = wp::FrameRight;
+    constexpr int H = wp::kRowInnerHorizontal, V = wp::kRowInnerVertical;
+    QTest::newRow("outer sides of their own kinds and colours")
+        << QByteArray("\\trbrdrt\\brdrdot\\brdrw15\\brdrcf1\\trbrdrl\\brdrs\\brdrw10\\trbrdrb\\brdrdb\\brdrw20"
+                      "\\brdrcf2\\trbrdrr\\brdrdash\\brdrw5")
+        << (T | L | B | R) << QList<int>{int(K::Single), int(K::Dashed), int(K::Dotted), int(K::Double), -1, -1}
+        << QList<int>{10, 5, 15, 20, -1, -1} << QList<int>{0, 0, 1, 2, -1, -1};
+    QTest::newRow("the lines between cells across and down")
+        << QByteArray("\\trbrdrh\\brdrs\\brdrw10\\brdrcf2\\trbrdrv\\brdrtnthsg\\brdrw30") << (H | V)
+        << QList<int>{-1, -1, -1, -1, int(K::Single), int(K::ThinThickSmall)} << QList<int>{-1, -1, -1, -1, 10, 30}
+        << QList<int>{-1, -1, -1, -1, 2, 0};
+    QTest::newRow("across only: neither top nor bottom")
+        << QByteArray("\\trbrdrh\\brdrdb\\brdrw10") << H << QList<int>{-1, -1, -1, -1, int(K::Double), -1}
+        << QList<int>{-1, -1, -1, -1, 10, -1} << QList<int>{-1, -1, -1, -1, 0, -1};
+    QTest::newRow("a line without a width stays without")
+        << QByteArray("\\trbrdrb\\brdrhair\\trbrdrv\\brdrs") << (B | V)
+        << QList<int>{-1, -1, -1, int(K::Hairline), -1, int(K::Single)} << QList<int>{-1, -1, -1, 0, -1, 0}
+        << QList<int>{-1, -1, -1, 0, -1, 0};
+}
+
+void TestRtfTables::rowLinesKeptAsRead()
+{
+    QFETCH(QByteArray, rowWords);
+    QFETCH(int, sides);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<int>, widths);
+    QFETCH(QList<int>, colors);
+    const QList<QColor> table = {QColor(), QColor(255, 0, 0), QColor(0, 0, 255)};
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\trowd\\trgaph108" + rowWords +
+        "\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row\\pard After\\par}";
+    const auto rowLinesOf = [](const wp::TextDocument &doc) {
+        QTextTable *t = firstTable(doc);
+        return t ? wp::rowLines(t->cellAt(0, 0).format()) : wp::RowLines();
+    };
+    // The row's words of a file, each colour word left out (its number is the writer's own).
+    const auto rowWordsOf = [](const QByteArray &file) {
+        QByteArray words;
+        static const QRegularExpression row(QStringLiteral(R"(\\trbrdr[a-z](\\brdr[a-z]+-?\d*)+)"));
+        for (auto it = row.globalMatch(QString::fromLatin1(file)); it.hasNext();)
+            words += it.next().captured().toLatin1();
+        return QString::fromLatin1(words).remove(QRegularExpression(QStringLiteral(R"(\\brdrcf\d+)"))).toLatin1();
+    };
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const wp::RowLines read = rowLinesOf(d);
+    QCOMPARE(read.sides, sides);
+    for (const int side : {int(wp::FrameLeft), int(wp::FrameRight), int(wp::FrameTop), int(wp::FrameBottom),
+                           wp::kRowInnerHorizontal, wp::kRowInnerVertical}) {
+        const size_t i = size_t(wp::rowLineIndex(side));
+        if (kinds[qsizetype(i)] < 0) {
+            QVERIFY(!(read.sides & side));
+            continue;
+        }
+        QCOMPARE(int(read.lines[i].kind), kinds[qsizetype(i)]);
+        QCOMPARE(read.lines[i].width, widths[qsizetype(i)]);
+        QCOMPARE(read.lines[i].color, table[colors[qsizetype(i)]]);
+    }
+    // No cell draws them, as Writer draws none.
+    QCOMPARE(cellSides(d), (QList<QList<int>>{{0, 0}}));
+    // Written back word for word, and read again alike.
+    const QByteArray written = d.toRtf();
+    QCOMPARE(rowWordsOf(written), rowWordsOf(rowWords));
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(written).ok());
+    QCOMPARE(rowLinesOf(again), read);
 }
 
 void TestRtfTables::linesWhereWriterPutsThem_data()

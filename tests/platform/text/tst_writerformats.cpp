@@ -9,6 +9,7 @@
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
 #include "platform/text/textsearch.h"
+#include "platform/text/units.h"
 #include "testdocs.h"
 
 #include <QFile>
@@ -160,6 +161,10 @@ private slots:
     void widowControlPagesThroughSave();
     void raisedAndScaledTextAsWriter_data();
     void raisedAndScaledTextAsWriter();
+    void superAndSubscriptAsWriter_data();
+    void superAndSubscriptAsWriter();
+    void scriptsKeepTheirShareOfANewSize_data();
+    void scriptsKeepTheirShareOfANewSize();
     void kernedLinesBreakAsWriter_data();
     void kernedLinesBreakAsWriter();
     void raiseWidthAndKerningBounded_data();
@@ -194,6 +199,12 @@ private slots:
     void columnsBalancedAsWriter();
     void tablesAcrossPagesAsWriter_data();
     void tablesAcrossPagesAsWriter();
+    void tabsOnEveryLineAsWriter_data();
+    void tabsOnEveryLineAsWriter();
+    void picturesBesideTextAsWriter_data();
+    void picturesBesideTextAsWriter();
+    void pictureShapeKeptThroughEditAndSave_data();
+    void pictureShapeKeptThroughEditAndSave();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -1087,6 +1098,139 @@ void TestWriterFormats::raisedAndScaledTextAsWriter()
     f.close();
     convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
     check(printedWords(dir.filePath(QStringLiteral("saved.pdf"))));
+}
+
+// Superscript and subscript of fixtures/writer/super-sub.rtf where Writer's PDF has them: at 58 %
+// of their size (Qt's own would be two thirds), a superscript's top at the full-size text's top, a
+// subscript's foot at its foot. `size` is the size drawn, `shift` how far the word's baseline
+// stands above the line's first word's, in points. Our PDF, and Writer's of our save, alike.
+void TestWriterFormats::superAndSubscriptAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("first"); // the line's first word
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<qreal>("shift");
+    QTest::newRow("superscript, serif 12") << "sup" << "Serif" << 104.5 << 114.2 << 7.0 << 4.7;
+    QTest::newRow("subscript, serif 12") << "sub" << "Serif" << 123.1 << 132.8 << 7.0 << -1.1;
+    QTest::newRow("superscript, serif 20") << "upper" << "Large" << 133.4 << 159.8 << 11.6 << 7.8;
+    QTest::newRow("subscript, serif 20") << "lower" << "Large" << 174.8 << 201.2 << 11.6 << -1.8;
+    QTest::newRow("superscript, sans 12") << "above" << "Sans" << 108.8 << 127.8 << 7.0 << 4.8;
+    QTest::newRow("subscript, sans 12") << "below" << "Sans" << 137.1 << 155.2 << 7.0 << -1.0;
+    QTest::newRow("superscript, sans 20") << "top" << "Big" << 116.6 << 132.7 << 11.6 << 7.9;
+    QTest::newRow("subscript, sans 20") << "foot" << "Big" << 148.3 << 167.6 << 11.6 << -1.7;
+    QTest::newRow("superscript alone") << "supper" << "Only" << 99.1 << 117.6 << 7.0 << 4.7;
+    QTest::newRow("subscript alone") << "subber" << "Only" << 99.1 << 117.6 << 7.0 << -1.1;
+}
+
+void TestWriterFormats::superAndSubscriptAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, first);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(qreal, size);
+    QFETCH(qreal, shift);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    // pdftotext boxes a word from the ascent and descent its PDF gives the font: `ascent` is the
+    // ascent's share of the box. The words' sizes come from their boxes' heights.
+    const auto check = [&](const QList<PrintedWord> &words, qreal ascent) {
+        const auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text == text; });
+        };
+        const auto at = find(word);
+        QVERIFY(at != words.end());
+        // The line's first word: the one of that text nearest the word.
+        const auto base = std::min_element(words.begin(), words.end(), [&](const PrintedWord &a, const PrintedWord &b) {
+            const auto off = [&](const PrintedWord &w) {
+                return w.text == first ? qAbs(w.box.bottom() - at->box.bottom()) : qreal(1e9);
+            };
+            return off(a) < off(b);
+        });
+        QVERIFY(base->text == first);
+        QVERIFY2(qAbs(at->box.left() - left) < 0.5, qPrintable(QString::number(at->box.left())));
+        QVERIFY2(qAbs(at->box.right() - right) < 0.5, qPrintable(QString::number(at->box.right())));
+        const qreal baseSize = first == QLatin1String("Large") || first == QLatin1String("Big") ? 20 : 12;
+        const qreal drawn = baseSize * at->box.height() / base->box.height();
+        QVERIFY2(qAbs(drawn - size) < 0.1, qPrintable(QString::number(drawn)));
+        const auto baseline = [&](const PrintedWord &w) { return w.box.top() + ascent * w.box.height(); };
+        const qreal raised = baseline(*base) - baseline(*at);
+        QVERIFY2(qAbs(raised - shift) < 0.25, qPrintable(QString::number(raised)));
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("super-sub.rtf"))).ok());
+    const QTextCharFormat chars = charFormatAt(doc, word);
+    const QFontMetricsF metrics(chars.font());
+    check(printedWords(doc), metrics.ascent() / (metrics.ascent() + metrics.descent()));
+    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+        return;
+    // Writer reads our save alike: its size written as the file's own, not the one drawn.
+    static QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("saved.pdf"));
+    if (!QFile::exists(pdf)) {
+        QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+        f.close();
+        convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    }
+    // Writer's PDF gives its fonts no descent; pdftotext then boxes words 0.95 of their size above
+    // the baseline and 0.35 below.
+    check(printedWords(pdf), 0.95 / 1.3);
+}
+
+// A size or font the editor gives a selection leaves superscript and subscript at 58 % of the new
+// size, raised as before; they are saved with their own size, and other text takes the size as it is.
+void TestWriterFormats::scriptsKeepTheirShareOfANewSize_data()
+{
+    QTest::addColumn<int>("from"); // the selection in "Base xsup ysub end."
+    QTest::addColumn<int>("to");
+    QTest::addColumn<qreal>("points"); // the size merged in; 0: a font instead
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("own");
+    QTest::addColumn<QString>("saved"); // the words the run is saved with, in order
+    QTest::newRow("superscript alone") << 6 << 9 << 20.0 << "sup" << 20.0 << "fs40 super";
+    QTest::newRow("subscript among other text") << 0 << 19 << 16.0 << "sub" << 16.0 << "fs32 sub";
+    QTest::newRow("other text among them") << 0 << 19 << 16.0 << "end" << 16.0 << "fs32";
+    QTest::newRow("a font, the size kept") << 0 << 19 << 0.0 << "sup" << 12.0 << "fs24 super";
+}
+
+void TestWriterFormats::scriptsKeepTheirShareOfANewSize()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(qreal, points);
+    QFETCH(QString, word);
+    QFETCH(qreal, own);
+    QFETCH(QString, saved);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1 Liberation Sans;}}\\f0\\fs24 "
+                        "Base x{\\super sup} y{\\sub sub} end.\\par}")
+                .ok());
+    const qreal before = charFormatAt(doc, word).baselineOffset();
+    QTextCursor c(doc.body());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat change;
+    if (points > 0)
+        change.setFontPointSize(points);
+    else
+        change.setFontFamilies({QStringLiteral("Liberation Sans")});
+    wp::mergeKeepingScripts(c, change, doc.body()->defaultFont());
+    const QTextCharFormat f = charFormatAt(doc, word);
+    QCOMPARE(wp::ownPointSize(f), own);
+    const bool script = f.intProperty(wp::ScriptProperty) != 0;
+    QCOMPARE(f.fontPointSize(), script ? own * wp::kScriptScale : own);
+    if (script) // the offset is a share of the run's own height: much the same in either font
+        QVERIFY2(qAbs(f.baselineOffset() - before) < 1, qPrintable(QString::number(f.baselineOffset())));
+    const QString rtf = QString::fromLatin1(doc.toRtf());
+    // Its group holds each of the words, in order, before its text.
+    QString pattern;
+    for (const QString &w : saved.split(QLatin1Char(' ')))
+        pattern += QStringLiteral("\\\\") + w + QStringLiteral("(?![a-z0-9])[^{}]*");
+    const QRegularExpression run(pattern + QStringLiteral(" ") + word);
+    QVERIFY2(rtf.contains(run), qPrintable(rtf.right(300)));
 }
 
 // Where Writer breaks the lines of fixtures/raise-scale-kerning.rtf: the first two words of each
@@ -2081,4 +2225,230 @@ void TestWriterFormats::nestedTablesEdited()
     QTextCursor into(pasted.body());
     wp::pasteMimeData(pasted, into, *mime);
     QCOMPARE(outline(pasted.body()->rootFrame()->begin()), edited);
+}
+
+// Words after tabs in fixtures/writer/hanging-tabs.rtf (hanging and first-line indents, tabs on
+// wrapped lines, a tab after the last word of a full line) and price-list.rtf (right stops with dot
+// leaders, centred and right stops on lines a line break ends), where Writer's PDF has them. The
+// drawing, the caret and a click agree where the drawing has the word on its own. Where the layout
+// is still off the row says why: it keeps one list of stops per paragraph, counted from where each
+// line starts; a tab ending a full line stays on it; a right or centred tab's text is measured on
+// to the next tab, across a line break.
+void TestWriterFormats::tabsOnEveryLineAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("right"); // Writer's x is where the word ends, else where it starts
+    QTest::addColumn<qreal>("x");    // points from the page's left edge
+    QTest::addColumn<QString>("still");
+    static const char off[] = "one list of stops per paragraph, counted from each line's start";
+    static const char wraps[] = "a tab ending a full line stays on it";
+    static const char across[] = "a right or centred tab's text measured across a line break";
+    const auto row = [](const char *file, const char *word, bool right, qreal x, const char *still) {
+        QTest::addRow("%s %s", file, word) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                           << QString::fromLatin1(word) << right << x << QString::fromLatin1(still);
+    };
+    // \fi-360\li720, default stops: the hang's stop, then the margin's on the wrapped line.
+    row("hanging-tabs", "Alpha", false, 108.1, "");
+    row("hanging-tabs", "next", false, 108.1, "");
+    row("hanging-tabs", "Bravo", false, 144.1, off);
+    row("hanging-tabs", "Charlie", false, 360.1, off);
+    // The same with stops of its own at 2880 and 4320.
+    row("hanging-tabs", "Delta", false, 108.1, "");
+    row("hanging-tabs", "Echo", false, 216.1, off);
+    row("hanging-tabs", "Foxtrot.", false, 360.1, off);
+    // \fi360: the wrapped line's tab at the margin's first default stop.
+    row("hanging-tabs", "Golf", false, 90.1, "");
+    row("hanging-tabs", "Hotel", false, 108.1, off);
+    // A full line, then a tab Writer carries to the next line's first stop.
+    row("hanging-tabs", "now", false, 495.6, "");
+    row("hanging-tabs", "Juliet", false, 108.1, wraps);
+    // Right stops at 8640 with dot leaders; a line break before the next tab.
+    row("price-list", "2.50", true, 504.1, "");
+    row("price-list", "1.75", true, 504.1, "");
+    row("price-list", "Small", true, 504.0, across);
+    row("price-list", "3.00", true, 504.1, "");
+    // A centred stop at 4320 and a right one at 8640: the tab after the break goes to the centred.
+    row("price-list", "Centred", false, 269.1, across);
+    row("price-list", "Right", false, 274.8, "");
+    // A right stop whose text a line break ends, the paragraph's last tab.
+    row("price-list", "Papa", false, 443.8, across);
+    row("price-list", "Romeo", false, 72.1, "");
+}
+
+void TestWriterFormats::tabsOnEveryLineAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(bool, right);
+    QFETCH(qreal, x);
+    QFETCH(QString, still);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const QTextCursor found =
+        doc.body()->find(word, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    const int at = right ? found.selectionEnd() : found.selectionStart();
+    const QList<PrintedWord> words = printedWords(doc);
+    QVERIFY(!words.isEmpty());
+    // The word as drawn; a leader's dots drawn before it are a word of their own.
+    const auto drawn = std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text == word; });
+    if (drawn != words.end()) {
+        const qreal edge = right ? drawn->box.right() : drawn->box.left();
+        wp::PageRenderer renderer(doc);
+        int page = 0;
+        QRectF caret;
+        QVERIFY(renderer.caretPlace(at, &page, &caret));
+        QCOMPARE(page, drawn->page);
+        const qreal caretX = caret.left() / wp::kTwipsPerPoint;
+        QVERIFY2(qAbs(caretX - edge) < 0.5,
+                 qPrintable(QStringLiteral("caret at %1, drawn at %2").arg(caretX).arg(edge)));
+        // A click a point inside the word's first or last letter lands beside that letter.
+        const QPointF click((right ? edge - 1 : edge + 1) * wp::kTwipsPerPoint, caret.center().y());
+        const int hit = renderer.bodyHitTest(page, click);
+        QVERIFY2(qAbs(hit - at) <= 1, qPrintable(QStringLiteral("click at %1, word at %2").arg(hit).arg(at)));
+    }
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    const bool matched = drawn != words.end() && qAbs((right ? drawn->box.right() : drawn->box.left()) - x) < 0.5;
+    QVERIFY2(matched,
+             qPrintable(drawn == words.end()
+                            ? QStringLiteral("not drawn on its own")
+                            : QStringLiteral("drawn at %1, %2").arg(drawn->box.left()).arg(drawn->box.right())));
+}
+
+// A picture anchored to a paragraph at the right or left of the column, with square wrap (\shpwr2).
+// The fixtures are Writer's own save with the shape taken out of the field Writer wraps it in and
+// given the square-wrap words other word processors write (Writer loses the wrap reading its own).
+// Writer places it at its shape's box and flows the text beside it; below it, lines run full width.
+// Writer's figures: the lines' first and last words, their ends in points from the page's left.
+void TestWriterFormats::picturesBesideTextAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<QString>("still");
+    static const char beside[] = "a wrapped picture is laid out in its line, as a character";
+    const auto row = [](const char *file, const char *first, const char *last, qreal left, qreal right,
+                        const char *still) {
+        QTest::addRow("%s %s", file, first) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                            << QString::fromLatin1(first) << QString::fromLatin1(last) << left
+                                            << right << QString::fromLatin1(still);
+    };
+    // A 1.5 inch logo at 432-540 pt, 72-126 pt down, 9 pt kept clear on its left.
+    row("picture-beside-right", "Dear", "gone", 72.1, 422.4, beside);
+    row("picture-beside-right", "through", "of", 72.1, 394.2, beside);
+    row("picture-beside-right", "trading", "new", 72.1, 410.3, beside);
+    row("picture-beside-right", "workshop", "years.", 72.1, 272.9, beside);
+    row("picture-beside-right", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-right", "Please", "is", 72.1, 527.7, "");
+    // The same at 72-180 pt, 9 pt kept clear on its right.
+    row("picture-beside-left", "Dear", "gone", 189.1, 539.4, beside);
+    row("picture-beside-left", "through", "of", 189.1, 511.2, beside);
+    row("picture-beside-left", "trading", "new", 189.1, 527.3, beside);
+    row("picture-beside-left", "workshop", "years.", 189.1, 389.9, beside);
+    row("picture-beside-left", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-left", "Please", "is", 72.1, 527.7, "");
+}
+
+void TestWriterFormats::picturesBesideTextAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(QString, still);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(!lines.isEmpty());
+    const QByteArray why = still.toUtf8();
+    // The line Writer starts with the word, as our PDF draws it; the caret before the word.
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const PrintedLine &l) { return l.words.value(0) == first; });
+    const QTextCursor found =
+        doc.body()->find(first, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
+    QVERIFY(!found.isNull());
+    wp::PageRenderer renderer(doc);
+    int page = 0;
+    QRectF caret;
+    QVERIFY(renderer.caretPlace(found.selectionStart(), &page, &caret));
+    // Beside a picture at the left, the caret before the line's first word is past the picture.
+    if (left > 73) {
+        if (!why.isEmpty())
+            QEXPECT_FAIL("", why.constData(), Continue);
+        QVERIFY2(qAbs(caret.left() / wp::kTwipsPerPoint - left) < 1,
+                 qPrintable(QStringLiteral("caret at %1").arg(caret.left() / wp::kTwipsPerPoint)));
+    }
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY2(line != lines.end() && line->words.constLast() == last && qAbs(line->left - left) < 1 &&
+                 qAbs(line->right - right) < 1,
+             qPrintable(line == lines.end() ? QStringLiteral("no line starts with it")
+                                            : QStringLiteral("%1 .. %2 at %3 - %4")
+                                                  .arg(first, line->words.constLast())
+                                                  .arg(line->left)
+                                                  .arg(line->right)));
+}
+
+// The shape around a wrapped picture, every word of it, goes back out as it came, after typing
+// and deleting beside the picture; the picture itself is never lost.
+void TestWriterFormats::pictureShapeKeptThroughEditAndSave_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QString>("still");
+    static const char kept[] = "a shape's words are not kept, only its picture";
+    const auto row = [](const char *file, const char *words, const char *still) {
+        QTest::addRow("%s %s", file, words) << QString::fromLatin1(file) + QStringLiteral(".rtf")
+                                            << QByteArray(words) << QString::fromLatin1(still);
+    };
+    row("picture-beside-right", "\\pngblip", "");
+    row("picture-beside-right", "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080", kept);
+    row("picture-beside-right", "\\shpwr2\\shpwrk0", kept);
+    row("picture-beside-right", "{\\sp{\\sn dxWrapDistLeft}{\\sv 114300}}", kept);
+    row("picture-beside-left", "\\pngblip", "");
+    row("picture-beside-left", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080", kept);
+    row("picture-beside-left", "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore", kept);
+    row("picture-beside-left", "{\\sp{\\sn posrelh}{\\sv 2}}", kept);
+}
+
+void TestWriterFormats::pictureShapeKeptThroughEditAndSave()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, words);
+    QFETCH(QString, still);
+    const auto pictures = [](QTextDocument *body) {
+        int n = 0;
+        for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                n += it.fragment().charFormat().isImageFormat();
+        return n;
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QCOMPARE(pictures(doc.body()), 1);
+    // Type just before the picture, then delete the first word after it.
+    QTextCursor at(doc.body());
+    at.setPosition(doc.body()->begin().position());
+    at.insertText(QStringLiteral("Typed "));
+    QTextCursor word = doc.body()->find(QStringLiteral("Dear"), 0, QTextDocument::FindWholeWords);
+    QVERIFY(!word.isNull());
+    word.removeSelectedText();
+    const QByteArray saved = doc.toRtf();
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(saved).ok());
+    QCOMPARE(pictures(back.body()), 1);
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY(saved.contains(words));
 }

@@ -95,6 +95,8 @@ private slots:
     void defaultTabSlots();
     void frameStyleBits();
     void frameDistanceKeepsTextApart();
+    void framesAlikeJoinAsEdited_data();
+    void framesAlikeJoinAsEdited();
     void indentsMixedSelection();
     void spaceBetweenParagraphsAdds();
     void headerFooterEditing();
@@ -782,6 +784,54 @@ void TestTextControl::frameDistanceKeepsTextApart()
     c.setFrameStyle(wp::FrameTop << 8);
     QCOMPARE(qRound(layout->blockBoundingRect(framed).top() - before), 240);
     QCOMPARE(c.indentTop(), 240);
+}
+
+void TestTextControl::framesAlikeJoinAsEdited_data()
+{
+    // Three paragraphs boxed alike (a line of 20 twips, 40 from the text) with connected frames
+    // are one box, as Writer draws them; an edit of the middle one's frame parts them again; frames
+    // not connected stay boxes of their own. Each paragraph's joins (FrameJoinBits), and the twips
+    // between the first one's text and the second's.
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("edit"); // 0 none, 1 the middle one's line wider, 2 the middle one's frame off
+    QTest::addColumn<QList<int>>("joins");
+    QTest::addColumn<int>("gap");
+    constexpr int A = wp::JoinsAbove, B = wp::JoinsBelow;
+    QTest::newRow("alike: one box, no room between") << true << 0 << QList<int>{B, A | B, A} << 0;
+    QTest::newRow("a wider line between: three boxes") << true << 1 << QList<int>{0, 0, 0} << (40 + 20) + (40 + 40);
+    QTest::newRow("no frame between: two boxes") << true << 2 << QList<int>{0, 0, 0} << 40 + 20;
+    QTest::newRow("not connected: three boxes") << false << 0 << QList<int>{0, 0, 0} << (40 + 20) + (40 + 20);
+}
+
+void TestTextControl::framesAlikeJoinAsEdited()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, edit);
+    QFETCH(QList<int>, joins);
+    QFETCH(int, gap);
+    wp::TextControl c;
+    c.setText(QStringLiteral("one\ntwo\nthree"));
+    c.setSelStart(0);
+    c.setSelLength(int(c.text().size()));
+    constexpr int box = wp::FrameLeft | wp::FrameRight | wp::FrameTop | wp::FrameBottom;
+    c.setFrameStyle(box | wp::FrameSingle | (connected ? wp::FrameConnected : 0));
+    c.setFrameLineWidth(20);
+    c.setFrameDistance(40);
+    c.setSelStart(4);
+    c.setSelLength(3);
+    if (edit == 1)
+        c.setFrameLineWidth(40);
+    else if (edit == 2)
+        c.setFrameStyle(box << 8);
+    QTextDocument *body = c.document()->body();
+    QList<int> got;
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
+        got.append(b.blockFormat().intProperty(wp::FrameJoinProperty));
+    QCOMPARE(got, joins);
+    QAbstractTextDocumentLayout *layout = body->documentLayout();
+    const qreal between =
+        layout->blockBoundingRect(body->begin().next()).top() - layout->blockBoundingRect(body->begin()).bottom();
+    QCOMPARE(qRound(between), gap);
 }
 
 void TestTextControl::indentsMixedSelection()
