@@ -430,6 +430,9 @@ struct RunPlan {
         // own text at `first`; `start` is then the body position the copy's position 0 stands for.
         TableCut cut;
         int copyFrom = -1, first = -1;
+        // A run that begins with a table below the paragraph before it on the same page: the space
+        // between them is in `top`, not the table's (partAtSpacedTable).
+        bool tableBelowText = false;
         int ownStart() const { return first >= 0 ? first : start; }
         qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
         bool holds(int position) const { return position >= ownStart() && position <= end; }
@@ -653,15 +656,30 @@ static int tableRunFirst(QTextDocument *body, int block)
     return t->firstPosition();
 }
 
-// Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
-// none, and their formats say so without a look at the paragraphs.
+// A paragraph's format that keeps it with the next, whole or with widow control. Whether a story
+// has such paragraphs: most have none, and their formats say so without a look at the paragraphs.
+static bool keepFormat(const QTextFormat &f)
+{
+    return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
+                                 f.boolProperty(WidowControlProperty));
+}
+
 static bool hasKeeps(const QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
-    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
-                                     f.boolProperty(WidowControlProperty));
-    });
+    return std::any_of(formats.begin(), formats.end(), keepFormat);
+}
+
+// A table with rows of a height of their own (exactRowAcross), or with space above it
+// (spacedTableAcross).
+static bool rowHeightsFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.boolProperty(TableRowHeightsProperty);
+}
+
+static bool spacedTableFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.doubleProperty(QTextFormat::FrameTopMargin) > 0;
 }
 
 // Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
@@ -1300,7 +1318,22 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
 {
     TableCut cut = r.cut;
     cut.base = r.start;
-    return copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
+    std::unique_ptr<QTextDocument> d = copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
+    if (r.tableBelowText) {
+        // The paragraph the table is below is the run before's: its space is this run's top.
+        QTextCursor c(d.get());
+        QTextBlockFormat f = c.blockFormat();
+        f.setTopMargin(0);
+        f.setBottomMargin(0);
+        c.setBlockFormat(f);
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            QTextTableFormat tf = table->format();
+            tf.setTopMargin(0);
+            table->setFormat(tf);
+        }
+    }
+    return d;
 }
 
 // Gives a run back the room its notes took, before it is laid out again.
@@ -1459,6 +1492,144 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         return true;
     }
     return false;
+}
+
+// The first layout page whose top edge parts a row of the main flow that is exactly so high and
+// whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
+// lines the edge crosses on to the next page, where Writer takes the row there whole, as the
+// layout does with rows whose text fits. (Its lines cross the edge only where the row does: the
+// room its text takes beyond the row's height lies below the page's foot too.) A table's first
+// row is not looked at: the table would go whole, which is not a row's part.
+static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
+{
+    if (!(pageHeight > 0))
+        return -1;
+    const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the rows' lines are looked at
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (pageOf(box.top()) == pageOf(box.bottom() - kEdge))
+            continue;
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || !t->format().boolProperty(TableRowHeightsProperty))
+            continue;
+        for (int r = 1; r < t->rows(); ++r) {
+            if (rowHeight(t, r) >= 0)
+                continue;
+            // The row's top, as the cut-off text is drawn from it (collectCutParagraphs).
+            const qreal half = t->format().borderCollapse() ? 0.5 : 1;
+            qreal top = std::numeric_limits<qreal>::max();
+            bool over = false;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
+                    continue;
+                over |= f.doubleProperty(RowHeightFillProperty) < 0;
+                const QTextBlock first = doc->findBlock(cell.firstPosition());
+                const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                top = std::min(top, doc->documentLayout()->blockBoundingRect(first).top() -
+                                        (first.blockFormat().topMargin() + f.topPadding() + line * half) *
+                                            kTwipsPerPixel);
+            }
+            if (over && pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
+                if (at)
+                    *at = t->cellAt(r, 0).firstPosition();
+                return pageOf(top + kEdge) + 1;
+            }
+        }
+    }
+    return -1;
+}
+
+// A table of a story's main flow that the space after the paragraph before it stands above, on the
+// page that paragraph ends on, and that a page edge parts, from position `from` on; null where
+// there is none. The layout would keep that space again at the top of each page the table
+// crosses, and as much room at each page's foot, where Writer keeps it above the first row only.
+static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int from = 0)
+{
+    if (!(pageHeight > 0))
+        return nullptr;
+    QTextTable *found = nullptr;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
+            continue;
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || t->firstPosition() < from + 2 || !(t->format().topMargin() > 0))
+            continue;
+        const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
+        if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0)
+            continue;
+        const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
+        const FlowItem rows = flowItem(doc, doc->findBlock(t->firstPosition()), t, pageHeight);
+        if (rows.firstPage == text.lastPage && rows.lastPage > rows.firstPage) {
+            found = t;
+            break;
+        }
+    }
+    return found;
+}
+
+// Parts a run of one column at a table that spacedTableAcross finds in it before copy position
+// `before` (-1: anywhere): `r` ends with the paragraph before the table; `head` holds the table's
+// rows that fit below it on its last page, the space after that paragraph as its top, as a
+// section that begins within a page goes on below the one before; `rest` goes on from the next
+// row at the next page's top, without that space, to the run's end (none where everything fits
+// on that page: `*more` tells). False, and `r` as it was, where the table cannot be parted so.
+static qreal usedHeight(const RunPlan::Run &r);
+
+static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run &rest, bool *more, int before,
+                              QTextDocument *body, const QFont &font)
+{
+    QTextDocument *d = r.doc.get();
+    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    QTextTable *t = spacedTableAcross(d, r.h, from);
+    if (!t || (before >= 0 && t->firstPosition() >= before))
+        return false;
+    // The same table in the body, its rows all there (a run's copy only leaves out those of a
+    // table it shares with the run before, which this one is not).
+    const int at = r.start + t->firstPosition();
+    const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+    if (!own || own->firstPosition() != at || (frames.last() == t && r.cut.below >= 0))
+        return false;
+    const qreal space = t->format().topMargin() * kTwipsPerPixel;
+    RunPlan::Run text = sharedCopy(r);
+    goOnFrom(text, r);
+    text.end = at - 1;
+    text.cut.below = -1;
+    text.opensPage = r.opensPage;
+    text.top = r.top;
+    layOutRun(text, body, font);
+    text.used = usedHeight(text);
+    head = sharedCopy(r);
+    head.start = head.copyFrom = at - 1;
+    head.first = at;
+    head.cut = {};
+    head.end = r.end;
+    head.tableBelowText = true;
+    head.top = text.top + text.used + space;
+    head.h = std::floor(r.h + r.top - head.top); // the layout's pages are whole twips
+    if (head.h <= 0)
+        return false;
+    layOutRun(head, body, font);
+    *more = head.layoutPages > 1;
+    if (*more && !cutTable(head, rest, 1, body, font))
+        return false;
+    // The rest has the body's whole height again.
+    rest.body = r.body;
+    rest.h = r.h;
+    rest.noteRoom = r.noteRoom;
+    head.pages = 1;
+    head.used = head.top + usedHeight(head);
+    r = std::move(text);
+    return true;
 }
 
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
@@ -1884,8 +2055,44 @@ void RunPlan::build(const TextDocument &doc)
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
-        // the run there; the rest is a run of its own from the next page.
-        while (split > 0) {
+        // the run there; the rest is a run of its own from the next page. So does a table before
+        // a row exactly so high that a page edge would part (its text running below its foot):
+        // the rest goes on from that row at the next page's top. Whichever comes first in the run.
+        // (A bound on the rounds: each takes one page or more off the run.)
+        bool ended = false; // the section's last run is in `runs` already
+        for (int round = 0; round < 100000; ++round) {
+            int row = -1;
+            const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
+            if (Run rest; across > 0 && (split <= 0 || row < split) &&
+                          cutTable(r, rest, across, body, doc.defaultFont())) {
+                r.firstPage = firstPage;
+                firstPage += r.pages;
+                r.used = usedHeight(r);
+                runs.push_back(std::move(r));
+                r = std::move(rest);
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                continue;
+            }
+            bool more = false;
+            if (Run head, rest; n == 1 && r.top == 0 && !r.beside &&
+                                partAtSpacedTable(r, head, rest, &more, split, body, doc.defaultFont())) {
+                r.firstPage = firstPage;
+                firstPage += r.pages;
+                head.firstPage = r.lastPage();
+                runs.push_back(std::move(r));
+                runs.push_back(std::move(head));
+                if (!more) {
+                    ended = true;
+                    break;
+                }
+                r = std::move(rest);
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                continue;
+            }
+            if (split <= 0)
+                break;
             Run tail = sharedCopy(r);
             tail.start = r.start + split;
             r.end = tail.start - 1;
@@ -1898,6 +2105,8 @@ void RunPlan::build(const TextDocument &doc)
             split = -1;
             layOutRun(r, body, doc.defaultFont(), &split);
         }
+        if (ended)
+            continue;
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
             if (r.pages == 1) {
@@ -2215,11 +2424,31 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    if (!apart && hasKeeps(m_doc.body())) {
+    // So does one with a row exactly so high that a page edge parts, its text running below its
+    // foot, and one with a table that the space above it stands over and that a page edge parts.
+    // The formats tell which a story may have, in one look.
+    bool keeps = false, rows = false, spaced = false;
+    if (!apart) {
+        const QList<QTextFormat> formats = m_doc.body()->allFormats();
+        for (const QTextFormat &f : formats) {
+            if (f.isBlockFormat()) {
+                keeps = keeps || keepFormat(f);
+            } else if (f.isTableFormat()) {
+                rows = rows || rowHeightsFormat(f);
+                spaced = spaced || spacedTableFormat(f);
+            }
+            if (keeps && rows && spaced)
+                break;
+        }
+    }
+    if (keeps || rows || spaced) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         if (m_keeps->stale) {
-            m_keeps->broken = brokenKeep(m_doc.body(), m_doc.bodyPage().bodyHeight()).isValid();
+            const qreal height = m_doc.bodyPage().bodyHeight();
+            m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
+                              (rows && exactRowAcross(m_doc.body(), height) > 0) ||
+                              (spaced && spacedTableAcross(m_doc.body(), height));
             m_keeps->stale = false;
         }
         apart = m_keeps->broken;
