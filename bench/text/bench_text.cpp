@@ -215,11 +215,19 @@ double pdfOfTables(const QTemporaryDir &dir, int tables)
     doc.loadRtf(d.toRtf());
     wp::PageRenderer renderer(doc);
     const int pages = renderer.pageCount();
+    // Processor time too: other work on a loaded machine stretches the time taken, less this.
+    const auto cpu = [] {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
     QElapsedTimer t;
     t.start();
+    const double started = cpu();
     renderer.writePdf(dir.filePath(QStringLiteral("tables.pdf")));
     const double total = ms(t.nsecsElapsed());
-    std::printf("pdf of %4d pages of tables: %8.1f ms, %.2f ms a page\n", pages, total, total / pages);
+    std::printf("pdf of %4d pages of tables: %8.1f ms, %.2f ms a page (%.1f ms of processor time)\n", pages, total,
+                total / pages, cpu() - started);
     return total / pages;
 }
 
