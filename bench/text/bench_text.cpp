@@ -200,6 +200,40 @@ void footnotes(int paragraphs, int every = 1)
                 pages, first, ms(t.nsecsElapsed()) / typed);
 }
 
+// PDF of `tables` pages, each a heading and a table of 8 rows below it: prints the time and gives
+// it a page.
+double pdfOfTables(const QTemporaryDir &dir, int tables)
+{
+    wp::TextDocument d;
+    QTextCursor c(d.body());
+    for (int t = 0; t < tables; ++t) {
+        QTextBlockFormat bf;
+        if (t > 0)
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.insertBlock(bf);
+        c.insertText(QStringLiteral("Table %1").arg(t + 1));
+        insertTable(d, c, 8, 4);
+    }
+    wp::TextDocument doc;
+    doc.loadRtf(d.toRtf());
+    wp::PageRenderer renderer(doc);
+    const int pages = renderer.pageCount();
+    // Processor time too: other work on a loaded machine stretches the time taken, less this.
+    const auto cpu = [] {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
+    QElapsedTimer t;
+    t.start();
+    const double started = cpu();
+    renderer.writePdf(dir.filePath(QStringLiteral("tables.pdf")));
+    const double total = ms(t.nsecsElapsed());
+    std::printf("pdf of %4d pages of tables: %8.1f ms, %.2f ms a page (%.1f ms of processor time)\n", pages, total,
+                total / pages, cpu() - started);
+    return total / pages;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -216,6 +250,12 @@ int main(int argc, char **argv)
             return 1;
         footnotes(2000);
         footnotes(1200, 60);
+        return 0;
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--tables") == 0) {
+        // The PDF of pages of tables alone, `pages` of them (200 unless given), to compare builds.
+        QTemporaryDir dir;
+        pdfOfTables(dir, argc > 2 ? std::max(1, atoi(argv[2])) : 200);
         return 0;
     }
     if (argc > 1 && qstrcmp(argv[1], "--reader") == 0) {
@@ -346,31 +386,7 @@ int main(int argc, char **argv)
 
     // PDF of pages of tables: the time should grow with the pages, not faster.
     {
-        double perPage[2] = {0, 0};
-        int index = 0;
-        for (int tables : {200, 1600}) {
-            // One table of 8 rows a page, a heading above it.
-            wp::TextDocument d;
-            QTextCursor c(d.body());
-            for (int t = 0; t < tables; ++t) {
-                QTextBlockFormat bf;
-                if (t > 0)
-                    bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                c.insertBlock(bf);
-                c.insertText(QStringLiteral("Table %1").arg(t + 1));
-                insertTable(d, c, 8, 4);
-            }
-            wp::TextDocument doc;
-            doc.loadRtf(d.toRtf());
-            wp::PageRenderer renderer(doc);
-            const int pages = renderer.pageCount();
-            QElapsedTimer t;
-            t.start();
-            renderer.writePdf(dir.filePath(QStringLiteral("tables.pdf")));
-            const double total = ms(t.nsecsElapsed());
-            perPage[index++] = total / pages;
-            std::printf("pdf of %4d pages of tables: %8.1f ms, %.2f ms a page\n", pages, total, total / pages);
-        }
+        const double perPage[2] = {pdfOfTables(dir, 200), pdfOfTables(dir, 1600)};
         std::printf("pdf of tables: 8 times the pages take %.2f times as long\n", 8 * perPage[1] / perPage[0]);
     }
 

@@ -341,6 +341,7 @@ struct NotePlan : LayoutDerived {
 struct KeepCheck : LayoutDerived {
     using LayoutDerived::LayoutDerived;
     bool broken = false;
+    qreal height = -1; // the body's height on the page it was looked at for
     bool busy = false; // being acted on: pages asked for meanwhile (by a view told of an edit) wait
 };
 
@@ -2652,29 +2653,29 @@ const RunPlan *PageRenderer::runPlan() const
     }
     // So does one with a row exactly so high that a page edge parts, its text running below its
     // foot, and one with a table that the space above it stands over and that a page edge parts.
-    // The formats tell which a story may have, in one look.
-    bool keeps = false, rows = false, spaced = false;
+    // The formats tell which a story may have, in one look. The answer holds until the story or
+    // its layout changes, or its page's height: pages drawn in a row ask it again and again.
     if (!apart) {
-        const QList<QTextFormat> formats = m_doc.body()->allFormats();
-        for (const QTextFormat &f : formats) {
-            if (f.isBlockFormat()) {
-                keeps = keeps || keepFormat(f);
-            } else if (f.isTableFormat()) {
-                rows = rows || rowHeightsFormat(f);
-                spaced = spaced || spacedTableFormat(f);
-            }
-            if (keeps && rows && spaced)
-                break;
-        }
-    }
-    if (keeps || rows || spaced) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
-        if (m_keeps->stale) {
-            const qreal height = m_doc.bodyPage().bodyHeight();
+        const qreal height = m_doc.bodyPage().bodyHeight();
+        if (m_keeps->stale || m_keeps->height != height) {
+            bool keeps = false, rows = false, spaced = false;
+            const QList<QTextFormat> formats = m_doc.body()->allFormats();
+            for (const QTextFormat &f : formats) {
+                if (f.isBlockFormat()) {
+                    keeps = keeps || keepFormat(f);
+                } else if (f.isTableFormat()) {
+                    rows = rows || rowHeightsFormat(f);
+                    spaced = spaced || spacedTableFormat(f);
+                }
+                if (keeps && rows && spaced)
+                    break;
+            }
             m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
                               (rows && exactRowAcross(m_doc.body(), height) > 0) ||
                               (spaced && spacedTableAcross(m_doc.body(), height));
+            m_keeps->height = height;
             m_keeps->stale = false;
         }
         apart = m_keeps->broken;
