@@ -564,12 +564,10 @@ void Parser::endDestination(const State &closing)
         m_st.cs = inner.cs;
         m_st.ps = inner.ps;
     }
-    if (closing.dest == DestShape) {
-        if (m_st.dest == DestShape && m_stack.size() == m_shapeDepth && m_shapeRun >= 0 && m_pictureWordsTo < 0)
-            m_pictureWordsTo = m_tokens.position(); // the property that held the picture ends
-        else if (m_st.dest != DestShape)
-            finishShape();
-    }
+    if (m_st.dest == DestShape && m_stack.size() == m_shapeDepth && m_shapeRun >= 0 && m_pictureWordsTo < 0)
+        m_pictureWordsTo = m_tokens.position(); // the property that held the picture ends
+    if (closing.dest == DestShape && m_st.dest != DestShape)
+        finishShape();
     if (closing.dest == DestStory && m_st.dest != DestStory)
         finishStory(storyAt(closing.section, closing.story));
     if (closing.dest == DestPn && m_st.dest != DestPn)
