@@ -5,7 +5,7 @@
 //   LibreOffice's converter on the same file when it is installed (a comparison, never a need);
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
-//        | bench_text --layout   (keystrokes among kept paragraphs, in the editor too, and 2,000 notes)
+//        | bench_text --layout   (keystrokes among kept paragraphs, in the editor too, and notes)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -168,15 +168,18 @@ bool typedInEditor(const QString &path)
 
 // Footnotes: the first pagination looks for the least room the notes need; after that every page's
 // notes are measured when the body changes, so a typed character in a document with many notes
-// costs that as well as the layout.
-void footnotes(int notes)
+// costs that as well as the layout. With a note every `every` paragraphs, some pages have none:
+// each page with notes then gives up its own notes' room, laid out as runs of their own.
+void footnotes(int paragraphs, int every = 1)
 {
     QByteArray rtf = "{\\rtf1\\ansi\\f0\\fs22 ";
-    for (int k = 1; k <= notes; ++k)
+    for (int k = 1; k <= paragraphs; ++k)
         rtf += "\\pard Point " + QByteArray::number(k) +
-               " is a sentence long enough to fill some of the line before its note{\\super\\chftn}"
-               "{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Source, with some words.}. More text "
-               "follows to make the paragraph two lines long.\\par ";
+               " is a sentence long enough to fill some of the line before its" +
+               (k % every == 0 ? QByteArray(" note{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} "
+                                            "Source, with some words.}")
+                               : QByteArray(" note")) +
+               ". More text follows to make the paragraph two lines long.\\par ";
     rtf += "}";
     wp::TextDocument doc;
     doc.loadRtf(rtf);
@@ -193,8 +196,8 @@ void footnotes(int notes)
         c.insertText(QStringLiteral("x"));
         (void)renderer.pageCount();
     }
-    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", notes, pages,
-                first, ms(t.nsecsElapsed()) / typed);
+    std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", paragraphs / every,
+                pages, first, ms(t.nsecsElapsed()) / typed);
 }
 
 } // namespace
@@ -212,6 +215,7 @@ int main(int argc, char **argv)
         if (!typedInEditor(dir.filePath(QStringLiteral("kept.rtf"))))
             return 1;
         footnotes(2000);
+        footnotes(1200, 60);
         return 0;
     }
     if (argc > 1 && qstrcmp(argv[1], "--reader") == 0) {
@@ -399,6 +403,7 @@ int main(int argc, char **argv)
 
     for (int notes : {200, 2000})
         footnotes(notes);
+    footnotes(1200, 60); // notes on some pages only
 
     // Loads of many small tables.
     for (int tables : {20, 40, 80, 160, 320}) {

@@ -120,6 +120,15 @@ qreal stackHeight(const std::vector<Note> &notes)
     return notes.empty() ? 0 : sum - notes.back().after;
 }
 
+// The same for parts of notes, a part that ends its note followed by the space after it.
+qreal partsStack(const std::vector<Note> &notes)
+{
+    qreal sum = 0;
+    for (const Note &n : notes)
+        sum += n.bottoms[size_t(n.to - 1)] - n.top() + (&n != &notes.back() ? n.after : 0);
+    return sum;
+}
+
 // Calls `take` for each footnote mark of `doc` in order, with its paragraph, its position and the
 // note it opens (mark and format; laying its lines out is the caller's).
 template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
@@ -323,7 +332,8 @@ struct NotePlan : LayoutDerived {
     // How far a page's last line reaches below its body: the layout lets a line whose spacing is
     // smaller than its glyphs cross the page edge a little, and the notes go below it.
     std::vector<qreal> overhang;
-    int searched = -1; // the notes there were when the least room for them was last looked for
+    int searched = -1;    // the notes there were when the least room for them was last looked for
+    bool refused = false; // the pages cannot each give their own notes room (RunPlan::notesFit)
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
@@ -416,6 +426,8 @@ struct RunPlan {
         // with what they are kept with.
         std::vector<MovedParagraph> moved;
         std::vector<std::vector<Note>> notes; // by its pages
+        // The parts of notes carried over from the page before: its first page draws them first.
+        std::vector<Note> carry;
         int columns() const { return count; }
         qreal height() const { return h; }
         int lastPage() const { return firstPage + pages - 1; }
@@ -430,6 +442,9 @@ struct RunPlan {
         // own text at `first`; `start` is then the body position the copy's position 0 stands for.
         TableCut cut;
         int copyFrom = -1, first = -1;
+        // A run that begins with a table below the paragraph before it on the same page: the space
+        // between them is in `top`, not the table's (partAtSpacedTable).
+        bool tableBelowText = false;
         int ownStart() const { return first >= 0 ? first : start; }
         qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
         bool holds(int position) const { return position >= ownStart() && position <= end; }
@@ -441,6 +456,9 @@ struct RunPlan {
     // `changedTo` in the body as it is now, which is `grown` characters longer than it was.
     int changedFrom = 0, changedTo = 0, grown = 0;
     int blocks = 0; // the body's paragraphs when the runs were laid out
+    // Whether each page with footnotes gives up only the room its own notes need (a run of one
+    // column is then parted at those pages), not the room of the run's fullest page.
+    bool notesByPage = false;
     // What the plan was made from, besides the body's text.
     PageSetup page;
     Columns columns;
@@ -448,13 +466,25 @@ struct RunPlan {
     std::vector<qreal> hfHeights;
 
     ~RunPlan() { QObject::disconnect(watch); }
-    void build(const TextDocument &doc);
+    // Lays the runs out. With `resume` (the body's text changed, nothing else), where the pages
+    // give their notes room one by one in one section of one column, the runs that end before the
+    // change but the last of them stay as they were and the rest is laid out again.
+    void build(const TextDocument &doc, bool resume = false);
     // Takes the body's changes into the copies where they change no line of the paragraph they
     // fall in: typing within a line leaves every page as it was. False where the runs must be laid
     // out again (build), the copies then being left changed.
     bool update(QTextDocument *body);
     void noteChange(int position, int removed, int added);
     const Run *runOfPage(int page) const;
+    // Whether every page's notes fit the room its body gave up for them.
+    bool notesFit() const
+    {
+        for (const Run &r : runs)
+            for (const std::vector<Note> &page : r.notes)
+                if (!page.empty() && partsStack(page) > r.noteRoom - kNoteGap + 1)
+                    return false;
+        return true;
+    }
     // The runs drawn on a page, top to bottom.
     std::vector<const Run *> runsOfPage(int page) const;
     const Run *runOfPosition(int position) const;
@@ -653,15 +683,30 @@ static int tableRunFirst(QTextDocument *body, int block)
     return t->firstPosition();
 }
 
-// Whether a story has paragraphs kept with the next, kept whole or with widow control: most have
-// none, and their formats say so without a look at the paragraphs.
+// A paragraph's format that keeps it with the next, whole or with widow control. Whether a story
+// has such paragraphs: most have none, and their formats say so without a look at the paragraphs.
+static bool keepFormat(const QTextFormat &f)
+{
+    return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
+                                 f.boolProperty(WidowControlProperty));
+}
+
 static bool hasKeeps(const QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
-    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
-        return f.isBlockFormat() && (f.boolProperty(KeepWithNextProperty) || f.boolProperty(KeepTogetherProperty) ||
-                                     f.boolProperty(WidowControlProperty));
-    });
+    return std::any_of(formats.begin(), formats.end(), keepFormat);
+}
+
+// A table with rows of a height of their own (exactRowAcross), or with space above it
+// (spacedTableAcross).
+static bool rowHeightsFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.boolProperty(TableRowHeightsProperty);
+}
+
+static bool spacedTableFormat(const QTextFormat &f)
+{
+    return f.isTableFormat() && f.doubleProperty(QTextFormat::FrameTopMargin) > 0;
 }
 
 // Whether some paragraph of a story may have to begin a page of its own: one kept with others, or
@@ -1298,7 +1343,22 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
 {
     TableCut cut = r.cut;
     cut.base = r.start;
-    return copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
+    std::unique_ptr<QTextDocument> d = copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
+    if (r.tableBelowText) {
+        // The paragraph the table is below is the run before's: its space is this run's top.
+        QTextCursor c(d.get());
+        QTextBlockFormat f = c.blockFormat();
+        f.setTopMargin(0);
+        f.setBottomMargin(0);
+        c.setBlockFormat(f);
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+            QTextTableFormat tf = table->format();
+            tf.setTopMargin(0);
+            table->setFormat(tf);
+        }
+    }
+    return d;
 }
 
 // Gives a run back the room its notes took, before it is laid out again.
@@ -1309,6 +1369,47 @@ static void dropNoteRoom(RunPlan::Run &r)
     r.noteRoom = 0;
 }
 
+// Gives a run's body `room` at its foot for its notes.
+static void setNoteRoom(RunPlan::Run &r, int room)
+{
+    dropNoteRoom(r);
+    r.body.bottom += room;
+    r.h -= room;
+    r.noteRoom = room;
+}
+
+// Lays a run's copy out on its columns, `r.h` high, and puts each of its footnotes on the page of
+// its mark. Returns what each page's notes need below the body (the rule's gap with them; 0 for a
+// page without notes). `split` as for layOutRun.
+static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *split)
+{
+    const int n = r.count;
+    TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+    // One that goes on below another run has that space in its `top`.
+    if (r.opensPage && r.top == 0)
+        keepSpaceAboveFirstLine(r.doc.get());
+    const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
+    if (split)
+        *split = at;
+    r.layoutPages = std::max(1, r.doc->pageCount());
+    r.pages = (r.layoutPages + n - 1) / n;
+    r.notes.assign(size_t(r.pages), {});
+    r.notes[0] = r.carry;
+    std::vector<qreal> need(size_t(r.pages), 0);
+    forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
+        measureNote(note, font, r.body.bodyWidth());
+        if (note.bottoms.empty() || note.height() <= 0)
+            return;
+        note.to = int(note.bottoms.size());
+        const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
+        r.notes[size_t(page)].push_back(std::move(note));
+    });
+    for (size_t page = 0; page < need.size(); ++page)
+        if (!r.notes[page].empty())
+            need[page] = partsStack(r.notes[page]) + kNoteGap;
+    return need;
+}
+
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
 // half of it), as on the document's page. Where `split` is given, a paragraph with widow control
@@ -1317,39 +1418,28 @@ static void dropNoteRoom(RunPlan::Run &r)
 static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, int *split = nullptr)
 {
     dropNoteRoom(r);
-    const int n = r.count;
     r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
     for (int round = 0; round < 2; ++round) {
-        TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
-        // One that goes on below another run has that space in its `top`.
-        if (r.opensPage && r.top == 0)
-            keepSpaceAboveFirstLine(r.doc.get());
-        const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
-        if (split)
-            *split = at;
-        r.layoutPages = std::max(1, r.doc->pageCount());
-        r.pages = (r.layoutPages + n - 1) / n;
-        r.notes.assign(size_t(r.pages), {});
-        qreal need = 0;
-        forEachNote(r.doc.get(), [&](const QTextBlock &b, int position, Note note) {
-            measureNote(note, font, r.body.bodyWidth());
-            if (note.bottoms.empty() || note.height() <= 0)
-                return;
-            note.to = int(note.bottoms.size());
-            const int at = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
-            r.notes[size_t(at)].push_back(std::move(note));
-            need = std::max(need, stackHeight(r.notes[size_t(at)]) + kNoteGap);
-        });
+        const std::vector<qreal> needs = placeRun(r, font, split);
+        const qreal need = needs.empty() ? 0 : *std::max_element(needs.begin(), needs.end());
         if (need <= room || round == 1)
             break;
         room = std::min(int(std::ceil(need)), int(r.h / 2));
-        dropNoteRoom(r);
-        r.body.bottom += room;
-        r.h -= room;
-        r.noteRoom = room;
+        setNoteRoom(r, room);
     }
+}
+
+// Lays a run out afresh with `room` given up for its notes, as layOutRun would where its notes need
+// that room.
+static void layOutAtRoom(RunPlan::Run &r, QTextDocument *body, const QFont &font, int room)
+{
+    setNoteRoom(r, 0);
+    r.doc = copyOf(r, body);
+    r.moved.clear();
+    setNoteRoom(r, room);
+    placeRun(r, font, nullptr);
 }
 
 // The paragraphs and tables of a run's main flow with where they lie on its layout pages.
@@ -1388,6 +1478,107 @@ static int splitBefore(const RunPlan::Run &r, int page)
         return at;
     }
     return 0;
+}
+
+// Where a run starting at `from` in the body may end and still hold, whole, the page of the first
+// footnote mark from there on and the page before it: the end of the first paragraph (of the main
+// flow, after no table) two pages of `height` below the mark on the body's own layout, whose pages
+// are no taller. -1 where no mark follows, or the body ends first.
+static int noteWindowEnd(QTextDocument *body, int from, qreal height)
+{
+    qreal mark = -1;
+    QTextBlock b = body->findBlock(from);
+    for (; b.isValid() && mark < 0; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.position() >= from && f.charFormat().hasProperty(FootnoteProperty)) {
+                mark = lineMark(b, f.position());
+                break;
+            }
+        }
+    if (mark < 0)
+        return -1;
+    QAbstractTextDocumentLayout *layout = body->documentLayout();
+    for (; b.isValid(); b = b.next()) {
+        const QTextBlock before = b.previous();
+        if (body->frameAt(b.position()) != body->rootFrame() || !before.isValid() ||
+            body->frameAt(before.position()) != body->rootFrame())
+            continue;
+        if (layout->blockBoundingRect(b).top() >= mark + 2 * height)
+            return b.position() - 1;
+    }
+    return -1;
+}
+
+// Parts a run of one column after its first page with footnotes, or before it where pages without
+// notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
+// `r` keeps the pages before the cut, laid out again, and `tail` is the rest. False where the run
+// has no notes, or no page edge to cut at (its last page holds its first notes, or a table runs
+// across that edge): it is then laid out as layOutRun lays it out.
+static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *body, const QFont &font)
+{
+    if (r.count != 1)
+        return false;
+    const qreal whole = r.h + r.noteRoom;
+    setNoteRoom(r, 0);
+    r.doc = copyOf(r, body);
+    r.moved.clear();
+    std::vector<qreal> need = placeRun(r, font, nullptr);
+    const auto noted = std::find_if(need.begin(), need.end(), [](qreal q) { return q > 0; });
+    if (noted == need.end())
+        return false; // laid out as layOutRun lays out a run without notes
+    int page = int(noted - need.begin());
+    int room = 0;
+    if (page == 0) {
+        // The first page alone, its body shortened by its notes: the marks it then holds.
+        for (int round = 0; round < 2 && !need.empty() && need[0] > room; ++round) {
+            room = std::min(int(std::ceil(need[0])), int(whole / 2));
+            setNoteRoom(r, room);
+            need = placeRun(r, font, nullptr);
+        }
+        page = 1;
+    }
+    int cut = 0;
+    if (page < r.pages) {
+        const std::vector<FlowItem> items = flowOf(r);
+        const auto reaching =
+            std::find_if(items.begin(), items.end(), [&](const FlowItem &item) { return item.lastPage >= page; });
+        if (reaching != items.end() && !(reaching->table && reaching->firstPage < page))
+            cut = splitBefore(r, page);
+    }
+    if (cut <= 0) {
+        layOutRun(r, body, font);
+        return false;
+    }
+    tail = sharedCopy(r);
+    tail.start = r.start + cut;
+    r.end = tail.start - 1;
+    layOutAtRoom(r, body, font, room);
+    // The lines of its notes that do not fit the room its page gave up go on at the foot of the
+    // next page, ahead of that page's own notes.
+    if (r.pages == 1 && !r.notes.empty()) {
+        std::vector<Note> &notes = r.notes[0];
+        qreal space = r.noteRoom - kNoteGap;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            Note &n = notes[i];
+            const qreal left = space - (i > 0 ? notes[i - 1].after : 0);
+            int to = n.from;
+            while (to < int(n.bottoms.size()) && n.bottoms[size_t(to)] - n.top() <= left)
+                ++to;
+            if (to < int(n.bottoms.size())) {
+                Note rest = n;
+                rest.from = to;
+                tail.carry.push_back(std::move(rest));
+                for (size_t j = i + 1; j < notes.size(); ++j)
+                    tail.carry.push_back(notes[j]);
+                n.to = to;
+                notes.resize(to > n.from ? i + 1 : i);
+                break;
+            }
+            space = left - (n.bottoms[size_t(to - 1)] - n.top());
+        }
+    }
+    return true;
 }
 
 // Parts the table that first reaches layout page `page` of a run where it begins on an earlier
@@ -1456,6 +1647,144 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         return true;
     }
     return false;
+}
+
+// The first layout page whose top edge parts a row of the main flow that is exactly so high and
+// whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
+// lines the edge crosses on to the next page, where Writer takes the row there whole, as the
+// layout does with rows whose text fits. (Its lines cross the edge only where the row does: the
+// room its text takes beyond the row's height lies below the page's foot too.) A table's first
+// row is not looked at: the table would go whole, which is not a row's part.
+static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
+{
+    if (!(pageHeight > 0))
+        return -1;
+    const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the rows' lines are looked at
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (pageOf(box.top()) == pageOf(box.bottom() - kEdge))
+            continue;
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || !t->format().boolProperty(TableRowHeightsProperty))
+            continue;
+        for (int r = 1; r < t->rows(); ++r) {
+            if (rowHeight(t, r) >= 0)
+                continue;
+            // The row's top, as the cut-off text is drawn from it (collectCutParagraphs).
+            const qreal half = t->format().borderCollapse() ? 0.5 : 1;
+            qreal top = std::numeric_limits<qreal>::max();
+            bool over = false;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
+                    continue;
+                over |= f.doubleProperty(RowHeightFillProperty) < 0;
+                const QTextBlock first = doc->findBlock(cell.firstPosition());
+                const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                top = std::min(top,
+                               doc->documentLayout()->blockBoundingRect(first).top() -
+                                   (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel);
+            }
+            if (over && pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
+                if (at)
+                    *at = t->cellAt(r, 0).firstPosition();
+                return pageOf(top + kEdge) + 1;
+            }
+        }
+    }
+    return -1;
+}
+
+// A table of a story's main flow that the space after the paragraph before it stands above, on the
+// page that paragraph ends on, and that a page edge parts, from position `from` on; null where
+// there is none. The layout would keep that space again at the top of each page the table
+// crosses, and as much room at each page's foot, where Writer keeps it above the first row only.
+static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int from = 0)
+{
+    if (!(pageHeight > 0))
+        return nullptr;
+    QTextTable *found = nullptr;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        // Most tables lie within a page, as their frame shows at once.
+        const QRectF box = layout->frameBoundingRect(frame);
+        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
+            continue;
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || t->firstPosition() < from + 2 || !(t->format().topMargin() > 0))
+            continue;
+        const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
+        if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0)
+            continue;
+        const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
+        const FlowItem rows = flowItem(doc, doc->findBlock(t->firstPosition()), t, pageHeight);
+        if (rows.firstPage == text.lastPage && rows.lastPage > rows.firstPage) {
+            found = t;
+            break;
+        }
+    }
+    return found;
+}
+
+// Parts a run of one column at a table that spacedTableAcross finds in it before copy position
+// `before` (-1: anywhere): `r` ends with the paragraph before the table; `head` holds the table's
+// rows that fit below it on its last page, the space after that paragraph as its top, as a
+// section that begins within a page goes on below the one before; `rest` goes on from the next
+// row at the next page's top, without that space, to the run's end (none where everything fits
+// on that page: `*more` tells). False, and `r` as it was, where the table cannot be parted so.
+static qreal usedHeight(const RunPlan::Run &r);
+
+static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run &rest, bool *more, int before,
+                              QTextDocument *body, const QFont &font)
+{
+    QTextDocument *d = r.doc.get();
+    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    QTextTable *t = spacedTableAcross(d, r.h, from);
+    if (!t || (before >= 0 && t->firstPosition() >= before))
+        return false;
+    // The same table in the body, its rows all there (a run's copy only leaves out those of a
+    // table it shares with the run before, which this one is not).
+    const int at = r.start + t->firstPosition();
+    const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+    if (!own || own->firstPosition() != at || (frames.last() == t && r.cut.below >= 0))
+        return false;
+    const qreal space = t->format().topMargin() * kTwipsPerPixel;
+    RunPlan::Run text = sharedCopy(r);
+    goOnFrom(text, r);
+    text.end = at - 1;
+    text.cut.below = -1;
+    text.opensPage = r.opensPage;
+    text.top = r.top;
+    layOutRun(text, body, font);
+    text.used = usedHeight(text);
+    head = sharedCopy(r);
+    head.start = head.copyFrom = at - 1;
+    head.first = at;
+    head.cut = {};
+    head.end = r.end;
+    head.tableBelowText = true;
+    head.top = text.top + text.used + space;
+    head.h = std::floor(r.h + r.top - head.top); // the layout's pages are whole twips
+    if (head.h <= 0)
+        return false;
+    layOutRun(head, body, font);
+    *more = head.layoutPages > 1;
+    if (*more && !cutTable(head, rest, 1, body, font))
+        return false;
+    // The rest has the body's whole height again.
+    rest.body = r.body;
+    rest.h = r.h;
+    rest.noteRoom = r.noteRoom;
+    head.pages = 1;
+    head.used = head.top + usedHeight(head);
+    r = std::move(text);
+    return true;
 }
 
 // How far down a run's last page its text reaches (the space after a paragraph goes with the next).
@@ -1712,10 +2041,25 @@ static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
     return starts;
 }
 
-void RunPlan::build(const TextDocument &doc)
+void RunPlan::build(const TextDocument &doc, bool resume)
 {
+    // The last run kept is left out: a paragraph kept with the next may take its lines back.
+    size_t keep = 0;
+    if (resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1) {
+        while (keep < runs.size() && runs[keep].end < changedFrom && runs[keep].count == 1 &&
+               runs[keep].cut.above == 0 && runs[keep].cut.below < 0 && runs[keep].copyFrom < 0)
+            ++keep;
+        keep = keep >= 2 ? keep - 1 : 0;
+    }
+    int resumeAt = 0, resumePage = 1;
+    std::vector<Note> carry;
+    if (keep > 0) {
+        resumeAt = runs[keep].start;
+        resumePage = runs[keep].firstPage;
+        carry = runs[keep].carry;
+    }
+    runs.resize(keep);
     stale = false;
-    runs.clear();
     QTextDocument *body = doc.body();
     blocks = body->blockCount();
     page = doc.pageSetup();
@@ -1745,7 +2089,7 @@ void RunPlan::build(const TextDocument &doc)
         Run r;
         r.number = starts[i].number;
         r.format = starts[i].format;
-        r.start = i == 0 ? 0 : runStart(body, starts[i].block);
+        r.start = i == 0 ? resumeAt : runStart(body, starts[i].block);
         if (const int first = i == 0 ? -1 : tableRunFirst(body, starts[i].block); first > 0) {
             r.first = first;
             r.start = r.copyFrom = first - 1;
@@ -1781,7 +2125,12 @@ void RunPlan::build(const TextDocument &doc)
         const bool continuous = i > 0 && !startsPage(body->findBlockByNumber(starts[i].block));
         const bool within =
             before && continuous && before->format.page == r.format.page && before->body.top == r.body.top;
-        r.opensPage = !within;
+        r.opensPage = !within && !(i == 0 && resumeAt > 0);
+        if (i == 0 && resumeAt > 0) {
+            // Going on from the runs kept.
+            r.carry = std::move(carry);
+            firstPage = resumePage;
+        }
         // Columns of unequal widths are laid out one by one.
         if (const std::vector<ColumnBox> boxes = ownColumns(r.body, r.format.columns, n); !boxes.empty()) {
             qreal top = 0;
@@ -1881,20 +2230,106 @@ void RunPlan::build(const TextDocument &doc)
             }
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
-        // the run there; the rest is a run of its own from the next page.
-        while (split > 0) {
-            Run tail = sharedCopy(r);
-            tail.start = r.start + split;
-            r.end = tail.start - 1;
-            layOutRun(r, body, doc.defaultFont());
+        // the run there; the rest is a run of its own from the next page. So does a table before
+        // a row exactly so high that a page edge would part (its text running below its foot):
+        // the rest goes on from that row at the next page's top. Whichever comes first in the run.
+        // (A bound on the rounds: each takes one page or more off the run.) True when the
+        // section's last run is in `runs` already.
+        const auto goOnAfterWidows = [&]() -> bool {
+            for (int round = 0; round < 100000; ++round) {
+                int row = -1;
+                const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
+                if (Run rest;
+                    across > 0 && (split <= 0 || row < split) && cutTable(r, rest, across, body, doc.defaultFont())) {
+                    r.firstPage = firstPage;
+                    firstPage += r.pages;
+                    r.used = usedHeight(r);
+                    runs.push_back(std::move(r));
+                    r = std::move(rest);
+                    split = -1;
+                    layOutRun(r, body, doc.defaultFont(), &split);
+                    continue;
+                }
+                bool more = false;
+                if (Run head, rest; n == 1 && r.top == 0 && !r.beside &&
+                                    partAtSpacedTable(r, head, rest, &more, split, body, doc.defaultFont())) {
+                    r.firstPage = firstPage;
+                    firstPage += r.pages;
+                    head.firstPage = r.lastPage();
+                    runs.push_back(std::move(r));
+                    runs.push_back(std::move(head));
+                    if (!more)
+                        return true;
+                    r = std::move(rest);
+                    split = -1;
+                    layOutRun(r, body, doc.defaultFont(), &split);
+                    continue;
+                }
+                if (split <= 0)
+                    break;
+                Run tail = sharedCopy(r);
+                tail.start = r.start + split;
+                r.end = tail.start - 1;
+                layOutRun(r, body, doc.defaultFont());
+                r.firstPage = firstPage;
+                firstPage += r.pages;
+                r.used = usedHeight(r);
+                runs.push_back(std::move(r));
+                r = std::move(tail);
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+            }
+            return false;
+        };
+        bool ended = goOnAfterWidows();
+        // Where pages are given their notes' room one by one, each page with notes is a run of its
+        // own.
+        // Runs of a few pages are laid out, each from the last cut up to a little past the page of
+        // the next note, not the whole rest of the body for each page with notes.
+        while (!ended && notesByPage && n == 1) {
+            const int end = r.end;
+            const int window = noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom);
+            if (window <= r.start || window >= end)
+                break;
+            r.end = window;
+            Run tail;
+            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
+                r.end = end;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                ended = goOnAfterWidows();
+                break;
+            }
+            tail.end = end;
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
             runs.push_back(std::move(r));
             r = std::move(tail);
+            // The last window's run is laid out whole below.
+            if (noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom) < 0) {
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                ended = goOnAfterWidows();
+            }
+        }
+        const auto anyNotes = [](const Run &run) {
+            return std::any_of(run.notes.begin(), run.notes.end(), [](const auto &p) { return !p.empty(); });
+        };
+        for (Run tail;
+             !ended && notesByPage && n == 1 && anyNotes(r) && splitAtNotes(r, tail, body, doc.defaultFont());) {
+            r.firstPage = firstPage;
+            firstPage += r.pages;
+            r.used = usedHeight(r);
+            runs.push_back(std::move(r));
+            r = std::move(tail);
+            tail = Run();
             split = -1;
             layOutRun(r, body, doc.defaultFont(), &split);
+            ended = goOnAfterWidows();
         }
+        if (ended)
+            continue;
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
             if (r.pages == 1) {
@@ -2204,19 +2639,47 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    if (!apart && hasKeeps(m_doc.body())) {
+    // So does one with a row exactly so high that a page edge parts, its text running below its
+    // foot, and one with a table that the space above it stands over and that a page edge parts.
+    // The formats tell which a story may have, in one look.
+    bool keeps = false, rows = false, spaced = false;
+    if (!apart) {
+        const QList<QTextFormat> formats = m_doc.body()->allFormats();
+        for (const QTextFormat &f : formats) {
+            if (f.isBlockFormat()) {
+                keeps = keeps || keepFormat(f);
+            } else if (f.isTableFormat()) {
+                rows = rows || rowHeightsFormat(f);
+                spaced = spaced || spacedTableFormat(f);
+            }
+            if (keeps && rows && spaced)
+                break;
+        }
+    }
+    if (keeps || rows || spaced) {
         if (!m_keeps)
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         if (m_keeps->stale) {
-            m_keeps->broken = brokenKeep(m_doc.body(), m_doc.bodyPage().bodyHeight()).isValid();
+            const qreal height = m_doc.bodyPage().bodyHeight();
+            m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
+                              (rows && exactRowAcross(m_doc.body(), height) > 0) ||
+                              (spaced && spacedTableAcross(m_doc.body(), height));
             m_keeps->stale = false;
         }
         apart = m_keeps->broken;
     }
+    // Or where some pages have footnotes and others none: each page gives its own notes room. (Not
+    // while that is being looked at, on the body's own layout.)
+    bool byNotes = false;
+    if (!apart && !m_noteCheck)
+        apart = byNotes = notesByPage();
     if (!apart) {
-        m_runs.reset();
+        if (!m_noteCheck)
+            m_runs.reset();
         return nullptr;
     }
+    if (m_runs && m_runs->notesByPage != byNotes)
+        m_runs.reset();
     if (!m_runs) {
         m_runs = std::make_unique<RunPlan>();
         RunPlan *plan = m_runs.get();
@@ -2234,8 +2697,18 @@ const RunPlan *PageRenderer::runPlan() const
     const bool same = m_runs->page == m_doc.pageSetup() && m_runs->columns == m_doc.columns() &&
                       m_runs->sections == m_doc.sectionCount() && m_runs->hfHeights == heights;
     if (!same || (m_runs->stale && !m_runs->update(m_doc.body()))) {
-        m_runs->build(m_doc);
+        const bool resume = same && m_runs->stale && m_runs->notesByPage == byNotes;
+        m_runs->notesByPage = byNotes;
+        m_runs->build(m_doc, resume);
         m_runs->hfHeights = heights;
+        // Notes that overrun the room their page gave them (a page at the end, or one a table
+        // runs across, carrying no note lines on) are left to the body's own layout, which adds
+        // pages for them, until the body changes.
+        if (byNotes && !m_runs->notesFit()) {
+            m_runs.reset();
+            m_notes->refused = true;
+            return nullptr;
+        }
     }
     return m_runs.get();
 }
@@ -3246,6 +3719,35 @@ void PageRenderer::fitFootnotes() const
 {
     if (runPlan())
         return; // each run gives its notes room itself
+    fitNotesOnBody();
+}
+
+bool PageRenderer::notesByPage() const
+{
+    // Pages parted into runs cost a layout of the rest of the document each: a long document keeps
+    // the one room.
+    constexpr size_t kMostPages = 60;
+    m_noteCheck = true;
+    fitNotesOnBody();
+    m_noteCheck = false;
+    const std::vector<std::vector<Note>> &pages = m_notes->pages;
+    if (m_notes->refused || pages.size() > kMostPages || m_doc.footnotePages() > 0)
+        return false;
+    bool with = false, without = false;
+    for (const std::vector<Note> &page : pages) {
+        without = without || page.empty();
+        for (const Note &n : page) {
+            // Endnotes stay with the one room.
+            if (n.format.boolProperty(EndnoteProperty))
+                return false;
+            with = true;
+        }
+    }
+    return with && without;
+}
+
+void PageRenderer::fitNotesOnBody() const
+{
     QTextDocument *doc = m_doc.body();
     if (!m_notes)
         m_notes = std::make_unique<NotePlan>(doc);
@@ -3345,6 +3847,7 @@ void PageRenderer::fitFootnotes() const
         }
         const int pages = std::max(1, doc->pageCount()); // laid out whole before the plan is made
         m_notes->stale = false;
+        m_notes->refused = false;
         m_notes->pages.clear();
         const PageSetup body = m_doc.bodyPage();
         const qreal height = body.bodyHeight();

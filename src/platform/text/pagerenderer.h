@@ -145,6 +145,11 @@ private:
     // pages (pages added at the end where the body has none left). Decides which notes each page
     // draws. Lays the body out; does nothing while the body is unchanged.
     void fitFootnotes() const;
+    void fitNotesOnBody() const; // fitFootnotes on the body's own layout, whatever runPlan says
+    // Whether some pages have footnotes and others none, on the body's own layout (the notes all
+    // fitting their pages): each page then gives up only its own notes' room.
+    bool notesByPage() const;
+    mutable bool m_noteCheck = false; // notesByPage is at work
     // The lowest a page's footnotes may reach, in twips from the page's top.
     qreal footnoteFloor(int page) const;
     void drawFootnotes(QPainter *p, int page) const;

@@ -131,6 +131,9 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void longNotesGoOnToTheNextPage_data();
+    void longNotesGoOnToTheNextPage();
+    void noteRoomFollowsEdits();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -492,6 +495,98 @@ void TestRtfNotes::notesNeverCoverTheBody()
     QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
 }
 
+void TestRtfNotes::longNotesGoOnToTheNextPage_data()
+{
+    // Writer's files of 180 one-line paragraphs ("Line 1 of the plan ..."), a note on lines 6 and
+    // 21, one of them long; Writer's page count, and a page after the long note's end that holds
+    // Writer's 46 lines: the room the note took is not kept on.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("words"); // how the long note's words begin
+    QTest::addColumn<int>("noteWords"); // how many it has
+    QTest::addColumn<int>("writerPages");
+    QTest::addColumn<int>("wholePage");
+    // 700 words: more than the room left under line 21, less than the next page's.
+    QTest::newRow("a note longer than its page's room") << "note-runs-on.rtf"
+                                                        << "word" << 700 << 5 << 4;
+    // 1400 words on line 6: more than a page's note room, it runs on over several pages.
+    QTest::newRow("a note longer than a page") << "note-too-long.rtf"
+                                               << "huge" << 1400 << 7 << 6;
+}
+
+void TestRtfNotes::longNotesGoOnToTheNextPage()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, words);
+    QFETCH(int, noteWords);
+    QFETCH(int, writerPages);
+    QFETCH(int, wholePage);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(fixture)).ok());
+    const QStringList pages = pdfPages(d);
+    QCOMPARE(pages.size(), writerPages);
+    QCOMPARE(wp::PageRenderer(d).pageCount(), pages.size());
+    const QString all = pages.join(QLatin1Char(' '));
+    // Every line and every word of the notes printed, once.
+    for (int k = 1; k <= 180; ++k)
+        QVERIFY2(all.count(QRegularExpression(QStringLiteral("\\bLine %1 of\\b").arg(k))) == 1,
+                 qPrintable(QStringLiteral("Line %1").arg(k)));
+    for (int w = 0; w < noteWords; ++w)
+        QVERIFY2(all.count(QRegularExpression(QStringLiteral("\\b%1%2\\b").arg(words).arg(w))) == 1,
+                 qPrintable(words + QString::number(w)));
+    for (const QString &note : {QStringLiteral("Note 1 on"), QStringLiteral("Note 2 on")})
+        QCOMPARE(all.count(note), 1);
+    QCOMPARE(pages[wholePage - 1].count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b"))), 46);
+    // No line of the body or of a note drawn over another.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList overlaps = overlappingLines(pdf);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+}
+
+void TestRtfNotes::noteRoomFollowsEdits()
+{
+    // Writer's file with two notes on pages 1 and 3 of 4: those pages hold 44 lines, the others 46.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("notes-pages-one-three.rtf"))).ok());
+    // The pages as the renderer kept through the edits prints them, and as a new one lays them out.
+    wp::PageRenderer renderer(d);
+    QTemporaryDir dir;
+    const auto printed = [&](const wp::PageRenderer &r) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        if (!r.writePdf(pdf))
+            return QStringList();
+        return QString::fromUtf8(
+                   runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
+    };
+    const auto lines = [&](std::initializer_list<int> want) {
+        const QStringList pages = printed(renderer);
+        QList<int> got;
+        for (int page = 0; page < int(want.size()); ++page)
+            got << int(pages.value(page).count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b"))));
+        QCOMPARE(got, QList<int>(want));
+        QCOMPARE(renderer.pageCount(), int(want.size()));
+        QCOMPARE(pages, printed(wp::PageRenderer(d)));
+    };
+    lines({44, 46, 44, 46});
+    // Words typed on page 2 and on page 4: the pages stay as they were.
+    for (int block : {60, 170}) {
+        QTextCursor c(d.body()->findBlockByNumber(block));
+        c.insertText(QStringLiteral("New "));
+        lines({44, 46, 44, 46});
+    }
+    // A line more on page 4 goes to a page of its own.
+    QTextCursor c(d.body()->findBlockByNumber(175));
+    c.insertText(QStringLiteral("Line 0 of the new text.\n"));
+    lines({44, 46, 44, 46, 1});
+    // The first page's notes deleted: it takes its 46 lines again.
+    c.setPosition(0);
+    c.setPosition(d.body()->findBlockByNumber(30).position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    lines({46, 44, 46, 15});
+}
+
 void TestRtfNotes::notesWhereWriterPutsThem_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -508,6 +603,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
         << QList<WriterWord>{{1, "Footnote1", 1, 86.5, 639.1}, {1, "Footnote5", 1, 86.5, 708.3},
                              {1, "xray", 6, 72.1, 597.4},      {2, "revenue", 1, 72.1, 71.8},
                              {2, "Footnote6", 1, 86.5, 708.3}, {2, "6", 2, 72.1, 708.3}};
+    // 180 one-line paragraphs with two notes on page 1 (and on page 3): a page with notes gives up
+    // the room of its own notes only, the pages without notes hold their 46 lines.
+    QTest::newRow("notes on the first page only")
+        << writerFixture(QStringLiteral("notes-first-page.rtf")) << 4
+        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},  {1, "Note", 1, 80.6, 694.1}, {1, "figures", 2, 137.2, 707.9},
+                             {2, "45", 1, 97.1, 71.8},   {2, "90", 1, 97.1, 692.8},   {3, "91", 1, 97.1, 71.8},
+                             {3, "136", 1, 97.1, 692.8}, {4, "137", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 665.2}};
+    QTest::newRow("notes on pages 1 and 3")
+        << writerFixture(QStringLiteral("notes-pages-one-three.rtf")) << 4
+        << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},   {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
+                             {3, "91", 1, 97.1, 71.8},    {3, "134", 1, 97.1, 665.2},  {3, "Note", 1, 80.6, 694.1},
+                             {3, "Note", 2, 80.6, 707.9}, {4, "135", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 692.8}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.

@@ -1689,6 +1689,25 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                       {2, "Row2", 1, 71.9, 72.3},    {2, "Row3", 1, 71.9, 144.3},
                                       {2, "Row4", 1, 71.9, 216.3},   {2, "After", 1, 72.1, 288.3}}
         << QStringList();
+    // The same, the row that does not fit holding more lines than it has room for: it goes to the
+    // next page whole all the same, its text cut off at its foot there.
+    QTest::newRow("exact row with text below its foot, at a page foot")
+        << QStringLiteral("writer/rows-foot-exact-over.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Row1", 1, 71.6, 672.3},
+                                      {2, "Row2", 1, 71.6, 72.3},
+                                      {2, "Over5", 1, 71.6, 141.3},
+                                      {2, "Row3", 1, 71.6, 144.3},
+                                      {2, "After", 1, 72.1, 288.3}}
+        << QStringList{QStringLiteral("Over6"), QStringLiteral("Over7")};
+    // Such a row that fits above the page's foot stays there, though its text would run below the
+    // foot: cut off at the row's foot, the next row beginning the next page.
+    QTest::newRow("exact row with text below the page foot")
+        << QStringLiteral("writer/rows-foot-exact-over-fits.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Row2", 1, 71.6, 636.3},
+                                      {1, "Over5", 1, 71.6, 705.3},
+                                      {2, "Row3", 1, 71.6, 72.3},
+                                      {2, "After", 1, 72.1, 216.3}}
+        << QStringList{QStringLiteral("Over6"), QStringLiteral("Over7")};
     // A row at least three inches high with one line of text, where less room is left on the
     // page: Writer takes it to the next page whole rather than split its empty room.
     QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2

@@ -1850,22 +1850,19 @@ void TestWriterFormats::tablesAcrossPagesAsWriter_data()
     // the paragraph before a table stands above the table's first row only; where the table goes
     // on to the next page its rows there begin at the body's top, and a table a page begins with
     // keeps none of the space after the paragraph that ends the page before. Writer repeats no
-    // header row of a table read from such a file, so its continued rows also begin at the top;
-    // where ours repeats one, that row is what begins there.
+    // header row of a table read from such a file, so its continued rows also begin at the top.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
     QTest::addColumn<qreal>("top");
     QTest::addColumn<int>("pages");
-    // Rows under "repeats" show where ours still differs: the layout keeps the space above a
-    // table on every page the table crosses, at the page's top and, as room kept, at its foot.
     QTest::newRow("paragraph before the table") << "table-across-pages.rtf" << "Intro" << 1 << 71.8 << 2;
     QTest::newRow("first row, under the space") << "table-across-pages.rtf" << "Row0" << 1 << 110.1 << 2;
-    QTest::newRow("repeats: last row of the first page") << "table-across-pages.rtf" << "Row41" << 1 << 696.4 << 2;
-    QTest::newRow("repeats: first row continued") << "table-across-pages.rtf" << "Row42" << 2 << 72.3 << 2;
-    QTest::newRow("repeats: after the continued table") << "table-across-pages.rtf" << "After" << 2 << 329.7 << 2;
+    QTest::newRow("last row of the first page") << "table-across-pages.rtf" << "Row41" << 1 << 696.4 << 2;
+    QTest::newRow("first row continued") << "table-across-pages.rtf" << "Row42" << 2 << 72.3 << 2;
+    QTest::newRow("after the continued table") << "table-across-pages.rtf" << "After" << 2 << 329.7 << 2;
     QTest::newRow("header row, under the space") << "table-header-across-pages.rtf" << "Head" << 1 << 110.1 << 2;
-    QTest::newRow("repeats: continued under a header") << "table-header-across-pages.rtf" << "@2" << 2 << 72.3 << 2;
+    QTest::newRow("continued under a header") << "table-header-across-pages.rtf" << "@2" << 2 << 72.3 << 2;
     QTest::newRow("last paragraph of the page") << "table-at-page-top.rtf" << "Last" << 1 << 679.0 << 2;
     QTest::newRow("table at the page top") << "table-at-page-top.rtf" << "Row0" << 2 << 72.3 << 2;
     QTest::newRow("after the table at the top") << "table-at-page-top.rtf" << "After" << 2 << 143.8 << 2;
@@ -1890,7 +1887,6 @@ void TestWriterFormats::tablesAcrossPagesAsWriter()
     // The same pages from the file as read and from our save of it read again.
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
-    const bool repeats = QByteArray(QTest::currentDataTag()).startsWith("repeats");
     for (wp::TextDocument *d : {&doc, &again}) {
         QCOMPARE(wp::PageRenderer(*d).pageCount(), pages);
         const QList<PrintedWord> words = printedWords(*d);
@@ -1899,10 +1895,21 @@ void TestWriterFormats::tablesAcrossPagesAsWriter()
             return word.startsWith(QLatin1Char('@')) ? w.page == word.mid(1).toInt() : w.text == word;
         });
         QVERIFY2(found != words.end(), "the word is not printed");
-        if (repeats)
-            QEXPECT_FAIL("", "the space above a table is kept on every page it crosses", Abort);
         QVERIFY2(found->page == page && qAbs(found->box.top() - top) < 1,
                  qPrintable(QStringLiteral("on page %1 at %2").arg(found->page).arg(found->box.top())));
+        if (word.startsWith(QLatin1Char('@')))
+            continue;
+        // The caret stands where the word is printed, and a click there finds the word.
+        const wp::PageRenderer r(*d);
+        const int at = d->body()->find(word, 0, QTextDocument::FindCaseSensitively).selectionStart();
+        int caretPage = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(at, &caretPage, &line));
+        QCOMPARE(caretPage, page);
+        QVERIFY2(qAbs(line.top() / 20 - top) < 2, qPrintable(QStringLiteral("caret at %1").arg(line.top() / 20)));
+        const QPointF inWord = found->box.center() * 20;
+        const int hit = r.bodyHitTest(page, inWord);
+        QVERIFY2(hit >= at && hit <= at + word.size(), qPrintable(QStringLiteral("hit %1, the word at %2").arg(hit).arg(at)));
     }
 }
 
