@@ -132,6 +132,9 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = DestShape;
         m_shapeLeft = m_shapeTop = m_shapeRight = m_shapeBottom = 0;
         m_shapeTookPicture = false;
+        m_shapeWordsFrom = m_tokens.position();
+        m_shapeDepth = m_stack.size();
+        m_shapePropertyFrom = m_pictureWordsFrom = m_pictureWordsTo = m_shapeRun = -1;
         break;
     case Word::ShapeName:
         s.dest = s.dest == DestShape ? DestShapeName : DestSkip;
@@ -439,6 +442,29 @@ void Parser::closeStyleEntry(const State &closing)
     content.styles.push_back(style);
 }
 
+// The shape's words go with its picture, but for the property that held the picture (the writer
+// writes the picture there again). A shape whose words are too many, or whose picture property
+// is not where it should be, leaves the picture alone, as if it had no shape.
+void Parser::finishShape()
+{
+    const qsizetype to = m_tokens.position() - 1; // before the shape's closing brace
+    const qsizetype from = m_shapeWordsFrom;
+    const qsizetype runIndex = m_shapeRun;
+    m_shapeRun = -1;
+    m_shapeWordsFrom = -1;
+    if (runIndex < 0 || from < 0 || m_pictureWordsFrom < from || m_pictureWordsTo < m_pictureWordsFrom ||
+        to < m_pictureWordsTo)
+        return;
+    if ((m_pictureWordsFrom - from) + (to - m_pictureWordsTo) > kMaxShapeWords)
+        return;
+    std::vector<Run> &runs = story().cur.runs;
+    if (size_t(runIndex) >= runs.size() || runs[size_t(runIndex)].picture.isEmpty())
+        return;
+    QByteArray words = m_tokens.slice(from, m_pictureWordsFrom).toByteArray();
+    words += m_tokens.slice(m_pictureWordsTo, to);
+    runs[size_t(runIndex)].shape = words;
+}
+
 void Parser::shapeWord(Word w, Param param)
 {
     constexpr int kMaxShapeOffset = 31680 * 4; // far past any paper, yet no overflow in a difference
@@ -528,12 +554,20 @@ void Parser::endDestination(const State &closing)
             const size_t before = story().cur.runs.size();
             finishPicture();
             m_shapeTookPicture = story().cur.runs.size() > before;
+            if (m_shapeTookPicture) {
+                m_shapeRun = qsizetype(before);
+                m_pictureWordsFrom = m_shapePropertyFrom;
+            }
         } else {
             finishPicture();
         }
         m_st.cs = inner.cs;
         m_st.ps = inner.ps;
     }
+    if (m_st.dest == DestShape && m_stack.size() == m_shapeDepth && m_shapeRun >= 0 && m_pictureWordsTo < 0)
+        m_pictureWordsTo = m_tokens.position(); // the property that held the picture ends
+    if (closing.dest == DestShape && m_st.dest != DestShape)
+        finishShape();
     if (closing.dest == DestStory && m_st.dest != DestStory)
         finishStory(storyAt(closing.section, closing.story));
     if (closing.dest == DestPn && m_st.dest != DestPn)

@@ -476,6 +476,8 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             img.setName(r.picture);
             img.setWidth(twipsToPx(r.picW));
             img.setHeight(twipsToPx(r.picH));
+            if (!r.shape.isEmpty())
+                img.setProperty(PictureShapeProperty, r.shape);
             c.insertImage(img);
             continue;
         }

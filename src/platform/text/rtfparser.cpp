@@ -95,6 +95,8 @@ bool Parser::openGroup()
         return fail(ErrUnsupportedData,
                     QStringLiteral("its groups are nested more than %1 deep").arg(m_limits.maxDepth));
     m_stack.push_back(m_st);
+    if (m_st.dest == DestShape && m_stack.size() == m_shapeDepth + 1)
+        m_shapePropertyFrom = m_tokens.position() - 1; // a property of the shape: "{\sp …}"
     if (!m_started) {
         m_started = true; // the document group: its state is the sentinel at the stack's bottom
         return true;

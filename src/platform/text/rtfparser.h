@@ -216,6 +216,14 @@ private:
     int m_shapeLeft = 0, m_shapeTop = 0, m_shapeRight = 0, m_shapeBottom = 0;
     QString m_shapeProperty;
     bool m_shapeTookPicture = false;
+    // The shape's own words, kept with its picture: where they start in the input (after
+    // \shpinst), how deep its group stands, where the property group being read started, where
+    // the property that held the picture starts and ends, and the picture's run in the paragraph.
+    static constexpr qsizetype kMaxShapeWords = 32768;
+    qsizetype m_shapeWordsFrom = -1, m_shapePropertyFrom = -1, m_pictureWordsFrom = -1, m_pictureWordsTo = -1;
+    size_t m_shapeDepth = 0;
+    qsizetype m_shapeRun = -1;
+    void finishShape();
     QString m_styleName;           // the stylesheet entry being read
     QList<StyleWord> m_styleWords; // the table style entry's row, cell and border words
     static constexpr int kMaxStyleWords = 512;

@@ -132,6 +132,7 @@ struct Run {
     CharState cs;
     QString picture; // resource name; then text is U+FFFC
     int picW = 0, picH = 0;
+    QByteArray shape; // a picture's drawing shape: its \shpinst words but for the picture
 };
 
 // A paragraph, or in a table cell a table of its own in the paragraph's place (its rows in

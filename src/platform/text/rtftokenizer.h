@@ -36,6 +36,12 @@ public:
     void skipWord(QByteArrayView word) { m_pos += 1 + word.size(); }
     // Takes `count` raw bytes, as \bin announces them; false when fewer are left.
     bool takeBytes(qint64 count, QByteArrayView *bytes);
+    // Where the next token starts, and the input between two such places, as it stands.
+    qsizetype position() const { return m_pos; }
+    QByteArrayView slice(qsizetype from, qsizetype to) const
+    {
+        return QByteArrayView(m_in.constData() + from, to - from);
+    }
 
 private:
     const QByteArray &m_in;

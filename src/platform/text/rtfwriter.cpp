@@ -212,6 +212,7 @@ private:
     // Writes a cell's paragraphs and the tables inside it; whether it holds a table.
     bool cellContents(const QTextTableCell &cell, int depth);
     void picture(const QTextImageFormat &f, const QTextDocument *doc);
+    void shapedPicture(const QTextImageFormat &f, const QTextDocument *doc);
     void hexLines(const QByteArray &bytes);
     void story(const QTextDocument *doc);
     bool startsSection(const QTextBlock &b) const
@@ -761,6 +762,31 @@ void Writer::picture(const QTextImageFormat &f, const QTextDocument *doc)
     m_out += '}';
 }
 
+// A picture read from a drawing shape goes back into the shape's words, as the property that holds
+// its picture; the plain picture follows as the shape's result, for readers that know no shapes.
+void Writer::shapedPicture(const QTextImageFormat &f, const QTextDocument *doc)
+{
+    const QByteArray words = f.property(PictureShapeProperty).toByteArray();
+    if (words.isEmpty()) {
+        picture(f, doc);
+        return;
+    }
+    const qsizetype start = m_out.size();
+    m_out += "{\\shp{\\*\\shpinst ";
+    m_out += words;
+    m_out += "{\\sp{\\sn pib}{\\sv ";
+    const qsizetype pictureAt = m_out.size();
+    picture(f, doc);
+    const QByteArray plain = m_out.mid(pictureAt);
+    if (plain.isEmpty()) {
+        m_out.truncate(start); // no picture to write: nor its shape
+        return;
+    }
+    m_out += "}}}{\\shprslt ";
+    m_out += plain;
+    m_out += "}}";
+}
+
 void Writer::hexLines(const QByteArray &bytes)
 {
     m_out += '\n';
@@ -813,7 +839,7 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *end)
             const QString t = frag.text();
             for (QChar ch : t)
                 if (ch == QChar::ObjectReplacementCharacter)
-                    picture(cf.toImageFormat(), b.document());
+                    shapedPicture(cf.toImageFormat(), b.document());
             continue;
         }
         if (cf.hasProperty(FootnoteProperty)) {

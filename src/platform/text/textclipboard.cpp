@@ -4,21 +4,56 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
 namespace wp {
 namespace {
 const QString kRtfMime = QStringLiteral("text/rtf");
+
+// A copied piece's pictures are named as in the story they came from, which the piece has no
+// pictures of: each is added to the piece and the piece's characters take its name there.
+void copyPictures(TextDocument &piece, const QTextDocument *from, const TextDocument *source)
+{
+    QHash<QString, QString> names;
+    QTextCursor c(piece.body());
+    for (QTextBlock b = piece.body()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat f = frag.charFormat().toImageFormat();
+            const QString name = f.name();
+            if (!names.contains(name)) {
+                if (source && !source->pictureBytes(name).isEmpty()) {
+                    names.insert(name, piece.copyPicture(*source, name));
+                } else {
+                    const QImage image = from->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+                    names.insert(name, image.isNull() ? QString() : piece.addPicture(pngBytes(image), image));
+                }
+            }
+            if (names.value(name).isEmpty())
+                continue;
+            f.setName(names.value(name));
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(f);
+        }
+    }
 }
 
-QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText)
+} // namespace
+
+QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText, const TextDocument *source)
 {
     auto *mime = new QMimeData;
     mime->setText(plainText);
     TextDocument piece;
     QTextCursor pc(piece.body());
     pc.insertFragment(selection.selection());
+    copyPictures(piece, selection.document(), source);
     mime->setData(kRtfMime, piece.toRtf());
     return mime;
 }

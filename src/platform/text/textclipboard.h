@@ -11,7 +11,10 @@ namespace wp {
 class TextDocument;
 
 // The clipboard data of a selection; `plainText` is its text as the control counts positions.
-QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText);
+// Its pictures go with it: from `source`, the document the selection is in, as they were read
+// (or else as the selection's story draws them).
+QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText,
+                             const TextDocument *source = nullptr);
 // Replaces the cursor's selection with the data, in one undo step: rich text where the cursor is
 // in the body, else a picture, else plain text.
 void pasteMimeData(TextDocument &doc, QTextCursor &cursor, const QMimeData &mime);

@@ -93,6 +93,10 @@ enum TextFormatProperty {
     // kScriptScale of the characters' own (ownPointSize gives that back) and a baseline offset
     // raises or lowers them; Qt's vertical alignment stays normal.
     ScriptProperty,
+    // QByteArray, on a picture read from a drawing shape: the shape's own words (what its
+    // \shpinst group holds but the property that holds the picture), written back round it so
+    // that other word processors place it as the file did
+    PictureShapeProperty,
 };
 
 // The share of their own size superscript and subscript characters are drawn at.

@@ -415,7 +415,7 @@ void TextControl::clip(int action)
 {
     QClipboard *cb = QApplication::clipboard();
     if ((action == ClipCut || action == ClipCopy) && m_cursor.hasSelection()) {
-        cb->setMimeData(selectionMimeData(m_cursor, selText()));
+        cb->setMimeData(selectionMimeData(m_cursor, selText(), m_doc));
         if (action == ClipCut && editable()) {
             m_cursor.removeSelectedText();
             noteEdit(UndoDeletion);

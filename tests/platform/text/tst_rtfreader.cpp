@@ -477,6 +477,28 @@ static QList<QSize> pictureSizes(const wp::TextDocument &d)
     return sizes;
 }
 
+// Rich text as a reader that knows no shapes reads it: each "{\\*\\shpinst …}" group skipped whole.
+static QByteArray withoutShapeWords(const QByteArray &rtf)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    for (qsizetype from = rtf.indexOf("{\\*\\shpinst"); from >= 0; from = rtf.indexOf("{\\*\\shpinst", at)) {
+        out += rtf.mid(at, from - at);
+        int depth = 0;
+        at = from;
+        do {
+            if (rtf[at] == '\\')
+                ++at; // an escaped brace or backslash
+            else if (rtf[at] == '{')
+                ++depth;
+            else if (rtf[at] == '}')
+                --depth;
+            ++at;
+        } while (depth > 0 && at < rtf.size());
+    }
+    return out + rtf.mid(at);
+}
+
 void TestRtfReader::readsShapePictures_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -536,7 +558,9 @@ void TestRtfReader::readsShapePictures()
     QCOMPARE(d.plainText(), text);
     QCOMPARE(pictureSizes(d), sizes);
     const QByteArray written = d.toRtf();
-    QCOMPARE(written.count("\\pngblip"), sizes.size());
+    // Kept in its shape's words and again as the shape's result, which a reader that skips the
+    // shape's words shows.
+    QCOMPARE(withoutShapeWords(written).count("\\pngblip"), sizes.size());
     wp::TextDocument back;
     QVERIFY(back.loadRtf(written).ok());
     QCOMPARE(back.plainText(), text);

@@ -205,6 +205,9 @@ private slots:
     void picturesBesideTextAsWriter();
     void pictureShapeKeptThroughEditAndSave_data();
     void pictureShapeKeptThroughEditAndSave();
+    void pictureShapeGoesWithCopiesOnly();
+    void shapeWordsKeptOrLeft_data();
+    void shapeWordsKeptOrLeft();
 };
 
 // Every line of a justified paragraph but its last and one ended by a line break ends at the right
@@ -2412,27 +2415,23 @@ void TestWriterFormats::pictureShapeKeptThroughEditAndSave_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("words");
-    QTest::addColumn<QString>("still");
-    static const char kept[] = "a shape's words are not kept, only its picture";
-    const auto row = [](const char *file, const char *words, const char *still) {
-        QTest::addRow("%s %s", file, words) << QString::fromLatin1(file) + QStringLiteral(".rtf")
-                                            << QByteArray(words) << QString::fromLatin1(still);
+    const auto row = [](const char *file, const char *words) {
+        QTest::addRow("%s %s", file, words) << QString::fromLatin1(file) + QStringLiteral(".rtf") << QByteArray(words);
     };
-    row("picture-beside-right", "\\pngblip", "");
-    row("picture-beside-right", "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080", kept);
-    row("picture-beside-right", "\\shpwr2\\shpwrk0", kept);
-    row("picture-beside-right", "{\\sp{\\sn dxWrapDistLeft}{\\sv 114300}}", kept);
-    row("picture-beside-left", "\\pngblip", "");
-    row("picture-beside-left", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080", kept);
-    row("picture-beside-left", "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore", kept);
-    row("picture-beside-left", "{\\sp{\\sn posrelh}{\\sv 2}}", kept);
+    row("picture-beside-right", "\\pngblip");
+    row("picture-beside-right", "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080");
+    row("picture-beside-right", "\\shpwr2\\shpwrk0");
+    row("picture-beside-right", "{\\sp{\\sn dxWrapDistLeft}{\\sv 114300}}");
+    row("picture-beside-left", "\\pngblip");
+    row("picture-beside-left", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080");
+    row("picture-beside-left", "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore");
+    row("picture-beside-left", "{\\sp{\\sn posrelh}{\\sv 2}}");
 }
 
 void TestWriterFormats::pictureShapeKeptThroughEditAndSave()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, words);
-    QFETCH(QString, still);
     const auto pictures = [](QTextDocument *body) {
         int n = 0;
         for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
@@ -2454,8 +2453,90 @@ void TestWriterFormats::pictureShapeKeptThroughEditAndSave()
     wp::TextDocument back;
     QVERIFY(back.loadRtf(saved).ok());
     QCOMPARE(pictures(back.body()), 1);
-    const QByteArray why = still.toUtf8();
-    if (!why.isEmpty())
-        QEXPECT_FAIL("", why.constData(), Continue);
     QVERIFY(saved.contains(words));
+    // Writer placed the picture of each fixture's save where it placed the fixture's own: 108 by
+    // 54 pt at the top of the text (71.95 pt), at the left margin (72 pt) or the right (432 pt),
+    // the text beside it.
+}
+
+namespace {
+
+// How often `word` stands in rich text.
+int countOf(const QByteArray &rtf, const QByteArray &word)
+{
+    int n = 0;
+    for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A copy of a shape's picture pasted in the same document keeps the shape; a picture inserted
+// here has none and is written as a plain picture.
+void TestWriterFormats::pictureShapeGoesWithCopiesOnly()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("picture-beside-right.rtf"))).ok());
+    QTextCursor picture(doc.body());
+    picture.setPosition(doc.body()->find(QString(QChar::ObjectReplacementCharacter)).selectionStart());
+    picture.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QVERIFY(picture.charFormat().isImageFormat());
+    std::unique_ptr<QMimeData> copied(wp::selectionMimeData(picture, picture.selectedText(), &doc));
+    QTextCursor end(doc.body());
+    end.movePosition(QTextCursor::End);
+    wp::pasteMimeData(doc, end, *copied);
+    QImage dot(8, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QVERIFY(doc.insertPicture(end, wp::pngBytes(dot)));
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(countOf(saved, "\\pngblip"), 7); // two shapes' pictures, fills and results, and the new one
+    QCOMPARE(countOf(saved, "{\\*\\shpinst"), 2);
+    QCOMPARE(countOf(saved, "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080"), 2);
+    QCOMPARE(countOf(saved, "{\\sv Logo}"), 2);
+    QCOMPARE(countOf(saved, "\\shprslt"), 2);
+}
+
+// A shape's own words are kept with its picture, written back round it with the plain picture as
+// its result, and read again the same; a shape that cannot keep them reads as its picture alone.
+void TestWriterFormats::shapeWordsKeptOrLeft_data()
+{
+    QImage dot(6, 3, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    const QByteArray png = "{\\pict\\pngblip " + wp::pngBytes(dot).toHex() + "}";
+    const QByteArray box = "\\shpleft0\\shptop0\\shpright1440\\shpbottom720\\shpwr2";
+    const QByteArray name = "{\\sp{\\sn wzName}{\\sv Logo}}";
+    const QByteArray pib = "{\\sp{\\sn pib}{\\sv " + png + "}}";
+    const QByteArray result = "{\\shprslt " + png + "}";
+    QTest::addColumn<QByteArray>("shape");
+    QTest::addColumn<bool>("kept");
+    const auto row = [](const char *name, const QByteArray &shape, bool kept) {
+        QTest::newRow(name) << "{\\shp{\\*\\shpinst" + shape + "}" << kept;
+    };
+    row("picture last", box + name + pib + "}" + result, true);
+    row("picture first", box + pib + name + "}" + result, true);
+    row("no result", box + name + pib + "}", true);
+    row("picture twice: the second is a fill", box + pib + "{\\sp{\\sn fillBlip}{\\sv " + png + "}}" + name + "}", true);
+    row("too many words", box + "{\\sp{\\sn wzDescription}{\\sv " + QByteArray(40000, 'x') + "}}" + name + pib + "}" + result,
+        false);
+    row("no picture property", box + name + "}" + result, false);
+    row("picture of no kind", box + name + "{\\sp{\\sn pib}{\\sv {\\pict 0011}}}}" + result, false);
+}
+
+void TestWriterFormats::shapeWordsKeptOrLeft()
+{
+    QFETCH(QByteArray, shape);
+    QFETCH(bool, kept);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf("{\\rtf1\\ansi Before " + shape + " after\\par}").ok());
+    QCOMPARE(doc.plainText(), QStringLiteral("Before \uFFFC after"));
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.contains("{\\sv Logo}"), kept);
+    QCOMPARE(countOf(saved, "\\shpinst"), int(kept));
+    QCOMPARE(countOf(saved, "\\shprslt"), int(kept));
+    QCOMPARE(countOf(saved, "\\pngblip"), kept ? 2 + int(shape.contains("fillBlip")) : 1);
+    wp::TextDocument back;
+    QVERIFY(back.loadRtf(saved).ok());
+    QCOMPARE(back.plainText(), doc.plainText());
+    QCOMPARE(back.toRtf(), saved);
 }
