@@ -4073,6 +4073,21 @@ static std::vector<QTextBlock> blocksAcross(QTextDocument *doc, PageIndex *index
     };
     if (!index) {
         take(doc->findBlock(std::max(0, doc->documentLayout()->hitTest(QPointF(0, y), Qt::FuzzyHit))));
+        // A story without an index (a run of sections, a header): the cells of the tables across
+        // the edge, looked for table by table.
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+            const QRectF r = layout->frameBoundingRect(f);
+            if (!qobject_cast<QTextTable *>(f) || r.top() >= y || r.bottom() <= y)
+                continue;
+            for (QTextBlock b = doc->findBlock(f->firstPosition()); b.isValid() && b.position() <= f->lastPosition();
+                 b = b.next()) {
+                if (!b.layout() || b.layout()->lineCount() == 0)
+                    continue;
+                if (const QRectF lines = linesRect(doc, b); lines.top() < y && lines.bottom() > y)
+                    found.push_back(b);
+            }
+        }
         return found;
     }
     // The piece that starts at or above the edge, and the next: its lines may begin above its top.

@@ -112,7 +112,9 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setProperty(CharDirectionProperty, cs.direction);
     if (cs.effects)
         f.setProperty(CharEffectsProperty, cs.effects);
-    f.setFontPointSize(cs.halfPoints / 2.0);
+    // A style that gives no size has none (0 here): the size it would take comes from elsewhere.
+    if (cs.halfPoints > 0)
+        f.setFontPointSize(cs.halfPoints / 2.0);
     if (cs.bold)
         f.setFontWeight(QFont::Bold);
     if (cs.italic)

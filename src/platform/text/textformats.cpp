@@ -266,7 +266,8 @@ void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal poi
         full.setPointSizeF(points);
     const QFontMetricsF big(full, TextDocument::twipDevice());
     QFont drawn = full;
-    drawn.setPointSizeF(full.pointSizeF() * (script ? kScriptScale : 1));
+    if (full.pointSizeF() > 0) // a font sized in pixels has no point size to scale
+        drawn.setPointSizeF(full.pointSizeF() * (script ? kScriptScale : 1));
     const QFontMetricsF small(drawn, TextDocument::twipDevice());
     // Writer sets a font's line gap above its ascent; a superscript's top meets the full-size
     // text's top, a subscript's foot the full-size text's foot.

@@ -974,6 +974,46 @@ void TestPagination::linesOnOnePage_data()
             QVERIFY(d.loadRtf(rtf).ok());
         });
     }
+    // Rows of several lines, split at page feet: the body laid out whole, after a section break
+    // (each section then laid out apart), and with notes on the first pages only (pages laid out
+    // one by one, each with its notes' room). Notes' words are n0000 on.
+    struct Rows {
+        const char *name;
+        const char *before; // what stands before the table
+        bool notes;
+    };
+    for (const Rows &rows : {Rows{"rows split at page feet", "", false},
+                             Rows{"rows split after a section break", "\\sect\\sectd\\sbkpage ", false},
+                             Rows{"rows split with notes on some pages", "", true}}) {
+        QTest::newRow(rows.name) << Builder([rows](wp::TextDocument &d) {
+            QByteArray rtf = "{\\rtf1\\ansi\\paperw12240\\paperh15840\\margt1440\\margb1440 \\pard w0000\\par";
+            rtf += rows.before;
+            int word = 1, note = 0;
+            const auto next = [&word] { return QStringLiteral("w%1 ").arg(word++, 4, 10, QLatin1Char('0')).toLatin1(); };
+            for (int r = 0; r < 40; ++r) {
+                rtf += "\\trowd\\trgaph108\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx3120\\cellx9360\\pard\\intbl ";
+                rtf += next() + "\\cell ";
+                for (int i = 0; i < 12 + r % 5 * 9; ++i)
+                    rtf += next();
+                if (rows.notes && r < 6) {
+                    rtf += QStringLiteral(" {\\super\\chftn}{\\footnote\\chftn\\pard\\plain\\fs20 n%1 n%2}")
+                               .arg(note, 4, 10, QLatin1Char('0'))
+                               .arg(note + 1, 4, 10, QLatin1Char('0'))
+                               .toLatin1();
+                    note += 2;
+                }
+                rtf += "\\par ";
+                for (int i = 0; i < 8; ++i)
+                    rtf += next();
+                rtf += "\\cell\\row ";
+            }
+            // A paragraph long enough to cross a page edge after the table.
+            rtf += "\\pard ";
+            for (int i = 0; i < 700; ++i)
+                rtf += next();
+            QVERIFY(d.loadRtf(rtf + "\\par}").ok());
+        });
+    }
 }
 
 void TestPagination::linesOnOnePage()
@@ -990,9 +1030,17 @@ void TestPagination::linesOnOnePage()
     QHash<QString, int> seen;
     for (auto it = word.globalMatch(text); it.hasNext();)
         ++seen[it.next().captured()];
-    const QStringList expected = d.plainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The document's words, less the marks of its notes.
+    QStringList expected = d.plainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    expected.removeIf([](const QString &w) { return !w.startsWith(QLatin1Char('w')); });
     QCOMPARE(seen.size(), expected.size());
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+    // Words of notes, printed once each too.
+    QHash<QString, int> notes;
+    for (auto it = QRegularExpression(QStringLiteral("\\bn\\d{4}\\b")).globalMatch(text); it.hasNext();)
+        ++notes[it.next().captured()];
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
 }
 
