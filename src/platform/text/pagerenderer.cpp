@@ -3153,13 +3153,12 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 }
 
 // The lines of a paragraph whose sides have lines of their own kinds, widths and colours
-// (BorderLinesProperty), as Writer draws them: each line's outer edge `dist` plus its room away
-// from the text, its stripes inwards from there; the top and bottom lines reach across the outer
+// (BorderLinesProperty), as Writer draws them: each line's outer edge its side's distance
+// (frameDistance) plus its room away from the text, its stripes inwards from there; the top and bottom lines reach across the outer
 // edges of the side lines, which reach from the top line's outer edge to the bottom one's. Where
 // the paragraph joins the one below into one box, its side lines reach down to that one's text
 // (`below`, the top of its text) and neither has a line between them.
-static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, qreal dist,
-                            const QRectF &clip, int joins, qreal below)
+static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, const QRectF &clip, int joins, qreal below)
 {
     if (joins & JoinsAbove)
         style &= ~FrameTop;
@@ -3168,7 +3167,7 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     const BorderLines lines = borderLines(f);
     const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
     const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
-    const auto reach = [&](int side) { return room(side) > 0 ? dist + room(side) : 0.0; };
+    const auto reach = [&](int side) { return room(side) > 0 ? frameDistance(f, side) + room(side) : 0.0; };
     const qreal textLeft = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent());
     const qreal textRight = r.left() + f.leftMargin() + r.width();
     const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
@@ -3234,11 +3233,10 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const QRectF r = layout->blockBoundingRect(b);
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
-        const qreal dist = f.intProperty(FrameDistanceProperty);
         const int joins = f.intProperty(FrameJoinProperty);
         if (hasBorderLines(f)) {
             const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
-            drawBorderLines(p, f, style, r, dist, clip, joins, below);
+            drawBorderLines(p, f, style, r, clip, joins, below);
             continue;
         }
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
@@ -3251,12 +3249,13 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         };
         const bool joinAbove = (joins & JoinsAbove) || sameFrame(b.previous());
         const bool joinBelow = (joins & JoinsBelow) || sameFrame(b.next());
-        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - thick / 2;
-        const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + thick / 2;
-        qreal y1 = r.top() - dist - thick / 2;
-        qreal y2 = r.bottom() + dist + thick / 2;
+        const qreal x1 =
+            r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameDistance(f, FrameLeft) - thick / 2;
+        const qreal x2 = r.left() + f.leftMargin() + r.width() + frameDistance(f, FrameRight) + thick / 2;
+        qreal y1 = r.top() - frameDistance(f, FrameTop) - thick / 2;
+        qreal y2 = r.bottom() + frameDistance(f, FrameBottom) + thick / 2;
         if (joinBelow)
-            y2 = layout->blockBoundingRect(b.next()).top() - dist - thick / 2;
+            y2 = layout->blockBoundingRect(b.next()).top() - frameDistance(f, FrameTop) - thick / 2;
         // A frame around the first or last paragraph of a page stays on that page.
         y1 = std::max(y1, clip.top() + thick / 2);
         y2 = std::min(y2, clip.bottom() - thick / 2);

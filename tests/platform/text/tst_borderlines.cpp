@@ -152,6 +152,8 @@ private slots:
     void frameRequestReplacesLines();
     void borderedParagraphsPlacedAsWriter_data();
     void borderedParagraphsPlacedAsWriter();
+    void sidesKeepTheirDistances_data();
+    void sidesKeepTheirDistances();
     void savedLinesReadAlikeByWriter_data();
     void savedLinesReadAlikeByWriter();
 };
@@ -553,6 +555,42 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter()
     }
 }
 
+void TestBorderLines::sidesKeepTheirDistances_data()
+{
+    // The top of a paragraph's first word in Writer's PDF of border-distances.rtf (made by
+    // Writer): each side's line stands at a distance of its own from the text. A 1-point line
+    // above at no distance with a 2-point line left 15 points out; a half-point box 3 points above
+    // the text, 12 below, 18 left and 5 right; a half-point line 9 points above with a 1-point
+    // line 1 point below.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("plain, first") << "Opening" << 56.5;
+    QTest::newRow("close above, far left") << "Kestrel" << 77.3;
+    QTest::newRow("plain, after it") << "Between" << 97.1;
+    QTest::newRow("box, each side its own") << "Heron" << 120.4;
+    QTest::newRow("plain, after the box") << "Marten" << 166.5;
+    QTest::newRow("far above, close below") << "Osprey" << 195.8;
+    QTest::newRow("plain, last") << "Puffin" << 217.6;
+}
+
+void TestBorderLines::sidesKeepTheirDistances()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("border-distances.rtf"))).ok());
+    // As read, and as our save reads back.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const PdfWord printed = printedLast(*d, word);
+        QCOMPARE(printed.page, 1);
+        QVERIFY2(qAbs(printed.y - top) <= 0.5, qPrintable(QString::number(printed.y)));
+    }
+}
+
 namespace {
 // The lines and their distances from the text (fo:border*, fo:padding*) of each paragraph and
 // table cell of a flat ODT file, in the order the body has them, each as its style gives them.
@@ -596,6 +634,7 @@ void TestBorderLines::savedLinesReadAlikeByWriter_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("each kind of line, cells' lines") << "borders.rtf";
     QTest::newRow("bordered and joined paragraphs") << "bordered-paragraphs.rtf";
+    QTest::newRow("sides at distances of their own") << "border-distances.rtf";
 }
 
 // Writer reads the same lines from our save as from the file it was read from: each paragraph's
