@@ -3209,10 +3209,8 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     }
 }
 
-void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+std::vector<QTextBlock> PageRenderer::framedBlocks(QTextDocument *doc, const QRectF &clip) const
 {
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    // The framed paragraphs of this page only, where the story has an index.
     std::vector<QTextBlock> blocks;
     if (const PageIndex *ix = indexOf(doc)) {
         const auto from = std::lower_bound(ix->framedReach.begin(), ix->framedReach.end(), clip.top());
@@ -3225,7 +3223,38 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             blocks.push_back(b);
     }
-    for (const QTextBlock &b : blocks) {
+    return blocks;
+}
+
+void PageRenderer::drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (const QTextBlock &b : framedBlocks(doc, clip)) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (!(f.intProperty(FrameStyleProperty) & FrameSides) || !f.hasProperty(QTextFormat::BackgroundBrush) ||
+            f.background().style() == Qt::NoBrush)
+            continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.bottom() < clip.top() || r.top() > clip.bottom())
+            continue;
+        // Writer fills the box out to its lines' outer edges; a box joined to the one below goes
+        // on down to that one's text, whose fill goes on from there.
+        const qreal left = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameRoom(f, FrameLeft);
+        const qreal right = r.left() + f.leftMargin() + r.width() + frameRoom(f, FrameRight);
+        const qreal top = std::max(r.top() - frameRoom(f, FrameTop), clip.top());
+        const qreal bottom = std::min((f.intProperty(FrameJoinProperty) & JoinsBelow)
+                                          ? layout->blockBoundingRect(b.next()).top()
+                                          : r.bottom() + frameRoom(f, FrameBottom),
+                                      clip.bottom());
+        if (bottom > top)
+            p->fillRect(QRectF(left, top, right - left, bottom - top), f.background());
+    }
+}
+
+void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (const QTextBlock &b : framedBlocks(doc, clip)) {
         const QTextBlockFormat f = b.blockFormat();
         const int style = f.intProperty(FrameStyleProperty);
         if (!(style & FrameSides))
@@ -4197,6 +4226,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         c.block.setVisible(false);
         hidden.push_back(c.block);
     }
+    drawBoxShading(p, doc, clip);
     if (ctx.clip.height() > 0)
         doc->documentLayout()->draw(p, ctx);
     for (const CutParagraph &c : cut) {

@@ -154,6 +154,8 @@ private slots:
     void borderedParagraphsPlacedAsWriter();
     void sidesKeepTheirDistances_data();
     void sidesKeepTheirDistances();
+    void shadedBoxFilledAsWriter_data();
+    void shadedBoxFilledAsWriter();
     void savedLinesReadAlikeByWriter_data();
     void savedLinesReadAlikeByWriter();
 };
@@ -589,6 +591,33 @@ void TestBorderLines::sidesKeepTheirDistances()
         QCOMPARE(printed.page, 1);
         QVERIFY2(qAbs(printed.y - top) <= 0.5, qPrintable(QString::number(printed.y)));
     }
+}
+
+void TestBorderLines::shadedBoxFilledAsWriter_data()
+{
+    // shaded-box.rtf (made by Writer): a paragraph shaded light blue in a half-point box 10 points
+    // from its text. Writer fills the whole box, its room and lines included: from y 117.35 to
+    // 152.1, the text's line from 127.4. Down a column right of the text: whether a point is
+    // filled.
+    QTest::addColumn<qreal>("y");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("above the box") << 116.0 << false;
+    QTest::newRow("room above the text") << 120.0 << true;
+    QTest::newRow("beside the text") << 134.0 << true;
+    QTest::newRow("room below the text") << 149.0 << true;
+    QTest::newRow("below the box") << 153.5 << false;
+}
+
+void TestBorderLines::shadedBoxFilledAsWriter()
+{
+    QFETCH(qreal, y);
+    QFETCH(bool, filled);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("shaded-box.rtf"))).ok());
+    constexpr qreal left = 300;
+    const QImage image = pageStrip(doc, 1, left);
+    const QColor at = image.pixelColor(int((450 - left) * kPixels), int(y * kPixels));
+    QVERIFY2(near(at, filled ? QColor(192, 192, 255) : QColor(Qt::white)), qPrintable(at.name()));
 }
 
 namespace {
