@@ -778,8 +778,10 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
                              int *split = nullptr)
 {
     // Laid out whole first: the layout made only up to a paragraph loses the rest when a format
-    // changes before it.
+    // changes before it. A paragraph moved down lays the story out again from before it, which can
+    // leave a line across a page's foot.
     (void)doc->documentLayout()->pageCount();
+    mendPageEdges(doc);
     std::vector<FlowItem> items;
     const auto atPageTop = [&](const FlowItem &item) { return item.top - item.firstPage * pageHeight <= 2 * kEdge; };
     // A paragraph that moves with the paragraphs kept with it, as long as they are on its page.
@@ -1391,6 +1393,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     const int at = keepParagraphs(r.doc.get(), r.h, &r.moved, 0, {}, -1, split != nullptr);
     if (split)
         *split = at;
+    mendPageEdges(r.doc.get());
     r.layoutPages = std::max(1, r.doc->pageCount());
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});
@@ -2542,6 +2545,8 @@ bool RunPlan::update(QTextDocument *body)
     // Laid out again, where the paragraph has the lines it had every page break of the run, kept
     // paragraphs' too, stays where it was.
     const QTextBlock edit = copy->findBlockByNumber(edited);
+    // The copy laid out again from before the edit: no line left across a page's foot.
+    mendPageEdges(copy);
     const bool same = one && std::max(1, copy->pageCount()) == layoutPages && lineShapes(edit) == before &&
                       copy->documentLayout()->blockBoundingRect(edit) == rectBefore;
     if (!same) {
@@ -2572,6 +2577,7 @@ bool RunPlan::update(QTextDocument *body)
         if (keepParagraphs(copy, r->h, &r->moved, kept > 0 ? r->moved[kept - 1].block + 1 : 0, earlier,
                            last.blockNumber(), true) >= 0)
             return false;
+        mendPageEdges(copy);
         r->layoutPages = std::max(1, copy->pageCount());
         r->pages = r->layoutPages;
         r->notes.assign(size_t(r->pages), {});
@@ -2635,7 +2641,12 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts = std::make_unique<KeepCheck>(m_doc.body());
     if (m_cuts->stale && !m_cuts->busy) {
         m_cuts->busy = true;
-        cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body()));
+        // Every page, count, caret and print comes through here first: a line the layout left
+        // across a page's foot goes down to the next page before anything reads the pages, and
+        // again where cutting spacing at page tops laid part of the story out anew.
+        mendPageEdges(m_doc.body());
+        if (cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body())))
+            mendPageEdges(m_doc.body());
         m_cuts->busy = false;
         m_cuts->stale = false;
     }

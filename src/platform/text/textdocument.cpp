@@ -410,6 +410,66 @@ int rowHeight(const QTextTable *t, int row)
     return 0;
 }
 
+// The first line of a paragraph of the root frame that stands across a page's foot, or -1.
+static int lineAcrossPageFoot(QTextDocument *doc, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    bool afterTable = false;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const bool tucked = afterTable;
+        afterTable = qobject_cast<QTextTable *>(it.currentFrame()) != nullptr;
+        const QTextBlock b = it.currentBlock();
+        // The layout lays a paragraph right after a table against the table's foot.
+        if (tucked || !b.isValid() || !b.isVisible())
+            continue;
+        const QTextBlockFormat f = b.blockFormat();
+        const int kind = f.lineHeightType();
+        if (kind == QTextBlockFormat::FixedHeight || kind == QTextBlockFormat::MinimumHeight)
+            continue;
+        const QTextLayout *lines = b.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        const qreal top = layout->blockBoundingRect(b).top();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine l = lines->lineAt(i);
+            const qreal y = top + l.y();
+            // A line taller than a page crosses edges wherever it stands.
+            if (l.height() >= pageHeight || y < 0)
+                continue;
+            const qreal edge = (std::floor(y / pageHeight) + 1) * pageHeight;
+            if (y + l.height() > edge + 1)
+                return b.position() + l.textStart();
+        }
+    }
+    return -1;
+}
+
+bool mendPageEdges(QTextDocument *doc)
+{
+    const qreal pageHeight = doc->pageSize().height();
+    if (!(pageHeight > 0))
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    (void)layout->pageCount(); // laid out whole
+    // A line the layout leaves across an edge even when laid out from the start is its own: the
+    // story is not laid out again for it each time pages are asked for.
+    static const char *const kOwnLineKey = "wp_ownLineAcrossPageFoot";
+    const int at = lineAcrossPageFoot(doc, pageHeight);
+    if (at < 0 || doc->property(kOwnLineKey) == QVariant(at))
+        return false;
+    // Laid out again from the paragraph of that line on, which lays it out anew rather than moving
+    // it; where a line is still left across an edge, the whole story from the top, in one pass.
+    const int from = doc->findBlock(at).position();
+    doc->markContentsDirty(from, doc->characterCount() - from);
+    (void)layout->pageCount();
+    if (lineAcrossPageFoot(doc, pageHeight) >= 0) {
+        doc->markContentsDirty(0, doc->characterCount());
+        (void)layout->pageCount();
+    }
+    doc->setProperty(kOwnLineKey, lineAcrossPageFoot(doc, pageHeight));
+    return true;
+}
+
 bool fitRowHeights(QTextDocument *doc)
 {
     if (!(doc->pageSize().width() > 0))

@@ -151,6 +151,15 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc);
 // the story is laid out on pages. Edits join the last undo step and leave the modified flag as it
 // was. Returns whether anything changed.
 bool fitRowHeights(QTextDocument *doc);
+// Lays the paged story `doc` out whole and, where a line of its own paragraphs stands across a
+// page's foot, lays the story out again from that paragraph on (from its start, where that is not
+// enough). Qt's layout, going on from a place it stopped at (it lays a long story out in steps,
+// and again from an edit on), moves the paragraphs between that place and where it goes on
+// without always taking a line that crosses a page edge to the next page, and the line is cut off
+// in print; laid out anew, every line that crosses an edge goes to the next page. Lines of an
+// exact or least height (whose glyphs may reach past their room) and paragraphs the layout tucks
+// against a table are not looked at. Returns whether it laid the story out again.
+bool mendPageEdges(QTextDocument *doc);
 // The height of row `row` of `table` as read (RowHeightProperty), from a cell that starts in it;
 // 0 where it has none.
 int rowHeight(const QTextTable *table, int row);

@@ -59,6 +59,8 @@ private slots:
     void linesOnOnePage();
     void widowsAndOrphans_data();
     void widowsAndOrphans();
+    void noLineAcrossPageFoot_data();
+    void noLineAcrossPageFoot();
     void headingAtPageTopDrawnOnce();
     void tableRowsStayWhole_data();
     void tableRowsStayWhole();
@@ -992,6 +994,91 @@ void TestPagination::linesOnOnePage()
     QCOMPARE(seen.size(), expected.size());
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+}
+
+void TestPagination::noLineAcrossPageFoot_data()
+{
+    // Pages that hold their one-line paragraphs with little to spare: the layout, going on in
+    // steps, left one line across the foot of a page (page 8, page 4), cut off in print, and the
+    // next page held one line fewer. The lines of each page as Writer prints the same files.
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("keepEvery"); // every so many paragraphs one kept with the next; 0 none
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QList<int>>("writer");
+    const auto pages = [](int full, int lines, int last) { return QList<int>(full, lines) << last; };
+    const struct {
+        const char *name;
+        int halfPoints, margin, keepEvery;
+        QList<int> writer;
+    } cases[] = {
+        {"12-point lines, 1.8 points to spare", 24, 1140, 0, pages(12, 49, 12)},
+        {"12-point lines, 0.6 points to spare", 24, 1152, 0, pages(12, 49, 12)},
+        {"14-point lines", 28, 1140, 0, pages(14, 42, 12)},
+        // Laid out apart from the body, the kept paragraphs moved down page by page.
+        {"14-point lines, kept paragraphs", 28, 1140, 20, QList<int>(9, 42) << 41 << pages(4, 42, 13)},
+    };
+    for (const auto &c : cases) {
+        QTest::newRow(c.name) << c.halfPoints << c.margin << c.keepEvery << false << c.writer;
+        // A paragraph typed: the layout goes on from before the edit.
+        QTest::addRow("%s, a paragraph typed", c.name) << c.halfPoints << c.margin << c.keepEvery << true << c.writer;
+    }
+}
+
+void TestPagination::noLineAcrossPageFoot()
+{
+    QFETCH(int, halfPoints);
+    QFETCH(int, margin);
+    QFETCH(int, keepEvery);
+    QFETCH(bool, typed);
+    QFETCH(QList<int>, writer);
+    const int paragraphs = 600;
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+                     "\\margl1440\\margr1440\\margt" +
+                     QByteArray::number(margin) + "\\margb" + QByteArray::number(margin) + "\n";
+    for (int i = 1; i <= paragraphs; ++i)
+        rtf += QByteArray("\\pard\\plain") + (keepEvery && i % keepEvery == 0 ? "\\keepn" : "") + "\\f0\\fs" +
+               QByteArray::number(halfPoints) + " L" + QByteArray::number(i) + " Example Bakery zero sales\\par\n";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf + "}").ok());
+    int lines = paragraphs;
+    if (typed) {
+        // Laid out first, then a line typed a few paragraphs into page 9: the layout goes on from
+        // the place before the edit it stopped at, across the foot of page 8.
+        QVERIFY(wp::PageRenderer(d).pageCount() > 1);
+        QTextCursor c(d.body()->findBlockByNumber(8 * writer.first() + 3));
+        c.insertText(QStringLiteral("L%1 Example Bakery zero sales").arg(++lines));
+        c.insertBlock();
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString html =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const qreal foot = (15840 - margin) / 20.0;
+    static const QRegularExpression line(QStringLiteral(R"re(yMax="([\d.]+)">(L\d+)</word>)re"));
+    QSet<QString> seen;
+    QList<int> onPages;
+    const QStringList pages = html.split(QStringLiteral("<page "));
+    for (qsizetype page = 1; page < pages.size(); ++page) {
+        onPages.append(0);
+        for (auto it = line.globalMatch(pages[page]); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ++onPages.last();
+            QVERIFY2(!seen.contains(m.captured(2)), qPrintable(m.captured(2) + QStringLiteral(" printed twice")));
+            seen.insert(m.captured(2));
+            // The glyph box reaches a little below the line's own foot.
+            QVERIFY2(m.captured(1).toDouble() <= foot + 1,
+                     qPrintable(QStringLiteral("%1 below the foot of page %2").arg(m.captured(2)).arg(page)));
+        }
+    }
+    QCOMPARE(seen.size(), lines);
+    // Where Writer laid the same file out, page for page; the page before the typed paragraph
+    // holds as many as Writer's.
+    if (!typed)
+        QCOMPARE(onPages, writer);
+    else
+        QCOMPARE(onPages.mid(0, 8), writer.mid(0, 8));
 }
 
 // A heading whose space above ends one page and whose line starts the next: the layout's block
