@@ -3165,13 +3165,12 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 }
 
 // The lines of a paragraph whose sides have lines of their own kinds, widths and colours
-// (BorderLinesProperty), as Writer draws them: each line's outer edge `dist` plus its room away
-// from the text, its stripes inwards from there; the top and bottom lines reach across the outer
+// (BorderLinesProperty), as Writer draws them: each line's outer edge its side's distance
+// (frameDistance) plus its room away from the text, its stripes inwards from there; the top and bottom lines reach across the outer
 // edges of the side lines, which reach from the top line's outer edge to the bottom one's. Where
 // the paragraph joins the one below into one box, its side lines reach down to that one's text
 // (`below`, the top of its text) and neither has a line between them.
-static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, qreal dist,
-                            const QRectF &clip, int joins, qreal below)
+static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, const QRectF &clip, int joins, qreal below)
 {
     if (joins & JoinsAbove)
         style &= ~FrameTop;
@@ -3180,7 +3179,7 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     const BorderLines lines = borderLines(f);
     const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
     const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
-    const auto reach = [&](int side) { return room(side) > 0 ? dist + room(side) : 0.0; };
+    const auto reach = [&](int side) { return room(side) > 0 ? frameDistance(f, side) + room(side) : 0.0; };
     const qreal textLeft = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent());
     const qreal textRight = r.left() + f.leftMargin() + r.width();
     const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
@@ -3222,10 +3221,8 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     }
 }
 
-void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+std::vector<QTextBlock> PageRenderer::framedBlocks(QTextDocument *doc, const QRectF &clip) const
 {
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    // The framed paragraphs of this page only, where the story has an index.
     std::vector<QTextBlock> blocks;
     if (const PageIndex *ix = indexOf(doc)) {
         const auto from = std::lower_bound(ix->framedReach.begin(), ix->framedReach.end(), clip.top());
@@ -3238,7 +3235,38 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             blocks.push_back(b);
     }
-    for (const QTextBlock &b : blocks) {
+    return blocks;
+}
+
+void PageRenderer::drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (const QTextBlock &b : framedBlocks(doc, clip)) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (!(f.intProperty(FrameStyleProperty) & FrameSides) || !f.hasProperty(QTextFormat::BackgroundBrush) ||
+            f.background().style() == Qt::NoBrush)
+            continue;
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.bottom() < clip.top() || r.top() > clip.bottom())
+            continue;
+        // Writer fills the box out to its lines' outer edges; a box joined to the one below goes
+        // on down to that one's text, whose fill goes on from there.
+        const qreal left = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameRoom(f, FrameLeft);
+        const qreal right = r.left() + f.leftMargin() + r.width() + frameRoom(f, FrameRight);
+        const qreal top = std::max(r.top() - frameRoom(f, FrameTop), clip.top());
+        const qreal bottom = std::min((f.intProperty(FrameJoinProperty) & JoinsBelow)
+                                          ? layout->blockBoundingRect(b.next()).top()
+                                          : r.bottom() + frameRoom(f, FrameBottom),
+                                      clip.bottom());
+        if (bottom > top)
+            p->fillRect(QRectF(left, top, right - left, bottom - top), f.background());
+    }
+}
+
+void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (const QTextBlock &b : framedBlocks(doc, clip)) {
         const QTextBlockFormat f = b.blockFormat();
         const int style = f.intProperty(FrameStyleProperty);
         if (!(style & FrameSides))
@@ -3246,11 +3274,10 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const QRectF r = layout->blockBoundingRect(b);
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
-        const qreal dist = f.intProperty(FrameDistanceProperty);
         const int joins = f.intProperty(FrameJoinProperty);
         if (hasBorderLines(f)) {
             const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
-            drawBorderLines(p, f, style, r, dist, clip, joins, below);
+            drawBorderLines(p, f, style, r, clip, joins, below);
             continue;
         }
         const qreal width = std::max(f.intProperty(FrameLineWidthProperty), 10);
@@ -3263,12 +3290,13 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         };
         const bool joinAbove = (joins & JoinsAbove) || sameFrame(b.previous());
         const bool joinBelow = (joins & JoinsBelow) || sameFrame(b.next());
-        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - dist - thick / 2;
-        const qreal x2 = r.left() + f.leftMargin() + r.width() + dist + thick / 2;
-        qreal y1 = r.top() - dist - thick / 2;
-        qreal y2 = r.bottom() + dist + thick / 2;
+        const qreal x1 =
+            r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameDistance(f, FrameLeft) - thick / 2;
+        const qreal x2 = r.left() + f.leftMargin() + r.width() + frameDistance(f, FrameRight) + thick / 2;
+        qreal y1 = r.top() - frameDistance(f, FrameTop) - thick / 2;
+        qreal y2 = r.bottom() + frameDistance(f, FrameBottom) + thick / 2;
         if (joinBelow)
-            y2 = layout->blockBoundingRect(b.next()).top() - dist - thick / 2;
+            y2 = layout->blockBoundingRect(b.next()).top() - frameDistance(f, FrameTop) - thick / 2;
         // A frame around the first or last paragraph of a page stays on that page.
         y1 = std::max(y1, clip.top() + thick / 2);
         y2 = std::min(y2, clip.bottom() - thick / 2);
@@ -4225,6 +4253,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
         c.block.setVisible(false);
         hidden.push_back(c.block);
     }
+    drawBoxShading(p, doc, clip);
     if (ctx.clip.height() > 0)
         doc->documentLayout()->draw(p, ctx);
     for (const CutParagraph &c : cut) {

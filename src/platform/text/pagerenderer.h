@@ -128,6 +128,12 @@ private:
     void drawEffects(QPainter *p, QTextDocument *doc, const QRectF &clip,
                      const QList<QAbstractTextDocumentLayout::Selection> &selections) const;
     void drawFrames(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
+    // The framed paragraphs that may reach into the clip: those of this page only, where the
+    // story has an index.
+    std::vector<QTextBlock> framedBlocks(QTextDocument *doc, const QRectF &clip) const;
+    // The shading of framed paragraphs over their whole boxes, lines and room included, under the
+    // text the layout draws.
+    void drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // The leaders of the tabs that have them.
     void drawLeaders(QPainter *p, QTextDocument *doc, const QRectF &clip) const;
     // The second line of double underlines and double strikes, which the layout draws single.

@@ -330,6 +330,12 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(FrameStyleProperty, style);
         b.setProperty(FrameLineWidthProperty, ps.frameWidth);
         b.setProperty(FrameDistanceProperty, ps.frameDist);
+        // Sides at distances of their own keep each one.
+        bool ownDists = false;
+        for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom})
+            ownDists |= (style & side) && ps.dists[size_t(cellSideIndex(side))] != ps.frameDist;
+        if (ownDists)
+            setFrameDistances(b, ps.dists);
         // The sides' own kinds, widths and colours, where the frame's one style, width and black
         // do not say them.
         bool own = false;

@@ -220,8 +220,13 @@ void Parser::borderWord(Word w, Param param, int value)
         break;
     }
     case Word::BorderSpace:
-        if (m_borderTarget > 0)
+        if (m_borderTarget > 0) {
+            // Each side keeps its own distance; the last one read stands for the frame's.
             ps.frameDist = clampInt(param.value, 0, kMaxLength);
+            for (const int side : {FrameLeft, FrameRight, FrameTop, FrameBottom})
+                if (m_paraBorderSides & side)
+                    ps.dists[size_t(cellSideIndex(side))] = ps.frameDist;
+        }
         break;
     default:
         break;

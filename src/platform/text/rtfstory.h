@@ -76,6 +76,7 @@ struct ParaState {
     int sides = 0;                                       // FrameBits of \brdrX
     bool dbl = false;
     int frameWidth = 0, frameDist = 0;
+    std::array<int, 4> dists{}; // \brspN of each side, by cellSideIndex
     SideLines lines{};      // of each side in `sides`
     int frameStyleOwn = -1; // our own full style, when written
     bool inTable = false;

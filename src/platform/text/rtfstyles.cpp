@@ -19,6 +19,7 @@ void takeParagraph(ParaState &cur, const ParaState &reset, const ParaState &styl
     takeUnset(cur, reset, style, &ParaState::align, &ParaState::li, &ParaState::ri, &ParaState::fi, &ParaState::sb,
               &ParaState::sa, &ParaState::sl, &ParaState::slmult, &ParaState::tabs, &ParaState::tabLeaders,
               &ParaState::sides, &ParaState::dbl, &ParaState::lines, &ParaState::frameWidth, &ParaState::frameDist,
+              &ParaState::dists,
               &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext, &ParaState::keepTogether,
               &ParaState::pageBreakBefore, &ParaState::outline);
 }

@@ -72,7 +72,8 @@ qint64 estimatedHeight(const Para &p, int width, int padding)
     const qint64 lines = chars == 0 ? 1 : (text <= em ? chars : std::min(chars, 1 + chars * em / text));
     // A border's line is at least a twip wide, as it is written: a row at the bound reads back.
     const int frameWidth = p.ps.sides ? std::max(p.ps.frameWidth, 1) : p.ps.frameWidth;
-    return p.ps.sb + p.ps.sa + 2 * (p.ps.frameDist + frameWidth) + lines * line + pictures;
+    return p.ps.sb + p.ps.sa + p.ps.dists[size_t(cellSideIndex(FrameTop))] +
+           p.ps.dists[size_t(cellSideIndex(FrameBottom))] + 2 * frameWidth + lines * line + pictures;
 }
 
 void addParagraphItem(Story &st, Para &&p)

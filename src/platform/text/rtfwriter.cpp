@@ -538,7 +538,6 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     const int style = f.intProperty(FrameStyleProperty);
     if (style & FrameSides) {
         const int width = f.intProperty(FrameLineWidthProperty);
-        const int dist = f.intProperty(FrameDistanceProperty);
         static const struct {
             int bit;
             const char *name;
@@ -555,7 +554,7 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
                 word(style & FrameDouble ? "brdrdb" : "brdrs");
                 word("brdrw", std::max(width, 1));
             }
-            word("brsp", dist);
+            word("brsp", frameDistance(f, s.bit));
         }
         m_out += "{\\*\\wpfrm";
         m_out += QByteArray::number(style);

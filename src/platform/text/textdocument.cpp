@@ -103,7 +103,7 @@ int ownFrameRoom(const QTextBlockFormat &f, int side)
     const int style = f.intProperty(FrameStyleProperty);
     if (!(style & side))
         return 0;
-    const int dist = f.intProperty(FrameDistanceProperty);
+    const int dist = frameDistance(f, side);
     if (hasBorderLines(f)) {
         // The side's line as Writer draws it; a line it does not draw leaves its distance alone.
         return dist + borderRoom(borderLines(f)[size_t(cellSideIndex(side))]);
@@ -141,6 +141,7 @@ bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
     return (style & lines) == (b.intProperty(FrameStyleProperty) & lines) &&
            a.intProperty(FrameLineWidthProperty) == b.intProperty(FrameLineWidthProperty) &&
            a.intProperty(FrameDistanceProperty) == b.intProperty(FrameDistanceProperty) &&
+           a.property(FrameDistancesProperty) == b.property(FrameDistancesProperty) &&
            hasBorderLines(a) == hasBorderLines(b) && drawn(a) == drawn(b) &&
            qFuzzyCompare(1 + a.leftMargin(), 1 + b.leftMargin()) &&
            qFuzzyCompare(1 + a.rightMargin(), 1 + b.rightMargin());
@@ -740,6 +741,19 @@ void setBorderLines(QTextFormat &f, const BorderLines &lines)
     for (const BorderLine &l : lines)
         appendLine(v, l);
     f.setProperty(BorderLinesProperty, QVariant::fromValue(v));
+}
+
+int frameDistance(const QTextFormat &f, int side)
+{
+    const QList<int> v = f.property(FrameDistancesProperty).value<QList<int>>();
+    if (v.size() == 4)
+        return v[cellSideIndex(side)];
+    return f.intProperty(FrameDistanceProperty);
+}
+
+void setFrameDistances(QTextFormat &f, const std::array<int, 4> &twips)
+{
+    f.setProperty(FrameDistancesProperty, QVariant::fromValue(QList<int>(twips.begin(), twips.end())));
 }
 
 int cellBorderSides(const QTextTableCellFormat &f)

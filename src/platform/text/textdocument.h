@@ -87,6 +87,9 @@ enum Property {
     // Writer draws as one box with no line between them and no room for one
     // (addSpaceBetweenParagraphs)
     FrameJoinProperty,
+    // QList<int>, on a framed paragraph whose sides stand at distances of their own from the text
+    // (frameDistance), twips by cellSideIndex; none where FrameDistanceProperty says all
+    FrameDistancesProperty,
 };
 
 enum FrameJoinBits {
@@ -233,6 +236,10 @@ using BorderLines = std::array<BorderLine, 4>;
 bool hasBorderLines(const QTextFormat &format);
 BorderLines borderLines(const QTextFormat &format);
 void setBorderLines(QTextFormat &format, const BorderLines &lines);
+// The distance in twips of a paragraph's line on `side` from its text: the side's own
+// (FrameDistancesProperty), else the frame's.
+int frameDistance(const QTextFormat &format, int side);
+void setFrameDistances(QTextFormat &format, const std::array<int, 4> &twips);
 
 // Gives the cell lines on `sides`, each of its kind, width and colour by cellSideIndex, none
 // elsewhere, and keeps them (BorderLinesProperty). The layout draws them where Qt has a like

@@ -584,6 +584,7 @@ void TextControl::setFrameDistance(int twips)
     const int v = std::clamp(twips, 0, 31680);
     forSelectedBlocks([v](QTextBlockFormat &f) {
         f.setProperty(FrameDistanceProperty, v);
+        f.clearProperty(FrameDistancesProperty); // one distance for every side
         applyFrameSpacing(f);
     });
 }

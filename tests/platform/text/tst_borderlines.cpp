@@ -152,6 +152,10 @@ private slots:
     void frameRequestReplacesLines();
     void borderedParagraphsPlacedAsWriter_data();
     void borderedParagraphsPlacedAsWriter();
+    void sidesKeepTheirDistances_data();
+    void sidesKeepTheirDistances();
+    void shadedBoxFilledAsWriter_data();
+    void shadedBoxFilledAsWriter();
     void savedLinesReadAlikeByWriter_data();
     void savedLinesReadAlikeByWriter();
 };
@@ -553,6 +557,69 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter()
     }
 }
 
+void TestBorderLines::sidesKeepTheirDistances_data()
+{
+    // The top of a paragraph's first word in Writer's PDF of border-distances.rtf (made by
+    // Writer): each side's line stands at a distance of its own from the text. A 1-point line
+    // above at no distance with a 2-point line left 15 points out; a half-point box 3 points above
+    // the text, 12 below, 18 left and 5 right; a half-point line 9 points above with a 1-point
+    // line 1 point below.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("plain, first") << "Opening" << 56.5;
+    QTest::newRow("close above, far left") << "Kestrel" << 77.3;
+    QTest::newRow("plain, after it") << "Between" << 97.1;
+    QTest::newRow("box, each side its own") << "Heron" << 120.4;
+    QTest::newRow("plain, after the box") << "Marten" << 166.5;
+    QTest::newRow("far above, close below") << "Osprey" << 195.8;
+    QTest::newRow("plain, last") << "Puffin" << 217.6;
+}
+
+void TestBorderLines::sidesKeepTheirDistances()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("border-distances.rtf"))).ok());
+    // As read, and as our save reads back.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const PdfWord printed = printedLast(*d, word);
+        QCOMPARE(printed.page, 1);
+        QVERIFY2(qAbs(printed.y - top) <= 0.5, qPrintable(QString::number(printed.y)));
+    }
+}
+
+void TestBorderLines::shadedBoxFilledAsWriter_data()
+{
+    // shaded-box.rtf (made by Writer): a paragraph shaded light blue in a half-point box 10 points
+    // from its text. Writer fills the whole box, its room and lines included: from y 117.35 to
+    // 152.1, the text's line from 127.4. Down a column right of the text: whether a point is
+    // filled.
+    QTest::addColumn<qreal>("y");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("above the box") << 116.0 << false;
+    QTest::newRow("room above the text") << 120.0 << true;
+    QTest::newRow("beside the text") << 134.0 << true;
+    QTest::newRow("room below the text") << 149.0 << true;
+    QTest::newRow("below the box") << 153.5 << false;
+}
+
+void TestBorderLines::shadedBoxFilledAsWriter()
+{
+    QFETCH(qreal, y);
+    QFETCH(bool, filled);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("shaded-box.rtf"))).ok());
+    constexpr qreal left = 300;
+    const QImage image = pageStrip(doc, 1, left);
+    const QColor at = image.pixelColor(int((450 - left) * kPixels), int(y * kPixels));
+    QVERIFY2(near(at, filled ? QColor(192, 192, 255) : QColor(Qt::white)), qPrintable(at.name()));
+}
+
 namespace {
 // The lines and their distances from the text (fo:border*, fo:padding*) of each paragraph and
 // table cell of a flat ODT file, in the order the body has them, each as its style gives them.
@@ -596,6 +663,7 @@ void TestBorderLines::savedLinesReadAlikeByWriter_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("each kind of line, cells' lines") << "borders.rtf";
     QTest::newRow("bordered and joined paragraphs") << "bordered-paragraphs.rtf";
+    QTest::newRow("sides at distances of their own") << "border-distances.rtf";
 }
 
 // Writer reads the same lines from our save as from the file it was read from: each paragraph's
