@@ -2239,19 +2239,23 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // the rest goes on from that row at the next page's top. Whichever comes first in the run.
         // (A bound on the rounds: each takes one page or more off the run.) True when the
         // section's last run is in `runs` already.
+        // Ends the run with what it holds and goes on with `next`, laid out from the next page.
+        const auto goOnWith = [&](Run &&next) {
+            r.firstPage = firstPage;
+            firstPage += r.pages;
+            r.used = usedHeight(r);
+            runs.push_back(std::move(r));
+            r = std::move(next);
+            split = -1;
+            layOutRun(r, body, doc.defaultFont(), &split);
+        };
         const auto goOnAfterWidows = [&]() -> bool {
             for (int round = 0; round < 100000; ++round) {
                 int row = -1;
                 const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
                 if (Run rest;
                     across > 0 && (split <= 0 || row < split) && cutTable(r, rest, across, body, doc.defaultFont())) {
-                    r.firstPage = firstPage;
-                    firstPage += r.pages;
-                    r.used = usedHeight(r);
-                    runs.push_back(std::move(r));
-                    r = std::move(rest);
-                    split = -1;
-                    layOutRun(r, body, doc.defaultFont(), &split);
+                    goOnWith(std::move(rest));
                     continue;
                 }
                 bool more = false;
@@ -2275,13 +2279,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 tail.start = r.start + split;
                 r.end = tail.start - 1;
                 layOutRun(r, body, doc.defaultFont());
-                r.firstPage = firstPage;
-                firstPage += r.pages;
-                r.used = usedHeight(r);
-                runs.push_back(std::move(r));
-                r = std::move(tail);
-                split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+                goOnWith(std::move(tail));
             }
             return false;
         };
@@ -2322,14 +2320,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         };
         for (Run tail;
              !ended && notesByPage && n == 1 && anyNotes(r) && splitAtNotes(r, tail, body, doc.defaultFont());) {
-            r.firstPage = firstPage;
-            firstPage += r.pages;
-            r.used = usedHeight(r);
-            runs.push_back(std::move(r));
-            r = std::move(tail);
+            goOnWith(std::move(tail));
             tail = Run();
-            split = -1;
-            layOutRun(r, body, doc.defaultFont(), &split);
             ended = goOnAfterWidows();
         }
         if (ended)
@@ -3166,11 +3158,13 @@ static void drawLine(QPainter *p, QPointF a, QPointF b, qreal width, bool dbl)
 
 // The lines of a paragraph whose sides have lines of their own kinds, widths and colours
 // (BorderLinesProperty), as Writer draws them: each line's outer edge its side's distance
-// (frameDistance) plus its room away from the text, its stripes inwards from there; the top and bottom lines reach across the outer
-// edges of the side lines, which reach from the top line's outer edge to the bottom one's. Where
-// the paragraph joins the one below into one box, its side lines reach down to that one's text
-// (`below`, the top of its text) and neither has a line between them.
-static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, const QRectF &clip, int joins, qreal below)
+// (frameDistance) plus its room away from the text, its stripes inwards from there; the top and
+// bottom lines reach across the outer edges of the side lines, which reach from the top line's
+// outer edge to the bottom one's. Where the paragraph joins the one below into one box, its side
+// lines reach down to that one's text (`below`, the top of its text) and neither has a line
+// between them.
+static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, const QRectF &r, const QRectF &clip,
+                            int joins, qreal below)
 {
     if (joins & JoinsAbove)
         style &= ~FrameTop;
@@ -3254,10 +3248,10 @@ void PageRenderer::drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF 
         const qreal left = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameRoom(f, FrameLeft);
         const qreal right = r.left() + f.leftMargin() + r.width() + frameRoom(f, FrameRight);
         const qreal top = std::max(r.top() - frameRoom(f, FrameTop), clip.top());
-        const qreal bottom = std::min((f.intProperty(FrameJoinProperty) & JoinsBelow)
-                                          ? layout->blockBoundingRect(b.next()).top()
-                                          : r.bottom() + frameRoom(f, FrameBottom),
-                                      clip.bottom());
+        const qreal bottom =
+            std::min((f.intProperty(FrameJoinProperty) & JoinsBelow) ? layout->blockBoundingRect(b.next()).top()
+                                                                     : r.bottom() + frameRoom(f, FrameBottom),
+                     clip.bottom());
         if (bottom > top)
             p->fillRect(QRectF(left, top, right - left, bottom - top), f.background());
     }
