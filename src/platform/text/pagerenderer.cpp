@@ -1777,9 +1777,21 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
     head.h = std::floor(r.h + r.top - head.top); // the layout's pages are whole twips
     if (head.h <= 0)
         return false;
+    // The notes of the text's last page are drawn under the lowest run of that page, the head: its
+    // body gives up their room with its own notes', first among them.
+    if (!text.notes.empty()) {
+        head.carry = std::move(text.notes.back());
+        text.notes.back().clear();
+    }
+    const auto notesFit = [](const RunPlan::Run &run) {
+        return run.notes.empty() || run.notes[0].empty() ||
+               partsStack(run.notes[0]) <= run.noteRoom - kNoteGap + 1;
+    };
     layOutRun(head, body, font);
     *more = head.layoutPages > 1;
     if (*more && !cutTable(head, rest, 1, body, font))
+        return false;
+    if (!notesFit(head))
         return false;
     // The rest has the body's whole height again.
     rest.body = r.body;
