@@ -133,6 +133,7 @@ private slots:
     void notesNeverCoverTheBody();
     void longNotesGoOnToTheNextPage_data();
     void longNotesGoOnToTheNextPage();
+    void notesAboveTablesBelowSpacedText();
     void noteRoomFollowsEdits();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
@@ -540,6 +541,35 @@ void TestRtfNotes::longNotesGoOnToTheNextPage()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QStringList overlaps = overlappingLines(pdf);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+}
+
+void TestRtfNotes::notesAboveTablesBelowSpacedText()
+{
+    // Writer's business plan (Letter, bottom margin 1138 twips: the body's foot at 735.1 pt) with
+    // twelve notes and tables after paragraphs with space after them: where such a table starts
+    // below text on a page with notes, the notes of that text stay above the page's foot and the
+    // table's rows above the notes.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("plan-notes-tables.rtf"))).ok());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    const QString xml =
+        QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const QRegularExpression wordRe(QStringLiteral(R"re(yMax="([\d.]+)">([^<]*)</word>)re"));
+    QStringList below;
+    const QStringList pages = xml.split(QStringLiteral("<page"));
+    for (int p = 1; p < pages.size(); ++p)
+        for (auto it = wordRe.globalMatch(pages[p]); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1).toDouble() > 735.1 + 1)
+                below << QStringLiteral("%1: %2").arg(p).arg(m.captured(2));
+        }
+    QVERIFY2(below.isEmpty(), qPrintable(below.join(QLatin1Char(' '))));
+    for (int n = 1; n <= 12; ++n)
+        QCOMPARE(xml.count(QRegularExpression(QStringLiteral(">Source</word>\\s*<word[^>]*>%1</word>").arg(n))), 1);
     const QStringList overlaps = overlappingLines(pdf);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
 }
