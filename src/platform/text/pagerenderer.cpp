@@ -477,12 +477,17 @@ struct RunPlan {
     bool update(QTextDocument *body);
     void noteChange(int position, int removed, int added);
     const Run *runOfPage(int page) const;
-    // Whether every page's notes fit the room its body gave up for them.
+    // Whether a page's notes fit the room its body gave up for them.
+    static bool pageNotesFit(const std::vector<Note> &page, int room)
+    {
+        return page.empty() || partsStack(page) <= room - kNoteGap + 1;
+    }
+    // Whether every page's notes fit.
     bool notesFit() const
     {
         for (const Run &r : runs)
             for (const std::vector<Note> &page : r.notes)
-                if (!page.empty() && partsStack(page) > r.noteRoom - kNoteGap + 1)
+                if (!pageNotesFit(page, r.noteRoom))
                     return false;
         return true;
     }
@@ -1783,15 +1788,11 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
         head.carry = std::move(text.notes.back());
         text.notes.back().clear();
     }
-    const auto notesFit = [](const RunPlan::Run &run) {
-        return run.notes.empty() || run.notes[0].empty() ||
-               partsStack(run.notes[0]) <= run.noteRoom - kNoteGap + 1;
-    };
     layOutRun(head, body, font);
     *more = head.layoutPages > 1;
     if (*more && !cutTable(head, rest, 1, body, font))
         return false;
-    if (!notesFit(head))
+    if (!head.notes.empty() && !RunPlan::pageNotesFit(head.notes[0], head.noteRoom))
         return false;
     // The rest has the body's whole height again.
     rest.body = r.body;
