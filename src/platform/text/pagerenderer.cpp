@@ -15,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -2645,7 +2646,7 @@ const RunPlan *PageRenderer::runPlan() const
     // spacing whole.
     if (!m_cuts)
         m_cuts = std::make_unique<KeepCheck>(m_doc.body());
-    if (m_cuts->stale && !m_cuts->busy) {
+    if (m_cuts->stale && !m_cuts->busy && !m_fitting) {
         m_cuts->busy = true;
         // Every page, count, caret and print comes through here first: a line the layout left
         // across a page's foot goes down to the next page before anything reads the pages, and
@@ -3800,6 +3801,9 @@ void PageRenderer::fitNotesOnBody() const
         m_notes = std::make_unique<NotePlan>(doc);
     if (!m_notes->stale)
         return;
+    const bool fitting = m_fitting;
+    m_fitting = true;
+    const auto done = qScopeGuard([&] { m_fitting = fitting; });
     // Each round lays the body out on shorter pages until every page's notes fit under it. When the
     // notes are new to this plan the least room that fits is looked for between a room too small
     // and one that fits, halving the gap: the first guess, what the fullest page lacks, takes far
@@ -3810,6 +3814,8 @@ void PageRenderer::fitNotesOnBody() const
     // Within a few points of the least room that fits.
     constexpr int kCloseEnough = 100;
     constexpr int kRounds = 20;
+    constexpr int kMends = 3;
+    int mends = 0;
     // The notes, laid out once: the room changes where their marks fall, not the notes.
     struct Found {
         QTextBlock block;
@@ -3965,6 +3971,13 @@ void PageRenderer::fitNotesOnBody() const
         fits = room;
         if (search && fits - tooSmall > kCloseEnough && !last) {
             m_doc.setFootnoteRoom((tooSmall + 1 + fits) / 2, 0);
+            continue;
+        }
+        // The room settled, a line the layout left across a page's foot goes down to the next page
+        // (once, not at each room tried): where that moves lines, the room is weighed again.
+        if (mends < kMends && !last && mendPageEdges(doc)) {
+            ++mends;
+            fits = -1;
             continue;
         }
         m_notes->searched = count;

@@ -156,6 +156,9 @@ private:
     // fitting their pages): each page then gives up only its own notes' room.
     bool notesByPage() const;
     mutable bool m_noteCheck = false; // notesByPage is at work
+    // fitNotesOnBody is looking for the notes' room: the body is not mended at each height it tries,
+    // only once the room is settled.
+    mutable bool m_fitting = false;
     // The lowest a page's footnotes may reach, in twips from the page's top.
     qreal footnoteFloor(int page) const;
     void drawFootnotes(QPainter *p, int page) const;
