@@ -108,6 +108,7 @@ struct Note {
     std::vector<qreal> tops, bottoms; // each line's top and bottom below the note's top
     qreal after = 0;                  // the space after its last paragraph, before the next note
     int from = 0, to = 0;
+    qreal markTop = 0, markBottom = 0; // the line that holds its mark, in its story's layout
     qreal top() const { return from > 0 ? tops[size_t(from)] : 0; }
     qreal height() const { return bottoms.back(); }
 };
@@ -1411,6 +1412,12 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
         if (note.bottoms.empty() || note.height() <= 0)
             return;
         note.to = int(note.bottoms.size());
+        note.markTop = note.markBottom = r.doc->documentLayout()->blockBoundingRect(b).top();
+        if (const QTextLine line = b.layout() ? b.layout()->lineForTextPosition(position - b.position()) : QTextLine();
+            line.isValid()) {
+            note.markTop += line.y();
+            note.markBottom = note.markTop + line.height();
+        }
         const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
         r.notes[size_t(page)].push_back(std::move(note));
     });
@@ -1520,6 +1527,59 @@ static int noteWindowEnd(QTextDocument *body, int from, qreal height)
     return -1;
 }
 
+// The room a run's first page gives up for its notes, laid out `whole` high with none given up,
+// as Writer fills a page: the body keeps its lines down to each mark as long as the notes up to it
+// fit below them. A note that does not fit whole below its mark's line takes the rest of the page,
+// the body ending at that line, and goes on at the next page's foot; a mark's line below which not
+// even the first line of its note fits goes to the next page with its note. The parts of notes
+// carried over from the page before come first. The notes take four fifths of the body at most,
+// in whole lines; the body keeps the rest, lines after a mark there included.
+static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
+{
+    if (r.notes.empty())
+        return 0;
+    const qreal least = whole / 5; // the body's least height
+    const qreal most = whole - least;
+    const std::vector<Note> &notes = r.notes[0];
+    // The room the notes' whole lines take of `most`, as the page draws them, where `room` reaches
+    // it.
+    const auto capped = [&](qreal room) {
+        if (room < most - 1)
+            return int(std::ceil(room));
+        qreal used = 0;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const Note &n = notes[i];
+            const qreal left = most - kNoteGap - used - (i > 0 ? notes[i - 1].after : 0);
+            int to = n.from;
+            while (to < n.to && n.bottoms[size_t(to)] - n.top() <= left)
+                ++to;
+            if (to == n.from)
+                break;
+            used += (i > 0 ? notes[i - 1].after : 0) + n.bottoms[size_t(to - 1)] - n.top();
+            if (to < n.to)
+                break;
+        }
+        return int(std::ceil(used + kNoteGap));
+    };
+    const size_t carried = std::min(r.carry.size(), notes.size());
+    qreal stack = 0; // the notes above, each with the space after it
+    for (size_t i = 0; i < carried; ++i)
+        stack += notes[i].bottoms[size_t(notes[i].to - 1)] - notes[i].top() + notes[i].after;
+    qreal room = carried > 0 ? stack - notes[carried - 1].after + kNoteGap : 0;
+    for (size_t i = carried; i < notes.size() && room < most; ++i) {
+        const Note &n = notes[i];
+        const qreal bottom = std::max(n.markBottom, least);
+        const qreal below = whole - bottom - kNoteGap; // the room below the mark's line
+        if (n.markBottom > least && stack + n.bottoms.front() > below)
+            return capped(std::max(room, whole - n.markTop));
+        if (stack + n.height() > below)
+            return capped(std::max(room, std::floor(whole - bottom)));
+        stack += n.height() + n.after;
+        room = stack - n.after + kNoteGap;
+    }
+    return capped(room);
+}
+
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
 // `r` keeps the pages before the cut, laid out again, and `tail` is the rest. False where the run
@@ -1541,11 +1601,9 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     int room = 0;
     if (page == 0) {
         // The first page alone, its body shortened by its notes: the marks it then holds.
-        for (int round = 0; round < 2 && !need.empty() && need[0] > room; ++round) {
-            room = std::min(int(std::ceil(need[0])), int(whole / 2));
-            setNoteRoom(r, room);
-            need = placeRun(r, font, nullptr);
-        }
+        room = firstPageNoteRoom(r, whole);
+        setNoteRoom(r, room);
+        need = placeRun(r, font, nullptr);
         page = 1;
     }
     int cut = 0;
