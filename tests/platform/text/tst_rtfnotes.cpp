@@ -114,6 +114,27 @@ QByteArray writerDefaultStyleNotes(int notes)
     return rtf + "}";
 }
 
+// One-line paragraphs in 12 points ("Ln0 figures", "Ln1 figures", ...) on a letter page with
+// margins of 1138 twips, a note on line `mark` of `words` words in 10 points (`prefix` and a
+// number each).
+QByteArray linesWithLongNote(int lines, int mark, const QByteArray &prefix, int words)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\stylesheet{\\s0\\fs24 "
+                     "Normal;}{\\s24\\sbasedon0\\fs24 Footnote;}}\\paperw12240\\paperh15840\\margl1138\\margr1138"
+                     "\\margt1138\\margb1138\n";
+    for (int k = 0; k < lines; ++k) {
+        rtf += "\\pard\\plain\\s0\\fs24 Ln" + QByteArray::number(k) + " figures";
+        if (k == mark) {
+            rtf += "{\\super\\chftn}{\\footnote\\pard\\plain\\s24\\fs24{\\super\\chftn}{\\fs20";
+            for (int w = 0; w < words; ++w)
+                rtf += ' ' + prefix + QByteArray::number(w);
+            rtf += "}}";
+        }
+        rtf += "\\par\n";
+    }
+    return rtf + "}";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<WriterWord>)
@@ -131,6 +152,8 @@ private slots:
     void notesThatDoNotFitAreAllPrinted_data();
     void notesThatDoNotFitAreAllPrinted();
     void notesNeverCoverTheBody();
+    void longNotesSplitAsWriterSplitsThem_data();
+    void longNotesSplitAsWriterSplitsThem();
     void longNotesGoOnToTheNextPage_data();
     void longNotesGoOnToTheNextPage();
     void notesAboveTablesBelowSpacedText();
@@ -494,6 +517,69 @@ void TestRtfNotes::notesNeverCoverTheBody()
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     // Every note's words printed, once.
     QCOMPARE(pdfPages(d).join(QLatin1Char(' ')).count(QStringLiteral("note for para")), rtf.count("note for para"));
+}
+
+void TestRtfNotes::longNotesSplitAsWriterSplitsThem_data()
+{
+    // 150 one-line paragraphs with one long note. Writer's figures from its PDF of the file: each
+    // page's first and last body line, and the last line of the note's part at its foot (the
+    // note's lines there are 11.5 points apart, Writer's 11.55: the first of a long part is a
+    // point or two higher than Writer's).
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<WriterWord>>("at");
+    // The mark on line 30: the body keeps its lines down to the mark, the note takes the rest of
+    // the page and goes on at the next page's foot, that page giving up what the rest needs.
+    QTest::newRow("a note taking the rest of its mark's page")
+        << linesWithLongNote(150, 29, "n", 700) << QByteArray("n") << 700 << 4
+        << QList<WriterWord>{{1, "Ln29", 1, 57.0, 456.9}, {1, "n486", 1, 57.0, 723.4},  {2, "Ln30", 1, 57.0, 56.7},
+                             {2, "Ln70", 1, 57.0, 608.7}, {2, "n508", 1, 57.0, 631.0},  {2, "n684", 1, 57.0, 723.4},
+                             {3, "Ln71", 1, 57.0, 56.7},  {3, "Ln119", 1, 57.0, 719.1}, {4, "Ln149", 1, 57.0, 456.9}};
+    // The mark on line 6: the note takes four fifths of the page in whole lines, the body keeps the
+    // rest, lines below the mark included; the note's rest takes as much of the next page.
+    QTest::newRow("a note longer than four fifths of its page")
+        << linesWithLongNote(150, 5, "h", 1400) << QByteArray("h") << 1400 << 5
+        << QList<WriterWord>{{1, "Ln5", 1, 57.0, 125.7},   {1, "Ln9", 1, 57.0, 180.9},  {1, "h1011", 1, 57.0, 723.4},
+                             {2, "Ln10", 1, 57.0, 56.7},   {2, "Ln40", 1, 57.0, 470.7}, {2, "h1389", 1, 57.0, 723.4},
+                             {3, "Ln41", 1, 57.0, 56.7},   {3, "Ln89", 1, 57.0, 719.1}, {4, "Ln138", 1, 57.0, 719.1},
+                             {5, "Ln139", 1, 57.0, 56.7}, {5, "Ln149", 1, 57.0, 194.7}};
+    // The mark on line 34: the note's rest needs more than half the next page, and has it.
+    QTest::newRow("a note going on over half the next page")
+        << linesWithLongNote(150, 33, "c", 900) << QByteArray("c") << 900 << 4
+        << QList<WriterWord>{{1, "Ln33", 1, 57.0, 512.1}, {1, "c379", 1, 57.0, 723.4},  {2, "Ln34", 1, 57.0, 56.7},
+                             {2, "Ln62", 1, 57.0, 443.1}, {2, "c885", 1, 57.0, 723.4},  {3, "Ln63", 1, 57.0, 56.7},
+                             {3, "Ln111", 1, 57.0, 719.1}, {4, "Ln112", 1, 57.0, 56.7}, {4, "Ln149", 1, 57.0, 567.3}};
+}
+
+void TestRtfNotes::longNotesSplitAsWriterSplitsThem()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, words);
+    QFETCH(int, pages);
+    QFETCH(QList<WriterWord>, at);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QString off = differsFromWriter(d, pages, at, 1.5, 1);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // Every line and every word of the note printed once, none below the page's foot (Writer's
+    // lowest line).
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(wp::PageRenderer(d).writePdf(pdf));
+    QHash<QString, int> seen;
+    for (const PdfWord &w : pdfWords(pdf)) {
+        ++seen[w.text];
+        QVERIFY2(w.y <= 723.4 + 1, qPrintable(QStringLiteral("%1 at %2 on page %3").arg(w.text).arg(w.y).arg(w.page)));
+    }
+    for (int k = 0; k < 150; ++k)
+        QVERIFY2(seen.value(QStringLiteral("Ln%1").arg(k)) == 1, qPrintable(QStringLiteral("Ln%1").arg(k)));
+    for (int w = 0; w < words; ++w) {
+        const QString word = QString::fromLatin1(prefix) + QString::number(w);
+        QVERIFY2(seen.value(word) == 1, qPrintable(word));
+    }
 }
 
 void TestRtfNotes::longNotesGoOnToTheNextPage_data()
