@@ -1594,8 +1594,11 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
 // run from that row on, to the run's end. False where the first item to reach the page is no such
 // table, or no row of it before that page ends where the rows can be parted (a cell merged down
-// over the edge).
-static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font)
+// over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
+// before that row instead; before the table itself where that row is its first, `rest` then
+// beginning with the table.
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
+                     int before = -1)
 {
     QTextDocument *d = r.doc.get();
     for (const FlowItem &item : flowOf(r)) {
@@ -1609,6 +1612,41 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
         const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
         int row = -1;
+        if (before >= 0) {
+            // The row asked for, where it is one of this table's.
+            const QTextTableCell cell = table->cellAt(before);
+            if (!cell.isValid() || cell.firstPosition() != before)
+                return false;
+            row = cell.row();
+        }
+        if (row == 0) {
+            // Its first row: the table goes on to the next page whole, where the paragraph before
+            // it has text (an empty one before a table is laid out apart) and the table does not
+            // open its page already.
+            if (offset > 0 || item.top - item.firstPage * r.h <= 2 * kEdge)
+                return false;
+            const int at = r.start + table->firstPosition();
+            const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+            if (!own || own->firstPosition() != at || body->findBlock(at - 1).length() <= 1)
+                return false;
+            rest = sharedCopy(r);
+            rest.first = at;
+            rest.start = rest.copyFrom = at - 1;
+            rest.cut.below = r.cut.below;
+            rest.end = r.end;
+            rest.opensPage = false;
+            const int end = r.end, below = r.cut.below;
+            r.end = at - 1;
+            r.cut.below = -1;
+            layOutRun(r, body, font);
+            if (r.layoutPages > page) {
+                r.end = end;
+                r.cut.below = below;
+                layOutRun(r, body, font);
+                return false;
+            }
+            return true;
+        }
         for (int k = 1; k < table->rows() && row < 0; ++k) {
             qreal bottom = 0;
             for (int c = 0; c < table->columns(); ++c) {
@@ -1658,12 +1696,13 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
     return false;
 }
 
-// The first layout page whose top edge parts a row of the main flow that is exactly so high and
-// whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
-// lines the edge crosses on to the next page, where Writer takes the row there whole, as the
-// layout does with rows whose text fits. (Its lines cross the edge only where the row does: the
-// room its text takes beyond the row's height lies below the page's foot too.) A table's first
-// row is not looked at: the table would go whole, which is not a row's part.
+// The first layout page whose top edge parts a row of the main flow that is exactly so high, or
+// -1; `*at` is set to the row's first cell. The layout leaves such a row where it begins and takes
+// the lines the edge crosses on to the next page (or leaves the room below its text across the
+// edge), where Writer takes the row there whole. Whether the row goes is told by the row's own
+// height, not its text's: a row that ends above the page's foot stays, though its text runs on
+// below that foot (it is cut off at the row's foot). Where that row is a table's first, the table
+// goes whole (cutTable).
 static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
 {
     if (!(pageHeight > 0))
@@ -1679,26 +1718,25 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
         auto *t = qobject_cast<QTextTable *>(frame);
         if (!t || !t->format().boolProperty(TableRowHeightsProperty))
             continue;
-        for (int r = 1; r < t->rows(); ++r) {
+        for (int r = 0; r < t->rows(); ++r) {
             if (rowHeight(t, r) >= 0)
                 continue;
             // The row's top, as the cut-off text is drawn from it (collectCutParagraphs).
             const qreal half = t->format().borderCollapse() ? 0.5 : 1;
             qreal top = std::numeric_limits<qreal>::max();
-            bool over = false;
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
                 const QTextTableCellFormat f = cell.format().toTableCellFormat();
                 if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
                     continue;
-                over |= f.doubleProperty(RowHeightFillProperty) < 0;
                 const QTextBlock first = doc->findBlock(cell.firstPosition());
                 const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
                 top = std::min(top,
                                doc->documentLayout()->blockBoundingRect(first).top() -
                                    (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel);
             }
-            if (over && pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
+            if (top < std::numeric_limits<qreal>::max() &&
+                pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
                 if (at)
                     *at = t->cellAt(r, 0).firstPosition();
                 return pageOf(top + kEdge) + 1;
@@ -2266,8 +2304,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             for (int round = 0; round < 100000; ++round) {
                 int row = -1;
                 const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
-                if (Run rest;
-                    across > 0 && (split <= 0 || row < split) && cutTable(r, rest, across, body, doc.defaultFont())) {
+                if (Run rest; across > 0 && (split <= 0 || row < split) &&
+                              cutTable(r, rest, across, body, doc.defaultFont(), row)) {
                     goOnWith(std::move(rest));
                     continue;
                 }
