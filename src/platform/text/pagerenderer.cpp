@@ -1602,7 +1602,9 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
 {
     QTextDocument *d = r.doc.get();
     for (const FlowItem &item : flowOf(r)) {
-        if (item.lastPage < page)
+        // The table of the row asked for, though it ends before that page.
+        const QTextFrame *holds = item.table && before >= 0 ? d->frameAt(item.block.position()) : nullptr;
+        if (item.lastPage < page && !(holds && before >= holds->firstPosition() && before <= holds->lastPosition()))
             continue;
         if (!item.table || item.firstPage >= page)
             return false;
@@ -1741,6 +1743,41 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
                     *at = t->cellAt(r, 0).firstPosition();
                 return pageOf(top + kEdge) + 1;
             }
+        }
+    }
+    return -1;
+}
+
+// Writer takes a table of many rows whose first row has no room below the paragraph before it to
+// the next page, and leaves that row alone there: the rest of the table goes on from the page after
+// (tables of fewer rows go on below the row). The first layout page where the second row of such a
+// table of the main flow should begin, or -1; `*at` is set to that row's first cell.
+constexpr int kLoneFirstRowRows = 13;
+
+static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
+{
+    if (!(pageHeight > 0))
+        return -1;
+    (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(frame);
+        if (!t || t->rows() < kLoneFirstRowRows || t->firstPosition() < 2 ||
+            startsPage(doc->findBlock(t->firstPosition())))
+            continue;
+        const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
+        if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0 ||
+            (before.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            continue;
+        const QTextTableCell second = t->cellAt(1, 0);
+        if (second.row() != 1 || t->cellAt(0, 0).rowSpan() > 1)
+            continue;
+        const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
+        const FlowItem first = flowItem(doc, doc->findBlock(t->firstPosition()), nullptr, pageHeight);
+        const FlowItem next = flowItem(doc, doc->findBlock(second.firstPosition()), nullptr, pageHeight);
+        if (first.firstPage > text.lastPage && next.firstPage == first.firstPage) {
+            if (at)
+                *at = second.firstPosition();
+            return first.firstPage + 1;
         }
     }
     return -1;
@@ -2286,8 +2323,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page. So does a table before
-        // a row exactly so high that a page edge would part (its text running below its foot):
-        // the rest goes on from that row at the next page's top. Whichever comes first in the run.
+        // a row exactly so high that a page edge would part: the rest goes on from that row at the
+        // next page's top; and the first row of a table of many rows that the edge took to the
+        // next page: the rest goes on from its second row a page on. Whichever comes first in the
+        // run.
         // (A bound on the rounds: each takes one page or more off the run.) True when the
         // section's last run is in `runs` already.
         // Ends the run with what it holds and goes on with `next`, laid out from the next page.
@@ -2306,6 +2345,12 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
                 if (Run rest; across > 0 && (split <= 0 || row < split) &&
                               cutTable(r, rest, across, body, doc.defaultFont(), row)) {
+                    goOnWith(std::move(rest));
+                    continue;
+                }
+                const int lone = n == 1 ? loneFirstRowAcross(r.doc.get(), r.h, &row) : -1;
+                if (Run rest;
+                    lone > 0 && (split <= 0 || row < split) && cutTable(r, rest, lone, body, doc.defaultFont(), row)) {
                     goOnWith(std::move(rest));
                     continue;
                 }
@@ -2694,8 +2739,9 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    // So does one with a row exactly so high that a page edge parts, its text running below its
-    // foot, and one with a table that the space above it stands over and that a page edge parts.
+    // So does one with a row exactly so high that a page edge parts, one with a table that the
+    // space above it stands over and that a page edge parts, and one with a table of many rows that
+    // a page edge takes away from the paragraph before it (loneFirstRowAcross).
     // The formats tell which a story may have, in one look. The answer holds until the story or
     // its layout changes, or its page's height: pages drawn in a row ask it again and again.
     if (!apart) {
@@ -2703,12 +2749,13 @@ const RunPlan *PageRenderer::runPlan() const
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         const qreal height = m_doc.bodyPage().bodyHeight();
         if (m_keeps->stale || m_keeps->height != height) {
-            bool keeps = false, rows = false, spaced = false;
+            bool keeps = false, rows = false, spaced = false, tables = false;
             const QList<QTextFormat> formats = m_doc.body()->allFormats();
             for (const QTextFormat &f : formats) {
                 if (f.isBlockFormat()) {
                     keeps = keeps || keepFormat(f);
                 } else if (f.isTableFormat()) {
+                    tables = true;
                     rows = rows || rowHeightsFormat(f);
                     spaced = spaced || spacedTableFormat(f);
                 }
@@ -2717,7 +2764,8 @@ const RunPlan *PageRenderer::runPlan() const
             }
             m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
                               (rows && exactRowAcross(m_doc.body(), height) > 0) ||
-                              (spaced && spacedTableAcross(m_doc.body(), height));
+                              (spaced && spacedTableAcross(m_doc.body(), height)) ||
+                              (tables && loneFirstRowAcross(m_doc.body(), height) > 0);
             m_keeps->height = height;
             m_keeps->stale = false;
         }

@@ -1734,6 +1734,23 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                                                                   {2, "Exact1", 1, 57.0, 86.7},
                                                                                   {2, "End", 1, 57.0, 116.7}}
                                                     << QStringList();
+    // A table of one-line rows whose first row has no room below the paragraph before it goes to
+    // the next page. Writer leaves that row alone there where the table has thirteen rows or more,
+    // the rest going on from the page after; with fewer, the rows go on below it.
+    QTest::newRow("first of thirteen rows moved to the next page")
+        << QStringLiteral("writer/rows-moved-thirteen.rtf") << 3
+        << QList<testing::WriterWord>{{2, "Row0", 1, 57.0, 56.7},
+                                      {3, "Row1", 1, 57.0, 56.7},
+                                      {3, "Row2", 1, 57.0, 70.5},
+                                      {3, "After", 1, 57.0, 236.1}}
+        << QStringList();
+    QTest::newRow("first of twelve rows moved to the next page")
+        << QStringLiteral("writer/rows-moved-twelve.rtf") << 2
+        << QList<testing::WriterWord>{{2, "Row0", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 57.0, 70.5},
+                                      {2, "Row2", 1, 57.0, 84.3},
+                                      {2, "After", 1, 57.0, 236.1}}
+        << QStringList();
     // A row at least three inches high with one line of text, where less room is left on the
     // page: Writer takes it to the next page whole rather than split its empty room.
     QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2
