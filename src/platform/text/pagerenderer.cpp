@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wp {
@@ -1758,11 +1759,15 @@ static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nu
 {
     if (!(pageHeight > 0))
         return -1;
-    (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
+    bool laidOut = false;
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
         auto *t = qobject_cast<QTextTable *>(frame);
-        if (!t || t->rows() < kLoneFirstRowRows || t->firstPosition() < 2 ||
-            startsPage(doc->findBlock(t->firstPosition())))
+        // Most tables are shorter: the layout is not asked for them.
+        if (!t || t->rows() < kLoneFirstRowRows)
+            continue;
+        if (!std::exchange(laidOut, true))
+            (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
+        if (t->firstPosition() < 2 || startsPage(doc->findBlock(t->firstPosition())))
             continue;
         const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
         if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0 ||
