@@ -1,5 +1,7 @@
 #include "linemetrics.h"
 
+#include "platform/base/layoutfaces.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -238,7 +240,7 @@ QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
     const int above = scaled(qint16(get16(os2, ascentAt)), ascent), below = scaled(ownDescent, descent);
     const int gapUnits = lineGap > 0 ? scaled(lineGap, gap) : 0;
     const QString style = raw.styleName().isEmpty() ? QStringLiteral("Regular") : raw.styleName();
-    const QString family = QStringLiteral("%1 %2.%3.%4").arg(raw.familyName()).arg(above).arg(below).arg(gapUnits);
+    const QString family = rt::layoutFaceFamily(raw.familyName(), above, below, gapUnits);
     static QMutex mutex;
     static QHash<QString, QString> made; // face and figures: the family registered, or none
     const QString key = family + QLatin1Char('\n') + style + QLatin1Char('\n') + QString::number(raw.weight()) +

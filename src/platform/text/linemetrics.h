@@ -29,9 +29,10 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
 // A family of its own for the face `font` is drawn in: the same glyphs, but a line holding them
 // reaches `ascent` times as far above the baseline and `descent` times as far below, with `gap`
 // times the line gap. Qt gives a line the largest ascent, descent and gap of the faces on it,
-// read from the face's OS/2 Windows figures and its header's gap: those are the ones scaled. The
-// header's ascent and descent, which PDF readers take for the text's box, stay. Registered once for each face and pair of figures; empty where the face's
-// tables cannot be had or without a Gui application.
+// read from the face's OS/2 Windows figures and its header's gap (its OS/2 typographic figures
+// where the face asks for those): those are the ones scaled. The header's ascent and descent,
+// which PDF readers take for the text's box, stay. Registered once for each face and set of
+// figures; empty where the face's tables cannot be had or without a Gui application.
 QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap);
 
 } // namespace wp
