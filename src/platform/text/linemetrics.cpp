@@ -28,6 +28,7 @@ constexpr int kHheaSize = 36;
 constexpr int kOs2WinFieldsEnd = 78; // usWinAscent at 74, usWinDescent at 76
 constexpr quint16 kUseTypoMetrics = 0x80;
 constexpr qint64 kLargestFont = 32 * 1024 * 1024;
+constexpr int kMostRoomyFaces = 48; // faces roomyFamily registers, at most
 
 quint16 get16(const QByteArray &d, qsizetype at)
 {
@@ -248,6 +249,11 @@ QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
     const QMutexLocker lock(&mutex);
     if (auto it = made.constFind(key); it != made.cend())
         return *it;
+    // Each face is a copy of its font: a file raising text by many different amounts gets room
+    // for the first few only.
+    static int count = 0;
+    if (count >= kMostRoomyFaces)
+        return {};
     QString registered;
     put16(os2, ascentAt, quint16(above));
     put16(os2, descentAt, quint16(typographic ? -below : below));
@@ -286,6 +292,7 @@ QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
         }
         if (face.size() <= kLargestFont) {
             const int id = QFontDatabase::addApplicationFontFromData(face);
+            ++count;
             if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
                 registered = family;
         }

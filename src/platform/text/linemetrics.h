@@ -32,7 +32,8 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
 // read from the face's OS/2 Windows figures and its header's gap (its OS/2 typographic figures
 // where the face asks for those): those are the ones scaled. The header's ascent and descent,
 // which PDF readers take for the text's box, stay. Registered once for each face and set of
-// figures; empty where the face's tables cannot be had or without a Gui application.
+// figures, each a copy of its font: no more after a few dozen. Empty where the face's tables
+// cannot be had, past that bound, or without a Gui application.
 QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap);
 
 } // namespace wp
