@@ -156,8 +156,8 @@ private slots:
     void sidesKeepTheirDistances();
     void sideLinesMoveTextInAsWriter_data();
     void sideLinesMoveTextInAsWriter();
-    void sideLinesDrawnAtIndentsAsWriter_data();
-    void sideLinesDrawnAtIndentsAsWriter();
+    void frameLinesDrawnAsWriter_data();
+    void frameLinesDrawnAsWriter();
     void indentsKeptBesideSideLines();
     void shadedBoxFilledAsWriter_data();
     void shadedBoxFilledAsWriter();
@@ -683,41 +683,67 @@ void TestBorderLines::sideLinesMoveTextInAsWriter()
     }
 }
 
-void TestBorderLines::sideLinesDrawnAtIndentsAsWriter_data()
+void TestBorderLines::frameLinesDrawnAsWriter_data()
 {
-    // The lines of side-rooms.rtf in Writer's PDF (drawn at 8 pixels a point): the runs of ink a
+    // The lines of a fixture's page in Writer's PDF (drawn at 8 pixels a point): the runs of ink a
     // row of pixels (across) or a column (down) meets between `from` and `to` points, as their
-    // edges. Side lines stand at the indents, a line above reaches over a side's room where the
-    // side's line is not drawn, and side lines reach from the line above to the text's foot.
+    // edges. side-rooms.rtf: side lines stand at the indents, a line above reaches over a side's
+    // room where the side's line is not drawn, and side lines reach from the line above to the
+    // text's foot. boxes-at-page-edges.rtf: a box 6 points below the page's top (its space
+    // before), its half-point lines 5 points from the text, stands first on the page; a box of
+    // several lines that the page's foot parts is closed under its last line there and opened
+    // again at the next page's top.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
     QTest::addColumn<bool>("across");
     QTest::addColumn<qreal>("at");
     QTest::addColumn<qreal>("from");
     QTest::addColumn<qreal>("to");
     QTest::addColumn<QList<qreal>>("edges");
-    QTest::newRow("wide left line at the margin") << true << 85.0 << 45.0 << 66.0 << QList<qreal>{56.75, 58.75};
-    QTest::newRow("dashed line above from the margin") << true << 117.5 << 50.0 << 66.0 << QList<qreal>{56.75, 64.75};
-    QTest::newRow("box's left line at its indent") << true << 185.0 << 75.0 << 95.0 << QList<qreal>{85.125, 86.625};
-    QTest::newRow("box's right line at its indent") << true << 185.0 << 500.0 << 520.0
+    const QString sides = QStringLiteral("side-rooms.rtf"), edges = QStringLiteral("boxes-at-page-edges.rtf");
+    QTest::newRow("wide left line at the margin") << sides << 1 << true << 85.0 << 45.0 << 66.0
+                                                  << QList<qreal>{56.75, 58.75};
+    QTest::newRow("dashed line above from the margin")
+        << sides << 1 << true << 117.5 << 50.0 << 66.0 << QList<qreal>{56.75, 64.75};
+    QTest::newRow("box's left line at its indent") << sides << 1 << true << 185.0 << 75.0 << 95.0
+                                                   << QList<qreal>{85.125, 86.625};
+    QTest::newRow("box's right line at its indent") << sides << 1 << true << 185.0 << 500.0 << 520.0
                                                     << QList<qreal>{508.75, 510.25};
-    QTest::newRow("double line left") << true << 258.0 << 50.0 << 61.0 << QList<qreal>{56.75, 57.5, 58.25, 59.0};
-    QTest::newRow("single line right") << true << 258.0 << 534.0 << 545.0 << QList<qreal>{537.5, 538.5};
-    QTest::newRow("wide left line, down") << false << 57.5 << 70.0 << 96.0 << QList<qreal>{76.5, 91.25};
-    QTest::newRow("box's left line, down") << false << 85.8 << 150.0 << 230.0 << QList<qreal>{157.75, 225.875};
-    QTest::newRow("box's right line, down") << false << 509.5 << 150.0 << 230.0 << QList<qreal>{157.75, 225.875};
-    QTest::newRow("lines beside only, down") << false << 537.9 << 240.0 << 280.0 << QList<qreal>{251.75, 279.25};
+    QTest::newRow("double line left") << sides << 1 << true << 258.0 << 50.0 << 61.0
+                                      << QList<qreal>{56.75, 57.5, 58.25, 59.0};
+    QTest::newRow("single line right") << sides << 1 << true << 258.0 << 534.0 << 545.0
+                                       << QList<qreal>{537.5, 538.5};
+    QTest::newRow("wide left line, down") << sides << 1 << false << 57.5 << 70.0 << 96.0
+                                          << QList<qreal>{76.5, 91.25};
+    QTest::newRow("box's left line, down") << sides << 1 << false << 85.8 << 150.0 << 230.0
+                                           << QList<qreal>{157.75, 225.875};
+    QTest::newRow("box's right line, down") << sides << 1 << false << 509.5 << 150.0 << 230.0
+                                            << QList<qreal>{157.75, 225.875};
+    QTest::newRow("lines beside only, down") << sides << 1 << false << 537.9 << 240.0 << 280.0
+                                             << QList<qreal>{251.75, 279.25};
+    QTest::newRow("box first on the page, its lines above and below")
+        << edges << 1 << false << 300.0 << 40.0 << 110.0 << QList<qreal>{62.75, 63.25, 85.875, 86.375};
+    QTest::newRow("box first on the page, its left line")
+        << edges << 1 << false << 71.2 << 40.0 << 90.0 << QList<qreal>{62.75, 86.375};
+    QTest::newRow("box parted by the foot, closed there")
+        << edges << 1 << false << 300.0 << 765.0 << 790.0 << QList<qreal>{769.75, 770.25};
+    QTest::newRow("box parted by the foot, opened again")
+        << edges << 2 << false << 300.0 << 40.0 << 60.0 << QList<qreal>{56.75, 57.25};
 }
 
-void TestBorderLines::sideLinesDrawnAtIndentsAsWriter()
+void TestBorderLines::frameLinesDrawnAsWriter()
 {
+    QFETCH(QString, file);
+    QFETCH(int, page);
     QFETCH(bool, across);
     QFETCH(qreal, at);
     QFETCH(qreal, from);
     QFETCH(qreal, to);
     QFETCH(QList<qreal>, edges);
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(fixture(QStringLiteral("side-rooms.rtf"))).ok());
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
     const qreal left = across ? from - 1 : at - 10;
-    const QImage image = pageStrip(doc, 1, left);
+    const QImage image = pageStrip(doc, page, left);
     QList<qreal> got;
     for (const auto &run : inkRuns(image, left, across, at, from, to))
         got << run.first << run.second;
