@@ -965,6 +965,20 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     return full.bottomMargin();
 }
 
+// The room under a framed paragraph's line at a page's foot for the line that closes its frame
+// there: its bottom line and distance where it has one line, or where the edge parts its lines
+// (Writer closes the frame above the edge, though it joins a neighbour's below); in twips.
+static int closingRoom(const QTextBlockFormat &f, const QTextBlock &b)
+{
+    if (!(f.intProperty(FrameStyleProperty) & FrameBottom))
+        return 0;
+    if (b.layout() && b.layout()->lineCount() == 1)
+        return frameRoom(f, FrameBottom);
+    QTextBlockFormat alone = f;
+    alone.clearProperty(FrameJoinProperty);
+    return frameRoom(alone, FrameBottom);
+}
+
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -1044,10 +1058,13 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
             } else if (const int own = frameRoom(full, FrameTop);
-                       end > kEdge && own > 0 && end + want + b.layout()->lineAt(0).height() > edge + kEdge) {
-                // The space fits above the edge but the first line does not: the layout begins the
-                // next page with that line, where Writer keeps the frame's line and distance above
-                // it. The margin reaches over the edge by that much.
+                       end > kEdge && own > 0 &&
+                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full, b)) * scale >
+                           edge + kEdge) {
+                // The space fits above the edge but the first line does not, or not with the room
+                // of the line that closes the frame under it there: the layout begins the next
+                // page with that line, where Writer keeps the frame's line and distance above it.
+                // The margin reaches over the edge by that much.
                 top = full.topMargin() - twipsToPx(own) - std::max<qreal>(0, edge - end) / scale;
             }
         }

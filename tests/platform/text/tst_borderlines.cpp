@@ -516,6 +516,8 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     // and no room for one between them. borders.rtf: a line of a kind Writer does not draw keeps
     // its distance from the text, and neighbours with such lines join; a framed paragraph whose
     // first line does not fit at a page's foot begins the next page below its line.
+    // box-room-at-foot.rtf (made by Writer): a boxed paragraph of one line that fits above the
+    // page's foot, but not with the room of its line below, begins the next page.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
@@ -540,6 +542,9 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     QTest::newRow("moved to the next page") << kinds << "brdrdashd" << 2 << 74.4;
     QTest::newRow("stroked dash-dot, not drawn") << kinds << "brdrdashdotstr" << 2 << 130.0;
     QTest::newRow("embossed, after it") << kinds << "brdremboss" << 2 << 158.5;
+    const QString foot = QStringLiteral("box-room-at-foot.rtf");
+    QTest::newRow("no room to close at the foot, moved on") << foot << "Moving" << 2 << 62.05;
+    QTest::newRow("after the moved box") << foot << "Closing" << 2 << 86.15;
 }
 
 void TestBorderLines::borderedParagraphsPlacedAsWriter()
