@@ -158,13 +158,14 @@ int rightIndent(const QTextBlockFormat &f)
 }
 
 namespace {
-// Sets the layout's margins from the indents the user set and the frame's side rooms. The tab
-// stops keep their places from the page's margin.
-void applySideRooms(QTextBlockFormat &f, int left, int right)
+// Sets the layout's margins from the indents the user set and the frame's side rooms. With
+// `keepTabs` the tab stops keep their places from the page's margin; else they move with the
+// text, as with a margin set directly.
+void applySideRooms(QTextBlockFormat &f, int left, int right, bool keepTabs)
 {
     const int leftRoom = ownFrameRoom(f, FrameLeft), rightRoom = ownFrameRoom(f, FrameRight);
     const bool moves = qRound(f.leftMargin()) != left + leftRoom;
-    const bool keepTabs = moves && f.hasProperty(QTextFormat::TabPositions);
+    keepTabs = keepTabs && moves && f.hasProperty(QTextFormat::TabPositions);
     const QList<QTextOption::Tab> tabs = keepTabs ? marginTabs(f) : QList<QTextOption::Tab>();
     if (leftRoom)
         f.setProperty(LeftIndentProperty, left);
@@ -185,12 +186,12 @@ void applySideRooms(QTextBlockFormat &f, int left, int right)
 
 void setLeftIndent(QTextBlockFormat &f, int twips)
 {
-    applySideRooms(f, twips, rightIndent(f));
+    applySideRooms(f, twips, rightIndent(f), false);
 }
 
 void setRightIndent(QTextBlockFormat &f, int twips)
 {
-    applySideRooms(f, leftIndent(f), twips);
+    applySideRooms(f, leftIndent(f), twips, false);
 }
 
 void applyFrameSpacing(QTextBlockFormat &f)
@@ -198,7 +199,7 @@ void applyFrameSpacing(QTextBlockFormat &f)
     // Left and right first: they hold no spacing, and a frame with no top or bottom line ends here.
     if (f.hasProperty(LeftIndentProperty) || f.hasProperty(RightIndentProperty) ||
         (f.intProperty(FrameStyleProperty) & (FrameLeft | FrameRight)))
-        applySideRooms(f, leftIndent(f), rightIndent(f));
+        applySideRooms(f, leftIndent(f), rightIndent(f), true);
     const int before = spaceBefore(f);
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);
