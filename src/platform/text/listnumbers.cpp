@@ -531,7 +531,7 @@ void makeGroup(QTextList *list, const QTextBlockFormat &item)
     QTextListFormat f = list->format();
     const QString prefix = f.numberPrefix();
     const QString suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
-    const int left = qRound(item.leftMargin());
+    const int left = leftIndent(item);
     const int first = firstIndent(item);
     QList<int> styles, starts, indents;
     QStringList texts;
@@ -645,7 +645,7 @@ bool changeListLevel(const QTextCursor &cursor, int delta)
         const QList<int> indents = f.property(ListLevelIndentsProperty).value<QList<int>>();
         const bool described = indents.size() >= 2 * std::max(level, to) + 2;
         const int shift = described ? indents[2 * to] - indents[2 * level] : delta * kLevelStep;
-        bf.setLeftMargin(std::max(0, qRound(bf.leftMargin()) + shift));
+        setLeftIndent(bf, std::max(0, leftIndent(bf) + shift));
         if (described && firstIndent(bf) == indents[2 * level + 1]) {
             if (indents[2 * to + 1] < 0)
                 bf.setProperty(ListHangProperty, 0); // the marker hangs at the new level too
@@ -681,7 +681,7 @@ void leaveList(const QTextBlock &block, int left)
     block.textList()->remove(block);
     QTextBlockFormat f = c.blockFormat();
     f.setIndent(0);
-    f.setLeftMargin(std::max(0, left));
+    setLeftIndent(f, std::max(0, left));
     setFirstIndent(f, 0);
     f.clearProperty(ListHangProperty);
     fitDefaultTabs(f, defaultTabGrid(block.document()));
@@ -698,7 +698,7 @@ bool removeListNumber(const QTextCursor &cursor)
     const QTextBlock b = cursor.block();
     if (cursor.hasSelection() || !b.textList() || cursor.positionInBlock() != 0)
         return false;
-    leaveList(b, qRound(b.blockFormat().leftMargin()));
+    leaveList(b, leftIndent(b.blockFormat()));
     return true;
 }
 
@@ -714,7 +714,7 @@ bool endListAtEmptyItem(const QTextCursor &cursor)
     const QList<int> indents = f.property(ListLevelIndentsProperty).value<QList<int>>();
     const int level = f.intProperty(ListGroupProperty) > 0 ? levelOf(f) : 0;
     const int own = indents.size() >= 2 * level + 2 ? indents[2 * level] : kItemIndent;
-    leaveList(b, qRound(b.blockFormat().leftMargin()) - own);
+    leaveList(b, leftIndent(b.blockFormat()) - own);
     return true;
 }
 

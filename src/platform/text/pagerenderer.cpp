@@ -968,6 +968,20 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     return full.bottomMargin();
 }
 
+// The room under a framed paragraph's line at a page's foot for the line that closes its frame
+// there: its bottom line and distance where it has one line, or where the edge parts its lines
+// (Writer closes the frame above the edge, though it joins a neighbour's below); in twips.
+static int closingRoom(const QTextBlockFormat &f, const QTextBlock &b)
+{
+    if (!(f.intProperty(FrameStyleProperty) & FrameBottom))
+        return 0;
+    if (b.layout() && b.layout()->lineCount() == 1)
+        return frameRoom(f, FrameBottom);
+    QTextBlockFormat alone = f;
+    alone.clearProperty(FrameJoinProperty);
+    return frameRoom(alone, FrameBottom);
+}
+
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -1047,10 +1061,13 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
             } else if (const int own = frameRoom(full, FrameTop);
-                       end > kEdge && own > 0 && end + want + b.layout()->lineAt(0).height() > edge + kEdge) {
-                // The space fits above the edge but the first line does not: the layout begins the
-                // next page with that line, where Writer keeps the frame's line and distance above
-                // it. The margin reaches over the edge by that much.
+                       end > kEdge && own > 0 &&
+                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full, b)) * scale >
+                           edge + kEdge) {
+                // The space fits above the edge but the first line does not, or not with the room
+                // of the line that closes the frame under it there: the layout begins the next
+                // page with that line, where Writer keeps the frame's line and distance above it.
+                // The margin reaches over the edge by that much.
                 top = full.topMargin() - twipsToPx(own) - std::max<qreal>(0, edge - end) / scale;
             }
         }
@@ -2945,9 +2962,14 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
                 left = r->x > 0 ? -r->gapBefore / 2 : -x;
                 right = r->gapAfter >= 0 ? r->columnWidth + r->gapAfter / 2 : r->body.width - x;
             }
+            // A run that opens the page below its first paragraph's space above (openingSpace) has
+            // that space above its top on its first page: the line of a frame round that paragraph
+            // stands in it, above the frame's room, as Writer draws it.
+            const qreal above = r->opensPage && r->top > 0 && layoutPage < n ? r->top : 0;
             p->save();
-            p->translate(x, top);
-            drawSlice(p, r->doc.get(), layoutPage * height, height, left, right - left, o.editing == 0, mapped);
+            p->translate(x, top - above);
+            drawSlice(p, r->doc.get(), layoutPage * height - above, height + above, left, right - left,
+                      o.editing == 0, mapped);
             p->restore();
             if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.
@@ -3336,7 +3358,8 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     const BorderLines lines = borderLines(f);
     const auto line = [&](int side) -> const BorderLine & { return lines[size_t(cellSideIndex(side))]; };
     const auto room = [&](int side) { return (style & side) ? qreal(borderRoom(line(side))) : 0.0; };
-    const auto reach = [&](int side) { return room(side) > 0 ? frameDistance(f, side) + room(side) : 0.0; };
+    // A side whose line Writer does not draw keeps its distance: the lines across reach over it.
+    const auto reach = [&](int side) { return (style & side) ? frameDistance(f, side) + room(side) : 0.0; };
     const qreal textLeft = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent());
     const qreal textRight = r.left() + f.leftMargin() + r.width();
     const qreal left = textLeft - reach(FrameLeft), right = textRight + reach(FrameRight);
@@ -3441,19 +3464,18 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const bool dbl = style & FrameDouble;
         // A double line is three line widths thick: two lines and the gap between them.
         const qreal thick = dbl ? 3 * width : width;
-        // Connected frames join a framed neighbour of the same style into one box.
-        auto sameFrame = [&](const QTextBlock &o) {
-            return o.isValid() && (style & FrameConnected) && o.blockFormat().intProperty(FrameStyleProperty) == style;
-        };
-        const bool joinAbove = (joins & JoinsAbove) || sameFrame(b.previous());
-        const bool joinBelow = (joins & JoinsBelow) || sameFrame(b.next());
-        const qreal x1 =
-            r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameDistance(f, FrameLeft) - thick / 2;
-        const qreal x2 = r.left() + f.leftMargin() + r.width() + frameDistance(f, FrameRight) + thick / 2;
-        qreal y1 = r.top() - frameDistance(f, FrameTop) - thick / 2;
-        qreal y2 = r.bottom() + frameDistance(f, FrameBottom) + thick / 2;
+        // Connected frames join a neighbour framed alike (the same lines and indents) into one box.
+        const bool joinAbove = joins & JoinsAbove;
+        const bool joinBelow = joins & JoinsBelow;
+        // Each line's middle, its distance and half its thickness out from the text; a side with no
+        // line of its own has the others end at the text.
+        const auto reach = [&](int side) { return (style & side) ? frameDistance(f, side) + thick / 2 : 0.0; };
+        const qreal x1 = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - reach(FrameLeft);
+        const qreal x2 = r.left() + f.leftMargin() + r.width() + reach(FrameRight);
+        qreal y1 = r.top() - reach(FrameTop);
+        qreal y2 = r.bottom() + reach(FrameBottom);
         if (joinBelow)
-            y2 = layout->blockBoundingRect(b.next()).top() - frameDistance(f, FrameTop) - thick / 2;
+            y2 = layout->blockBoundingRect(b.next()).top() - reach(FrameTop);
         // A frame around the first or last paragraph of a page stays on that page.
         y1 = std::max(y1, clip.top() + thick / 2);
         y2 = std::min(y2, clip.bottom() - thick / 2);
@@ -3796,15 +3818,18 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     // A table row left across the bottom edge goes to the next slice whole, drawn there above what
     // the layout put on that slice of it.
     const qreal rowBelow = rowMovedAcross(doc, top + height);
+    // A slice may begin above the story's top (a run's space above its first paragraph), where
+    // the story has nothing.
+    const qreal storyTop = std::max<qreal>(top, 0);
     // The row's top line is the line under the row above: it stays, half a line wide.
-    qreal sliceHeight = rowBelow > top ? rowBelow - top - kTwipsPerPixel / 2 : height;
+    qreal sliceHeight = rowBelow > storyTop ? rowBelow - top - kTwipsPerPixel / 2 : height;
     // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
     // other word processors draw it; its rest opens under its cells' top lines on the next slice.
-    const SplitRow below = rowBelow > top ? SplitRow() : splitRowAt(doc, top + height);
+    const SplitRow below = rowBelow > storyTop ? SplitRow() : splitRowAt(doc, top + height);
     qreal footPen = 0;
     for (const EdgeLine &l : below.bottom)
         footPen = std::max(footPen, l.pen);
-    if (below.foot > top)
+    if (below.foot > storyTop)
         sliceHeight = std::min(sliceHeight, below.foot - top + footPen / 2);
     const qreal rowAbove = top > 0 ? rowMovedAcross(doc, top) : -1;
     const SplitRow above = top > 0 && rowAbove < 0 ? splitRowAt(doc, top) : SplitRow();
@@ -3812,7 +3837,7 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     p->setClipRect(QRectF(left, 0, width, sliceHeight), Qt::IntersectClip);
     p->translate(0, -top);
     drawStory(p, doc, QRectF(left, top, width, sliceHeight), editing, o);
-    if (below.foot > top) {
+    if (below.foot > storyTop) {
         for (const EdgeLine &l : below.bottom)
             drawLine(p, QPointF(l.left, below.foot), QPointF(l.right, below.foot), l.dbl ? l.pen / 3 : l.pen, l.dbl);
     }

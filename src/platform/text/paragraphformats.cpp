@@ -377,8 +377,8 @@ void applyListStyle(const QTextCursor &cursor, int style)
         for (const QTextBlock &b : blocks) {
             QTextCursor bc(b);
             QTextBlockFormat f = b.blockFormat();
-            if (f.leftMargin() < kLeastListIndent) {
-                f.setLeftMargin(kLeastListIndent);
+            if (leftIndent(f) < kLeastListIndent) {
+                setLeftIndent(f, kLeastListIndent);
                 fitDefaultTabs(f, defaultTabGrid(cursor.document()));
             }
             markListItem(f, style);

@@ -147,8 +147,59 @@ bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
            qFuzzyCompare(1 + a.rightMargin(), 1 + b.rightMargin());
 }
 
+int leftIndent(const QTextBlockFormat &f)
+{
+    return f.hasProperty(LeftIndentProperty) ? f.intProperty(LeftIndentProperty) : qRound(f.leftMargin());
+}
+
+int rightIndent(const QTextBlockFormat &f)
+{
+    return f.hasProperty(RightIndentProperty) ? f.intProperty(RightIndentProperty) : qRound(f.rightMargin());
+}
+
+namespace {
+// Sets the layout's margins from the indents the user set and the frame's side rooms. With
+// `keepTabs` the tab stops keep their places from the page's margin; else they move with the
+// text, as with a margin set directly.
+void applySideRooms(QTextBlockFormat &f, int left, int right, bool keepTabs)
+{
+    const int leftRoom = ownFrameRoom(f, FrameLeft), rightRoom = ownFrameRoom(f, FrameRight);
+    const bool moves = qRound(f.leftMargin()) != left + leftRoom;
+    keepTabs = keepTabs && moves && f.hasProperty(QTextFormat::TabPositions);
+    const QList<QTextOption::Tab> tabs = keepTabs ? marginTabs(f) : QList<QTextOption::Tab>();
+    if (leftRoom)
+        f.setProperty(LeftIndentProperty, left);
+    else
+        f.clearProperty(LeftIndentProperty);
+    if (rightRoom)
+        f.setProperty(RightIndentProperty, right);
+    else
+        f.clearProperty(RightIndentProperty);
+    if (moves)
+        f.setLeftMargin(left + leftRoom);
+    if (qRound(f.rightMargin()) != right + rightRoom)
+        f.setRightMargin(right + rightRoom);
+    if (keepTabs)
+        setMarginTabs(f, tabs);
+}
+} // namespace
+
+void setLeftIndent(QTextBlockFormat &f, int twips)
+{
+    applySideRooms(f, twips, rightIndent(f), false);
+}
+
+void setRightIndent(QTextBlockFormat &f, int twips)
+{
+    applySideRooms(f, leftIndent(f), twips, false);
+}
+
 void applyFrameSpacing(QTextBlockFormat &f)
 {
+    // Left and right first: they hold no spacing, and a frame with no top or bottom line ends here.
+    if (f.hasProperty(LeftIndentProperty) || f.hasProperty(RightIndentProperty) ||
+        (f.intProperty(FrameStyleProperty) & (FrameLeft | FrameRight)))
+        applySideRooms(f, leftIndent(f), rightIndent(f), true);
     const int before = spaceBefore(f);
     const int after = spaceAfter(f);
     const int style = f.intProperty(FrameStyleProperty);

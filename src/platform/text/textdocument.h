@@ -90,6 +90,10 @@ enum Property {
     // QList<int>, on a framed paragraph whose sides stand at distances of their own from the text
     // (frameDistance), twips by cellSideIndex; none where FrameDistanceProperty says all
     FrameDistancesProperty,
+    // twips, on a paragraph whose frame has a line left (right) of its text: the left (right)
+    // indent as the user set it, kept while the line and its distance add to the layout's margin
+    LeftIndentProperty,
+    RightIndentProperty,
 };
 
 enum FrameJoinBits {
@@ -125,6 +129,13 @@ int spaceAfter(const QTextBlockFormat &format);
 void setSpaceBefore(QTextBlockFormat &format, int twips);
 void setSpaceAfter(QTextBlockFormat &format, int twips);
 void applyFrameSpacing(QTextBlockFormat &format);
+// A paragraph's left and right indents in twips, as the user set them. As in other word processors
+// a frame's side lines stand at the indents and the text moves in by each side's line and its
+// distance from the text, which are added to the layout's margins on top of the indents.
+int leftIndent(const QTextBlockFormat &format);
+int rightIndent(const QTextBlockFormat &format);
+void setLeftIndent(QTextBlockFormat &format, int twips);
+void setRightIndent(QTextBlockFormat &format, int twips);
 // The room a paragraph's frame line on `side` (FrameTop or FrameBottom) and its distance from the
 // text take between the text and the paragraph's space, in twips; 0 where that side has none or
 // joins a neighbour's frame (FrameJoinProperty).

@@ -597,7 +597,7 @@ static int clamp16(int v)
 
 int TextControl::indentLeft() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.leftMargin()); }, kMixedLength);
+    return commonBlockInt([](const QTextBlockFormat &f) { return leftIndent(f); }, kMixedLength);
 }
 void TextControl::setIndentLeft(int twips)
 {
@@ -605,17 +605,17 @@ void TextControl::setIndentLeft(int twips)
     const int grid = m_doc->defaultTab();
     forSelectedBlocks([twips, grid](QTextBlockFormat &f) {
         const QList<QTextOption::Tab> tabs = marginTabs(f);
-        f.setLeftMargin(clamp16(twips));
+        setLeftIndent(f, clamp16(twips));
         setMarginTabs(f, tabs, grid);
     });
 }
 int TextControl::indentRight() const
 {
-    return commonBlockInt([](const QTextBlockFormat &f) { return qRound(f.rightMargin()); }, kMixedLength);
+    return commonBlockInt([](const QTextBlockFormat &f) { return rightIndent(f); }, kMixedLength);
 }
 void TextControl::setIndentRight(int twips)
 {
-    forSelectedBlocks([twips](QTextBlockFormat &f) { f.setRightMargin(clamp16(twips)); });
+    forSelectedBlocks([twips](QTextBlockFormat &f) { setRightIndent(f, clamp16(twips)); });
 }
 int TextControl::indentFirstLine() const
 {

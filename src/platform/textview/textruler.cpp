@@ -92,9 +92,9 @@ void TextRuler::paintEvent(QPaintEvent *)
     }
     // Indents and tabs of the caret's paragraph.
     const QTextBlockFormat bf = m_control->textCursor().blockFormat();
-    const qreal li = twipsToX(qRound(bf.leftMargin()));
-    const qreal fi = twipsToX(qRound(bf.leftMargin() + firstIndent(bf)));
-    const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
+    const qreal li = twipsToX(leftIndent(bf));
+    const qreal fi = twipsToX(leftIndent(bf) + firstIndent(bf));
+    const qreal ri = twipsToX(bodyWidth - rightIndent(bf));
     p.setBrush(ink);
     p.setPen(Qt::NoPen);
     const qreal b = height() - 2;
@@ -127,9 +127,9 @@ void TextRuler::mousePressEvent(QMouseEvent *event)
     const QTextBlockFormat bf = m_control->textCursor().blockFormat();
     const int bodyWidth = m_control->rulerColumn().width;
     // The indent markers are dragged; the first-line marker sits above, the others below.
-    const qreal li = twipsToX(qRound(bf.leftMargin()));
-    const qreal fi = twipsToX(qRound(bf.leftMargin() + firstIndent(bf)));
-    const qreal ri = twipsToX(bodyWidth - qRound(bf.rightMargin()));
+    const qreal li = twipsToX(leftIndent(bf));
+    const qreal fi = twipsToX(leftIndent(bf) + firstIndent(bf));
+    const qreal ri = twipsToX(bodyWidth - rightIndent(bf));
     if (upper && std::abs(x - fi) <= 5)
         m_drag = DragFirst;
     else if (!upper && std::abs(x - li) <= 5)
@@ -170,13 +170,13 @@ void TextRuler::mouseReleaseEvent(QMouseEvent *event)
     const int bodyWidth = m_control->rulerColumn().width;
     const int at = std::clamp(xToTwips(event->position().x()), 0, bodyWidth - 144);
     const QTextBlockFormat bf = m_control->textCursor().blockFormat();
-    const int first = qRound(bf.leftMargin() + firstIndent(bf));
+    const int first = leftIndent(bf) + firstIndent(bf);
     if (drag == DragLeft) {
         // The first line stays where it is; the others follow the marker.
         m_control->setIndentLeft(at);
         m_control->setIndentFirstLine(first - at);
     } else if (drag == DragFirst) {
-        m_control->setIndentFirstLine(at - qRound(bf.leftMargin()));
+        m_control->setIndentFirstLine(at - leftIndent(bf));
     } else {
         m_control->setIndentRight(std::max(0, bodyWidth - at));
     }

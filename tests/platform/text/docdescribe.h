@@ -56,8 +56,8 @@ inline QString describeBlock(const wp::TextDocument &d, const QTextBlock &b)
     const QTextBlockFormat f = wp::userSpacing(b.blockFormat());
     QString s = QStringLiteral("P[a%1 li%2 ri%3 fi%4 sb%5 sa%6")
                     .arg(int(f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute))
-                    .arg(qRound(f.leftMargin()))
-                    .arg(qRound(f.rightMargin()))
+                    .arg(wp::leftIndent(f))
+                    .arg(wp::rightIndent(f))
                     .arg(wp::firstIndent(f))
                     .arg(wp::spaceBefore(f))
                     .arg(wp::spaceAfter(f));

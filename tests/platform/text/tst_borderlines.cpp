@@ -154,6 +154,11 @@ private slots:
     void borderedParagraphsPlacedAsWriter();
     void sidesKeepTheirDistances_data();
     void sidesKeepTheirDistances();
+    void sideLinesMoveTextInAsWriter_data();
+    void sideLinesMoveTextInAsWriter();
+    void frameLinesDrawnAsWriter_data();
+    void frameLinesDrawnAsWriter();
+    void indentsKeptBesideSideLines();
     void shadedBoxFilledAsWriter_data();
     void shadedBoxFilledAsWriter();
     void savedLinesReadAlikeByWriter_data();
@@ -511,6 +516,8 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     // and no room for one between them. borders.rtf: a line of a kind Writer does not draw keeps
     // its distance from the text, and neighbours with such lines join; a framed paragraph whose
     // first line does not fit at a page's foot begins the next page below its line.
+    // box-room-at-foot.rtf (made by Writer): a boxed paragraph of one line that fits above the
+    // page's foot, but not with the room of its line below, begins the next page.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
@@ -535,6 +542,9 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     QTest::newRow("moved to the next page") << kinds << "brdrdashd" << 2 << 74.4;
     QTest::newRow("stroked dash-dot, not drawn") << kinds << "brdrdashdotstr" << 2 << 130.0;
     QTest::newRow("embossed, after it") << kinds << "brdremboss" << 2 << 158.5;
+    const QString foot = QStringLiteral("box-room-at-foot.rtf");
+    QTest::newRow("no room to close at the foot, moved on") << foot << "Moving" << 2 << 62.05;
+    QTest::newRow("after the moved box") << foot << "Closing" << 2 << 86.15;
 }
 
 void TestBorderLines::borderedParagraphsPlacedAsWriter()
@@ -591,6 +601,189 @@ void TestBorderLines::sidesKeepTheirDistances()
         QCOMPARE(printed.page, 1);
         QVERIFY2(qAbs(printed.y - top) <= 0.5, qPrintable(QString::number(printed.y)));
     }
+}
+
+namespace {
+// The runs of ink a row (across) or column (down) of pixels of a strip from pageStrip meets from
+// `from` to `to` points, as their edges in points; `left` is where the strip starts.
+QList<QPair<qreal, qreal>> inkRuns(const QImage &image, qreal left, bool across, qreal at, qreal from, qreal to)
+{
+    const auto inkAt = [&](qreal x, qreal y) {
+        return inked(image.pixel(int((x - left) * kPixels), int(y * kPixels)));
+    };
+    QList<QPair<qreal, qreal>> runs;
+    qreal start = -1;
+    for (int i = int(from * kPixels); i <= int(to * kPixels); ++i) {
+        const qreal v = i / kPixels;
+        const bool ink = i < int(to * kPixels) && (across ? inkAt(v, at) : inkAt(at, v));
+        if (ink && start < 0)
+            start = v;
+        if (!ink && start >= 0) {
+            runs.append({start, v});
+            start = -1;
+        }
+    }
+    return runs;
+}
+} // namespace
+
+void TestBorderLines::sideLinesMoveTextInAsWriter_data()
+{
+    // side-rooms.rtf (made by Writer): paragraphs with lines beside their text. Writer draws those
+    // lines at the paragraph's indents and moves the text in by each line and its distance from
+    // the text: a 2-point line 15 points left of the text; a dashed line above with a thick line
+    // left that Writer does not draw, whose distance still moves the text; a box indented 1 cm
+    // each side, its 1.5-point lines 10 points from the text left and 20 right, whose long
+    // sentence breaks where that leaves it room; a double line left and a single one right. The
+    // first and last word of each printed line in Writer's PDF, with its n-th time on the page.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<qreal>("x");
+    QTest::addColumn<qreal>("y");
+    const struct {
+        const char *name, *word;
+        int nth;
+        qreal x, y;
+    } rows[] = {
+        {"plain, first", "Otter", 1, 56.80, 56.50},
+        {"wide left room", "Badger:", 1, 73.80, 77.30},
+        {"wide left room, its end", "text.", 1, 333.91, 77.30},
+        {"plain after it", "Walrus", 1, 56.80, 97.10},
+        {"left line not drawn keeps its room", "Ferret:", 1, 71.80, 117.90},
+        {"left line not drawn, its end", "drawn.", 1, 332.58, 117.90},
+        {"plain after it again", "Lemur", 1, 56.80, 137.70},
+        {"indented box, first line", "Beaver", 1, 96.70, 164.00},
+        {"indented box, first line's end", "text", 1, 438.75, 164.00},
+        {"indented box, second line", "moved", 1, 96.70, 177.80},
+        {"indented box, second line's end", "where", 1, 443.40, 177.80},
+        {"indented box, third line", "the", 4, 96.70, 191.60},
+        {"indented box, third line's end", "programs", 1, 419.51, 191.60},
+        {"indented box, last line", "alike.", 1, 96.70, 205.40},
+        {"plain after the box", "Marmot", 1, 56.80, 231.70},
+        {"double line left", "Gopher", 1, 62.10, 251.50},
+        {"double line left, second line", "full", 1, 62.10, 265.30},
+        {"double line left, second line's end", "ends.", 1, 377.20, 265.30},
+        {"plain, last", "Hamster", 1, 56.80, 285.10},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << QString::fromUtf8(r.word) << r.nth << r.x << r.y;
+}
+
+void TestBorderLines::sideLinesMoveTextInAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(int, nth);
+    QFETCH(qreal, x);
+    QFETCH(qreal, y);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("side-rooms.rtf"))).ok());
+    // As read, and as our save reads back.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const QString off = differsFromWriter(*d, 1, {{1, word, nth, x, y}}, 0.5, 0.5);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+}
+
+void TestBorderLines::frameLinesDrawnAsWriter_data()
+{
+    // The lines of a fixture's page in Writer's PDF (drawn at 8 pixels a point): the runs of ink a
+    // row of pixels (across) or a column (down) meets between `from` and `to` points, as their
+    // edges. side-rooms.rtf: side lines stand at the indents, a line above reaches over a side's
+    // room where the side's line is not drawn, and side lines reach from the line above to the
+    // text's foot. boxes-at-page-edges.rtf: a box 6 points below the page's top (its space
+    // before), its half-point lines 5 points from the text, stands first on the page; a box of
+    // several lines that the page's foot parts is closed under its last line there and opened
+    // again at the next page's top.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<qreal>("at");
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<qreal>("to");
+    QTest::addColumn<QList<qreal>>("edges");
+    const QString sides = QStringLiteral("side-rooms.rtf"), edges = QStringLiteral("boxes-at-page-edges.rtf");
+    QTest::newRow("wide left line at the margin") << sides << 1 << true << 85.0 << 45.0 << 66.0
+                                                  << QList<qreal>{56.75, 58.75};
+    QTest::newRow("dashed line above from the margin")
+        << sides << 1 << true << 117.5 << 50.0 << 66.0 << QList<qreal>{56.75, 64.75};
+    QTest::newRow("box's left line at its indent") << sides << 1 << true << 185.0 << 75.0 << 95.0
+                                                   << QList<qreal>{85.125, 86.625};
+    QTest::newRow("box's right line at its indent") << sides << 1 << true << 185.0 << 500.0 << 520.0
+                                                    << QList<qreal>{508.75, 510.25};
+    QTest::newRow("double line left") << sides << 1 << true << 258.0 << 50.0 << 61.0
+                                      << QList<qreal>{56.75, 57.5, 58.25, 59.0};
+    QTest::newRow("single line right") << sides << 1 << true << 258.0 << 534.0 << 545.0
+                                       << QList<qreal>{537.5, 538.5};
+    QTest::newRow("wide left line, down") << sides << 1 << false << 57.5 << 70.0 << 96.0
+                                          << QList<qreal>{76.5, 91.25};
+    QTest::newRow("box's left line, down") << sides << 1 << false << 85.8 << 150.0 << 230.0
+                                           << QList<qreal>{157.75, 225.875};
+    QTest::newRow("box's right line, down") << sides << 1 << false << 509.5 << 150.0 << 230.0
+                                            << QList<qreal>{157.75, 225.875};
+    QTest::newRow("lines beside only, down") << sides << 1 << false << 537.9 << 240.0 << 280.0
+                                             << QList<qreal>{251.75, 279.25};
+    QTest::newRow("box first on the page, its lines above and below")
+        << edges << 1 << false << 300.0 << 40.0 << 110.0 << QList<qreal>{62.75, 63.25, 85.875, 86.375};
+    QTest::newRow("box first on the page, its left line")
+        << edges << 1 << false << 71.2 << 40.0 << 90.0 << QList<qreal>{62.75, 86.375};
+    QTest::newRow("box parted by the foot, closed there")
+        << edges << 1 << false << 300.0 << 765.0 << 790.0 << QList<qreal>{769.75, 770.25};
+    QTest::newRow("box parted by the foot, opened again")
+        << edges << 2 << false << 300.0 << 40.0 << 60.0 << QList<qreal>{56.75, 57.25};
+}
+
+void TestBorderLines::frameLinesDrawnAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(bool, across);
+    QFETCH(qreal, at);
+    QFETCH(qreal, from);
+    QFETCH(qreal, to);
+    QFETCH(QList<qreal>, edges);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const qreal left = across ? from - 1 : at - 10;
+    const QImage image = pageStrip(doc, page, left);
+    QList<qreal> got;
+    for (const auto &run : inkRuns(image, left, across, at, from, to))
+        got << run.first << run.second;
+    QString text;
+    for (const qreal e : got)
+        text += QString::number(e) + QLatin1Char(' ');
+    QVERIFY2(got.size() == edges.size(), qPrintable(text));
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QVERIFY2(qAbs(got[i] - edges[i]) <= 0.5, qPrintable(text));
+}
+
+// The indents the user set are the ones the paragraph shows and saves: the side lines' rooms are
+// the layout's only, and follow the lines as they change.
+void TestBorderLines::indentsKeptBesideSideLines()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("side-rooms.rtf"))).ok());
+    const QTextBlock box = paragraphStarting(doc, QStringLiteral("Beaver"));
+    QVERIFY(box.isValid());
+    QTextBlockFormat f = box.blockFormat();
+    QCOMPARE(wp::leftIndent(f), 567);
+    QCOMPARE(wp::rightIndent(f), 567);
+    // 1.5-point lines, 10 points from the text left and 20 right.
+    QCOMPARE(qRound(f.leftMargin()), 567 + 30 + 200);
+    QCOMPARE(qRound(f.rightMargin()), 567 + 30 + 400);
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(saved.contains("\\li567\\ri567"));
+    wp::setLeftIndent(f, 1134);
+    QCOMPARE(wp::leftIndent(f), 1134);
+    QCOMPARE(qRound(f.leftMargin()), 1134 + 30 + 200);
+    // Without side lines the indents are the layout's margins again.
+    wp::applyFrameRequest(f, (wp::FrameLeft | wp::FrameRight) << wp::kFrameOffShift);
+    QCOMPARE(qRound(f.leftMargin()), 1134);
+    QCOMPARE(qRound(f.rightMargin()), 567);
+    QVERIFY(!f.hasProperty(wp::LeftIndentProperty) && !f.hasProperty(wp::RightIndentProperty));
 }
 
 void TestBorderLines::shadedBoxFilledAsWriter_data()
@@ -664,6 +857,7 @@ void TestBorderLines::savedLinesReadAlikeByWriter_data()
     QTest::newRow("each kind of line, cells' lines") << "borders.rtf";
     QTest::newRow("bordered and joined paragraphs") << "bordered-paragraphs.rtf";
     QTest::newRow("sides at distances of their own") << "border-distances.rtf";
+    QTest::newRow("lines beside the text") << "side-rooms.rtf";
 }
 
 // Writer reads the same lines from our save as from the file it was read from: each paragraph's
