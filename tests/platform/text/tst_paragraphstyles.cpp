@@ -496,11 +496,12 @@ void TestParagraphStyles::loopedStyleSizes()
     QFETCH(qreal, size);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
-    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
-                           "{\\stylesheet{\\s1\\fs40\\sbasedon2 Alpha;}{\\s2\\fs20\\sbasedon1 Beta;}"
-                           "{\\s3\\fs28\\b\\sbasedon5 Gamma;}{\\s4\\fs36\\sbasedon3 Delta;}{\\s5\\fs16\\sbasedon4 Epsilon;}"
-                           "{\\s6\\sbasedon7\\i Zeta;}{\\s7\\fs44\\sbasedon6 Eta;}{\\s8\\fs32\\sbasedon8 Self;}}\n"
-                           "{\\pard\\s1 Alpha.\\par}{\\pard\\s2 Beta.\\par}{\\pard\\s5 Epsilon.\\par}\n}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
+        "{\\stylesheet{\\s1\\fs40\\sbasedon2 Alpha;}{\\s2\\fs20\\sbasedon1 Beta;}"
+        "{\\s3\\fs28\\b\\sbasedon5 Gamma;}{\\s4\\fs36\\sbasedon3 Delta;}{\\s5\\fs16\\sbasedon4 Epsilon;}"
+        "{\\s6\\sbasedon7\\i Zeta;}{\\s7\\fs44\\sbasedon6 Eta;}{\\s8\\fs32\\sbasedon8 Self;}}\n"
+        "{\\pard\\s1 Alpha.\\par}{\\pard\\s2 Beta.\\par}{\\pard\\s5 Epsilon.\\par}\n}";
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(rtf).ok());
     // Our saved file keeps the words that give each style the same formats.
@@ -508,8 +509,8 @@ void TestParagraphStyles::loopedStyleSizes()
     QVERIFY(again.loadRtf(doc.toRtf()).ok());
     for (const wp::TextDocument *d : {&doc, &again}) {
         const auto &styles = d->paragraphStyles();
-        const auto it = std::find_if(styles.begin(), styles.end(),
-                                     [&](const wp::ParagraphStyle &s) { return s.name == name; });
+        const auto it =
+            std::find_if(styles.begin(), styles.end(), [&](const wp::ParagraphStyle &s) { return s.name == name; });
         QVERIFY(it != styles.end());
         const QTextCharFormat &f = it->resolved ? it->wholeChars : it->chars;
         QCOMPARE(f.fontPointSize(), size);
