@@ -445,9 +445,17 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
     // A list item's indents of 0 are written too: a reader would take its list level's instead.
     // So are those of an item left of the least indent of lists made here, which a reader (ours,
     // Writer) gives no hang where it names no first-line indent.
-    const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && qRound(f.leftMargin()) < kLeastListIndent);
-    length("li", qRound(f.leftMargin()), listIndents || (style && qRound(style->leftMargin())));
-    length("ri", qRound(f.rightMargin()), style ? qRound(style->rightMargin()) : 0);
+    // A right-to-left paragraph's \li is its indent at the side it starts from (the right), as
+    // its reader takes it.
+    const auto startIndent = [](const QTextBlockFormat &b) {
+        return qRound(b.layoutDirection() == Qt::RightToLeft ? b.rightMargin() : b.leftMargin());
+    };
+    const auto endIndent = [](const QTextBlockFormat &b) {
+        return qRound(b.layoutDirection() == Qt::RightToLeft ? b.leftMargin() : b.rightMargin());
+    };
+    const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && startIndent(f) < kLeastListIndent);
+    length("li", startIndent(f), listIndents || (style && startIndent(*style)));
+    length("ri", endIndent(f), style ? endIndent(*style) : 0);
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
