@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wp {
@@ -1594,12 +1595,17 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
 // run from that row on, to the run's end. False where the first item to reach the page is no such
 // table, or no row of it before that page ends where the rows can be parted (a cell merged down
-// over the edge).
-static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font)
+// over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
+// before that row instead; before the table itself where that row is its first, `rest` then
+// beginning with the table.
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
+                     int before = -1)
 {
     QTextDocument *d = r.doc.get();
     for (const FlowItem &item : flowOf(r)) {
-        if (item.lastPage < page)
+        // The table of the row asked for, though it ends before that page.
+        const QTextFrame *holds = item.table && before >= 0 ? d->frameAt(item.block.position()) : nullptr;
+        if (item.lastPage < page && !(holds && before >= holds->firstPosition() && before <= holds->lastPosition()))
             continue;
         if (!item.table || item.firstPage >= page)
             return false;
@@ -1609,6 +1615,41 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
         const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
         int row = -1;
+        if (before >= 0) {
+            // The row asked for, where it is one of this table's.
+            const QTextTableCell cell = table->cellAt(before);
+            if (!cell.isValid() || cell.firstPosition() != before)
+                return false;
+            row = cell.row();
+        }
+        if (row == 0) {
+            // Its first row: the table goes on to the next page whole, where the paragraph before
+            // it has text (an empty one before a table is laid out apart) and the table does not
+            // open its page already.
+            if (offset > 0 || item.top - item.firstPage * r.h <= 2 * kEdge)
+                return false;
+            const int at = r.start + table->firstPosition();
+            const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+            if (!own || own->firstPosition() != at || body->findBlock(at - 1).length() <= 1)
+                return false;
+            rest = sharedCopy(r);
+            rest.first = at;
+            rest.start = rest.copyFrom = at - 1;
+            rest.cut.below = r.cut.below;
+            rest.end = r.end;
+            rest.opensPage = false;
+            const int end = r.end, below = r.cut.below;
+            r.end = at - 1;
+            r.cut.below = -1;
+            layOutRun(r, body, font);
+            if (r.layoutPages > page) {
+                r.end = end;
+                r.cut.below = below;
+                layOutRun(r, body, font);
+                return false;
+            }
+            return true;
+        }
         for (int k = 1; k < table->rows() && row < 0; ++k) {
             qreal bottom = 0;
             for (int c = 0; c < table->columns(); ++c) {
@@ -1658,12 +1699,13 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
     return false;
 }
 
-// The first layout page whose top edge parts a row of the main flow that is exactly so high and
-// whose text runs below its foot, or -1. The layout leaves such a row where it begins and takes the
-// lines the edge crosses on to the next page, where Writer takes the row there whole, as the
-// layout does with rows whose text fits. (Its lines cross the edge only where the row does: the
-// room its text takes beyond the row's height lies below the page's foot too.) A table's first
-// row is not looked at: the table would go whole, which is not a row's part.
+// The first layout page whose top edge parts a row of the main flow that is exactly so high, or
+// -1; `*at` is set to the row's first cell. The layout leaves such a row where it begins and takes
+// the lines the edge crosses on to the next page (or leaves the room below its text across the
+// edge), where Writer takes the row there whole. Whether the row goes is told by the row's own
+// height, not its text's: a row that ends above the page's foot stays, though its text runs on
+// below that foot (it is cut off at the row's foot). Where that row is a table's first, the table
+// goes whole (cutTable).
 static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
 {
     if (!(pageHeight > 0))
@@ -1679,30 +1721,68 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
         auto *t = qobject_cast<QTextTable *>(frame);
         if (!t || !t->format().boolProperty(TableRowHeightsProperty))
             continue;
-        for (int r = 1; r < t->rows(); ++r) {
+        for (int r = 0; r < t->rows(); ++r) {
             if (rowHeight(t, r) >= 0)
                 continue;
             // The row's top, as the cut-off text is drawn from it (collectCutParagraphs).
             const qreal half = t->format().borderCollapse() ? 0.5 : 1;
             qreal top = std::numeric_limits<qreal>::max();
-            bool over = false;
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
                 const QTextTableCellFormat f = cell.format().toTableCellFormat();
                 if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
                     continue;
-                over |= f.doubleProperty(RowHeightFillProperty) < 0;
                 const QTextBlock first = doc->findBlock(cell.firstPosition());
                 const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
                 top = std::min(top,
                                doc->documentLayout()->blockBoundingRect(first).top() -
                                    (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel);
             }
-            if (over && pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
+            if (top < std::numeric_limits<qreal>::max() &&
+                pageOf(top + kEdge) < pageOf(top - rowHeight(t, r) - kEdge)) {
                 if (at)
                     *at = t->cellAt(r, 0).firstPosition();
                 return pageOf(top + kEdge) + 1;
             }
+        }
+    }
+    return -1;
+}
+
+// Writer takes a table of many rows whose first row has no room below the paragraph before it to
+// the next page, and leaves that row alone there: the rest of the table goes on from the page after
+// (tables of fewer rows go on below the row). The first layout page where the second row of such a
+// table of the main flow should begin, or -1; `*at` is set to that row's first cell.
+constexpr int kLoneFirstRowRows = 13;
+
+static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullptr)
+{
+    if (!(pageHeight > 0))
+        return -1;
+    bool laidOut = false;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(frame);
+        // Most tables are shorter: the layout is not asked for them.
+        if (!t || t->rows() < kLoneFirstRowRows)
+            continue;
+        if (!std::exchange(laidOut, true))
+            (void)doc->documentLayout()->pageCount(); // laid out whole, as the rows' lines are looked at
+        if (t->firstPosition() < 2 || startsPage(doc->findBlock(t->firstPosition())))
+            continue;
+        const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
+        if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0 ||
+            (before.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+            continue;
+        const QTextTableCell second = t->cellAt(1, 0);
+        if (second.row() != 1 || t->cellAt(0, 0).rowSpan() > 1)
+            continue;
+        const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
+        const FlowItem first = flowItem(doc, doc->findBlock(t->firstPosition()), nullptr, pageHeight);
+        const FlowItem next = flowItem(doc, doc->findBlock(second.firstPosition()), nullptr, pageHeight);
+        if (first.firstPage > text.lastPage && next.firstPage == first.firstPage) {
+            if (at)
+                *at = second.firstPosition();
+            return first.firstPage + 1;
         }
     }
     return -1;
@@ -2248,8 +2328,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         }
         // A paragraph with widow control that goes on to the next page from a line within it ends
         // the run there; the rest is a run of its own from the next page. So does a table before
-        // a row exactly so high that a page edge would part (its text running below its foot):
-        // the rest goes on from that row at the next page's top. Whichever comes first in the run.
+        // a row exactly so high that a page edge would part: the rest goes on from that row at the
+        // next page's top; and the first row of a table of many rows that the edge took to the
+        // next page: the rest goes on from its second row a page on. Whichever comes first in the
+        // run.
         // (A bound on the rounds: each takes one page or more off the run.) True when the
         // section's last run is in `runs` already.
         // Ends the run with what it holds and goes on with `next`, laid out from the next page.
@@ -2266,8 +2348,14 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             for (int round = 0; round < 100000; ++round) {
                 int row = -1;
                 const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
+                if (Run rest; across > 0 && (split <= 0 || row < split) &&
+                              cutTable(r, rest, across, body, doc.defaultFont(), row)) {
+                    goOnWith(std::move(rest));
+                    continue;
+                }
+                const int lone = n == 1 ? loneFirstRowAcross(r.doc.get(), r.h, &row) : -1;
                 if (Run rest;
-                    across > 0 && (split <= 0 || row < split) && cutTable(r, rest, across, body, doc.defaultFont())) {
+                    lone > 0 && (split <= 0 || row < split) && cutTable(r, rest, lone, body, doc.defaultFont(), row)) {
                     goOnWith(std::move(rest));
                     continue;
                 }
@@ -2656,8 +2744,9 @@ const RunPlan *PageRenderer::runPlan() const
         m_cuts->busy = false;
         m_cuts->stale = false;
     }
-    // So does one with a row exactly so high that a page edge parts, its text running below its
-    // foot, and one with a table that the space above it stands over and that a page edge parts.
+    // So does one with a row exactly so high that a page edge parts, one with a table that the
+    // space above it stands over and that a page edge parts, and one with a table of many rows that
+    // a page edge takes away from the paragraph before it (loneFirstRowAcross).
     // The formats tell which a story may have, in one look. The answer holds until the story or
     // its layout changes, or its page's height: pages drawn in a row ask it again and again.
     if (!apart) {
@@ -2665,12 +2754,13 @@ const RunPlan *PageRenderer::runPlan() const
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         const qreal height = m_doc.bodyPage().bodyHeight();
         if (m_keeps->stale || m_keeps->height != height) {
-            bool keeps = false, rows = false, spaced = false;
+            bool keeps = false, rows = false, spaced = false, tables = false;
             const QList<QTextFormat> formats = m_doc.body()->allFormats();
             for (const QTextFormat &f : formats) {
                 if (f.isBlockFormat()) {
                     keeps = keeps || keepFormat(f);
                 } else if (f.isTableFormat()) {
+                    tables = true;
                     rows = rows || rowHeightsFormat(f);
                     spaced = spaced || spacedTableFormat(f);
                 }
@@ -2679,7 +2769,8 @@ const RunPlan *PageRenderer::runPlan() const
             }
             m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
                               (rows && exactRowAcross(m_doc.body(), height) > 0) ||
-                              (spaced && spacedTableAcross(m_doc.body(), height));
+                              (spaced && spacedTableAcross(m_doc.body(), height)) ||
+                              (tables && loneFirstRowAcross(m_doc.body(), height) > 0);
             m_keeps->height = height;
             m_keeps->stale = false;
         }

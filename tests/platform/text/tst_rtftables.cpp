@@ -1708,6 +1708,49 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                       {2, "Row3", 1, 71.6, 72.3},
                                       {2, "After", 1, 72.1, 216.3}}
         << QStringList{QStringLiteral("Over6"), QStringLiteral("Over7")};
+    // Rows exactly 30 points high with two lines of text, which fit: the row the page's foot
+    // parts goes to the next page whole, though its first line would fit above the foot.
+    QTest::newRow("exact row with room for its text, at a page foot")
+        << QStringLiteral("writer/rows-foot-exact-fits.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Exact1", 1, 57.0, 680.1}, {1, "X1", 1, 256.9, 680.1},
+                                      {2, "Exact2", 1, 57.0, 56.7},  {2, "X2", 1, 256.9, 56.7},
+                                      {2, "Exact3", 1, 57.0, 86.7},  {2, "End", 1, 57.0, 116.7}}
+        << QStringList();
+    // Rows exactly 16 points high with two or three lines each: whether a row goes is told by its
+    // own height. The last that ends above the page's foot stays, its text running on below the
+    // row's foot; the next goes whole, though the text of the rows above ran over the edge first.
+    QTest::newRow("exact rows with text below their feet, at a page foot")
+        << QStringLiteral("writer/rows-foot-exact-over-last.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Ex2", 1, 57.0, 696.7}, {1, "Ex3", 1, 57.0, 712.7},
+                                      {1, "Y3", 1, 256.9, 712.7}, {2, "Ex4", 1, 57.0, 57.5},
+                                      {2, "Y4", 1, 256.9, 57.5},  {2, "Ex5", 1, 57.0, 73.5},
+                                      {2, "End", 1, 57.0, 89.5}}
+        << QStringList();
+    // A table whose first row, exactly so high, the page's foot parts: the table goes to the next
+    // page whole.
+    QTest::newRow("exact first row at a page foot") << QStringLiteral("writer/rows-foot-exact-first.rtf") << 2
+                                                    << QList<testing::WriterWord>{{2, "Exact0", 1, 57.0, 56.7},
+                                                                                  {2, "X0", 1, 256.9, 56.7},
+                                                                                  {2, "Exact1", 1, 57.0, 86.7},
+                                                                                  {2, "End", 1, 57.0, 116.7}}
+                                                    << QStringList();
+    // A table of one-line rows whose first row has no room below the paragraph before it goes to
+    // the next page. Writer leaves that row alone there where the table has thirteen rows or more,
+    // the rest going on from the page after; with fewer, the rows go on below it.
+    QTest::newRow("first of thirteen rows moved to the next page")
+        << QStringLiteral("writer/rows-moved-thirteen.rtf") << 3
+        << QList<testing::WriterWord>{{2, "Row0", 1, 57.0, 56.7},
+                                      {3, "Row1", 1, 57.0, 56.7},
+                                      {3, "Row2", 1, 57.0, 70.5},
+                                      {3, "After", 1, 57.0, 236.1}}
+        << QStringList();
+    QTest::newRow("first of twelve rows moved to the next page")
+        << QStringLiteral("writer/rows-moved-twelve.rtf") << 2
+        << QList<testing::WriterWord>{{2, "Row0", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 57.0, 70.5},
+                                      {2, "Row2", 1, 57.0, 84.3},
+                                      {2, "After", 1, 57.0, 236.1}}
+        << QStringList();
     // A row at least three inches high with one line of text, where less room is left on the
     // page: Writer takes it to the next page whole rather than split its empty room.
     QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2
