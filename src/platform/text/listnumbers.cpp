@@ -297,6 +297,14 @@ QFont numberFont(const QTextBlock &block, QPaintDevice *device)
 {
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QFont font = cf.font();
+    // A right-to-left item's number is drawn in the font its text gives right-to-left scripts,
+    // where it names one, as other word processors draw it.
+    if (block.textDirection() == Qt::RightToLeft) {
+        if (const QString assoc = cf.stringProperty(AssociatedFontProperty); !assoc.isEmpty())
+            font.setFamilies({assoc});
+        if (const int halfPoints = cf.intProperty(AssociatedSizeProperty); halfPoints > 0)
+            font.setPointSizeF(halfPoints / 2.0);
+    }
     // A bullet in a font of its own (a symbol font) is drawn in it, at the text's size.
     if (const QTextList *list = block.textList()) {
         const QString family = list->format().stringProperty(ListBulletFontProperty);
@@ -446,8 +454,9 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     if (text.isEmpty())
         return;
     // In the first character's font. A number of a left-to-right item stands at its first-line
-    // indent (placeLabel); others stand as Qt's layout places its own numbers, ending a space
-    // before the line's text.
+    // indent (placeLabel); a right-to-left one that hangs starts there, running on towards the
+    // margin, as other word processors draw it; others stand as Qt's layout places its own
+    // numbers, ending a space before the line's text.
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QPaintDevice *device = block.document()->documentLayout()->paintDevice();
     const QFont font = numberFont(block, device);
@@ -474,7 +483,7 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
         // Left of a right-to-left line where the alignment is absolute, right otherwise.
         const bool toEnd = align & Qt::AlignAbsolute ? bool(align & Qt::AlignLeft) : bool(align & Qt::AlignRight);
         if (!toEnd && !(align & Qt::AlignHCenter))
-            left = std::max(offset.x() + first.x() + first.width() + hang - width, left);
+            left = offset.x() + first.x() + first.width() + hang;
     }
 
     QTextLayout number(text, font, device);

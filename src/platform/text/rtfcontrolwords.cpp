@@ -112,6 +112,7 @@ const ControlWord kWords[] = {
     // Special characters.
     {"par", W::Paragraph, K::SpecialCharacter},
     {"chpgn", W::PageNumber, K::SpecialCharacter},
+    {"chftnsep", W::NoteSeparatorLine, K::SpecialCharacter},
     {"ftnalt", W::Endnote, K::SpecialCharacter},
     {"sect", W::Section, K::SpecialCharacter},
     {"sectd", W::SectionDefault, K::SpecialCharacter},

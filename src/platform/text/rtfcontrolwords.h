@@ -66,7 +66,8 @@ enum class Word {
     ShapeResult,   // \shprslt: what a reader without shapes shows in the shape's place
     FieldInstruction,
     Footnote,
-    FootnoteSeparator, // \ftnsep: the line above the notes
+    FootnoteSeparator, // \ftnsep: what stands above the notes
+    NoteSeparatorLine, // \chftnsep inside it: the line itself
     LevelText,
     StyleSheet,
     // Document and page.

@@ -57,10 +57,9 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = DestSkip;
         break;
     case Word::FootnoteSeparator:
-        // Other word processors draw the line above the notes only where the file asks for it;
-        // the line is kept, not its content.
-        content.footnoteSeparator = content.footnoteSeparator || (s.dest == DestBody && m_st.story == BodyStory);
-        s.dest = DestSkip;
+        // Other word processors draw the line above the notes only where the group holds a
+        // \chftnsep: an empty group draws none. The line is kept, not the group's other content.
+        s.dest = s.dest == DestBody && m_st.story == BodyStory ? DestNoteSeparator : DestSkip;
         break;
     case Word::StyleSheet:
         // Only the document's own stylesheet counts; its entries start from no format.

@@ -282,10 +282,13 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
 {
     QTextBlockFormat b;
     b.setAlignment(layoutAlignment(ps.align));
-    if (ps.li)
-        b.setLeftMargin(ps.li);
-    if (ps.ri)
-        b.setRightMargin(ps.ri);
+    // Writer reads a right-to-left paragraph's \li and \ri as its indents at the side it starts
+    // from (the right) and at its end (the left).
+    const int left = ps.rightToLeft ? ps.ri : ps.li, right = ps.rightToLeft ? ps.li : ps.ri;
+    if (left)
+        b.setLeftMargin(left);
+    if (right)
+        b.setRightMargin(right);
     // An item of the list table that gives no first-line indent has none in Writer, which takes
     // neither its level's indents nor a hang for its number: the number stands at the left
     // indent. Lists made here are written so too, their numbers left of a left indent of at least

@@ -285,6 +285,10 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case DestShape:
         shapeWord(w, param);
         return;
+    case DestNoteSeparator:
+        if (w == Word::NoteSeparatorLine)
+            content.footnoteSeparator = true;
+        return;
     case DestSkip:
     case DestOwnFrame:
     case DestShapeName:

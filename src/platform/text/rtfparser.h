@@ -24,6 +24,7 @@ enum Dest {
     DestColorTable,
     DestPict,
     DestSkip,
+    DestNoteSeparator, // {\*\ftnsep}: skipped, but a \chftnsep inside asks for the line above the notes
     DestPn,
     DestObject,
     DestOwnFrame,

@@ -442,12 +442,20 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
         if (v || inStyle)
             word(w, v);
     };
+    // A right-to-left paragraph's \li is its indent at the side it starts from (the right), as
+    // its reader takes it.
+    const auto startIndent = [](const QTextBlockFormat &b) {
+        return b.layoutDirection() == Qt::RightToLeft ? rightIndent(b) : leftIndent(b);
+    };
+    const auto endIndent = [](const QTextBlockFormat &b) {
+        return b.layoutDirection() == Qt::RightToLeft ? leftIndent(b) : rightIndent(b);
+    };
     // A list item's indents of 0 are written too: a reader would take its list level's instead.
     // So are those of an item left of the least indent of lists made here, which a reader (ours,
     // Writer) gives no hang where it names no first-line indent.
-    const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && leftIndent(f) < kLeastListIndent);
-    length("li", leftIndent(f), listIndents || (style && leftIndent(*style)));
-    length("ri", rightIndent(f), style ? rightIndent(*style) : 0);
+    const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && startIndent(f) < kLeastListIndent);
+    length("li", startIndent(f), listIndents || (style && startIndent(*style)));
+    length("ri", endIndent(f), style ? endIndent(*style) : 0);
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);

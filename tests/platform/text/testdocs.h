@@ -101,11 +101,13 @@ inline QByteArray runProgram(const QString &program, const QStringList &args, in
     return p.readAllStandardOutput() + p.readAllStandardError();
 }
 
-// A word of a PDF as poppler reads it: its page (from 1), text and top-left corner in points.
+// A word of a PDF as poppler reads it: its page (from 1), text, top-left corner and right edge in
+// points.
 struct PdfWord {
     int page;
     QString text;
     double x, y;
+    double right = 0;
 };
 
 // The words of a PDF in poppler's reading order, with their page and top-left corner in points.
@@ -114,7 +116,7 @@ inline QList<PdfWord> pdfWords(const QString &pdf)
     const QString xml =
         QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     static const QRegularExpression word(
-        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     QList<PdfWord> words;
     int page = 0;
     for (const QString &line : xml.split(QLatin1Char('\n'))) {
@@ -122,7 +124,8 @@ inline QList<PdfWord> pdfWords(const QString &pdf)
             ++page;
         const QRegularExpressionMatch m = word.match(line);
         if (m.hasMatch())
-            words.append({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+            words.append(
+                {page, m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
     return words;
 }

@@ -227,6 +227,8 @@ private slots:
     void levelIndentsWrittenAsRead();
     void labelsPlacedAsWriter_data();
     void labelsPlacedAsWriter();
+    void rightToLeftLabelsPlacedAsWriter_data();
+    void rightToLeftLabelsPlacedAsWriter();
     void bulletsKeptAsWriter_data();
     void bulletsKeptAsWriter();
     void bulletTextsDrawnAndSaved_data();
@@ -673,6 +675,59 @@ void TestListNumbers::labelsPlacedAsWriter()
             qAbs(line.left() / 20 - text) < kNear,
             qPrintable(
                 QStringLiteral("%1: caret at %2, not %3").arg(QLatin1String(which)).arg(line.left() / 20).arg(text)));
+    }
+}
+
+// A right-to-left item's number starts at its first-line indent and runs on towards the margin,
+// in the font and size the paragraph gives right-to-left text; its text ends at the indent.
+// fixtures/writer/list-right-to-left.rtf was written by that word processor from Hebrew and Arabic
+// items; the figures are the left edges of the number and of the item's first (Latin) word in its
+// PDF, in points. Printed, and after our save.
+void TestListNumbers::rightToLeftLabelsPlacedAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("number");
+    QTest::addColumn<qreal>("numberEnd");
+    QTest::addColumn<qreal>("text");
+    QTest::newRow("hanging 18 pt, Hebrew") << "H1" << 520.7 << 532.1 << 487.9;
+    QTest::newRow("hanging 18 pt, Arabic") << "H2" << 520.7 << 532.1 << 487.9;
+    QTest::newRow("hanging 36 pt, a larger right-to-left size") << "W1" << 502.6 << 516.0 << 446.4;
+}
+
+void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, number);
+    QFETCH(qreal, numberEnd);
+    QFETCH(qreal, text);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-right-to-left.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        const QList<PdfWord> words = printedWords(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        // The number: the nearest word right of the text on its line.
+        const PdfWord *label = nullptr;
+        for (const PdfWord &w : words)
+            if (qAbs(w.y - at->y) < 1 && w.x > at->x && (!label || w.x < label->x))
+                label = &w;
+        QVERIFY2(label, which);
+        QVERIFY2(
+            qAbs(label->x - number) < kNear,
+            qPrintable(QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label->x).arg(number)));
+        QVERIFY2(qAbs(at->x - text) < kNear,
+                 qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
+        // Its end: the number is drawn in the font and size the paragraph gives right-to-left text.
+        QVERIFY2(qAbs(label->right - numberEnd) < kNear, qPrintable(QStringLiteral("%1: number ends at %2, not %3")
+                                                                        .arg(QLatin1String(which))
+                                                                        .arg(label->right)
+                                                                        .arg(numberEnd)));
     }
 }
 

@@ -112,6 +112,8 @@ private slots:
     void savedStylesReadByWriter();
     void inheritedFormats_data();
     void inheritedFormats();
+    void loopedStyleSizes_data();
+    void loopedStyleSizes();
     void noteParagraphFormats_data();
     void noteParagraphFormats();
     void characterStylesKeptThroughSave_data();
@@ -466,6 +468,54 @@ void TestParagraphStyles::inheritedFormats()
         QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
         QVERIFY(!f.fontItalic());
         QCOMPARE(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), align);
+    }
+}
+
+void TestParagraphStyles::loopedStyleSizes_data()
+{
+    // Styles built on each other, two ways, in a ring of three and on themselves: each keeps its
+    // own words over those of the style it is left building on. Writer's figures, from the styles
+    // of its .odt of the same file (the first style of a ring builds on nothing).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("the first of two") << "Alpha" << 20.0 << false << false;
+    QTest::newRow("the second of two") << "Beta" << 10.0 << false << false;
+    QTest::newRow("the first of three") << "Gamma" << 14.0 << true << false;
+    QTest::newRow("the second of three") << "Delta" << 18.0 << true << false;
+    QTest::newRow("the third of three") << "Epsilon" << 8.0 << true << false;
+    QTest::newRow("the first of two, no size") << "Zeta" << 12.0 << false << true;
+    QTest::newRow("the second of two, over no size") << "Eta" << 22.0 << false << true;
+    QTest::newRow("built on itself") << "Self" << 16.0 << false << false;
+}
+
+void TestParagraphStyles::loopedStyleSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
+        "{\\stylesheet{\\s1\\fs40\\sbasedon2 Alpha;}{\\s2\\fs20\\sbasedon1 Beta;}"
+        "{\\s3\\fs28\\b\\sbasedon5 Gamma;}{\\s4\\fs36\\sbasedon3 Delta;}{\\s5\\fs16\\sbasedon4 Epsilon;}"
+        "{\\s6\\sbasedon7\\i Zeta;}{\\s7\\fs44\\sbasedon6 Eta;}{\\s8\\fs32\\sbasedon8 Self;}}\n"
+        "{\\pard\\s1 Alpha.\\par}{\\pard\\s2 Beta.\\par}{\\pard\\s5 Epsilon.\\par}\n}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    // Our saved file keeps the words that give each style the same formats.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        const auto &styles = d->paragraphStyles();
+        const auto it =
+            std::find_if(styles.begin(), styles.end(), [&](const wp::ParagraphStyle &s) { return s.name == name; });
+        QVERIFY(it != styles.end());
+        const QTextCharFormat &f = it->resolved ? it->wholeChars : it->chars;
+        QCOMPARE(f.fontPointSize(), size);
+        QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
+        QCOMPARE(f.fontItalic(), italic);
     }
 }
 

@@ -814,6 +814,10 @@ void TestRtfReader::noteSeparatorKept_data()
     const QByteArray note = "\\pard Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A note.}}\\par}";
     QTest::newRow("Writer's separator") << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep\\chftnsep}" + note << 1;
     QTest::newRow("none") << "{\\rtf1\\ansi\\deff0\\ftnbj" + note << 0;
+    // Writer writes an empty group where its separator has no line, and draws none reading it.
+    QTest::newRow("empty group") << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep}" + note << 0;
+    QTest::newRow("line in a paragraph")
+        << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep\\pard\\plain{\\insrsid1\\chftnsep}\\par}" + note << 1;
 }
 
 void TestRtfReader::noteSeparatorKept()

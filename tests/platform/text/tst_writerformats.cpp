@@ -149,6 +149,8 @@ private slots:
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
     void rightToLeftRunsKeepSizeForOthers();
+    void rightToLeftIndents_data();
+    void rightToLeftIndents();
     void ligaturesFoundInPdf_data();
     void ligaturesFoundInPdf();
     void pdfMendedWhole();
@@ -712,6 +714,59 @@ void TestWriterFormats::rightToLeftTextFoundInPdf()
     QCOMPARE(text.trimmed(), expected);
 }
 
+// A right-to-left paragraph's \\li is its indent on the right, where it starts, and \\ri the one
+// on the left, numbered or not. fixtures/writer/right-to-left-indents.rtf was written by Writer;
+// the figures are the left edge of the leftmost word and the right edge of the rightmost one on
+// each paragraph's second line in its PDF, in points. Printed, and after our save.
+void TestWriterFormats::rightToLeftIndents_data()
+{
+    QTest::addColumn<QString>("word"); // the paragraph's first word, at the right of its first line
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("numbered, \\ri 1440") << "L1" << 153.7 << 538.4;
+    QTest::newRow("not numbered, \\ri 1440") << "P1" << 153.7 << 538.4;
+    QTest::newRow("numbered, \\li 1440") << "L2" << 81.7 << 466.4;
+}
+
+void TestWriterFormats::rightToLeftIndents()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("right-to-left-indents.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<PdfWord> words = pdfWords(pdf);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        // The second line: the nearest below the first.
+        qreal second = -1;
+        for (const PdfWord &w : words)
+            if (w.y > at->y + 1 && (second < 0 || w.y < second))
+                second = w.y;
+        QVERIFY2(second > 0, which);
+        qreal from = 1e9, to = -1e9;
+        for (const PdfWord &w : words)
+            if (qAbs(w.y - second) < 1) {
+                from = std::min(from, w.x);
+                to = std::max(to, w.right);
+            }
+        QVERIFY2(qAbs(from - left) < kNear,
+                 qPrintable(QStringLiteral("%1: line from %2, not %3").arg(QLatin1String(which)).arg(from).arg(left)));
+        QVERIFY2(qAbs(to - right) < kNear,
+                 qPrintable(QStringLiteral("%1: line to %2, not %3").arg(QLatin1String(which)).arg(to).arg(right)));
+    }
+}
+
 // Right-to-left text given its font and size after \\rtlch alone keeps them in other word
 // processors after our save: they take such text's font and size from the associated words.
 void TestWriterFormats::rightToLeftRunsKeepSizeForOthers()
@@ -1118,16 +1173,26 @@ void TestWriterFormats::superAndSubscriptAsWriter_data()
     QTest::addColumn<qreal>("right");
     QTest::addColumn<qreal>("size");
     QTest::addColumn<qreal>("shift");
-    QTest::newRow("superscript, serif 12") << "sup" << "Serif" << 104.5 << 114.2 << 7.0 << 4.7;
-    QTest::newRow("subscript, serif 12") << "sub" << "Serif" << 123.1 << 132.8 << 7.0 << -1.1;
-    QTest::newRow("superscript, serif 20") << "upper" << "Large" << 133.4 << 159.8 << 11.6 << 7.8;
-    QTest::newRow("subscript, serif 20") << "lower" << "Large" << 174.8 << 201.2 << 11.6 << -1.8;
-    QTest::newRow("superscript, sans 12") << "above" << "Sans" << 108.8 << 127.8 << 7.0 << 4.8;
-    QTest::newRow("subscript, sans 12") << "below" << "Sans" << 137.1 << 155.2 << 7.0 << -1.0;
-    QTest::newRow("superscript, sans 20") << "top" << "Big" << 116.6 << 132.7 << 11.6 << 7.9;
-    QTest::newRow("subscript, sans 20") << "foot" << "Big" << 148.3 << 167.6 << 11.6 << -1.7;
-    QTest::newRow("superscript alone") << "supper" << "Only" << 99.1 << 117.6 << 7.0 << 4.7;
-    QTest::newRow("subscript alone") << "subber" << "Only" << 99.1 << 117.6 << 7.0 << -1.1;
+    QTest::newRow("superscript, serif 12") << "sup"
+                                           << "Serif" << 104.5 << 114.2 << 7.0 << 4.7;
+    QTest::newRow("subscript, serif 12") << "sub"
+                                         << "Serif" << 123.1 << 132.8 << 7.0 << -1.1;
+    QTest::newRow("superscript, serif 20") << "upper"
+                                           << "Large" << 133.4 << 159.8 << 11.6 << 7.8;
+    QTest::newRow("subscript, serif 20") << "lower"
+                                         << "Large" << 174.8 << 201.2 << 11.6 << -1.8;
+    QTest::newRow("superscript, sans 12") << "above"
+                                          << "Sans" << 108.8 << 127.8 << 7.0 << 4.8;
+    QTest::newRow("subscript, sans 12") << "below"
+                                        << "Sans" << 137.1 << 155.2 << 7.0 << -1.0;
+    QTest::newRow("superscript, sans 20") << "top"
+                                          << "Big" << 116.6 << 132.7 << 11.6 << 7.9;
+    QTest::newRow("subscript, sans 20") << "foot"
+                                        << "Big" << 148.3 << 167.6 << 11.6 << -1.7;
+    QTest::newRow("superscript alone") << "supper"
+                                       << "Only" << 99.1 << 117.6 << 7.0 << 4.7;
+    QTest::newRow("subscript alone") << "subber"
+                                     << "Only" << 99.1 << 117.6 << 7.0 << -1.1;
 }
 
 void TestWriterFormats::superAndSubscriptAsWriter()
@@ -1817,12 +1882,12 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
                                          << QByteArray("\\gutter720\\rtlgutter");
     QTest::newRow("mirrored, odd page") << "mirrored.rtf" << 1 << 72.1 << 504.1 << QByteArray("\\margmirror");
     QTest::newRow("mirrored, even page") << "mirrored.rtf" << 2 << 108.1 << 540.2 << QByteArray("\\margmirror");
-    QTest::newRow("mirrored gutter, odd page") << "mirrored-gutter.rtf" << 1 << 108.1 << 468.1
-                                               << QByteArray("\\margmirror");
-    QTest::newRow("mirrored gutter, even page") << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2
-                                                << QByteArray("\\gutter720");
-    QTest::newRow("mirrored gutter, third page") << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2
-                                                 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, odd page")
+        << "mirrored-gutter.rtf" << 1 << 108.1 << 468.1 << QByteArray("\\margmirror");
+    QTest::newRow("mirrored gutter, even page")
+        << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2 << QByteArray("\\gutter720");
+    QTest::newRow("mirrored gutter, third page")
+        << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2 << QByteArray("\\margmirror");
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
@@ -1918,23 +1983,32 @@ void TestWriterFormats::columnsBalancedAsWriter_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<qreal>("left");
     QTest::addColumn<qreal>("top");
-    QTest::newRow("under text, first column's last") << "columns-balanced.rtf" << "Column5" << 72.1 << 196.0;
-    QTest::newRow("under text, second column's first") << "columns-balanced.rtf" << "Column6" << 324.1 << 85.6;
-    QTest::newRow("under text, second column's last") << "columns-balanced.rtf" << "Column9" << 324.1 << 168.4;
-    QTest::newRow("under text, what follows") << "columns-balanced.rtf" << "Closing" << 72.1 << 223.6;
-    QTest::newRow("at the top, first column's last")
-        << "columns-from-the-top-balanced.rtf" << "Column4" << 72.1 << 154.6;
-    QTest::newRow("at the top, second column's first")
-        << "columns-from-the-top-balanced.rtf" << "Column5" << 324.1 << 71.8;
-    QTest::newRow("at the top, what follows") << "columns-from-the-top-balanced.rtf" << "Closing" << 72.1 << 182.2;
-    QTest::newRow("before a table, first column's last") << "table-after-columns.rtf" << "Column5" << 72.1 << 196.0;
-    QTest::newRow("before a table, second column's first")
-        << "table-after-columns.rtf" << "Column6" << 324.1 << 85.6;
-    QTest::newRow("the table's first cell") << "table-after-columns.rtf" << "Cell" << 72.1 << 223.6;
-    QTest::newRow("the table's second cell") << "table-after-columns.rtf" << "Cell 2" << 222.0 << 223.6;
-    QTest::newRow("after the table") << "table-after-columns.rtf" << "After" << 72.1 << 237.4;
-    QTest::newRow("at the document's end, first column") << "columns-at-the-document-end.rtf" << "Column9" << 72.1
-                                                         << 306.4;
+    QTest::newRow("under text, first column's last") << "columns-balanced.rtf"
+                                                     << "Column5" << 72.1 << 196.0;
+    QTest::newRow("under text, second column's first") << "columns-balanced.rtf"
+                                                       << "Column6" << 324.1 << 85.6;
+    QTest::newRow("under text, second column's last") << "columns-balanced.rtf"
+                                                      << "Column9" << 324.1 << 168.4;
+    QTest::newRow("under text, what follows") << "columns-balanced.rtf"
+                                              << "Closing" << 72.1 << 223.6;
+    QTest::newRow("at the top, first column's last") << "columns-from-the-top-balanced.rtf"
+                                                     << "Column4" << 72.1 << 154.6;
+    QTest::newRow("at the top, second column's first") << "columns-from-the-top-balanced.rtf"
+                                                       << "Column5" << 324.1 << 71.8;
+    QTest::newRow("at the top, what follows") << "columns-from-the-top-balanced.rtf"
+                                              << "Closing" << 72.1 << 182.2;
+    QTest::newRow("before a table, first column's last") << "table-after-columns.rtf"
+                                                         << "Column5" << 72.1 << 196.0;
+    QTest::newRow("before a table, second column's first") << "table-after-columns.rtf"
+                                                           << "Column6" << 324.1 << 85.6;
+    QTest::newRow("the table's first cell") << "table-after-columns.rtf"
+                                            << "Cell" << 72.1 << 223.6;
+    QTest::newRow("the table's second cell") << "table-after-columns.rtf"
+                                             << "Cell 2" << 222.0 << 223.6;
+    QTest::newRow("after the table") << "table-after-columns.rtf"
+                                     << "After" << 72.1 << 237.4;
+    QTest::newRow("at the document's end, first column") << "columns-at-the-document-end.rtf"
+                                                         << "Column9" << 72.1 << 306.4;
 }
 
 void TestWriterFormats::columnsBalancedAsWriter()
@@ -1973,16 +2047,26 @@ void TestWriterFormats::tablesAcrossPagesAsWriter_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<qreal>("top");
     QTest::addColumn<int>("pages");
-    QTest::newRow("paragraph before the table") << "table-across-pages.rtf" << "Intro" << 1 << 71.8 << 2;
-    QTest::newRow("first row, under the space") << "table-across-pages.rtf" << "Row0" << 1 << 110.1 << 2;
-    QTest::newRow("last row of the first page") << "table-across-pages.rtf" << "Row41" << 1 << 696.4 << 2;
-    QTest::newRow("first row continued") << "table-across-pages.rtf" << "Row42" << 2 << 72.3 << 2;
-    QTest::newRow("after the continued table") << "table-across-pages.rtf" << "After" << 2 << 329.7 << 2;
-    QTest::newRow("header row, under the space") << "table-header-across-pages.rtf" << "Head" << 1 << 110.1 << 2;
-    QTest::newRow("continued under a header") << "table-header-across-pages.rtf" << "@2" << 2 << 72.3 << 2;
-    QTest::newRow("last paragraph of the page") << "table-at-page-top.rtf" << "Last" << 1 << 679.0 << 2;
-    QTest::newRow("table at the page top") << "table-at-page-top.rtf" << "Row0" << 2 << 72.3 << 2;
-    QTest::newRow("after the table at the top") << "table-at-page-top.rtf" << "After" << 2 << 143.8 << 2;
+    QTest::newRow("paragraph before the table") << "table-across-pages.rtf"
+                                                << "Intro" << 1 << 71.8 << 2;
+    QTest::newRow("first row, under the space") << "table-across-pages.rtf"
+                                                << "Row0" << 1 << 110.1 << 2;
+    QTest::newRow("last row of the first page") << "table-across-pages.rtf"
+                                                << "Row41" << 1 << 696.4 << 2;
+    QTest::newRow("first row continued") << "table-across-pages.rtf"
+                                         << "Row42" << 2 << 72.3 << 2;
+    QTest::newRow("after the continued table") << "table-across-pages.rtf"
+                                               << "After" << 2 << 329.7 << 2;
+    QTest::newRow("header row, under the space") << "table-header-across-pages.rtf"
+                                                 << "Head" << 1 << 110.1 << 2;
+    QTest::newRow("continued under a header") << "table-header-across-pages.rtf"
+                                              << "@2" << 2 << 72.3 << 2;
+    QTest::newRow("last paragraph of the page") << "table-at-page-top.rtf"
+                                                << "Last" << 1 << 679.0 << 2;
+    QTest::newRow("table at the page top") << "table-at-page-top.rtf"
+                                           << "Row0" << 2 << 72.3 << 2;
+    QTest::newRow("after the table at the top") << "table-at-page-top.rtf"
+                                                << "After" << 2 << 143.8 << 2;
 }
 
 void TestWriterFormats::tablesAcrossPagesAsWriter()
@@ -2026,7 +2110,8 @@ void TestWriterFormats::tablesAcrossPagesAsWriter()
         QVERIFY2(qAbs(line.top() / 20 - top) < 2, qPrintable(QStringLiteral("caret at %1").arg(line.top() / 20)));
         const QPointF inWord = found->box.center() * 20;
         const int hit = r.bodyHitTest(page, inWord);
-        QVERIFY2(hit >= at && hit <= at + word.size(), qPrintable(QStringLiteral("hit %1, the word at %2").arg(hit).arg(at)));
+        QVERIFY2(hit >= at && hit <= at + word.size(),
+                 qPrintable(QStringLiteral("hit %1, the word at %2").arg(hit).arg(at)));
     }
 }
 
@@ -2463,9 +2548,9 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     static const char beside[] = "a wrapped picture is laid out in its line, as a character";
     const auto row = [](const char *file, const char *first, const char *last, qreal left, qreal right,
                         const char *still) {
-        QTest::addRow("%s %s", file, first) << QString::fromLatin1(file) + QStringLiteral(".rtf")
-                                            << QString::fromLatin1(first) << QString::fromLatin1(last) << left
-                                            << right << QString::fromLatin1(still);
+        QTest::addRow("%s %s", file, first)
+            << QString::fromLatin1(file) + QStringLiteral(".rtf") << QString::fromLatin1(first)
+            << QString::fromLatin1(last) << left << right << QString::fromLatin1(still);
     };
     // A 1.5 inch logo at 432-540 pt, 72-126 pt down, 9 pt kept clear on its left.
     row("picture-beside-right", "Dear", "gone", 72.1, 422.4, beside);
@@ -2499,8 +2584,8 @@ void TestWriterFormats::picturesBesideTextAsWriter()
     QVERIFY(!lines.isEmpty());
     const QByteArray why = still.toUtf8();
     // The line Writer starts with the word, as our PDF draws it; the caret before the word.
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [&](const PrintedLine &l) { return l.words.value(0) == first; });
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&](const PrintedLine &l) { return l.words.value(0) == first; });
     const QTextCursor found =
         doc.body()->find(first, 0, QTextDocument::FindWholeWords | QTextDocument::FindCaseSensitively);
     QVERIFY(!found.isNull());
@@ -2633,9 +2718,10 @@ void TestWriterFormats::shapeWordsKeptOrLeft_data()
     row("picture last", box + name + pib + "}" + result, true);
     row("picture first", box + pib + name + "}" + result, true);
     row("no result", box + name + pib + "}", true);
-    row("picture twice: the second is a fill", box + pib + "{\\sp{\\sn fillBlip}{\\sv " + png + "}}" + name + "}", true);
-    row("too many words", box + "{\\sp{\\sn wzDescription}{\\sv " + QByteArray(40000, 'x') + "}}" + name + pib + "}" + result,
-        false);
+    row("picture twice: the second is a fill", box + pib + "{\\sp{\\sn fillBlip}{\\sv " + png + "}}" + name + "}",
+        true);
+    row("too many words",
+        box + "{\\sp{\\sn wzDescription}{\\sv " + QByteArray(40000, 'x') + "}}" + name + pib + "}" + result, false);
     row("no picture property", box + name + "}" + result, false);
     row("picture of no kind", box + name + "{\\sp{\\sn pib}{\\sv {\\pict 0011}}}}" + result, false);
 }
