@@ -1,5 +1,6 @@
 #include "toolbarstate.h"
 
+#include "platform/base/layoutfaces.h"
 #include "sheetcommands.h"
 #include "sheettoolbars.h"
 #include "sswrappers.h"
@@ -86,7 +87,7 @@ bool ToolbarState::eventFilter(QObject *watched, QEvent *event)
 
 QStringList ToolbarState::screenFonts()
 {
-    QStringList families = QFontDatabase::families();
+    QStringList families = rt::withoutLayoutFaces(QFontDatabase::families());
     // The workbooks name the fonts of the system they were written on. Where this one draws them
     // with a metric-compatible stand-in, the box offers the name the cells carry, so that it shows
     // their font instead of staying empty.

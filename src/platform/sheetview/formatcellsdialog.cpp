@@ -1,6 +1,7 @@
 #include "formatcellsdialog.h"
 
 #include "platform/numfmt/numberformat.h"
+#include "platform/runtime/fontlists.h"
 #include "platform/sheet/cellformats.h"
 #include "platform/sheet/workbook.h"
 
@@ -149,6 +150,7 @@ void FormatCellsDialog::addFontPage()
 {
     auto *page = new QWidget(pages);
     fontName = new QFontComboBox(page);
+    rt::leaveOutLayoutFaces(fontName);
     fontName->setCurrentFont(QFont(m_initial.fontName));
     fontName->setEditText(m_initial.fontName);
     fontSize = new QComboBox(page);

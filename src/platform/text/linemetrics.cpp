@@ -1,15 +1,22 @@
 #include "linemetrics.h"
 
+#include "platform/base/layoutfaces.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMutex>
+#include <QRawFont>
 #include <QSet>
 #include <QtEndian>
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace wp {
 namespace {
@@ -21,6 +28,7 @@ constexpr int kHheaSize = 36;
 constexpr int kOs2WinFieldsEnd = 78; // usWinAscent at 74, usWinDescent at 76
 constexpr quint16 kUseTypoMetrics = 0x80;
 constexpr qint64 kLargestFont = 32 * 1024 * 1024;
+constexpr int kMostRoomyFaces = 48; // faces roomyFamily registers, at most
 
 quint16 get16(const QByteArray &d, qsizetype at)
 {
@@ -118,6 +126,13 @@ QStringList filesOfFamily(const QString &family)
     return files;
 }
 
+// The tables of an OpenType face a reader may want, CFF and TrueType outlines alike.
+constexpr const char *kFaceTables[] = {
+    "cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post", "cvt ", "fpgm", "glyf", "loca", "prep",
+    "gasp", "hdmx", "kern", "LTSH", "VDMX", "vhea", "vmtx", "CFF ", "CFF2", "VORG", "GDEF", "GPOS", "GSUB",
+    "BASE", "JSTF", "MATH", "fvar", "gvar", "avar", "cvar", "HVAR", "MVAR", "VVAR", "STAT", "COLR", "CPAL",
+    "CBDT", "CBLC", "EBDT", "EBLC", "EBSC", "sbix", "SVG ", "morx", "kerx", "feat", "trak", "meta"};
+
 } // namespace
 
 QString matchedFamily(const QString &name)
@@ -201,6 +216,89 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
     qToBigEndian<quint32>(quint32(names.size()), out.data() + nameRecord + 12);
     out += names;
     return out;
+}
+
+QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || !(ascent > 0) || !(descent > 0))
+        return {};
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return {};
+    QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() < kOs2WinFieldsEnd)
+        return {};
+    QByteArray hhea = raw.fontTable("hhea");
+    if (hhea.size() < kHheaSize)
+        return {};
+    const auto scaled = [](int units, qreal by) { return int(std::clamp<qreal>(std::round(units * by), 1, 0x7FFF)); };
+    // Qt reads the typographic figures where the face asks for them, else the Windows ones and
+    // the header's gap.
+    const bool typographic = get16(os2, 62) & kUseTypoMetrics;
+    const int ascentAt = typographic ? 68 : 74, descentAt = typographic ? 70 : 76;
+    const int ownDescent = typographic ? -int(qint16(get16(os2, descentAt))) : get16(os2, descentAt);
+    const int lineGap = std::max(0, int(qint16(typographic ? get16(os2, 72) : get16(hhea, 8))));
+    const int above = scaled(qint16(get16(os2, ascentAt)), ascent), below = scaled(ownDescent, descent);
+    const int gapUnits = lineGap > 0 ? scaled(lineGap, gap) : 0;
+    const QString style = raw.styleName().isEmpty() ? QStringLiteral("Regular") : raw.styleName();
+    const QString family = rt::layoutFaceFamily(raw.familyName(), above, below, gapUnits);
+    static QMutex mutex;
+    static QHash<QString, QString> made; // face and figures: the family registered, or none
+    const QString key = family + QLatin1Char('\n') + style + QLatin1Char('\n') + QString::number(raw.weight()) +
+                        QLatin1Char('\n') + QString::number(int(raw.style()));
+    const QMutexLocker lock(&mutex);
+    if (auto it = made.constFind(key); it != made.cend())
+        return *it;
+    // Each face is a copy of its font: a file raising text by many different amounts gets room
+    // for the first few only.
+    static int count = 0;
+    if (count >= kMostRoomyFaces)
+        return {};
+    QString registered;
+    put16(os2, ascentAt, quint16(above));
+    put16(os2, descentAt, quint16(typographic ? -below : below));
+    put16(typographic ? os2 : hhea, typographic ? 72 : 8, quint16(gapUnits));
+    // The face again from its tables, with its OS/2 figures and names changed (readers do not
+    // check the tables' sums).
+    std::vector<std::pair<quint32, QByteArray>> tables;
+    bool outlines = false, cff = false;
+    for (const char *tag : kFaceTables) {
+        QByteArray data = raw.fontTable(tag);
+        if (data.isEmpty())
+            continue;
+        const quint32 t = qFromBigEndian<quint32>(tag);
+        if (t == kOs2)
+            data = os2;
+        else if (t == kHhea)
+            data = hhea;
+        else if (t == kName)
+            data = nameTable(family, style);
+        cff = cff || qstrncmp(tag, "CFF", 3) == 0;
+        outlines = outlines || cff || qstrcmp(tag, "glyf") == 0;
+        tables.emplace_back(t, data);
+    }
+    if (outlines) {
+        QByteArray face(12 + 16 * qsizetype(tables.size()), '\0');
+        qToBigEndian<quint32>(cff ? 0x4F54544F /* 'OTTO' */ : 0x00010000, face.data());
+        put16(face, 4, quint16(tables.size()));
+        for (size_t i = 0; i < tables.size(); ++i) {
+            while (face.size() % 4)
+                face.append('\0');
+            char *record = face.data() + 12 + 16 * i;
+            qToBigEndian<quint32>(tables[i].first, record);
+            qToBigEndian<quint32>(quint32(face.size()), record + 8);
+            qToBigEndian<quint32>(quint32(tables[i].second.size()), record + 12);
+            face += tables[i].second;
+        }
+        if (face.size() <= kLargestFont) {
+            const int id = QFontDatabase::addApplicationFontFromData(face);
+            ++count;
+            if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
+                registered = family;
+        }
+    }
+    made.insert(key, registered);
+    return registered;
 }
 
 void useHeaderLineMetrics(const QStringList &names)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QStringList>
 
 namespace wp {
@@ -24,5 +25,15 @@ QString matchedFamily(const QString &name);
 // header's and the family renamed `family` (the style name kept); empty when the data is not a
 // single sfnt font with both tables. `needed` tells whether the figures differed.
 QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, bool *needed = nullptr);
+
+// A family of its own for the face `font` is drawn in: the same glyphs, but a line holding them
+// reaches `ascent` times as far above the baseline and `descent` times as far below, with `gap`
+// times the line gap. Qt gives a line the largest ascent, descent and gap of the faces on it,
+// read from the face's OS/2 Windows figures and its header's gap (its OS/2 typographic figures
+// where the face asks for those): those are the ones scaled. The header's ascent and descent,
+// which PDF readers take for the text's box, stay. Registered once for each face and set of
+// figures, each a copy of its font: no more after a few dozen. Empty where the face's tables
+// cannot be had, past that bound, or without a Gui application.
+QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap);
 
 } // namespace wp

@@ -1,10 +1,12 @@
 #include "textformats.h"
 
+#include "linemetrics.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
 #include "units.h"
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +88,64 @@ constexpr int kRelief = EffectEmboss | EffectEngrave;
 bool overlaid(const QTextCharFormat &f)
 {
     return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kOverlaidEffects) ||
-           !f.stringProperty(AssociatedFontProperty).isEmpty();
+           !f.stringProperty(AssociatedFontProperty).isEmpty() || f.hasProperty(ScriptProperty) ||
+           f.hasProperty(RaiseProperty);
+}
+
+// Writer makes room in a line for what is raised or lowered in it: raised text takes its font's
+// ascent up with it and lowered text its descent down; superscript and subscript take the ascent,
+// descent and line gap of their full-size text. Qt's layout counts only the drawn font's own, so
+// the characters are drawn in a face of their own with those figures (roomyFamily) and their
+// baseline offset measured again on it. Gives the family and offset to overlay, false where the
+// characters need no more room than their font gives (or no such face can be had).
+bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, qreal *offset)
+{
+    const int script = cf.intProperty(ScriptProperty);
+    const int raise = cf.intProperty(RaiseProperty);
+    if (!script && !raise)
+        return false;
+    const QFont drawn = cf.font().resolve(fallback);
+    // Every change to a paragraph looks its runs over again: each kind of run is measured once.
+    thread_local QHash<QString, std::pair<QString, qreal>> known;
+    const QString key = drawn.key() + QLatin1Char('/') + QString::number(script) + QLatin1Char('/') +
+                        QString::number(raise) + QLatin1Char('/') + QString::number(cf.baselineOffset());
+    if (auto it = known.constFind(key); it != known.cend()) {
+        *family = it->first;
+        *offset = it->second;
+        return !family->isEmpty();
+    }
+    family->clear();
+    *offset = 0;
+    const auto remember = [&] {
+        known.insert(key, {*family, *offset});
+        return !family->isEmpty();
+    };
+    QFont full = drawn;
+    if (script && drawn.pointSizeF() > 0)
+        full.setPointSizeF(drawn.pointSizeF() / kScriptScale);
+    const QFontMetricsF big(full, TextDocument::twipDevice()), small(drawn, TextDocument::twipDevice());
+    if (!(small.ascent() > 0) || !(small.descent() > 0))
+        return remember();
+    qreal above = script ? big.ascent() : small.ascent();
+    qreal below = script ? big.descent() : small.descent();
+    const qreal gap = script ? big.leading() : small.leading();
+    // As setScriptAndRaise raises it: the half-points' share of the size, of the line height.
+    const qreal halfPoints = full.pointSizeF() * 2;
+    const qreal shift = raise && halfPoints > 0 ? raise / halfPoints * big.lineSpacing() : 0;
+    above += std::max<qreal>(0, shift);
+    below += std::max<qreal>(0, -shift);
+    constexpr qreal kSame = 0.01; // of a device pixel: no room to make
+    if (above <= small.ascent() + kSame && below <= small.descent() + kSame)
+        return remember();
+    *family = roomyFamily(drawn, above / small.ascent(), below / small.descent(),
+                          small.leading() > 0 ? gap / small.leading() : 1);
+    if (family->isEmpty())
+        return remember();
+    QFont roomy = drawn;
+    roomy.setFamilies(QStringList{*family});
+    const QFontMetricsF m(roomy, TextDocument::twipDevice());
+    *offset = m.height() > 0 ? cf.baselineOffset() * small.height() / m.height() : cf.baselineOffset();
+    return remember();
 }
 
 // The colour characters are given, black where they have none.
@@ -192,6 +251,15 @@ private:
                 base.setForeground(effects & (kRelief | EffectShadow) ? QColor(Qt::white) : QColor(Qt::transparent));
             } else if ((effects & kRelief) && drawnColor(cf) != textColor(cf)) {
                 base.setForeground(drawnColor(cf));
+            }
+            // The layout's fixed line height does not grow with its text, and its baseline would move.
+            if (b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight) {
+                QString roomy;
+                qreal offset = 0;
+                if (roomFor(cf, m_doc->defaultFont(), &roomy, &offset)) {
+                    base.setFontFamilies(QStringList{roomy});
+                    base.setBaselineOffset(offset);
+                }
             }
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
             const int assocSize = cf.intProperty(AssociatedSizeProperty);

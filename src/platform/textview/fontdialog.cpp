@@ -3,6 +3,7 @@
 #include "dialogunits.h"
 #include "fontfields.h"
 #include "platform/runtime/dialogs.h"
+#include "platform/runtime/fontlists.h"
 #include "platform/text/linemetrics.h"
 #include "textcontrol.h"
 
@@ -20,6 +21,7 @@ FontDialog::FontDialog(TextControl *control) : ControlDialog(control)
     setWindowTitle(tr("Font"));
     const QTextCharFormat f = control->selectionFormat();
     family = new QFontComboBox(this);
+    rt::leaveOutLayoutFaces(family);
     size = fontSizeBox(this);
     showSelectionFont(control, family, size);
     bold = new QCheckBox(tr("&Bold"), this);

@@ -1,6 +1,7 @@
 #include "textbuttonbar.h"
 
 #include "fontfields.h"
+#include "platform/runtime/fontlists.h"
 #include "platform/text/linemetrics.h"
 #include "textcontrol.h"
 
@@ -15,6 +16,7 @@ TextButtonBar::TextButtonBar(QWidget *parent)
     : QToolBar(parent), m_font(new QFontComboBox(this)), m_size(fontSizeBox(this))
 {
     setIconSize(QSize(16, 16));
+    rt::leaveOutLayoutFaces(m_font);
     addWidget(m_font);
     m_size->setMinimumContentsLength(3);
     addWidget(m_size);

@@ -163,6 +163,9 @@ private slots:
     void raisedAndScaledTextAsWriter();
     void superAndSubscriptAsWriter_data();
     void superAndSubscriptAsWriter();
+    void raisedTextLinesAsWriter_data();
+    void raisedTextLinesAsWriter();
+    void raisedTextRoomLeavesTextAlone();
     void scriptsKeepTheirShareOfANewSize_data();
     void scriptsKeepTheirShareOfANewSize();
     void kernedLinesBreakAsWriter_data();
@@ -1181,6 +1184,120 @@ void TestWriterFormats::superAndSubscriptAsWriter()
     // Writer's PDF gives its fonts no descent; pdftotext then boxes words 0.95 of their size above
     // the baseline and 0.35 below.
     check(printedWords(pdf), 0.95 / 1.3);
+}
+
+// Lines of fixtures/writer/raised-lines.rtf as far apart as Writer's PDF sets them: Writer makes a
+// line taller for the text raised (\\up) or lowered (\\dn) in it, above for raised text and below
+// for lowered, and gives superscript and subscript the room of their full-size text; a line of
+// exact height stays as it is. `gap` is how far the baseline of the line of `to` stands below that
+// of `from` (words of plain 12-point lines), in points. Our PDF, and Writer's of our save, alike.
+void TestWriterFormats::raisedTextLinesAsWriter_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<qreal>("gap");
+    QTest::newRow("up 3 points, room above") << "Start" << "Rise" << 17.3;
+    QTest::newRow("up 3 points, none below") << "Rise" << "rise." << 13.8;
+    QTest::newRow("up 6 points, room above") << "rise." << "Lift" << 20.7;
+    QTest::newRow("up 6 points, none below") << "Lift" << "lift." << 13.8;
+    QTest::newRow("down 3 points, none above") << "lift." << "Sink" << 13.8;
+    QTest::newRow("down 3 points, room below") << "Sink" << "sink." << 17.2;
+    QTest::newRow("down 6 points, none above") << "sink." << "Drop" << 13.8;
+    QTest::newRow("down 6 points, room below") << "Drop" << "drop." << 20.7;
+    QTest::newRow("up and down, room above") << "drop." << "Both" << 20.7;
+    QTest::newRow("up and down, room below") << "Both" << "both." << 20.7;
+    QTest::newRow("large superscript and subscript, above") << "both." << "Large" << 21.3;
+    QTest::newRow("large superscript and subscript, below") << "Large" << "large." << 15.5;
+    QTest::newRow("bold raised, room above") << "large." << "Heavy" << 20.7;
+    QTest::newRow("bold raised, none below") << "Heavy" << "heavy." << 13.8;
+    QTest::newRow("a sans serif line raised between") << "heavy." << "narrow." << 32.2;
+    QTest::newRow("long paragraph, its first line") << "narrow." << "Long" << 13.8;
+    QTest::newRow("long paragraph, its raised line") << "Long" << "second" << 20.7;
+    QTest::newRow("long paragraph, the line after") << "second" << "follows" << 13.8;
+    QTest::newRow("exact line height, above") << "long." << "Exact" << 17.0;
+    QTest::newRow("exact line height, below") << "Exact" << "Closing" << 14.8;
+}
+
+void TestWriterFormats::raisedTextLinesAsWriter()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(qreal, gap);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    // Both words are of one font and size: their boxes' bottoms are their baselines apart.
+    const auto check = [&](const QList<PrintedWord> &words) {
+        const auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const PrintedWord &w) { return w.text == text; });
+        };
+        const auto above = find(from), below = find(to);
+        QVERIFY(above != words.end() && below != words.end());
+        QCOMPARE(below->page, above->page);
+        const qreal apart = below->box.bottom() - above->box.bottom();
+        QVERIFY2(qAbs(apart - gap) < 0.5, qPrintable(QString::number(apart)));
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("raised-lines.rtf"))).ok());
+    check(printedWords(doc));
+    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+        return;
+    static QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("saved.pdf"));
+    if (!QFile::exists(pdf)) {
+        QFile f(dir.filePath(QStringLiteral("saved.rtf")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(doc.toRtf()) > 0);
+        f.close();
+        convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
+    }
+    check(printedWords(pdf));
+}
+
+// The room a raised line gets is the layout's alone: the paragraphs' text, their formats and the
+// file saved stay as read, and the caret and a click find the raised word on its taller line.
+void TestWriterFormats::raisedTextRoomLeavesTextAlone()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("raised-lines.rtf"))).ok());
+    const QTextBlock lifted = doc.body()->findBlock(doc.body()->find(QStringLiteral("twelve")).selectionStart());
+    QCOMPARE(lifted.text(), QStringLiteral("Lift AtwelveB end."));
+    // The face the layout draws the raised word in is no font of the document's.
+    QString drawnFamily;
+    for (const QTextLayout::FormatRange &r : lifted.layout()->formats())
+        if (r.format.hasProperty(QTextFormat::FontFamilies))
+            drawnFamily = r.format.fontFamilies().toStringList().value(0);
+    QVERIFY(!drawnFamily.isEmpty());
+    QCOMPARE(charFormatAt(doc, QStringLiteral("twelve")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Liberation Serif"));
+    for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+        for (const QTextLayout::FormatRange &r : b.textFormats())
+            QVERIFY(!r.format.fontFamilies().toStringList().contains(drawnFamily));
+    // Copied, the line is its characters alone.
+    QTextCursor line(lifted);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    const std::unique_ptr<QMimeData> mime(wp::selectionMimeData(line, line.selectedText(), &doc));
+    QCOMPARE(mime->text(), QStringLiteral("Lift AtwelveB end."));
+    QVERIFY(!QString::fromUtf8(mime->data(QStringLiteral("text/rtf"))).contains(drawnFamily));
+    const QByteArray saved = doc.toRtf();
+    QVERIFY(!saved.contains(drawnFamily.toUtf8()));
+    for (const QString &word : {QStringLiteral("up6"), QStringLiteral("up12"), QStringLiteral("dn6"), QStringLiteral("dn12")})
+        QVERIFY2(QString::fromLatin1(saved).contains(QRegularExpression(QStringLiteral("\\\\%1(?![0-9])").arg(word))),
+                 qPrintable(word));
+    // The caret in the raised word stands on a line as tall as Writer's, and a click on the word
+    // as printed lands in it.
+    const wp::PageRenderer r(doc);
+    const int at = doc.body()->find(QStringLiteral("twelve")).selectionStart();
+    int page = 0;
+    QRectF caret;
+    QVERIFY(r.caretPlace(at + 2, &page, &caret));
+    QVERIFY2(qAbs(caret.height() / wp::kTwipsPerPoint - 20.7) < 0.5, qPrintable(QString::number(caret.height())));
+    const QList<PrintedWord> words = printedWords(doc);
+    const auto printed =
+        std::find_if(words.begin(), words.end(), [](const PrintedWord &w) { return w.text == QLatin1String("twelve"); });
+    QVERIFY(printed != words.end());
+    const int hit = r.bodyHitTest(page, printed->box.center() * wp::kTwipsPerPoint);
+    QVERIFY2(hit > at && hit < at + 6, qPrintable(QStringLiteral("hit %1, the word at %2").arg(hit).arg(at)));
 }
 
 // A size or font the editor gives a selection leaves superscript and subscript at 58 % of the new

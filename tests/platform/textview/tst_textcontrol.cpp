@@ -1,5 +1,6 @@
 // The text control as the document window, printing and output use it.
 #include "common/scripted_prompter.h"
+#include "platform/base/layoutfaces.h"
 #include "platform/runtime/dialogs.h"
 #include "platform/text/pagefields.h"
 #include "platform/text/paragraphformats.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +119,7 @@ private slots:
     void rulerMeasuresTheCaretsSection_data();
     void rulerMeasuresTheCaretsSection();
     void fontDialogApplies();
+    void fontBoxesLeaveOutLayoutFaces();
     void paragraphDialogApplies();
     void bulletsDialogApplies();
     void tabChangesListLevels_data();
@@ -1245,6 +1249,43 @@ void TestTextControl::fontDialogApplies()
     QCOMPARE(c.undoKind(), int(wp::UndoFormatting));
     rt::setModalHook([](QDialog *) { return int(QDialog::Rejected); });
     QVERIFY(!c.fontDialog());
+}
+
+// Raised text is drawn in a face the layout registers for its taller lines: the font boxes of the
+// button bar and the font dialog offer the families a user picks, not that face, whether they
+// were made before the face was registered or after.
+void TestTextControl::fontBoxesLeaveOutLayoutFaces()
+{
+    wp::TextButtonBar bar;
+    wp::TextControl c;
+    c.document()->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 A{\\up12 raised}B end.\\par}");
+    (void)c.document()->body()->documentLayout()->documentSize();
+    const QStringList all = QFontDatabase::families();
+    QVERIFY(std::any_of(all.begin(), all.end(), rt::isLayoutFace));
+    // What a box's list shows as it opens.
+    const auto offered = [](QFontComboBox *box) {
+        box->showPopup();
+        QStringList families;
+        for (int row = 0; row < box->count(); ++row)
+            families << box->itemText(row);
+        box->hidePopup();
+        return families;
+    };
+    QVERIFY(offered(bar.fontBox()).contains(QStringLiteral("Liberation Serif")));
+    QVERIFY(rt::withoutLayoutFaces(offered(bar.fontBox())) == offered(bar.fontBox()));
+    QStringList inDialog;
+    rt::setModalHook([&](QDialog *d) {
+        if (auto *f = qobject_cast<wp::FontDialog *>(d)) {
+            inDialog = offered(f->family);
+            // The selection's font stays chosen.
+            if (f->family->currentFont().family() != QLatin1String("Liberation Serif"))
+                inDialog.clear();
+        }
+        return int(QDialog::Rejected);
+    });
+    c.fontDialog();
+    QVERIFY(inDialog.contains(QStringLiteral("Liberation Serif")));
+    QVERIFY(rt::withoutLayoutFaces(inDialog) == inDialog);
 }
 
 void TestTextControl::paragraphDialogApplies()
