@@ -1751,6 +1751,51 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                       {2, "Row2", 1, 57.0, 84.3},
                                       {2, "After", 1, 57.0, 236.1}}
         << QStringList();
+    // A paragraph kept with the next just above a table whose first row has no room left on the
+    // page: Writer takes the paragraph to the next page along with the table; two such paragraphs
+    // go together.
+    QTest::newRow("kept paragraph above a table moved to the next page")
+        << QStringLiteral("writer/rows-keep-moved.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3}, {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row3", 1, 51.6, 98.1},
+                                      {2, "After", 1, 57.0, 111.9}}
+        << QStringList();
+    QTest::newRow("two kept paragraphs above a table moved to the next page")
+        << QStringLiteral("writer/rows-keep-moved-two.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Heading2", 1, 57.0, 70.5},  {2, "Row1", 1, 51.6, 84.3},
+                                      {2, "After", 1, 57.0, 125.7}}
+        << QStringList();
+    // The same above a table of thirteen rows: its first row is not left alone on the next page,
+    // the rows going on below it there.
+    QTest::newRow("kept paragraph above thirteen rows moved to the next page")
+        << QStringLiteral("writer/rows-keep-thirteen.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3}, {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row2", 1, 51.6, 84.3},
+                                      {2, "Row13", 1, 51.6, 236.1},    {2, "After", 1, 57.0, 249.9}}
+        << QStringList();
+    // And above a table whose first row, exactly so high, the page's foot parts.
+    QTest::newRow("kept paragraph above an exact row moved to the next page")
+        << QStringLiteral("writer/rows-keep-exact.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row2", 1, 51.6, 100.5},
+                                      {2, "After", 1, 57.0, 144.3}}
+        << QStringList();
+    // Where the table's first row fits below it, the paragraph stays, the page's foot parting the
+    // table after that row.
+    QTest::newRow("kept paragraph above a table parted after its first row")
+        << QStringLiteral("writer/rows-keep-split.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 705.3}, {1, "Row1", 1, 51.6, 719.1},
+                                      {2, "Row2", 1, 51.6, 56.7},      {2, "Row6", 1, 51.6, 111.9},
+                                      {2, "After", 1, 57.0, 125.7}}
+        << QStringList();
+    // Nor where the foot parts the first row's own lines.
+    QTest::newRow("kept paragraph above a table whose first row is parted")
+        << QStringLiteral("writer/rows-keep-row-parted.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 691.5}, {1, "Row1", 1, 51.6, 705.3},
+                                      {1, "L1_2", 1, 51.6, 719.1},     {2, "L1_3", 1, 51.6, 56.7},
+                                      {2, "Row2", 1, 51.6, 84.3},      {2, "After", 1, 57.0, 111.9}}
+        << QStringList();
     // A row at least three inches high with one line of text, where less room is left on the
     // page: Writer takes it to the next page whole rather than split its empty room.
     QTest::newRow("tall row at a page foot") << QStringLiteral("writer/rows-foot-least.rtf") << 2
