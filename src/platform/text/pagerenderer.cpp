@@ -1678,6 +1678,32 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
                      int before = -1)
 {
     QTextDocument *d = r.doc.get();
+    // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,
+    // its rows from `restAbove` where that is not negative) and the run's own rows cut below
+    // `cutBelow`; false, with the run laid out as it was, where the shorter run still reaches the
+    // page.
+    const auto partAt = [&](int at, int copyFrom, int restAbove, int cutBelow) {
+        rest = sharedCopy(r);
+        rest.first = at;
+        rest.start = at - 1;
+        rest.copyFrom = copyFrom;
+        if (restAbove >= 0)
+            rest.cut.above = restAbove;
+        rest.cut.below = r.cut.below;
+        rest.end = r.end;
+        rest.opensPage = false;
+        const int end = r.end, below = r.cut.below;
+        r.end = at - 1;
+        r.cut.below = cutBelow;
+        layOutRun(r, body, font);
+        if (r.layoutPages > page) {
+            r.end = end;
+            r.cut.below = below;
+            layOutRun(r, body, font);
+            return false;
+        }
+        return true;
+    };
     for (const FlowItem &item : flowOf(r)) {
         // The table of the row asked for, though it ends before that page.
         const QTextFrame *holds = item.table && before >= 0 ? d->frameAt(item.block.position()) : nullptr;
@@ -1708,23 +1734,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
             const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
             if (!own || own->firstPosition() != at || body->findBlock(at - 1).length() <= 1)
                 return false;
-            rest = sharedCopy(r);
-            rest.first = at;
-            rest.start = rest.copyFrom = at - 1;
-            rest.cut.below = r.cut.below;
-            rest.end = r.end;
-            rest.opensPage = false;
-            const int end = r.end, below = r.cut.below;
-            r.end = at - 1;
-            r.cut.below = -1;
-            layOutRun(r, body, font);
-            if (r.layoutPages > page) {
-                r.end = end;
-                r.cut.below = below;
-                layOutRun(r, body, font);
-                return false;
-            }
-            return true;
+            return partAt(at, at - 1, -1, -1);
         }
         for (int k = 1; k < table->rows() && row < 0; ++k) {
             qreal bottom = 0;
@@ -1751,26 +1761,8 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
         if (!own || own->cellAt(at).row() != row + offset || own->cellAt(at).firstPosition() != at)
             return false;
-        rest = sharedCopy(r);
-        rest.first = at;
-        rest.copyFrom = own->firstPosition() - 1;
         // The copy keeps an empty paragraph, then the table's rows from that one.
-        rest.start = at - 1;
-        rest.cut.above = row + offset;
-        rest.cut.below = r.cut.below;
-        rest.end = r.end;
-        rest.opensPage = false;
-        const int end = r.end, below = r.cut.below;
-        r.end = at - 1;
-        r.cut.below = row + offset;
-        layOutRun(r, body, font);
-        if (r.layoutPages > page) {
-            r.end = end;
-            r.cut.below = below;
-            layOutRun(r, body, font);
-            return false;
-        }
-        return true;
+        return partAt(at, own->firstPosition() - 1, row + offset, row + offset);
     }
     return false;
 }
