@@ -2414,19 +2414,21 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         };
         const auto goOnAfterWidows = [&]() -> bool {
             for (int round = 0; round < 100000; ++round) {
-                int row = -1;
-                const int across = n == 1 ? exactRowAcross(r.doc.get(), r.h, &row) : -1;
-                if (Run rest; across > 0 && (split <= 0 || row < split) &&
-                              cutTable(r, rest, across, body, doc.defaultFont(), row)) {
-                    goOnWith(std::move(rest));
-                    continue;
+                // A table parted before a row that begins the next page: one exactly so high that
+                // an edge parts it, or the second of a table of many rows whose first went on alone.
+                bool parted = false;
+                for (const auto rowToPart : {&exactRowAcross, &loneFirstRowAcross}) {
+                    int row = -1;
+                    const int page = n == 1 ? rowToPart(r.doc.get(), r.h, &row) : -1;
+                    if (Run rest; page > 0 && (split <= 0 || row < split) &&
+                                  cutTable(r, rest, page, body, doc.defaultFont(), row)) {
+                        goOnWith(std::move(rest));
+                        parted = true;
+                        break;
+                    }
                 }
-                const int lone = n == 1 ? loneFirstRowAcross(r.doc.get(), r.h, &row) : -1;
-                if (Run rest;
-                    lone > 0 && (split <= 0 || row < split) && cutTable(r, rest, lone, body, doc.defaultFont(), row)) {
-                    goOnWith(std::move(rest));
+                if (parted)
                     continue;
-                }
                 bool more = false;
                 if (Run head, rest; n == 1 && r.top == 0 && !r.beside &&
                                     partAtSpacedTable(r, head, rest, &more, split, body, doc.defaultFont())) {
