@@ -3702,15 +3702,28 @@ struct EdgeLine {
 
 // A table row split at a page edge, as drawn on the pages either side of it: where its last line
 // above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
-// open its rest on the next page (its cells' top lines).
+// open its rest on the next page (its cells' top lines). A row that ends above the edge while the
+// next row goes on at the next page is `whole`: it is closed at its foot alike, and the next row
+// opens under its own top line as the layout draws it.
 struct SplitRow {
     qreal foot = -1;
     std::vector<EdgeLine> bottom, top;
+    bool whole = false;
 };
 } // namespace
 
-// The row of a table that the page edge `edge` splits, with the lines its cells draw there; a foot
-// of -1 where no row with lines on any side crosses the edge.
+// The width of the line the layout draws between a cell and the cell below it: the wider of the
+// two, in twips.
+static qreal rowLineWidth(const QTextTableCellFormat &cell, const QTextTableCellFormat &below)
+{
+    const qreal own = cell.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cell.bottomBorder() : 0;
+    const qreal next = below.topBorderStyle() != QTextFrameFormat::BorderStyle_None ? below.topBorder() : 0;
+    return std::max(own, next) * kTwipsPerPixel;
+}
+
+// The row of a table that the page edge `edge` splits, or the last row above the edge where the
+// next goes on below it, with the lines its cells draw there; a foot of -1 where no such row with
+// lines on any side is there.
 static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
     SplitRow split;
@@ -3751,6 +3764,10 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     std::vector<Cell> cells;
     qreal foot = -1;
     bool across = false;
+    // Where the row would end if the layout had not stretched it to the page's foot: under its
+    // cells' text, their bottom padding and half the line under them, as the layout sizes rows.
+    qreal rowFoot = -1;
+    bool mergedOn = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
         if (cell.column() != c)
@@ -3762,6 +3779,16 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
         // it only marks where its neighbours' lines end.
         const bool merged = cell.rowSpan() > 1;
+        mergedOn |= cell.row() + cell.rowSpan() - 1 > row;
+        const qreal bottomPadding =
+            cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : t->format().cellPadding();
+        if (!merged && row + 1 < t->rows()) {
+            const QTextBlock last = doc->findBlock(cell.lastPosition());
+            const QTextTableCellFormat below = t->cellAt(row + 1, c).format().toTableCellFormat();
+            rowFoot = std::max(rowFoot, layout->blockBoundingRect(last).bottom() +
+                                            (last.blockFormat().bottomMargin() + bottomPadding) * kTwipsPerPixel +
+                                            rowLineWidth(cf, below) / 2);
+        }
         const int own = cellBorderSides(cf);
         const int sides = merged ? 0 : own | (boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         const auto pen = [&](int side, qreal px) {
@@ -3782,16 +3809,24 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
                     across = true;
                     continue;
                 }
-                foot = std::max(foot, top + line.y() + line.height());
+                // Closed as the row would be if it ended there: under the line, the cell's
+                // bottom padding and half its bottom line.
+                const qreal ownLine =
+                    cf.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cf.bottomBorder() : 0;
+                foot = std::max(foot, top + line.y() + line.height() + (bottomPadding + ownLine / 2) * kTwipsPerPixel);
             }
         }
     }
     bool lined = false;
     for (const Cell &c : cells)
         lined |= c.sides != 0;
-    if (!across || foot < 0 || !lined)
+    // A row wholly above the edge, the next row below it: the layout moved that one to the next
+    // page and drew no line under this one.
+    const bool whole = !across && !mergedOn && rowFoot > 0 && foot <= rowFoot && rowFoot < edge;
+    if ((!across && !whole) || foot < 0 || !lined)
         return split;
-    split.foot = foot;
+    split.foot = whole ? rowFoot : foot;
+    split.whole = whole;
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
@@ -3819,6 +3854,8 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     qreal sliceHeight = rowBelow > storyTop ? rowBelow - top - kTwipsPerPixel / 2 : height;
     // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
     // other word processors draw it; its rest opens under its cells' top lines on the next slice.
+    // The last row above the edge of a table that goes on at the next slice is closed alike: the
+    // layout stretches it down to the edge, without the line under it.
     const SplitRow below = rowBelow > storyTop ? SplitRow() : splitRowAt(doc, top + height);
     qreal footPen = 0;
     for (const EdgeLine &l : below.bottom)
@@ -3835,7 +3872,7 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
         for (const EdgeLine &l : below.bottom)
             drawLine(p, QPointF(l.left, below.foot), QPointF(l.right, below.foot), l.dbl ? l.pen / 3 : l.pen, l.dbl);
     }
-    if (above.foot >= 0) {
+    if (above.foot >= 0 && !above.whole) {
         for (const EdgeLine &l : above.top)
             drawLine(p, QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2), l.dbl ? l.pen / 3 : l.pen,
                      l.dbl);
