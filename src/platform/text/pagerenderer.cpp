@@ -3704,7 +3704,7 @@ struct EdgeLine {
 // above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
 // open its rest on the next page (its cells' top lines). A row that ends above the edge while the
 // next row goes on at the next page is `whole`: it is closed at its foot alike, and the next row
-// opens under its own top line as the layout draws it.
+// opens under the line between the two.
 struct SplitRow {
     qreal foot = -1;
     std::vector<EdgeLine> bottom, top;
@@ -3760,6 +3760,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         int sides;
         qreal bottomPen, topPen;
         bool bottomDouble, topDouble;
+        int column;
     };
     std::vector<Cell> cells;
     qreal foot = -1;
@@ -3797,7 +3798,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
                          pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
                          (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
-                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double, c});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -3832,6 +3833,20 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
         if (cells[i].sides & FrameBottom)
             split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+        if (whole) {
+            // The next row opens under its own top line, or under this row's bottom line where it
+            // has none: the line the layout draws between them, which the page's top cuts in half.
+            const QTextTableCellFormat next = t->cellAt(row + 1, cells[i].column).format().toTableCellFormat();
+            const int own = cellBorderSides(next);
+            if (own & FrameTop)
+                split.top.push_back({left, right, std::max<qreal>(10, next.topBorder() * kTwipsPerPixel),
+                                     next.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+            else if (boxed)
+                split.top.push_back({left, right, tablePen, false});
+            else if (cells[i].sides & FrameBottom)
+                split.top.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+            continue;
+        }
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
             split.top.push_back({left, right, cells[i].topPen, cells[i].topDouble});
@@ -3872,7 +3887,7 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
         for (const EdgeLine &l : below.bottom)
             drawLine(p, QPointF(l.left, below.foot), QPointF(l.right, below.foot), l.dbl ? l.pen / 3 : l.pen, l.dbl);
     }
-    if (above.foot >= 0 && !above.whole) {
+    if (above.foot >= 0) {
         for (const EdgeLine &l : above.top)
             drawLine(p, QPointF(l.left, top + l.pen / 2), QPointF(l.right, top + l.pen / 2), l.dbl ? l.pen / 3 : l.pen,
                      l.dbl);

@@ -1266,6 +1266,16 @@ void TestRtfTables::rowsClosedAtPageFoot_data()
     // than Writer (its text at the body's top, under its top line), so its foot is too.
     QTest::newRow("row across a whole page")
         << QStringLiteral("rows-lined-foot-long.rtf") << 2 << 690.0 << 720.0 << QList<qreal>{707.25} << 0.5 << 0.6;
+    // The next page opens the row moved there under the line between it and the row above, whole:
+    // the row's own top line, or the bottom line of the row above where it has none.
+    QTest::newRow("boxed rows, the next page")
+        << QStringLiteral("rows-lined-foot.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("cells lined only above, the next page")
+        << QStringLiteral("rows-lined-foot-above.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("cells lined only below, the next page")
+        << QStringLiteral("rows-lined-foot-below.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("two-point lines, the next page")
+        << QStringLiteral("rows-lined-foot-thick.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 2.0 << 0.2;
 }
 
 void TestRtfTables::rowsClosedAtPageFoot()
@@ -1289,10 +1299,12 @@ void TestRtfTables::rowsClosedAtPageFoot()
     qreal blank = from;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QVERIFY2(qAbs(lines[i].first - tops[i]) <= dy, qPrintable(where));
-        QVERIFY2(qAbs(lines[i].second - lines[i].first - width) <= 0.25, qPrintable(where));
+        QVERIFY2(qAbs(lines[i].second - lines[i].first - width) <= 0.125, qPrintable(where));
         blank = lines[i].second + 0.5;
     }
-    // Nothing under the row's foot, across the table and past its sides.
+    // At the page's foot, nothing under the row's foot, across the table and past its sides.
+    if (to < 720)
+        return;
     if (tops.isEmpty())
         blank = 716;
     QCOMPARE(inkAcross(drawnPage(d, page), 60, 552, blank, 719.5), 0.0);
