@@ -3,6 +3,7 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
@@ -1249,7 +1250,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         c.setBlockFormat(own);
     }
     if (cut.above > 0 || cut.below >= 0) {
-        const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
+        const QList<QTextFrame *> tables = flowFrames(d->rootFrame());
         auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
         auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
         // The copy holds its tables whole, as the body has them.
@@ -1262,7 +1263,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     if (cut.above > 0) {
         // Only the room our model keeps before a table: the table goes on from the run before.
         c.setBlockFormat(QTextBlockFormat());
-        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
         if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
@@ -1287,7 +1288,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     }
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
-    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
     auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
     if (table && table->firstPosition() <= 2) {
         QTextTableFormat tf = table->format();
@@ -1379,7 +1380,7 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
         f.setTopMargin(0);
         f.setBottomMargin(0);
         c.setBlockFormat(f);
-        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
         if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
@@ -1714,7 +1715,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         auto *table = qobject_cast<QTextTable *>(d->frameAt(item.block.position()));
         if (!table)
             return false;
-        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
         const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
         int row = -1;
         if (before >= 0) {
@@ -1781,7 +1782,7 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
     const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole, as the rows' lines are looked at
-    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
         // Most tables lie within a page, as their frame shows at once.
         const QRectF box = layout->frameBoundingRect(frame);
         if (pageOf(box.top()) == pageOf(box.bottom() - kEdge))
@@ -1828,7 +1829,7 @@ static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nu
     if (!(pageHeight > 0))
         return -1;
     bool laidOut = false;
-    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
         auto *t = qobject_cast<QTextTable *>(frame);
         // Most tables are shorter: the layout is not asked for them.
         if (!t || t->rows() < kLoneFirstRowRows)
@@ -1867,7 +1868,7 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
     QTextTable *found = nullptr;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
-    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
         // Most tables lie within a page, as their frame shows at once.
         const QRectF box = layout->frameBoundingRect(frame);
         if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
@@ -1900,7 +1901,7 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
                               QTextDocument *body, const QFont &font)
 {
     QTextDocument *d = r.doc.get();
-    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
     const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
     QTextTable *t = spacedTableAcross(d, r.h, from);
     if (!t || (before >= 0 && t->firstPosition() >= before))
@@ -3263,7 +3264,7 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     // The tables of the main flow lie one below the other: the one across the edge, if any, is
     // the first that ends below it.
-    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const QList<QTextFrame *> frames = flowFrames(doc->rootFrame());
     const auto it = std::partition_point(frames.begin(), frames.end(),
                                          [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
     if (it != frames.end()) {
@@ -3640,7 +3641,7 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     if (o.gridLines) {
         p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
-        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        for (QTextFrame *f : flowFrames(doc->rootFrame())) {
             auto *t = qobject_cast<QTextTable *>(f);
             // Tables off this page cost nothing: a long document repaints on every keystroke.
             if (!t || hasTableBorders(t) || !layout->frameBoundingRect(t).intersects(clip))
@@ -3715,7 +3716,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
     SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const QList<QTextFrame *> frames = flowFrames(doc->rootFrame());
     const auto it = std::partition_point(frames.begin(), frames.end(),
                                          [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
@@ -4292,7 +4293,7 @@ static std::vector<QTextBlock> blocksAcross(QTextDocument *doc, PageIndex *index
         // A story without an index (a run of sections, a header): the cells of the tables across
         // the edge, looked for table by table.
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        for (QTextFrame *f : flowFrames(doc->rootFrame())) {
             const QRectF r = layout->frameBoundingRect(f);
             if (!qobject_cast<QTextTable *>(f) || r.top() >= y || r.bottom() <= y)
                 continue;
@@ -4339,7 +4340,7 @@ struct CutParagraph {
 void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &clip, std::vector<CutParagraph> &cut)
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    for (QTextFrame *child : frame->childFrames()) {
+    for (QTextFrame *child : flowFrames(frame)) {
         auto *t = qobject_cast<QTextTable *>(child);
         if (t && t->format().boolProperty(TableRowHeightsProperty) && layout->frameBoundingRect(t).intersects(clip)) {
             const qreal half = t->format().borderCollapse() ? 0.5 : 1;
@@ -4364,6 +4365,37 @@ void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &c
             }
         }
         collectCutParagraphs(doc, child, clip, cut);
+    }
+}
+} // namespace
+
+namespace {
+// A picture beside the text takes no room in its line, where a selection is drawn: a selection
+// that holds it is drawn over the picture where it stands.
+void drawSelectedPictures(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                          const QList<QAbstractTextDocumentLayout::Selection> &selections)
+{
+    if (selections.isEmpty())
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        if (f->firstPosition() <= f->lastPosition())
+            continue; // a table or a box, drawn with its text
+        const QTextFrameFormat room = f->frameFormat();
+        const QRectF box = layout->frameBoundingRect(f).adjusted(room.leftMargin(), room.topMargin(),
+                                                                 -room.rightMargin(), -room.bottomMargin());
+        const int at = f->firstPosition() - 1;
+        if (!box.intersects(clip))
+            continue;
+        for (const QAbstractTextDocumentLayout::Selection &s : selections) {
+            if (s.cursor.hasSelection() && s.cursor.selectionStart() <= at && at < s.cursor.selectionEnd()) {
+                p->save();
+                p->setOpacity(0.5);
+                p->fillRect(box, s.format.background());
+                p->restore();
+                break;
+            }
+        }
     }
 }
 } // namespace
@@ -4416,7 +4448,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     // Tables whose rows have no width show no text: they stand as blank lines, as other word
     // processors leave them.
-    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+    for (QTextFrame *f : flowFrames(doc->rootFrame())) {
         auto *t = qobject_cast<QTextTable *>(f);
         if (!t || !t->format().boolProperty(TableZeroWidthProperty) ||
             !doc->documentLayout()->frameBoundingRect(t).intersects(clip))
@@ -4460,6 +4492,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    if (editing)
+        drawSelectedPictures(p, doc, clip, ctx.selections);
     drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);
