@@ -1250,9 +1250,9 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         c.setBlockFormat(own);
     }
     if (cut.above > 0 || cut.below >= 0) {
-        const QList<QTextFrame *> tables = flowFrames(d->rootFrame());
-        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
-        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
+        auto *first = qobject_cast<QTextTable *>(firstFlowFrame(tables));
+        auto *last = qobject_cast<QTextTable *>(lastFlowFrame(tables));
         // The copy holds its tables whole, as the body has them.
         if (last && cut.below > 0 && cut.below < last->rows())
             last->removeRows(cut.below, last->rows() - cut.below);
@@ -1263,8 +1263,8 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     if (cut.above > 0) {
         // Only the room our model keeps before a table: the table goes on from the run before.
         c.setBlockFormat(QTextBlockFormat());
-        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1288,8 +1288,8 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     }
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
-    const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
-    auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
+    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames));
     if (table && table->firstPosition() <= 2) {
         QTextTableFormat tf = table->format();
         tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1380,8 +1380,8 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
         f.setTopMargin(0);
         f.setBottomMargin(0);
         c.setBlockFormat(f);
-        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             table->setFormat(tf);
@@ -1715,8 +1715,8 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         auto *table = qobject_cast<QTextTable *>(d->frameAt(item.block.position()));
         if (!table)
             return false;
-        const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
-        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+        const int offset = r.cut.above > 0 && firstFlowFrame(frames) == table ? r.cut.above : 0;
         int row = -1;
         if (before >= 0) {
             // The row asked for, where it is one of this table's.
@@ -1782,7 +1782,7 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
     const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole, as the rows' lines are looked at
-    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
         // Most tables lie within a page, as their frame shows at once.
         const QRectF box = layout->frameBoundingRect(frame);
         if (pageOf(box.top()) == pageOf(box.bottom() - kEdge))
@@ -1829,7 +1829,7 @@ static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nu
     if (!(pageHeight > 0))
         return -1;
     bool laidOut = false;
-    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
         auto *t = qobject_cast<QTextTable *>(frame);
         // Most tables are shorter: the layout is not asked for them.
         if (!t || t->rows() < kLoneFirstRowRows)
@@ -1868,7 +1868,7 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
     QTextTable *found = nullptr;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
-    for (QTextFrame *frame : flowFrames(doc->rootFrame())) {
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
         // Most tables lie within a page, as their frame shows at once.
         const QRectF box = layout->frameBoundingRect(frame);
         if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
@@ -1901,8 +1901,9 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
                               QTextDocument *body, const QFont &font)
 {
     QTextDocument *d = r.doc.get();
-    const QList<QTextFrame *> frames = flowFrames(d->rootFrame());
-    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+    const QTextFrame *lead = firstFlowFrame(frames);
+    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
     QTextTable *t = spacedTableAcross(d, r.h, from);
     if (!t || (before >= 0 && t->firstPosition() >= before))
         return false;
@@ -3264,9 +3265,11 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     // The tables of the main flow lie one below the other: the one across the edge, if any, is
     // the first that ends below it.
-    const QList<QTextFrame *> frames = flowFrames(doc->rootFrame());
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     if (it != frames.end()) {
         auto *t = qobject_cast<QTextTable *>(*it);
         if (!t || layout->frameBoundingRect(t).top() >= edge)
@@ -3641,7 +3644,7 @@ void PageRenderer::drawGuides(QPainter *p, QTextDocument *doc, const QRectF &cli
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     if (o.gridLines) {
         p->setPen(QPen(QColor(160, 160, 160), 0, Qt::DotLine));
-        for (QTextFrame *f : flowFrames(doc->rootFrame())) {
+        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
             auto *t = qobject_cast<QTextTable *>(f);
             // Tables off this page cost nothing: a long document repaints on every keystroke.
             if (!t || hasTableBorders(t) || !layout->frameBoundingRect(t).intersects(clip))
@@ -3716,9 +3719,11 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
     SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    const QList<QTextFrame *> frames = flowFrames(doc->rootFrame());
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
     if (!t || layout->frameBoundingRect(t).top() >= edge)
         return split;
@@ -4293,7 +4298,7 @@ static std::vector<QTextBlock> blocksAcross(QTextDocument *doc, PageIndex *index
         // A story without an index (a run of sections, a header): the cells of the tables across
         // the edge, looked for table by table.
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        for (QTextFrame *f : flowFrames(doc->rootFrame())) {
+        for (QTextFrame *f : doc->rootFrame()->childFrames()) {
             const QRectF r = layout->frameBoundingRect(f);
             if (!qobject_cast<QTextTable *>(f) || r.top() >= y || r.bottom() <= y)
                 continue;
@@ -4340,7 +4345,7 @@ struct CutParagraph {
 void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &clip, std::vector<CutParagraph> &cut)
 {
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    for (QTextFrame *child : flowFrames(frame)) {
+    for (QTextFrame *child : frame->childFrames()) {
         auto *t = qobject_cast<QTextTable *>(child);
         if (t && t->format().boolProperty(TableRowHeightsProperty) && layout->frameBoundingRect(t).intersects(clip)) {
             const qreal half = t->format().borderCollapse() ? 0.5 : 1;
@@ -4379,7 +4384,7 @@ void drawSelectedPictures(QPainter *p, QTextDocument *doc, const QRectF &clip,
         return;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     for (QTextFrame *f : doc->rootFrame()->childFrames()) {
-        if (f->firstPosition() <= f->lastPosition())
+        if (!isPictureFrame(f))
             continue; // a table or a box, drawn with its text
         const QTextFrameFormat room = f->frameFormat();
         const QRectF box = layout->frameBoundingRect(f).adjusted(room.leftMargin(), room.topMargin(),
@@ -4448,7 +4453,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     // Tables whose rows have no width show no text: they stand as blank lines, as other word
     // processors leave them.
-    for (QTextFrame *f : flowFrames(doc->rootFrame())) {
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
         auto *t = qobject_cast<QTextTable *>(f);
         if (!t || !t->format().boolProperty(TableZeroWidthProperty) ||
             !doc->documentLayout()->frameBoundingRect(t).intersects(clip))

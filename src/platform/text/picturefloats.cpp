@@ -126,12 +126,22 @@ PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft
     return place;
 }
 
-QList<QTextFrame *> flowFrames(const QTextFrame *frame)
+bool isPictureFrame(const QTextFrame *frame)
 {
-    QList<QTextFrame *> frames = frame->childFrames();
-    // A picture's frame holds no text: it starts after the picture's character and ends before.
-    frames.removeIf([](const QTextFrame *f) { return f->firstPosition() > f->lastPosition(); });
-    return frames;
+    // Its character stands before it: it starts after the character and ends before.
+    return frame->firstPosition() > frame->lastPosition();
+}
+
+QTextFrame *firstFlowFrame(const QList<QTextFrame *> &frames)
+{
+    const auto it = std::find_if_not(frames.begin(), frames.end(), isPictureFrame);
+    return it != frames.end() ? *it : nullptr;
+}
+
+QTextFrame *lastFlowFrame(const QList<QTextFrame *> &frames)
+{
+    const auto it = std::find_if_not(frames.rbegin(), frames.rend(), isPictureFrame);
+    return it != frames.rend() ? *it : nullptr;
 }
 
 void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, const PictureFloat &place)

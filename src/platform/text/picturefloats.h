@@ -30,9 +30,12 @@ struct PictureFloat {
 // square wrap placed from its paragraph, at the column, margin or page, stands beside the text.
 PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft);
 
-// A frame's frames that are part of its flow (tables and boxes), in their order, without those
-// that pictures beside the text float in.
-QList<QTextFrame *> flowFrames(const QTextFrame *frame);
+// Whether a frame is one a picture beside the text floats in: it holds no text, no paragraph of
+// the flow. A frame's frames list these among its tables and boxes.
+bool isPictureFrame(const QTextFrame *frame);
+// The first and the last of frames that are tables or boxes; null where there is none.
+QTextFrame *firstFlowFrame(const QList<QTextFrame *> &frames);
+QTextFrame *lastFlowFrame(const QList<QTextFrame *> &frames);
 
 // Inserts a picture of `format` at the cursor, beside the text as `place` says.
 void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, const PictureFloat &place);
