@@ -3,6 +3,7 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
@@ -1287,8 +1288,8 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     }
     if (cut.above > 0 || cut.below >= 0) {
         const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
-        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
-        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        auto *first = qobject_cast<QTextTable *>(firstFlowFrame(tables));
+        auto *last = qobject_cast<QTextTable *>(lastFlowFrame(tables));
         // The copy holds its tables whole, as the body has them.
         if (last && cut.below > 0 && cut.below < last->rows())
             last->removeRows(cut.below, last->rows() - cut.below);
@@ -1300,7 +1301,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         // Only the room our model keeps before a table: the table goes on from the run before.
         c.setBlockFormat(QTextBlockFormat());
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1325,7 +1326,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames));
     if (table && table->firstPosition() <= 2) {
         QTextTableFormat tf = table->format();
         tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1417,7 +1418,7 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
         f.setBottomMargin(0);
         c.setBlockFormat(f);
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             table->setFormat(tf);
@@ -1752,7 +1753,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         if (!table)
             return false;
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        const int offset = r.cut.above > 0 && firstFlowFrame(frames) == table ? r.cut.above : 0;
         int row = -1;
         if (before >= 0) {
             // The row asked for, where it is one of this table's.
@@ -1938,7 +1939,8 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
 {
     QTextDocument *d = r.doc.get();
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    const QTextFrame *lead = firstFlowFrame(frames);
+    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
     QTextTable *t = spacedTableAcross(d, r.h, from);
     if (!t || (before >= 0 && t->firstPosition() >= before))
         return false;
@@ -3301,8 +3303,10 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
     // The tables of the main flow lie one below the other: the one across the edge, if any, is
     // the first that ends below it.
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     if (it != frames.end()) {
         auto *t = qobject_cast<QTextTable *>(*it);
         if (!t || layout->frameBoundingRect(t).top() >= edge)
@@ -3766,8 +3770,10 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
     if (!t || layout->frameBoundingRect(t).top() >= edge)
         return split;
@@ -4457,6 +4463,37 @@ void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &c
 }
 } // namespace
 
+namespace {
+// A picture beside the text takes no room in its line, where a selection is drawn: a selection
+// that holds it is drawn over the picture where it stands.
+void drawSelectedPictures(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                          const QList<QAbstractTextDocumentLayout::Selection> &selections)
+{
+    if (selections.isEmpty())
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        if (!isPictureFrame(f))
+            continue; // a table or a box, drawn with its text
+        const QTextFrameFormat room = f->frameFormat();
+        const QRectF box = layout->frameBoundingRect(f).adjusted(room.leftMargin(), room.topMargin(),
+                                                                 -room.rightMargin(), -room.bottomMargin());
+        const int at = f->firstPosition() - 1;
+        if (!box.intersects(clip))
+            continue;
+        for (const QAbstractTextDocumentLayout::Selection &s : selections) {
+            if (s.cursor.hasSelection() && s.cursor.selectionStart() <= at && at < s.cursor.selectionEnd()) {
+                p->save();
+                p->setOpacity(0.5);
+                p->fillRect(box, s.format.background());
+                p->restore();
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
                              const RenderOptions &o) const
 {
@@ -4549,6 +4586,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    if (editing)
+        drawSelectedPictures(p, doc, clip, ctx.selections);
     drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);
