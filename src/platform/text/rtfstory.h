@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -249,6 +250,7 @@ struct Content : SectionFormat {
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     std::vector<QString> fieldCodes;                    // other fields' instructions, by CharState::fieldCode less one
     bool widowControl = false;       // \widowctrl: paragraphs that do not say otherwise have widow control
+    QSet<int> apartFromDefault;      // paragraph styles that do not build on style 0: \widowctrl is not theirs
     int defaultTab = 720;            // \deftab: twips between the default tab stops
     bool largerSpaceBetween = false; // \htmautsp
     bool footnoteSeparator = false;  // {\*\ftnsep}: a line above the notes

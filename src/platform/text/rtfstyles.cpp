@@ -14,14 +14,13 @@ template <typename S, typename... M> void takeUnset(S &cur, const S &reset, cons
 
 void takeParagraph(ParaState &cur, const ParaState &reset, const ParaState &style)
 {
-    // Lists, tables and sections are the paragraph's own; widow control stays the document's
-    // (a paragraph carries it written out, which would set it apart from its style).
+    // Lists, tables and sections are the paragraph's own. Widow control the style says wins over
+    // the document's default, as Writer reads it.
     takeUnset(cur, reset, style, &ParaState::align, &ParaState::li, &ParaState::ri, &ParaState::fi, &ParaState::sb,
               &ParaState::sa, &ParaState::sl, &ParaState::slmult, &ParaState::tabs, &ParaState::tabLeaders,
               &ParaState::sides, &ParaState::dbl, &ParaState::lines, &ParaState::frameWidth, &ParaState::frameDist,
-              &ParaState::dists,
-              &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext, &ParaState::keepTogether,
-              &ParaState::pageBreakBefore, &ParaState::outline);
+              &ParaState::dists, &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext,
+              &ParaState::keepTogether, &ParaState::pageBreakBefore, &ParaState::outline, &ParaState::widowControl);
 }
 
 void takeCharacters(CharState &cur, const CharState &reset, const CharState &style)
@@ -60,6 +59,7 @@ CharState plainCharacters(const CharState &whole, const CharState &inherited, co
 void Parser::resolveStyles()
 {
     m_appliedStyles.clear();
+    content.apartFromDefault.clear();
     QHash<int, size_t> byNumber; // the paragraph styles
     for (size_t i = 0; i < content.styles.size(); ++i)
         if (content.styles[i].kind == StyleKind::Paragraph)
@@ -136,6 +136,13 @@ void Parser::resolveStyles()
         s.inheritedCs =
             plainCharacters(s.wholeCs, up >= 0 ? whole.value(up).cs : none.cs, ownAlone.value(it.key()), none.cs);
         s.inheritedCs.style = -1;
+        // The document's widow control (\widowctrl) is style 0's: a style that does not build on
+        // that one, and says nothing, has none.
+        bool underDefault = false;
+        for (int n = it.key(); n >= 0 && !underDefault; n = parent.value(n, -1))
+            underDefault = n == 0;
+        if (!underDefault)
+            content.apartFromDefault.insert(it.key());
         s.wholeSizeGiven = given.value(it.key()).first;
         s.wholeFontGiven = given.value(it.key()).second;
         m_appliedStyles.insert(it.key(), it.value());

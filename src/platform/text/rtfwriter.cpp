@@ -537,9 +537,15 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     m_styleChars = base && (m_paraStyle || base->resolved) ? &wholeChars(*base) : nullptr;
     if (f.hasProperty(OutlineLevelProperty))
         word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
-    if (f.hasProperty(WidowControlProperty))
+    // Widow control the paragraph has from a style its style builds on is left to the styles, as
+    // Writer writes it (a heading then keeps its own style there); a style's own is repeated.
+    const QTextBlockFormat *styleBlock = base ? &wholeBlock(*base) : nullptr;
+    const bool inherited = styleBlock && !base->block.hasProperty(WidowControlProperty) &&
+                           styleBlock->hasProperty(WidowControlProperty) &&
+                           styleBlock->boolProperty(WidowControlProperty) == f.boolProperty(WidowControlProperty);
+    if (f.hasProperty(WidowControlProperty) && !inherited)
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
-    spacingWords(f, base ? &wholeBlock(*base) : nullptr, b.textList() != nullptr);
+    spacingWords(f, styleBlock, b.textList() != nullptr);
     if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);
