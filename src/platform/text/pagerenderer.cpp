@@ -256,16 +256,18 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         // for the first line, which holds the number and most tabs.
         option.setTabStopDistance(twipsToPx(720));
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
-        const qreal origin = (left + indent) / scale;
+        const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+        const qreal origin = ((rtl ? right : left) + indent) / scale;
         QList<QTextOption::Tab> tabs;
         for (QTextOption::Tab t : marginTabs(f)) {
             t.position -= origin;
+            t.type = layoutTabType(f, t.type);
             if (t.position > 0)
                 tabs.append(t);
         }
-        // A hanging first line stops its first tab at the left indent.
+        // A hanging first line stops its first tab at the start indent.
         if (indent < 0 && (tabs.isEmpty() || tabs.first().position * scale >= -indent))
-            tabs.prepend(QTextOption::Tab(-indent / scale, QTextOption::LeftTab));
+            tabs.prepend(QTextOption::Tab(-indent / scale, layoutTabType(f, QTextOption::LeftTab)));
         option.setTabs(tabs);
         layout->setTextOption(option);
         layout->setFormats(looks);
@@ -276,7 +278,6 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
             const qreal hang = firstLine ? indent : 0;
-            const bool rtl = f.layoutDirection() == Qt::RightToLeft;
             l.setLineWidth(std::max<qreal>(1, width - left - right - hang));
             l.setPosition(QPointF(rtl ? left : left + hang, y));
             const qreal box = f.lineHeight(l.height(), scale);

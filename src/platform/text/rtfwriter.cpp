@@ -492,13 +492,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
     // In order of position, as other word processors keep them, whatever order the format has.
-    QList<QTextOption::Tab> stops = own ? layoutOwnTabs(f) : QList<QTextOption::Tab>();
+    QList<QTextOption::Tab> stops = own ? marginTabs(f) : QList<QTextOption::Tab>();
     std::stable_sort(stops.begin(), stops.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     for (const QTextOption::Tab &t : stops) {
-        if (isIndentTab(f, t))
-            continue;
-        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+        if (const int leader = tabLeader(f, pxToTwips(t.position) - origin))
             word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
@@ -506,7 +504,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
             word("tqr");
         else if (t.type == QTextOption::CenterTab)
             word("tqc");
-        word("tx", pxToTwips(t.position) + origin);
+        word("tx", pxToTwips(t.position));
     }
 }
 
