@@ -455,7 +455,10 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
     // Writer) gives no hang where it names no first-line indent.
     const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && startIndent(f) < kLeastListIndent);
     length("li", startIndent(f), listIndents || (style && startIndent(*style)));
-    length("ri", endIndent(f), style ? endIndent(*style) : 0);
+    // Writer loses a right-to-left item's start indent where it equals its level's and the item
+    // names no end indent: the item's end indent is written, 0 too.
+    const bool rightToLeftItem = listIndents && f.layoutDirection() == Qt::RightToLeft;
+    length("ri", endIndent(f), rightToLeftItem || (style && endIndent(*style)));
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
