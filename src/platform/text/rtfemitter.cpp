@@ -301,7 +301,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     // kLeastListIndent: those keep their look; a lesser indent would put the number left of the
     // margin.
     const bool firstIndent = ps.firstIndentGiven || (ps.ls > 0 && ps.li < kLeastListIndent);
-    if (ps.listStyle && (ps.fi < 0 || (firstIndent && !ps.rightToLeft))) {
+    if (ps.listStyle && (ps.fi < 0 || firstIndent)) {
         // A list item's marker stands at its first-line indent and its text where the marker
         // leaves it; the list places both (placeListText), so the indent is kept apart here. An
         // older list's item that gives no first-line indent is laid out as lists made here are.

@@ -455,7 +455,10 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
     // Writer) gives no hang where it names no first-line indent.
     const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && startIndent(f) < kLeastListIndent);
     length("li", startIndent(f), listIndents || (style && startIndent(*style)));
-    length("ri", endIndent(f), style ? endIndent(*style) : 0);
+    // Writer loses a right-to-left item's start indent where it equals its level's and the item
+    // names no end indent: the item's end indent is written, 0 too.
+    const bool rightToLeftItem = listIndents && f.layoutDirection() == Qt::RightToLeft;
+    length("ri", endIndent(f), rightToLeftItem || (style && endIndent(*style)));
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
@@ -492,13 +495,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
     // In order of position, as other word processors keep them, whatever order the format has.
-    QList<QTextOption::Tab> stops = own ? layoutOwnTabs(f) : QList<QTextOption::Tab>();
+    QList<QTextOption::Tab> stops = own ? marginTabs(f) : QList<QTextOption::Tab>();
     std::stable_sort(stops.begin(), stops.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     for (const QTextOption::Tab &t : stops) {
-        if (isIndentTab(f, t))
-            continue;
-        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+        if (const int leader = tabLeader(f, pxToTwips(t.position) - origin))
             word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
@@ -506,7 +507,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
             word("tqr");
         else if (t.type == QTextOption::CenterTab)
             word("tqc");
-        word("tx", pxToTwips(t.position) + origin);
+        word("tx", pxToTwips(t.position));
     }
 }
 

@@ -88,7 +88,7 @@ int firstIndent(const QTextBlockFormat &f)
 
 void setFirstIndent(QTextBlockFormat &f, int twips)
 {
-    if (f.hasProperty(ListHangProperty) && (twips < 0 || f.layoutDirection() != Qt::RightToLeft)) {
+    if (f.hasProperty(ListHangProperty)) {
         f.setProperty(ListHangProperty, -twips);
         f.setTextIndent(0);
     } else {
