@@ -4214,12 +4214,13 @@ void drawNoteParts(QPainter *p, const std::vector<const Note *> &parts, const QF
     }
 }
 
-// The short rule above a page's notes, `y` being the notes' top.
-void drawNoteRule(QPainter *p, qreal left, qreal y)
+// The short rule above a page's notes, `y` being the notes' top: a quarter of the body's `width`
+// long, as Writer draws it.
+void drawNoteRule(QPainter *p, qreal left, qreal width, qreal y)
 {
     p->save();
     p->setPen(QPen(Qt::black, 10));
-    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + 2880, y - kNoteGap / 2));
+    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + width / 4, y - kNoteGap / 2));
     p->restore();
 }
 } // namespace
@@ -4246,7 +4247,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
         const qreal left = last->body.left + bodyShift(page);
-        drawNoteRule(p, left, y);
+        if (m_doc.noteSeparator())
+            drawNoteRule(p, left, last->body.bodyWidth(), y);
         p->setPen(Qt::black);
         drawNoteParts(p, notes, m_doc.defaultFont(), left, last->body.bodyWidth(), y);
         p->restore();
@@ -4257,8 +4259,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     std::vector<const Note *> notes;
     for (const Note &n : m_notes->pages[size_t(page - 1)])
         notes.push_back(&n);
-    // Under the body's last line a short rule, then each note after its number; on a page past the
-    // body's end, from the top margin down.
+    // Under the body's last line a short rule (where the document has one), then each note after its
+    // number; on a page past the body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
     const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
     qreal y = body.top;
@@ -4268,8 +4270,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     }
     const qreal left = body.left + bodyShift(page);
     p->save();
-    if (underBody)
-        drawNoteRule(p, left, y);
+    if (underBody && m_doc.noteSeparator())
+        drawNoteRule(p, left, body.bodyWidth(), y);
     p->setPen(Qt::black);
     drawNoteParts(p, notes, m_doc.defaultFont(), left, body.bodyWidth(), y);
     p->restore();
