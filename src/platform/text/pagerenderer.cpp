@@ -167,6 +167,29 @@ struct NoteLines {
     }
 };
 
+// Superscript, subscript and raised or lowered text in a note, drawn as the body draws them
+// (setScriptAndRaise) at their own size, the note's where they have none: smaller and moved as
+// Writer sets them, in a face that makes their line as tall as Writer makes it (but in a line of
+// a fixed height, where they keep the note's face).
+void raiseInNote(QTextCharFormat &look, const QTextCharFormat &run, const QFont &font, bool fixedHeight)
+{
+    QTextCharFormat placed;
+    placed.setFontFamilies(font.families());
+    placed.setFontWeight(look.fontWeight());
+    placed.setFontItalic(look.fontItalic());
+    const qreal own = ownPointSize(run);
+    setScriptAndRaise(placed, run.intProperty(ScriptProperty), run.intProperty(RaiseProperty),
+                      own > 0 ? own : font.pixelSize() / 20.0, font);
+    look.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(placed.fontPointSize() * 20)));
+    look.setBaselineOffset(placed.baselineOffset());
+    QString family;
+    qreal offset = 0;
+    if (!fixedHeight && layoutRoomFor(placed, font, &family, &offset)) {
+        look.setFontFamilies(QStringList{family});
+        look.setBaselineOffset(offset);
+    }
+}
+
 // Lays a footnote out at `width`: its number, then its paragraphs, each with its own indents,
 // first-line indent, tabs, spacing before and after, alignment and line spacing as the file gave
 // them. The number is in the face and size of the note paragraph's style where the file gave one
@@ -238,11 +261,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             look.setFontStrikeOut(r.format.fontStrikeOut());
             if (r.format.hasProperty(QTextFormat::ForegroundBrush))
                 look.setForeground(r.format.foreground());
-            // A note's lines are set in one size: its superscript and subscript are Qt's.
-            const int script = r.format.intProperty(ScriptProperty);
-            look.setVerticalAlignment(script > 0   ? QTextCharFormat::AlignSuperScript
-                                      : script < 0 ? QTextCharFormat::AlignSubScript
-                                                   : r.format.verticalAlignment());
+            // A note's lines are set in one size, but for what is raised or lowered.
+            if (r.format.intProperty(ScriptProperty) || r.format.intProperty(RaiseProperty))
+                raiseInNote(look, r.format, font, f.lineHeightType() == QTextBlockFormat::FixedHeight);
+            else
+                look.setVerticalAlignment(r.format.verticalAlignment());
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;

@@ -873,6 +873,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                    "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s24\\fs20{\\super\\chftn} Raised "
                    "number.}\\par}"
         << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 708.4}, {1, "Raised", 1, 77.5, 708.3}};
+    // Raised and lowered words, and superscript and subscript of a larger size than the note's,
+    // make their lines as much taller as Writer makes them; a superscript of the note's own size
+    // does not.
+    QTest::newRow("raised and lowered words in notes")
+        << writerFixture(QStringLiteral("note-raised-words.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "Alpha", 1, 79.0, 565.4},   {1, "raised", 1, 122.4, 576.9},       {1, "Bravo", 1, 79.6, 583.8},
+               {1, "Charlie", 1, 79.6, 595.4}, {1, "lowered", 1, 127.4, 602.3},      {1, "large", 1, 119.6, 613.8},
+               {1, "Delta", 1, 79.6, 623.2},   {1, "superscript.", 1, 145.1, 623.2}, {1, "Echo", 1, 79.6, 646.2},
+               {1, "large", 2, 118.5, 646.5},  {1, "subscript.", 1, 144.0, 646.2},   {1, "Foxtrot", 1, 79.6, 659.8},
+               {1, "small", 1, 127.4, 659.9},  {1, "high", 1, 116.3, 671.4},         {1, "Golf", 1, 79.6, 685.2},
+               {1, "one", 1, 72.1, 696.8},     {1, "Hotel", 1, 79.6, 708.3}};
     // A note paragraph of no style takes the file's note style, else the default style.
     const QByteArray plainNote = "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super"
                                  "\\chftn} Source note.}\\par}";
