@@ -175,6 +175,29 @@ struct NoteLines {
     }
 };
 
+// Superscript, subscript and raised or lowered text in a note, drawn as the body draws them
+// (setScriptAndRaise) at their own size, the note's where they have none: smaller and moved as
+// Writer sets them, in a face that makes their line as tall as Writer makes it (but in a line of
+// a fixed height, where they keep the note's face).
+void raiseInNote(QTextCharFormat &look, const QTextCharFormat &run, const QFont &font, bool fixedHeight)
+{
+    QTextCharFormat placed;
+    placed.setFontFamilies(font.families());
+    placed.setFontWeight(look.fontWeight());
+    placed.setFontItalic(look.fontItalic());
+    const qreal own = ownPointSize(run);
+    setScriptAndRaise(placed, run.intProperty(ScriptProperty), run.intProperty(RaiseProperty),
+                      own > 0 ? own : font.pixelSize() / 20.0, font);
+    look.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(placed.fontPointSize() * 20)));
+    look.setBaselineOffset(placed.baselineOffset());
+    QString family;
+    qreal offset = 0;
+    if (!fixedHeight && layoutRoomFor(placed, font, &family, &offset)) {
+        look.setFontFamilies(QStringList{family});
+        look.setBaselineOffset(offset);
+    }
+}
+
 // The tab stops of a note's line that starts `start` pixels from the note's edge, counted from
 // that start as the layout counts them: the paragraph's own stops past it (`own`, from the edge),
 // the left indent's where the line starts left of it (`indent`: a hanging first line), then the
@@ -279,11 +302,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             look.setFontStrikeOut(r.format.fontStrikeOut());
             if (r.format.hasProperty(QTextFormat::ForegroundBrush))
                 look.setForeground(r.format.foreground());
-            // A note's lines are set in one size: its superscript and subscript are Qt's.
-            const int script = r.format.intProperty(ScriptProperty);
-            look.setVerticalAlignment(script > 0   ? QTextCharFormat::AlignSuperScript
-                                      : script < 0 ? QTextCharFormat::AlignSubScript
-                                                   : r.format.verticalAlignment());
+            // A note's lines are set in one size, but for what is raised or lowered.
+            if (r.format.intProperty(ScriptProperty) || r.format.intProperty(RaiseProperty))
+                raiseInNote(look, r.format, font, f.lineHeightType() == QTextBlockFormat::FixedHeight);
+            else
+                look.setVerticalAlignment(r.format.verticalAlignment());
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;
@@ -4309,12 +4332,13 @@ void drawNoteParts(QPainter *p, const std::vector<const Note *> &parts, const QF
     }
 }
 
-// The short rule above a page's notes, `y` being the notes' top.
-void drawNoteRule(QPainter *p, qreal left, qreal y)
+// The short rule above a page's notes, `y` being the notes' top: a quarter of the body's `width`
+// long, as Writer draws it.
+void drawNoteRule(QPainter *p, qreal left, qreal width, qreal y)
 {
     p->save();
     p->setPen(QPen(Qt::black, 10));
-    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + 2880, y - kNoteGap / 2));
+    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + width / 4, y - kNoteGap / 2));
     p->restore();
 }
 } // namespace
@@ -4341,7 +4365,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
         const qreal left = last->body.left + bodyShift(page);
-        drawNoteRule(p, left, y);
+        if (m_doc.noteSeparator())
+            drawNoteRule(p, left, last->body.bodyWidth(), y);
         p->setPen(Qt::black);
         drawNoteParts(p, notes, m_doc.defaultFont(), left, last->body.bodyWidth(), y);
         p->restore();
@@ -4352,8 +4377,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     std::vector<const Note *> notes;
     for (const Note &n : m_notes->pages[size_t(page - 1)])
         notes.push_back(&n);
-    // Under the body's last line a short rule, then each note after its number; on a page past the
-    // body's end, from the top margin down.
+    // Under the body's last line a short rule (where the document has one), then each note after its
+    // number; on a page past the body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
     const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
     qreal y = body.top;
@@ -4363,8 +4388,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     }
     const qreal left = body.left + bodyShift(page);
     p->save();
-    if (underBody)
-        drawNoteRule(p, left, y);
+    if (underBody && m_doc.noteSeparator())
+        drawNoteRule(p, left, body.bodyWidth(), y);
     p->setPen(Qt::black);
     drawNoteParts(p, notes, m_doc.defaultFont(), left, body.bodyWidth(), y);
     p->restore();

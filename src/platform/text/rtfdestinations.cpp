@@ -60,6 +60,8 @@ void Parser::destinationWord(Word w, Param param)
         // Other word processors draw the line above the notes only where the group holds a
         // \chftnsep: an empty group draws none. The line is kept, not the group's other content.
         s.dest = s.dest == DestBody && m_st.story == BodyStory ? DestNoteSeparator : DestSkip;
+        if (s.dest == DestNoteSeparator && !content.footnoteSeparator)
+            content.footnoteSeparator = false;
         break;
     case Word::StyleSheet:
         // Only the document's own stylesheet counts; its entries start from no format.

@@ -1462,11 +1462,11 @@ QByteArray Writer::run()
     }
     out += sheet;
     out += lists;
+    // Said either way: other word processors draw no line where the file has no separator.
+    out += m_doc.noteSeparator() ? "{\\*\\ftnsep\\chftnsep}" : "{\\*\\ftnsep}";
     out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
     if (m_doc.largerSpaceBetween())
         out += "\\htmautsp";
-    if (m_doc.noteSeparator())
-        out += "{\\*\\ftnsep\\chftnsep}";
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom);

@@ -1528,7 +1528,7 @@ void TextDocument::clear()
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;
-    m_noteSeparator = false;
+    m_noteSeparator = true;
     setLargerSpaceBetween(false);
     m_styles.clear();
     setDefaultTab(kDefaultTabStop);

@@ -352,6 +352,11 @@ void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal poi
     format.setBaselineOffset(small.height() > 0 ? 100.0 * shift / small.height() : 0);
 }
 
+bool layoutRoomFor(const QTextCharFormat &format, const QFont &fallback, QString *family, qreal *offset)
+{
+    return roomFor(format, fallback, family, offset);
+}
+
 qreal ownPointSize(const QTextCharFormat &format)
 {
     const qreal pt = format.fontPointSize();
