@@ -72,6 +72,8 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = DestStyleSheet;
         s.ps = ParaState();
         s.cs = CharState();
+        s.charGiven = 0;
+        s.effectsGiven = 0;
         s.cs.font = m_defaultFont;
         s.styleBasedOn = s.styleNext = -1;
         m_styleName.clear();
@@ -107,6 +109,8 @@ void Parser::destinationWord(Word w, Param param)
         s.section = m_section;
         s.ps = ParaState();
         s.cs = CharState();
+        s.charGiven = 0;
+        s.effectsGiven = 0;
         if (m_defaultFont >= 0)
             s.cs.font = m_defaultFont;
         break;
