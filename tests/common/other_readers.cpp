@@ -1,5 +1,7 @@
 #include "common/other_readers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -39,6 +41,16 @@ QString runPython(const QString &script, const QStringList &args)
 bool hasSsconvert()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty();
+}
+
+bool hasLibreOfficeCalc()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return false;
+    // Each part of LibreOffice installs its settings beside the program: calc.xcd for the sheets.
+    const QDir program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir();
+    return QFileInfo::exists(program.filePath(QStringLiteral("../share/registry/calc.xcd")));
 }
 
 QString runSsconvert(const QStringList &args)

@@ -14,6 +14,8 @@ bool hasPythonModule(const QString &module);
 QString runPython(const QString &script, const QStringList &args);
 // Whether Gnumeric's ssconvert is installed.
 bool hasSsconvert();
+// Whether LibreOffice is installed with its spreadsheet part (soffice alone may be only Writer).
+bool hasLibreOfficeCalc();
 // Runs ssconvert with args; empty when it converted, else what went wrong.
 QString runSsconvert(const QStringList &args);
 // Gnumeric's own file of what it reads from path, as its XML text in *xml; empty when that worked,

@@ -23,6 +23,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -155,17 +156,56 @@ struct NoteLines {
     struct Line {
         QTextLine line;
         qreal top, bottom; // the line's box, with its spacing, below the note's top
+        QTextLayout *layout; // the paragraph's
+        QTextOption option;  // its tab stops counted from where this line starts
     };
     std::vector<Line> lines;
     qreal after = 0; // the last paragraph's space after
 
-    // Draws lines `from` up to `to` with the note's top at `origin`.
+    // Draws lines `from` up to `to` with the note's top at `origin`. The layout measures a line's
+    // tabs again as it draws them, by the stops it has then.
     void draw(QPainter *p, QPointF origin, int from, int to) const
     {
-        for (int i = std::max(0, from); i < std::min(to, int(lines.size())); ++i)
-            lines[size_t(i)].line.draw(p, origin);
+        for (int i = std::max(0, from); i < std::min(to, int(lines.size())); ++i) {
+            const Line &l = lines[size_t(i)];
+            l.layout->setTextOption(l.option);
+            l.line.draw(p, origin);
+        }
     }
 };
+
+// The tab stops of a note's line that starts `start` pixels from the note's edge, counted from
+// that start as the layout counts them: the paragraph's own stops past it (`own`, from the edge),
+// the left indent's where the line starts left of it (`indent`: a hanging first line), then the
+// default ones from the edge every `grid` pixels after the last of those, on to `reach` pixels
+// from the start.
+QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal start, qreal indent, qreal grid,
+                                     qreal reach)
+{
+    QList<QTextOption::Tab> tabs;
+    for (const QTextOption::Tab &t : own)
+        if (t.position > start)
+            tabs.append(t);
+    if (indent > start && std::none_of(tabs.cbegin(), tabs.cend(),
+                                       [&](const QTextOption::Tab &t) { return qAbs(t.position - indent) < 0.01; })) {
+        const auto at =
+            std::find_if(tabs.begin(), tabs.end(), [&](const QTextOption::Tab &t) { return t.position > indent; });
+        tabs.insert(at, QTextOption::Tab(indent, QTextOption::LeftTab));
+    }
+    qreal last = start;
+    for (QTextOption::Tab &t : tabs) {
+        last = std::max(last, t.position);
+        t.position -= start;
+    }
+    constexpr int kMostDefaults = 64;
+    if (grid > 0) {
+        int n = 0;
+        for (qreal stop = (std::floor(last / grid + 0.001) + 1) * grid; stop - start <= reach && n < kMostDefaults;
+             stop += grid, ++n)
+            tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
+    }
+    return tabs;
+}
 
 // Lays a footnote out at `width`: its number, then its paragraphs, each with its own indents,
 // first-line indent, tabs, spacing before and after, alignment and line spacing as the file gave
@@ -252,21 +292,16 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         option.setAlignment(f.alignment());
         option.setTextDirection(f.layoutDirection() == Qt::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         // Tab positions in those pixels too (the layout scales them to its device). The file
-        // counts them from the note's edge, the layout from where a line starts: they are set
-        // for the first line, which holds the number and most tabs.
+        // counts them from the note's edge, the layout from where a line starts: the first line
+        // and the later ones each have theirs (right-to-left lines all the first line's).
         option.setTabStopDistance(twipsToPx(720));
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
-        const qreal origin = (left + indent) / scale;
-        QList<QTextOption::Tab> tabs;
-        for (QTextOption::Tab t : marginTabs(f)) {
-            t.position -= origin;
-            if (t.position > 0)
-                tabs.append(t);
-        }
-        // A hanging first line stops its first tab at the left indent.
-        if (indent < 0 && (tabs.isEmpty() || tabs.first().position * scale >= -indent))
-            tabs.prepend(QTextOption::Tab(-indent / scale, QTextOption::LeftTab));
-        option.setTabs(tabs);
+        const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+        const QList<QTextOption::Tab> stops = marginTabs(f);
+        const qreal grid = rtl ? 0 : option.tabStopDistance();
+        QTextOption later = option;
+        option.setTabs(noteLineTabs(stops, (left + indent) / scale, left / scale, grid, width / scale));
+        later.setTabs(rtl ? option.tabs() : noteLineTabs(stops, left / scale, 0, grid, width / scale));
         layout->setTextOption(option);
         layout->setFormats(looks);
         y += f.topMargin() * scale;
@@ -276,11 +311,13 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
             const qreal hang = firstLine ? indent : 0;
-            const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+            // The line is broken by its own stops, set before its width.
+            const QTextOption &lineOption = firstLine ? option : later;
+            layout->setTextOption(lineOption);
             l.setLineWidth(std::max<qreal>(1, width - left - right - hang));
             l.setPosition(QPointF(rtl ? left : left + hang, y));
             const qreal box = f.lineHeight(l.height(), scale);
-            note.lines.push_back({l, y, y + box});
+            note.lines.push_back({l, y, y + box, layout.get(), lineOption});
             y += box;
             firstLine = false;
         }

@@ -374,7 +374,7 @@ void TestSheetNames::otherProgramsComputeScopedNames()
 {
     QFETCH(QString, program);
     if (program == QLatin1String("ssconvert") ? !readers::hasSsconvert()
-                                              : QStandardPaths::findExecutable(program).isEmpty())
+                                              : !readers::hasLibreOfficeCalc())
         QSKIP("the program is not installed");
     Workbook b;
     buildNamesWithFormulas(b);

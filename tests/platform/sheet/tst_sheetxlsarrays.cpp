@@ -152,7 +152,7 @@ void TestSheetXlsArrays::otherProgramsRead()
     QFETCH(QString, program);
     if (program == QLatin1String("xlrd")        ? !readers::hasPythonModule(program)
         : program == QLatin1String("ssconvert") ? !readers::hasSsconvert()
-                                                : QStandardPaths::findExecutable(program).isEmpty())
+                                                : !readers::hasLibreOfficeCalc())
         QSKIP("the program is not installed");
     Workbook b;
     buildArrays(b);

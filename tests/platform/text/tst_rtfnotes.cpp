@@ -742,6 +742,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "One", 1, 86.5, 607.4},      {1, "kilo", 15, 86.5, 642.0},     {1, "12.50", 1, 230.5, 665.0},
                {1, "sierra", 14, 72.1, 696.8},  {2, "Para7", 1, 72.1, 71.8},      {2, "Justified", 1, 86.5, 685.2},
                {2, "india", 2, 519.2, 685.2},   {2, "papa", 3, 520.8, 696.8},     {2, "uniform", 3, 86.5, 708.3}};
+    // Tabs on a note's later lines, after a line break or a wrap, at stops from the note's edge
+    // as on its first line: hanging 440 twips from 720 with the margin's default stops, a first
+    // line indented 400 from 200 (its default stops from the edge, not from the number), hanging
+    // with stops of its own at 2000 and 4000.
+    QTest::newRow("tabs on a note's later lines")
+        << writerFixture(QStringLiteral("note-tabs.rtf")) << 1
+        << QList<WriterWord>{{1, "Ha", 1, 108.1, 592.8}, {1, "Hb", 1, 144.1, 592.8}, {1, "Hc", 1, 108.1, 604.4},
+                             {1, "Hd", 1, 144.1, 604.4}, {1, "He", 1, 180.1, 604.4}, {1, "Hf", 1, 144.1, 615.9},
+                             {1, "Fa", 1, 109.6, 639.0}, {1, "Fb", 1, 144.1, 639.0}, {1, "Fc", 1, 82.1, 650.6},
+                             {1, "Fd", 1, 108.1, 650.6}, {1, "Sa", 1, 108.1, 673.7}, {1, "Sb", 1, 172.1, 673.7},
+                             {1, "Sc", 1, 272.1, 673.7}, {1, "Sd", 1, 108.1, 685.2}, {1, "Se", 1, 172.1, 685.2},
+                             {1, "Sf", 1, 272.1, 685.2}, {1, "Sh", 1, 272.1, 696.8}};
     // 120 notes: each page's notes at its foot, 0.08" apart, the body's lines above them as many as
     // Writer's; a number wider than the hang (100 on) runs on into its text.
     QTest::newRow("120 notes") << writerStyleNotes(120) << 10
