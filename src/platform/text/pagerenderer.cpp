@@ -3,6 +3,7 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
@@ -1356,8 +1357,8 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     }
     if (cut.above > 0 || cut.below >= 0) {
         const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
-        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
-        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        auto *first = qobject_cast<QTextTable *>(firstFlowFrame(tables));
+        auto *last = qobject_cast<QTextTable *>(lastFlowFrame(tables));
         // The copy holds its tables whole, as the body has them.
         if (last && cut.below > 0 && cut.below < last->rows())
             last->removeRows(cut.below, last->rows() - cut.below);
@@ -1369,7 +1370,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         // Only the room our model keeps before a table: the table goes on from the run before.
         c.setBlockFormat(QTextBlockFormat());
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1394,7 +1395,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames));
     if (table && table->firstPosition() <= 2) {
         QTextTableFormat tf = table->format();
         tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1503,7 +1504,7 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
         f.setBottomMargin(0);
         c.setBlockFormat(f);
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             table->setFormat(tf);
@@ -1838,7 +1839,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         if (!table)
             return false;
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        const int offset = r.cut.above > 0 && firstFlowFrame(frames) == table ? r.cut.above : 0;
         int row = -1;
         if (before >= 0) {
             // The row asked for, where it is one of this table's.
@@ -2024,7 +2025,8 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
 {
     QTextDocument *d = r.doc.get();
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    const QTextFrame *lead = firstFlowFrame(frames);
+    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
     QTextTable *t = spacedTableAcross(d, r.h, from);
     if (!t || (before >= 0 && t->firstPosition() >= before))
         return false;
@@ -3412,8 +3414,10 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
     // The tables of the main flow lie one below the other: the one across the edge, if any, is
     // the first that ends below it.
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     if (it != frames.end()) {
         auto *t = qobject_cast<QTextTable *>(*it);
         if (!t || layout->frameBoundingRect(t).top() >= edge)
@@ -3870,22 +3874,37 @@ struct EdgeLine {
 
 // A table row split at a page edge, as drawn on the pages either side of it: where its last line
 // above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
-// open its rest on the next page (its cells' top lines).
+// open its rest on the next page (its cells' top lines). A row that ends above the edge while the
+// next row goes on at the next page is `whole`: it is closed at its foot alike, and the next row
+// opens under the line between the two.
 struct SplitRow {
     qreal foot = -1;
     std::vector<EdgeLine> bottom, top;
+    bool whole = false;
 };
 } // namespace
 
-// The row of a table that the page edge `edge` splits, with the lines its cells draw there; a foot
-// of -1 where no row with lines on any side crosses the edge.
+// The width of the line the layout draws between a cell and the cell below it: the wider of the
+// two, in twips.
+static qreal rowLineWidth(const QTextTableCellFormat &cell, const QTextTableCellFormat &below)
+{
+    const qreal own = cell.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cell.bottomBorder() : 0;
+    const qreal next = below.topBorderStyle() != QTextFrameFormat::BorderStyle_None ? below.topBorder() : 0;
+    return std::max(own, next) * kTwipsPerPixel;
+}
+
+// The row of a table that the page edge `edge` splits, or the last row above the edge where the
+// next goes on below it, with the lines its cells draw there; a foot of -1 where no such row with
+// lines on any side is there.
 static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
     SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
     if (!t || layout->frameBoundingRect(t).top() >= edge)
         return split;
@@ -3915,10 +3934,15 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         int sides;
         qreal bottomPen, topPen;
         bool bottomDouble, topDouble;
+        int column;
     };
     std::vector<Cell> cells;
     qreal foot = -1;
     bool across = false;
+    // Where the row would end if the layout had not stretched it to the page's foot: under its
+    // cells' text, their bottom padding and half the line under them, as the layout sizes rows.
+    qreal rowFoot = -1;
+    bool mergedOn = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
         if (cell.column() != c)
@@ -3930,6 +3954,16 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
         // it only marks where its neighbours' lines end.
         const bool merged = cell.rowSpan() > 1;
+        mergedOn |= cell.row() + cell.rowSpan() - 1 > row;
+        const qreal bottomPadding =
+            cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : t->format().cellPadding();
+        if (!merged && row + 1 < t->rows()) {
+            const QTextBlock last = doc->findBlock(cell.lastPosition());
+            const QTextTableCellFormat below = t->cellAt(row + 1, c).format().toTableCellFormat();
+            rowFoot = std::max(rowFoot, layout->blockBoundingRect(last).bottom() +
+                                            (last.blockFormat().bottomMargin() + bottomPadding) * kTwipsPerPixel +
+                                            rowLineWidth(cf, below) / 2);
+        }
         const int own = cellBorderSides(cf);
         const int sides = merged ? 0 : own | (boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         const auto pen = [&](int side, qreal px) {
@@ -3938,7 +3972,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
                          pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
                          (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
-                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double, c});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -3950,21 +3984,43 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
                     across = true;
                     continue;
                 }
-                foot = std::max(foot, top + line.y() + line.height());
+                // Closed as the row would be if it ended there: under the line, the cell's
+                // bottom padding and half its bottom line.
+                const qreal ownLine =
+                    cf.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cf.bottomBorder() : 0;
+                foot = std::max(foot, top + line.y() + line.height() + (bottomPadding + ownLine / 2) * kTwipsPerPixel);
             }
         }
     }
     bool lined = false;
     for (const Cell &c : cells)
         lined |= c.sides != 0;
-    if (!across || foot < 0 || !lined)
+    // A row wholly above the edge, the next row below it: the layout moved that one to the next
+    // page and drew no line under this one.
+    const bool whole = !across && !mergedOn && rowFoot > 0 && foot <= rowFoot && rowFoot < edge;
+    if ((!across && !whole) || foot < 0 || !lined)
         return split;
-    split.foot = foot;
+    split.foot = whole ? rowFoot : foot;
+    split.whole = whole;
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
         if (cells[i].sides & FrameBottom)
             split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+        if (whole) {
+            // The next row opens under its own top line, or under this row's bottom line where it
+            // has none: the line the layout draws between them, which the page's top cuts in half.
+            const QTextTableCellFormat next = t->cellAt(row + 1, cells[i].column).format().toTableCellFormat();
+            const int own = cellBorderSides(next);
+            if (own & FrameTop)
+                split.top.push_back({left, right, std::max<qreal>(10, next.topBorder() * kTwipsPerPixel),
+                                     next.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+            else if (boxed)
+                split.top.push_back({left, right, tablePen, false});
+            else if (cells[i].sides & FrameBottom)
+                split.top.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+            continue;
+        }
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
             split.top.push_back({left, right, cells[i].topPen, cells[i].topDouble});
@@ -3987,6 +4043,8 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     qreal sliceHeight = rowBelow > storyTop ? rowBelow - top - kTwipsPerPixel / 2 : height;
     // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
     // other word processors draw it; its rest opens under its cells' top lines on the next slice.
+    // The last row above the edge of a table that goes on at the next slice is closed alike: the
+    // layout stretches it down to the edge, without the line under it.
     const SplitRow below = rowBelow > storyTop ? SplitRow() : splitRowAt(doc, top + height);
     qreal footPen = 0;
     for (const EdgeLine &l : below.bottom)
@@ -4536,6 +4594,37 @@ void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &c
 }
 } // namespace
 
+namespace {
+// A picture beside the text takes no room in its line, where a selection is drawn: a selection
+// that holds it is drawn over the picture where it stands.
+void drawSelectedPictures(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                          const QList<QAbstractTextDocumentLayout::Selection> &selections)
+{
+    if (selections.isEmpty())
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        if (!isPictureFrame(f))
+            continue; // a table or a box, drawn with its text
+        const QTextFrameFormat room = f->frameFormat();
+        const QRectF box = layout->frameBoundingRect(f).adjusted(room.leftMargin(), room.topMargin(),
+                                                                 -room.rightMargin(), -room.bottomMargin());
+        const int at = f->firstPosition() - 1;
+        if (!box.intersects(clip))
+            continue;
+        for (const QAbstractTextDocumentLayout::Selection &s : selections) {
+            if (s.cursor.hasSelection() && s.cursor.selectionStart() <= at && at < s.cursor.selectionEnd()) {
+                p->save();
+                p->setOpacity(0.5);
+                p->fillRect(box, s.format.background());
+                p->restore();
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
                              const RenderOptions &o) const
 {
@@ -4628,6 +4717,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    if (editing)
+        drawSelectedPictures(p, doc, clip, ctx.selections);
     drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);

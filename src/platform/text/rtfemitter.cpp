@@ -2,6 +2,7 @@
 
 #include "listnumbers.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "tableediting.h"
 #include "textformats.h"
 #include "units.h"
@@ -487,9 +488,14 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             img.setName(r.picture);
             img.setWidth(twipsToPx(r.picW));
             img.setHeight(twipsToPx(r.picH));
-            if (!r.shape.isEmpty())
+            PictureFloat place;
+            if (!r.shape.isEmpty()) {
                 img.setProperty(PictureShapeProperty, r.shape);
-            c.insertImage(img);
+                // Beside the body's text; in a table cell it keeps to its line.
+                if (body && !c.currentTable())
+                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left);
+            }
+            insertFloatingPicture(c, img, place);
             continue;
         }
         // Characters that are structure in a Qt document are text here.

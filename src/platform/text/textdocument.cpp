@@ -5,6 +5,7 @@
 #include "textformats.h"
 
 #include "pagefields.h"
+#include "picturefloats.h"
 
 #include "rtfreader.h"
 #include "rtfwriter.h"
@@ -1172,6 +1173,7 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
 {
     // Every change here relays the whole document out, so only what differs is set.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    FloatingPictureObject::install(layout);
     if (layout->paintDevice() != twipDevice())
         layout->setPaintDevice(twipDevice());
     if (doc->documentMargin() != 0)
