@@ -485,6 +485,10 @@ struct RunPlan {
         // page setup): its first paragraph keeps its space above at the page's top, as after a
         // page break; where text only flows on to a new page it does not.
         bool opensPage = false;
+        // A run that goes on from a line within a framed paragraph that a page edge parts opens
+        // the box again at its page's top: the room of the box's line above that line, in `top`
+        // (and taken off `h`). It then takes that one page.
+        qreal reopened = 0;
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         // The paragraphs of the copy (by number) whose page is broken before them to keep them
@@ -834,6 +838,69 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
     return item;
 }
 
+// The room of a framed paragraph's side at a page edge that parts its box, in twips: Writer
+// closes the box above the edge and opens it again below, though it joins a neighbour there.
+static int edgeRoom(const QTextBlockFormat &f, int side)
+{
+    if (!(f.intProperty(FrameStyleProperty) & side))
+        return 0;
+    QTextBlockFormat alone = f;
+    alone.clearProperty(FrameJoinProperty);
+    return frameRoom(alone, side);
+}
+
+// The room under a framed paragraph's line at a page's foot for the line that closes its frame
+// there, in twips.
+static int closingRoom(const QTextBlockFormat &f)
+{
+    return edgeRoom(f, FrameBottom);
+}
+
+// Where a page edge should part a framed paragraph with a line above or below, as Writer parts
+// it: a line whose page edge leaves no room under it for the line that closes the box there goes
+// on to the next page, as does a line that the edge parts from the one before it, so that the
+// box opens again there above it. -1 where the layout's lines stand so already, 0 where the first
+// line goes (the whole paragraph), else the position of the first line that goes. The last line
+// of a paragraph joined to the next needs no room, the box going on below it.
+static int boxPartAt(QTextDocument *doc, const QTextBlock &b, qreal pageHeight)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    const QTextLayout *lines = b.layout();
+    if (!(f.intProperty(FrameStyleProperty) & (FrameTop | FrameBottom)) || !lines || lines->lineCount() == 0)
+        return -1;
+    const qreal top = doc->documentLayout()->blockBoundingRect(b).top();
+    const int n = lines->lineCount();
+    const int closing = closingRoom(f);
+    int before = -1;
+    for (int k = 0; k < n; ++k) {
+        const QTextLine l = lines->lineAt(k);
+        // A line taller than a page crosses edges wherever it stands.
+        if (l.height() >= pageHeight)
+            return -1;
+        const int page = int(std::floor((top + lineMark(b, l)) / pageHeight));
+        const qreal room = k == n - 1 ? frameRoom(f, FrameBottom) : closing;
+        const bool parted = k > 0 && page > before;
+        const bool tight = top + l.y() + l.height() + room > (page + 1) * pageHeight + kEdge;
+        before = page;
+        if (parted || tight)
+            return k == 0 ? 0 : b.position() + l.textStart();
+    }
+    return -1;
+}
+
+// Whether a page edge parts a framed paragraph of the story's main flow where Writer parts it
+// otherwise (boxPartAt), besides taking it whole to the next page.
+static bool boxAcrossEdge(QTextDocument *doc, qreal pageHeight)
+{
+    (void)doc->documentLayout()->pageCount(); // laid out whole
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentFrame() ? QTextBlock() : it.currentBlock();
+        if (b.isValid() && b.isVisible() && boxPartAt(doc, b, pageHeight) > 0)
+            return true;
+    }
+    return false;
+}
+
 // The first paragraph of a story's main flow that a kept paragraph should take to the next page,
 // from paragraph `from` on: a paragraph kept whole whose lines run over a page edge, or the first
 // of paragraphs kept with the next whose next item begins on a later page than they end. Kept
@@ -863,11 +930,25 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             --start;
         return atPageTop(items[start]) ? QTextBlock() : items[start].block;
     };
+    // A framed paragraph that a page edge parts where Writer does not (boxPartAt): from the line
+    // that should go on, where splits are asked for; whole where its first line goes.
+    const auto boxBroken = [&](size_t i) -> QTextBlock {
+        const FlowItem &item = items[i];
+        const int at = boxPartAt(doc, item.block, pageHeight);
+        if (at == 0)
+            return withKept(i);
+        if (at < 0 || !split)
+            return QTextBlock();
+        *split = at;
+        return item.block;
+    };
     // A paragraph whose own lines a page edge parts as it should not.
     const auto ownBroken = [&](size_t i) -> QTextBlock {
         const FlowItem &item = items[i];
-        if (item.table || item.block.blockNumber() < from || item.lastPage == item.firstPage)
+        if (item.table || item.block.blockNumber() < from)
             return QTextBlock();
+        if (item.lastPage == item.firstPage)
+            return boxBroken(i);
         const QTextBlockFormat f = item.block.blockFormat();
         if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item)) {
             // Its headings go along; where they open the page already it goes alone.
@@ -876,7 +957,7 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         }
         const QTextLayout *lines = item.block.layout();
         if (!f.boolProperty(WidowControlProperty) || !lines)
-            return QTextBlock();
+            return boxBroken(i);
         const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
         const int n = lines->lineCount();
         const auto pageOfLine = [&](int k) {
@@ -891,7 +972,7 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (onFirst < 2)
             return withKept(i);
         if (onLast >= 2)
-            return QTextBlock();
+            return boxBroken(i);
         // The line before the last goes along, where two lines stay above; else all of them do.
         const int at = n - onLast - 1;
         if (item.lastPage - item.firstPage == 1 && onFirst - 1 < 2)
@@ -1029,20 +1110,6 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     return full.bottomMargin();
 }
 
-// The room under a framed paragraph's line at a page's foot for the line that closes its frame
-// there: its bottom line and distance where it has one line, or where the edge parts its lines
-// (Writer closes the frame above the edge, though it joins a neighbour's below); in twips.
-static int closingRoom(const QTextBlockFormat &f, const QTextBlock &b)
-{
-    if (!(f.intProperty(FrameStyleProperty) & FrameBottom))
-        return 0;
-    if (b.layout() && b.layout()->lineCount() == 1)
-        return frameRoom(f, FrameBottom);
-    QTextBlockFormat alone = f;
-    alone.clearProperty(FrameJoinProperty);
-    return frameRoom(alone, FrameBottom);
-}
-
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -1119,11 +1186,13 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 const qreal room = std::max<qreal>(0, edge - end) / scale;
                 // A frame's line and its distance from the text stay, as Writer draws the line
                 // at the page's top or foot; only the spacing goes.
-                top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
+                // One joined to the box above opens that box again at the page's top.
+                const qreal open = full.topMargin() - twipsToPx(edgeRoom(full, FrameTop)) - room;
+                top = (full.intProperty(FrameJoinProperty) & JoinsAbove) ? open : std::max<qreal>(0, open);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
-            } else if (const int own = frameRoom(full, FrameTop);
+            } else if (const int own = edgeRoom(full, FrameTop);
                        end > kEdge && own > 0 &&
-                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full, b)) * scale >
+                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full)) * scale >
                            edge + kEdge) {
                 // The space fits above the edge but the first line does not, or not with the room
                 // of the line that closes the frame under it there: the layout begins the next
@@ -1196,13 +1265,13 @@ static qreal dropSpaceBelowBefore(const QTextBlock &b)
 }
 
 // Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
-// its space above.
+// its space above; a framed one keeps the room of its frame's line above it there.
 static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
 {
     QTextBlockFormat f = b.blockFormat();
     MovedParagraph moved{b.blockNumber(), horizon, f};
     f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    f.setTopMargin(0);
+    f.setTopMargin(twipsToPx(edgeRoom(f, FrameTop)));
     QTextCursor(b).setBlockFormat(f);
     moved.previousBottom = dropSpaceBelowBefore(b);
     return moved;
@@ -1255,7 +1324,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
             const QTextBlock again = doc->findBlockByNumber(it->block);
             QTextBlockFormat f = it->before;
             f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            f.setTopMargin(0);
+            f.setTopMargin(twipsToPx(edgeRoom(f, FrameTop)));
             QTextCursor(again).setBlockFormat(f);
             MovedParagraph m = *it;
             m.previousBottom = dropSpaceBelowBefore(again);
@@ -1409,7 +1478,7 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.columnWidth = r.columnWidth;
     c.count = r.count;
     c.space = r.space;
-    c.h = r.h;
+    c.h = r.h + r.reopened;
     c.noteRoom = r.noteRoom;
     c.x = r.x;
     c.gapBefore = r.gapBefore;
@@ -1425,6 +1494,23 @@ static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
     to.first = from.first;
     to.copyFrom = from.copyFrom;
     to.cut = from.cut;
+}
+
+// Makes a run that goes on at a new page's top from a framed paragraph of the main flow, or from
+// a line within one, open the box there below the box's line and its distance from the text
+// (Run::reopened): the layout sets no space above a story's first line.
+static void openBoxAgain(RunPlan::Run &r, QTextDocument *body)
+{
+    const QTextBlock b = body->findBlock(r.start);
+    if (r.first >= 0 || r.top > 0 || !b.isValid() || body->frameAt(b.position()) != body->rootFrame())
+        return;
+    const int room = edgeRoom(b.blockFormat(), FrameTop);
+    if (room <= 0 || room >= r.h / 2)
+        return;
+    r.opensPage = true;
+    r.reopened = room;
+    r.top = room;
+    r.h -= room;
 }
 
 // A run's copy of the body, its shared tables cut.
@@ -2426,10 +2512,19 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             head.opensPage = true;
             head.top = above;
             head.h = std::floor(r.h - above); // the layout's pages are whole twips
-            layOutRun(head, body, doc.defaultFont());
+            // A box its page's foot parts goes on from the line that Writer takes to the next page;
+            // the parting of any other paragraph is left to the layout here.
+            int boxSplit = -1;
+            layOutRun(head, body, doc.defaultFont(), n == 1 ? &boxSplit : nullptr);
+            if (boxSplit > 0 && boxPartAt(head.doc.get(), head.doc->findBlock(boxSplit), head.h) != boxSplit) {
+                boxSplit = -1;
+                layOutRun(head, body, doc.defaultFont());
+            }
             int rest = 0;
-            if (head.layoutPages > n) {
-                rest = splitBefore(head, n);
+            if (head.layoutPages > n || boxSplit > 0) {
+                rest = head.layoutPages > n ? splitBefore(head, n) : boxSplit;
+                if (boxSplit > 0 && boxSplit < rest)
+                    rest = boxSplit;
                 // A table the page edge parts is not cut here.
                 const QTextFrame *at = head.doc->frameAt(rest + 1);
                 if (rest > 0 && (!at || at == head.doc->rootFrame())) {
@@ -2453,6 +2548,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 r.start += rest;
                 r.opensPage = false;
                 split = -1;
+                openBoxAgain(r, body);
                 layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
             }
         }
@@ -2472,6 +2568,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             runs.push_back(std::move(r));
             r = std::move(next);
             split = -1;
+            openBoxAgain(r, body);
             layOutRun(r, body, doc.defaultFont(), &split);
         };
         const auto goOnAfterWidows = [&]() -> bool {
@@ -2505,6 +2602,17 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                     split = -1;
                     layOutRun(r, body, doc.defaultFont(), &split);
                     continue;
+                }
+                // A run that opens a box again takes one page: the rest goes on from the next.
+                if (split <= 0 && r.reopened > 0 && r.layoutPages > n) {
+                    split = splitBefore(r, n);
+                    if (split <= 0) {
+                        // Nothing to go on from at the next page's top: laid out as any run.
+                        r.h += r.reopened;
+                        r.top = r.reopened = 0;
+                        r.opensPage = false;
+                        layOutRun(r, body, doc.defaultFont(), &split);
+                    }
                 }
                 if (split <= 0)
                     break;
@@ -2878,7 +2986,8 @@ const RunPlan *PageRenderer::runPlan() const
     }
     // So does one with a row exactly so high that a page edge parts, one with a table that the
     // space above it stands over and that a page edge parts, and one with a table of many rows that
-    // a page edge takes away from the paragraph before it (loneFirstRowAcross).
+    // a page edge takes away from the paragraph before it (loneFirstRowAcross), and one with a box
+    // that a page edge parts (boxAcrossEdge).
     // The formats tell which a story may have, in one look. The answer holds until the story or
     // its layout changes, or its page's height: pages drawn in a row ask it again and again.
     if (!apart) {
@@ -2886,20 +2995,22 @@ const RunPlan *PageRenderer::runPlan() const
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         const qreal height = m_doc.bodyPage().bodyHeight();
         if (m_keeps->stale || m_keeps->height != height) {
-            bool keeps = false, rows = false, spaced = false, tables = false;
+            bool keeps = false, rows = false, spaced = false, tables = false, boxes = false;
             const QList<QTextFormat> formats = m_doc.body()->allFormats();
             for (const QTextFormat &f : formats) {
                 if (f.isBlockFormat()) {
                     keeps = keeps || keepFormat(f);
+                    boxes = boxes || (f.intProperty(FrameStyleProperty) & (FrameTop | FrameBottom));
                 } else if (f.isTableFormat()) {
                     tables = true;
                     rows = rows || rowHeightsFormat(f);
                     spaced = spaced || spacedTableFormat(f);
                 }
-                if (keeps && rows && spaced)
+                if (keeps && rows && spaced && boxes)
                     break;
             }
             m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
+                              (boxes && boxAcrossEdge(m_doc.body(), height)) ||
                               (rows && exactRowAcross(m_doc.body(), height) > 0) ||
                               (spaced && spacedTableAcross(m_doc.body(), height)) ||
                               (tables && loneFirstRowAcross(m_doc.body(), height) > 0);
@@ -3459,6 +3570,26 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     }
 }
 
+// How a framed paragraph joins its neighbours on its page: a page edge between two paragraphs of
+// one box closes it above the edge and opens it again below.
+static int joinsOnPage(QTextDocument *doc, const QTextBlock &b)
+{
+    int joins = b.blockFormat().intProperty(FrameJoinProperty);
+    const qreal height = doc->pageSize().height();
+    if (!joins || !(height > 0))
+        return joins;
+    const auto pageOf = [&](qreal y) { return std::floor(y / height); };
+    const QRectF own = linesRect(doc, b);
+    const QTextBlock above = b.previous(), below = b.next();
+    if ((joins & JoinsAbove) && (!above.isValid() || !above.layout() ||
+                                 pageOf(linesRect(doc, above).bottom() - kEdge) != pageOf(own.top() + kEdge)))
+        joins &= ~JoinsAbove;
+    if ((joins & JoinsBelow) && (!below.isValid() || !below.layout() ||
+                                 pageOf(linesRect(doc, below).top() + kEdge) != pageOf(own.bottom() - kEdge)))
+        joins &= ~JoinsBelow;
+    return joins;
+}
+
 std::vector<QTextBlock> PageRenderer::framedBlocks(QTextDocument *doc, const QRectF &clip) const
 {
     std::vector<QTextBlock> blocks;
@@ -3491,11 +3622,11 @@ void PageRenderer::drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF 
         // on down to that one's text, whose fill goes on from there.
         const qreal left = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameRoom(f, FrameLeft);
         const qreal right = r.left() + f.leftMargin() + r.width() + frameRoom(f, FrameRight);
-        const qreal top = std::max(r.top() - frameRoom(f, FrameTop), clip.top());
-        const qreal bottom =
-            std::min((f.intProperty(FrameJoinProperty) & JoinsBelow) ? layout->blockBoundingRect(b.next()).top()
-                                                                     : r.bottom() + frameRoom(f, FrameBottom),
-                     clip.bottom());
+        const int joins = joinsOnPage(doc, b);
+        const qreal top = std::max(r.top() - ((joins & JoinsAbove) ? 0 : edgeRoom(f, FrameTop)), clip.top());
+        const qreal bottom = std::min((joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top()
+                                                           : r.bottom() + edgeRoom(f, FrameBottom),
+                                      clip.bottom());
         if (bottom > top)
             p->fillRect(QRectF(left, top, right - left, bottom - top), f.background());
     }
@@ -3512,7 +3643,7 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const QRectF r = layout->blockBoundingRect(b);
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
-        const int joins = f.intProperty(FrameJoinProperty);
+        const int joins = joinsOnPage(doc, b);
         if (hasBorderLines(f)) {
             const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
             drawBorderLines(p, f, style, r, clip, joins, below);
