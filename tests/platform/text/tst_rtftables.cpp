@@ -1871,6 +1871,14 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
     QTest::newRow("space nearly to the foot") << QStringLiteral("writer/big-space-near-foot.rtf") << 2 << foot;
     QTest::newRow("space nearly to the foot, as Writer writes it")
         << QStringLiteral("writer/big-space-near-foot-by-writer.rtf") << 2 << foot;
+    // The same space a line lower: the first row has no room below it, and the table begins the
+    // next page, at its top.
+    QTest::newRow("space with no room for a row below it")
+        << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
+                                      {2, "Row1", 1, 72.1, 72.3},
+                                      {2, "Row3", 1, 72.1, 100.9},
+                                      {2, "After.", 1, 72.1, 115.2}};
     // More space than a page holds: the table begins the next page, at its top.
     QTest::newRow("space over a page") << QStringLiteral("writer/big-space-over-page.rtf") << 2
                                        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 71.8},
