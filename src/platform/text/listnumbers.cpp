@@ -278,11 +278,12 @@ QString listItemText(const QTextBlock &block)
 
 namespace {
 
-// A list item's number and the start of its text on the first line, where the number hangs in
-// the paragraph's negative first-line indent: in twips from where the layout starts the
-// paragraph's lines (its frame's or cell's left edge), as word processors place them.
+// A list item's number and the start of its text on the first line, where the number stands at
+// the paragraph's first-line indent: in twips from the edge the paragraph starts from (its
+// frame's or cell's left edge, the right one for right-to-left items), as word processors place
+// them.
 struct LabelPlace {
-    qreal number = 0; // the number's left edge
+    qreal number = 0; // the number's left edge (right-to-left: how far that is from the right edge)
     qreal text = 0;   // where the first line's text starts
 };
 
@@ -316,14 +317,21 @@ QFont numberFont(const QTextBlock &block, QPaintDevice *device)
 }
 
 // Whether the item's number stands at its first-line indent and is placed by placeLabel; others
-// (right-to-left items) stand as Qt's layout places its own numbers, ending a space before the
-// line's text.
+// stand as Qt's layout places its own numbers, a space before the line's text.
 bool hangsNumber(const QTextBlock &block, const QTextBlockFormat &bf)
 {
-    return drawnByUs(block) && bf.hasProperty(ListHangProperty) && block.textDirection() == Qt::LeftToRight;
+    return drawnByUs(block) && bf.hasProperty(ListHangProperty);
 }
 
-// `lineStart`: where the paragraph's lines start without a first-line indent (its left indent).
+// Where the paragraph's lines start without a first-line indent: its indent on the side it starts
+// from, in twips from that edge.
+qreal startIndent(const QTextBlock &block, const QTextBlockFormat &bf)
+{
+    const qreal margin = block.textDirection() == Qt::RightToLeft ? bf.rightMargin() : bf.leftMargin();
+    return margin + bf.indent() * block.document()->indentWidth() * kTwipsPerPixel;
+}
+
+// `lineStart`: where the paragraph's lines start without a first-line indent (startIndent).
 // `metrics`: of the number's font (numberFont).
 LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const QString &text, qreal lineStart,
                       const QFontMetricsF &metrics)
@@ -336,15 +344,27 @@ LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const
     const qreal space = follow == ListFollowSpace ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
     const qreal at = lineStart - bf.intProperty(ListHangProperty);
     LabelPlace place;
-    place.number = align == ListAlignRight    ? at - width - space
-                   : align == ListAlignCentre ? at - (width + space) / 2
-                                              : at;
-    const qreal end = place.number + width;
-    if (follow != ListFollowTab) {
-        place.text = end + space;
-        return place;
+    qreal end = at;
+    if (block.textDirection() == Qt::RightToLeft) {
+        // A right-to-left item's number and the space after it end at the first-line indent, as
+        // though laid out left to right and turned round: its left edge stands there. What
+        // follows it goes on from the indent.
+        place.number = at - space;
+        if (follow != ListFollowTab) {
+            place.text = at;
+            return place;
+        }
+    } else {
+        place.number = align == ListAlignRight    ? at - width - space
+                       : align == ListAlignCentre ? at - (width + space) / 2
+                                                  : at;
+        end = place.number + width;
+        if (follow != ListFollowTab) {
+            place.text = end + space;
+            return place;
+        }
     }
-    // The tab after the number goes to the left indent where the number ends before it, else to
+    // The tab after the number goes to the start indent where the number ends before it, else to
     // the paragraph's next tab stop, else to the next stop of the default grid. Word processors
     // count in whole twips: a number that ends at the indent goes on to the next stop.
     const qreal from = qRound(end);
@@ -394,8 +414,7 @@ int textIndentFor(const QTextBlock &block, NumberMetrics &metrics)
     const QString text = listItemText(block);
     if (text.isEmpty())
         return 0;
-    const QTextDocument *doc = block.document();
-    const qreal lineStart = bf.leftMargin() + bf.indent() * doc->indentWidth() * kTwipsPerPixel;
+    const qreal lineStart = startIndent(block, bf);
     return qRound(placeLabel(block, bf, text, lineStart, metrics.of(block)).text - lineStart);
 }
 
@@ -454,9 +473,9 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     if (text.isEmpty())
         return;
     // In the first character's font. A number of a left-to-right item stands at its first-line
-    // indent (placeLabel); a right-to-left one that hangs starts there, running on towards the
-    // margin, as other word processors draw it; others stand as Qt's layout places its own
-    // numbers, ending a space before the line's text.
+    // indent (placeLabel); a right-to-left one starts there, running on towards the margin, as
+    // other word processors draw it; others stand as Qt's layout places its own numbers, a space
+    // before the line's text.
     const QTextCharFormat cf = QTextCursor(block).charFormat();
     QPaintDevice *device = block.document()->documentLayout()->paintDevice();
     const QFont font = numberFont(block, device);
@@ -472,18 +491,17 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     qreal left = direction == Qt::LeftToRight ? pos.x() - space - width : pos.x() + space;
     const QTextBlockFormat bf = block.blockFormat();
-    if (hangsNumber(block, bf)) {
+    if (hangsNumber(block, bf) && direction == Qt::RightToLeft) {
+        // Measured from the right edge, the number keeps its distance from where the text starts
+        // (the line's right end), which the alignment may have moved, number and all.
+        const LabelPlace place = placeLabel(block, bf, text, startIndent(block, bf), QFontMetricsF(font, device));
+        left = offset.x() + line.right() + place.text - place.number;
+    } else if (hangsNumber(block, bf)) {
         // The number keeps its distance from the text, which the alignment may have moved as a
         // whole: a right-aligned or centred line holds the number too.
         const LabelPlace place = placeLabel(block, bf, text, first.x() - bf.textIndent(), QFontMetricsF(font, device));
         const qreal shift = line.left() - first.x();
         left = offset.x() + place.number + (bf.alignment() & (Qt::AlignRight | Qt::AlignHCenter) ? shift : 0);
-    } else if (const int hang = bf.intProperty(ListHangProperty); hang > 0 && direction == Qt::RightToLeft) {
-        const Qt::Alignment align = bf.alignment();
-        // Left of a right-to-left line where the alignment is absolute, right otherwise.
-        const bool toEnd = align & Qt::AlignAbsolute ? bool(align & Qt::AlignLeft) : bool(align & Qt::AlignRight);
-        if (!toEnd && !(align & Qt::AlignHCenter))
-            left = offset.x() + first.x() + first.width() + hang;
     }
 
     QTextLayout number(text, font, device);

@@ -3,6 +3,7 @@
 #include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "platform/base/pdftextmap.h"
 #include "platform/base/savefile.h"
 #include "textdocument.h"
@@ -174,6 +175,29 @@ struct NoteLines {
     }
 };
 
+// Superscript, subscript and raised or lowered text in a note, drawn as the body draws them
+// (setScriptAndRaise) at their own size, the note's where they have none: smaller and moved as
+// Writer sets them, in a face that makes their line as tall as Writer makes it (but in a line of
+// a fixed height, where they keep the note's face).
+void raiseInNote(QTextCharFormat &look, const QTextCharFormat &run, const QFont &font, bool fixedHeight)
+{
+    QTextCharFormat placed;
+    placed.setFontFamilies(font.families());
+    placed.setFontWeight(look.fontWeight());
+    placed.setFontItalic(look.fontItalic());
+    const qreal own = ownPointSize(run);
+    setScriptAndRaise(placed, run.intProperty(ScriptProperty), run.intProperty(RaiseProperty),
+                      own > 0 ? own : font.pixelSize() / 20.0, font);
+    look.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(placed.fontPointSize() * 20)));
+    look.setBaselineOffset(placed.baselineOffset());
+    QString family;
+    qreal offset = 0;
+    if (!fixedHeight && layoutRoomFor(placed, font, &family, &offset)) {
+        look.setFontFamilies(QStringList{family});
+        look.setBaselineOffset(offset);
+    }
+}
+
 // The tab stops of a note's line that starts `start` pixels from the note's edge, counted from
 // that start as the layout counts them: the paragraph's own stops past it (`own`, from the edge),
 // the left indent's where the line starts left of it (`indent`: a hanging first line), then the
@@ -278,11 +302,11 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             look.setFontStrikeOut(r.format.fontStrikeOut());
             if (r.format.hasProperty(QTextFormat::ForegroundBrush))
                 look.setForeground(r.format.foreground());
-            // A note's lines are set in one size: its superscript and subscript are Qt's.
-            const int script = r.format.intProperty(ScriptProperty);
-            look.setVerticalAlignment(script > 0   ? QTextCharFormat::AlignSuperScript
-                                      : script < 0 ? QTextCharFormat::AlignSubScript
-                                                   : r.format.verticalAlignment());
+            // A note's lines are set in one size, but for what is raised or lowered.
+            if (r.format.intProperty(ScriptProperty) || r.format.intProperty(RaiseProperty))
+                raiseInNote(look, r.format, font, f.lineHeightType() == QTextBlockFormat::FixedHeight);
+            else
+                look.setVerticalAlignment(r.format.verticalAlignment());
             looks.append({int(from - start) + shift, int(to - from), look});
         }
         start += texts[k].size() + 1;
@@ -461,6 +485,10 @@ struct RunPlan {
         // page setup): its first paragraph keeps its space above at the page's top, as after a
         // page break; where text only flows on to a new page it does not.
         bool opensPage = false;
+        // A run that goes on from a line within a framed paragraph that a page edge parts opens
+        // the box again at its page's top: the room of the box's line above that line, in `top`
+        // (and taken off `h`). It then takes that one page.
+        qreal reopened = 0;
         int noteRoom = 0; // what the body gave up for its notes (taken off body.bottom and h)
         std::unique_ptr<QTextDocument> doc;
         // The paragraphs of the copy (by number) whose page is broken before them to keep them
@@ -810,6 +838,69 @@ static FlowItem flowItem(QTextDocument *doc, const QTextBlock &block, QTextFrame
     return item;
 }
 
+// The room of a framed paragraph's side at a page edge that parts its box, in twips: Writer
+// closes the box above the edge and opens it again below, though it joins a neighbour there.
+static int edgeRoom(const QTextBlockFormat &f, int side)
+{
+    if (!(f.intProperty(FrameStyleProperty) & side))
+        return 0;
+    QTextBlockFormat alone = f;
+    alone.clearProperty(FrameJoinProperty);
+    return frameRoom(alone, side);
+}
+
+// The room under a framed paragraph's line at a page's foot for the line that closes its frame
+// there, in twips.
+static int closingRoom(const QTextBlockFormat &f)
+{
+    return edgeRoom(f, FrameBottom);
+}
+
+// Where a page edge should part a framed paragraph with a line above or below, as Writer parts
+// it: a line whose page edge leaves no room under it for the line that closes the box there goes
+// on to the next page, as does a line that the edge parts from the one before it, so that the
+// box opens again there above it. -1 where the layout's lines stand so already, 0 where the first
+// line goes (the whole paragraph), else the position of the first line that goes. The last line
+// of a paragraph joined to the next needs no room, the box going on below it.
+static int boxPartAt(QTextDocument *doc, const QTextBlock &b, qreal pageHeight)
+{
+    const QTextBlockFormat f = b.blockFormat();
+    const QTextLayout *lines = b.layout();
+    if (!(f.intProperty(FrameStyleProperty) & (FrameTop | FrameBottom)) || !lines || lines->lineCount() == 0)
+        return -1;
+    const qreal top = doc->documentLayout()->blockBoundingRect(b).top();
+    const int n = lines->lineCount();
+    const int closing = closingRoom(f);
+    int before = -1;
+    for (int k = 0; k < n; ++k) {
+        const QTextLine l = lines->lineAt(k);
+        // A line taller than a page crosses edges wherever it stands.
+        if (l.height() >= pageHeight)
+            return -1;
+        const int page = int(std::floor((top + lineMark(b, l)) / pageHeight));
+        const qreal room = k == n - 1 ? frameRoom(f, FrameBottom) : closing;
+        const bool parted = k > 0 && page > before;
+        const bool tight = top + l.y() + l.height() + room > (page + 1) * pageHeight + kEdge;
+        before = page;
+        if (parted || tight)
+            return k == 0 ? 0 : b.position() + l.textStart();
+    }
+    return -1;
+}
+
+// Whether a page edge parts a framed paragraph of the story's main flow where Writer parts it
+// otherwise (boxPartAt), besides taking it whole to the next page.
+static bool boxAcrossEdge(QTextDocument *doc, qreal pageHeight)
+{
+    (void)doc->documentLayout()->pageCount(); // laid out whole
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock b = it.currentFrame() ? QTextBlock() : it.currentBlock();
+        if (b.isValid() && b.isVisible() && boxPartAt(doc, b, pageHeight) > 0)
+            return true;
+    }
+    return false;
+}
+
 // The first paragraph of a story's main flow that a kept paragraph should take to the next page,
 // from paragraph `from` on: a paragraph kept whole whose lines run over a page edge, or the first
 // of paragraphs kept with the next whose next item begins on a later page than they end. Kept
@@ -839,11 +930,25 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
             --start;
         return atPageTop(items[start]) ? QTextBlock() : items[start].block;
     };
+    // A framed paragraph that a page edge parts where Writer does not (boxPartAt): from the line
+    // that should go on, where splits are asked for; whole where its first line goes.
+    const auto boxBroken = [&](size_t i) -> QTextBlock {
+        const FlowItem &item = items[i];
+        const int at = boxPartAt(doc, item.block, pageHeight);
+        if (at == 0)
+            return withKept(i);
+        if (at < 0 || !split)
+            return QTextBlock();
+        *split = at;
+        return item.block;
+    };
     // A paragraph whose own lines a page edge parts as it should not.
     const auto ownBroken = [&](size_t i) -> QTextBlock {
         const FlowItem &item = items[i];
-        if (item.table || item.block.blockNumber() < from || item.lastPage == item.firstPage)
+        if (item.table || item.block.blockNumber() < from)
             return QTextBlock();
+        if (item.lastPage == item.firstPage)
+            return boxBroken(i);
         const QTextBlockFormat f = item.block.blockFormat();
         if (f.boolProperty(KeepTogetherProperty) && item.bottom - item.top <= pageHeight && !atPageTop(item)) {
             // Its headings go along; where they open the page already it goes alone.
@@ -852,7 +957,7 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         }
         const QTextLayout *lines = item.block.layout();
         if (!f.boolProperty(WidowControlProperty) || !lines)
-            return QTextBlock();
+            return boxBroken(i);
         const qreal top = doc->documentLayout()->blockBoundingRect(item.block).top();
         const int n = lines->lineCount();
         const auto pageOfLine = [&](int k) {
@@ -867,7 +972,7 @@ static QTextBlock brokenKeep(QTextDocument *doc, qreal pageHeight, int from = 0,
         if (onFirst < 2)
             return withKept(i);
         if (onLast >= 2)
-            return QTextBlock();
+            return boxBroken(i);
         // The line before the last goes along, where two lines stay above; else all of them do.
         const int at = n - onLast - 1;
         if (item.lastPage - item.firstPage == 1 && onFirst - 1 < 2)
@@ -1005,20 +1110,6 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     return full.bottomMargin();
 }
 
-// The room under a framed paragraph's line at a page's foot for the line that closes its frame
-// there: its bottom line and distance where it has one line, or where the edge parts its lines
-// (Writer closes the frame above the edge, though it joins a neighbour's below); in twips.
-static int closingRoom(const QTextBlockFormat &f, const QTextBlock &b)
-{
-    if (!(f.intProperty(FrameStyleProperty) & FrameBottom))
-        return 0;
-    if (b.layout() && b.layout()->lineCount() == 1)
-        return frameRoom(f, FrameBottom);
-    QTextBlockFormat alone = f;
-    alone.clearProperty(FrameJoinProperty);
-    return frameRoom(alone, FrameBottom);
-}
-
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -1095,11 +1186,13 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 const qreal room = std::max<qreal>(0, edge - end) / scale;
                 // A frame's line and its distance from the text stay, as Writer draws the line
                 // at the page's top or foot; only the spacing goes.
-                top = std::max<qreal>(0, full.topMargin() - twipsToPx(frameRoom(full, FrameTop)) - room);
+                // One joined to the box above opens that box again at the page's top.
+                const qreal open = full.topMargin() - twipsToPx(edgeRoom(full, FrameTop)) - room;
+                top = (full.intProperty(FrameJoinProperty) & JoinsAbove) ? open : std::max<qreal>(0, open);
                 bottom = std::max<qreal>(0, pfull.bottomMargin() - twipsToPx(frameRoom(pfull, FrameBottom)) - room);
-            } else if (const int own = frameRoom(full, FrameTop);
+            } else if (const int own = edgeRoom(full, FrameTop);
                        end > kEdge && own > 0 &&
-                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full, b)) * scale >
+                       end + want + b.layout()->lineAt(0).height() + twipsToPx(closingRoom(full)) * scale >
                            edge + kEdge) {
                 // The space fits above the edge but the first line does not, or not with the room
                 // of the line that closes the frame under it there: the layout begins the next
@@ -1172,13 +1265,13 @@ static qreal dropSpaceBelowBefore(const QTextBlock &b)
 }
 
 // Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
-// its space above.
+// its space above; a framed one keeps the room of its frame's line above it there.
 static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
 {
     QTextBlockFormat f = b.blockFormat();
     MovedParagraph moved{b.blockNumber(), horizon, f};
     f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    f.setTopMargin(0);
+    f.setTopMargin(twipsToPx(edgeRoom(f, FrameTop)));
     QTextCursor(b).setBlockFormat(f);
     moved.previousBottom = dropSpaceBelowBefore(b);
     return moved;
@@ -1231,7 +1324,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
             const QTextBlock again = doc->findBlockByNumber(it->block);
             QTextBlockFormat f = it->before;
             f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            f.setTopMargin(0);
+            f.setTopMargin(twipsToPx(edgeRoom(f, FrameTop)));
             QTextCursor(again).setBlockFormat(f);
             MovedParagraph m = *it;
             m.previousBottom = dropSpaceBelowBefore(again);
@@ -1287,8 +1380,8 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     }
     if (cut.above > 0 || cut.below >= 0) {
         const QList<QTextFrame *> tables = d->rootFrame()->childFrames();
-        auto *first = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.first());
-        auto *last = tables.isEmpty() ? nullptr : qobject_cast<QTextTable *>(tables.last());
+        auto *first = qobject_cast<QTextTable *>(firstFlowFrame(tables));
+        auto *last = qobject_cast<QTextTable *>(lastFlowFrame(tables));
         // The copy holds its tables whole, as the body has them.
         if (last && cut.below > 0 && cut.below < last->rows())
             last->removeRows(cut.below, last->rows() - cut.below);
@@ -1300,7 +1393,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         // Only the room our model keeps before a table: the table goes on from the run before.
         c.setBlockFormat(QTextBlockFormat());
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1325,7 +1418,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     c.setBlockFormat(format);
     c.setBlockCharFormat(first.charFormat());
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first());
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames));
     if (table && table->firstPosition() <= 2) {
         QTextTableFormat tf = table->format();
         tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -1385,7 +1478,7 @@ static RunPlan::Run sharedCopy(const RunPlan::Run &r)
     c.columnWidth = r.columnWidth;
     c.count = r.count;
     c.space = r.space;
-    c.h = r.h;
+    c.h = r.h + r.reopened;
     c.noteRoom = r.noteRoom;
     c.x = r.x;
     c.gapBefore = r.gapBefore;
@@ -1403,6 +1496,23 @@ static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
     to.cut = from.cut;
 }
 
+// Makes a run that goes on at a new page's top from a framed paragraph of the main flow, or from
+// a line within one, open the box there below the box's line and its distance from the text
+// (Run::reopened): the layout sets no space above a story's first line.
+static void openBoxAgain(RunPlan::Run &r, QTextDocument *body)
+{
+    const QTextBlock b = body->findBlock(r.start);
+    if (r.first >= 0 || r.top > 0 || !b.isValid() || body->frameAt(b.position()) != body->rootFrame())
+        return;
+    const int room = edgeRoom(b.blockFormat(), FrameTop);
+    if (room <= 0 || room >= r.h / 2)
+        return;
+    r.opensPage = true;
+    r.reopened = room;
+    r.top = room;
+    r.h -= room;
+}
+
 // A run's copy of the body, its shared tables cut.
 static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocument *body)
 {
@@ -1417,7 +1527,7 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
         f.setBottomMargin(0);
         c.setBlockFormat(f);
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        if (auto *table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.first())) {
+        if (auto *table = qobject_cast<QTextTable *>(firstFlowFrame(frames))) {
             QTextTableFormat tf = table->format();
             tf.setTopMargin(0);
             table->setFormat(tf);
@@ -1752,7 +1862,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         if (!table)
             return false;
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-        const int offset = r.cut.above > 0 && !frames.isEmpty() && frames.first() == table ? r.cut.above : 0;
+        const int offset = r.cut.above > 0 && firstFlowFrame(frames) == table ? r.cut.above : 0;
         int row = -1;
         if (before >= 0) {
             // The row asked for, where it is one of this table's.
@@ -1947,7 +2057,8 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
 {
     QTextDocument *d = r.doc.get();
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    const int from = r.cut.above > 0 && !frames.isEmpty() ? frames.first()->lastPosition() : 0;
+    const QTextFrame *lead = firstFlowFrame(frames);
+    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
     QTextTable *t = spacedTableAcross(d, r.h, from);
     if (!t || (before >= 0 && t->firstPosition() >= before))
         return false;
@@ -2410,10 +2521,19 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             head.opensPage = true;
             head.top = above;
             head.h = std::floor(r.h - above); // the layout's pages are whole twips
-            layOutRun(head, body, doc.defaultFont());
+            // A box its page's foot parts goes on from the line that Writer takes to the next page;
+            // the parting of any other paragraph is left to the layout here.
+            int boxSplit = -1;
+            layOutRun(head, body, doc.defaultFont(), n == 1 ? &boxSplit : nullptr);
+            if (boxSplit > 0 && boxPartAt(head.doc.get(), head.doc->findBlock(boxSplit), head.h) != boxSplit) {
+                boxSplit = -1;
+                layOutRun(head, body, doc.defaultFont());
+            }
             int rest = 0;
-            if (head.layoutPages > n) {
-                rest = splitBefore(head, n);
+            if (head.layoutPages > n || boxSplit > 0) {
+                rest = head.layoutPages > n ? splitBefore(head, n) : boxSplit;
+                if (boxSplit > 0 && boxSplit < rest)
+                    rest = boxSplit;
                 // A table the page edge parts is not cut here.
                 const QTextFrame *at = head.doc->frameAt(rest + 1);
                 if (rest > 0 && (!at || at == head.doc->rootFrame())) {
@@ -2437,6 +2557,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 r.start += rest;
                 r.opensPage = false;
                 split = -1;
+                openBoxAgain(r, body);
                 layOutRun(r, body, doc.defaultFont(), n == 1 ? &split : nullptr);
             }
         }
@@ -2456,6 +2577,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             runs.push_back(std::move(r));
             r = std::move(next);
             split = -1;
+            openBoxAgain(r, body);
             layOutRun(r, body, doc.defaultFont(), &split);
         };
         const auto goOnAfterWidows = [&]() -> bool {
@@ -2489,6 +2611,17 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                     split = -1;
                     layOutRun(r, body, doc.defaultFont(), &split);
                     continue;
+                }
+                // A run that opens a box again takes one page: the rest goes on from the next.
+                if (split <= 0 && r.reopened > 0 && r.layoutPages > n) {
+                    split = splitBefore(r, n);
+                    if (split <= 0) {
+                        // Nothing to go on from at the next page's top: laid out as any run.
+                        r.h += r.reopened;
+                        r.top = r.reopened = 0;
+                        r.opensPage = false;
+                        layOutRun(r, body, doc.defaultFont(), &split);
+                    }
                 }
                 if (split <= 0)
                     break;
@@ -2862,7 +2995,8 @@ const RunPlan *PageRenderer::runPlan() const
     }
     // So does one with a row exactly so high that a page edge parts, one with a table that the
     // space above it stands over and that a page edge parts, and one with a table of many rows that
-    // a page edge takes away from the paragraph before it (loneFirstRowAcross).
+    // a page edge takes away from the paragraph before it (loneFirstRowAcross), and one with a box
+    // that a page edge parts (boxAcrossEdge).
     // The formats tell which a story may have, in one look. The answer holds until the story or
     // its layout changes, or its page's height: pages drawn in a row ask it again and again.
     if (!apart) {
@@ -2870,20 +3004,22 @@ const RunPlan *PageRenderer::runPlan() const
             m_keeps = std::make_unique<KeepCheck>(m_doc.body());
         const qreal height = m_doc.bodyPage().bodyHeight();
         if (m_keeps->stale || m_keeps->height != height) {
-            bool keeps = false, rows = false, spaced = false, tables = false;
+            bool keeps = false, rows = false, spaced = false, tables = false, boxes = false;
             const QList<QTextFormat> formats = m_doc.body()->allFormats();
             for (const QTextFormat &f : formats) {
                 if (f.isBlockFormat()) {
                     keeps = keeps || keepFormat(f);
+                    boxes = boxes || (f.intProperty(FrameStyleProperty) & (FrameTop | FrameBottom));
                 } else if (f.isTableFormat()) {
                     tables = true;
                     rows = rows || rowHeightsFormat(f);
                     spaced = spaced || spacedTableFormat(f);
                 }
-                if (keeps && rows && spaced)
+                if (keeps && rows && spaced && boxes)
                     break;
             }
             m_keeps->broken = (keeps && brokenKeep(m_doc.body(), height).isValid()) ||
+                              (boxes && boxAcrossEdge(m_doc.body(), height)) ||
                               (rows && exactRowAcross(m_doc.body(), height) > 0) ||
                               (spaced && spacedTableAcross(m_doc.body(), height)) ||
                               (tables && loneFirstRowAcross(m_doc.body(), height) > 0);
@@ -3310,8 +3446,10 @@ static qreal rowMovedAcross(QTextDocument *doc, qreal edge)
     // The tables of the main flow lie one below the other: the one across the edge, if any, is
     // the first that ends below it.
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     if (it != frames.end()) {
         auto *t = qobject_cast<QTextTable *>(*it);
         if (!t || layout->frameBoundingRect(t).top() >= edge)
@@ -3441,6 +3579,26 @@ static void drawBorderLines(QPainter *p, const QTextBlockFormat &f, int style, c
     }
 }
 
+// How a framed paragraph joins its neighbours on its page: a page edge between two paragraphs of
+// one box closes it above the edge and opens it again below.
+static int joinsOnPage(QTextDocument *doc, const QTextBlock &b)
+{
+    int joins = b.blockFormat().intProperty(FrameJoinProperty);
+    const qreal height = doc->pageSize().height();
+    if (!joins || !(height > 0))
+        return joins;
+    const auto pageOf = [&](qreal y) { return std::floor(y / height); };
+    const QRectF own = linesRect(doc, b);
+    const QTextBlock above = b.previous(), below = b.next();
+    if ((joins & JoinsAbove) && (!above.isValid() || !above.layout() ||
+                                 pageOf(linesRect(doc, above).bottom() - kEdge) != pageOf(own.top() + kEdge)))
+        joins &= ~JoinsAbove;
+    if ((joins & JoinsBelow) && (!below.isValid() || !below.layout() ||
+                                 pageOf(linesRect(doc, below).top() + kEdge) != pageOf(own.bottom() - kEdge)))
+        joins &= ~JoinsBelow;
+    return joins;
+}
+
 std::vector<QTextBlock> PageRenderer::framedBlocks(QTextDocument *doc, const QRectF &clip) const
 {
     std::vector<QTextBlock> blocks;
@@ -3473,11 +3631,11 @@ void PageRenderer::drawBoxShading(QPainter *p, QTextDocument *doc, const QRectF 
         // on down to that one's text, whose fill goes on from there.
         const qreal left = r.left() + f.leftMargin() + std::min<qreal>(0, f.textIndent()) - frameRoom(f, FrameLeft);
         const qreal right = r.left() + f.leftMargin() + r.width() + frameRoom(f, FrameRight);
-        const qreal top = std::max(r.top() - frameRoom(f, FrameTop), clip.top());
-        const qreal bottom =
-            std::min((f.intProperty(FrameJoinProperty) & JoinsBelow) ? layout->blockBoundingRect(b.next()).top()
-                                                                     : r.bottom() + frameRoom(f, FrameBottom),
-                     clip.bottom());
+        const int joins = joinsOnPage(doc, b);
+        const qreal top = std::max(r.top() - ((joins & JoinsAbove) ? 0 : edgeRoom(f, FrameTop)), clip.top());
+        const qreal bottom = std::min((joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top()
+                                                           : r.bottom() + edgeRoom(f, FrameBottom),
+                                      clip.bottom());
         if (bottom > top)
             p->fillRect(QRectF(left, top, right - left, bottom - top), f.background());
     }
@@ -3494,7 +3652,7 @@ void PageRenderer::drawFrames(QPainter *p, QTextDocument *doc, const QRectF &cli
         const QRectF r = layout->blockBoundingRect(b);
         if (r.bottom() < clip.top() || r.top() > clip.bottom())
             continue;
-        const int joins = f.intProperty(FrameJoinProperty);
+        const int joins = joinsOnPage(doc, b);
         if (hasBorderLines(f)) {
             const qreal below = (joins & JoinsBelow) ? layout->blockBoundingRect(b.next()).top() : r.bottom();
             drawBorderLines(p, f, style, r, clip, joins, below);
@@ -3748,22 +3906,37 @@ struct EdgeLine {
 
 // A table row split at a page edge, as drawn on the pages either side of it: where its last line
 // above the edge ends, the lines that close it there (its cells' bottom lines) and the lines that
-// open its rest on the next page (its cells' top lines).
+// open its rest on the next page (its cells' top lines). A row that ends above the edge while the
+// next row goes on at the next page is `whole`: it is closed at its foot alike, and the next row
+// opens under the line between the two.
 struct SplitRow {
     qreal foot = -1;
     std::vector<EdgeLine> bottom, top;
+    bool whole = false;
 };
 } // namespace
 
-// The row of a table that the page edge `edge` splits, with the lines its cells draw there; a foot
-// of -1 where no row with lines on any side crosses the edge.
+// The width of the line the layout draws between a cell and the cell below it: the wider of the
+// two, in twips.
+static qreal rowLineWidth(const QTextTableCellFormat &cell, const QTextTableCellFormat &below)
+{
+    const qreal own = cell.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cell.bottomBorder() : 0;
+    const qreal next = below.topBorderStyle() != QTextFrameFormat::BorderStyle_None ? below.topBorder() : 0;
+    return std::max(own, next) * kTwipsPerPixel;
+}
+
+// The row of a table that the page edge `edge` splits, or the last row above the edge where the
+// next goes on below it, with the lines its cells draw there; a foot of -1 where no such row with
+// lines on any side is there.
 static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
 {
     SplitRow split;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    const auto it = std::partition_point(frames.begin(), frames.end(),
-                                         [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; });
+    const auto it = std::find_if_not(
+        std::partition_point(frames.begin(), frames.end(),
+                             [&](QTextFrame *f) { return layout->frameBoundingRect(f).bottom() <= edge; }),
+        frames.end(), isPictureFrame);
     auto *t = it != frames.end() ? qobject_cast<QTextTable *>(*it) : nullptr;
     if (!t || layout->frameBoundingRect(t).top() >= edge)
         return split;
@@ -3793,10 +3966,15 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         int sides;
         qreal bottomPen, topPen;
         bool bottomDouble, topDouble;
+        int column;
     };
     std::vector<Cell> cells;
     qreal foot = -1;
     bool across = false;
+    // Where the row would end if the layout had not stretched it to the page's foot: under its
+    // cells' text, their bottom padding and half the line under them, as the layout sizes rows.
+    qreal rowFoot = -1;
+    bool mergedOn = false;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
         if (cell.column() != c)
@@ -3808,6 +3986,16 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         // A cell merged down over rows breaks where the layout breaks it, with no lines of ours:
         // it only marks where its neighbours' lines end.
         const bool merged = cell.rowSpan() > 1;
+        mergedOn |= cell.row() + cell.rowSpan() - 1 > row;
+        const qreal bottomPadding =
+            cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : t->format().cellPadding();
+        if (!merged && row + 1 < t->rows()) {
+            const QTextBlock last = doc->findBlock(cell.lastPosition());
+            const QTextTableCellFormat below = t->cellAt(row + 1, c).format().toTableCellFormat();
+            rowFoot = std::max(rowFoot, layout->blockBoundingRect(last).bottom() +
+                                            (last.blockFormat().bottomMargin() + bottomPadding) * kTwipsPerPixel +
+                                            rowLineWidth(cf, below) / 2);
+        }
         const int own = cellBorderSides(cf);
         const int sides = merged ? 0 : own | (boxed ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         const auto pen = [&](int side, qreal px) {
@@ -3816,7 +4004,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
                          pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
                          (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
-                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+                         (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double, c});
         if (merged)
             continue;
         for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
@@ -3828,21 +4016,43 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
                     across = true;
                     continue;
                 }
-                foot = std::max(foot, top + line.y() + line.height());
+                // Closed as the row would be if it ended there: under the line, the cell's
+                // bottom padding and half its bottom line.
+                const qreal ownLine =
+                    cf.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cf.bottomBorder() : 0;
+                foot = std::max(foot, top + line.y() + line.height() + (bottomPadding + ownLine / 2) * kTwipsPerPixel);
             }
         }
     }
     bool lined = false;
     for (const Cell &c : cells)
         lined |= c.sides != 0;
-    if (!across || foot < 0 || !lined)
+    // A row wholly above the edge, the next row below it: the layout moved that one to the next
+    // page and drew no line under this one.
+    const bool whole = !across && !mergedOn && rowFoot > 0 && foot <= rowFoot && rowFoot < edge;
+    if ((!across && !whole) || foot < 0 || !lined)
         return split;
-    split.foot = foot;
+    split.foot = whole ? rowFoot : foot;
+    split.whole = whole;
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
         const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
         if (cells[i].sides & FrameBottom)
             split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+        if (whole) {
+            // The next row opens under its own top line, or under this row's bottom line where it
+            // has none: the line the layout draws between them, which the page's top cuts in half.
+            const QTextTableCellFormat next = t->cellAt(row + 1, cells[i].column).format().toTableCellFormat();
+            const int own = cellBorderSides(next);
+            if (own & FrameTop)
+                split.top.push_back({left, right, std::max<qreal>(10, next.topBorder() * kTwipsPerPixel),
+                                     next.topBorderStyle() == QTextFrameFormat::BorderStyle_Double});
+            else if (boxed)
+                split.top.push_back({left, right, tablePen, false});
+            else if (cells[i].sides & FrameBottom)
+                split.top.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
+            continue;
+        }
         // The rest opens under the cell's top line, or under its bottom line where it has only that.
         if (cells[i].sides & FrameTop)
             split.top.push_back({left, right, cells[i].topPen, cells[i].topDouble});
@@ -3865,6 +4075,8 @@ void PageRenderer::drawSlice(QPainter *p, QTextDocument *doc, qreal top, qreal h
     qreal sliceHeight = rowBelow > storyTop ? rowBelow - top - kTwipsPerPixel / 2 : height;
     // A row split at the edge ends under its last line here, closed by its cells' bottom lines as
     // other word processors draw it; its rest opens under its cells' top lines on the next slice.
+    // The last row above the edge of a table that goes on at the next slice is closed alike: the
+    // layout stretches it down to the edge, without the line under it.
     const SplitRow below = rowBelow > storyTop ? SplitRow() : splitRowAt(doc, top + height);
     qreal footPen = 0;
     for (const EdgeLine &l : below.bottom)
@@ -4260,12 +4472,13 @@ void drawNoteParts(QPainter *p, const std::vector<const Note *> &parts, const QF
     }
 }
 
-// The short rule above a page's notes, `y` being the notes' top.
-void drawNoteRule(QPainter *p, qreal left, qreal y)
+// The short rule above a page's notes, `y` being the notes' top: a quarter of the body's `width`
+// long, as Writer draws it.
+void drawNoteRule(QPainter *p, qreal left, qreal width, qreal y)
 {
     p->save();
     p->setPen(QPen(Qt::black, 10));
-    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + 2880, y - kNoteGap / 2));
+    p->drawLine(QPointF(left, y - kNoteGap / 2), QPointF(left + width / 4, y - kNoteGap / 2));
     p->restore();
 }
 } // namespace
@@ -4292,7 +4505,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
         const qreal y = std::max(top, floor - partsHeight(notes));
         p->save();
         const qreal left = last->body.left + bodyShift(page);
-        drawNoteRule(p, left, y);
+        if (m_doc.noteSeparator())
+            drawNoteRule(p, left, last->body.bodyWidth(), y);
         p->setPen(Qt::black);
         drawNoteParts(p, notes, m_doc.defaultFont(), left, last->body.bodyWidth(), y);
         p->restore();
@@ -4303,8 +4517,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     std::vector<const Note *> notes;
     for (const Note &n : m_notes->pages[size_t(page - 1)])
         notes.push_back(&n);
-    // Under the body's last line a short rule, then each note after its number; on a page past the
-    // body's end, from the top margin down.
+    // Under the body's last line a short rule (where the document has one), then each note after its
+    // number; on a page past the body's end, from the top margin down.
     const PageSetup body = m_doc.bodyPage();
     const bool underBody = page <= m_doc.pageCount() - m_doc.footnotePages();
     qreal y = body.top;
@@ -4314,8 +4528,8 @@ void PageRenderer::drawFootnotes(QPainter *p, int page) const
     }
     const qreal left = body.left + bodyShift(page);
     p->save();
-    if (underBody)
-        drawNoteRule(p, left, y);
+    if (underBody && m_doc.noteSeparator())
+        drawNoteRule(p, left, body.bodyWidth(), y);
     p->setPen(Qt::black);
     drawNoteParts(p, notes, m_doc.defaultFont(), left, body.bodyWidth(), y);
     p->restore();
@@ -4414,6 +4628,37 @@ void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &c
 }
 } // namespace
 
+namespace {
+// A picture beside the text takes no room in its line, where a selection is drawn: a selection
+// that holds it is drawn over the picture where it stands.
+void drawSelectedPictures(QPainter *p, QTextDocument *doc, const QRectF &clip,
+                          const QList<QAbstractTextDocumentLayout::Selection> &selections)
+{
+    if (selections.isEmpty())
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    for (QTextFrame *f : doc->rootFrame()->childFrames()) {
+        if (!isPictureFrame(f))
+            continue; // a table or a box, drawn with its text
+        const QTextFrameFormat room = f->frameFormat();
+        const QRectF box = layout->frameBoundingRect(f).adjusted(room.leftMargin(), room.topMargin(),
+                                                                 -room.rightMargin(), -room.bottomMargin());
+        const int at = f->firstPosition() - 1;
+        if (!box.intersects(clip))
+            continue;
+        for (const QAbstractTextDocumentLayout::Selection &s : selections) {
+            if (s.cursor.hasSelection() && s.cursor.selectionStart() <= at && at < s.cursor.selectionEnd()) {
+                p->save();
+                p->setOpacity(0.5);
+                p->fillRect(box, s.format.background());
+                p->restore();
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
 void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip, bool editing,
                              const RenderOptions &o) const
 {
@@ -4506,6 +4751,8 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     }
     for (QTextBlock b : hidden)
         b.setVisible(true);
+    if (editing)
+        drawSelectedPictures(p, doc, clip, ctx.selections);
     drawEffects(p, doc, clip, editing ? ctx.selections : QList<QAbstractTextDocumentLayout::Selection>());
     drawLeaders(p, doc, clip);
     drawListNumbers(p, doc, ctx.clip);

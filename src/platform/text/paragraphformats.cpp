@@ -47,15 +47,25 @@ Qt::Alignment layoutAlignment(Qt::Alignment alignment)
 
 int tabOrigin(const QTextBlockFormat &format)
 {
-    // Right-to-left lines are measured from their right end by the layout.
+    // Right-to-left lines start at their right end, and the stops are measured from the right
+    // margin.
     if (format.layoutDirection() == Qt::RightToLeft)
-        return 0;
+        return qRound(format.rightMargin() + format.textIndent());
     return qRound(format.leftMargin() + format.textIndent());
+}
+
+QTextOption::TabType layoutTabType(const QTextBlockFormat &format, QTextOption::TabType type)
+{
+    if (format.layoutDirection() != Qt::RightToLeft)
+        return type;
+    return type == QTextOption::LeftTab    ? QTextOption::RightTab
+           : type == QTextOption::RightTab ? QTextOption::LeftTab
+                                           : type;
 }
 
 bool isIndentTab(const QTextBlockFormat &format, const QTextOption::Tab &tab)
 {
-    return format.boolProperty(IndentTabProperty) && tab.type == QTextOption::LeftTab &&
+    return format.boolProperty(IndentTabProperty) && tab.type == layoutTabType(format, QTextOption::LeftTab) &&
            pxToTwips(tab.position) == -qRound(format.textIndent());
 }
 
@@ -76,7 +86,7 @@ bool fitDefaultTabs(QTextBlockFormat &format, int grid)
     QList<QTextOption::Tab> defaults;
     const int origin = tabOrigin(format);
     // Where the first line starts on the margin's grid, the layout's own stops are the margin's.
-    if (grid > 0 && format.layoutDirection() != Qt::RightToLeft && origin % grid != 0) {
+    if (grid > 0 && origin % grid != 0) {
         int last = 0; // the last stop, from where the first line starts
         for (const QTextOption::Tab &t : tabs)
             last = std::max(last, pxToTwips(t.position));
@@ -85,7 +95,7 @@ bool fitDefaultTabs(QTextBlockFormat &format, int grid)
         if (stop <= from)
             stop += grid;
         for (; stop <= kDefaultTabReach && defaults.size() < kMostDefaultTabs; stop += grid)
-            defaults.append(QTextOption::Tab(twipsToPx(stop - origin), QTextOption::LeftTab));
+            defaults.append(QTextOption::Tab(twipsToPx(stop - origin), layoutTabType(format, QTextOption::LeftTab)));
     }
     const bool fitted = format.tabPositions().mid(tabs.size()) == defaults &&
                         format.intProperty(DefaultTabsProperty) == defaults.size() &&
@@ -121,6 +131,7 @@ QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format)
         if (isIndentTab(format, t))
             continue;
         t.position += origin;
+        t.type = layoutTabType(format, t.type);
         tabs.append(t);
     }
     return tabs;
@@ -135,19 +146,20 @@ void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs, int g
     std::stable_sort(tabs.begin(), tabs.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     const int origin = tabOrigin(format);
-    for (QTextOption::Tab &t : tabs)
+    for (QTextOption::Tab &t : tabs) {
         t.position -= twipsToPx(origin);
+        t.type = layoutTabType(format, t.type);
+    }
     const int hang = -qRound(format.textIndent());
     // A list item's number stands in its hang, which the list places itself.
-    const bool indentStop = hang > 0 && format.layoutDirection() != Qt::RightToLeft &&
-                            !format.hasProperty(ListHangProperty) &&
+    const bool indentStop = hang > 0 && !format.hasProperty(ListHangProperty) &&
                             std::none_of(tabs.cbegin(), tabs.cend(),
                                          [&](const QTextOption::Tab &t) { return pxToTwips(t.position) == hang; });
     if (indentStop) {
         // In order, so that the slots after it keep theirs.
         const auto at = std::find_if(tabs.begin(), tabs.end(),
                                      [&](const QTextOption::Tab &t) { return pxToTwips(t.position) > hang; });
-        tabs.insert(at, QTextOption::Tab(twipsToPx(hang), QTextOption::LeftTab));
+        tabs.insert(at, QTextOption::Tab(twipsToPx(hang), layoutTabType(format, QTextOption::LeftTab)));
         format.setProperty(IndentTabProperty, true);
     } else {
         format.clearProperty(IndentTabProperty);

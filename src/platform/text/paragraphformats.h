@@ -28,15 +28,20 @@ Qt::Alignment alignmentOfCode(int code);
 // AlignJustify.
 Qt::Alignment layoutAlignment(Qt::Alignment alignment);
 
-// Files, the ruler and the tab slots measure a paragraph's tab stops from the left margin; the
-// layout measures them from where the paragraph's first line starts, and the format keeps them
-// so. tabOrigin is that start in twips from the margin; marginTabs and setMarginTabs take and
-// give the stops from the margin (positions in the format's units). A hanging first line also
-// stops a tab at the left indent, as in other word processors: setMarginTabs adds that stop
-// where the paragraph has none there, and marginTabs leaves it out. Set the indents first.
+// Files, the ruler and the tab slots measure a paragraph's tab stops from the margin it starts
+// from (the right one for right-to-left paragraphs); the layout measures them from where the
+// paragraph's first line starts, and the format keeps them so. tabOrigin is that start in twips
+// from the margin; marginTabs and setMarginTabs take and give the stops from the margin
+// (positions in the format's units). A hanging first line also stops a tab at its start indent,
+// as in other word processors: setMarginTabs adds that stop where the paragraph has none there,
+// and marginTabs leaves it out. Set the indents and the direction first.
+// Kinds are the file's: a left stop starts the text after it there, on the right in a
+// right-to-left paragraph, whose lines the layout takes the other way round (layoutTabType gives
+// the kind the layout keeps for a kind, and back).
 // After the last stop, default stops follow every `grid` twips from the margin (fitDefaultTabs);
 // a grid of 0 keeps the one the format had.
 int tabOrigin(const QTextBlockFormat &format);
+QTextOption::TabType layoutTabType(const QTextBlockFormat &format, QTextOption::TabType type);
 QList<QTextOption::Tab> marginTabs(const QTextBlockFormat &format);
 void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs, int grid = 0);
 // The layout counts default stops from where a line starts, word processors from the margin: where

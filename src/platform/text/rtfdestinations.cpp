@@ -60,6 +60,8 @@ void Parser::destinationWord(Word w, Param param)
         // Other word processors draw the line above the notes only where the group holds a
         // \chftnsep: an empty group draws none. The line is kept, not the group's other content.
         s.dest = s.dest == DestBody && m_st.story == BodyStory ? DestNoteSeparator : DestSkip;
+        if (s.dest == DestNoteSeparator && !content.footnoteSeparator)
+            content.footnoteSeparator = false;
         break;
     case Word::StyleSheet:
         // Only the document's own stylesheet counts; its entries start from no format.
@@ -70,6 +72,8 @@ void Parser::destinationWord(Word w, Param param)
         s.dest = DestStyleSheet;
         s.ps = ParaState();
         s.cs = CharState();
+        s.charGiven = 0;
+        s.effectsGiven = 0;
         s.cs.font = m_defaultFont;
         s.styleBasedOn = s.styleNext = -1;
         m_styleName.clear();
@@ -105,6 +109,8 @@ void Parser::destinationWord(Word w, Param param)
         s.section = m_section;
         s.ps = ParaState();
         s.cs = CharState();
+        s.charGiven = 0;
+        s.effectsGiven = 0;
         if (m_defaultFont >= 0)
             s.cs.font = m_defaultFont;
         break;

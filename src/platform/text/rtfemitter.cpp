@@ -2,6 +2,7 @@
 
 #include "listnumbers.h"
 #include "paragraphformats.h"
+#include "picturefloats.h"
 #include "tableediting.h"
 #include "textformats.h"
 #include "units.h"
@@ -228,6 +229,9 @@ std::vector<ParagraphStyle> Emitter::paragraphStyles() const
         ParaState ps = read.ps;
         ps.style = -1;
         s.block = blockFormat(ps);
+        // The document's widow control goes to style 0 only.
+        if (ps.widowControl < 0 && read.number != 0)
+            s.block.clearProperty(WidowControlProperty);
         s.chars = charFormat(read.cs);
         if (read.cs.halfPoints <= 0)
             s.chars.clearProperty(QTextFormat::FontPointSize);
@@ -236,6 +240,8 @@ std::vector<ParagraphStyle> Emitter::paragraphStyles() const
         if (read.resolved) {
             s.resolved = true;
             s.wholeBlock = blockFormat(read.wholePs);
+            if (read.wholePs.widowControl < 0 && m_content.apartFromDefault.contains(read.number))
+                s.wholeBlock.clearProperty(WidowControlProperty);
             s.wholeChars = charFormat(read.wholeCs);
         }
         styles.push_back(s);
@@ -295,7 +301,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
     // kLeastListIndent: those keep their look; a lesser indent would put the number left of the
     // margin.
     const bool firstIndent = ps.firstIndentGiven || (ps.ls > 0 && ps.li < kLeastListIndent);
-    if (ps.listStyle && (ps.fi < 0 || (firstIndent && !ps.rightToLeft))) {
+    if (ps.listStyle && (ps.fi < 0 || firstIndent)) {
         // A list item's marker stands at its first-line indent and its text where the marker
         // leaves it; the list places both (placeListText), so the indent is kept apart here. An
         // older list's item that gives no first-line indent is laid out as lists made here are.
@@ -366,7 +372,7 @@ QTextBlockFormat Emitter::blockFormat(const ParaState &ps) const
         b.setProperty(KeepTogetherProperty, true);
     if (ps.widowControl >= 0)
         b.setProperty(WidowControlProperty, ps.widowControl == 1);
-    else if (m_content.widowControl)
+    else if (m_content.widowControl && !m_content.apartFromDefault.contains(ps.style))
         b.setProperty(WidowControlProperty, true);
     if (!ps.tabLeaders.isEmpty()) {
         QList<int> leaders = ps.tabLeaders;
@@ -487,9 +493,14 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
             img.setName(r.picture);
             img.setWidth(twipsToPx(r.picW));
             img.setHeight(twipsToPx(r.picH));
-            if (!r.shape.isEmpty())
+            PictureFloat place;
+            if (!r.shape.isEmpty()) {
                 img.setProperty(PictureShapeProperty, r.shape);
-            c.insertImage(img);
+                // Beside the body's text; in a table cell it keeps to its line.
+                if (body && !c.currentTable())
+                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left);
+            }
+            insertFloatingPicture(c, img, place);
             continue;
         }
         // Characters that are structure in a Qt document are text here.
@@ -899,6 +910,9 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
 {
     bool first = true;
     bool afterTable = false;
+    // Whether the table just emitted follows other text: Writer reads the paragraph after such a
+    // table without widow control, whatever it says.
+    bool tableAfterText = false;
     ListRun list;
     const auto &items = story.items;
     for (size_t i = 0; i < items.size();) {
@@ -913,6 +927,11 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
                 afterTable && para.runs.empty() &&
                 ((i + 1 < items.size() && !items[i + 1].isRow) || para.ps.section > 0 || para.ps.pageBreakBefore);
             emitPara(items[i].para, c, ownBlock || (!first && !afterTable), first && keepFirstBreak, list);
+            if (afterTable && tableAfterText && c.blockFormat().boolProperty(WidowControlProperty)) {
+                QTextBlockFormat f = c.blockFormat();
+                f.setProperty(WidowControlProperty, false);
+                c.setBlockFormat(f);
+            }
             if (first && c.block().position() == 0 && items[i].para.runs.empty() && i + 1 < items.size() &&
                 items[i + 1].isRow) {
                 QTextBlockFormat f = c.blockFormat();
@@ -933,6 +952,7 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
             // Two tables in a row need a paragraph between them in our model.
             c.insertBlock();
         }
+        tableAfterText = i > 0;
         emitTable(items, i, end, c);
         first = false;
         afterTable = true;

@@ -50,6 +50,8 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     case Word::ParagraphDefault:
         ps = m_st.dest == DestStyleSheet ? ParaState() : m_pardState;
         m_borderTarget = 0;
+        if (m_st.dest != DestStyleSheet)
+            restyleCharacters();
         break;
     case Word::Align:
         ps.align = Qt::Alignment(value);
@@ -136,13 +138,13 @@ void Parser::paragraphFormatWord(Word w, Param param, int value)
     case Word::TabLeader:
         ps.tabLeader = value;
         break;
-    case Word::Style: {
-        const int from = ps.style;
+    case Word::Style:
         ps.style = clampInt(param.value, 0, 32767);
-        if (m_st.dest != DestStyleSheet)
-            applyParagraphStyle(from, ps.style);
+        if (m_st.dest != DestStyleSheet) {
+            applyParagraphStyle(ps.style);
+            restyleCharacters();
+        }
         break;
-    }
     case Word::OutlineLevel:
         ps.outline = clampInt(param.value, 0, 9);
         break;

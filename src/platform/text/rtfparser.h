@@ -39,6 +39,32 @@ enum Dest {
     DestShapeValue, // the value of a shape's picture property (\sv of "pib")
 };
 
+// The character formats a paragraph's style gives text that has not set them itself since \plain,
+// one bit each (State::charGiven).
+enum CharGiven : quint32 {
+    GivenBold = 1u << 0,
+    GivenItalic = 1u << 1,
+    GivenStrike = 1u << 2,
+    GivenUnderline = 1u << 3,
+    GivenStrikeDouble = 1u << 4,
+    GivenCaps = 1u << 5,
+    GivenSmallCaps = 1u << 6,
+    GivenHidden = 1u << 7,
+    GivenSpacing = 1u << 8,
+    GivenSize = 1u << 9,
+    GivenFont = 1u << 10,
+    GivenColor = 1u << 11,
+    GivenBackground = 1u << 12, // the colour and whether it is a highlighter's
+    GivenVerticalAlign = 1u << 13,
+    GivenDirection = 1u << 14,
+    GivenAssocFont = 1u << 15,
+    GivenAssocSize = 1u << 16,
+    GivenAssocLang = 1u << 17,
+    GivenRaise = 1u << 18,
+    GivenScale = 1u << 19,
+    GivenKerning = 1u << 20,
+};
+
 // Which entry of a list table a group describes.
 enum ListGroup { NoListGroup, ListEntryGroup, ListOverrideGroup };
 
@@ -73,6 +99,10 @@ struct State {
     int story = BodyStory;
     int section = 0; // whose header or footer the story is: 0 the first section's, else Content::sections
     CharState cs;
+    // The character formats the text has set since \plain (CharGiven bits, and the CharEffect
+    // bits of its effects); the others are those of the paragraph's style.
+    quint32 charGiven = 0;
+    int effectsGiven = 0;
     ParaState ps;
     int uc = 1;
     ListGroup listGroup = NoListGroup;
@@ -122,6 +152,7 @@ private:
     QString m_textRun; // text read since the last control word or group boundary
     int m_skipChars = 0;
     int m_defaultFont = 0;
+    bool m_defaultFontGiven = false; // \deff: text takes that font, not its paragraph style's
     int m_codePage = 1252;           // \ansicpg: the code page of 8-bit text
     QHash<int, int> m_fontCodePages; // fonts whose character set has a code page of its own
     LoadResult m_error;
@@ -251,8 +282,11 @@ private:
     void resolveStyles();
     // What \plain gives characters in a paragraph of the style (-1: of none).
     CharState plainState(int style) const;
-    // A paragraph names its style: the formats it has not set since \pard and \plain are the style's.
-    void applyParagraphStyle(int from, int to);
+    // A paragraph names its style: the paragraph formats it has not set since \pard are the style's.
+    void applyParagraphStyle(int to);
+    // The character formats the text has not set since \plain follow the paragraph's style, as
+    // it is after \pard or \sN: those of the style before it do not carry on.
+    void restyleCharacters();
 
     bool fail(int code, const QString &msg);
     Story &story() { return storyAt(m_st.section, m_st.story); }

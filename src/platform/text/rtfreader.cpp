@@ -62,7 +62,8 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     doc.setColumns(content.columns);
     doc.setPageNumberStyle(content.pageNumberStyle);
     doc.setDefaultTab(content.defaultTab);
-    doc.setNoteSeparator(content.footnoteSeparator);
+    // A file that says nothing of the line keeps it, as our own files always had it.
+    doc.setNoteSeparator(content.footnoteSeparator.value_or(true));
     doc.setLargerSpaceBetween(content.largerSpaceBetween);
     int flags = 0;
     for (int i = 0; i < rtf::StoryCount; ++i) {

@@ -19,6 +19,7 @@ void Parser::documentWord(Word w, Param param)
         if (m_st.cs.font == m_defaultFont)
             m_st.cs.font = param.value;
         m_defaultFont = param.value;
+        m_defaultFontGiven = true;
     } else if (w == Word::UnicodeSkip) {
         m_st.uc = clampInt(param.value, 0, kMaxFallbackChars);
     } else if (w == Word::AnsiCodePage) {

@@ -8,10 +8,12 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextOption>
+#include <optional>
 #include <vector>
 
 namespace wp::rtf {
@@ -249,9 +251,12 @@ struct Content : SectionFormat {
     std::vector<QString> links;                         // hyperlink targets, by CharState::link less one
     std::vector<QString> fieldCodes;                    // other fields' instructions, by CharState::fieldCode less one
     bool widowControl = false;       // \widowctrl: paragraphs that do not say otherwise have widow control
+    QSet<int> apartFromDefault;      // paragraph styles that do not build on style 0: \widowctrl is not theirs
     int defaultTab = 720;            // \deftab: twips between the default tab stops
     bool largerSpaceBetween = false; // \htmautsp
-    bool footnoteSeparator = false;  // {\*\ftnsep}: a line above the notes
+    // {\*\ftnsep}: whether it holds a \chftnsep, the line above the notes; unset where the file has no
+    // such group
+    std::optional<bool> footnoteSeparator;
     std::vector<StyleRead> styles;   // the stylesheet's styles, as read
     // The number each style of the file has in the document it is written into; a paragraph of a
     // style not in it keeps no style.

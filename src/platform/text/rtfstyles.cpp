@@ -1,6 +1,8 @@
 // Paragraph styles as Writer reads them: a paragraph takes the paragraph formats of its style and
 // of the styles that one builds on (\sbasedon, any number of levels), and the character formats
 // those give that the style does not set itself; what the paragraph sets wins, wherever in it.
+// Character formats the text sets carry on into the paragraphs after it until \plain; the others
+// follow each paragraph's own style, not the one of the paragraph before.
 #include "rtfparser.h"
 
 namespace wp::rtf {
@@ -14,25 +16,45 @@ template <typename S, typename... M> void takeUnset(S &cur, const S &reset, cons
 
 void takeParagraph(ParaState &cur, const ParaState &reset, const ParaState &style)
 {
-    // Lists, tables and sections are the paragraph's own; widow control stays the document's
-    // (a paragraph carries it written out, which would set it apart from its style).
+    // Lists, tables and sections are the paragraph's own. Widow control the style says wins over
+    // the document's default, as Writer reads it.
     takeUnset(cur, reset, style, &ParaState::align, &ParaState::li, &ParaState::ri, &ParaState::fi, &ParaState::sb,
               &ParaState::sa, &ParaState::sl, &ParaState::slmult, &ParaState::tabs, &ParaState::tabLeaders,
               &ParaState::sides, &ParaState::dbl, &ParaState::lines, &ParaState::frameWidth, &ParaState::frameDist,
-              &ParaState::dists,
-              &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext, &ParaState::keepTogether,
-              &ParaState::pageBreakBefore, &ParaState::outline);
+              &ParaState::dists, &ParaState::shading, &ParaState::rightToLeft, &ParaState::keepNext,
+              &ParaState::keepTogether, &ParaState::pageBreakBefore, &ParaState::outline, &ParaState::widowControl);
 }
 
-void takeCharacters(CharState &cur, const CharState &reset, const CharState &style)
+// The character formats the text has not set since \plain take those `style` gives.
+void restyle(CharState &cur, quint32 given, int effectsGiven, const CharState &style)
 {
     // Fields, notes, links and character styles are the text's own.
-    takeUnset(cur, reset, style, &CharState::bold, &CharState::italic, &CharState::strike, &CharState::underline,
-              &CharState::strikeDouble, &CharState::caps, &CharState::smallCaps, &CharState::hidden,
-              &CharState::spacing, &CharState::halfPoints, &CharState::font, &CharState::fg, &CharState::bg,
-              &CharState::valign, &CharState::effects, &CharState::highlight, &CharState::direction,
-              &CharState::assocFont, &CharState::assocHalfPoints, &CharState::assocLang, &CharState::raise,
-              &CharState::scale, &CharState::kerning);
+    const auto take = [&](quint32 bit, auto... members) {
+        if (!(given & bit))
+            ((cur.*members = style.*members), ...);
+    };
+    take(GivenBold, &CharState::bold);
+    take(GivenItalic, &CharState::italic);
+    take(GivenStrike, &CharState::strike);
+    take(GivenUnderline, &CharState::underline);
+    take(GivenStrikeDouble, &CharState::strikeDouble);
+    take(GivenCaps, &CharState::caps);
+    take(GivenSmallCaps, &CharState::smallCaps);
+    take(GivenHidden, &CharState::hidden);
+    take(GivenSpacing, &CharState::spacing);
+    take(GivenSize, &CharState::halfPoints);
+    take(GivenFont, &CharState::font);
+    take(GivenColor, &CharState::fg);
+    take(GivenBackground, &CharState::bg, &CharState::highlight);
+    take(GivenVerticalAlign, &CharState::valign);
+    take(GivenDirection, &CharState::direction);
+    take(GivenAssocFont, &CharState::assocFont);
+    take(GivenAssocSize, &CharState::assocHalfPoints);
+    take(GivenAssocLang, &CharState::assocLang);
+    take(GivenRaise, &CharState::raise);
+    take(GivenScale, &CharState::scale);
+    take(GivenKerning, &CharState::kerning);
+    cur.effects = (cur.effects & effectsGiven) | (style.effects & ~effectsGiven);
 }
 
 // What \plain gives a paragraph's characters, as Writer reads them: the default for each format
@@ -60,6 +82,7 @@ CharState plainCharacters(const CharState &whole, const CharState &inherited, co
 void Parser::resolveStyles()
 {
     m_appliedStyles.clear();
+    content.apartFromDefault.clear();
     QHash<int, size_t> byNumber; // the paragraph styles
     for (size_t i = 0; i < content.styles.size(); ++i)
         if (content.styles[i].kind == StyleKind::Paragraph)
@@ -136,6 +159,16 @@ void Parser::resolveStyles()
         s.inheritedCs =
             plainCharacters(s.wholeCs, up >= 0 ? whole.value(up).cs : none.cs, ownAlone.value(it.key()), none.cs);
         s.inheritedCs.style = -1;
+        // The document's widow control (\widowctrl) is style 0's: a style that does not build on
+        // that one, and says nothing, has none.
+        bool underDefault = false;
+        for (int n = it.key(); n >= 0 && !underDefault; n = parent.value(n, -1))
+            underDefault = n == 0;
+        if (!underDefault)
+            content.apartFromDefault.insert(it.key());
+        // Where the file names its default font, Writer gives it to all text that names none.
+        if (m_defaultFontGiven)
+            s.inheritedCs.font = m_defaultFont;
         s.wholeSizeGiven = given.value(it.key()).first;
         s.wholeFontGiven = given.value(it.key()).second;
         m_appliedStyles.insert(it.key(), it.value());
@@ -157,13 +190,15 @@ CharState Parser::plainState(int style) const
     return cs;
 }
 
-void Parser::applyParagraphStyle(int from, int to)
+void Parser::applyParagraphStyle(int to)
 {
-    if (!m_appliedStyles.contains(to))
-        return;
-    const StyleRead &s = content.styles[m_appliedStyles.value(to)];
-    takeParagraph(m_st.ps, m_pardState, s.wholePs);
-    takeCharacters(m_st.cs, plainState(from), s.inheritedCs);
+    if (m_appliedStyles.contains(to))
+        takeParagraph(m_st.ps, m_pardState, content.styles[m_appliedStyles.value(to)].wholePs);
+}
+
+void Parser::restyleCharacters()
+{
+    restyle(m_st.cs, m_st.charGiven, m_st.effectsGiven, plainState(m_st.ps.style));
 }
 
 } // namespace wp::rtf

@@ -455,7 +455,10 @@ void Writer::spacingWords(const QTextBlockFormat &f, const QTextBlockFormat *sty
     // Writer) gives no hang where it names no first-line indent.
     const bool listIndents = f.hasProperty(ListHangProperty) || (listItem && startIndent(f) < kLeastListIndent);
     length("li", startIndent(f), listIndents || (style && startIndent(*style)));
-    length("ri", endIndent(f), style ? endIndent(*style) : 0);
+    // Writer loses a right-to-left item's start indent where it equals its level's and the item
+    // names no end indent: the item's end indent is written, 0 too.
+    const bool rightToLeftItem = listIndents && f.layoutDirection() == Qt::RightToLeft;
+    length("ri", endIndent(f), rightToLeftItem || (style && endIndent(*style)));
     length("fi", firstIndent(f), listIndents || (style && firstIndent(*style)));
     length("sb", spaceBefore(f), style ? spaceBefore(*style) : 0);
     length("sa", spaceAfter(f), style ? spaceAfter(*style) : 0);
@@ -492,13 +495,11 @@ void Writer::flagWords(const QTextBlockFormat &f)
     const int origin = tabOrigin(f);
     const bool own = !f.boolProperty(WindowTabsProperty);
     // In order of position, as other word processors keep them, whatever order the format has.
-    QList<QTextOption::Tab> stops = own ? layoutOwnTabs(f) : QList<QTextOption::Tab>();
+    QList<QTextOption::Tab> stops = own ? marginTabs(f) : QList<QTextOption::Tab>();
     std::stable_sort(stops.begin(), stops.end(),
                      [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     for (const QTextOption::Tab &t : stops) {
-        if (isIndentTab(f, t))
-            continue;
-        if (const int leader = tabLeader(f, pxToTwips(t.position)))
+        if (const int leader = tabLeader(f, pxToTwips(t.position) - origin))
             word(kLeaderWords[leader]);
         if (isDecimalTab(t))
             word("tqdec");
@@ -506,7 +507,7 @@ void Writer::flagWords(const QTextBlockFormat &f)
             word("tqr");
         else if (t.type == QTextOption::CenterTab)
             word("tqc");
-        word("tx", pxToTwips(t.position) + origin);
+        word("tx", pxToTwips(t.position));
     }
 }
 
@@ -537,9 +538,15 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
     m_styleChars = base && (m_paraStyle || base->resolved) ? &wholeChars(*base) : nullptr;
     if (f.hasProperty(OutlineLevelProperty))
         word("outlinelevel", std::clamp(f.intProperty(OutlineLevelProperty), 0, 9));
-    if (f.hasProperty(WidowControlProperty))
+    // Widow control the paragraph has from a style its style builds on is left to the styles, as
+    // Writer writes it (a heading then keeps its own style there); a style's own is repeated.
+    const QTextBlockFormat *styleBlock = base ? &wholeBlock(*base) : nullptr;
+    const bool inherited = styleBlock && !base->block.hasProperty(WidowControlProperty) &&
+                           styleBlock->hasProperty(WidowControlProperty) &&
+                           styleBlock->boolProperty(WidowControlProperty) == f.boolProperty(WidowControlProperty);
+    if (f.hasProperty(WidowControlProperty) && !inherited)
         word(f.boolProperty(WidowControlProperty) ? "widctlpar" : "nowidctlpar");
-    spacingWords(f, base ? &wholeBlock(*base) : nullptr, b.textList() != nullptr);
+    spacingWords(f, styleBlock, b.textList() != nullptr);
     if (pageBreak && !columnBreak)
         word("pagebb");
     flagWords(f);
@@ -1455,11 +1462,11 @@ QByteArray Writer::run()
     }
     out += sheet;
     out += lists;
+    // Said either way: other word processors draw no line where the file has no separator.
+    out += m_doc.noteSeparator() ? "{\\*\\ftnsep\\chftnsep}" : "{\\*\\ftnsep}";
     out += "\\deftab" + QByteArray::number(m_doc.defaultTab());
     if (m_doc.largerSpaceBetween())
         out += "\\htmautsp";
-    if (m_doc.noteSeparator())
-        out += "{\\*\\ftnsep\\chftnsep}";
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom);

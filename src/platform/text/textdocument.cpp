@@ -5,6 +5,7 @@
 #include "textformats.h"
 
 #include "pagefields.h"
+#include "picturefloats.h"
 
 #include "rtfreader.h"
 #include "rtfwriter.h"
@@ -87,7 +88,7 @@ int firstIndent(const QTextBlockFormat &f)
 
 void setFirstIndent(QTextBlockFormat &f, int twips)
 {
-    if (f.hasProperty(ListHangProperty) && (twips < 0 || f.layoutDirection() != Qt::RightToLeft)) {
+    if (f.hasProperty(ListHangProperty)) {
         f.setProperty(ListHangProperty, -twips);
         f.setTextIndent(0);
     } else {
@@ -1172,6 +1173,7 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
 {
     // Every change here relays the whole document out, so only what differs is set.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    FloatingPictureObject::install(layout);
     if (layout->paintDevice() != twipDevice())
         layout->setPaintDevice(twipDevice());
     if (doc->documentMargin() != 0)
@@ -1526,7 +1528,7 @@ void TextDocument::clear()
     m_pictures.clear();
     m_noteRoom = 0;
     m_notePages = 0;
-    m_noteSeparator = false;
+    m_noteSeparator = true;
     setLargerSpaceBetween(false);
     m_styles.clear();
     setDefaultTab(kDefaultTabStop);

@@ -568,12 +568,12 @@ public:
     // The entry of a number and kind; nullptr where the stylesheet has none.
     const ParagraphStyle *style(int number, StyleKind kind) const;
     int footnotePages() const { return m_notePages; }
-    // Whether the file asked for a line above the notes (other word processors draw none
-    // otherwise): kept for writing. Clearing the document keeps it.
     // Documents from some word processors put only the larger of one paragraph's space after and
     // the next one's space before between them (\htmautsp), not both.
     bool largerSpaceBetween() const { return m_largerSpaceBetween; }
     void setLargerSpaceBetween(bool on);
+    // Whether a short line stands above the notes: a file's separator group without its line turns
+    // it off, and the file is written so. A new or cleared document has it.
     bool noteSeparator() const { return m_noteSeparator; }
     void setNoteSeparator(bool on) { m_noteSeparator = on; }
 
@@ -660,7 +660,7 @@ private:
     PageSetup m_page;
     int m_noteRoom = 0;
     int m_notePages = 0;
-    bool m_noteSeparator = false;
+    bool m_noteSeparator = true;
     bool m_largerSpaceBetween = false;
     std::vector<ParagraphStyle> m_styles;
     struct Picture {

@@ -352,6 +352,11 @@ void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal poi
     format.setBaselineOffset(small.height() > 0 ? 100.0 * shift / small.height() : 0);
 }
 
+bool layoutRoomFor(const QTextCharFormat &format, const QFont &fallback, QString *family, qreal *offset)
+{
+    return roomFor(format, fallback, family, offset);
+}
+
 qreal ownPointSize(const QTextCharFormat &format)
 {
     const qreal pt = format.fontPointSize();
@@ -601,13 +606,18 @@ void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &o
         const qreal middle = offset.y() + line.y() + line.height() / 2;
         if (middle < top || middle >= bottom)
             continue;
-        // The stop the tab goes to is the first one right of where it starts.
-        const qreal from = line.cursorToX(int(i));
-        const qreal to = line.cursorToX(int(i) + 1);
-        // The stops are kept from where the first line starts (tabOrigin); `from` is from the margin.
+        // The stop the tab goes to is the first one past where it starts.
+        qreal from = line.cursorToX(int(i));
+        qreal to = line.cursorToX(int(i) + 1);
+        // The stops are kept from where the first line starts (tabOrigin). `from` is from the
+        // margin; right to left, from where the line's text starts at its right end.
+        const bool rightToLeft = format.layoutDirection() == Qt::RightToLeft;
+        const qreal along = rightToLeft ? line.naturalTextRect().right() - from + origin : from;
         const auto stop = std::find_if(stops.begin(), stops.end(), [&](const QTextOption::Tab &t) {
-            return pxToTwips(t.position) + origin > from + 1;
+            return pxToTwips(t.position) + origin > along + 1;
         });
+        if (rightToLeft)
+            std::swap(from, to);
         if (stop == stops.end())
             continue;
         const int leader = tabLeader(format, pxToTwips(stop->position));

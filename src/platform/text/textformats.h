@@ -111,6 +111,11 @@ void setScriptAndRaise(QTextCharFormat &format, int script, int raise, qreal poi
 // The characters' own point size: a superscript's or subscript's before it was reduced (0 where
 // the format holds none).
 qreal ownPointSize(const QTextCharFormat &format);
+// The layout's own look of raised or lowered text, superscript or subscript (setScriptAndRaise):
+// drawn in a face of its own whose line is as tall as Writer makes the line that holds them, and
+// with its baseline offset measured again on that face. False where the characters need no more
+// room than their font gives, or no such face can be had; `format` is then laid out as it is.
+bool layoutRoomFor(const QTextCharFormat &format, const QFont &fallback, QString *family, qreal *offset);
 // Merges a format into the characters a cursor selects, each run keeping a superscript's or
 // subscript's reduced size and offset at the size merged in.
 void mergeKeepingScripts(QTextCursor &cursor, const QTextCharFormat &format, const QFont &fallback);

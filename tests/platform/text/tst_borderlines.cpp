@@ -518,6 +518,16 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     // first line does not fit at a page's foot begins the next page below its line.
     // box-room-at-foot.rtf (made by Writer): a boxed paragraph of one line that fits above the
     // page's foot, but not with the room of its line below, begins the next page.
+    // box-parted-long.rtf (made by Writer): a boxed paragraph of sixty lines (a 1.5-point line 10
+    // points from the text) that a page edge parts: its 30th line would fit above the foot, but not
+    // with the room of the line that closes the box there, and goes on at the next page's top below
+    // the box's line opened again. boxes-joined-across.rtf (made by Writer): one-line paragraphs
+    // joined into one box (a 1-point line 4 points from the text, 4 points before and after each)
+    // across a page edge: the one that would fit above the foot but not with the room to close the
+    // box under it begins the next page below the box's line, without its space above.
+    // boxes-at-page-edges.rtf (made by Writer): a box first on its page, then one its page's foot
+    // parts within its text, whose last line goes on at the next page's top below the box's line
+    // opened again; a one-line box later that fits above a page's foot but not with its room below.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
@@ -545,6 +555,20 @@ void TestBorderLines::borderedParagraphsPlacedAsWriter_data()
     const QString foot = QStringLiteral("box-room-at-foot.rtf");
     QTest::newRow("no room to close at the foot, moved on") << foot << "Moving" << 2 << 62.05;
     QTest::newRow("after the moved box") << foot << "Closing" << 2 << 86.15;
+    const QString parted = QStringLiteral("box-parted-long.rtf"), joined = QStringLiteral("boxes-joined-across.rtf");
+    QTest::newRow("long box, first line") << parted << "01" << 1 << 387.05;
+    QTest::newRow("long box, last line above the foot") << parted << "29" << 1 << 741.25;
+    QTest::newRow("long box, first line at the next top") << parted << "30" << 2 << 68.05;
+    QTest::newRow("long box, last line") << parted << "60" << 2 << 447.55;
+    QTest::newRow("after the long box") << parted << "Closing" << 2 << 477.65;
+    QTest::newRow("joined boxes, last above the foot") << joined << "Cedar" << 1 << 735.15;
+    QTest::newRow("joined boxes, first at the next top") << joined << "Dogwood" << 2 << 61.55;
+    QTest::newRow("joined boxes, last") << joined << "Larch" << 2 << 226.75;
+    QTest::newRow("after the joined boxes") << joined << "Closing" << 2 << 248.35;
+    const QString edges = QStringLiteral("boxes-at-page-edges.rtf");
+    QTest::newRow("box parted within its text, opened again") << edges << "words" << 2 << 62.05;
+    QTest::newRow("box moved on after a parted one") << edges << "Moving" << 3 << 62.05;
+    QTest::newRow("after the moved box again") << edges << "Closing" << 3 << 86.15;
 }
 
 void TestBorderLines::borderedParagraphsPlacedAsWriter()
@@ -697,7 +721,11 @@ void TestBorderLines::frameLinesDrawnAsWriter_data()
     // text's foot. boxes-at-page-edges.rtf: a box 6 points below the page's top (its space
     // before), its half-point lines 5 points from the text, stands first on the page; a box of
     // several lines that the page's foot parts is closed under its last line there and opened
-    // again at the next page's top.
+    // again at the next page's top. box-parted-long.rtf: a 1.5-point box that a page edge parts
+    // within its paragraph is closed 10 points under its last line on the page and opened again at
+    // the next page's top, its side lines reaching from the one to the other.
+    // boxes-joined-across.rtf: a 1-point box of joined paragraphs that a page edge parts between
+    // two of them, with no line between its paragraphs on either page.
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("across");
@@ -734,6 +762,25 @@ void TestBorderLines::frameLinesDrawnAsWriter_data()
         << edges << 1 << false << 300.0 << 765.0 << 790.0 << QList<qreal>{769.75, 770.25};
     QTest::newRow("box parted by the foot, opened again")
         << edges << 2 << false << 300.0 << 40.0 << 60.0 << QList<qreal>{56.75, 57.25};
+    const QString parted = QStringLiteral("box-parted-long.rtf"), joined = QStringLiteral("boxes-joined-across.rtf");
+    QTest::newRow("long box, closed at the foot")
+        << parted << 1 << false << 300.0 << 755.0 << 771.0 << QList<qreal>{764.05, 765.55};
+    QTest::newRow("long box, opened at the next top")
+        << parted << 2 << false << 300.0 << 40.0 << 66.0 << QList<qreal>{56.7, 58.2};
+    QTest::newRow("long box, closed under its last line")
+        << parted << 2 << false << 300.0 << 460.0 << 480.0 << QList<qreal>{470.35, 471.85};
+    QTest::newRow("long box, left line on the next page")
+        << parted << 2 << false << 71.65 << 40.0 << 475.0 << QList<qreal>{56.7, 471.85};
+    QTest::newRow("joined boxes, nothing between two of them")
+        << joined << 1 << false << 300.0 << 700.0 << 745.0 << QList<qreal>{};
+    QTest::newRow("joined boxes, closed at the foot")
+        << joined << 1 << false << 300.0 << 745.0 << 771.0 << QList<qreal>{751.95, 752.95};
+    QTest::newRow("joined boxes, left line above the foot")
+        << joined << 1 << false << 71.4 << 680.0 << 771.0 << QList<qreal>{689.0, 752.95};
+    QTest::newRow("joined boxes, opened at the next top")
+        << joined << 2 << false << 300.0 << 40.0 << 61.0 << QList<qreal>{56.7, 57.7};
+    QTest::newRow("joined boxes, left line on the next page")
+        << joined << 2 << false << 71.4 << 40.0 << 247.0 << QList<qreal>{56.7, 244.55};
 }
 
 void TestBorderLines::frameLinesDrawnAsWriter()

@@ -679,34 +679,67 @@ void TestListNumbers::labelsPlacedAsWriter()
 }
 
 // A right-to-left item's number starts at its first-line indent and runs on towards the margin,
-// in the font and size the paragraph gives right-to-left text; its text ends at the indent.
-// fixtures/writer/list-right-to-left.rtf was written by that word processor from Hebrew and Arabic
-// items; the figures are the left edges of the number and of the item's first (Latin) word in its
-// PDF, in points. Printed, and after our save.
+// in the font and size the paragraph gives right-to-left text; its text starts where the tab
+// after the number goes: to the indent where the number hangs, else to the next stop counted
+// from the right margin, as though the number stood left of its indent. Its text ends at the
+// indent. fixtures/writer/list-right-to-left.rtf was written by that word processor from Hebrew
+// and Arabic items, list-right-to-left-web.rtf from a right-to-left web page's lists, whose items'
+// first-line indents are positive, list-right-to-left-follow.rtf from items that a tab, a space or
+// nothing follows; the figures are the left edges of the number and of the item's
+// first (Latin) word in its PDF, in points. Printed, and after our save. Lines aligned left are
+// as wide as their text, which that word processor measures up to a point wider: there the
+// number is measured from the text.
 void TestListNumbers::rightToLeftLabelsPlacedAsWriter_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<qreal>("number");
     QTest::addColumn<qreal>("numberEnd");
     QTest::addColumn<qreal>("text");
-    QTest::newRow("hanging 18 pt, Hebrew") << "H1" << 520.7 << 532.1 << 487.9;
-    QTest::newRow("hanging 18 pt, Arabic") << "H2" << 520.7 << 532.1 << 487.9;
-    QTest::newRow("hanging 36 pt, a larger right-to-left size") << "W1" << 502.6 << 516.0 << 446.4;
+    QTest::addColumn<bool>("fromText"); // the number's place measured from the text's, not the page's
+    const QString hanging = QStringLiteral("list-right-to-left.rtf"),
+                  web = QStringLiteral("list-right-to-left-web.rtf");
+    const QString follow = QStringLiteral("list-right-to-left-follow.rtf");
+    QTest::newRow("hanging 18 pt, Hebrew") << hanging << "H1" << 520.7 << 532.1 << 487.9 << false;
+    QTest::newRow("hanging 18 pt, Arabic") << hanging << "H2" << 520.7 << 532.1 << 487.9 << false;
+    QTest::newRow("hanging 36 pt, a larger right-to-left size") << hanging << "W1" << 502.6 << 516.0 << 446.4 << false;
+    QTest::newRow("web page, right-aligned, Hebrew") << web << "Q1" << 482.0 << 493.4 << 445.9 << false;
+    QTest::newRow("web page, right-aligned, Arabic") << web << "Q2" << 482.0 << 493.4 << 445.9 << false;
+    QTest::newRow("web page, aligned left") << web << "H1" << 156.2 << 167.7 << 120.2 << true;
+    QTest::newRow("web page, no alignment") << web << "R1" << 126.2 << 137.7 << 90.8 << true;
+    // The tab goes on from the first-line indent, though the number reaches past the next stop.
+    QTest::newRow("tab from the indent") << follow << "T1" << 439.1 << 450.5 << 418.9 << false;
+    // Its start indent alike its level's, its end indent 0: both kept through our save.
+    QTest::newRow("start indent as the level's") << follow << "T2" << 453.6 << 465.1 << 418.9 << false;
+    QTest::newRow("a space after the number") << follow << "P1" << 442.9 << 454.4 << 426.3 << false;
+    QTest::newRow("nothing after the number") << follow << "N1" << 439.1 << 450.5 << 424.3 << false;
 }
 
 void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
 {
+    QFETCH(QString, file);
     QFETCH(QString, word);
     QFETCH(qreal, number);
     QFETCH(qreal, numberEnd);
     QFETCH(qreal, text);
+    QFETCH(bool, fromText);
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
     constexpr qreal kNear = 0.5; // points
     wp::TextDocument read;
-    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-right-to-left.rtf"))).ok());
+    QVERIFY(read.loadRtf(fixture(file)).ok());
+    const QByteArray written = read.toRtf();
+    // Writer keeps a right-to-left item's start indent alike its level's only where the item
+    // names its end indent.
+    static const QRegularExpression item(QStringLiteral(R"(\\pard[^\n]*\\rtlpar[^\n]*\\ls\d)"));
+    int items = 0;
+    for (auto it = item.globalMatch(QString::fromLatin1(written)); it.hasNext(); ++items) {
+        const QString words = it.next().captured();
+        QVERIFY2(words.contains(QRegularExpression(QStringLiteral(R"(\\ri\d)"))), qPrintable(words));
+    }
+    QVERIFY(items > 0);
     wp::TextDocument saved;
-    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    QVERIFY(saved.loadRtf(written).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
         const QList<PdfWord> words = printedWords(*doc);
@@ -718,16 +751,19 @@ void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
             if (qAbs(w.y - at->y) < 1 && w.x > at->x && (!label || w.x < label->x))
                 label = &w;
         QVERIFY2(label, which);
-        QVERIFY2(
-            qAbs(label->x - number) < kNear,
-            qPrintable(QStringLiteral("%1: number at %2, not %3").arg(QLatin1String(which)).arg(label->x).arg(number)));
-        QVERIFY2(qAbs(at->x - text) < kNear,
+        const qreal shift = fromText ? at->x - text : 0;
+        QVERIFY2(qAbs(label->x - number - shift) < kNear, qPrintable(QStringLiteral("%1: number at %2, not %3")
+                                                                         .arg(QLatin1String(which))
+                                                                         .arg(label->x)
+                                                                         .arg(number + shift)));
+        QVERIFY2(qAbs(at->x - text) < (fromText ? 1.0 : kNear),
                  qPrintable(QStringLiteral("%1: text at %2, not %3").arg(QLatin1String(which)).arg(at->x).arg(text)));
         // Its end: the number is drawn in the font and size the paragraph gives right-to-left text.
-        QVERIFY2(qAbs(label->right - numberEnd) < kNear, qPrintable(QStringLiteral("%1: number ends at %2, not %3")
-                                                                        .arg(QLatin1String(which))
-                                                                        .arg(label->right)
-                                                                        .arg(numberEnd)));
+        QVERIFY2(qAbs(label->right - numberEnd - shift) < kNear,
+                 qPrintable(QStringLiteral("%1: number ends at %2, not %3")
+                                .arg(QLatin1String(which))
+                                .arg(label->right)
+                                .arg(numberEnd + shift)));
     }
 }
 

@@ -59,6 +59,10 @@ private slots:
     void linesOnOnePage();
     void widowsAndOrphans_data();
     void widowsAndOrphans();
+    void widowControlAsWriterReadsIt_data();
+    void widowControlAsWriterReadsIt();
+    void widowControlAfterTable_data();
+    void widowControlAfterTable();
     void noLineAcrossPageFoot_data();
     void noLineAcrossPageFoot();
     void headingAtPageTopDrawnOnce();
@@ -857,18 +861,14 @@ void TestPagination::widowsAndOrphans_data()
     QTest::newRow("fits on its page") << 1 << QByteArray() << 5 << on << QList<int>{1, 1, 1, 1, 1} << 0;
 }
 
-void TestPagination::widowsAndOrphans()
+// The document of widowsAndOrphans(); `head` goes before the page's size.
+static QByteArray widowDocument(int filler, const QByteArray &before, int lines, const QByteArray &control,
+                                const QByteArray &head = {})
 {
-    QFETCH(int, filler);
-    QFETCH(QByteArray, before);
-    QFETCH(int, lines);
-    QFETCH(QByteArray, control);
-    QFETCH(QList<int>, pages);
-    QFETCH(int, beforePage);
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}"
                      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
-                     "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-                     "\\paperw6000\\paperh2940\\margl720\\margr720\\margt720\\margb720\n";
+                     "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}" +
+                     head + "\\paperw6000\\paperh2940\\margl720\\margr720\\margt720\\margb720\n";
     const QByteArray line = "\\pard\\sl-240\\slmult0\\f0\\fs20 ";
     for (int i = 0; i < filler; ++i)
         rtf += line + "Filler " + QByteArray::number(i) + "\\par\n";
@@ -877,9 +877,19 @@ void TestPagination::widowsAndOrphans()
     rtf += line + control + (control.isEmpty() ? "" : " ");
     for (int i = 0; i < lines; ++i)
         rtf += (i ? "\\line Line " : "Line ") + QByteArray::number(i);
-    rtf += "\\par}";
+    return rtf + "\\par}";
+}
+
+void TestPagination::widowsAndOrphans()
+{
+    QFETCH(int, filler);
+    QFETCH(QByteArray, before);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, control);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, beforePage);
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(rtf).ok());
+    QVERIFY(doc.loadRtf(widowDocument(filler, before, lines, control)).ok());
     const wp::PageRenderer pages_(doc);
     QTextBlock last = doc.body()->lastBlock();
     while (last.isValid() && !last.text().startsWith(QLatin1String("Line 0")))
@@ -893,6 +903,137 @@ void TestPagination::widowsAndOrphans()
     QCOMPARE(found, pages);
     if (beforePage > 0)
         QCOMPARE(pages_.pageOfPosition(last.previous().position()), beforePage);
+}
+
+// Where a paragraph's widow control comes from, as Writer reads it: the paragraph's own word, then
+// its style's (or that of the style it builds on); the document's \widowctrl is style 0's, and so
+// that of paragraphs that name no style and of styles built on style 0. Four lines after five
+// filler lines, where one would be left at the foot, or after three, where one would go alone to
+// the next page: whether their pages in Writer's PDF show them kept.
+void TestPagination::widowControlAsWriterReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("defaults");
+    QTest::addColumn<QByteArray>("styles");
+    QTest::addColumn<QByteArray>("control"); // the paragraph's style and words
+    QTest::addColumn<bool>("kept");
+    const QByteArray document("\\widowctrl"), normal("{\\s0 Normal;}"), normalOn("{\\s0\\widctlpar Normal;}"),
+        normalOff("{\\s0\\nowidctlpar Normal;}"), on("{\\s1\\widctlpar On;}"), off("{\\s2\\nowidctlpar Off;}");
+    QTest::newRow("none anywhere") << QByteArray() << QByteArray() << QByteArray() << false;
+    QTest::newRow("the document's") << document << QByteArray() << QByteArray() << true;
+    QTest::newRow("the document's, in a style built on style 0")
+        << document << normal + "{\\s3\\sbasedon0 Plain;}" << QByteArray("\\s3") << true;
+    QTest::newRow("the document's is not another style's")
+        << document << normal + "{\\s3 Plain;}" << QByteArray("\\s3") << false;
+    QTest::newRow("style 0's over the document's") << document << normalOff << QByteArray() << false;
+    QTest::newRow("style 0's") << QByteArray() << normalOn << QByteArray() << true;
+    QTest::newRow("style 0's is not another style's")
+        << QByteArray() << normalOn + "{\\s3 Plain;}" << QByteArray("\\s3") << false;
+    QTest::newRow("a style's") << QByteArray() << on << QByteArray("\\s1") << true;
+    QTest::newRow("a style's over the document's") << document << off << QByteArray("\\s2") << false;
+    QTest::newRow("the paragraph's over its style's") << document << on << QByteArray("\\s1\\nowidctlpar") << false;
+    QTest::newRow("the paragraph's over its style's off")
+        << QByteArray() << off << QByteArray("\\s2\\widctlpar") << true;
+    QTest::newRow("the style it builds on")
+        << QByteArray() << on + "{\\s4\\sbasedon1 Under;}" << QByteArray("\\s4") << true;
+    QTest::newRow("the style it builds on over the document's")
+        << document << off + "{\\s5\\sbasedon2 Under;}" << QByteArray("\\s5") << false;
+    QTest::newRow("a style's own over the one it builds on")
+        << QByteArray() << on + "{\\s6\\sbasedon1\\nowidctlpar Under;}" << QByteArray("\\s6") << false;
+    QTest::newRow("the style it builds on over style 0's")
+        << document << normalOff + "{\\s3\\widctlpar Plain;}{\\s4\\sbasedon3 Under;}" << QByteArray("\\s4") << true;
+}
+
+void TestPagination::widowControlAsWriterReadsIt()
+{
+    QFETCH(QByteArray, defaults);
+    QFETCH(QByteArray, styles);
+    QFETCH(QByteArray, control);
+    QFETCH(bool, kept);
+    const QByteArray head = (styles.isEmpty() ? QByteArray() : "{\\stylesheet" + styles + "}") + defaults;
+    const auto linePages = [](wp::TextDocument &doc) {
+        const wp::PageRenderer pages(doc);
+        const QTextBlock last = doc.body()->lastBlock();
+        QList<int> found;
+        for (int i = 0; i < 4; ++i)
+            found << pages.pageOfPosition(last.position() + int(last.text().indexOf(QStringLiteral("Line %1").arg(i))));
+        return found;
+    };
+    for (const int filler : {5, 3}) {
+        wp::TextDocument doc;
+        QVERIFY(doc.loadRtf(widowDocument(filler, {}, 4, control, head)).ok());
+        const QList<int> expected = filler == 5 ? (kept ? QList<int>{2, 2, 2, 2} : QList<int>{1, 2, 2, 2})
+                                                : (kept ? QList<int>{1, 1, 2, 2} : QList<int>{1, 1, 1, 2});
+        QCOMPARE(linePages(doc), expected);
+        // Our saved file keeps it so.
+        wp::TextDocument again;
+        QVERIFY(again.loadRtf(doc.toRtf()).ok());
+        QCOMPARE(linePages(again), expected);
+    }
+}
+
+// A paragraph with widow control right after a table, on pages of six exact 12-point lines:
+// `filler` one-line paragraphs, a table of `rows` one-line rows, `between` (a paragraph of one line,
+// or none), then the paragraph of `lines` lines. Writer reads the paragraph right after a table
+// that follows other text without widow control; after a table that opens the document, or after
+// a paragraph between, it keeps it. Where Writer prints each of its lines.
+void TestPagination::widowControlAfterTable_data()
+{
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArray>("between");
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QList<int>>("pages");
+    const QByteArray on("\\widctlpar");
+    QTest::newRow("one line at the foot stays") << 2 << 3 << QByteArray() << on << QList<int>{1, 2, 2};
+    QTest::newRow("one line at the head stays") << 2 << 2 << QByteArray() << on << QList<int>{1, 1, 2};
+    QTest::newRow("with space above") << 2 << 2 << QByteArray() << on + "\\sb120" << QList<int>{1, 2, 2};
+    QTest::newRow("one line at the head, three above") << 1 << 2 << QByteArray() << on << QList<int>{1, 1, 1, 2};
+    QTest::newRow("the table opens the document: a line goes along")
+        << 0 << 1 << QByteArray() << on << QList<int>{1, 1, 1, 1, 2, 2};
+    QTest::newRow("the table opens the document: a line goes along from three")
+        << 0 << 3 << QByteArray() << on << QList<int>{1, 1, 2, 2};
+    QTest::newRow("a paragraph between: moved whole") << 1 << 2 << QByteArray("One") << on << QList<int>{2, 2, 2};
+    QTest::newRow("kept whole: moved whole") << 2 << 2 << QByteArray() << QByteArray("\\keep") << QList<int>{2, 2, 2};
+}
+
+void TestPagination::widowControlAfterTable()
+{
+    QFETCH(int, filler);
+    QFETCH(int, rows);
+    QFETCH(QByteArray, between);
+    QFETCH(QByteArray, control);
+    QFETCH(QList<int>, pages);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}"
+                     "\\paperw6000\\paperh2940\\margl720\\margr720\\margt720\\margb720\n";
+    const QByteArray line = "\\pard\\plain\\sl-240\\slmult0\\f0\\fs20 ";
+    for (int i = 0; i < filler; ++i)
+        rtf += line + "Filler " + QByteArray::number(i) + "\\par\n";
+    for (int i = 0; i < rows; ++i)
+        rtf += "\\trowd\\trgaph0\\cellx2000\\cellx4000" + line + "\\intbl Row " + QByteArray::number(i) +
+               "\\cell Cell\\cell\\row\n";
+    if (!between.isEmpty())
+        rtf += line + between + "\\par\n";
+    rtf += line + control + " ";
+    for (int i = 0; i < pages.size(); ++i)
+        rtf += (i ? "\\line Line " : "Line ") + QByteArray::number(i);
+    rtf += "\\par}";
+    const auto linePages = [&](wp::TextDocument &doc) {
+        const wp::PageRenderer laidOut(doc);
+        const QTextBlock last = doc.body()->lastBlock();
+        QList<int> found;
+        for (int i = 0; i < pages.size(); ++i)
+            found << laidOut.pageOfPosition(last.position() +
+                                            int(last.text().indexOf(QStringLiteral("Line %1").arg(i))));
+        return found;
+    };
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    QVERIFY(doc.body()->lastBlock().text().startsWith(QLatin1String("Line 0")));
+    QCOMPARE(linePages(doc), pages);
+    // Our saved file keeps it so.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    QCOMPARE(linePages(again), pages);
 }
 
 void TestPagination::linesOnOnePage_data()

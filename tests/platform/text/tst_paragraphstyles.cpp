@@ -114,6 +114,8 @@ private slots:
     void inheritedFormats();
     void loopedStyleSizes_data();
     void loopedStyleSizes();
+    void formatsAcrossParagraphs_data();
+    void formatsAcrossParagraphs();
     void noteParagraphFormats_data();
     void noteParagraphFormats();
     void characterStylesKeptThroughSave_data();
@@ -516,6 +518,71 @@ void TestParagraphStyles::loopedStyleSizes()
         QCOMPARE(f.fontPointSize(), size);
         QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
         QCOMPARE(f.fontItalic(), italic);
+    }
+}
+
+void TestParagraphStyles::formatsAcrossParagraphs_data()
+{
+    // Paragraphs of one style after another's without \plain between them (the fixture
+    // styles-across-paragraphs.rtf, written by hand; the figures are Writer's, from its PDF and
+    // its own file of it). What the text set since \plain carries on, what a style gave it does not:
+    // Kid builds on the bold Loud and is italic itself, BigKid on the 20 pt Big, UnderKid on the
+    // underlined Under, SansKid on Sans; Plain has no format of its own.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<QString>("family");
+    const QString serif = QStringLiteral("Liberation Serif"), sans = QStringLiteral("Liberation Sans");
+    QTest::newRow("bold from the parent, without \\plain") << "Hone" << true << false << false << 12.0 << serif;
+    QTest::newRow("the parent's bold stays with its style") << "Htwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("after \\plain alike") << "Atwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("bold the text set carries on") << "Btwo" << true << false << false << 12.0 << serif;
+    QTest::newRow("underline from the parent") << "Cone" << false << false << true << 12.0 << serif;
+    QTest::newRow("the parent's underline stays with its style") << "Ctwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("a style's own underline is not taken") << "Czero" << false << false << false << 12.0 << serif;
+    QTest::newRow("not bold the text set carries on into a bold style")
+        << "Dtwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("\\pard alone: style 0's") << "Etwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("italic the text set, with the parent's bold") << "Fone" << true << true << false << 12.0 << serif;
+    QTest::newRow("italic the text set carries on") << "Ftwo" << false << true << false << 12.0 << serif;
+    QTest::newRow("size from the parent") << "Ione" << false << false << false << 20.0 << serif;
+    QTest::newRow("the parent's size stays with its style") << "Itwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("bold the text set, through a bold style") << "Jthree" << true << false << false << 12.0 << serif;
+    QTest::newRow("the default font, not the parent's") << "Lone" << false << false << false << 12.0 << serif;
+    QTest::newRow("the default font, not the style's own") << "Sone" << false << false << false << 12.0 << serif;
+    QTest::newRow("a style's own bold is not taken") << "Mone" << false << false << false << 12.0 << serif;
+    QTest::newRow("bold from the parent after a style of none") << "Mtwo" << true << false << false << 12.0 << serif;
+    QTest::newRow("bold ends with the style that gave it") << "Mthree" << false << false << false << 12.0 << serif;
+    QTest::newRow("size the text set carries on") << "Nthree" << false << false << false << 20.0 << serif;
+    QTest::newRow("underline the text set carries on") << "Utwo" << false << false << true << 20.0 << serif;
+    QTest::newRow("a group's own formats end with it") << "Ptwo" << false << false << false << 12.0 << serif;
+    QTest::newRow("a font the text set carries on") << "Rtwo" << true << false << false << 12.0 << sans;
+}
+
+void TestParagraphStyles::formatsAcrossParagraphs()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    QFETCH(qreal, size);
+    QFETCH(QString, family);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("styles-across-paragraphs.rtf"))).ok());
+    // Our saved file gives the same formats again (Writer reads it so too).
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        const QTextBlock b = blockStarting(*d, text);
+        QVERIFY(b.isValid() && b.text() == text);
+        const QTextCharFormat f = b.begin().fragment().charFormat();
+        QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
+        QCOMPARE(f.fontItalic(), italic);
+        QCOMPARE(wp::underlineKind(f) != 0, underline);
+        QCOMPARE(f.fontPointSize(), size);
+        QCOMPARE(f.fontFamilies().toStringList().value(0), family);
     }
 }
 

@@ -135,6 +135,45 @@ QByteArray linesWithLongNote(int lines, int mark, const QByteArray &prefix, int 
     return rtf + "}";
 }
 
+// The rules drawn across a page at least 20 points long, as their left and right ends and their
+// middle's height in points, from the top.
+struct Rule {
+    double left, right, y;
+};
+QList<Rule> pageRules(wp::TextDocument &d, int page)
+{
+    constexpr int perPoint = 2;
+    const wp::PageSetup setup = d.pageSetup();
+    QImage image(setup.width * perPoint / 20, setup.height * perPoint / 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        wp::PageRenderer(d).renderPage(&p, page, perPoint / 20.0);
+    }
+    QList<Rule> rules;
+    int lastRow = -2;
+    for (int y = 0; y < image.height(); ++y) {
+        int longest = 0, end = 0;
+        for (int x = 0, run = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 200 ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                end = x + 1;
+            }
+        }
+        if (longest < 20 * perPoint)
+            continue;
+        const Rule r{double(end - longest) / perPoint, double(end) / perPoint, (y + 0.5) / perPoint};
+        // A rule drawn across two rows of pixels is one.
+        if (lastRow == y - 1 && !rules.isEmpty() && qAbs(rules.last().left - r.left) < 1)
+            rules.last().y = (rules.last().y + r.y) / 2;
+        else
+            rules << r;
+        lastRow = y;
+    }
+    return rules;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<WriterWord>)
@@ -145,6 +184,8 @@ private slots:
     void initTestCase();
     void footnotesAreKept();
     void footnotesKeepTheirFormats();
+    void ruleAboveNotesAsWriterDrawsIt_data();
+    void ruleAboveNotesAsWriterDrawsIt();
     void noteFontsSurviveSaves_data();
     void noteFontsSurviveSaves();
     void footnoteStyleGivesNumberSize_data();
@@ -285,6 +326,62 @@ void TestRtfNotes::footnotesKeepTheirFormats()
             reddish += c.red() > 150 && c.green() < 80 && c.blue() < 80;
         }
     QVERIFY(reddish > 0);
+}
+
+void TestRtfNotes::ruleAboveNotesAsWriterDrawsIt_data()
+{
+    // A page with one note in ten points: Writer draws the short rule above it from the margin over
+    // a quarter of the body's width, its middle at 703.1 pt, only where the file's separator holds
+    // the line. A file without a separator keeps the rule our own files always had; the file
+    // saved says which, so Writer draws what we draw.
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<bool>("pasted"); // the note pasted into a new document
+    QTest::addColumn<bool>("rule");
+    QTest::newRow("the line") << QByteArray("{\\*\\ftnsep\\chftnsep}") << false << true;
+    QTest::newRow("the line in a paragraph")
+        << QByteArray("{\\*\\ftnsep\\pard\\plain{\\chftnsep}\\par}") << false << true;
+    QTest::newRow("an empty separator") << QByteArray("{\\*\\ftnsep}") << false << false;
+    QTest::newRow("a paragraph without the line") << QByteArray("{\\*\\ftnsep\\pard\\plain\\par}") << false << false;
+    QTest::newRow("no separator") << QByteArray() << false << true;
+    QTest::newRow("pasted into a new document") << QByteArray("{\\*\\ftnsep}") << true << true;
+}
+
+void TestRtfNotes::ruleAboveNotesAsWriterDrawsIt()
+{
+    QFETCH(QByteArray, separator);
+    QFETCH(bool, pasted);
+    QFETCH(bool, rule);
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+        "\\margl1440\\margr1440\\margt1440\\margb1440" +
+        separator +
+        "\n\\pard\\plain\\fs24 Body text{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn}"
+        " A note.}\\par}";
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(rtf).ok());
+    wp::TextDocument fresh;
+    if (pasted) {
+        fresh.setPageSetup(read.pageSetup());
+        QTextCursor all(read.body());
+        all.select(QTextCursor::Document);
+        std::unique_ptr<QMimeData> copied(wp::selectionMimeData(all, all.selectedText()));
+        QTextCursor at(fresh.body());
+        wp::pasteMimeData(fresh, at, *copied);
+    }
+    wp::TextDocument &d = pasted ? fresh : read;
+    for (int round = 0; round < 2; ++round) {
+        const QString which = round ? QStringLiteral("saved: ") : QStringLiteral("read: ");
+        const QList<Rule> rules = pageRules(d, 1);
+        QVERIFY2(rules.size() == (rule ? 1 : 0), qPrintable(which + QString::number(rules.size())));
+        if (rule) {
+            const Rule &r = rules.first();
+            QVERIFY2(qAbs(r.left - 72) <= 1 && qAbs(r.right - 189) <= 1 && qAbs(r.y - 703.1) <= 1,
+                     qPrintable(which + QStringLiteral("%1 to %2 at %3").arg(r.left).arg(r.right).arg(r.y)));
+        }
+        const QByteArray written = d.toRtf();
+        QCOMPARE(written.count(rule ? "{\\*\\ftnsep\\chftnsep}" : "{\\*\\ftnsep}"), 1);
+        QVERIFY(d.loadRtf(written).ok());
+    }
 }
 
 void TestRtfNotes::noteFontsSurviveSaves_data()
@@ -788,6 +885,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                    "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s24\\fs20{\\super\\chftn} Raised "
                    "number.}\\par}"
         << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 708.4}, {1, "Raised", 1, 77.5, 708.3}};
+    // Raised and lowered words, and superscript and subscript of a larger size than the note's,
+    // make their lines as much taller as Writer makes them; a superscript of the note's own size
+    // does not.
+    QTest::newRow("raised and lowered words in notes")
+        << writerFixture(QStringLiteral("note-raised-words.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "Alpha", 1, 79.0, 565.4},   {1, "raised", 1, 122.4, 576.9},       {1, "Bravo", 1, 79.6, 583.8},
+               {1, "Charlie", 1, 79.6, 595.4}, {1, "lowered", 1, 127.4, 602.3},      {1, "large", 1, 119.6, 613.8},
+               {1, "Delta", 1, 79.6, 623.2},   {1, "superscript.", 1, 145.1, 623.2}, {1, "Echo", 1, 79.6, 646.2},
+               {1, "large", 2, 118.5, 646.5},  {1, "subscript.", 1, 144.0, 646.2},   {1, "Foxtrot", 1, 79.6, 659.8},
+               {1, "small", 1, 127.4, 659.9},  {1, "high", 1, 116.3, 671.4},         {1, "Golf", 1, 79.6, 685.2},
+               {1, "one", 1, 72.1, 696.8},     {1, "Hotel", 1, 79.6, 708.3}};
     // A note paragraph of no style takes the file's note style, else the default style.
     const QByteArray plainNote = "\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super"
                                  "\\chftn} Source note.}\\par}";

@@ -813,7 +813,8 @@ void TestRtfReader::noteSeparatorKept_data()
     QTest::addColumn<int>("separators");
     const QByteArray note = "\\pard Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} A note.}}\\par}";
     QTest::newRow("Writer's separator") << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep\\chftnsep}" + note << 1;
-    QTest::newRow("none") << "{\\rtf1\\ansi\\deff0\\ftnbj" + note << 0;
+    // A file that says nothing keeps the line our own files always had, and is saved with it.
+    QTest::newRow("none") << "{\\rtf1\\ansi\\deff0\\ftnbj" + note << 1;
     // Writer writes an empty group where its separator has no line, and draws none reading it.
     QTest::newRow("empty group") << "{\\rtf1\\ansi\\deff0\\ftnbj{\\*\\ftnsep}" + note << 0;
     QTest::newRow("line in a paragraph")

@@ -305,6 +305,8 @@ private slots:
     void narrowCellsStayWithinTheText();
     void splitRowClosedOnBothPages_data();
     void splitRowClosedOnBothPages();
+    void rowsClosedAtPageFoot_data();
+    void rowsClosedAtPageFoot();
     void textAfterLastParagraphOfCell_data();
     void textAfterLastParagraphOfCell();
     void cellEndingInEmptyParagraphLaidOut();
@@ -1230,6 +1232,84 @@ void TestRtfTables::splitRowClosedOnBothPages()
         // Below it, the row's text: no other full-width line until the row ends.
         QVERIFY(inkAcross(second, from, to, 76, 170) < 0.5);
     }
+}
+
+void TestRtfTables::rowsClosedAtPageFoot_data()
+{
+    // Tables of two cells a row after 30 lines of text, on Letter with one-inch margins, saved by
+    // Writer, whose rows go on at the next page. Where Writer draws the lines across the first
+    // cell between `from` and `to` (points from the paper's top; each line's top and width, from
+    // its PDF): the last row on a page is closed under its text by its cells' bottom lines, as a
+    // row ending there; cells with no bottom line leave it open. Below that line the page is blank
+    // down to the body's foot (720): the cells' side lines end there too.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<qreal>("to");
+    QTest::addColumn<QList<qreal>>("tops");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("dy"); // how far ours may stand off Writer's
+    QTest::newRow("boxed rows") << QStringLiteral("rows-lined-foot.rtf") << 1 << 705.0 << 720.0 << QList<qreal>{714.75}
+                                << 0.5 << 0.2;
+    QTest::newRow("cells lined only above")
+        << QStringLiteral("rows-lined-foot-above.rtf") << 1 << 705.0 << 720.0 << QList<qreal>{} << 0.5 << 0.2;
+    QTest::newRow("cells lined only below")
+        << QStringLiteral("rows-lined-foot-below.rtf") << 1 << 705.0 << 720.0 << QList<qreal>{714.25} << 0.5 << 0.2;
+    QTest::newRow("two-point lines above and below")
+        << QStringLiteral("rows-lined-foot-thick.rtf") << 1 << 695.0 << 720.0 << QList<qreal>{707.25} << 2.0 << 0.2;
+    QTest::newRow("a row of three lines last")
+        << QStringLiteral("rows-lined-foot-tall.rtf") << 1 << 690.0 << 720.0 << QList<qreal>{713.75} << 0.5 << 0.2;
+    // A row split after its second line, and after its first: closed alike under that line.
+    QTest::newRow("split row") << QStringLiteral("rows-lined-foot-split.rtf") << 1 << 690.0 << 720.0
+                               << QList<qreal>{714.25} << 0.5 << 0.2;
+    QTest::newRow("row split after its first line")
+        << QStringLiteral("rows-lined-foot-split-one.rtf") << 1 << 705.0 << 720.0 << QList<qreal>{714.75} << 0.5 << 0.2;
+    // A row of 70 lines: its second part fills page 2. Ours opens that part half a point higher
+    // than Writer (its text at the body's top, under its top line), so its foot is too.
+    QTest::newRow("row across a whole page")
+        << QStringLiteral("rows-lined-foot-long.rtf") << 2 << 690.0 << 720.0 << QList<qreal>{707.25} << 0.5 << 0.6;
+    // The next page opens the row moved there under the line between it and the row above, whole:
+    // the row's own top line, or the bottom line of the row above where it has none.
+    QTest::newRow("boxed rows, the next page")
+        << QStringLiteral("rows-lined-foot.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("cells lined only above, the next page")
+        << QStringLiteral("rows-lined-foot-above.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("cells lined only below, the next page")
+        << QStringLiteral("rows-lined-foot-below.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 0.5 << 0.2;
+    QTest::newRow("two-point lines, the next page")
+        << QStringLiteral("rows-lined-foot-thick.rtf") << 2 << 70.0 << 80.0 << QList<qreal>{72.0} << 2.0 << 0.2;
+}
+
+void TestRtfTables::rowsClosedAtPageFoot()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(qreal, from);
+    QFETCH(qreal, to);
+    QFETCH(QList<qreal>, tops);
+    QFETCH(qreal, width);
+    QFETCH(qreal, dy);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    const QList<QPair<qreal, qreal>> lines = linesAcross(d, page, 75, 270, from, to);
+    QString where;
+    for (const auto &l : lines)
+        where += QStringLiteral(" %1-%2").arg(l.first).arg(l.second);
+    QVERIFY2(lines.size() == tops.size(), qPrintable(where));
+    qreal blank = from;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(qAbs(lines[i].first - tops[i]) <= dy, qPrintable(where));
+        QVERIFY2(qAbs(lines[i].second - lines[i].first - width) <= 0.125, qPrintable(where));
+        blank = lines[i].second + 0.5;
+    }
+    // At the page's foot, nothing under the row's foot, across the table and past its sides.
+    if (to < 720)
+        return;
+    if (tops.isEmpty())
+        blank = 716;
+    QCOMPARE(inkAcross(drawnPage(d, page), 60, 552, blank, 719.5), 0.0);
 }
 
 void TestRtfTables::textAfterLastParagraphOfCell_data()

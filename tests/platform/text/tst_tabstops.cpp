@@ -2,6 +2,8 @@
 // whatever the paragraph's indents, a hanging indent stopping a tab at the left indent, the file's
 // default tab distance. The expected positions were read once from that word processor's PDF of
 // the same paragraphs (pdftotext -bbox, points from the page's left edge, one-inch margins).
+#include "testdocs.h"
+
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/textdocument.h"
@@ -9,6 +11,8 @@
 #include "platform/text/units.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextList>
@@ -25,6 +29,8 @@ private slots:
     void stopsKeptThroughSave();
     void slotsMeasureFromTheMargin();
     void listMadeHereCountsFromTheMargin();
+    void rightToLeftAsWriter_data();
+    void rightToLeftAsWriter();
 };
 
 namespace {
@@ -352,6 +358,86 @@ void TestTabStops::listMadeHereCountsFromTheMargin()
     // The text starts a quarter inch in; after its tab, at the margin's first default stop.
     const qreal x = xOf(doc, block, int(block.text().indexOf(QLatin1Char('\t'))) + 1);
     QVERIFY2(std::abs(x - 108) <= 1.0, qPrintable(QString::number(x)));
+}
+
+// A right-to-left paragraph's stops are measured from the right margin, whatever its indents; a
+// left stop starts the text after it there, a right one ends it there, a centred one centres it;
+// default stops and a hanging indent's stop too. A paragraph that names no alignment stands at
+// the left, its stops keeping their distances. fixtures/writer/right-to-left-tabs.rtf was written
+// by Writer; the figures are from its PDF, in points from the page's left edge: the right edge of
+// the word after a paragraph's tab, the left edge of the paragraph's line, or the right edge of
+// the dots of a leader, which fill the tab up to the text before it. Printed, and after our save.
+void TestTabStops::rightToLeftAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("edge"); // "right" of the word, "line" left of its line, "leader" right of its dots
+    QTest::addColumn<qreal>("x");
+    QTest::newRow("left stop, start indent") << "T1"
+                                             << "right" << 338.5;
+    QTest::newRow("default stop, start indent") << "T2"
+                                                << "right" << 396.7;
+    QTest::newRow("left stop, end indent") << "T3"
+                                           << "right" << 338.5;
+    QTest::newRow("right stop") << "T4"
+                                << "line" << 288.7;
+    QTest::newRow("hanging, the indent's stop") << "T5"
+                                                << "right" << 466.5;
+    QTest::newRow("hanging, a stop after it") << "U5"
+                                              << "right" << 338.5;
+    QTest::newRow("no alignment word: at the left") << "T6"
+                                                    << "line" << 56.7;
+    QTest::newRow("no alignment word: the stop's distance kept") << "S6"
+                                                                 << "right" << 227.4;
+    QTest::newRow("first-line indent past a stop") << "T7"
+                                                   << "right" << 338.5;
+    QTest::newRow("centred stop") << "T8"
+                                  << "right" << 309.9;
+    QTest::newRow("left to right, the same stop") << "T9"
+                                                  << "line" << 128.8;
+    QTest::newRow("dotted left stop") << "M1"
+                                      << "right" << 338.5;
+    QTest::newRow("dotted left stop, its dots") << "M1"
+                                                << "leader" << 423.0;
+    QTest::newRow("dotted right stop, its dots") << "M2"
+                                                 << "leader" << 495.0;
+}
+
+void TestTabStops::rightToLeftAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, edge);
+    QFETCH(qreal, x);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/right-to-left-tabs.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(file.readAll()).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const auto at =
+            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        qreal got = edge == QLatin1String("right") ? at->right : edge == QLatin1String("line") ? at->x : -1;
+        static const QRegularExpression dots(QStringLiteral("^\\.+$"));
+        for (const testing::PdfWord &w : words) {
+            if (qAbs(w.y - at->y) >= 1)
+                continue;
+            if (edge == QLatin1String("line"))
+                got = std::min(got, w.x);
+            else if (edge == QLatin1String("leader") && dots.match(w.text).hasMatch())
+                got = std::max(got, w.right);
+        }
+        // Writer's PDF words stand a tenth of a point off the glyphs; a point of slack.
+        QVERIFY2(std::abs(got - x) <= 1.0,
+                 qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(got).arg(x)));
+    }
 }
 
 QTEST_MAIN(TestTabStops)

@@ -5,6 +5,7 @@
 #include "platform/base/pdftextmap.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
+#include "platform/text/picturefloats.h"
 #include "platform/text/textclipboard.h"
 #include "platform/text/textdocument.h"
 #include "platform/text/textformats.h"
@@ -208,6 +209,10 @@ private slots:
     void tabsOnEveryLineAsWriter();
     void picturesBesideTextAsWriter_data();
     void picturesBesideTextAsWriter();
+    void pictureBesideTextThroughEdits_data();
+    void pictureBesideTextThroughEdits();
+    void pictureShapePlace_data();
+    void pictureShapePlace();
     void pictureShapeKeptThroughEditAndSave_data();
     void pictureShapeKeptThroughEditAndSave();
     void pictureShapeGoesWithCopiesOnly();
@@ -2545,7 +2550,6 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     QTest::addColumn<qreal>("left");
     QTest::addColumn<qreal>("right");
     QTest::addColumn<QString>("still");
-    static const char beside[] = "a wrapped picture is laid out in its line, as a character";
     const auto row = [](const char *file, const char *first, const char *last, qreal left, qreal right,
                         const char *still) {
         QTest::addRow("%s %s", file, first)
@@ -2553,17 +2557,17 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
             << QString::fromLatin1(last) << left << right << QString::fromLatin1(still);
     };
     // A 1.5 inch logo at 432-540 pt, 72-126 pt down, 9 pt kept clear on its left.
-    row("picture-beside-right", "Dear", "gone", 72.1, 422.4, beside);
-    row("picture-beside-right", "through", "of", 72.1, 394.2, beside);
-    row("picture-beside-right", "trading", "new", 72.1, 410.3, beside);
-    row("picture-beside-right", "workshop", "years.", 72.1, 272.9, beside);
+    row("picture-beside-right", "Dear", "gone", 72.1, 422.4, "");
+    row("picture-beside-right", "through", "of", 72.1, 394.2, "");
+    row("picture-beside-right", "trading", "new", 72.1, 410.3, "");
+    row("picture-beside-right", "workshop", "years.", 72.1, 272.9, "");
     row("picture-beside-right", "The", "we", 72.1, 529.7, "");
     row("picture-beside-right", "Please", "is", 72.1, 527.7, "");
     // The same at 72-180 pt, 9 pt kept clear on its right.
-    row("picture-beside-left", "Dear", "gone", 189.1, 539.4, beside);
-    row("picture-beside-left", "through", "of", 189.1, 511.2, beside);
-    row("picture-beside-left", "trading", "new", 189.1, 527.3, beside);
-    row("picture-beside-left", "workshop", "years.", 189.1, 389.9, beside);
+    row("picture-beside-left", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-left", "through", "of", 189.1, 511.2, "");
+    row("picture-beside-left", "trading", "new", 189.1, 527.3, "");
+    row("picture-beside-left", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-left", "The", "we", 72.1, 529.7, "");
     row("picture-beside-left", "Please", "is", 72.1, 527.7, "");
 }
@@ -2609,6 +2613,176 @@ void TestWriterFormats::picturesBesideTextAsWriter()
                                                   .arg(first, line->words.constLast())
                                                   .arg(line->left)
                                                   .arg(line->right)));
+}
+
+namespace {
+
+enum PictureEdit { DeleteParagraph, DeletePicture, TypeBefore, BreakBefore, DeleteAll };
+
+// How much narrower than the column the first line of the paragraph holding the document's
+// picture is, in twips; -1 where the document has no picture.
+qreal roomTakenBesidePicture(wp::TextDocument &doc)
+{
+    QTextDocument *body = doc.body();
+    (void)body->documentLayout()->documentSize(); // laid out whole
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                continue;
+            const QTextLayout *lines = b.layout();
+            return lines->lineCount() > 0 ? body->textWidth() - lines->lineAt(0).width() : 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// Typing, deleting and undoing beside a picture that stands beside the text: the picture goes
+// and comes back with its place, the text making room for it again.
+void TestWriterFormats::pictureBesideTextThroughEdits_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<qreal>("room"); // after the edit (and its undo): -1 for no picture
+    const qreal room = 2160 + 180;   // the picture and the eighth of an inch kept clear beside it
+    for (const char *file : {"picture-beside-right", "picture-beside-left"}) {
+        const auto row = [&](const char *name, int edit, bool undo, qreal after) {
+            QTest::addRow("%s %s", file, name)
+                << QString::fromLatin1(file) + QStringLiteral(".rtf") << edit << undo << after;
+        };
+        row("delete its paragraph", DeleteParagraph, false, -1);
+        row("delete its paragraph, undo", DeleteParagraph, true, room);
+        row("delete the picture", DeletePicture, false, -1);
+        row("delete the picture, undo", DeletePicture, true, room);
+        row("type before it", TypeBefore, false, room);
+        row("break the line before it", BreakBefore, false, room);
+        row("break the line before it, undo", BreakBefore, true, room);
+        row("delete everything, undo", DeleteAll, true, room);
+    }
+}
+
+void TestWriterFormats::pictureBesideTextThroughEdits()
+{
+    QFETCH(QString, file);
+    QFETCH(int, edit);
+    QFETCH(bool, undo);
+    QFETCH(qreal, room);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    QTextDocument *body = doc.body();
+    QCOMPARE(roomTakenBesidePicture(doc), 2160 + 180);
+    const int picture = body->find(QString(QChar::ObjectReplacementCharacter)).selectionStart();
+    QVERIFY(picture >= 0);
+    QTextCursor c(body);
+    switch (edit) {
+    case DeleteParagraph: // with its end
+        c.setPosition(body->begin().position());
+        c.setPosition(body->begin().next().position(), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        break;
+    case DeletePicture:
+        c.setPosition(picture);
+        c.setPosition(picture + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        break;
+    case TypeBefore:
+        c.setPosition(picture);
+        c.insertText(QStringLiteral("Typed "));
+        break;
+    case BreakBefore:
+        c.setPosition(picture);
+        c.insertBlock();
+        break;
+    case DeleteAll:
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        break;
+    }
+    if (undo)
+        body->undo();
+    QCOMPARE(roomTakenBesidePicture(doc), room);
+    // The pages are laid out and drawn as before; the words keep their shape.
+    wp::PageRenderer renderer(doc);
+    int page = -1;
+    QRectF caret;
+    QVERIFY(renderer.caretPlace(body->characterCount() - 1, &page, &caret));
+    QImage drawn(204, 264, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    renderer.renderPage(&p, 1, 204.0 / 12240);
+    p.end();
+    const QByteArray saved = doc.toRtf();
+    QCOMPARE(saved.contains("\\shpwr2"), room > 0);
+}
+
+// Where a shape's picture stands, from its words: beside the text at the side of the column its
+// box is nearer, with the room kept clear round it (the box's offset from that side included);
+// in its line unless the shape is square-wrapped and placed from its paragraph.
+void TestWriterFormats::pictureShapePlace_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QList<int>>("room"); // left, top, right, bottom in twips
+    using P = QTextFrameFormat;
+    const QByteArray para = "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore";
+    const auto row = [](const char *name, const QByteArray &words, int side, QList<int> room) {
+        QTest::newRow(name) << words << side << room;
+    };
+    const QList<int> none{0, 0, 0, 0};
+    row("at the right", "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para + "\\shpwr2\\shpwrk0",
+        P::FloatRight, {180, 0, 0, 0});
+    row("at the left", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2", P::FloatLeft,
+        {0, 0, 180, 0});
+    row("in from the left", "\\shpleft720\\shptop240\\shpright2880\\shpbottom1320" + para + "\\shpwr2", P::FloatLeft,
+        {720, 240, 180, 0});
+    row("own room",
+        "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para +
+            "\\shpwr2{\\sp{\\sn dxWrapDistLeft}{\\sv 63500}}{\\sp{\\sn dyWrapDistBottom}{\\sv 127000}}",
+        P::FloatRight, {100, 0, 0, 200});
+    row("from the page", "\\shpleft8640\\shptop0\\shpright10800\\shpbottom1080\\shpbxpage\\shpbypara\\shpwr2",
+        P::FloatRight, {180, 0, 0, 0});
+    row("page by property",
+        "\\shpleft1440\\shptop0\\shpright3600\\shpbottom1080" + para +
+            "\\shpwr2{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 2}}",
+        P::FloatLeft, {0, 0, 180, 0});
+    row("aligned right",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 3}}", P::FloatRight,
+        {180, 0, 0, 0});
+    row("centred", "\\shpleft3600\\shptop0\\shpright5760\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 2}}",
+        P::InFlow, none);
+    row("no wrap", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr3", P::InFlow, none);
+    row("above and below", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr1", P::InFlow, none);
+    row("tight", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr4", P::InFlow, none);
+    row("from the page's top", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080\\shpbxcolumn\\shpbypage\\shpwr2",
+        P::InFlow, none);
+    row("from its line",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posrelv}{\\sv 3}}", P::InFlow,
+        none);
+    row("from a character",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posrelh}{\\sv 3}}", P::InFlow,
+        none);
+    row("no box", "\\shpleft0\\shptop0\\shpright0\\shpbottom0" + para + "\\shpwr2", P::InFlow, none);
+    row("far off", "\\shpleft-99999999999\\shptop99999999999\\shpright99999999999\\shpbottom-1" + para + "\\shpwr2",
+        P::InFlow, none);
+    row("far to the left", "\\shpleft-999999\\shptop0\\shpright9360\\shpbottom1080" + para + "\\shpwr2", P::FloatLeft,
+        {0, 0, 180, 0});
+    row("room far too large",
+        "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para +
+            "\\shpwr2{\\sp{\\sn dxWrapDistLeft}{\\sv 999999999999}}{\\sp{\\sn dyWrapDistBottom}{\\sv -5}}",
+        P::FloatRight, {31680 * 4, 0, 0, 0});
+    row("no words", "", P::InFlow, none);
+}
+
+void TestWriterFormats::pictureShapePlace()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(int, side);
+    QFETCH(QList<int>, room);
+    const wp::PictureFloat place = wp::pictureFloat(words, 9360, 1440);
+    QCOMPARE(int(place.side), side);
+    QCOMPARE((QList<int>{place.left, place.top, place.right, place.bottom}), room);
 }
 
 // The shape around a wrapped picture, every word of it, goes back out as it came, after typing

@@ -1,0 +1,236 @@
+#include "picturefloats.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <algorithm>
+#include <optional>
+
+namespace wp {
+
+namespace {
+
+constexpr int kEmuPerTwip = 635;
+constexpr qint64 kDefaultWrapGap = 114300; // in EMU: an eighth of an inch, as drawing shapes default
+constexpr qint64 kFarOff = 31680 * 4;      // past any paper; keeps sums from overflowing
+
+// The number after a control word `name` (which must not go on in letters) in the words.
+std::optional<qint64> wordValue(const QByteArray &words, const QByteArray &name)
+{
+    for (qsizetype at = words.indexOf(name); at >= 0; at = words.indexOf(name, at + 1)) {
+        qsizetype i = at + name.size();
+        if (i < words.size() && (words[i] == '-' || (words[i] >= '0' && words[i] <= '9'))) {
+            bool ok = false;
+            qsizetype end = i + 1;
+            while (end < words.size() && end - i < 12 && words[end] >= '0' && words[end] <= '9')
+                ++end;
+            const qint64 v = words.mid(i, end - i).toLongLong(&ok);
+            if (ok)
+                return v;
+        }
+    }
+    return std::nullopt;
+}
+
+bool hasWord(const QByteArray &words, const QByteArray &name)
+{
+    for (qsizetype at = words.indexOf(name); at >= 0; at = words.indexOf(name, at + 1)) {
+        const qsizetype i = at + name.size();
+        if (i >= words.size() || !((words[i] >= 'a' && words[i] <= 'z') || (words[i] >= '0' && words[i] <= '9')))
+            return true;
+    }
+    return false;
+}
+
+// The value of the shape property `name`: "{\sp{\sn name}{\sv value}}".
+std::optional<qint64> propertyValue(const QByteArray &words, const QByteArray &name)
+{
+    const QByteArray key = "{\\sn " + name + "}";
+    const qsizetype at = words.indexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    qsizetype i = at + key.size();
+    while (i < words.size() && (words[i] == ' ' || words[i] == '\r' || words[i] == '\n'))
+        ++i;
+    if (!words.mid(i, 4).startsWith("{\\sv"))
+        return std::nullopt;
+    i += 4;
+    while (i < words.size() && (words[i] == ' ' || words[i] == '\r' || words[i] == '\n'))
+        ++i;
+    qsizetype end = i;
+    while (end < words.size() && end - i < 12 && (words[end] == '-' || (words[end] >= '0' && words[end] <= '9')))
+        ++end;
+    bool ok = false;
+    const qint64 v = words.mid(i, end - i).toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+int clampTwips(qint64 v)
+{
+    return int(std::clamp<qint64>(v, 0, kFarOff));
+}
+
+} // namespace
+
+PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft)
+{
+    PictureFloat none;
+    if (wordValue(words, "\\shpwr").value_or(0) != 2)
+        return none;
+    // Placed from the paragraph it is anchored to.
+    if (const auto v = propertyValue(words, "posrelv")) {
+        if (*v != 2)
+            return none;
+    } else if (!hasWord(words, "\\shpbypara")) {
+        return none;
+    }
+    // Across from the column, its margins or the page; not from a character in a line.
+    bool fromPage = false;
+    if (const auto h = propertyValue(words, "posrelh")) {
+        if (*h != 0 && *h != 1 && *h != 2)
+            return none;
+        fromPage = *h == 1;
+    } else if (hasWord(words, "\\shpbxpage")) {
+        fromPage = true;
+    } else if (!hasWord(words, "\\shpbxcolumn") && !hasWord(words, "\\shpbxmargin")) {
+        return none;
+    }
+    const qint64 shift = fromPage ? pageLeft : 0;
+    const qint64 left = std::clamp<qint64>(wordValue(words, "\\shpleft").value_or(0) - shift, -kFarOff, kFarOff);
+    const qint64 right = std::clamp<qint64>(wordValue(words, "\\shpright").value_or(0) - shift, -kFarOff, kFarOff);
+    const qint64 top = std::clamp<qint64>(wordValue(words, "\\shptop").value_or(0), -kFarOff, kFarOff);
+    const qint64 bottom = std::clamp<qint64>(wordValue(words, "\\shpbottom").value_or(0), -kFarOff, kFarOff);
+    if (right <= left || bottom <= top)
+        return none;
+    PictureFloat place;
+    // An alignment the shape gives wins over its offsets; centred it stays in its line.
+    const qint64 align = propertyValue(words, "posh").value_or(0);
+    if (align == 2)
+        return none;
+    const bool atLeft = align == 1 || (align != 3 && left <= qint64(columnWidth) - right);
+    place.side = atLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
+    const int gapLeft = clampTwips(propertyValue(words, "dxWrapDistLeft").value_or(kDefaultWrapGap) / kEmuPerTwip);
+    const int gapRight = clampTwips(propertyValue(words, "dxWrapDistRight").value_or(kDefaultWrapGap) / kEmuPerTwip);
+    if (atLeft) {
+        place.left = align == 1 ? 0 : clampTwips(left);
+        place.right = gapRight;
+    } else {
+        place.left = gapLeft;
+        place.right = align == 3 ? 0 : clampTwips(qint64(columnWidth) - right);
+    }
+    place.top = clampTwips(top) + clampTwips(propertyValue(words, "dyWrapDistTop").value_or(0) / kEmuPerTwip);
+    place.bottom = clampTwips(propertyValue(words, "dyWrapDistBottom").value_or(0) / kEmuPerTwip);
+    return place;
+}
+
+bool isPictureFrame(const QTextFrame *frame)
+{
+    // Its character stands before it: it starts after the character and ends before.
+    return frame->firstPosition() > frame->lastPosition();
+}
+
+QTextFrame *firstFlowFrame(const QList<QTextFrame *> &frames)
+{
+    const auto it = std::find_if_not(frames.begin(), frames.end(), isPictureFrame);
+    return it != frames.end() ? *it : nullptr;
+}
+
+QTextFrame *lastFlowFrame(const QList<QTextFrame *> &frames)
+{
+    const auto it = std::find_if_not(frames.rbegin(), frames.rend(), isPictureFrame);
+    return it != frames.rend() ? *it : nullptr;
+}
+
+void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, const PictureFloat &place)
+{
+    if (place.side == QTextFrameFormat::InFlow) {
+        cursor.insertImage(format);
+        return;
+    }
+    cursor.insertImage(format, place.side);
+    // The cursor's own format leaves out the object the picture is: its fragment's has it.
+    const int at = cursor.position() - 1;
+    QTextFrame *frame = nullptr;
+    for (auto it = cursor.block().begin(); !it.atEnd() && !frame; ++it) {
+        const QTextFragment piece = it.fragment();
+        if (piece.position() <= at && at < piece.position() + piece.length())
+            frame = qobject_cast<QTextFrame *>(cursor.document()->objectForFormat(piece.charFormat()));
+    }
+    if (!frame)
+        return;
+    QTextFrameFormat f = frame->frameFormat();
+    f.setLeftMargin(place.left);
+    f.setTopMargin(place.top);
+    f.setRightMargin(place.right);
+    f.setBottomMargin(place.bottom);
+    frame->setFrameFormat(f);
+}
+
+void FloatingPictureObject::install(QAbstractTextDocumentLayout *layout)
+{
+    QTextObjectInterface *now = layout->handlerForObject(QTextFormat::ImageObject);
+    if (dynamic_cast<FloatingPictureObject *>(now))
+        return;
+    auto *pictures = dynamic_cast<QObject *>(now);
+    if (!pictures)
+        return;
+    layout->registerHandler(QTextFormat::ImageObject, new FloatingPictureObject(pictures, layout));
+}
+
+FloatingPictureObject::FloatingPictureObject(QObject *pictures, QObject *parent) : QObject(parent), m_pictures(pictures)
+{
+}
+
+QTextObjectInterface *FloatingPictureObject::pictures() const
+{
+    return m_pictures ? qobject_cast<QTextObjectInterface *>(m_pictures.data()) : nullptr;
+}
+
+namespace {
+
+// The frame a picture beside the text floats in; none for a picture in its line.
+const QTextFrame *floatOf(QTextDocument *doc, const QTextFormat &format)
+{
+    const auto *frame = qobject_cast<const QTextFrame *>(doc->objectForFormat(format));
+    return frame && frame->frameFormat().position() != QTextFrameFormat::InFlow ? frame : nullptr;
+}
+
+} // namespace
+
+QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format)
+{
+    QTextObjectInterface *inner = pictures();
+    if (!inner)
+        return QSizeF();
+    const QSizeF size = inner->intrinsicSize(doc, posInDocument, format);
+    const QTextFrame *frame = floatOf(doc, format);
+    if (!frame)
+        return size;
+    const QTextFrameFormat f = frame->frameFormat();
+    return size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
+}
+
+void FloatingPictureObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                                       const QTextFormat &format)
+{
+    QTextObjectInterface *inner = pictures();
+    if (!inner)
+        return;
+    const QTextFrame *frame = floatOf(doc, format);
+    if (!frame) {
+        inner->drawObject(painter, rect, doc, posInDocument, format);
+        return;
+    }
+    const QTextFrameFormat f = frame->frameFormat();
+    const QRectF picture = rect.adjusted(f.leftMargin(), f.topMargin(), -f.rightMargin(), -f.bottomMargin());
+    // The layout draws its floating pictures on every page; each is drawn only on the page it is on.
+    if (picture.width() <= 0 || picture.height() <= 0 ||
+        (painter->hasClipping() && !painter->clipBoundingRect().intersects(picture)))
+        return;
+    inner->drawObject(painter, picture, doc, posInDocument, format);
+}
+
+} // namespace wp
