@@ -2007,6 +2007,8 @@ static int loneFirstRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nu
 // page that paragraph ends on, and that a page edge parts, from position `from` on; null where
 // there is none. The layout would keep that space again at the top of each page the table
 // crosses, and as much room at each page's foot, where Writer keeps it above the first row only.
+// A table that the layout took on to a later page for that room is found too, where the space
+// ends above the foot of the paragraph's page.
 static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int from = 0)
 {
     if (!(pageHeight > 0))
@@ -2014,20 +2016,27 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
     QTextTable *found = nullptr;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     (void)layout->pageCount(); // laid out whole, as the tables' rows are looked at
+    const auto pageOf = [&](qreal y) { return int(std::floor(y / pageHeight)); };
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
-        // Most tables lie within a page, as their frame shows at once.
-        const QRectF box = layout->frameBoundingRect(frame);
-        if (std::floor(box.top() / pageHeight) == std::floor((box.bottom() - kEdge) / pageHeight))
-            continue;
         auto *t = qobject_cast<QTextTable *>(frame);
         if (!t || t->firstPosition() < from + 2 || !(t->format().topMargin() > 0))
             continue;
         const QTextBlock before = doc->findBlock(t->firstPosition() - 1);
         if (before.length() <= 1 || !before.layout() || before.layout()->lineCount() == 0)
             continue;
+        // Most tables lie within the page of the paragraph before them, as their frame shows at
+        // once.
+        const QRectF box = layout->frameBoundingRect(frame);
         const FlowItem text = flowItem(doc, before, nullptr, pageHeight);
+        if (pageOf(box.top() + kEdge) <= text.lastPage && pageOf(box.top()) == pageOf(box.bottom() - kEdge))
+            continue;
         const FlowItem rows = flowItem(doc, doc->findBlock(t->firstPosition()), t, pageHeight);
-        if (rows.firstPage == text.lastPage && rows.lastPage > rows.firstPage) {
+        // Not one that was to begin a page anyway.
+        const qreal below = text.bottom + t->format().topMargin() * kTwipsPerPixel;
+        const bool breaks = (t->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
+                            (before.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
+        if ((rows.firstPage == text.lastPage && rows.lastPage > rows.firstPage) ||
+            (rows.firstPage > text.lastPage && !breaks && below < (text.lastPage + 1) * pageHeight - kEdge)) {
             found = t;
             break;
         }

@@ -322,6 +322,8 @@ private slots:
     void doubleLinesDrawnAsWriter();
     void rowHeightsWhereWriterPutsThem_data();
     void rowHeightsWhereWriterPutsThem();
+    void tablesBelowLargeSpaceWhereWriterPutsThem_data();
+    void tablesBelowLargeSpaceWhereWriterPutsThem();
     void rowHeightsOfOurSaveInWriter_data();
     void rowHeightsOfOurSaveInWriter();
     void rowHeightsThroughEditing_data();
@@ -1917,6 +1919,71 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem()
         QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
         for (const testing::PdfWord &w : testing::pdfWords(pdf))
             QVERIFY2(!cut.contains(w.text), qPrintable(w.text + QStringLiteral(" is printed")));
+    }
+}
+
+void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    // Writer's places in points, from its PDF of the file.
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // A paragraph with six inches of space after it, then a lined table of one-line rows: the
+    // table begins below the space on the same page, the rows that do not fit there going on at
+    // the next page's top without it.
+    const QList<testing::WriterWord> rows{{1, "Spaced", 1, 72.1, 71.8},  {1, "Row1", 1, 72.1, 518.1},
+                                          {1, "Cell1", 1, 306.1, 518.1}, {1, "Row2", 1, 72.1, 532.4},
+                                          {1, "Row14", 1, 72.1, 704.0},  {2, "Row15", 1, 72.1, 72.3},
+                                          {2, "Cell15", 1, 306.1, 72.3}, {2, "Row16", 1, 72.1, 86.6},
+                                          {2, "Row20", 1, 72.1, 143.8},  {2, "After.", 1, 72.1, 158.1}};
+    QTest::newRow("twenty rows") << QStringLiteral("writer/big-space-rows.rtf") << 2 << rows;
+    QTest::newRow("twenty rows, as Writer writes them")
+        << QStringLiteral("writer/big-space-rows-by-writer.rtf") << 2 << rows;
+    QTest::newRow("three rows") << QStringLiteral("writer/big-space-three-rows.rtf") << 1
+                                << QList<testing::WriterWord>{{1, "Row1", 1, 72.1, 518.1},
+                                                              {1, "Row2", 1, 72.1, 532.4},
+                                                              {1, "Row3", 1, 72.1, 546.7},
+                                                              {1, "After.", 1, 72.1, 561.0}};
+    // Space of 200 points after a paragraph low on the page: the first row fits below it there.
+    const QList<testing::WriterWord> foot{{1, "Spaced", 1, 72.1, 485.8}, {1, "Row1", 1, 72.1, 700.1},
+                                          {1, "Cell1", 1, 306.1, 700.1}, {2, "Row2", 1, 72.1, 72.3},
+                                          {2, "Row3", 1, 72.1, 86.6},    {2, "After.", 1, 72.1, 100.9}};
+    QTest::newRow("space nearly to the foot") << QStringLiteral("writer/big-space-near-foot.rtf") << 2 << foot;
+    QTest::newRow("space nearly to the foot, as Writer writes it")
+        << QStringLiteral("writer/big-space-near-foot-by-writer.rtf") << 2 << foot;
+    // The same space a line lower: the first row has no room below it, and the table begins the
+    // next page, at its top.
+    QTest::newRow("space with no room for a row below it")
+        << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
+                                      {2, "Row1", 1, 72.1, 72.3},
+                                      {2, "Row3", 1, 72.1, 100.9},
+                                      {2, "After.", 1, 72.1, 115.2}};
+    // More space than a page holds: the table begins the next page, at its top.
+    QTest::newRow("space over a page") << QStringLiteral("writer/big-space-over-page.rtf") << 2
+                                       << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 71.8},
+                                                                     {2, "Row1", 1, 72.1, 72.3},
+                                                                     {2, "Row3", 1, 72.1, 100.9},
+                                                                     {2, "After.", 1, 72.1, 115.2}};
+}
+
+void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    // As read, and as read again from our own save.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
+        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
     }
 }
 
