@@ -177,7 +177,50 @@ void FloatingPictureObject::install(QAbstractTextDocumentLayout *layout)
     auto *pictures = dynamic_cast<QObject *>(now);
     if (!pictures)
         return;
-    layout->registerHandler(QTextFormat::ImageObject, new FloatingPictureObject(pictures, layout));
+    auto *handler = new FloatingPictureObject(pictures, layout);
+    layout->registerHandler(QTextFormat::ImageObject, handler);
+    if (QTextDocument *doc = layout->document())
+        QObject::connect(doc, &QTextDocument::contentsChange, handler,
+                         [handler, doc](int position, int removed, int) {
+                             handler->releaseDeletedFloats(doc, position, removed);
+                         });
+}
+
+void FloatingPictureObject::releaseDeletedFloats(QTextDocument *doc, int position, int removed)
+{
+    if (m_releasing || (removed <= 0 && m_released.isEmpty()))
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QList<QTextFrame *> flowing = doc->rootFrame()->childFrames();
+    // A picture put back (undo) is laid out afresh and can be deleted again.
+    m_released.removeIf([&](const QPointer<QTextFrame> &f) { return !f || flowing.contains(f.data()); });
+    if (removed <= 0)
+        return;
+    qreal bottom = -1;
+    for (QTextFrame *frame : doc->findChildren<QTextFrame *>(Qt::FindDirectChildrenOnly)) {
+        if (frame->frameFormat().position() == QTextFrameFormat::InFlow || !frame->layoutData() ||
+            flowing.contains(frame) || m_released.contains(frame))
+            continue;
+        // A picture's frame leaves the document's frames with its character but stays among the
+        // layout's floats, lines keeping clear of it, until its layout data is dropped (fresh
+        // data counts as not laid out, and the lines pass it by). Undo lays it out again.
+        bottom = std::max(bottom, layout->frameBoundingRect(frame).bottom());
+        frame->setLayoutData(nullptr);
+        m_released.append(frame);
+    }
+    if (bottom < 0)
+        return;
+    // Lay the lines it held out again: from the change down to the picture's foot.
+    const QTextBlock first = doc->findBlock(position);
+    int end = layout->hitTest(QPointF(0, bottom), Qt::FuzzyHit);
+    if (end < 0)
+        end = doc->characterCount() - 1;
+    const QTextBlock last = doc->findBlock(std::max(end, position));
+    const int from = first.isValid() ? first.position() : 0;
+    const int to = last.isValid() ? last.position() + last.length() : doc->characterCount();
+    m_releasing = true;
+    doc->markContentsDirty(from, std::max(1, to - from));
+    m_releasing = false;
 }
 
 FloatingPictureObject::FloatingPictureObject(QObject *pictures, QObject *parent) : QObject(parent), m_pictures(pictures)

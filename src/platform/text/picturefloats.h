@@ -56,6 +56,11 @@ public:
 
 private:
     FloatingPictureObject(QObject *pictures, QObject *parent);
+    // The layout keeps the room of a picture beside the text after its character is deleted
+    // (typed over, cut, undone): that room is given back to the lines it held.
+    void releaseDeletedFloats(QTextDocument *doc, int position, int removed);
+    QList<QPointer<QTextFrame>> m_released; // deleted pictures' frames whose room is given back
+    bool m_releasing = false;
     QPointer<QObject> m_pictures;
     QTextObjectInterface *pictures() const;
 };

@@ -2703,6 +2703,15 @@ void TestWriterFormats::pictureBesideTextThroughEdits()
     if (undo)
         body->undo();
     QCOMPARE(roomTakenBesidePicture(doc), room);
+    // The editor's own layout gives the picture's room back to the lines, or takes it again.
+    body->documentLayout()->documentSize();
+    const QTextLayout *first = body->begin().layout();
+    QVERIFY(first->lineCount() > 0);
+    const qreal column = body->textWidth(), line = first->lineAt(0).width();
+    if (room < 0)
+        QVERIFY2(line > column - 1, qPrintable(QStringLiteral("line %1 of %2").arg(line).arg(column)));
+    else
+        QVERIFY2(line < column - room + 1, qPrintable(QStringLiteral("line %1 of %2").arg(line).arg(column)));
     // The pages are laid out and drawn as before; the words keep their shape.
     wp::PageRenderer renderer(doc);
     int page = -1;
