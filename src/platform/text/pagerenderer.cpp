@@ -1745,11 +1745,15 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
     return capped(room);
 }
 
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
+                     int before = -1);
+
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
-// `r` keeps the pages before the cut, laid out again, and `tail` is the rest. False where the run
-// has no notes, or no page edge to cut at (its last page holds its first notes, or a table runs
-// across that edge): it is then laid out as layOutRun lays it out.
+// `r` keeps the pages before the cut, laid out again, and `tail` is the rest. A table that runs on
+// across that edge is parted between its rows (cutTable). False where the run has no notes, or no
+// page edge to cut at (its last page holds its first notes, or the rows of a table across that
+// edge cannot be parted there): it is then laid out as layOutRun lays it out.
 static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *body, const QFont &font)
 {
     if (r.count != 1)
@@ -1772,20 +1776,27 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         page = 1;
     }
     int cut = 0;
+    bool tableCut = false;
     if (page < r.pages) {
         const std::vector<FlowItem> items = flowOf(r);
         const auto reaching =
             std::find_if(items.begin(), items.end(), [&](const FlowItem &item) { return item.lastPage >= page; });
         if (reaching != items.end() && !(reaching->table && reaching->firstPage < page))
             cut = splitBefore(r, page);
+        else if (reaching != items.end())
+            // A table that runs on across that edge is parted there between its rows, so that the
+            // pages after it keep their own room.
+            tableCut = cutTable(r, tail, page, body, font);
     }
-    if (cut <= 0) {
+    if (cut <= 0 && !tableCut) {
         layOutRun(r, body, font);
         return false;
     }
-    tail = sharedCopy(r);
-    tail.start = r.start + cut;
-    r.end = tail.start - 1;
+    if (!tableCut) {
+        tail = sharedCopy(r);
+        tail.start = r.start + cut;
+        r.end = tail.start - 1;
+    }
     layOutAtRoom(r, body, font, room);
     // The lines of its notes that do not fit the room its page gave up go on at the foot of the
     // next page, ahead of that page's own notes.
@@ -1822,7 +1833,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // before that row instead; before the table itself where that row is its first, `rest` then
 // beginning with the table.
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
-                     int before = -1)
+                     int before)
 {
     QTextDocument *d = r.doc.get();
     // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,

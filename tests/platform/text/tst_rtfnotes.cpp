@@ -828,6 +828,19 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
         << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},   {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
                              {3, "91", 1, 97.1, 71.8},    {3, "134", 1, 97.1, 665.2},  {3, "Note", 1, 80.6, 694.1},
                              {3, "Note", 2, 80.6, 707.9}, {4, "135", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 692.8}};
+    // A table of 100 one-line rows that begins on page 1 below text with a note and runs on over
+    // pages 2 and 3: page 2 has no notes and holds its 46 rows, the rows going on there from the
+    // first page's edge; with a three-line note on page 1 and one on page 3, and with one
+    // one-line note on page 1 only.
+    QTest::newRow("table from a page with notes")
+        << writerFixture(QStringLiteral("table-after-notes.rtf")) << 3
+        << QList<WriterWord>{{1, "33", 1, 97.7, 669.4},      {1, "Figures", 1, 80.6, 696.4}, {2, "34", 1, 97.7, 71.8},
+                             {2, "79", 1, 97.7, 692.8},      {3, "80", 1, 97.7, 71.8},       {3, "100", 1, 97.7, 347.8},
+                             {3, "end.", 1, 93.7, 476.2},    {3, "Sales", 1, 80.6, 707.9}};
+    QTest::newRow("table from a page with a one-line note")
+        << writerFixture(QStringLiteral("table-after-note.rtf")) << 3
+        << QList<WriterWord>{{1, "34", 1, 97.7, 683.2}, {1, "Sales", 1, 80.6, 707.9}, {2, "35", 1, 97.7, 71.8},
+                             {2, "80", 1, 97.7, 692.8}, {3, "81", 1, 97.7, 71.8},     {3, "end.", 1, 93.7, 442.6}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
