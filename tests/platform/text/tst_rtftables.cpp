@@ -307,6 +307,8 @@ private slots:
     void splitRowClosedOnBothPages();
     void rowsClosedAtPageFoot_data();
     void rowsClosedAtPageFoot();
+    void rowLinesAtPageEdgesSpanTheTable_data();
+    void rowLinesAtPageEdgesSpanTheTable();
     void textAfterLastParagraphOfCell_data();
     void textAfterLastParagraphOfCell();
     void cellEndingInEmptyParagraphLaidOut();
@@ -1310,6 +1312,62 @@ void TestRtfTables::rowsClosedAtPageFoot()
     if (tops.isEmpty())
         blank = 716;
     QCOMPARE(inkAcross(drawnPage(d, page), 60, 552, blank, 719.5), 0.0);
+}
+
+// The widest dark run on a pixel row from `top` to `bottom` (points) of a page drawn by drawnPage:
+// its left and right ends in points; (-1, -1) where there is none.
+static QPair<qreal, qreal> widestLineAcross(const QImage &img, qreal top, qreal bottom)
+{
+    QPair<qreal, qreal> widest(-1, -1);
+    for (int y = qFloor(top * 2); y <= qCeil(bottom * 2) && y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) >= 160)
+                continue;
+            const int from = x;
+            while (x < img.width() && qGray(img.pixel(x, y)) < 160)
+                ++x;
+            if ((x - from) / 2.0 > widest.second - widest.first)
+                widest = {from / 2.0, x / 2.0};
+        }
+    }
+    return widest;
+}
+
+void TestRtfTables::rowLinesAtPageEdgesSpanTheTable_data()
+{
+    // The lines that close a table's last row on a page and open it on the next reach across the
+    // table as Writer draws them, from its left edge to its right, whatever the cells' padding:
+    // the boxed rows with left and right padding in their cells and none in the row (Writer's PDF:
+    // every line from 71.5 to 498.5 points; without the padding, 66 to 498.5).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<qreal>("bottom");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("padded cells, the page's foot")
+        << QStringLiteral("rows-lined-foot-padded.rtf") << 1 << 708.0 << 716.0 << 71.5 << 498.5;
+    QTest::newRow("padded cells, the next page's top")
+        << QStringLiteral("rows-lined-foot-padded.rtf") << 2 << 71.5 << 73.0 << 71.5 << 498.5;
+    QTest::newRow("unpadded cells, the page's foot")
+        << QStringLiteral("rows-lined-foot.rtf") << 1 << 708.0 << 716.0 << 66.0 << 498.5;
+}
+
+void TestRtfTables::rowLinesAtPageEdgesSpanTheTable()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    const QPair<qreal, qreal> line = widestLineAcross(drawnPage(d, page), top, bottom);
+    const QString where = QStringLiteral("drawn from %1 to %2").arg(line.first).arg(line.second);
+    QVERIFY2(qAbs(line.first - left) <= 1 && qAbs(line.second - right) <= 1, qPrintable(where));
 }
 
 void TestRtfTables::textAfterLastParagraphOfCell_data()
