@@ -1804,6 +1804,38 @@ static QList<int> writtenRowHeights(const QByteArray &rtf)
     return rows;
 }
 
+// Whether the fixture `file`, as read and as read again from our own save, has Writer's pages and
+// words where Writer put them (within a point), none of the words `cut` printed: empty where so,
+// else what differs.
+static QString placedAsWriter(const QString &file, int pages, const QList<testing::WriterWord> &words,
+                              const QStringList &cut = {})
+{
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        return file + QStringLiteral(" cannot be read");
+    wp::TextDocument d;
+    if (!d.loadRtf(in.readAll()).ok())
+        return file + QStringLiteral(" is not read");
+    wp::TextDocument again;
+    if (!again.loadRtf(d.toRtf()).ok())
+        return QStringLiteral("our save is not read");
+    for (wp::TextDocument *doc : {&d, &again}) {
+        const QString as = doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ");
+        if (const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1); !off.isEmpty())
+            return as + off;
+        if (cut.isEmpty())
+            continue;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        if (!wp::PageRenderer(*doc).writePdf(pdf))
+            return as + QStringLiteral("no PDF");
+        for (const testing::PdfWord &w : testing::pdfWords(pdf))
+            if (cut.contains(w.text))
+                return as + w.text + QStringLiteral(" is printed");
+    }
+    return {};
+}
+
 void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
 {
     QTest::addColumn<QString>("file");
@@ -1896,14 +1928,18 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
     // go together.
     QTest::newRow("kept paragraph above a table moved to the next page")
         << QStringLiteral("writer/rows-keep-moved.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row3", 1, 51.6, 98.1},
+        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},
+                                      {2, "Row3", 1, 51.6, 98.1},
                                       {2, "After", 1, 57.0, 111.9}}
         << QStringList();
     QTest::newRow("two kept paragraphs above a table moved to the next page")
         << QStringLiteral("writer/rows-keep-moved-two.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Heading2", 1, 57.0, 70.5},  {2, "Row1", 1, 51.6, 84.3},
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Heading2", 1, 57.0, 70.5},
+                                      {2, "Row1", 1, 51.6, 84.3},
                                       {2, "After", 1, 57.0, 125.7}}
         << QStringList();
     // The same above a table of thirteen rows: its first row is not left alone on the next page,
@@ -1917,16 +1953,20 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
     // And above a table whose first row, exactly so high, the page's foot parts.
     QTest::newRow("kept paragraph above an exact row moved to the next page")
         << QStringLiteral("writer/rows-keep-exact.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row2", 1, 51.6, 100.5},
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},
+                                      {2, "Row2", 1, 51.6, 100.5},
                                       {2, "After", 1, 57.0, 144.3}}
         << QStringList();
     // Where the table's first row fits below it, the paragraph stays, the page's foot parting the
     // table after that row.
     QTest::newRow("kept paragraph above a table parted after its first row")
         << QStringLiteral("writer/rows-keep-split.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 705.3}, {1, "Row1", 1, 51.6, 719.1},
-                                      {2, "Row2", 1, 51.6, 56.7},      {2, "Row6", 1, 51.6, 111.9},
+        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 705.3},
+                                      {1, "Row1", 1, 51.6, 719.1},
+                                      {2, "Row2", 1, 51.6, 56.7},
+                                      {2, "Row6", 1, 51.6, 111.9},
                                       {2, "After", 1, 57.0, 125.7}}
         << QStringList();
     // Nor where the foot parts the first row's own lines.
@@ -1962,22 +2002,8 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem()
     QFETCH(QStringList, cut);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
-    // As read, and as read again from our own save.
-    wp::TextDocument again;
-    QVERIFY(again.loadRtf(d.toRtf()).ok());
-    for (wp::TextDocument *doc : {&d, &again}) {
-        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
-        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        for (const testing::PdfWord &w : testing::pdfWords(pdf))
-            QVERIFY2(!cut.contains(w.text), qPrintable(w.text + QStringLiteral(" is printed")));
-    }
+    const QString off = placedAsWriter(file, pages, words, cut);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
@@ -2011,12 +2037,11 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
         << QStringLiteral("writer/big-space-near-foot-by-writer.rtf") << 2 << foot;
     // The same space a line lower: the first row has no room below it, and the table begins the
     // next page, at its top.
-    QTest::newRow("space with no room for a row below it")
-        << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
-                                      {2, "Row1", 1, 72.1, 72.3},
-                                      {2, "Row3", 1, 72.1, 100.9},
-                                      {2, "After.", 1, 72.1, 115.2}};
+    QTest::newRow("space with no room for a row below it") << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
+                                                           << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
+                                                                                         {2, "Row1", 1, 72.1, 72.3},
+                                                                                         {2, "Row3", 1, 72.1, 100.9},
+                                                                                         {2, "After.", 1, 72.1, 115.2}};
     // More space than a page holds: the table begins the next page, at its top.
     QTest::newRow("space over a page") << QStringLiteral("writer/big-space-over-page.rtf") << 2
                                        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 71.8},
@@ -2032,17 +2057,8 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
     QFETCH(QList<testing::WriterWord>, words);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
-    // As read, and as read again from our own save.
-    wp::TextDocument again;
-    QVERIFY(again.loadRtf(d.toRtf()).ok());
-    for (wp::TextDocument *doc : {&d, &again}) {
-        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
-        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
-    }
+    const QString off = placedAsWriter(file, pages, words);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestRtfTables::rowHeightsOfOurSaveInWriter_data()
