@@ -3968,7 +3968,6 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     const QRectF frame = layout->frameBoundingRect(t);
     const qreal tablePen = std::max<qreal>(10, t->format().border() * kTwipsPerPixel);
     // The table's margins are in the layout's pixels, its frame in twips.
-    const qreal tableLeft = frame.left() + t->format().leftMargin() * kTwipsPerPixel;
     const qreal tableRight = frame.right() - t->format().rightMargin() * kTwipsPerPixel;
     // Each cell's lines reach from its own left edge to the next cell's, the last to the table's
     // right; a cell's left edge is its text's left less its padding.
@@ -3986,6 +3985,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     // cells' text, their bottom padding and half the line under them, as the layout sizes rows.
     qreal rowFoot = -1;
     bool mergedOn = false;
+    qreal cellsRight = tableRight;
     for (int c = 0; c < t->columns(); ++c) {
         const QTextTableCell cell = t->cellAt(row, c);
         if (cell.column() != c)
@@ -4012,7 +4012,13 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
         const auto pen = [&](int side, qreal px) {
             return boxed && !(own & side) ? tablePen : std::max<qreal>(10, px * kTwipsPerPixel);
         };
-        cells.push_back({c == 0 ? tableLeft : layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
+        // The last cell's lines end at its text's right and its right padding, as the layout
+        // draws the lines between rows (a table's margins can lie under its first and last cells'
+        // padding).
+        const qreal rightPadding =
+            cf.hasProperty(QTextFormat::TableCellRightPadding) ? cf.rightPadding() : t->format().cellPadding();
+        cellsRight = layout->blockBoundingRect(first).right() + rightPadding * kTwipsPerPixel;
+        cells.push_back({layout->blockBoundingRect(first).left() - padding * kTwipsPerPixel, sides,
                          pen(FrameBottom, cf.bottomBorder()), pen(FrameTop, cf.topBorder()),
                          (own & FrameBottom) && cf.bottomBorderStyle() == QTextFrameFormat::BorderStyle_Double,
                          (own & FrameTop) && cf.topBorderStyle() == QTextFrameFormat::BorderStyle_Double, c});
@@ -4047,7 +4053,7 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
     split.whole = whole;
     for (size_t i = 0; i < cells.size(); ++i) {
         const qreal left = cells[i].left;
-        const qreal right = i + 1 < cells.size() ? cells[i + 1].left : tableRight;
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].left : cellsRight;
         if (cells[i].sides & FrameBottom)
             split.bottom.push_back({left, right, cells[i].bottomPen, cells[i].bottomDouble});
         if (whole) {

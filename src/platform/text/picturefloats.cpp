@@ -180,10 +180,9 @@ void FloatingPictureObject::install(QAbstractTextDocumentLayout *layout)
     auto *handler = new FloatingPictureObject(pictures, layout);
     layout->registerHandler(QTextFormat::ImageObject, handler);
     if (QTextDocument *doc = layout->document())
-        QObject::connect(doc, &QTextDocument::contentsChange, handler,
-                         [handler, doc](int position, int removed, int) {
-                             handler->releaseDeletedFloats(doc, position, removed);
-                         });
+        QObject::connect(doc, &QTextDocument::contentsChange, handler, [handler, doc](int position, int removed, int) {
+            handler->releaseDeletedFloats(doc, position, removed);
+        });
 }
 
 void FloatingPictureObject::releaseDeletedFloats(QTextDocument *doc, int position, int removed)

@@ -307,6 +307,8 @@ private slots:
     void splitRowClosedOnBothPages();
     void rowsClosedAtPageFoot_data();
     void rowsClosedAtPageFoot();
+    void rowLinesAtPageEdgesSpanTheTable_data();
+    void rowLinesAtPageEdgesSpanTheTable();
     void textAfterLastParagraphOfCell_data();
     void textAfterLastParagraphOfCell();
     void cellEndingInEmptyParagraphLaidOut();
@@ -1312,6 +1314,62 @@ void TestRtfTables::rowsClosedAtPageFoot()
     QCOMPARE(inkAcross(drawnPage(d, page), 60, 552, blank, 719.5), 0.0);
 }
 
+// The widest dark run on a pixel row from `top` to `bottom` (points) of a page drawn by drawnPage:
+// its left and right ends in points; (-1, -1) where there is none.
+static QPair<qreal, qreal> widestLineAcross(const QImage &img, qreal top, qreal bottom)
+{
+    QPair<qreal, qreal> widest(-1, -1);
+    for (int y = qFloor(top * 2); y <= qCeil(bottom * 2) && y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) >= 160)
+                continue;
+            const int from = x;
+            while (x < img.width() && qGray(img.pixel(x, y)) < 160)
+                ++x;
+            if ((x - from) / 2.0 > widest.second - widest.first)
+                widest = {from / 2.0, x / 2.0};
+        }
+    }
+    return widest;
+}
+
+void TestRtfTables::rowLinesAtPageEdgesSpanTheTable_data()
+{
+    // The lines that close a table's last row on a page and open it on the next reach across the
+    // table as Writer draws them, from its left edge to its right, whatever the cells' padding:
+    // the boxed rows with left and right padding in their cells and none in the row (Writer's PDF:
+    // every line from 71.5 to 498.5 points; without the padding, 66 to 498.5).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("top");
+    QTest::addColumn<qreal>("bottom");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("padded cells, the page's foot")
+        << QStringLiteral("rows-lined-foot-padded.rtf") << 1 << 708.0 << 716.0 << 71.5 << 498.5;
+    QTest::newRow("padded cells, the next page's top")
+        << QStringLiteral("rows-lined-foot-padded.rtf") << 2 << 71.5 << 73.0 << 71.5 << 498.5;
+    QTest::newRow("unpadded cells, the page's foot")
+        << QStringLiteral("rows-lined-foot.rtf") << 1 << 708.0 << 716.0 << 66.0 << 498.5;
+}
+
+void TestRtfTables::rowLinesAtPageEdgesSpanTheTable()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    const QPair<qreal, qreal> line = widestLineAcross(drawnPage(d, page), top, bottom);
+    const QString where = QStringLiteral("drawn from %1 to %2").arg(line.first).arg(line.second);
+    QVERIFY2(qAbs(line.first - left) <= 1 && qAbs(line.second - right) <= 1, qPrintable(where));
+}
+
 void TestRtfTables::textAfterLastParagraphOfCell_data()
 {
     // What follows a cell's last \par is a paragraph of the cell, as Writer reads it: pandoc ends
@@ -1746,6 +1804,38 @@ static QList<int> writtenRowHeights(const QByteArray &rtf)
     return rows;
 }
 
+// Whether the fixture `file`, as read and as read again from our own save, has Writer's pages and
+// words where Writer put them (within a point), none of the words `cut` printed: empty where so,
+// else what differs.
+static QString placedAsWriter(const QString &file, int pages, const QList<testing::WriterWord> &words,
+                              const QStringList &cut = {})
+{
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        return file + QStringLiteral(" cannot be read");
+    wp::TextDocument d;
+    if (!d.loadRtf(in.readAll()).ok())
+        return file + QStringLiteral(" is not read");
+    wp::TextDocument again;
+    if (!again.loadRtf(d.toRtf()).ok())
+        return QStringLiteral("our save is not read");
+    for (wp::TextDocument *doc : {&d, &again}) {
+        const QString as = doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ");
+        if (const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1); !off.isEmpty())
+            return as + off;
+        if (cut.isEmpty())
+            continue;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        if (!wp::PageRenderer(*doc).writePdf(pdf))
+            return as + QStringLiteral("no PDF");
+        for (const testing::PdfWord &w : testing::pdfWords(pdf))
+            if (cut.contains(w.text))
+                return as + w.text + QStringLiteral(" is printed");
+    }
+    return {};
+}
+
 void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
 {
     QTest::addColumn<QString>("file");
@@ -1838,14 +1928,18 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
     // go together.
     QTest::newRow("kept paragraph above a table moved to the next page")
         << QStringLiteral("writer/rows-keep-moved.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row3", 1, 51.6, 98.1},
+        << QList<testing::WriterWord>{{1, "Filler48", 1, 57.0, 705.3},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},
+                                      {2, "Row3", 1, 51.6, 98.1},
                                       {2, "After", 1, 57.0, 111.9}}
         << QStringList();
     QTest::newRow("two kept paragraphs above a table moved to the next page")
         << QStringLiteral("writer/rows-keep-moved-two.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Heading2", 1, 57.0, 70.5},  {2, "Row1", 1, 51.6, 84.3},
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Heading2", 1, 57.0, 70.5},
+                                      {2, "Row1", 1, 51.6, 84.3},
                                       {2, "After", 1, 57.0, 125.7}}
         << QStringList();
     // The same above a table of thirteen rows: its first row is not left alone on the next page,
@@ -1859,16 +1953,20 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
     // And above a table whose first row, exactly so high, the page's foot parts.
     QTest::newRow("kept paragraph above an exact row moved to the next page")
         << QStringLiteral("writer/rows-keep-exact.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5}, {2, "Heading1", 1, 57.0, 56.7},
-                                      {2, "Row1", 1, 51.6, 70.5},      {2, "Row2", 1, 51.6, 100.5},
+        << QList<testing::WriterWord>{{1, "Filler47", 1, 57.0, 691.5},
+                                      {2, "Heading1", 1, 57.0, 56.7},
+                                      {2, "Row1", 1, 51.6, 70.5},
+                                      {2, "Row2", 1, 51.6, 100.5},
                                       {2, "After", 1, 57.0, 144.3}}
         << QStringList();
     // Where the table's first row fits below it, the paragraph stays, the page's foot parting the
     // table after that row.
     QTest::newRow("kept paragraph above a table parted after its first row")
         << QStringLiteral("writer/rows-keep-split.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 705.3}, {1, "Row1", 1, 51.6, 719.1},
-                                      {2, "Row2", 1, 51.6, 56.7},      {2, "Row6", 1, 51.6, 111.9},
+        << QList<testing::WriterWord>{{1, "Heading1", 1, 57.0, 705.3},
+                                      {1, "Row1", 1, 51.6, 719.1},
+                                      {2, "Row2", 1, 51.6, 56.7},
+                                      {2, "Row6", 1, 51.6, 111.9},
                                       {2, "After", 1, 57.0, 125.7}}
         << QStringList();
     // Nor where the foot parts the first row's own lines.
@@ -1904,22 +2002,8 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem()
     QFETCH(QStringList, cut);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
-    // As read, and as read again from our own save.
-    wp::TextDocument again;
-    QVERIFY(again.loadRtf(d.toRtf()).ok());
-    for (wp::TextDocument *doc : {&d, &again}) {
-        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
-        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        for (const testing::PdfWord &w : testing::pdfWords(pdf))
-            QVERIFY2(!cut.contains(w.text), qPrintable(w.text + QStringLiteral(" is printed")));
-    }
+    const QString off = placedAsWriter(file, pages, words, cut);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
@@ -1953,12 +2037,11 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
         << QStringLiteral("writer/big-space-near-foot-by-writer.rtf") << 2 << foot;
     // The same space a line lower: the first row has no room below it, and the table begins the
     // next page, at its top.
-    QTest::newRow("space with no room for a row below it")
-        << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
-        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
-                                      {2, "Row1", 1, 72.1, 72.3},
-                                      {2, "Row3", 1, 72.1, 100.9},
-                                      {2, "After.", 1, 72.1, 115.2}};
+    QTest::newRow("space with no room for a row below it") << QStringLiteral("writer/big-space-row-past-foot.rtf") << 2
+                                                           << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 499.6},
+                                                                                         {2, "Row1", 1, 72.1, 72.3},
+                                                                                         {2, "Row3", 1, 72.1, 100.9},
+                                                                                         {2, "After.", 1, 72.1, 115.2}};
     // More space than a page holds: the table begins the next page, at its top.
     QTest::newRow("space over a page") << QStringLiteral("writer/big-space-over-page.rtf") << 2
                                        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 71.8},
@@ -1974,17 +2057,8 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
     QFETCH(QList<testing::WriterWord>, words);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
-    // As read, and as read again from our own save.
-    wp::TextDocument again;
-    QVERIFY(again.loadRtf(d.toRtf()).ok());
-    for (wp::TextDocument *doc : {&d, &again}) {
-        const QString off = testing::differsFromWriter(*doc, pages, words, 1, 1);
-        QVERIFY2(off.isEmpty(), qPrintable((doc == &d ? QStringLiteral("read: ") : QStringLiteral("saved: ")) + off));
-    }
+    const QString off = placedAsWriter(file, pages, words);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestRtfTables::rowHeightsOfOurSaveInWriter_data()
