@@ -156,7 +156,7 @@ struct NoteLines {
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;
     struct Line {
         QTextLine line;
-        qreal top, bottom; // the line's box, with its spacing, below the note's top
+        qreal top, bottom;   // the line's box, with its spacing, below the note's top
         QTextLayout *layout; // the paragraph's
         QTextOption option;  // its tab stops counted from where this line starts
     };
@@ -1832,8 +1832,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
 // before that row instead; before the table itself where that row is its first, `rest` then
 // beginning with the table.
-static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
-                     int before)
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font, int before)
 {
     QTextDocument *d = r.doc.get();
     // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,
@@ -1925,6 +1924,17 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
     return false;
 }
 
+// The width of a cell's line above or below its text, in the layout's pixels: 0 where it has none.
+static qreal cellTopLine(const QTextTableCellFormat &f)
+{
+    return f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+}
+
+static qreal cellBottomLine(const QTextTableCellFormat &f)
+{
+    return f.bottomBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.bottomBorder();
+}
+
 // The first layout page whose top edge parts a row of the main flow that is exactly so high, or
 // -1; `*at` is set to the row's first cell. The layout leaves such a row where it begins and takes
 // the lines the edge crosses on to the next page (or leaves the room below its text across the
@@ -1959,7 +1969,7 @@ static int exactRowAcross(QTextDocument *doc, qreal pageHeight, int *at = nullpt
                 if (cell.row() != r || cell.column() != c || cell.rowSpan() > 1)
                     continue;
                 const QTextBlock first = doc->findBlock(cell.firstPosition());
-                const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                const qreal line = cellTopLine(f);
                 top = std::min(top,
                                doc->documentLayout()->blockBoundingRect(first).top() -
                                    (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel);
@@ -3155,8 +3165,8 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
             const qreal above = r->opensPage && r->top > 0 && layoutPage < n ? r->top : 0;
             p->save();
             p->translate(x, top - above);
-            drawSlice(p, r->doc.get(), layoutPage * height - above, height + above, left, right - left,
-                      o.editing == 0, mapped);
+            drawSlice(p, r->doc.get(), layoutPage * height - above, height + above, left, right - left, o.editing == 0,
+                      mapped);
             p->restore();
             if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.
@@ -3931,9 +3941,7 @@ struct SplitRow {
 // two, in twips.
 static qreal rowLineWidth(const QTextTableCellFormat &cell, const QTextTableCellFormat &below)
 {
-    const qreal own = cell.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cell.bottomBorder() : 0;
-    const qreal next = below.topBorderStyle() != QTextFrameFormat::BorderStyle_None ? below.topBorder() : 0;
-    return std::max(own, next) * kTwipsPerPixel;
+    return std::max(cellBottomLine(cell), cellTopLine(below)) * kTwipsPerPixel;
 }
 
 // The row of a table that the page edge `edge` splits, or the last row above the edge where the
@@ -4035,9 +4043,8 @@ static SplitRow splitRowAt(QTextDocument *doc, qreal edge)
                 }
                 // Closed as the row would be if it ended there: under the line, the cell's
                 // bottom padding and half its bottom line.
-                const qreal ownLine =
-                    cf.bottomBorderStyle() != QTextFrameFormat::BorderStyle_None ? cf.bottomBorder() : 0;
-                foot = std::max(foot, top + line.y() + line.height() + (bottomPadding + ownLine / 2) * kTwipsPerPixel);
+                foot = std::max(foot, top + line.y() + line.height() +
+                                          (bottomPadding + cellBottomLine(cf) / 2) * kTwipsPerPixel);
             }
         }
     }
@@ -4630,7 +4637,7 @@ void collectCutParagraphs(QTextDocument *doc, QTextFrame *frame, const QRectF &c
                     if (cell.row() != r || cell.column() != c || !(f.doubleProperty(RowHeightFillProperty) < 0))
                         continue;
                     const QTextBlock first = doc->findBlock(cell.firstPosition());
-                    const qreal line = f.topBorderStyle() == QTextFrameFormat::BorderStyle_None ? 0 : f.topBorder();
+                    const qreal line = cellTopLine(f);
                     const qreal top = layout->blockBoundingRect(first).top() -
                                       (first.blockFormat().topMargin() + f.topPadding() + line * half) * kTwipsPerPixel;
                     const qreal bottom = top - height;
