@@ -1110,6 +1110,65 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     return full.bottomMargin();
 }
 
+static qreal cellTopLine(const QTextTableCellFormat &f);
+static qreal cellBottomLine(const QTextTableCellFormat &f);
+
+// Whether some cell of a story has a line above or below its text.
+static bool hasRowLines(const QTextDocument *doc)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isTableCellFormat() &&
+               (cellTopLine(f.toTableCellFormat()) > 0 || cellBottomLine(f.toTableCellFormat()) > 0);
+    });
+}
+
+// A row split at a page's foot between two paragraphs of a cell goes on at the next page's top,
+// where the layout sets the paragraph `b` that goes on right under the page's top (or lower, where
+// the line spacing of the paragraph before reaches over the edge); Writer opens the row's rest
+// under its cells' whole top line, as it opens a row that begins there (a cell with no line above
+// it under its line below, as that rest is drawn). The space above `b` is made to reach over the
+// edge down to there: what its top margin gets (pixels, below 0), or 0 where `b` does not go on a
+// split row so. Measured on a layout without such space.
+static qreal cellRestCut(QTextDocument *doc, const QTextBlock &prev, const QTextBlock &b, qreal scale)
+{
+    auto *t = qobject_cast<QTextTable *>(doc->frameAt(b.position()));
+    if (!t || t->parentFrame() != doc->rootFrame() || doc->frameAt(prev.position()) != t)
+        return 0;
+    const QTextTableCell cell = t->cellAt(b.position());
+    if (!cell.isValid() || cell.rowSpan() > 1 || t->cellAt(prev.position()) != cell)
+        return 0;
+    const QTextLayout *lines = b.layout(), *before = prev.layout();
+    if (!lines || !before || lines->lineCount() == 0 || before->lineCount() == 0 || !b.isVisible())
+        return 0;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const qreal pageHeight = doc->pageSize().height();
+    const qreal top = layout->blockBoundingRect(b).top();
+    const qreal page = std::floor((top + lineMark(b, lines->lineAt(0))) / pageHeight);
+    const qreal above = layout->blockBoundingRect(prev).top() + lineMark(prev, before->lineAt(before->lineCount() - 1));
+    if (page <= std::floor(above / pageHeight))
+        return 0;
+    qreal line = 0;
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell each = t->cellAt(cell.row(), c);
+        if (each.row() != cell.row() || each.column() != c || each.rowSpan() > 1)
+            continue;
+        const QTextTableCellFormat f = each.format().toTableCellFormat();
+        line = std::max(line, cellTopLine(f) > 0 ? cellTopLine(f) : cellBottomLine(f));
+    }
+    if (!(line > 0))
+        return 0;
+    // The layout goes on with a cell at a page's top under the table's space above it and the
+    // cell's padding.
+    const QTextFrameFormat story = doc->rootFrame()->frameFormat();
+    const QTextTableFormat tf = t->format();
+    const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+    const qreal room = story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
+                       tf.padding() +
+                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding());
+    return std::min<qreal>(0, (top - page * pageHeight) / scale - room - line);
+}
+
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
 // what is left of that space over to the new page's top; Writer begins such a page with the next
 // paragraph's line. The space that crosses the edge is left out of the margins of the two
@@ -1127,7 +1186,8 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
     // The layout scales margins as it scales pixels for its device.
     const QPaintDevice *device = layout->paintDevice();
     const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
-    if (none || !mayMoveParagraphs(doc)) {
+    const bool rowLines = !none && hasRowLines(doc);
+    if (none || (!mayMoveParagraphs(doc) && !rowLines)) {
         // Nothing has spacing, but cuts may have come along in pasted formats.
         const QList<QTextFormat> formats = doc->allFormats();
         if (std::none_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
@@ -1165,6 +1225,16 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
     };
     const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 1e-3; };
     QTextFrame *root = doc->rootFrame();
+    // The cells' paragraphs are measured without the space that opens a split row's rest.
+    bool opened = false;
+    for (QTextBlock b = doc->begin(); rowLines && b.isValid(); b = b.next()) {
+        if (b.blockFormat().hasProperty(TopCutProperty) && doc->frameAt(b.position()) != root) {
+            apply(b, withoutPageCut(b.blockFormat()));
+            opened = true;
+        }
+    }
+    if (opened)
+        (void)layout->pageCount();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextBlock prev = b.previous();
         const QTextBlockFormat f = b.blockFormat(), full = withoutPageCut(f);
@@ -1200,6 +1270,11 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
                 // The margin reaches over the edge by that much.
                 top = full.topMargin() - twipsToPx(own) - std::max<qreal>(0, edge - end) / scale;
             }
+        }
+        if (rowLines && prev.isValid() && doc->frameAt(b.position()) != root) {
+            if (const qreal open = cellRestCut(doc, prev, b, scale); open < 0)
+                top = full.topMargin() - std::max(full.topMargin(), withoutPageCut(prev.blockFormat()).bottomMargin()) +
+                      open;
         }
         if (!none && prev.isValid() && prev.isVisible() && prev.layout() && prev.layout()->lineCount() > 0 &&
             doc->frameAt(prev.position()) == root)

@@ -322,6 +322,8 @@ private slots:
     void linesWhereWriterPutsThem_data();
     void linesWhereWriterPutsThem();
     void doubleLinesDrawnAsWriter();
+    void splitRowRestUnderItsTopLine_data();
+    void splitRowRestUnderItsTopLine();
     void rowHeightsWhereWriterPutsThem_data();
     void rowHeightsWhereWriterPutsThem();
     void tablesBelowLargeSpaceWhereWriterPutsThem_data();
@@ -1742,6 +1744,64 @@ void TestRtfTables::linesWhereWriterPutsThem()
     QVERIFY(d.loadRtf(in.readAll()).ok());
     const QString off = testing::differsFromWriter(d, pages, words, 1, dy);
     QVERIFY2(off.isEmpty(), qPrintable(off));
+}
+
+void TestRtfTables::splitRowRestUnderItsTopLine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("removed"); // paragraphs of text taken out at the top once laid out
+    QTest::addColumn<int>("pages");
+    // A row of two cells of a hundred one-line paragraphs after 40 lines of text, on Letter with
+    // one-inch margins, the cells lined half a point wide at the sides and below and with the top
+    // line given: Writer splits it after its sixth paragraph and again after the 52nd and the 98th,
+    // and opens each rest under the cells' whole top line, as many lines on each page. Writer's
+    // places in points, from its PDF of the file (its words stand 0.2 points above ours: a rest
+    // half a point too high is off by 0.3).
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    const auto words = [](double first, double last, double end) {
+        return QList<testing::WriterWord>{{1, "L6", 1, 72.1, last},           {2, "L7", 1, 72.1, first},
+                                          {2, "R7", 1, 288.1, first},         {2, "L52", 1, 72.1, last},
+                                          {3, "L53", 1, 72.1, first},         {3, "R98", 1, 288.1, last},
+                                          {4, "L100", 1, 72.1, first + 13.8}, {4, "After.", 1, 72.1, end}};
+    };
+    QTest::newRow("half a point") << QStringLiteral("rows-split-top-half.rtf") << 0 << 4 << words(72.3, 693.3, 100.4);
+    QTest::newRow("a point and a half") << QStringLiteral("rows-split-top-one-half.rtf") << 0 << 4
+                                        << words(73.3, 694.3, 101.4);
+    QTest::newRow("two points") << QStringLiteral("rows-split-top-two.rtf") << 0 << 4 << words(73.8, 694.8, 101.9);
+    // Three lines of half a point wide (\brdrdb\brdrw10).
+    QTest::newRow("double line") << QStringLiteral("rows-split-top-double.rtf") << 0 << 4 << words(73.3, 694.3, 101.4);
+    // Ten lines of text fewer: the row goes on ten paragraphs later, as Writer lays out that file;
+    // the paragraphs that began the pages before begin none now.
+    QTest::newRow("half a point, ten lines taken out")
+        << QStringLiteral("rows-split-top-half.rtf") << 10 << 3
+        << QList<testing::WriterWord>{
+               {1, "L16", 1, 72.1, 693.3}, {2, "L17", 1, 72.1, 72.3},   {2, "R17", 1, 288.1, 72.3},
+               {1, "L7", 1, 72.1, 569.1},  {2, "L62", 1, 72.1, 693.3},  {2, "L53", 1, 72.1, 569.1},
+               {3, "L63", 1, 72.1, 72.3},  {3, "L100", 1, 72.1, 582.9}, {3, "After.", 1, 72.1, 597.2}};
+}
+
+void TestRtfTables::splitRowRestUnderItsTopLine()
+{
+    QFETCH(QString, file);
+    QFETCH(int, removed);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    if (removed > 0) {
+        QCOMPARE(wp::PageRenderer(d).pageCount(), 4);
+        QTextCursor c(d.body());
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, removed);
+        c.removeSelectedText();
+    }
+    const QString off = testing::differsFromWriter(d, pages, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // The room is the layout's: the paragraphs are written without space above.
+    QVERIFY(!QString::fromLatin1(d.toRtf()).contains(QRegularExpression(QStringLiteral("\\\\sb-?[0-9]"))));
 }
 
 void TestRtfTables::doubleLinesDrawnAsWriter()
