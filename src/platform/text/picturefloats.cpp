@@ -106,20 +106,18 @@ PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft
     if (right <= left || bottom <= top)
         return none;
     PictureFloat place;
-    // An alignment the shape gives wins over its offsets; centred it stays in its line.
-    const qint64 align = propertyValue(words, "posh").value_or(0);
-    if (align == 2)
-        return none;
-    const bool atLeft = align == 1 || (align != 3 && left <= qint64(columnWidth) - right);
+    // The box says where it stands, whatever alignment the shape names besides (posh): Writer
+    // places it at its box. It floats at the side of the column the box is nearer.
+    const bool atLeft = left <= qint64(columnWidth) - right;
     place.side = atLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
     const int gapLeft = clampTwips(propertyValue(words, "dxWrapDistLeft").value_or(kDefaultWrapGap) / kEmuPerTwip);
     const int gapRight = clampTwips(propertyValue(words, "dxWrapDistRight").value_or(kDefaultWrapGap) / kEmuPerTwip);
     if (atLeft) {
-        place.left = align == 1 ? 0 : clampTwips(left);
+        place.left = clampTwips(left);
         place.right = gapRight;
     } else {
         place.left = gapLeft;
-        place.right = align == 3 ? 0 : clampTwips(qint64(columnWidth) - right);
+        place.right = clampTwips(qint64(columnWidth) - right);
     }
     place.top = clampTwips(top) + clampTwips(propertyValue(words, "dyWrapDistTop").value_or(0) / kEmuPerTwip);
     place.bottom = clampTwips(propertyValue(words, "dyWrapDistBottom").value_or(0) / kEmuPerTwip);

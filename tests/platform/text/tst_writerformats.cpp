@@ -2570,6 +2570,17 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-left", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-left", "The", "we", 72.1, 529.7, "");
     row("picture-beside-left", "Please", "is", 72.1, 527.7, "");
+    // Shapes whose alignment names the other side than their box (right with the box at the
+    // left, left with the box at the right): Writer places them at their box.
+    row("picture-beside-box-left", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-box-left", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-box-right", "Dear", "gone", 72.1, 422.4, "");
+    row("picture-beside-box-right", "workshop", "years.", 72.1, 272.9, "");
+    // The picture an inch in from the left margin, at 144-252 pt: Writer runs the text on both
+    // sides of it, an inch of words at its left; Qt's floats keep the text to one side.
+    row("picture-beside-inset", "Dear", "Ms", 72.1, 113.8, "text runs only at one side of a picture");
+    row("picture-beside-inset", "Lindqvist,", "We", 261.1, 514.7, "text runs only at one side of a picture");
+    row("picture-beside-inset", "The", "we", 72.1, 529.7, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2727,7 +2738,7 @@ void TestWriterFormats::pictureBesideTextThroughEdits()
 }
 
 // Where a shape's picture stands, from its words: beside the text at the side of the column its
-// box is nearer, with the room kept clear round it (the box's offset from that side included);
+// box is nearer, whatever alignment it names, with the room kept clear round it (the box's offset from that side included);
 // in its line unless the shape is square-wrapped and placed from its paragraph.
 void TestWriterFormats::pictureShapePlace_data()
 {
@@ -2756,11 +2767,20 @@ void TestWriterFormats::pictureShapePlace_data()
         "\\shpleft1440\\shptop0\\shpright3600\\shpbottom1080" + para +
             "\\shpwr2{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 2}}",
         P::FloatLeft, {0, 0, 180, 0});
-    row("aligned right",
-        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 3}}", P::FloatRight,
-        {180, 0, 0, 0});
+    row("aligned right, box at the left",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 3}}", P::FloatLeft,
+        {0, 0, 180, 0});
+    row("aligned left, box at the right",
+        "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 1}}",
+        P::FloatRight, {180, 0, 0, 0});
+    row("aligned left, box in from the left",
+        "\\shpleft1440\\shptop0\\shpright3600\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 1}}",
+        P::FloatLeft, {1440, 0, 180, 0});
+    row("centred, box at the left",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 2}}", P::FloatLeft,
+        {0, 0, 180, 0});
     row("centred", "\\shpleft3600\\shptop0\\shpright5760\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 2}}",
-        P::InFlow, none);
+        P::FloatLeft, {3600, 0, 180, 0});
     row("no wrap", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr3", P::InFlow, none);
     row("above and below", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr1", P::InFlow, none);
     row("tight", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr4", P::InFlow, none);
