@@ -4194,6 +4194,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->save();
         p->translate(left, body.top);
         drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -left, body.width, o.editing == 0, o);
+        // Pictures beside the text at the body's foot, whole, down into the bottom margin.
+        p->setClipRect(QRectF(-left, 0, ps.width, ps.height - body.top), Qt::IntersectClip);
+        p->translate(0, -bodyTop(page));
+        FloatingPictureObject::drawHanging(p, m_doc.body(), bodyTop(page), bodyTop(page) + body.bodyHeight());
         p->restore();
     } else {
         drawRunPage(p, page, o);

@@ -211,6 +211,8 @@ private slots:
     void picturesBesideTextAsWriter();
     void pictureBesideTextThroughEdits_data();
     void pictureBesideTextThroughEdits();
+    void pictureAtPageFootKeptWhole_data();
+    void pictureAtPageFootKeptWhole();
     void pictureShapePlace_data();
     void pictureShapePlace();
     void pictureShapeKeptThroughEditAndSave_data();
@@ -2581,6 +2583,18 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-inset", "Dear", "Ms", 72.1, 113.8, "text runs only at one side of a picture");
     row("picture-beside-inset", "Lindqvist,", "We", 261.1, 514.7, "text runs only at one side of a picture");
     row("picture-beside-inset", "The", "we", 72.1, 529.7, "");
+    // The picture's paragraph begins near the page's foot (681 pt, the foot at 720): Writer keeps
+    // the picture whole on that page, hanging into the bottom margin, with the two lines that fit
+    // beside it; the rest of the paragraph begins the next page full width.
+    row("picture-beside-page-foot", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot", "through", "of", 189.1, 511.2, "");
+    row("picture-beside-page-foot", "trading", "its", 72.1, 533.5, "");
+    row("picture-beside-page-foot", "first", "years.", 72.1, 149.7, "");
+    // A taller one (108 pt from 639 pt): the next paragraph's line that fits on the page stands
+    // beside it too, the one after begins the next page.
+    row("picture-beside-page-foot-tall", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-page-foot-tall", "The", "are", 189.1, 530.8, "");
+    row("picture-beside-page-foot-tall", "for", "can", 72.1, 523.9, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2624,6 +2638,87 @@ void TestWriterFormats::picturesBesideTextAsWriter()
                                                   .arg(first, line->words.constLast())
                                                   .arg(line->left)
                                                   .arg(line->right)));
+}
+
+namespace {
+
+// Where the fixtures' picture (its blue fill) is drawn on a page, in points: its box, or an empty
+// one where the page does not show it.
+QRect drawnPicture(wp::PageRenderer &renderer, int page)
+{
+    QImage drawn(612, 792, QImage::Format_RGB32); // a point a pixel
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    renderer.renderPage(&p, page, 1.0 / wp::kTwipsPerPoint);
+    p.end();
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.blue() > 120 && c.red() < 100)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace
+
+// A picture beside the text whose paragraph begins near a page's foot stays whole on that page, as
+// Writer keeps it: it hangs on past the foot into the bottom margin, the paragraph's lines that fit
+// standing beside it and the rest beginning the next page. One whose first line does not fit goes
+// on to the next page with its paragraph. Writer's figures: the picture's page and its top and
+// bottom in points.
+void TestWriterFormats::pictureAtPageFootKeptWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<int>("edit"); // 0: none; 1: the paragraph before deleted; 2: deleted, undone
+    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit) {
+        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit;
+    };
+    row("two lines above the foot", "picture-beside-page-foot.rtf", 1, 681, 735, 0);
+    row("two lines above the foot, a paragraph less", "picture-beside-page-foot.rtf", 1, 660, 714, 1);
+    row("two lines above the foot, undone", "picture-beside-page-foot.rtf", 1, 681, 735, 2);
+    row("taller, its paragraph on the page", "picture-beside-page-foot-tall.rtf", 1, 639, 747, 0);
+    row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
+}
+
+void TestWriterFormats::pictureAtPageFootKeptWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(int, edit);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    wp::PageRenderer renderer(doc);
+    (void)renderer.pageCount();
+    if (edit > 0) {
+        QTextCursor last(doc.body()->findBlockByNumber(28));
+        last.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        last.removeSelectedText();
+        if (edit > 1)
+            doc.body()->undo();
+    }
+    for (int n = 1; n <= renderer.pageCount(); ++n) {
+        const QRect box = drawnPicture(renderer, n);
+        if (n != page) {
+            QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("drawn on page %1 too").arg(n)));
+            continue;
+        }
+        QVERIFY2(!box.isEmpty(), "not drawn");
+        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == 72,
+                 qPrintable(QStringLiteral("drawn at %1 - %2").arg(box.top()).arg(box.bottom() + 1)));
+    }
+    // Its paragraph begins on its page.
+    int at = -1;
+    QRectF caret;
+    QTextCursor dear = doc.body()->find(QStringLiteral("Dear"));
+    QVERIFY(renderer.caretPlace(dear.selectionStart(), &at, &caret));
+    QCOMPARE(at, page);
 }
 
 namespace {
