@@ -685,7 +685,8 @@ void TestListNumbers::labelsPlacedAsWriter()
 // indent. fixtures/writer/list-right-to-left.rtf was written by that word processor from Hebrew
 // and Arabic items, list-right-to-left-web.rtf from a right-to-left web page's lists, whose items'
 // first-line indents are positive, list-right-to-left-follow.rtf from items that a tab, a space or
-// nothing follows; the figures are the left edges of the number and of the item's
+// nothing follows, list-right-to-left-aligned.rtf from levels whose numbers are centred or aligned
+// right; the figures are the left edges of the number and of the item's
 // first (Latin) word in its PDF, in points. Printed, and after our save. Lines aligned left are
 // as wide as their text, which that word processor measures up to a point wider: there the
 // number is measured from the text.
@@ -713,6 +714,14 @@ void TestListNumbers::rightToLeftLabelsPlacedAsWriter_data()
     QTest::newRow("start indent as the level's") << follow << "T2" << 453.6 << 465.1 << 418.9 << false;
     QTest::newRow("a space after the number") << follow << "P1" << 442.9 << 454.4 << 426.3 << false;
     QTest::newRow("nothing after the number") << follow << "N1" << 439.1 << 450.5 << 424.3 << false;
+    // Numbers aligned other than at their start: centred on the first-line indent or ending at it,
+    // a space after them on their left.
+    const QString aligned = QStringLiteral("list-right-to-left-aligned.rtf");
+    QTest::newRow("number centred, a tab after it") << aligned << "C1" << 493.1 << 512.2 << 452.6 << false;
+    QTest::newRow("number aligned right, a tab after it") << aligned << "R1" << 483.6 << 502.7 << 452.6 << false;
+    QTest::newRow("number centred, a space after it") << aligned << "CS1" << 495.1 << 514.1 << 470.4 << false;
+    QTest::newRow("number aligned right, a space after it") << aligned << "RS1" << 483.6 << 502.7 << 459.0 << false;
+    QTest::newRow("number aligned right, nothing after it") << aligned << "RN1" << 483.6 << 502.7 << 460.9 << false;
 }
 
 void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
