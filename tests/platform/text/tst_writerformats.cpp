@@ -3,6 +3,7 @@
 // positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
 // tests need neither it nor its files at run time.
 #include "platform/base/pdftextmap.h"
+#include "platform/text/linemetrics.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/picturefloats.h"
@@ -169,6 +170,10 @@ private slots:
     void raisedTextLinesAsWriter_data();
     void raisedTextLinesAsWriter();
     void raisedTextRoomLeavesTextAlone();
+    void lineHeightsRoundedAsWriter_data();
+    void lineHeightsRoundedAsWriter();
+    void linesOfOneFontAsWriter_data();
+    void linesOfOneFontAsWriter();
     void scriptsKeepTheirShareOfANewSize_data();
     void scriptsKeepTheirShareOfANewSize();
     void kernedLinesBreakAsWriter_data();
@@ -1322,6 +1327,82 @@ void TestWriterFormats::raisedTextLinesAsWriter()
         convertWithOffice(dir, QStringLiteral("pdf"), dir.path(), {f.fileName()});
     }
     check(printedWords(pdf));
+}
+
+// Writer's single line heights in twips, measured over forty lines of each font and size; the
+// faces' horizontal headers give ascent, descent and line gap in 2048ths of an em.
+void TestWriterFormats::lineHeightsRoundedAsWriter_data()
+{
+    QTest::addColumn<int>("ascent");
+    QTest::addColumn<int>("descent");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QList<qreal>>("points");
+    QTest::addColumn<QList<int>>("twips");
+    const QList<qreal> sizes{7, 7.5, 8, 9, 9.5, 10, 10.5, 11, 11.5, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
+    QTest::newRow("Liberation Serif") << 1825 << 443 << 87 << sizes
+                                      << QList<int>{161, 172, 184, 207, 219, 231, 242, 253, 265, 276,
+                                                    299, 322, 345, 368, 414, 460, 552, 644, 828};
+    QTest::newRow("Liberation Sans") << 1854 << 434 << 67 << sizes
+                                     << QList<int>{161, 173, 184, 207, 218, 230, 242, 253, 265, 276,
+                                                   300, 322, 345, 369, 414, 460, 552, 644, 828};
+    QTest::newRow("DejaVu Sans") << 1901 << 483 << 0 << sizes
+                                 << QList<int>{163, 175, 186, 210, 221, 233, 245, 256, 268, 280,
+                                               303, 326, 349, 373, 419, 466, 559, 652, 838};
+    QTest::newRow("Liberation Mono") << 1705 << 615 << 0 << sizes
+                                     << QList<int>{159, 170, 181, 204, 215, 227, 238, 249, 261, 272,
+                                                   295, 317, 340, 363, 408, 453, 544, 634, 816};
+    QTest::newRow("Noto Mono") << 1900 << 500 << 0 << sizes
+                               << QList<int>{164, 176, 188, 211, 223, 234, 246, 258, 270, 281,
+                                             305, 328, 352, 375, 422, 469, 563, 656, 844};
+}
+
+void TestWriterFormats::lineHeightsRoundedAsWriter()
+{
+    QFETCH(int, ascent);
+    QFETCH(int, descent);
+    QFETCH(int, gap);
+    QFETCH(QList<qreal>, points);
+    QFETCH(QList<int>, twips);
+    QCOMPARE(points.size(), twips.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(wp::writerLineHeight(points[i], 2048, ascent, descent, gap) == twips[i],
+                 qPrintable(QStringLiteral("%1 pt").arg(points[i])));
+}
+
+// Lines of one font and size, each its own paragraph: Writer's line heights where Qt's own figures
+// are a twip off (and one where they agree), the first baseline to the sixth over five lines.
+void TestWriterFormats::linesOfOneFontAsWriter_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("Liberation Serif 10") << "SerifTen" << 231;
+    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << 172;
+    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << 276;
+    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << 218;
+    QTest::newRow("Liberation Sans 13") << "SansThirteen" << 300;
+    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << 186;
+    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << 256;
+    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << 317;
+}
+
+void TestWriterFormats::linesOfOneFontAsWriter()
+{
+    QFETCH(QString, words);
+    QFETCH(int, twips);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("line-heights.rtf"))).ok());
+    const QList<PrintedWord> printed = printedWords(doc);
+    const auto find = [&](int line) {
+        const QString text = words + QString::number(line);
+        return std::find_if(printed.cbegin(), printed.cend(), [&](const PrintedWord &w) { return w.text == text; });
+    };
+    const auto first = find(1), last = find(6);
+    QVERIFY(first != printed.cend() && last != printed.cend());
+    QCOMPARE(last->page, first->page);
+    const qreal apart = (last->box.bottom() - first->box.bottom()) / 5;
+    QVERIFY2(qAbs(apart - twips / 20.0) < 0.01, qPrintable(QString::number(apart)));
 }
 
 // The room a raised line gets is the layout's alone: the paragraphs' text, their formats and the
