@@ -1893,6 +1893,14 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
         << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2 << QByteArray("\\gutter720");
     QTest::newRow("mirrored gutter, third page")
         << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2 << QByteArray("\\margmirror");
+    // Two sections, both of mirrored pages, the second with a deeper top margin: Writer mirrors
+    // only the second section's even page, where the first section goes on within a page.
+    QTest::newRow("mirrored sections, first section's even page")
+        << "mirrored-sections.rtf" << 2 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's odd page")
+        << "mirrored-sections.rtf" << 3 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's even page")
+        << "mirrored-sections.rtf" << 4 << 144.1 << 540.1 << QByteArray("\\margmirror\n\\sectd\\sbknone");
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
