@@ -92,7 +92,7 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         m_sectionNewPage = character != 0;
         if (m_section == 0)
             content.firstWithinPage = character == 0;
-        if (m_section > 0 && character != 0)
+        if (m_section > 0)
             content.sections[size_t(m_section - 1)].breakKind = character;
         break;
     case Word::Page:

@@ -1371,8 +1371,12 @@ void Writer::sectionBreak(const QTextBlock &b)
         return;
     m_sectionBlock = b.blockNumber();
     m_out += "\\pard\\sect\\sectd";
-    if (!startsPage(b))
+    if (!startsPage(b) || s->breakKind == SectionBreakNone)
         word("sbknone");
+    // One that goes on within the page but starts with a page break: the break is its first
+    // paragraph's, as other word processors write it.
+    if (startsPage(b) && s->breakKind == SectionBreakNone)
+        m_sectionBlock = -1;
     else if (s->breakKind == SectionBreakColumn)
         word("sbkcol");
     else if (s->breakKind == SectionBreakEven)
