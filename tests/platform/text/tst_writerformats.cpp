@@ -208,6 +208,9 @@ private slots:
     void keptBeforeAPageBreakStays();
     void columnsBalancedAsWriter_data();
     void columnsBalancedAsWriter();
+    void columnsLeftUnbalancedAsWriter_data();
+    void columnsLeftUnbalancedAsWriter();
+    void pageBreakAfterColumnsWrittenAsWriter();
     void tablesAcrossPagesAsWriter_data();
     void tablesAcrossPagesAsWriter();
     void tabsOnEveryLineAsWriter_data();
@@ -1976,6 +1979,14 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
         << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2 << QByteArray("\\gutter720");
     QTest::newRow("mirrored gutter, third page")
         << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2 << QByteArray("\\margmirror");
+    // Two sections, both of mirrored pages, the second with a deeper top margin: Writer mirrors
+    // only the second section's even page, where the first section goes on within a page.
+    QTest::newRow("mirrored sections, first section's even page")
+        << "mirrored-sections.rtf" << 2 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's odd page")
+        << "mirrored-sections.rtf" << 3 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's even page")
+        << "mirrored-sections.rtf" << 4 << 144.1 << 540.1 << QByteArray("\\margmirror\n\\sectd\\sbknone");
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
@@ -2121,6 +2132,86 @@ void TestWriterFormats::columnsBalancedAsWriter()
         return;
     }
     QFAIL("the word is not printed");
+}
+
+void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
+{
+    // Two columns of paragraphs of two lines each without widow control, a section the next one
+    // goes on below, and where Writer's PDF of each file puts a paragraph's first word. Where
+    // evenly filled columns would part a paragraph one line in each, Writer fills the first column
+    // first, down to the page's foot, and the next section starts the next page: on the page the
+    // columns begin (seven paragraphs), on the page they run on to (five there). A table that
+    // breaks the page but whose section goes on within it leaves the columns above balanced.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("one page, fifth in the first column") << "columns-unbalanced.rtf"
+                                                         << "Column5" << 1 << 72.1 << 196.0;
+    QTest::newRow("one page, last in the first column") << "columns-unbalanced.rtf"
+                                                        << "Column7" << 1 << 72.1 << 251.2;
+    QTest::newRow("one page, what follows on the next") << "columns-unbalanced.rtf"
+                                                        << "Closing" << 2 << 72.1 << 71.8;
+    QTest::newRow("run on, the page's first") << "columns-unbalanced-second-page.rtf"
+                                              << "Column46" << 2 << 72.1 << 71.8;
+    QTest::newRow("run on, last in the first column") << "columns-unbalanced-second-page.rtf"
+                                                      << "Column50" << 2 << 72.1 << 182.2;
+    QTest::newRow("run on, what follows on the next") << "columns-unbalanced-second-page.rtf"
+                                                      << "Closing" << 3 << 72.1 << 71.8;
+    QTest::newRow("table on the next page, second column's first") << "table-after-columns-page-break.rtf"
+                                                                   << "Column5" << 1 << 324.1 << 85.6;
+    QTest::newRow("table on the next page, its first cell") << "table-after-columns-page-break.rtf"
+                                                            << "Cell" << 2 << 72.1 << 71.8;
+    QTest::newRow("table on the next page, what follows") << "table-after-columns-page-break.rtf"
+                                                          << "Closing" << 2 << 72.1 << 85.6;
+}
+
+void TestWriterFormats::columnsLeftUnbalancedAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, page);
+    QFETCH(qreal, left);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    // As read, and as our file read again.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        bool seen = false;
+        for (const PrintedWord &w : printedWords(*d)) {
+            if (w.text != word)
+                continue;
+            QVERIFY2(w.page == page && qAbs(w.box.left() - left) < 1 && qAbs(w.box.top() - top) < 1,
+                     qPrintable(QStringLiteral("page %1 at %2, %3").arg(w.page).arg(w.box.left()).arg(w.box.top())));
+            seen = true;
+            break;
+        }
+        QVERIFY2(seen, "the word is not printed");
+    }
+}
+
+// A table whose section goes on within the page but which breaks the page itself is written as
+// Writer writes it: \sbknone on the section, \pagebb on the table's first paragraph (with a
+// section break that starts a page, Writer leaves the columns above it unbalanced).
+void TestWriterFormats::pageBreakAfterColumnsWrittenAsWriter()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("table-after-columns-page-break.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    const qsizetype row = saved.indexOf("\\trowd");
+    QVERIFY(row > 0);
+    const qsizetype section = saved.lastIndexOf("\\sect\\sectd", row);
+    QVERIFY(section > 0);
+    QVERIFY2(saved.mid(section, row - section).contains("\\sbknone"), saved.mid(section, row - section).constData());
+    const qsizetype cell = saved.indexOf("Cell one", row);
+    QVERIFY2(saved.mid(row, cell - row).contains("\\pagebb"), saved.mid(row, cell - row).constData());
+    // Nothing else breaks a page: the page break is written once.
+    QCOMPARE(saved.count("\\pagebb") + saved.count("\\page "), 1);
 }
 
 void TestWriterFormats::tablesAcrossPagesAsWriter_data()
