@@ -2069,6 +2069,20 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
                {1, "L1b", 1, 72.1, 685.9},    {1, "L1c", 1, 72.1, 699.7},   {2, "L1d", 1, 72.1, 72.3},
                {2, "L1e", 1, 72.1, 86.1},     {2, "Row2", 1, 72.1, 100.4},  {2, "Cell2", 1, 306.1, 100.4},
                {2, "Row4", 1, 72.1, 129.0},   {2, "After.", 1, 72.1, 143.3}};
+    // A paragraph low on the page with six points after it: the first row's first line fits below
+    // it, the rest of the row going on at the next page's top.
+    QTest::newRow("small space, first row parted at the foot")
+        << QStringLiteral("writer/space-first-row-split.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 679.0}, {1, "Row1", 1, 72.1, 699.3},
+                                      {1, "Cell1", 1, 306.1, 699.3}, {2, "L1b", 1, 72.1, 72.3},
+                                      {2, "L1e", 1, 72.1, 113.7},    {2, "Row2", 1, 72.1, 128.0},
+                                      {2, "Cell2", 1, 306.1, 128.0}, {2, "After.", 1, 72.1, 156.6}};
+    // The same with that row kept on one page: the table begins the next page.
+    QTest::newRow("small space, first row kept")
+        << QStringLiteral("writer/space-first-row-kept.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 679.0}, {2, "Row1", 1, 72.1, 72.3},
+                                      {2, "Cell1", 1, 306.1, 72.3},  {2, "L1e", 1, 72.1, 127.5},
+                                      {2, "Row2", 1, 72.1, 141.8},   {2, "After.", 1, 72.1, 170.4}};
 }
 
 void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
