@@ -366,14 +366,22 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         option.setTabStopDistance(twipsToPx(720));
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
         const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+        // A right-to-left paragraph's lines start on the right: its stops are counted from the
+        // note's right edge, and the layout takes their kinds the other way round.
+        const qreal edge = rtl ? right : left;
         const QList<QTextOption::Tab> stops = marginTabs(f);
-        const qreal grid = rtl ? 0 : option.tabStopDistance();
-        QTextOption later = option;
+        const qreal grid = option.tabStopDistance();
         qsizetype firstOwn = 0, laterOwn = 0;
-        option.setTabs(noteLineTabs(stops, (left + indent) / scale, left / scale, grid, width / scale, &firstOwn));
-        later.setTabs(rtl ? option.tabs() : noteLineTabs(stops, left / scale, 0, grid, width / scale, &laterOwn));
-        if (rtl)
-            laterOwn = firstOwn;
+        const auto lineTabs = [&](qreal start, qreal hanging, qsizetype *ownCount) {
+            QList<QTextOption::Tab> tabs =
+                noteLineTabs(stops, start / scale, hanging / scale, grid, width / scale, ownCount);
+            for (QTextOption::Tab &t : tabs)
+                t.type = layoutTabType(f, t.type);
+            return tabs;
+        };
+        QTextOption later = option;
+        option.setTabs(lineTabs(edge + indent, edge, &firstOwn));
+        later.setTabs(lineTabs(edge, 0, &laterOwn));
         layout->setTextOption(option);
         layout->setFormats(looks);
         y += f.topMargin() * scale;
