@@ -223,13 +223,8 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
     }
     if (ownCount)
         *ownCount = tabs.size();
-    constexpr int kMostDefaults = 64;
-    if (grid > 0) {
-        int n = 0;
-        for (qreal stop = (std::floor(last / grid + 0.001) + 1) * grid; stop - start <= reach && n < kMostDefaults;
-             stop += grid, ++n)
-            tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
-    }
+    for (const qreal stop : defaultStopsAfter(last, grid, start + reach))
+        tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
     return tabs;
 }
 
