@@ -752,8 +752,10 @@ PageIndex *PageRenderer::indexOf(QTextDocument *doc) const
     (void)layout->pageCount(); // the whole story laid out
     if (!m_index)
         m_index = std::make_unique<PageIndex>(doc);
-    if (m_index->stale)
+    if (m_index->stale) {
+        placeRightToLeftLines(doc);
         m_index->build(doc);
+    }
     return m_index.get();
 }
 
@@ -4767,6 +4769,7 @@ void PageRenderer::drawStory(QPainter *p, QTextDocument *doc, const QRectF &clip
     // the top edge to the page before.
     ctx.clip = clip.adjusted(0, kEdge, 0, -kEdge);
     const bool decorated = editing && (o.cursorPosition >= 0 || !o.selections.isEmpty());
+    placeRightToLeftLines(doc);
     std::vector<QTextBlock> hidden;
     if (!decorated) {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();

@@ -588,6 +588,96 @@ void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &
     painter->restore();
 }
 
+namespace {
+
+// Where a paragraph's lines were last moved to: each line's start and x after the move, so that a
+// line laid out again is known by its x (the layout puts it back).
+class MovedLines : public QTextBlockUserData {
+public:
+    std::vector<std::pair<int, qreal>> lines;
+};
+
+// Whether a right-to-left paragraph's lines stand at the left.
+bool alignedLeft(const QTextBlockFormat &format)
+{
+    const Qt::Alignment align = format.alignment();
+    if (align & Qt::AlignJustify)
+        return false;
+    if (align & Qt::AlignAbsolute)
+        return (align & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) == Qt::AlignLeft;
+    return align & Qt::AlignTrailing;
+}
+
+bool movesLines(const QTextFormat &f)
+{
+    return f.isBlockFormat() && f.toBlockFormat().layoutDirection() == Qt::RightToLeft &&
+           alignedLeft(f.toBlockFormat());
+}
+
+} // namespace
+
+void placeRightToLeftLines(QTextDocument *doc)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), movesLines))
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() < 2 || !movesLines(b.blockFormat()))
+            continue;
+        auto *moved = dynamic_cast<MovedLines *>(b.userData());
+        const QString text = b.text();
+        std::vector<std::pair<int, qreal>> now;
+        // The last line keeps its spaces: the layout counts them.
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            const bool done = moved && size_t(i) < moved->lines.size() &&
+                              moved->lines[size_t(i)] == std::make_pair(line.textStart(), line.x());
+            if (done) {
+                now.emplace_back(line.textStart(), line.x());
+                continue;
+            }
+            // Spaces that right-to-left text follows on the next line: those before left-to-right
+            // text stay at the right end of the line's left-to-right text, past its edge.
+            const int next = line.textStart() + line.textLength();
+            const QChar::Direction after = next < text.size() ? text.at(next).direction() : QChar::DirON;
+            if (after != QChar::DirR && after != QChar::DirAL) {
+                now.emplace_back(line.textStart(), qQNaN());
+                continue;
+            }
+            int end = next;
+            while (end > line.textStart() && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            // The spaces in the font the layout gave the character before them (the layout has
+            // no glyphs for them).
+            qreal spaces = 0;
+            const int count = line.textStart() + line.textLength() - end;
+            if (count > 0 && end > line.textStart()) {
+                const QList<QGlyphRun> runs = line.glyphRuns(end - 1, 1);
+                if (!runs.isEmpty()) {
+                    const QRawFont font = runs.first().rawFont();
+                    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral(" "));
+                    if (!glyphs.isEmpty())
+                        spaces = count * font.advancesForGlyphIndexes(glyphs).value(0).x();
+                }
+            }
+            if (spaces <= 0 || line.naturalTextWidth() + spaces > line.width()) {
+                now.emplace_back(line.textStart(), qQNaN());
+                continue;
+            }
+            line.setPosition(QPointF(line.x() + spaces, line.y()));
+            now.emplace_back(line.textStart(), line.x());
+        }
+        if (!moved && std::all_of(now.begin(), now.end(), [](const auto &l) { return qIsNaN(l.second); }))
+            continue;
+        if (!moved) {
+            moved = new MovedLines;
+            b.setUserData(moved);
+        }
+        moved->lines = std::move(now);
+    }
+}
+
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)
 {
     const QTextBlockFormat format = block.blockFormat();
