@@ -2218,9 +2218,38 @@ static qreal usedHeight(const RunPlan::Run &r)
     return std::min(used, r.h);
 }
 
+// Whether a run of columns laid out as low as its text fits in leaves a paragraph's first line
+// alone at a column's foot, one without widow control or kept whole, and the line would not fit in
+// the last column once the paragraph went on whole into the next.
+static bool loneFirstLineOverflows(const RunPlan::Run &r)
+{
+    const std::vector<FlowItem> items = flowOf(r);
+    qreal lastUsed = 0;
+    for (const FlowItem &item : items)
+        if (item.lastPage == r.count - 1)
+            lastUsed = std::max(lastUsed, item.bottom - (r.count - 1) * r.h);
+    for (const FlowItem &item : items) {
+        if (item.table || item.firstPage >= item.lastPage || item.firstPage >= r.count - 1)
+            continue;
+        const QTextBlockFormat f = item.block.blockFormat();
+        const QTextLayout *lines = item.block.layout();
+        if (f.boolProperty(WidowControlProperty) || f.boolProperty(KeepTogetherProperty) || !lines ||
+            lines->lineCount() < 2)
+            continue;
+        const qreal top = r.doc->documentLayout()->blockBoundingRect(item.block).top();
+        if (int(std::floor((top + lineMark(item.block, lines->lineAt(1))) / r.h)) == item.firstPage)
+            continue;
+        return lastUsed + lines->lineAt(0).height() > r.h + kEdge;
+    }
+    return false;
+}
+
 // Makes a run of one page of columns as low as lets its text fill them evenly: the least height
-// at which its text still fits in its columns.
-static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
+// at which its text still fits in its columns. Other word processors reading rich text leave a
+// paragraph's first line alone at no balanced column's foot; where the columns do not then hold the
+// text of paragraphs without widow control, they fill one column after the other down to the
+// page's foot instead: false, the run laid out so.
+static bool balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
 {
     dropNoteRoom(r);
     qreal fits = r.h, tooLow = 0;
@@ -2236,6 +2265,11 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
     const qreal before = r.h;
     r.h = fits;
     layOutRun(r, body, font);
+    if (r.layoutPages <= r.count && loneFirstLineOverflows(r)) {
+        r.h = before;
+        layOutRun(r, body, font);
+        return false;
+    }
     // Paragraphs kept whole, kept with the next or under widow control move whole where the text
     // alone would part them, and can need higher columns: the least height that holds them too.
     if (r.layoutPages > r.count && !r.noteRoom) {
@@ -2257,6 +2291,7 @@ static void balance(RunPlan::Run &r, QTextDocument *body, const QFont &font)
         r.h = before;
         layOutRun(r, body, font);
     }
+    return true;
 }
 
 // A column of a page's body: its left from the body's left and its width, in twips.
@@ -2536,7 +2571,11 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         r.columnWidth = fit.width;
         r.h = r.body.bodyHeight();
         const int n = r.count;
-        const bool nextWithin = i + 1 < starts.size() && !startsPage(body->findBlockByNumber(starts[i + 1].block));
+        // Whether the next section goes on within the page, or says so and breaks the page with
+        // its first paragraph: columns are balanced above either.
+        const Section *next = i + 1 < starts.size() ? doc.section(starts[i + 1].number) : nullptr;
+        const bool nextWithin = i + 1 < starts.size() && (!startsPage(body->findBlockByNumber(starts[i + 1].block)) ||
+                                                          (next && next->breakKind == SectionBreakNone));
         // A section that starts within a page goes on below the text above it on that page, where
         // that page has the same size and margins and room for a line.
         Run *before = runs.empty() ? nullptr : &runs.back();
@@ -2561,6 +2600,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                              doc.defaultFont(), &firstPage) >= 0)
                 continue;
         }
+        // Columns left unbalanced above a section that goes on below them take their page's foot.
+        bool filled = false;
         if (within && before->used < r.body.bodyHeight()) {
             Run head = sharedCopy(r);
             // The layout sets no space above a story's first paragraph; here it stands below text.
@@ -2594,12 +2635,12 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             } else if (n > 1 && nextWithin) {
                 // Balanced only where the next section goes on below them: at the document's end
                 // or before a page break the columns fill one after the other.
-                balance(head, body, doc.defaultFont());
+                filled = !balance(head, body, doc.defaultFont());
             }
             if (head.layoutPages > 0) {
                 head.firstPage = before->lastPage();
                 head.pages = 1;
-                head.used = head.top + usedHeight(head);
+                head.used = filled ? r.body.bodyHeight() : head.top + usedHeight(head);
                 const bool whole = head.end == r.end;
                 runs.push_back(std::move(head));
                 if (whole)
@@ -2642,10 +2683,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             if (rest >= 0 && head.layoutPages <= n) {
                 const bool whole = head.end == r.end;
                 if (whole && n > 1 && nextWithin)
-                    balance(head, body, doc.defaultFont());
+                    filled = !balance(head, body, doc.defaultFont());
                 head.firstPage = firstPage;
                 firstPage += 1;
-                head.used = head.top + usedHeight(head);
+                head.used = filled ? r.body.bodyHeight() : head.top + usedHeight(head);
                 runs.push_back(std::move(head));
                 if (whole)
                     continue;
@@ -2775,7 +2816,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // Columns the next section goes on below are balanced on their last page.
         if (n > 1 && nextWithin && (r.layoutPages > 1 || r.pages == 1)) {
             if (r.pages == 1) {
-                balance(r, body, doc.defaultFont());
+                filled = !balance(r, body, doc.defaultFont());
             } else {
                 const int split = splitBefore(r, (r.pages - 1) * n);
                 if (split > 0) {
@@ -2790,7 +2831,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                         r.used = r.h;
                         runs.push_back(std::move(r));
                         r = std::move(tail);
-                        balance(r, body, doc.defaultFont());
+                        filled = !balance(r, body, doc.defaultFont());
                     } else {
                         r.end = tail.end;
                         layOutRun(r, body, doc.defaultFont());
@@ -2800,7 +2841,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         }
         r.firstPage = firstPage;
         firstPage += r.pages;
-        r.used = usedHeight(r);
+        r.used = filled ? r.body.bodyHeight() : usedHeight(r);
         runs.push_back(std::move(r));
     }
 }
@@ -4269,6 +4310,10 @@ void PageRenderer::renderPage(QPainter *p, int page, qreal scale, const RenderOp
         p->save();
         p->translate(left, body.top);
         drawSlice(p, m_doc.body(), bodyTop(page), body.bodyHeight(), -left, body.width, o.editing == 0, o);
+        // Pictures beside the text at the body's foot, whole, down into the bottom margin.
+        p->setClipRect(QRectF(-left, 0, ps.width, ps.height - body.top), Qt::IntersectClip);
+        p->translate(0, -bodyTop(page));
+        FloatingPictureObject::drawHanging(p, m_doc.body(), bodyTop(page), bodyTop(page) + body.bodyHeight());
         p->restore();
     } else {
         drawRunPage(p, page, o);

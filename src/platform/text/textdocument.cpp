@@ -1498,7 +1498,9 @@ void TextDocument::setPageSetup(const PageSetup &setup)
 
 void TextDocument::applyPageSize()
 {
-    prepareLayout(m_body, m_page.bodyWidth(), bodyPage().bodyHeight());
+    const PageSetup body = bodyPage();
+    m_body->setProperty(kPictureRoomBelowKey, body.height - body.top - body.bodyHeight());
+    prepareLayout(m_body, m_page.bodyWidth(), body.bodyHeight());
     keepSpaceAboveFirstLine(m_body);
     fitRowHeights(m_body);
     for (QTextDocument *d : m_hf)
