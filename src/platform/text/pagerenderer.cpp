@@ -202,9 +202,9 @@ void raiseInNote(QTextCharFormat &look, const QTextCharFormat &run, const QFont 
 // that start as the layout counts them: the paragraph's own stops past it (`own`, from the edge),
 // the left indent's where the line starts left of it (`indent`: a hanging first line), then the
 // default ones from the edge every `grid` pixels after the last of those, on to `reach` pixels
-// from the start.
+// from the start. `ownCount` gets how many of them are not default ones (they come first).
 QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal start, qreal indent, qreal grid,
-                                     qreal reach)
+                                     qreal reach, qsizetype *ownCount = nullptr)
 {
     QList<QTextOption::Tab> tabs;
     for (const QTextOption::Tab &t : own)
@@ -221,13 +221,53 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
         last = std::max(last, t.position);
         t.position -= start;
     }
-    constexpr int kMostDefaults = 64;
-    if (grid > 0) {
-        int n = 0;
-        for (qreal stop = (std::floor(last / grid + 0.001) + 1) * grid; stop - start <= reach && n < kMostDefaults;
-             stop += grid, ++n)
-            tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
+    if (ownCount)
+        *ownCount = tabs.size();
+    for (const qreal stop : defaultStopsAfter(last, grid, start + reach))
+        tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
+    return tabs;
+}
+
+// A note's line broken after a tab whose stop (from `tabs`, the first `own` of them the
+// paragraph's own) lies at or past the line's end `width`, as Writer sets it: true where the tab
+// goes on to the next line, whose text then starts at that line's first stop. A stop of the
+// paragraph's own past the end keeps the text after it on the line instead, there, up to the next
+// line break: the line is laid out again so. `scale` is the layout's pixels to a tab position's.
+bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOption::Tab> &tabs, qsizetype own,
+                    qreal grid, qreal width, qreal scale)
+{
+    const int end = line.textStart() + line.textLength();
+    if (line.textLength() < 2 || end >= text.size() || text[end - 1] != QLatin1Char('\t') ||
+        text[end] == QChar::LineSeparator)
+        return false;
+    const qreal from = line.cursorToX(end - 1) - line.x(); // where the tab starts
+    qreal stop = -1;
+    qsizetype at = 0;
+    for (; at < tabs.size(); ++at)
+        if (tabs[at].position * scale > from) {
+            stop = tabs[at].position * scale;
+            break;
+        }
+    if (stop < 0 && grid > 0)
+        stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
+    constexpr qreal kNear = 0.5;
+    if (stop < width - kNear)
+        return false;
+    if (at < own && stop > width + kNear) {
+        // As wide as the text up to the break, and no wider: its alignment stays as it was.
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        line.setLineWidth(line.naturalTextWidth() + kNear);
+        return false;
     }
+    return true;
+}
+
+// The stops of a line whose text starts `shift` pixels after its start, counted from there.
+QList<QTextOption::Tab> shiftedTabs(QList<QTextOption::Tab> tabs, qreal shift)
+{
+    tabs.removeIf([&](const QTextOption::Tab &t) { return t.position <= shift; });
+    for (QTextOption::Tab &t : tabs)
+        t.position -= shift;
     return tabs;
 }
 
@@ -321,28 +361,61 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         option.setTabStopDistance(twipsToPx(720));
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
         const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+        // A right-to-left paragraph's lines start on the right: its stops are counted from the
+        // note's right edge, and the layout takes their kinds the other way round.
+        const qreal edge = rtl ? right : left;
         const QList<QTextOption::Tab> stops = marginTabs(f);
-        const qreal grid = rtl ? 0 : option.tabStopDistance();
+        const qreal grid = option.tabStopDistance();
+        qsizetype firstOwn = 0, laterOwn = 0;
+        const auto lineTabs = [&](qreal start, qreal hanging, qsizetype *ownCount) {
+            QList<QTextOption::Tab> tabs =
+                noteLineTabs(stops, start / scale, hanging / scale, grid, width / scale, ownCount);
+            for (QTextOption::Tab &t : tabs)
+                t.type = layoutTabType(f, t.type);
+            return tabs;
+        };
         QTextOption later = option;
-        option.setTabs(noteLineTabs(stops, (left + indent) / scale, left / scale, grid, width / scale));
-        later.setTabs(rtl ? option.tabs() : noteLineTabs(stops, left / scale, 0, grid, width / scale));
+        option.setTabs(lineTabs(edge + indent, edge, &firstOwn));
+        later.setTabs(lineTabs(edge, 0, &laterOwn));
         layout->setTextOption(option);
         layout->setFormats(looks);
         y += f.topMargin() * scale;
         layout->beginLayout();
         bool firstLine = true;
+        bool carried = false; // the line before ended in a tab that goes on to this one
+        qreal lastBox = 0;
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
             const qreal hang = firstLine ? indent : 0;
             // The line is broken by its own stops, set before its width.
-            const QTextOption &lineOption = firstLine ? option : later;
+            QTextOption lineOption = firstLine ? option : later;
+            qsizetype ownStops = firstLine ? firstOwn : laterOwn;
+            const qreal room = std::max<qreal>(1, width - left - right - hang);
+            // A tab carried over from the line before takes the text to this line's first stop;
+            // where that is the line's end, the tab fills a line of its own.
+            qreal shift = 0;
+            if (carried) {
+                const QList<QTextOption::Tab> tabs = lineOption.tabs();
+                shift = (tabs.isEmpty() ? lineOption.tabStopDistance() : tabs.first().position) * scale;
+                if (shift >= room - 0.5) {
+                    y += lastBox;
+                    shift = 0;
+                } else {
+                    const QList<QTextOption::Tab> after = shiftedTabs(tabs, shift / scale);
+                    ownStops = std::max<qsizetype>(0, ownStops - (tabs.size() - after.size()));
+                    lineOption.setTabs(after);
+                }
+            }
             layout->setTextOption(lineOption);
-            l.setLineWidth(std::max<qreal>(1, width - left - right - hang));
-            l.setPosition(QPointF(rtl ? left : left + hang, y));
+            l.setLineWidth(std::max<qreal>(1, room - shift));
+            carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
+                                             room - shift, scale);
+            l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});
             y += box;
+            lastBox = box;
             firstLine = false;
         }
         layout->endLayout();
