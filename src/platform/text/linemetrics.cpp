@@ -301,6 +301,35 @@ QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
     return registered;
 }
 
+int writerLineHeight(qreal points, int unitsPerEm, int ascent, int descent, int gap)
+{
+    if (!(points > 0) || unitsPerEm <= 0 || ascent < 0 || descent < 0 || gap < 0 || ascent + descent <= 0)
+        return 0;
+    constexpr qreal kDots = 8640.0 / 72; // Writer's layout device, dots per point
+    constexpr qreal kDotsPerTwip = 6;
+    const qreal em = points * kDots;
+    const auto dots = [&](int units) { return std::floor(units * em / unitsPerEm + 0.5); };
+    const auto twips = [](qreal d) { return int(std::floor(d / kDotsPerTwip + 0.5)); };
+    return twips(dots(ascent) + dots(descent)) + twips(dots(gap));
+}
+
+int writerLineHeight(const QFont &font)
+{
+    if (!(font.pointSizeF() > 0))
+        return 0;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return 0;
+    const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"), os2 = raw.fontTable("OS/2");
+    constexpr int kHeadUnitsEnd = 20; // unitsPerEm at 18
+    if (head.size() < kHeadUnitsEnd || hhea.size() < kHheaSize)
+        return 0;
+    if (os2.size() > 63 && (get16(os2, 62) & kUseTypoMetrics))
+        return 0;
+    return writerLineHeight(font.pointSizeF(), get16(head, 18), qint16(get16(hhea, 4)), -qint16(get16(hhea, 6)),
+                            qint16(get16(hhea, 8)));
+}
+
 void useHeaderLineMetrics(const QStringList &names)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

@@ -36,4 +36,13 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
 // cannot be had, past that bound, or without a Gui application.
 QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap);
 
+// The height in twips Writer gives a single-spaced line of `font` alone, at its point size; 0 where
+// it is not known (a face without the tables, one that asks for its typographic figures, a font
+// sized in pixels). Writer takes the horizontal header's ascent, descent and line gap, rounds each
+// to 1/8640 inch, then rounds ascent and descent together, and the gap apart, to whole twips: a
+// 10-point Liberation Serif line is 231 twips where the figures alone give 229.98.
+int writerLineHeight(const QFont &font);
+// The same from a face's figures (in its units, the descent below the baseline positive).
+int writerLineHeight(qreal points, int unitsPerEm, int ascent, int descent, int gap);
+
 } // namespace wp

@@ -346,12 +346,16 @@ LabelPlace placeLabel(const QTextBlock &block, const QTextBlockFormat &bf, const
     LabelPlace place;
     qreal end = at;
     if (block.textDirection() == Qt::RightToLeft) {
-        // A right-to-left item's number and the space after it end at the first-line indent, as
-        // though laid out left to right and turned round: its left edge stands there. What
-        // follows it goes on from the indent.
-        place.number = at - space;
+        // A right-to-left item's number and the space after it, the space on its left, stand as
+        // though laid out left to right and turned round: aligned left, their left edge stands at
+        // the first-line indent; centred, their middle; aligned right, their right edge. What
+        // follows them goes on from their left edge.
+        const qreal group = width + space;
+        const qreal start = align == ListAlignRight ? at + group : align == ListAlignCentre ? at + group / 2 : at;
+        place.number = start - space;
+        end = start;
         if (follow != ListFollowTab) {
-            place.text = at;
+            place.text = start;
             return place;
         }
     } else {

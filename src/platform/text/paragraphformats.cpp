@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace wp {
@@ -78,6 +79,20 @@ QList<QTextOption::Tab> layoutOwnTabs(const QTextBlockFormat &format)
     return tabs;
 }
 
+QList<qreal> defaultStopsAfter(qreal last, qreal grid, qreal reach)
+{
+    QList<qreal> stops;
+    if (grid <= 0)
+        return stops;
+    // A stop a hundredth of a unit short of a default one stands at it.
+    qreal stop = std::floor(last / grid) * grid;
+    while (stop <= last + 0.01)
+        stop += grid;
+    for (; stop <= reach && stops.size() < kMostDefaultTabs; stop += grid)
+        stops.append(stop);
+    return stops;
+}
+
 bool fitDefaultTabs(QTextBlockFormat &format, int grid)
 {
     if (grid <= 0)
@@ -90,12 +105,9 @@ bool fitDefaultTabs(QTextBlockFormat &format, int grid)
         int last = 0; // the last stop, from where the first line starts
         for (const QTextOption::Tab &t : tabs)
             last = std::max(last, pxToTwips(t.position));
-        const int from = origin + last;
-        int stop = (from >= 0 ? from / grid + 1 : -((-from) / grid)) * grid;
-        if (stop <= from)
-            stop += grid;
-        for (; stop <= kDefaultTabReach && defaults.size() < kMostDefaultTabs; stop += grid)
-            defaults.append(QTextOption::Tab(twipsToPx(stop - origin), layoutTabType(format, QTextOption::LeftTab)));
+        for (const qreal stop : defaultStopsAfter(origin + last, grid, kDefaultTabReach))
+            defaults.append(
+                QTextOption::Tab(twipsToPx(qRound(stop) - origin), layoutTabType(format, QTextOption::LeftTab)));
     }
     const bool fitted = format.tabPositions().mid(tabs.size()) == defaults &&
                         format.intProperty(DefaultTabsProperty) == defaults.size() &&
@@ -239,7 +251,23 @@ void setTabSlotKind(QTextBlockFormat &format, int slot, int kind)
 bool isDecimalTab(const QTextOption::Tab &tab)
 {
     return tab.type == QTextOption::DelimiterTab ||
-           (tab.type == QTextOption::RightTab && tab.delimiter == QLatin1Char('.'));
+           ((tab.type == QTextOption::RightTab || tab.type == QTextOption::LeftTab) &&
+            tab.delimiter == QLatin1Char('.'));
+}
+
+// Whether the nearest digit or letter of a script of its own before (`step` -1) or after (1) the
+// character at `at` is a digit or a left-to-right letter. Past the text's ends the paragraph goes
+// on right to left.
+static bool leftToRightOn(const QString &text, qsizetype at, int step)
+{
+    for (qsizetype i = at + step; i >= 0 && i < text.size(); i += step) {
+        const QChar c = text.at(i);
+        if (c.isDigit() || c.direction() == QChar::DirL)
+            return true;
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return false;
+    }
+    return false;
 }
 
 bool fitDecimalTabs(QTextBlockFormat &format, const QString &text)
@@ -253,13 +281,22 @@ bool fitDecimalTabs(QTextBlockFormat &format, const QString &text)
     std::stable_sort(order.begin(), order.end(),
                      [&](qsizetype a, qsizetype b) { return tabs[a].position < tabs[b].position; });
     const QStringList pieces = text.split(QLatin1Char('\t'));
+    QList<qsizetype> starts; // where each piece starts in the text
+    for (qsizetype i = 0, start = 0; i < pieces.size(); start += pieces[i].size() + 1, ++i)
+        starts.append(start);
     bool changed = false;
     for (qsizetype n = 0; n < order.size(); ++n) {
         QTextOption::Tab &tab = tabs[order[n]];
         if (!isDecimalTab(tab))
             continue;
-        const bool point = n + 1 < pieces.size() && pieces[n + 1].contains(QLatin1Char('.'));
-        const QTextOption::TabType type = point ? QTextOption::DelimiterTab : QTextOption::RightTab;
+        const qsizetype at = n + 1 < pieces.size() ? text.indexOf(QLatin1Char('.'), starts[n + 1]) : -1;
+        bool point = at >= 0 && at < starts[n + 1] + pieces[n + 1].size();
+        // Right to left, a point within a left-to-right number or word belongs to it, and the text
+        // ends at the stop as text without a point.
+        if (point && format.layoutDirection() == Qt::RightToLeft)
+            point = !leftToRightOn(text, at, -1) || !leftToRightOn(text, at, 1);
+        const QTextOption::TabType type =
+            point ? QTextOption::DelimiterTab : layoutTabType(format, QTextOption::RightTab);
         if (tab.type != type || tab.delimiter != QLatin1Char('.')) {
             tab.type = type;
             tab.delimiter = QLatin1Char('.');

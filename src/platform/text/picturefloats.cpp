@@ -1,12 +1,14 @@
 #include "picturefloats.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace wp {
@@ -106,20 +108,18 @@ PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft
     if (right <= left || bottom <= top)
         return none;
     PictureFloat place;
-    // An alignment the shape gives wins over its offsets; centred it stays in its line.
-    const qint64 align = propertyValue(words, "posh").value_or(0);
-    if (align == 2)
-        return none;
-    const bool atLeft = align == 1 || (align != 3 && left <= qint64(columnWidth) - right);
+    // The box says where it stands, whatever alignment the shape names besides (posh): Writer
+    // places it at its box. It floats at the side of the column the box is nearer.
+    const bool atLeft = left <= qint64(columnWidth) - right;
     place.side = atLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
     const int gapLeft = clampTwips(propertyValue(words, "dxWrapDistLeft").value_or(kDefaultWrapGap) / kEmuPerTwip);
     const int gapRight = clampTwips(propertyValue(words, "dxWrapDistRight").value_or(kDefaultWrapGap) / kEmuPerTwip);
     if (atLeft) {
-        place.left = align == 1 ? 0 : clampTwips(left);
+        place.left = clampTwips(left);
         place.right = gapRight;
     } else {
         place.left = gapLeft;
-        place.right = align == 3 ? 0 : clampTwips(qint64(columnWidth) - right);
+        place.right = clampTwips(qint64(columnWidth) - right);
     }
     place.top = clampTwips(top) + clampTwips(propertyValue(words, "dyWrapDistTop").value_or(0) / kEmuPerTwip);
     place.bottom = clampTwips(propertyValue(words, "dyWrapDistBottom").value_or(0) / kEmuPerTwip);
@@ -240,6 +240,38 @@ const QTextFrame *floatOf(QTextDocument *doc, const QTextFormat &format)
     return frame && frame->frameFormat().position() != QTextFrameFormat::InFlow ? frame : nullptr;
 }
 
+// The height a picture beside the text `height` high (its room round it included) takes in the
+// layout. One whose paragraph begins near a page's foot and that would cross it stays on that page
+// where its paragraph's first line fits above the foot and the room below takes the rest, as Writer
+// keeps it: it takes the layout's room down to the last line that page holds, the lines beside it
+// on that page and those of the next page full width, and is drawn whole, into the bottom margin.
+// Else it takes all of it, the layout taking one that crosses the foot on to the next page.
+qreal heightOnPage(QTextDocument *doc, int position, qreal height)
+{
+    const qreal page = doc->pageSize().height();
+    const qreal below = doc->property(kPictureRoomBelowKey).toReal();
+    const QTextBlock block = doc->findBlock(position);
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    if (!(page > 0) || below <= 0 || !block.isValid() || !block.layout() || !layout->paintDevice())
+        return height;
+    // Laid out from its paragraph's top: where the layout has just put the paragraph.
+    const qreal top = block.layout()->position().y();
+    const qreal foot = (std::floor(top / page) + 1) * page;
+    if (top + height <= foot || top + height > foot + below)
+        return height;
+    // The page takes a line where `need` is left above its foot: the picture keeps clear every
+    // line that stays on its page, and no line that goes on to the next, which is laid out there
+    // full width.
+    const QTextBlockFormat f = block.blockFormat();
+    const qreal spacing = QFontMetricsF(block.charFormat().font(), layout->paintDevice()).lineSpacing();
+    const bool set =
+        f.lineHeightType() == QTextBlockFormat::FixedHeight || f.lineHeightType() == QTextBlockFormat::MinimumHeight;
+    const qreal need = set ? f.lineHeight(spacing, layout->paintDevice()->logicalDpiY() / 96.0) : spacing;
+    if (!(need > 0) || foot - top < need)
+        return height;
+    return std::min(height, foot - need - top + 0.5);
+}
+
 } // namespace
 
 QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format)
@@ -252,7 +284,50 @@ QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocumen
     if (!frame)
         return size;
     const QTextFrameFormat f = frame->frameFormat();
-    return size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
+    const QSizeF whole = size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
+    return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height()));
+}
+
+namespace {
+
+// The picture of a floating frame laid out at `rect`, whole; null where it does not hang past the
+// frame (the page's foot).
+QRectF hangingPicture(const QRectF &rect, const QSizeF &picture, const QTextFrameFormat &f)
+{
+    if (f.topMargin() + picture.height() + f.bottomMargin() <= rect.height() + 0.5)
+        return QRectF();
+    return QRectF(rect.left() + f.leftMargin(), rect.top() + f.topMargin(), picture.width(), picture.height());
+}
+
+} // namespace
+
+void FloatingPictureObject::drawHanging(QPainter *painter, QTextDocument *doc, qreal top, qreal bottom)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    auto *self = dynamic_cast<FloatingPictureObject *>(layout->handlerForObject(QTextFormat::ImageObject));
+    QTextObjectInterface *inner = self ? self->pictures() : nullptr;
+    if (!inner || doc->property(kPictureRoomBelowKey).toReal() <= 0)
+        return;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        if (!isPictureFrame(frame) || frame->frameFormat().position() == QTextFrameFormat::InFlow)
+            continue;
+        const QRectF rect = layout->frameBoundingRect(frame);
+        if (rect.top() < top || rect.top() >= bottom)
+            continue;
+        // Its character's format: the one the layout draws it with.
+        const int at = frame->firstPosition() - 1;
+        const QTextBlock block = doc->findBlock(at);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment piece = it.fragment();
+            if (piece.position() > at || at >= piece.position() + piece.length())
+                continue;
+            const QTextCharFormat format = piece.charFormat();
+            const QRectF picture = hangingPicture(rect, inner->intrinsicSize(doc, at, format), frame->frameFormat());
+            if (!picture.isNull())
+                inner->drawObject(painter, picture, doc, at, format);
+            break;
+        }
+    }
 }
 
 void FloatingPictureObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
@@ -267,6 +342,9 @@ void FloatingPictureObject::drawObject(QPainter *painter, const QRectF &rect, QT
         return;
     }
     const QTextFrameFormat f = frame->frameFormat();
+    // One that hangs past its page's foot is drawn whole by the page (drawHanging).
+    if (!hangingPicture(rect, inner->intrinsicSize(doc, posInDocument, format), f).isNull())
+        return;
     const QRectF picture = rect.adjusted(f.leftMargin(), f.topMargin(), -f.rightMargin(), -f.bottomMargin());
     // The layout draws its floating pictures on every page; each is drawn only on the page it is on.
     if (picture.width() <= 0 || picture.height() <= 0 ||

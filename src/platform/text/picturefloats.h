@@ -37,6 +37,12 @@ bool isPictureFrame(const QTextFrame *frame);
 QTextFrame *firstFlowFrame(const QList<QTextFrame *> &frames);
 QTextFrame *lastFlowFrame(const QList<QTextFrame *> &frames);
 
+// The room below the foot of a paged story's pages, to the paper's edge, in twips (a property of
+// the story's document): a picture beside the text whose paragraph begins near a page's foot hangs
+// on into it, whole, rather than going to the next page. A story without it takes such a picture
+// on with its paragraph.
+inline constexpr char kPictureRoomBelowKey[] = "pictureRoomBelow";
+
 // Inserts a picture of `format` at the cursor, beside the text as `place` says.
 void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, const PictureFloat &place);
 
@@ -49,6 +55,10 @@ class FloatingPictureObject : public QObject, public QTextObjectInterface {
 public:
     // Put in front of the layout's picture handler, once.
     static void install(QAbstractTextDocumentLayout *layout);
+    // Draws whole the pictures beside the text that stand on the layout's page from `top` to
+    // `bottom` and hang on past its foot (the layout draws none of them): the painter is clipped
+    // to the page by the caller.
+    static void drawHanging(QPainter *painter, QTextDocument *doc, qreal top, qreal bottom);
 
     QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,

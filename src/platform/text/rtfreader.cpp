@@ -58,6 +58,10 @@ LoadResult RtfReader::read(TextDocument &doc, const QByteArray &bytes, const Rtf
     useHeaderLineMetrics(QStringList(content.fonts.cbegin(), content.fonts.cend()));
     // Nothing of the document before carries over: the file's own headers and footers are all it has.
     doc.clear();
+    // Other word processors mirror the margins of a first section that says \sbknone only where
+    // no other section follows it; the later sections keep them mirrored.
+    if (content.firstWithinPage && !content.sections.empty())
+        content.page.mirrored = false;
     doc.setPageSetup(content.page);
     doc.setColumns(content.columns);
     doc.setPageNumberStyle(content.pageNumberStyle);

@@ -85,11 +85,14 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
         } else {
             content.columns = Columns();
             content.pageNumberStyle = PageNumberDecimal;
+            content.firstWithinPage = false;
         }
         break;
     case Word::SectionBreak:
         m_sectionNewPage = character != 0;
-        if (m_section > 0 && character != 0)
+        if (m_section == 0)
+            content.firstWithinPage = character == 0;
+        if (m_section > 0)
             content.sections[size_t(m_section - 1)].breakKind = character;
         break;
     case Word::Page:

@@ -254,6 +254,7 @@ struct Content : SectionFormat {
     QSet<int> apartFromDefault;      // paragraph styles that do not build on style 0: \widowctrl is not theirs
     int defaultTab = 720;            // \deftab: twips between the default tab stops
     bool largerSpaceBetween = false; // \htmautsp
+    bool firstWithinPage = false;    // the first section's \sbknone
     // {\*\ftnsep}: whether it holds a \chftnsep, the line above the notes; unset where the file has no
     // such group
     std::optional<bool> footnoteSeparator;

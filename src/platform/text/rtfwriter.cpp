@@ -1371,8 +1371,12 @@ void Writer::sectionBreak(const QTextBlock &b)
         return;
     m_sectionBlock = b.blockNumber();
     m_out += "\\pard\\sect\\sectd";
-    if (!startsPage(b))
+    if (!startsPage(b) || s->breakKind == SectionBreakNone)
         word("sbknone");
+    // One that goes on within the page but starts with a page break: the break is its first
+    // paragraph's, as other word processors write it.
+    if (startsPage(b) && s->breakKind == SectionBreakNone)
+        m_sectionBlock = -1;
     else if (s->breakKind == SectionBreakColumn)
         word("sbkcol");
     else if (s->breakKind == SectionBreakEven)
@@ -1470,9 +1474,19 @@ QByteArray Writer::run()
     out += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height) + "\\margl" +
            QByteArray::number(p.left) + "\\margr" + QByteArray::number(p.right) + "\\margt" +
            QByteArray::number(p.top) + "\\margb" + QByteArray::number(p.bottom);
-    if (p.mirrored)
+    // Mirroring is the document's: where only the later sections have it, the first section is
+    // written as other word processors write theirs, one that goes on within a page, which they
+    // then leave unmirrored.
+    bool laterMirrored = false;
+    for (const SectionStart &start : m_doc.sectionStarts())
+        if (const Section *s = m_doc.section(start.number); s && s->page.mirrored)
+            laterMirrored = true;
+    if (p.mirrored || laterMirrored)
         out += "\\margmirror";
-    out += "\n\\sectd\\headery" + QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
+    out += "\n\\sectd";
+    if (!p.mirrored && laterMirrored)
+        out += "\\sbknone";
+    out += "\\headery" + QByteArray::number(p.headerY) + "\\footery" + QByteArray::number(p.footerY);
     // The gutter after \sectd, which other word processors take to clear it.
     if (p.gutter > 0)
         out += "\\gutter" + QByteArray::number(p.gutter);

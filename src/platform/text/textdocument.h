@@ -359,8 +359,10 @@ struct PageSetup {
 };
 
 // Where a section starts when not within a page: on the next page, or (kept as read, laid out as
-// the next page) the next column, even or odd page.
-enum SectionBreakKind { SectionBreakPage = 1, SectionBreakColumn, SectionBreakEven, SectionBreakOdd };
+// the next page) the next column, even or odd page. A section that says it goes on within the page
+// but whose first paragraph (or table) breaks the page is SectionBreakNone: the columns above it are
+// balanced as above one that goes on within the page.
+enum SectionBreakKind { SectionBreakNone, SectionBreakPage, SectionBreakColumn, SectionBreakEven, SectionBreakOdd };
 
 // How a section writes its page numbers.
 enum PageNumberStyle {

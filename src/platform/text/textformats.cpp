@@ -84,12 +84,18 @@ namespace {
 constexpr int kOverlaidEffects = EffectOutline | EffectEmboss | EffectEngrave;
 constexpr int kRelief = EffectEmboss | EffectEngrave;
 
+bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, qreal *offset);
+
 // Whether a format is laid out otherwise than Qt lays it out by itself.
-bool overlaid(const QTextCharFormat &f)
+bool overlaid(const QTextCharFormat &f, const QFont &fallback)
 {
-    return f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kOverlaidEffects) ||
-           !f.stringProperty(AssociatedFontProperty).isEmpty() || f.hasProperty(ScriptProperty) ||
-           f.hasProperty(RaiseProperty);
+    if (f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kOverlaidEffects) ||
+        !f.stringProperty(AssociatedFontProperty).isEmpty() || f.hasProperty(ScriptProperty) ||
+        f.hasProperty(RaiseProperty))
+        return true;
+    QString family;
+    qreal offset = 0;
+    return roomFor(f, fallback, &family, &offset); // lines of its own height
 }
 
 // Writer makes room in a line for what is raised or lowered in it: raised text takes its font's
@@ -97,13 +103,12 @@ bool overlaid(const QTextCharFormat &f)
 // descent and line gap of their full-size text. Qt's layout counts only the drawn font's own, so
 // the characters are drawn in a face of their own with those figures (roomyFamily) and their
 // baseline offset measured again on it. Gives the family and offset to overlay, false where the
-// characters need no more room than their font gives (or no such face can be had).
+// characters need no more room than their font gives (or no such face can be had). Text neither
+// raised nor lowered gets a face of its own only where its lines would not be Writer's height.
 bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, qreal *offset)
 {
     const int script = cf.intProperty(ScriptProperty);
     const int raise = cf.intProperty(RaiseProperty);
-    if (!script && !raise)
-        return false;
     const QFont drawn = cf.font().resolve(fallback);
     // Every change to a paragraph looks its runs over again: each kind of run is measured once.
     thread_local QHash<QString, std::pair<QString, qreal>> known;
@@ -120,6 +125,33 @@ bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, 
         known.insert(key, {*family, *offset});
         return !family->isEmpty();
     };
+    if (!script && !raise) {
+        // Qt makes a line as high as the font's figures, rounded up to a whole twip; Writer rounds
+        // its figures its own way (writerLineHeight), so a line may be a twip higher or lower
+        // there. Where they differ the characters are drawn in a face whose ascent makes the line
+        // Writer's height, halfway between whole twips so that Qt's rounding up lands on it.
+        const int writer = writerLineHeight(drawn);
+        const QFontMetricsF own(drawn, TextDocument::twipDevice());
+        const qreal above = own.ascent(), below = own.descent(), gap = std::max<qreal>(0, own.leading());
+        constexpr qreal kWithin = 1.0 / 128; // Qt's figures are in 64ths of a twip
+        if (writer <= 0 || !(above > 0) || !(below > 0) || std::ceil(above + below + gap - kWithin) == writer)
+            return remember();
+        const qreal ascent = writer - 0.5 - below - gap;
+        if (!(ascent > 0))
+            return remember();
+        *family = roomyFamily(drawn, ascent / above, 1, 1);
+        if (family->isEmpty())
+            return remember();
+        QFont roomy = drawn;
+        roomy.setFamilies(QStringList{*family});
+        const QFontMetricsF m(roomy, TextDocument::twipDevice());
+        // Faces whose figures Qt does not take from those tables keep their own lines.
+        if (std::ceil(m.ascent() + m.descent() + std::max<qreal>(0, m.leading()) - kWithin) != writer)
+            family->clear();
+        else
+            *offset = m.height() > 0 ? cf.baselineOffset() * own.height() / m.height() : cf.baselineOffset();
+        return remember();
+    }
     QFont full = drawn;
     if (script && drawn.pointSizeF() > 0)
         full.setPointSizeF(drawn.pointSizeF() / kScriptScale);
@@ -220,8 +252,9 @@ private:
         if (m_busy)
             return;
         const QList<QTextFormat> formats = m_doc->allFormats();
-        if (std::none_of(formats.begin(), formats.end(),
-                         [](const QTextFormat &f) { return f.isCharFormat() && overlaid(f.toCharFormat()); }))
+        if (std::none_of(formats.begin(), formats.end(), [this](const QTextFormat &f) {
+                return f.isCharFormat() && overlaid(f.toCharFormat(), m_doc->defaultFont());
+            }))
             return;
         m_busy = true;
         for (QTextBlock b = m_doc->findBlock(from); b.isValid() && b.position() <= from + added; b = b.next())
@@ -235,7 +268,7 @@ private:
         const QString text = b.text();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.isValid() || !overlaid(f.charFormat()))
+            if (!f.isValid() || !overlaid(f.charFormat(), m_doc->defaultFont()))
                 continue;
             const QTextCharFormat cf = f.charFormat();
             qreal points = cf.fontPointSize();
@@ -586,6 +619,96 @@ void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &
                    outlinePen(p, drawnColor(p.format)), asShapes);
     }
     painter->restore();
+}
+
+namespace {
+
+// Where a paragraph's lines were last moved to: each line's start and x after the move, so that a
+// line laid out again is known by its x (the layout puts it back).
+class MovedLines : public QTextBlockUserData {
+public:
+    std::vector<std::pair<int, qreal>> lines;
+};
+
+// Whether a right-to-left paragraph's lines stand at the left.
+bool alignedLeft(const QTextBlockFormat &format)
+{
+    const Qt::Alignment align = format.alignment();
+    if (align & Qt::AlignJustify)
+        return false;
+    if (align & Qt::AlignAbsolute)
+        return (align & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) == Qt::AlignLeft;
+    return align & Qt::AlignTrailing;
+}
+
+bool movesLines(const QTextFormat &f)
+{
+    return f.isBlockFormat() && f.toBlockFormat().layoutDirection() == Qt::RightToLeft &&
+           alignedLeft(f.toBlockFormat());
+}
+
+} // namespace
+
+void placeRightToLeftLines(QTextDocument *doc)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), movesLines))
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() < 2 || !movesLines(b.blockFormat()))
+            continue;
+        auto *moved = dynamic_cast<MovedLines *>(b.userData());
+        const QString text = b.text();
+        std::vector<std::pair<int, qreal>> now;
+        // The last line keeps its spaces: the layout counts them.
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            const bool done = moved && size_t(i) < moved->lines.size() &&
+                              moved->lines[size_t(i)] == std::make_pair(line.textStart(), line.x());
+            if (done) {
+                now.emplace_back(line.textStart(), line.x());
+                continue;
+            }
+            // Spaces that right-to-left text follows on the next line: those before left-to-right
+            // text stay at the right end of the line's left-to-right text, past its edge.
+            const int next = line.textStart() + line.textLength();
+            const QChar::Direction after = next < text.size() ? text.at(next).direction() : QChar::DirON;
+            if (after != QChar::DirR && after != QChar::DirAL) {
+                now.emplace_back(line.textStart(), qQNaN());
+                continue;
+            }
+            int end = next;
+            while (end > line.textStart() && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            // The spaces in the font the layout gave the character before them (the layout has
+            // no glyphs for them).
+            qreal spaces = 0;
+            const int count = line.textStart() + line.textLength() - end;
+            if (count > 0 && end > line.textStart()) {
+                const QList<QGlyphRun> runs = line.glyphRuns(end - 1, 1);
+                if (!runs.isEmpty()) {
+                    const QRawFont font = runs.first().rawFont();
+                    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral(" "));
+                    if (!glyphs.isEmpty())
+                        spaces = count * font.advancesForGlyphIndexes(glyphs).value(0).x();
+                }
+            }
+            if (spaces <= 0 || line.naturalTextWidth() + spaces > line.width()) {
+                now.emplace_back(line.textStart(), qQNaN());
+                continue;
+            }
+            line.setPosition(QPointF(line.x() + spaces, line.y()));
+            now.emplace_back(line.textStart(), line.x());
+        }
+        if (!moved && std::all_of(now.begin(), now.end(), [](const auto &l) { return qIsNaN(l.second); }))
+            continue;
+        if (!moved) {
+            moved = new MovedLines;
+            b.setUserData(moved);
+        }
+        moved->lines = std::move(now);
+    }
 }
 
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom)

@@ -189,6 +189,11 @@ void drawHollowTextAsText(QPainter *painter, const QTextBlock &block, const QPoi
 void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom,
                      const QList<QPair<int, int>> &skip = {});
 
+// A right-to-left paragraph's lines aligned left keep the spaces they break after at their left
+// end where those fit in the line, as Writer lays them out; the layout leaves them out. Moves such
+// lines of a laid-out story right by those spaces, once each time they are laid out again.
+void placeRightToLeftLines(QTextDocument *doc);
+
 // Draws the leaders of a laid-out paragraph's tabs, the paragraph's layout at `offset`.
 // Only lines whose middle lies between `top` and `bottom` (story coordinates) are given them.
 void drawTabLeaders(QPainter *painter, const QTextBlock &block, const QPointF &offset, qreal top, qreal bottom);

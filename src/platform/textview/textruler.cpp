@@ -102,10 +102,15 @@ void TextRuler::paintEvent(QPaintEvent *)
     p.drawPolygon(QPolygonF({QPointF(fi - 4, 2), QPointF(fi + 4, 2), QPointF(fi, 7)}));
     p.drawPolygon(QPolygonF({QPointF(ri - 4, b), QPointF(ri + 4, b), QPointF(ri, b - 5)}));
     p.setPen(QPen(ink, 2));
+    // A right-to-left paragraph's stops are measured from the right margin, and the text after a
+    // stop runs from it the other way: its mark is turned round.
+    const bool rightToLeft = bf.layoutDirection() == Qt::RightToLeft;
     for (const QTextOption::Tab &t : marginTabs(bf)) {
-        const qreal x = twipsToX(pxToTwips(t.position));
+        const int twips = pxToTwips(t.position);
+        const qreal x = twipsToX(rightToLeft ? bodyWidth - twips : twips);
+        const qreal hook = (t.type == QTextOption::RightTab && !isDecimalTab(t) ? -5 : 5) * (rightToLeft ? -1 : 1);
         p.drawLine(QPointF(x, b - 6), QPointF(x, b));
-        p.drawLine(QPointF(x, b), QPointF(x + (t.type == QTextOption::RightTab && !isDecimalTab(t) ? -5 : 5), b));
+        p.drawLine(QPointF(x, b), QPointF(x + hook, b));
     }
     if (m_drag != NoDrag) {
         p.setPen(QPen(ink, 1, Qt::DotLine));
@@ -140,8 +145,9 @@ void TextRuler::mousePressEvent(QMouseEvent *event)
         m_dragX = x;
         return;
     }
-    // A click elsewhere on the text area sets a left tab there in the caret's paragraphs.
-    const int twips = xToTwips(x);
+    // A click elsewhere on the text area sets a left tab there in the caret's paragraphs, measured
+    // from the margin the paragraph starts from.
+    const int twips = bf.layoutDirection() == Qt::RightToLeft ? bodyWidth - xToTwips(x) : xToTwips(x);
     if (twips <= 0 || twips >= bodyWidth)
         return;
     const int count = int(marginTabs(bf).size());

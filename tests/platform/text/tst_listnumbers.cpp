@@ -229,6 +229,8 @@ private slots:
     void labelsPlacedAsWriter();
     void rightToLeftLabelsPlacedAsWriter_data();
     void rightToLeftLabelsPlacedAsWriter();
+    void rightToLeftWrappedLinesAsWriter_data();
+    void rightToLeftWrappedLinesAsWriter();
     void bulletsKeptAsWriter_data();
     void bulletsKeptAsWriter();
     void bulletTextsDrawnAndSaved_data();
@@ -685,7 +687,8 @@ void TestListNumbers::labelsPlacedAsWriter()
 // indent. fixtures/writer/list-right-to-left.rtf was written by that word processor from Hebrew
 // and Arabic items, list-right-to-left-web.rtf from a right-to-left web page's lists, whose items'
 // first-line indents are positive, list-right-to-left-follow.rtf from items that a tab, a space or
-// nothing follows; the figures are the left edges of the number and of the item's
+// nothing follows, list-right-to-left-aligned.rtf from levels whose numbers are centred or aligned
+// right; the figures are the left edges of the number and of the item's
 // first (Latin) word in its PDF, in points. Printed, and after our save. Lines aligned left are
 // as wide as their text, which that word processor measures up to a point wider: there the
 // number is measured from the text.
@@ -713,6 +716,14 @@ void TestListNumbers::rightToLeftLabelsPlacedAsWriter_data()
     QTest::newRow("start indent as the level's") << follow << "T2" << 453.6 << 465.1 << 418.9 << false;
     QTest::newRow("a space after the number") << follow << "P1" << 442.9 << 454.4 << 426.3 << false;
     QTest::newRow("nothing after the number") << follow << "N1" << 439.1 << 450.5 << 424.3 << false;
+    // Numbers aligned other than at their start: centred on the first-line indent or ending at it,
+    // a space after them on their left.
+    const QString aligned = QStringLiteral("list-right-to-left-aligned.rtf");
+    QTest::newRow("number centred, a tab after it") << aligned << "C1" << 493.1 << 512.2 << 452.6 << false;
+    QTest::newRow("number aligned right, a tab after it") << aligned << "R1" << 483.6 << 502.7 << 452.6 << false;
+    QTest::newRow("number centred, a space after it") << aligned << "CS1" << 495.1 << 514.1 << 470.4 << false;
+    QTest::newRow("number aligned right, a space after it") << aligned << "RS1" << 483.6 << 502.7 << 459.0 << false;
+    QTest::newRow("number aligned right, nothing after it") << aligned << "RN1" << 483.6 << 502.7 << 460.9 << false;
 }
 
 void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
@@ -764,6 +775,88 @@ void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
                                 .arg(QLatin1String(which))
                                 .arg(label->right)
                                 .arg(numberEnd + shift)));
+    }
+}
+
+// A right-to-left paragraph aligned left keeps the space its line breaks after at the line's left
+// end where it fits, as Writer lays it out; before left-to-right text on the next line, or where
+// the line is full, the space stands past the edge. A list item's number follows its first line.
+// fixtures/writer/list-right-to-left-wrapped.rtf was written by Writer from a right-to-left web
+// page's list of long Hebrew and Arabic items, a paragraph and one of Latin words;
+// list-right-to-left-wrapped-hand.rtf from a hand-written item. The figures are from Writer's
+// PDFs, in points: the left edge of a line, some lines after the one with the word on it, and
+// of the word itself (its first line). Printed, after an edit, and after our save.
+void TestListNumbers::rightToLeftWrappedLinesAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("line"); // after the word's line
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("wordX"); // negative: not measured
+    const QString web = QStringLiteral("list-right-to-left-wrapped.rtf");
+    const QString hand = QStringLiteral("list-right-to-left-wrapped-hand.rtf");
+    QTest::newRow("Hebrew item, first line") << web << "W1" << 0 << 60.5 << 418.9;
+    QTest::newRow("Hebrew item, a full line") << web << "W1" << 1 << 56.7 << -1.0;
+    QTest::newRow("Hebrew item, last line") << web << "W1" << 2 << 60.5 << -1.0;
+    QTest::newRow("Arabic item, first line") << web << "W2" << 0 << 60.5 << 427.7;
+    QTest::newRow("Arabic item, a line before Latin text") << web << "W2" << 1 << 56.8 << -1.0;
+    QTest::newRow("Hebrew paragraph, first line") << web << "P1" << 0 << 60.6 << 535.7;
+    QTest::newRow("Hebrew paragraph, second line") << web << "P1" << 1 << 60.5 << -1.0;
+    QTest::newRow("Latin words, first line") << web << "alpha" << 0 << 56.6 << -1.0;
+    QTest::newRow("Latin words, second line") << web << "alpha" << 1 << 56.6 << -1.0;
+    QTest::newRow("hand-written item, first line") << hand << "V1" << 0 << 60.5 << 478.6;
+    QTest::newRow("hand-written item, a full line") << hand << "V1" << 1 << 56.7 << -1.0;
+}
+
+void TestListNumbers::rightToLeftWrappedLinesAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, line);
+    QFETCH(qreal, left);
+    QFETCH(qreal, wordX);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(file)).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        // Printed once, then a character typed into the paragraph and taken out again: its lines
+        // are laid out anew.
+        QVERIFY(!printedWords(*doc).isEmpty());
+        QTextCursor edit(doc->body()->find(word));
+        QVERIFY2(!edit.isNull(), which);
+        edit.setPosition(edit.selectionStart());
+        edit.insertText(QStringLiteral("x"));
+        edit.deletePreviousChar();
+        const QList<PdfWord> words = printedWords(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        // The lines: words whose tops lie within a few points of each other.
+        QList<qreal> tops;
+        for (const PdfWord &w : words)
+            tops.append(w.y);
+        std::sort(tops.begin(), tops.end());
+        QList<qreal> lines;
+        for (qreal y : tops)
+            if (lines.isEmpty() || y - lines.last() > 4)
+                lines.append(y);
+        const auto own = std::find_if(lines.begin(), lines.end(), [&](qreal y) { return qAbs(y - at->y) <= 4; });
+        QVERIFY2(own != lines.end() && own - lines.begin() + line < lines.size(), which);
+        const qreal top = *(own + line);
+        qreal got = std::numeric_limits<qreal>::max();
+        for (const PdfWord &w : words)
+            if (w.y >= top - 4 && w.y <= top + 4)
+                got = std::min(got, w.x);
+        QVERIFY2(qAbs(got - left) < 0.5,
+                 qPrintable(QStringLiteral("%1: line at %2, not %3").arg(QLatin1String(which)).arg(got).arg(left)));
+        // Glyphs measure up to a point apart over a line.
+        if (wordX >= 0)
+            QVERIFY2(qAbs(at->x - wordX) < 1.0,
+                     qPrintable(
+                         QStringLiteral("%1: %2 at %3, not %4").arg(QLatin1String(which), word).arg(at->x).arg(wordX)));
     }
 }
 

@@ -31,6 +31,10 @@ private slots:
     void listMadeHereCountsFromTheMargin();
     void rightToLeftAsWriter_data();
     void rightToLeftAsWriter();
+    void rightToLeftDecimalAsWriter_data();
+    void rightToLeftDecimalAsWriter();
+    void rightToLeftNotesAsWriter_data();
+    void rightToLeftNotesAsWriter();
 };
 
 namespace {
@@ -437,6 +441,149 @@ void TestTabStops::rightToLeftAsWriter()
         // Writer's PDF words stand a tenth of a point off the glyphs; a point of slack.
         QVERIFY2(std::abs(got - x) <= 1.0,
                  qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(got).arg(x)));
+    }
+}
+
+// Decimal stops in right-to-left paragraphs, as in a price list: a number, or a word, whose point
+// goes on into its digits or letters has its left edge at the stop, as has text without a point;
+// a point that right-to-left text or the line's end stands beside has its right edge there, the
+// text before it right of the stop. fixtures/writer/tabs-decimal-right-to-left.rtf was written by
+// Writer; the figures are from its PDF, in points from the page's left edge (Writer draws the
+// digits in another font, so left edges are compared). Printed, and after our save.
+void TestTabStops::rightToLeftDecimalAsWriter_data()
+{
+    QTest::addColumn<QString>("row");  // the Latin word the paragraph starts with
+    QTest::addColumn<QString>("word"); // the word measured on its line, empty for the line's left edge
+    QTest::addColumn<QString>("edge"); // "left" or "right" of the word
+    QTest::addColumn<qreal>("x");
+    QTest::newRow("two places") << "A1"
+                                << "12.50"
+                                << "left" << 388.6;
+    QTest::newRow("one place, four digits before it") << "B1"
+                                                      << "1234.5"
+                                                      << "left" << 388.6;
+    QTest::newRow("no point") << "C1"
+                              << "7"
+                              << "left" << 388.6;
+    QTest::newRow("three places, a zero before") << "E1"
+                                                 << "0.125"
+                                                 << "left" << 388.6;
+    QTest::newRow("a number, then a Hebrew word") << "K1"
+                                                  << ""
+                                                  << "left" << 388.6;
+    QTest::newRow("a Hebrew word, then a number") << "M1"
+                                                  << "3.5"
+                                                  << "left" << 388.6;
+    QTest::newRow("the point first, after Hebrew text") << "N1"
+                                                        << "75."
+                                                        << "right" << 388.7;
+    QTest::newRow("a Latin word with a point") << "P1"
+                                               << "abc.de"
+                                               << "left" << 388.6;
+    QTest::newRow("a point between Hebrew words") << "Q1"
+                                                  << ""
+                                                  << "left" << 358.3;
+    QTest::newRow("two points") << "S1"
+                                << "1.5.2"
+                                << "left" << 388.6;
+    QTest::newRow("a number, then a Latin word") << "T1"
+                                                 << ""
+                                                 << "left" << 388.6;
+    QTest::newRow("end indent, first of two stops") << "G1"
+                                                    << "3.25"
+                                                    << "left" << 438.6;
+    QTest::newRow("end indent, second of two stops") << "G1"
+                                                     << "45.5"
+                                                     << "left" << 313.6;
+    QTest::newRow("end indent, no point at the first stop") << "H1"
+                                                            << "100"
+                                                            << "left" << 438.6;
+    QTest::newRow("end indent, after a number without a point") << "H1"
+                                                                << "6.75"
+                                                                << "left" << 313.6;
+    QTest::newRow("left to right, the point at the stop") << "L1"
+                                                          << "12.50"
+                                                          << "left" << 194.8;
+}
+
+void TestTabStops::rightToLeftDecimalAsWriter()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, word);
+    QFETCH(QString, edge);
+    QFETCH(qreal, x);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/tabs-decimal-right-to-left.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(file.readAll()).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const auto label =
+            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == row; });
+        QVERIFY2(label != words.end(), which);
+        qreal got = -1;
+        for (const testing::PdfWord &w : words) {
+            if (qAbs(w.y - label->y) >= 1)
+                continue;
+            if (word.isEmpty())
+                got = got < 0 ? w.x : std::min(got, w.x);
+            else if (w.text == word)
+                got = edge == QLatin1String("left") ? w.x : w.right;
+        }
+        QVERIFY2(std::abs(got - x) <= 1.0,
+                 qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(got).arg(x)));
+    }
+}
+
+// A right-to-left footnote's stops are measured from the note's right edge, on its first line and
+// its later ones: its own stops, the hanging indent's and the default ones; a left stop ends the
+// text after it there, a right one starts it. fixtures/writer/note-tabs-right-to-left.rtf: notes
+// with a stop at 2000 twips (with and without an end indent), hanging 440 with a stop at 3000,
+// and indented 400 with a right stop at 3000, each with a line break; the figures are the right
+// edges of the words in Writer's PDF of it.
+void TestTabStops::rightToLeftNotesAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("x");
+    const std::pair<const char *, qreal> words[] = {
+        {"Sb", 439.9}, {"Sc", 395.9}, {"Sd", 539.9}, {"Se", 439.9}, {"Ib", 439.9}, {"Ic", 395.9},
+        {"Id", 539.9}, {"Ie", 439.9}, {"Ha", 539.9}, {"Hb", 389.9}, {"Hc", 359.9}, {"Hd", 539.9},
+        {"He", 389.9}, {"Fb", 400.5}, {"Fc", 359.9}, {"Fd", 539.9}, {"Fe", 399.9}};
+    for (const auto &[word, x] : words)
+        QTest::newRow(word) << QString::fromLatin1(word) << x;
+}
+
+void TestTabStops::rightToLeftNotesAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, x);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/note-tabs-right-to-left.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(file.readAll()).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const auto at =
+            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        QVERIFY2(std::abs(at->right - x) <= 1.0,
+                 qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(at->right).arg(x)));
     }
 }
 

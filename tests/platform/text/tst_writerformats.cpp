@@ -3,6 +3,7 @@
 // positions and numbers expected here were read from its own PDF of each (pdftotext -bbox), so the
 // tests need neither it nor its files at run time.
 #include "platform/base/pdftextmap.h"
+#include "platform/text/linemetrics.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/paragraphformats.h"
 #include "platform/text/picturefloats.h"
@@ -169,6 +170,10 @@ private slots:
     void raisedTextLinesAsWriter_data();
     void raisedTextLinesAsWriter();
     void raisedTextRoomLeavesTextAlone();
+    void lineHeightsRoundedAsWriter_data();
+    void lineHeightsRoundedAsWriter();
+    void linesOfOneFontAsWriter_data();
+    void linesOfOneFontAsWriter();
     void scriptsKeepTheirShareOfANewSize_data();
     void scriptsKeepTheirShareOfANewSize();
     void kernedLinesBreakAsWriter_data();
@@ -203,6 +208,9 @@ private slots:
     void keptBeforeAPageBreakStays();
     void columnsBalancedAsWriter_data();
     void columnsBalancedAsWriter();
+    void columnsLeftUnbalancedAsWriter_data();
+    void columnsLeftUnbalancedAsWriter();
+    void pageBreakAfterColumnsWrittenAsWriter();
     void tablesAcrossPagesAsWriter_data();
     void tablesAcrossPagesAsWriter();
     void tabsOnEveryLineAsWriter_data();
@@ -211,6 +219,8 @@ private slots:
     void picturesBesideTextAsWriter();
     void pictureBesideTextThroughEdits_data();
     void pictureBesideTextThroughEdits();
+    void pictureAtPageFootKeptWhole_data();
+    void pictureAtPageFootKeptWhole();
     void pictureShapePlace_data();
     void pictureShapePlace();
     void pictureShapeKeptThroughEditAndSave_data();
@@ -1322,6 +1332,82 @@ void TestWriterFormats::raisedTextLinesAsWriter()
     check(printedWords(pdf));
 }
 
+// Writer's single line heights in twips, measured over forty lines of each font and size; the
+// faces' horizontal headers give ascent, descent and line gap in 2048ths of an em.
+void TestWriterFormats::lineHeightsRoundedAsWriter_data()
+{
+    QTest::addColumn<int>("ascent");
+    QTest::addColumn<int>("descent");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QList<qreal>>("points");
+    QTest::addColumn<QList<int>>("twips");
+    const QList<qreal> sizes{7, 7.5, 8, 9, 9.5, 10, 10.5, 11, 11.5, 12, 13, 14, 15, 16, 18, 20, 24, 28, 36};
+    QTest::newRow("Liberation Serif") << 1825 << 443 << 87 << sizes
+                                      << QList<int>{161, 172, 184, 207, 219, 231, 242, 253, 265, 276,
+                                                    299, 322, 345, 368, 414, 460, 552, 644, 828};
+    QTest::newRow("Liberation Sans") << 1854 << 434 << 67 << sizes
+                                     << QList<int>{161, 173, 184, 207, 218, 230, 242, 253, 265, 276,
+                                                   300, 322, 345, 369, 414, 460, 552, 644, 828};
+    QTest::newRow("DejaVu Sans") << 1901 << 483 << 0 << sizes
+                                 << QList<int>{163, 175, 186, 210, 221, 233, 245, 256, 268, 280,
+                                               303, 326, 349, 373, 419, 466, 559, 652, 838};
+    QTest::newRow("Liberation Mono") << 1705 << 615 << 0 << sizes
+                                     << QList<int>{159, 170, 181, 204, 215, 227, 238, 249, 261, 272,
+                                                   295, 317, 340, 363, 408, 453, 544, 634, 816};
+    QTest::newRow("Noto Mono") << 1900 << 500 << 0 << sizes
+                               << QList<int>{164, 176, 188, 211, 223, 234, 246, 258, 270, 281,
+                                             305, 328, 352, 375, 422, 469, 563, 656, 844};
+}
+
+void TestWriterFormats::lineHeightsRoundedAsWriter()
+{
+    QFETCH(int, ascent);
+    QFETCH(int, descent);
+    QFETCH(int, gap);
+    QFETCH(QList<qreal>, points);
+    QFETCH(QList<int>, twips);
+    QCOMPARE(points.size(), twips.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QVERIFY2(wp::writerLineHeight(points[i], 2048, ascent, descent, gap) == twips[i],
+                 qPrintable(QStringLiteral("%1 pt").arg(points[i])));
+}
+
+// Lines of one font and size, each its own paragraph: Writer's line heights where Qt's own figures
+// are a twip off (and one where they agree), the first baseline to the sixth over five lines.
+void TestWriterFormats::linesOfOneFontAsWriter_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("Liberation Serif 10") << "SerifTen" << 231;
+    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << 172;
+    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << 276;
+    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << 218;
+    QTest::newRow("Liberation Sans 13") << "SansThirteen" << 300;
+    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << 186;
+    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << 256;
+    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << 317;
+}
+
+void TestWriterFormats::linesOfOneFontAsWriter()
+{
+    QFETCH(QString, words);
+    QFETCH(int, twips);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("line-heights.rtf"))).ok());
+    const QList<PrintedWord> printed = printedWords(doc);
+    const auto find = [&](int line) {
+        const QString text = words + QString::number(line);
+        return std::find_if(printed.cbegin(), printed.cend(), [&](const PrintedWord &w) { return w.text == text; });
+    };
+    const auto first = find(1), last = find(6);
+    QVERIFY(first != printed.cend() && last != printed.cend());
+    QCOMPARE(last->page, first->page);
+    const qreal apart = (last->box.bottom() - first->box.bottom()) / 5;
+    QVERIFY2(qAbs(apart - twips / 20.0) < 0.01, qPrintable(QString::number(apart)));
+}
+
 // The room a raised line gets is the layout's alone: the paragraphs' text, their formats and the
 // file saved stay as read, and the caret and a click find the raised word on its taller line.
 void TestWriterFormats::raisedTextRoomLeavesTextAlone()
@@ -1893,6 +1979,14 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
         << "mirrored-gutter.rtf" << 2 << 144.1 << 504.2 << QByteArray("\\gutter720");
     QTest::newRow("mirrored gutter, third page")
         << "mirrored-gutter.rtf" << 3 << 108.1 << 468.2 << QByteArray("\\margmirror");
+    // Two sections, both of mirrored pages, the second with a deeper top margin: Writer mirrors
+    // only the second section's even page, where the first section goes on within a page.
+    QTest::newRow("mirrored sections, first section's even page")
+        << "mirrored-sections.rtf" << 2 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's odd page")
+        << "mirrored-sections.rtf" << 3 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    QTest::newRow("mirrored sections, second section's even page")
+        << "mirrored-sections.rtf" << 4 << 144.1 << 540.1 << QByteArray("\\margmirror\n\\sectd\\sbknone");
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
@@ -2038,6 +2132,86 @@ void TestWriterFormats::columnsBalancedAsWriter()
         return;
     }
     QFAIL("the word is not printed");
+}
+
+void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
+{
+    // Two columns of paragraphs of two lines each without widow control, a section the next one
+    // goes on below, and where Writer's PDF of each file puts a paragraph's first word. Where
+    // evenly filled columns would part a paragraph one line in each, Writer fills the first column
+    // first, down to the page's foot, and the next section starts the next page: on the page the
+    // columns begin (seven paragraphs), on the page they run on to (five there). A table that
+    // breaks the page but whose section goes on within it leaves the columns above balanced.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("one page, fifth in the first column") << "columns-unbalanced.rtf"
+                                                         << "Column5" << 1 << 72.1 << 196.0;
+    QTest::newRow("one page, last in the first column") << "columns-unbalanced.rtf"
+                                                        << "Column7" << 1 << 72.1 << 251.2;
+    QTest::newRow("one page, what follows on the next") << "columns-unbalanced.rtf"
+                                                        << "Closing" << 2 << 72.1 << 71.8;
+    QTest::newRow("run on, the page's first") << "columns-unbalanced-second-page.rtf"
+                                              << "Column46" << 2 << 72.1 << 71.8;
+    QTest::newRow("run on, last in the first column") << "columns-unbalanced-second-page.rtf"
+                                                      << "Column50" << 2 << 72.1 << 182.2;
+    QTest::newRow("run on, what follows on the next") << "columns-unbalanced-second-page.rtf"
+                                                      << "Closing" << 3 << 72.1 << 71.8;
+    QTest::newRow("table on the next page, second column's first") << "table-after-columns-page-break.rtf"
+                                                                   << "Column5" << 1 << 324.1 << 85.6;
+    QTest::newRow("table on the next page, its first cell") << "table-after-columns-page-break.rtf"
+                                                            << "Cell" << 2 << 72.1 << 71.8;
+    QTest::newRow("table on the next page, what follows") << "table-after-columns-page-break.rtf"
+                                                          << "Closing" << 2 << 72.1 << 85.6;
+}
+
+void TestWriterFormats::columnsLeftUnbalancedAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, page);
+    QFETCH(qreal, left);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    // As read, and as our file read again.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        bool seen = false;
+        for (const PrintedWord &w : printedWords(*d)) {
+            if (w.text != word)
+                continue;
+            QVERIFY2(w.page == page && qAbs(w.box.left() - left) < 1 && qAbs(w.box.top() - top) < 1,
+                     qPrintable(QStringLiteral("page %1 at %2, %3").arg(w.page).arg(w.box.left()).arg(w.box.top())));
+            seen = true;
+            break;
+        }
+        QVERIFY2(seen, "the word is not printed");
+    }
+}
+
+// A table whose section goes on within the page but which breaks the page itself is written as
+// Writer writes it: \sbknone on the section, \pagebb on the table's first paragraph (with a
+// section break that starts a page, Writer leaves the columns above it unbalanced).
+void TestWriterFormats::pageBreakAfterColumnsWrittenAsWriter()
+{
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("table-after-columns-page-break.rtf"))).ok());
+    const QByteArray saved = doc.toRtf();
+    const qsizetype row = saved.indexOf("\\trowd");
+    QVERIFY(row > 0);
+    const qsizetype section = saved.lastIndexOf("\\sect\\sectd", row);
+    QVERIFY(section > 0);
+    QVERIFY2(saved.mid(section, row - section).contains("\\sbknone"), saved.mid(section, row - section).constData());
+    const qsizetype cell = saved.indexOf("Cell one", row);
+    QVERIFY2(saved.mid(row, cell - row).contains("\\pagebb"), saved.mid(row, cell - row).constData());
+    // Nothing else breaks a page: the page break is written once.
+    QCOMPARE(saved.count("\\pagebb") + saved.count("\\page "), 1);
 }
 
 void TestWriterFormats::tablesAcrossPagesAsWriter_data()
@@ -2570,6 +2744,29 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-left", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-left", "The", "we", 72.1, 529.7, "");
     row("picture-beside-left", "Please", "is", 72.1, 527.7, "");
+    // Shapes whose alignment names the other side than their box (right with the box at the
+    // left, left with the box at the right): Writer places them at their box.
+    row("picture-beside-box-left", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-box-left", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-box-right", "Dear", "gone", 72.1, 422.4, "");
+    row("picture-beside-box-right", "workshop", "years.", 72.1, 272.9, "");
+    // The picture an inch in from the left margin, at 144-252 pt: Writer runs the text on both
+    // sides of it, an inch of words at its left; Qt's floats keep the text to one side.
+    row("picture-beside-inset", "Dear", "Ms", 72.1, 113.8, "text runs only at one side of a picture");
+    row("picture-beside-inset", "Lindqvist,", "We", 261.1, 514.7, "text runs only at one side of a picture");
+    row("picture-beside-inset", "The", "we", 72.1, 529.7, "");
+    // The picture's paragraph begins near the page's foot (681 pt, the foot at 720): Writer keeps
+    // the picture whole on that page, hanging into the bottom margin, with the two lines that fit
+    // beside it; the rest of the paragraph begins the next page full width.
+    row("picture-beside-page-foot", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot", "through", "of", 189.1, 511.2, "");
+    row("picture-beside-page-foot", "trading", "its", 72.1, 533.5, "");
+    row("picture-beside-page-foot", "first", "years.", 72.1, 149.7, "");
+    // A taller one (108 pt from 639 pt): the next paragraph's line that fits on the page stands
+    // beside it too, the one after begins the next page.
+    row("picture-beside-page-foot-tall", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-page-foot-tall", "The", "are", 189.1, 530.8, "");
+    row("picture-beside-page-foot-tall", "for", "can", 72.1, 523.9, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2613,6 +2810,87 @@ void TestWriterFormats::picturesBesideTextAsWriter()
                                                   .arg(first, line->words.constLast())
                                                   .arg(line->left)
                                                   .arg(line->right)));
+}
+
+namespace {
+
+// Where the fixtures' picture (its blue fill) is drawn on a page, in points: its box, or an empty
+// one where the page does not show it.
+QRect drawnPicture(wp::PageRenderer &renderer, int page)
+{
+    QImage drawn(612, 792, QImage::Format_RGB32); // a point a pixel
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    renderer.renderPage(&p, page, 1.0 / wp::kTwipsPerPoint);
+    p.end();
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.blue() > 120 && c.red() < 100)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace
+
+// A picture beside the text whose paragraph begins near a page's foot stays whole on that page, as
+// Writer keeps it: it hangs on past the foot into the bottom margin, the paragraph's lines that fit
+// standing beside it and the rest beginning the next page. One whose first line does not fit goes
+// on to the next page with its paragraph. Writer's figures: the picture's page and its top and
+// bottom in points.
+void TestWriterFormats::pictureAtPageFootKeptWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<int>("edit"); // 0: none; 1: the paragraph before deleted; 2: deleted, undone
+    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit) {
+        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit;
+    };
+    row("two lines above the foot", "picture-beside-page-foot.rtf", 1, 681, 735, 0);
+    row("two lines above the foot, a paragraph less", "picture-beside-page-foot.rtf", 1, 660, 714, 1);
+    row("two lines above the foot, undone", "picture-beside-page-foot.rtf", 1, 681, 735, 2);
+    row("taller, its paragraph on the page", "picture-beside-page-foot-tall.rtf", 1, 639, 747, 0);
+    row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
+}
+
+void TestWriterFormats::pictureAtPageFootKeptWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(int, edit);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    wp::PageRenderer renderer(doc);
+    (void)renderer.pageCount();
+    if (edit > 0) {
+        QTextCursor last(doc.body()->findBlockByNumber(28));
+        last.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        last.removeSelectedText();
+        if (edit > 1)
+            doc.body()->undo();
+    }
+    for (int n = 1; n <= renderer.pageCount(); ++n) {
+        const QRect box = drawnPicture(renderer, n);
+        if (n != page) {
+            QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("drawn on page %1 too").arg(n)));
+            continue;
+        }
+        QVERIFY2(!box.isEmpty(), "not drawn");
+        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == 72,
+                 qPrintable(QStringLiteral("drawn at %1 - %2").arg(box.top()).arg(box.bottom() + 1)));
+    }
+    // Its paragraph begins on its page.
+    int at = -1;
+    QRectF caret;
+    QTextCursor dear = doc.body()->find(QStringLiteral("Dear"));
+    QVERIFY(renderer.caretPlace(dear.selectionStart(), &at, &caret));
+    QCOMPARE(at, page);
 }
 
 namespace {
@@ -2727,7 +3005,7 @@ void TestWriterFormats::pictureBesideTextThroughEdits()
 }
 
 // Where a shape's picture stands, from its words: beside the text at the side of the column its
-// box is nearer, with the room kept clear round it (the box's offset from that side included);
+// box is nearer, whatever alignment it names, with the room kept clear round it (the box's offset from that side included);
 // in its line unless the shape is square-wrapped and placed from its paragraph.
 void TestWriterFormats::pictureShapePlace_data()
 {
@@ -2756,11 +3034,20 @@ void TestWriterFormats::pictureShapePlace_data()
         "\\shpleft1440\\shptop0\\shpright3600\\shpbottom1080" + para +
             "\\shpwr2{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 2}}",
         P::FloatLeft, {0, 0, 180, 0});
-    row("aligned right",
-        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 3}}", P::FloatRight,
-        {180, 0, 0, 0});
+    row("aligned right, box at the left",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 3}}", P::FloatLeft,
+        {0, 0, 180, 0});
+    row("aligned left, box at the right",
+        "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 1}}",
+        P::FloatRight, {180, 0, 0, 0});
+    row("aligned left, box in from the left",
+        "\\shpleft1440\\shptop0\\shpright3600\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 1}}",
+        P::FloatLeft, {1440, 0, 180, 0});
+    row("centred, box at the left",
+        "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 2}}", P::FloatLeft,
+        {0, 0, 180, 0});
     row("centred", "\\shpleft3600\\shptop0\\shpright5760\\shpbottom1080" + para + "\\shpwr2{\\sp{\\sn posh}{\\sv 2}}",
-        P::InFlow, none);
+        P::FloatLeft, {3600, 0, 180, 0});
     row("no wrap", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr3", P::InFlow, none);
     row("above and below", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr1", P::InFlow, none);
     row("tight", "\\shpleft0\\shptop0\\shpright2160\\shpbottom1080" + para + "\\shpwr4", P::InFlow, none);

@@ -118,6 +118,8 @@ private slots:
     void rulerReadsInADarkPalette();
     void rulerMeasuresTheCaretsSection_data();
     void rulerMeasuresTheCaretsSection();
+    void rulerMeasuresStopsFromTheStartMargin_data();
+    void rulerMeasuresStopsFromTheStartMargin();
     void fontDialogApplies();
     void fontBoxesLeaveOutLayoutFaces();
     void paragraphDialogApplies();
@@ -1181,6 +1183,55 @@ void TestTextControl::rulerMeasuresTheCaretsSection()
     QVERIFY(isBase(left + 300));
     QVERIFY(isBase(left + width - 300));
     QVERIFY(!isBase(left + width + 300));
+}
+
+void TestTextControl::rulerMeasuresStopsFromTheStartMargin_data()
+{
+    // A paragraph with a stop 2070 twips from the margin it starts from, on a page whose text is
+    // 9360 twips wide; a click sets another 4590 twips from that margin. Both fall half-way between
+    // the scale's eighth-inch marks.
+    QTest::addColumn<QByteArray>("direction");
+    QTest::addColumn<bool>("fromRight");
+    QTest::newRow("left to right") << QByteArray("\\ltrpar") << false;
+    QTest::newRow("right to left") << QByteArray("\\rtlpar") << true;
+}
+
+// A right-to-left paragraph's stops are laid out from the right margin: the ruler shows them there,
+// and a click on it sets a stop measured from that margin.
+void TestTextControl::rulerMeasuresStopsFromTheStartMargin()
+{
+    QFETCH(QByteArray, direction);
+    QFETCH(bool, fromRight);
+    constexpr int kWidth = 9360;
+    QWidget window;
+    auto [ruler, c] = rulerOverControl(window);
+    QVERIFY(c->document()
+                ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\\margl1440\\margr1440"
+                          "\\pard" +
+                          direction + "\\tx2070\\f0\\fs24 a\\tab b\\par}")
+                .ok());
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(c->rulerColumn().width, kWidth);
+    const auto onRuler = [&](int twips) { return rulerX(window, ruler, c, fromRight ? kWidth - twips : twips); };
+    const QImage image = ruler->grab().toImage();
+    const QColor ink = ruler->palette().color(QPalette::Text);
+    // A stop's mark rises from the ruler's foot, clear of the scale's short marks beside it.
+    const auto markAt = [&](int x) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixelColor(x + dx, ruler->height() - 5) == ink)
+                return true;
+        return false;
+    };
+    QVERIFY(markAt(onRuler(2070)));
+    QVERIFY(!markAt(onRuler(kWidth - 2070)));
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(onRuler(4590), ruler->height() - 3));
+    const int pixel = int(1440.0 / (c->viewZoom() / 100.0 * c->logicalDpiX())) + 1;
+    c->setTabCurrent(1);
+    QCOMPARE(c->tabPos(), 2070);
+    c->setTabCurrent(2);
+    QVERIFY2(std::abs(c->tabPos() - 4590) <= pixel, qPrintable(QString::number(c->tabPos())));
 }
 
 // The ruler's text area and numbers come from the palette: in a dark palette the area is the dark
