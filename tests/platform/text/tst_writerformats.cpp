@@ -2236,6 +2236,8 @@ void TestWriterFormats::tableBelowColumnsAtPageFootAsWriter()
         const auto at = std::find_if(printed.begin(), printed.end(), named);
         QVERIFY2(at->page == page && qAbs(at->box.left() - left) < 1 && qAbs(at->box.top() - top) < 1,
                  qPrintable(QStringLiteral("page %1 at %2, %3").arg(at->page).arg(at->box.left()).arg(at->box.top())));
+        // The editor puts the caret in the word on that page.
+        QCOMPARE(wp::PageRenderer(*d).pageOfPosition(int(d->body()->toPlainText().indexOf(word))), page);
     }
 }
 
