@@ -202,9 +202,9 @@ void raiseInNote(QTextCharFormat &look, const QTextCharFormat &run, const QFont 
 // that start as the layout counts them: the paragraph's own stops past it (`own`, from the edge),
 // the left indent's where the line starts left of it (`indent`: a hanging first line), then the
 // default ones from the edge every `grid` pixels after the last of those, on to `reach` pixels
-// from the start.
+// from the start. `ownCount` gets how many of them are not default ones (they come first).
 QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal start, qreal indent, qreal grid,
-                                     qreal reach)
+                                     qreal reach, qsizetype *ownCount = nullptr)
 {
     QList<QTextOption::Tab> tabs;
     for (const QTextOption::Tab &t : own)
@@ -221,13 +221,53 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
         last = std::max(last, t.position);
         t.position -= start;
     }
-    constexpr int kMostDefaults = 64;
-    if (grid > 0) {
-        int n = 0;
-        for (qreal stop = (std::floor(last / grid + 0.001) + 1) * grid; stop - start <= reach && n < kMostDefaults;
-             stop += grid, ++n)
-            tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
+    if (ownCount)
+        *ownCount = tabs.size();
+    for (const qreal stop : defaultStopsAfter(last, grid, start + reach))
+        tabs.append(QTextOption::Tab(stop - start, QTextOption::LeftTab));
+    return tabs;
+}
+
+// A note's line broken after a tab whose stop (from `tabs`, the first `own` of them the
+// paragraph's own) lies at or past the line's end `width`, as Writer sets it: true where the tab
+// goes on to the next line, whose text then starts at that line's first stop. A stop of the
+// paragraph's own past the end keeps the text after it on the line instead, there, up to the next
+// line break: the line is laid out again so. `scale` is the layout's pixels to a tab position's.
+bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOption::Tab> &tabs, qsizetype own,
+                    qreal grid, qreal width, qreal scale)
+{
+    const int end = line.textStart() + line.textLength();
+    if (line.textLength() < 2 || end >= text.size() || text[end - 1] != QLatin1Char('\t') ||
+        text[end] == QChar::LineSeparator)
+        return false;
+    const qreal from = line.cursorToX(end - 1) - line.x(); // where the tab starts
+    qreal stop = -1;
+    qsizetype at = 0;
+    for (; at < tabs.size(); ++at)
+        if (tabs[at].position * scale > from) {
+            stop = tabs[at].position * scale;
+            break;
+        }
+    if (stop < 0 && grid > 0)
+        stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
+    constexpr qreal kNear = 0.5;
+    if (stop < width - kNear)
+        return false;
+    if (at < own && stop > width + kNear) {
+        // As wide as the text up to the break, and no wider: its alignment stays as it was.
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+        line.setLineWidth(line.naturalTextWidth() + kNear);
+        return false;
     }
+    return true;
+}
+
+// The stops of a line whose text starts `shift` pixels after its start, counted from there.
+QList<QTextOption::Tab> shiftedTabs(QList<QTextOption::Tab> tabs, qreal shift)
+{
+    tabs.removeIf([&](const QTextOption::Tab &t) { return t.position <= shift; });
+    for (QTextOption::Tab &t : tabs)
+        t.position -= shift;
     return tabs;
 }
 
@@ -321,28 +361,61 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         option.setTabStopDistance(twipsToPx(720));
         const qreal left = f.leftMargin(), right = f.rightMargin(), indent = f.textIndent();
         const bool rtl = f.layoutDirection() == Qt::RightToLeft;
+        // A right-to-left paragraph's lines start on the right: its stops are counted from the
+        // note's right edge, and the layout takes their kinds the other way round.
+        const qreal edge = rtl ? right : left;
         const QList<QTextOption::Tab> stops = marginTabs(f);
-        const qreal grid = rtl ? 0 : option.tabStopDistance();
+        const qreal grid = option.tabStopDistance();
+        qsizetype firstOwn = 0, laterOwn = 0;
+        const auto lineTabs = [&](qreal start, qreal hanging, qsizetype *ownCount) {
+            QList<QTextOption::Tab> tabs =
+                noteLineTabs(stops, start / scale, hanging / scale, grid, width / scale, ownCount);
+            for (QTextOption::Tab &t : tabs)
+                t.type = layoutTabType(f, t.type);
+            return tabs;
+        };
         QTextOption later = option;
-        option.setTabs(noteLineTabs(stops, (left + indent) / scale, left / scale, grid, width / scale));
-        later.setTabs(rtl ? option.tabs() : noteLineTabs(stops, left / scale, 0, grid, width / scale));
+        option.setTabs(lineTabs(edge + indent, edge, &firstOwn));
+        later.setTabs(lineTabs(edge, 0, &laterOwn));
         layout->setTextOption(option);
         layout->setFormats(looks);
         y += f.topMargin() * scale;
         layout->beginLayout();
         bool firstLine = true;
+        bool carried = false; // the line before ended in a tab that goes on to this one
+        qreal lastBox = 0;
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
             const qreal hang = firstLine ? indent : 0;
             // The line is broken by its own stops, set before its width.
-            const QTextOption &lineOption = firstLine ? option : later;
+            QTextOption lineOption = firstLine ? option : later;
+            qsizetype ownStops = firstLine ? firstOwn : laterOwn;
+            const qreal room = std::max<qreal>(1, width - left - right - hang);
+            // A tab carried over from the line before takes the text to this line's first stop;
+            // where that is the line's end, the tab fills a line of its own.
+            qreal shift = 0;
+            if (carried) {
+                const QList<QTextOption::Tab> tabs = lineOption.tabs();
+                shift = (tabs.isEmpty() ? lineOption.tabStopDistance() : tabs.first().position) * scale;
+                if (shift >= room - 0.5) {
+                    y += lastBox;
+                    shift = 0;
+                } else {
+                    const QList<QTextOption::Tab> after = shiftedTabs(tabs, shift / scale);
+                    ownStops = std::max<qsizetype>(0, ownStops - (tabs.size() - after.size()));
+                    lineOption.setTabs(after);
+                }
+            }
             layout->setTextOption(lineOption);
-            l.setLineWidth(std::max<qreal>(1, width - left - right - hang));
-            l.setPosition(QPointF(rtl ? left : left + hang, y));
+            l.setLineWidth(std::max<qreal>(1, room - shift));
+            carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
+                                             room - shift, scale);
+            l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});
             y += box;
+            lastBox = box;
             firstLine = false;
         }
         layout->endLayout();
@@ -511,9 +584,14 @@ struct RunPlan {
         // own text at `first`; `start` is then the body position the copy's position 0 stands for.
         TableCut cut;
         int copyFrom = -1, first = -1;
-        // A run that begins with a table below the paragraph before it on the same page: the space
-        // between them is in `top`, not the table's (partAtSpacedTable).
+        // A run that begins with a table below the paragraph before it, on that paragraph's page
+        // (partAtSpacedTable): the space between them is not the table's. Its first page is that
+        // page, whole, its copy leaving the first `lead` of it blank (a margin of `leadMargin`
+        // above its first paragraph, the empty one before the table).
         bool tableBelowText = false;
+        qreal lead = 0, leadMargin = 0;
+        // Where its text begins on page `page`, below the body's top.
+        qreal topOn(int page) const { return top + (page == firstPage ? lead : 0); }
         int ownStart() const { return first >= 0 ? first : start; }
         qreal columnLeft(int column) const { return body.left + x + column * (columnWidth + space); }
         bool holds(int position) const { return position >= ownStart() && position <= end; }
@@ -1075,9 +1153,11 @@ static QTextTable *tableOpenedBy(QTextDocument *doc, const QTextBlock &prev, con
 }
 
 // Where a table follows a paragraph and its first row does not fit on that paragraph's page below
-// the space after it, Writer begins the next page with the row: the space stays behind. The layout
-// keeps that space as the table's top margin, which it would put at the new page's top; returns
-// how much of it to leave out (layout pixels), 0 where the row goes on below the paragraph.
+// the space after it, Writer begins the next page with the row: the space stays behind. A row of
+// several lines (not one kept on one page) stays where its first line fits there, the page's foot
+// parting it. The layout keeps that space as the table's top margin, which it would put at the
+// new page's top; returns how much of it to leave out (layout pixels), 0 where the row goes on
+// below the paragraph.
 static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev, const QTextBlock &b, qreal scale)
 {
     QTextTable *table = tableOpenedBy(doc, prev, b);
@@ -1092,8 +1172,10 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
     if (end <= kEdge)
         return 0;
     const qreal edge = std::ceil((end - kEdge) / pageHeight) * pageHeight;
-    // The first row's height: its tallest cell, lines and padding.
+    // The first row's height: its tallest cell, lines and padding; or to the foot of its cells'
+    // first lines, where the row may be parted.
     const QTextTableFormat tf = table->format();
+    const bool kept = table->cellAt(0, 0).format().boolProperty(RowKeepProperty);
     qreal row = 0;
     for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(0, c);
@@ -1104,8 +1186,11 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
         const qreal padding =
             (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
             (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : tf.cellPadding());
-        row = std::max(row, layout->blockBoundingRect(last).bottom() - layout->blockBoundingRect(first).top() +
-                                padding * scale);
+        qreal bottom = layout->blockBoundingRect(last).bottom();
+        if (const QTextLayout *lines = first.layout(); !kept && lines && lines->lineCount() > 0)
+            bottom = std::min(bottom, layout->blockBoundingRect(first).top() + lines->lineAt(0).y() +
+                                          lines->lineAt(0).height());
+        row = std::max(row, bottom - layout->blockBoundingRect(first).top() + padding * scale);
     }
     if (end + full.bottomMargin() * scale + row <= edge + kEdge)
         return 0;
@@ -1501,6 +1586,9 @@ static void goOnFrom(RunPlan::Run &to, const RunPlan::Run &from)
     to.first = from.first;
     to.copyFrom = from.copyFrom;
     to.cut = from.cut;
+    to.tableBelowText = from.tableBelowText;
+    to.lead = from.lead;
+    to.leadMargin = from.leadMargin;
 }
 
 // Makes a run that goes on at a new page's top from a framed paragraph of the main flow, or from
@@ -1527,10 +1615,11 @@ static std::unique_ptr<QTextDocument> copyOf(const RunPlan::Run &r, QTextDocumen
     cut.base = r.start;
     std::unique_ptr<QTextDocument> d = copyRun(body, r.copyFrom >= 0 ? r.copyFrom : r.start, r.end, cut);
     if (r.tableBelowText) {
-        // The paragraph the table is below is the run before's: its space is this run's top.
+        // The paragraph the table is below is the run before's: its text and space are this run's
+        // lead.
         QTextCursor c(d.get());
         QTextBlockFormat f = c.blockFormat();
-        f.setTopMargin(0);
+        f.setTopMargin(r.leadMargin);
         f.setBottomMargin(0);
         c.setBlockFormat(f);
         const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
@@ -2073,15 +2162,15 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
 }
 
 // Parts a run of one column at a table that spacedTableAcross finds in it before copy position
-// `before` (-1: anywhere): `r` ends with the paragraph before the table; `head` holds the table's
-// rows that fit below it on its last page, the space after that paragraph as its top, as a
-// section that begins within a page goes on below the one before; `rest` goes on from the next
-// row at the next page's top, without that space, to the run's end (none where everything fits
-// on that page: `*more` tells). False, and `r` as it was, where the table cannot be parted so.
+// `before` (-1: anywhere): `r` ends with the paragraph before the table, and `rest` goes on from
+// the table to the run's end, from that paragraph's last page: it leaves that page blank down to
+// the paragraph's space after, the table beginning below it there, and the page edges part the
+// table's rows as they part any table, within a row where its lines reach over the edge. The
+// pages after it have no such space. False, and `r` as it was, where the table cannot be parted
+// so (not even its first row's first line fits below the space).
 static qreal usedHeight(const RunPlan::Run &r);
 
-static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run &rest, bool *more, int before,
-                              QTextDocument *body, const QFont &font)
+static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &rest, int before, QTextDocument *body, const QFont &font)
 {
     QTextDocument *d = r.doc.get();
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
@@ -2103,36 +2192,56 @@ static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &head, RunPlan::Run 
     text.cut.below = -1;
     text.opensPage = r.opensPage;
     text.top = r.top;
+    text.carry = r.carry;
     layOutRun(text, body, font);
     text.used = usedHeight(text);
-    head = sharedCopy(r);
-    head.start = head.copyFrom = at - 1;
-    head.first = at;
-    head.cut = {};
-    head.end = r.end;
-    head.tableBelowText = true;
-    head.top = text.top + text.used + space;
-    head.h = std::floor(r.h + r.top - head.top); // the layout's pages are whole twips
-    if (head.h <= 0)
+    rest = sharedCopy(r);
+    rest.start = rest.copyFrom = at - 1;
+    rest.first = at;
+    rest.cut = {};
+    rest.end = r.end;
+    rest.tableBelowText = true;
+    rest.lead = text.top + text.used + space;
+    if (rest.lead >= rest.h - kEdge)
         return false;
-    // The notes of the text's last page are drawn under the lowest run of that page, the head: its
+    // The notes of the text's last page are drawn under the lowest run of that page, this one: its
     // body gives up their room with its own notes', first among them.
     if (!text.notes.empty()) {
-        head.carry = std::move(text.notes.back());
+        rest.carry = std::move(text.notes.back());
         text.notes.back().clear();
     }
-    layOutRun(head, body, font);
-    *more = head.layoutPages > 1;
-    if (*more && !cutTable(head, rest, 1, body, font))
+    // The blank above the table: the layout puts the table below its first paragraph's margin, as
+    // the margin is scaled for the layout's device, and what it keeps above a table at its top.
+    const auto tableTop = [&]() {
+        QTextFrame *table = firstFlowFrame(rest.doc->rootFrame()->childFrames());
+        return table ? rest.doc->documentLayout()->frameBoundingRect(table).top() : -1.0;
+    };
+    rest.leadMargin = 0;
+    layOutRun(rest, body, font);
+    const qreal bare = tableTop();
+    if (bare < 0)
         return false;
-    if (!head.notes.empty() && !RunPlan::pageNotesFit(head.notes[0], head.noteRoom))
+    rest.leadMargin = rest.lead / kTwipsPerPixel;
+    layOutRun(rest, body, font);
+    if (const qreal placed = tableTop(); placed > bare && std::abs(placed - bare - rest.lead) > kEdge) {
+        rest.leadMargin *= rest.lead / (placed - bare);
+        layOutRun(rest, body, font);
+    }
+    if (std::abs(tableTop() - bare - rest.lead) > kEdge)
         return false;
-    // The rest has the body's whole height again.
-    rest.body = r.body;
-    rest.h = r.h;
-    rest.noteRoom = r.noteRoom;
-    head.pages = 1;
-    head.used = head.top + usedHeight(head);
+    // Not even the first line of the table's first row fits below the space: the table begins the
+    // next page, as the layout of the whole run has it.
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(rest.doc->rootFrame()->childFrames()));
+    if (!table)
+        return false;
+    const QTextBlock first = rest.doc->findBlock(table->cellAt(0, 0).firstPosition());
+    const QTextLayout *lines = first.layout();
+    if (!lines || lines->lineCount() == 0 ||
+        rest.doc->documentLayout()->blockBoundingRect(first).top() + lines->lineAt(0).y() + lines->lineAt(0).height() >
+            rest.h + kEdge)
+        return false;
+    if (!rest.notes.empty() && !RunPlan::pageNotesFit(rest.notes[0], rest.noteRoom))
+        return false;
     r = std::move(text);
     return true;
 }
@@ -2666,16 +2775,12 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (parted)
                     continue;
-                bool more = false;
-                if (Run head, rest; n == 1 && r.top == 0 && !r.beside &&
-                                    partAtSpacedTable(r, head, rest, &more, split, body, doc.defaultFont())) {
+                // The table below a paragraph's space goes on from that paragraph's last page.
+                if (Run rest;
+                    n == 1 && r.top == 0 && !r.beside && partAtSpacedTable(r, rest, split, body, doc.defaultFont())) {
                     r.firstPage = firstPage;
-                    firstPage += r.pages;
-                    head.firstPage = r.lastPage();
+                    firstPage += r.pages - 1;
                     runs.push_back(std::move(r));
-                    runs.push_back(std::move(head));
-                    if (!more)
-                        return true;
                     r = std::move(rest);
                     split = -1;
                     layOutRun(r, body, doc.defaultFont(), &split);
@@ -3239,7 +3344,7 @@ int PageRenderer::bodyHitTest(int page, const QPointF &onPage) const
     if (plan) {
         // The run whose columns begin at or above the point.
         for (const RunPlan::Run *on : plan->runsOfPage(page))
-            if (!r || point.y() >= on->body.top + on->top)
+            if (!r || point.y() >= on->body.top + on->topOn(page))
                 r = on;
         // Of columns laid out one by one, the one under the point (to the middle of the space
         // between two).

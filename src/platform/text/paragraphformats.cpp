@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace wp {
@@ -78,6 +79,20 @@ QList<QTextOption::Tab> layoutOwnTabs(const QTextBlockFormat &format)
     return tabs;
 }
 
+QList<qreal> defaultStopsAfter(qreal last, qreal grid, qreal reach)
+{
+    QList<qreal> stops;
+    if (grid <= 0)
+        return stops;
+    // A stop a hundredth of a unit short of a default one stands at it.
+    qreal stop = std::floor(last / grid) * grid;
+    while (stop <= last + 0.01)
+        stop += grid;
+    for (; stop <= reach && stops.size() < kMostDefaultTabs; stop += grid)
+        stops.append(stop);
+    return stops;
+}
+
 bool fitDefaultTabs(QTextBlockFormat &format, int grid)
 {
     if (grid <= 0)
@@ -90,12 +105,9 @@ bool fitDefaultTabs(QTextBlockFormat &format, int grid)
         int last = 0; // the last stop, from where the first line starts
         for (const QTextOption::Tab &t : tabs)
             last = std::max(last, pxToTwips(t.position));
-        const int from = origin + last;
-        int stop = (from >= 0 ? from / grid + 1 : -((-from) / grid)) * grid;
-        if (stop <= from)
-            stop += grid;
-        for (; stop <= kDefaultTabReach && defaults.size() < kMostDefaultTabs; stop += grid)
-            defaults.append(QTextOption::Tab(twipsToPx(stop - origin), layoutTabType(format, QTextOption::LeftTab)));
+        for (const qreal stop : defaultStopsAfter(origin + last, grid, kDefaultTabReach))
+            defaults.append(
+                QTextOption::Tab(twipsToPx(qRound(stop) - origin), layoutTabType(format, QTextOption::LeftTab)));
     }
     const bool fitted = format.tabPositions().mid(tabs.size()) == defaults &&
                         format.intProperty(DefaultTabsProperty) == defaults.size() &&

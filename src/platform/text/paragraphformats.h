@@ -49,6 +49,10 @@ void setMarginTabs(QTextBlockFormat &format, QList<QTextOption::Tab> tabs, int g
 // stops past its last stop, marked as not its own. A grid of 0 keeps the format's; with none
 // nothing is added. False where the format was fitted already.
 bool fitDefaultTabs(QTextBlockFormat &format, int grid);
+// The default stops every `grid` from the margin past a last stop `last` from it (fitDefaultTabs,
+// and a note's lines, which the page lays out apart), on as far as `reach` from the margin and no
+// more than the layout is given: their distances from the margin, in the units of the three.
+QList<qreal> defaultStopsAfter(qreal last, qreal grid, qreal reach);
 // A story's distance between default stops in twips.
 int defaultTabGrid(const QTextDocument *doc);
 // The paragraph's own stops and the layout's stop at the hanging indent, without default stops,

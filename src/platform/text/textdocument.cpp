@@ -139,8 +139,10 @@ bool framesJoin(const QTextBlockFormat &a, const QTextBlockFormat &b)
                 side = BorderLine{BorderKind::Frame, 0, QColor()};
         return l;
     };
+    // Lines read from a file are compared side by side below, each with its own width.
+    const bool ownLines = hasBorderLines(a) && hasBorderLines(b);
     return (style & lines) == (b.intProperty(FrameStyleProperty) & lines) &&
-           a.intProperty(FrameLineWidthProperty) == b.intProperty(FrameLineWidthProperty) &&
+           (ownLines || a.intProperty(FrameLineWidthProperty) == b.intProperty(FrameLineWidthProperty)) &&
            a.intProperty(FrameDistanceProperty) == b.intProperty(FrameDistanceProperty) &&
            a.property(FrameDistancesProperty) == b.property(FrameDistancesProperty) &&
            hasBorderLines(a) == hasBorderLines(b) && drawn(a) == drawn(b) &&
@@ -950,21 +952,25 @@ void setCellBorderLines(QTextTableCellFormat &f, int sides, const BorderLines &l
 
 std::vector<BorderStripe> borderStripes(const BorderLine &l)
 {
-    // As Writer draws each kind, measured from its pages: the thin line of a pair is three
-    // quarters of a point whatever the width; a large gap is the line's width, the thick line
-    // a point and a half; a sunk or raised line gives up a few twips of its width.
+    // As Writer draws each kind, measured from its pages: the thin line of a pair with a small
+    // gap is three quarters of a point whatever the width; with a medium gap the thin line and
+    // the gap are each half the width, rounded up; a large gap is the line's width, the thick
+    // line a point and a half; a sunk or raised line gives up a few twips of its width.
     constexpr int thin = 15;
     const int w = l.width > 0 ? l.width : 10;
+    const int half = (w + 1) / 2;
     const int sunk = std::max(2, w - 7);
     switch (l.kind) {
     case BorderKind::Double:
         return {{0, w, 0}, {2 * w, w, 0}};
     case BorderKind::ThinThickSmall:
-    case BorderKind::ThinThickMedium:
         return {{0, w, 0}, {w + thin, thin, 0}};
     case BorderKind::ThickThinSmall:
-    case BorderKind::ThickThinMedium:
         return {{0, thin, 0}, {2 * thin, w, 0}};
+    case BorderKind::ThinThickMedium:
+        return {{0, w, 0}, {w + half, half, 0}};
+    case BorderKind::ThickThinMedium:
+        return {{0, half, 0}, {2 * half, w, 0}};
     case BorderKind::ThinThickLarge:
         return {{0, 2 * thin, 0}, {2 * thin + w, thin, 0}};
     case BorderKind::ThickThinLarge:

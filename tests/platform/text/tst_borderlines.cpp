@@ -156,6 +156,8 @@ private slots:
     void sidesKeepTheirDistances();
     void sideLinesMoveTextInAsWriter_data();
     void sideLinesMoveTextInAsWriter();
+    void boxRoomsAsWriter_data();
+    void boxRoomsAsWriter();
     void frameLinesDrawnAsWriter_data();
     void frameLinesDrawnAsWriter();
     void indentsKeptBesideSideLines();
@@ -708,6 +710,84 @@ void TestBorderLines::sideLinesMoveTextInAsWriter()
     QVERIFY(again.loadRtf(doc.toRtf()).ok());
     for (wp::TextDocument *d : {&doc, &again}) {
         const QString off = differsFromWriter(*d, 1, {{1, word, nth, x, y}}, 0.5, 0.5);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+}
+
+void TestBorderLines::boxRoomsAsWriter_data()
+{
+    // Words of two hand-written fixtures in Writer's PDF, with their n-th time on the page.
+    // box-edge-fit.rtf: the same sentence in pairs of paragraphs, the right indent of the first
+    // of a pair leaving "text" just room to end its first line, the second's one twip more
+    // sending it on to the next; plain, a box, a double line left with a far single line right,
+    // a thin-thick box with a medium gap, a thick-thin box with a large gap, a thin-thick box
+    // with a small gap and an indented dashed box. box-kind-rooms.rtf: a box of each pair kind
+    // and of lines Writer does not draw, several widths each, one after another: each moves its
+    // text in and down by the room Writer gives its lines; neighbouring boxes of lines Writer
+    // does not draw join whatever their widths.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<qreal>("x");
+    QTest::addColumn<qreal>("y");
+    const QString fit = QStringLiteral("box-edge-fit.rtf");
+    const struct {
+        const char *name;
+        qreal x, y;
+    } fits[] = {
+        {"plain, at the edge", 314.28, 56.50},
+        {"plain, a twip past", 56.80, 103.90},
+        {"box, at the edge", 320.08, 129.50},
+        {"box, a twip past", 62.60, 188.40},
+        {"double left, far single right, at the edge", 319.58, 213.90},
+        {"double left, far single right, a twip past", 62.10, 261.30},
+        {"thin-thick medium gap, at the edge", 317.28, 284.10},
+        {"thin-thick medium gap, a twip past", 59.80, 337.50},
+        {"thick-thin large gap, at the edge", 320.08, 366.10},
+        {"thick-thin large gap, a twip past", 62.60, 425.00},
+        {"thin-thick small gap, at the edge", 322.78, 459.00},
+        {"thin-thick small gap, a twip past", 65.30, 523.40},
+        {"indented dashed box, at the edge", 344.68, 553.70},
+        {"indented dashed box, a twip past", 87.20, 605.10},
+    };
+    int nth = 0;
+    for (const auto &r : fits)
+        QTest::newRow(r.name) << fit << QStringLiteral("text") << ++nth << r.x << r.y;
+    const QString kinds = QStringLiteral("box-kind-rooms.rtf");
+    const struct {
+        const char *word;
+        qreal x, y;
+    } rooms[] = {
+        {"Opening:", 56.80, 56.50},     {"sW10", 58.30, 71.80},       {"sW90", 62.30, 92.60},
+        {"dbW10", 59.30, 114.40},       {"dbW90", 71.30, 145.20},     {"tnthsgW10", 59.80, 176.50},
+        {"tnthsgW90", 63.80, 200.30},   {"thtnsgW10", 59.80, 224.10}, {"thtnsgW90", 63.80, 247.90},
+        {"tnthmgW10", 58.80, 270.70},   {"tnthmgW45", 62.40, 292.10}, {"tnthmgW90", 66.80, 321.40},
+        {"thtnmgW10", 58.80, 347.20},   {"thtnmgW45", 62.40, 368.60}, {"thtnmgW90", 66.80, 397.90},
+        {"tnthlgW10", 60.60, 425.50},   {"tnthlgW45", 62.30, 448.50}, {"tnthlgW90", 64.60, 475.60},
+        {"thtnlgW10", 60.60, 500.90},   {"thtnlgW45", 62.30, 523.90}, {"thtnlgW90", 64.60, 551.00},
+        {"tripleW10", 57.80, 573.50},   {"tripleW90", 57.80, 587.30}, {"tnthtnmgW10", 57.80, 601.10},
+        {"tnthtnmgW90", 57.80, 614.90}, {"Closing", 56.80, 629.70},
+    };
+    for (const auto &r : rooms)
+        QTest::newRow(r.word) << kinds << QString::fromUtf8(r.word) << 1 << r.x << r.y;
+}
+
+void TestBorderLines::boxRoomsAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, word);
+    QFETCH(int, nth);
+    QFETCH(qreal, x);
+    QFETCH(qreal, y);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    // As read, and as our save reads back.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const QString off = differsFromWriter(*d, 1, {{1, word, nth, x, y}}, 0.3, 0.4);
         QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 }

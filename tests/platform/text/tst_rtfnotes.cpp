@@ -864,6 +864,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {1, "Fd", 1, 108.1, 650.6}, {1, "Sa", 1, 108.1, 673.7}, {1, "Sb", 1, 172.1, 673.7},
                              {1, "Sc", 1, 272.1, 673.7}, {1, "Sd", 1, 108.1, 685.2}, {1, "Se", 1, 172.1, 685.2},
                              {1, "Sf", 1, 272.1, 685.2}, {1, "Sh", 1, 272.1, 696.8}};
+    // Tabs whose stop is a note line's end or lies past it, each after words that fill the line:
+    // a default stop at the end (the tab goes on to the next line, the text after it to that
+    // line's first stop); the same in a hanging note, whose next line starts at the indent; a
+    // default stop past the end of a note with a right indent; a stop of the paragraph's own at
+    // the end, which takes a line of its own; one past the end, which keeps the text after it on
+    // the line, beyond the margin.
+    QTest::newRow("tabs at a note line's end")
+        << writerFixture(QStringLiteral("note-tabs-at-line-end.rtf")) << 1
+        << QList<WriterWord>{{1, "Ea", 1, 79.6, 535.1},  {1, "romeo", 1, 510.3, 535.1}, {1, "Eb", 1, 108.1, 546.6},
+                             {1, "Fa", 1, 108.1, 569.7}, {1, "Fb", 1, 144.1, 581.3},    {1, "Ra", 1, 79.6, 604.4},
+                             {1, "Rb", 1, 108.1, 615.9}, {1, "Qa", 1, 79.6, 639.0},     {1, "Qb", 1, 72.1, 662.1},
+                             {1, "Ua", 1, 79.6, 685.2},  {1, "Ub", 1, 572.1, 685.2},    {1, "Last.", 1, 79.6, 708.3}};
     // 120 notes: each page's notes at its foot, 0.08" apart, the body's lines above them as many as
     // Writer's; a number wider than the hang (100 on) runs on into its text.
     QTest::newRow("120 notes") << writerStyleNotes(120) << 10

@@ -326,6 +326,8 @@ private slots:
     void rowHeightsWhereWriterPutsThem();
     void tablesBelowLargeSpaceWhereWriterPutsThem_data();
     void tablesBelowLargeSpaceWhereWriterPutsThem();
+    void caretAndClickAroundTablesBelowLargeSpace_data();
+    void caretAndClickAroundTablesBelowLargeSpace();
     void rowHeightsOfOurSaveInWriter_data();
     void rowHeightsOfOurSaveInWriter();
     void rowHeightsThroughEditing_data();
@@ -2048,6 +2050,39 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
                                                                      {2, "Row1", 1, 72.1, 72.3},
                                                                      {2, "Row3", 1, 72.1, 100.9},
                                                                      {2, "After.", 1, 72.1, 115.2}};
+    // The twenty rows with four lines in the thirteenth: the page's foot parts that row after its
+    // second line, the rest of it opening the next page.
+    const QList<testing::WriterWord> parted{
+        {1, "Spaced", 1, 72.1, 71.8},   {1, "Row12", 1, 72.1, 675.4}, {1, "Row13", 1, 72.1, 689.7},
+        {1, "Cell13", 1, 306.1, 689.7}, {1, "L13b", 1, 72.1, 703.5},  {2, "L13c", 1, 72.1, 72.3},
+        {2, "L13d", 1, 72.1, 86.1},     {2, "Row14", 1, 72.1, 100.4}, {2, "Cell14", 1, 306.1, 100.4},
+        {2, "Row15", 1, 72.1, 114.7},   {2, "After.", 1, 72.1, 200.5}};
+    QTest::newRow("row parted at the foot") << QStringLiteral("writer/big-space-row-split.rtf") << 2 << parted;
+    QTest::newRow("row parted at the foot, as Writer writes it")
+        << QStringLiteral("writer/big-space-row-split-by-writer.rtf") << 2 << parted;
+    // Space after a paragraph halfway down the page, then a table whose first row has five lines:
+    // its first three lines fit below the space, the rest open the next page.
+    QTest::newRow("first row parted at the foot")
+        << QStringLiteral("writer/big-space-first-row-split.rtf") << 2
+        << QList<testing::WriterWord>{
+               {1, "Spaced", 1, 72.1, 347.8}, {1, "Row1", 1, 72.1, 672.1},  {1, "Cell1", 1, 306.1, 672.1},
+               {1, "L1b", 1, 72.1, 685.9},    {1, "L1c", 1, 72.1, 699.7},   {2, "L1d", 1, 72.1, 72.3},
+               {2, "L1e", 1, 72.1, 86.1},     {2, "Row2", 1, 72.1, 100.4},  {2, "Cell2", 1, 306.1, 100.4},
+               {2, "Row4", 1, 72.1, 129.0},   {2, "After.", 1, 72.1, 143.3}};
+    // A paragraph low on the page with six points after it: the first row's first line fits below
+    // it, the rest of the row going on at the next page's top.
+    QTest::newRow("small space, first row parted at the foot")
+        << QStringLiteral("writer/space-first-row-split.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 679.0}, {1, "Row1", 1, 72.1, 699.3},
+                                      {1, "Cell1", 1, 306.1, 699.3}, {2, "L1b", 1, 72.1, 72.3},
+                                      {2, "L1e", 1, 72.1, 113.7},    {2, "Row2", 1, 72.1, 128.0},
+                                      {2, "Cell2", 1, 306.1, 128.0}, {2, "After.", 1, 72.1, 156.6}};
+    // The same with that row kept on one page: the table begins the next page.
+    QTest::newRow("small space, first row kept")
+        << QStringLiteral("writer/space-first-row-kept.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 679.0}, {2, "Row1", 1, 72.1, 72.3},
+                                      {2, "Cell1", 1, 306.1, 72.3},  {2, "L1e", 1, 72.1, 127.5},
+                                      {2, "Row2", 1, 72.1, 141.8},   {2, "After.", 1, 72.1, 170.4}};
 }
 
 void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
@@ -2059,6 +2094,38 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
         QSKIP("poppler-utils is not installed");
     const QString off = placedAsWriter(file, pages, words);
     QVERIFY2(off.isEmpty(), qPrintable(off));
+}
+
+void TestRtfTables::caretAndClickAroundTablesBelowLargeSpace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("paragraph at the page's top") << QStringLiteral("writer/big-space-row-split.rtf");
+    QTest::newRow("paragraph halfway down") << QStringLiteral("writer/big-space-first-row-split.rtf");
+    QTest::newRow("no room for the first row") << QStringLiteral("writer/big-space-row-past-foot.rtf");
+}
+
+// The text above the space and the rows below it share a page: each word's caret place, clicked,
+// gives its position back, on the page that shows it.
+void TestRtfTables::caretAndClickAroundTablesBelowLargeSpace()
+{
+    QFETCH(QString, file);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    wp::PageRenderer r(d);
+    const QString text = d.plainText();
+    for (int pos = 0; pos < text.size(); ++pos) {
+        if ((pos > 0 && !text.at(pos - 1).isSpace()) || text.at(pos).isSpace())
+            continue;
+        int page = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(pos, &page, &line));
+        QCOMPARE(r.pageOfPosition(pos), page);
+        QVERIFY(line.top() >= 0 && line.bottom() <= r.pageSetupOf(page).height);
+        const int hit = r.bodyHitTest(page, QPointF(line.left() + 1, line.center().y()));
+        QVERIFY2(hit == pos, qPrintable(QStringLiteral("%1 hit as %2 on page %3").arg(pos).arg(hit).arg(page)));
+    }
 }
 
 void TestRtfTables::rowHeightsOfOurSaveInWriter_data()

@@ -33,6 +33,8 @@ private slots:
     void rightToLeftAsWriter();
     void rightToLeftDecimalAsWriter_data();
     void rightToLeftDecimalAsWriter();
+    void rightToLeftNotesAsWriter_data();
+    void rightToLeftNotesAsWriter();
 };
 
 namespace {
@@ -538,6 +540,50 @@ void TestTabStops::rightToLeftDecimalAsWriter()
         }
         QVERIFY2(std::abs(got - x) <= 1.0,
                  qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(got).arg(x)));
+    }
+}
+
+// A right-to-left footnote's stops are measured from the note's right edge, on its first line and
+// its later ones: its own stops, the hanging indent's and the default ones; a left stop ends the
+// text after it there, a right one starts it. fixtures/writer/note-tabs-right-to-left.rtf: notes
+// with a stop at 2000 twips (with and without an end indent), hanging 440 with a stop at 3000,
+// and indented 400 with a right stop at 3000, each with a line break; the figures are the right
+// edges of the words in Writer's PDF of it.
+void TestTabStops::rightToLeftNotesAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("x");
+    const std::pair<const char *, qreal> words[] = {
+        {"Sb", 439.9}, {"Sc", 395.9}, {"Sd", 539.9}, {"Se", 439.9}, {"Ib", 439.9}, {"Ic", 395.9},
+        {"Id", 539.9}, {"Ie", 439.9}, {"Ha", 539.9}, {"Hb", 389.9}, {"Hc", 359.9}, {"Hd", 539.9},
+        {"He", 389.9}, {"Fb", 400.5}, {"Fc", 359.9}, {"Fd", 539.9}, {"Fe", 399.9}};
+    for (const auto &[word, x] : words)
+        QTest::newRow(word) << QString::fromLatin1(word) << x;
+}
+
+void TestTabStops::rightToLeftNotesAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(qreal, x);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/note-tabs-right-to-left.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(file.readAll()).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const auto at =
+            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), which);
+        QVERIFY2(std::abs(at->right - x) <= 1.0,
+                 qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(at->right).arg(x)));
     }
 }
 
