@@ -1510,6 +1510,11 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     d->setDefaultTextOption(body->defaultTextOption());
     d->rootFrame()->setFrameFormat(body->rootFrame()->frameFormat());
     layOutSmallCapsAsWriter(d.get());
+    // A run that ends with a table ends at the mark after its last cell: the selection takes that
+    // mark in, or a table the run starts at would be left out of the copy.
+    if (const auto *table = qobject_cast<QTextTable *>(body->frameAt(end));
+        table && table->lastPosition() == end && start < table->firstPosition() && end + 1 < body->characterCount())
+        ++end;
     QTextCursor from(body);
     from.setPosition(start);
     from.setPosition(end, QTextCursor::KeepAnchor);

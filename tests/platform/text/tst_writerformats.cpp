@@ -210,6 +210,8 @@ private slots:
     void columnsBalancedAsWriter();
     void columnsLeftUnbalancedAsWriter_data();
     void columnsLeftUnbalancedAsWriter();
+    void tableBelowColumnsAtPageFootAsWriter_data();
+    void tableBelowColumnsAtPageFootAsWriter();
     void pageBreakAfterColumnsWrittenAsWriter();
     void tablesAcrossPagesAsWriter_data();
     void tablesAcrossPagesAsWriter();
@@ -2192,6 +2194,50 @@ void TestWriterFormats::columnsLeftUnbalancedAsWriter()
             break;
         }
         QVERIFY2(seen, "the word is not printed");
+    }
+}
+
+void TestWriterFormats::tableBelowColumnsAtPageFootAsWriter_data()
+{
+    // Two balanced columns that end near the page's foot, a table of one row below them that
+    // still fits there, and a paragraph that goes on to the next page; where Writer's PDF puts
+    // each word.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("top");
+    QTest::newRow("first column's last") << "Column22" << 1 << 72.1 << 665.2;
+    QTest::newRow("second column's last") << "Column44" << 1 << 324.1 << 665.2;
+    QTest::newRow("the row's first cell") << "Rowcellone" << 1 << 71.9 << 693.3;
+    QTest::newRow("the row's second cell") << "Rowcelltwo" << 1 << 305.9 << 693.3;
+    QTest::newRow("after the table") << "After" << 2 << 72.1 << 71.8;
+}
+
+void TestWriterFormats::tableBelowColumnsAtPageFootAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(int, page);
+    QFETCH(qreal, left);
+    QFETCH(qreal, top);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("table-after-columns-near-foot.rtf"))).ok());
+    // As read, and as our file read again.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (wp::TextDocument *d : {&doc, &again}) {
+        const QList<PrintedWord> printed = printedWords(*d);
+        // Every word of the text is printed, once.
+        QCOMPARE(printed.size(),
+                 d->body()->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+        const auto named = [&](const PrintedWord &w) { return w.text == word; };
+        QCOMPARE(std::count_if(printed.begin(), printed.end(), named), 1);
+        const auto at = std::find_if(printed.begin(), printed.end(), named);
+        QVERIFY2(at->page == page && qAbs(at->box.left() - left) < 1 && qAbs(at->box.top() - top) < 1,
+                 qPrintable(QStringLiteral("page %1 at %2, %3").arg(at->page).arg(at->box.left()).arg(at->box.top())));
+        // The editor puts the caret in the word on that page.
+        QCOMPARE(wp::PageRenderer(*d).pageOfPosition(int(d->body()->toPlainText().indexOf(word))), page);
     }
 }
 
