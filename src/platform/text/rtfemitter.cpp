@@ -546,7 +546,9 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         if (section > 0 && size_t(section) <= m_content.sections.size())
             m_section = section;
     }
-    const int textWidth = this->textWidth();
+    // A table in one of several columns keeps its widths up to the page's text width: other word
+    // processors let it reach out of its column, and it is written back as read.
+    const int textWidth = m_cellWidth > 0 ? m_cellWidth : sectionFormat().page.bodyWidth();
     const int rows = int(end - firstRow);
     std::vector<std::vector<int>> rowCells(rows);
     std::vector<int> all;
@@ -897,12 +899,16 @@ void Emitter::emitCell(const std::vector<Para> &paras, QTextCursor &c, int textW
     }
 }
 
+const SectionFormat &Emitter::sectionFormat() const
+{
+    return m_section > 0 ? static_cast<const SectionFormat &>(m_content.sections[size_t(m_section - 1)]) : m_content;
+}
+
 int Emitter::textWidth() const
 {
     if (m_cellWidth > 0)
         return m_cellWidth;
-    const SectionFormat &f =
-        m_section > 0 ? static_cast<const SectionFormat &>(m_content.sections[size_t(m_section - 1)]) : m_content;
+    const SectionFormat &f = sectionFormat();
     return fitColumns(f.page, f.columns).width;
 }
 

@@ -38,6 +38,7 @@ private:
     QHash<int, int> m_listGroups; // the group of each list-table list, by override number
 
     // The width the text of the section being written is set in: its page's, or a column's.
+    const SectionFormat &sectionFormat() const;
     int textWidth() const;
 
     // The list the paragraphs being written belong to: the one just before for the old paragraph

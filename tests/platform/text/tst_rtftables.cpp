@@ -366,6 +366,13 @@ void TestRtfTables::rowsKeepTheirEdges_data()
                                                        << QList<QList<int>>{evenEdges(40, 234), evenEdges(27, 346)};
     QTest::newRow("out of order past the text width")
         << head + row({20000, 5000, 30000}, {"a", "b", "c"}) + "}" << QList<QList<int>>{{3156, 6312, 9468}};
+    // In one of two columns (4,320 twips each) a wider table reaches out of its column as read,
+    // up to the page's text width.
+    const QByteArray columns = head + "\\sectd\\sbknone\\cols2\\colsx720\n";
+    QTest::newRow("two columns, a table wider than its column")
+        << columns + row({3999, 8999}, {"a", "b"}) + "}" << QList<QList<int>>{{3999, 8999}};
+    QTest::newRow("two columns, a table wider than the page")
+        << columns + row({6000, 12000}, {"a", "b"}) + "}" << QList<QList<int>>{{4734, 9468}};
 }
 
 void TestRtfTables::rowsKeepTheirEdges()
