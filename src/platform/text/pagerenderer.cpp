@@ -251,8 +251,10 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     if (stop < 0 && grid > 0)
         stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
     constexpr qreal kNear = 0.5;
+    // A left stop before the end with no room after it for the word that follows: the tab goes
+    // on to the next line all the same.
     if (stop < width - kNear)
-        return false;
+        return stop > 0 && (at >= tabs.size() || tabs[at].type == QTextOption::LeftTab);
     if (at < own && stop > width + kNear) {
         // As wide as the text up to the break, and no wider: its alignment stays as it was.
         line.setLineWidth(std::numeric_limits<int>::max() / 2);
@@ -398,7 +400,16 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             if (carried) {
                 const QList<QTextOption::Tab> tabs = lineOption.tabs();
                 shift = (tabs.isEmpty() ? lineOption.tabStopDistance() : tabs.first().position) * scale;
-                if (shift >= room - 0.5) {
+                // The same where the first word after the tab does not fit between the stop and
+                // the end: the text goes on to the line after.
+                bool alone = shift >= room - 0.5;
+                if (!alone) {
+                    layout->setTextOption(lineOption);
+                    l.setLineWidth(std::max<qreal>(1, room - shift));
+                    const int end = l.textStart() + l.textLength();
+                    alone = end < own.size() && !own[end - 1].isSpace() && !own[end].isSpace();
+                }
+                if (alone) {
                     y += lastBox;
                     shift = 0;
                 } else {
