@@ -385,7 +385,6 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         layout->beginLayout();
         bool firstLine = true;
         bool carried = false; // the line before ended in a tab that goes on to this one
-        qreal lastBox = 0;
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
@@ -397,12 +396,13 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             // A tab carried over from the line before takes the text to this line's first stop;
             // where that is the line's end, the tab fills a line of its own.
             qreal shift = 0;
+            bool alone = false;
             if (carried) {
                 const QList<QTextOption::Tab> tabs = lineOption.tabs();
                 shift = (tabs.isEmpty() ? lineOption.tabStopDistance() : tabs.first().position) * scale;
                 // The same where the first word after the tab does not fit between the stop and
                 // the end: the text goes on to the line after.
-                bool alone = shift >= room - 0.5;
+                alone = shift >= room - 0.5;
                 if (!alone) {
                     layout->setTextOption(lineOption);
                     l.setLineWidth(std::max<qreal>(1, room - shift));
@@ -410,7 +410,6 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
                     alone = end < own.size() && !own[end - 1].isSpace() && !own[end].isSpace();
                 }
                 if (alone) {
-                    y += lastBox;
                     shift = 0;
                 } else {
                     const QList<QTextOption::Tab> after = shiftedTabs(tabs, shift / scale);
@@ -420,13 +419,15 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             }
             layout->setTextOption(lineOption);
             l.setLineWidth(std::max<qreal>(1, room - shift));
+            // The tab's own line is as tall as a line of the text after it.
+            if (alone)
+                y += f.lineHeight(l.height(), scale);
             carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
                                              room - shift, scale);
             l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});
             y += box;
-            lastBox = box;
             firstLine = false;
         }
         layout->endLayout();
