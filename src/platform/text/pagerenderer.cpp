@@ -251,8 +251,10 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     if (stop < 0 && grid > 0)
         stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
     constexpr qreal kNear = 0.5;
+    // A left stop before the end with no room after it for the word that follows: the tab goes
+    // on to the next line all the same.
     if (stop < width - kNear)
-        return false;
+        return stop > 0 && (at >= tabs.size() || tabs[at].type == QTextOption::LeftTab);
     if (at < own && stop > width + kNear) {
         // As wide as the text up to the break, and no wider: its alignment stays as it was.
         line.setLineWidth(std::numeric_limits<int>::max() / 2);
@@ -383,7 +385,6 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         layout->beginLayout();
         bool firstLine = true;
         bool carried = false; // the line before ended in a tab that goes on to this one
-        qreal lastBox = 0;
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
             l.setLeadingIncluded(true); // as the document's layout sets it
             // The first line's indent is on the side the paragraph starts from.
@@ -395,11 +396,20 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             // A tab carried over from the line before takes the text to this line's first stop;
             // where that is the line's end, the tab fills a line of its own.
             qreal shift = 0;
+            bool alone = false;
             if (carried) {
                 const QList<QTextOption::Tab> tabs = lineOption.tabs();
                 shift = (tabs.isEmpty() ? lineOption.tabStopDistance() : tabs.first().position) * scale;
-                if (shift >= room - 0.5) {
-                    y += lastBox;
+                // The same where the first word after the tab does not fit between the stop and
+                // the end: the text goes on to the line after.
+                alone = shift >= room - 0.5;
+                if (!alone) {
+                    layout->setTextOption(lineOption);
+                    l.setLineWidth(std::max<qreal>(1, room - shift));
+                    const int end = l.textStart() + l.textLength();
+                    alone = end < own.size() && !own[end - 1].isSpace() && !own[end].isSpace();
+                }
+                if (alone) {
                     shift = 0;
                 } else {
                     const QList<QTextOption::Tab> after = shiftedTabs(tabs, shift / scale);
@@ -409,13 +419,15 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             }
             layout->setTextOption(lineOption);
             l.setLineWidth(std::max<qreal>(1, room - shift));
+            // The tab's own line is as tall as a line of the text after it.
+            if (alone)
+                y += f.lineHeight(l.height(), scale);
             carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
                                              room - shift, scale);
             l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});
             y += box;
-            lastBox = box;
             firstLine = false;
         }
         layout->endLayout();

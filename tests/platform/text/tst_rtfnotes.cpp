@@ -876,6 +876,16 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {1, "Fa", 1, 108.1, 569.7}, {1, "Fb", 1, 144.1, 581.3},    {1, "Ra", 1, 79.6, 604.4},
                              {1, "Rb", 1, 108.1, 615.9}, {1, "Qa", 1, 79.6, 639.0},     {1, "Qb", 1, 72.1, 662.1},
                              {1, "Ua", 1, 79.6, 685.2},  {1, "Ub", 1, 572.1, 685.2},    {1, "Last.", 1, 79.6, 708.3}};
+    // A left stop near the note line's end with no room after it for the word that follows: the
+    // tab stands alone on a line of its own and the word starts the line after, both after a full
+    // line and after one word; stops at the end, right-aligned at the end and at 8800 twips, and a
+    // default stop, as they were.
+    QTest::newRow("tab alone on a note's line")
+        << writerFixture(QStringLiteral("note-tab-alone.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "Aa", 1, 80.0, 475.3},     {1, "Atail", 1, 72.1, 498.8},  {1, "Short", 1, 80.6, 526.0},
+               {1, "Btail", 1, 72.1, 549.5},  {1, "Ctail", 1, 72.1, 600.2},  {1, "Dtail", 1, 497.4, 627.4},
+               {1, "Etail", 1, 512.1, 655.0}, {1, "after.", 4, 72.1, 666.9}, {1, "Ftail", 1, 360.1, 694.1}};
     // 120 notes: each page's notes at its foot, 0.08" apart, the body's lines above them as many as
     // Writer's; a number wider than the hang (100 on) runs on into its text.
     QTest::newRow("120 notes") << writerStyleNotes(120) << 10
