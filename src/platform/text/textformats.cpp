@@ -623,12 +623,19 @@ void drawCharEffects(QPainter *painter, const QTextBlock &block, const QPointF &
 
 namespace {
 
-// Where a paragraph's lines were last moved to: each line's start and x after the move, so that a
-// line laid out again is known by its x (the layout puts it back).
+// Where a paragraph's lines were last moved to: each line's start and x after the move (its width
+// once widened, when justified), so that a line laid out again is known by it (the layout puts it
+// back).
 class MovedLines : public QTextBlockUserData {
 public:
     std::vector<std::pair<int, qreal>> lines;
 };
+
+// Whether a right-to-left paragraph's lines are stretched to both edges.
+bool justified(const QTextBlockFormat &format)
+{
+    return format.alignment() & Qt::AlignJustify;
+}
 
 // Whether a right-to-left paragraph's lines stand at the left.
 bool alignedLeft(const QTextBlockFormat &format)
@@ -644,7 +651,7 @@ bool alignedLeft(const QTextBlockFormat &format)
 bool movesLines(const QTextFormat &f)
 {
     return f.isBlockFormat() && f.toBlockFormat().layoutDirection() == Qt::RightToLeft &&
-           alignedLeft(f.toBlockFormat());
+           (alignedLeft(f.toBlockFormat()) || justified(f.toBlockFormat()));
 }
 
 } // namespace
@@ -661,13 +668,16 @@ void placeRightToLeftLines(QTextDocument *doc)
         auto *moved = dynamic_cast<MovedLines *>(b.userData());
         const QString text = b.text();
         std::vector<std::pair<int, qreal>> now;
+        // A justified line is stretched over its spaces too, by widening it; other lines are moved.
+        const bool stretched = justified(b.blockFormat());
+        const auto where = [stretched](const QTextLine &line) { return stretched ? line.width() : line.x(); };
         // The last line keeps its spaces: the layout counts them.
         for (int i = 0; i + 1 < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
             const bool done = moved && size_t(i) < moved->lines.size() &&
-                              moved->lines[size_t(i)] == std::make_pair(line.textStart(), line.x());
+                              moved->lines[size_t(i)] == std::make_pair(line.textStart(), where(line));
             if (done) {
-                now.emplace_back(line.textStart(), line.x());
+                now.emplace_back(line.textStart(), where(line));
                 continue;
             }
             // Spaces that right-to-left text follows on the next line: those before left-to-right
@@ -694,8 +704,22 @@ void placeRightToLeftLines(QTextDocument *doc)
                         spaces = count * font.advancesForGlyphIndexes(glyphs).value(0).x();
                 }
             }
-            if (spaces <= 0 || line.naturalTextWidth() + spaces > line.width()) {
+            if (spaces <= 0 || (!stretched && line.naturalTextWidth() + spaces > line.width())) {
                 now.emplace_back(line.textStart(), qQNaN());
+                continue;
+            }
+            if (stretched) {
+                // The layout stretches the line's words to its width less these spaces, short of
+                // the right end where its text starts.
+                const int length = line.textLength();
+                const qreal width = line.width();
+                line.setLineWidth(width + spaces);
+                if (line.textLength() != length) {
+                    line.setLineWidth(width);
+                    now.emplace_back(line.textStart(), qQNaN());
+                    continue;
+                }
+                now.emplace_back(line.textStart(), line.width());
                 continue;
             }
             line.setPosition(QPointF(line.x() + spaces, line.y()));

@@ -153,6 +153,8 @@ private slots:
     void rightToLeftRunsKeepSizeForOthers();
     void rightToLeftIndents_data();
     void rightToLeftIndents();
+    void rightToLeftJustified_data();
+    void rightToLeftJustified();
     void ligaturesFoundInPdf_data();
     void ligaturesFoundInPdf();
     void pdfMendedWhole();
@@ -777,6 +779,63 @@ void TestWriterFormats::rightToLeftIndents()
                 from = std::min(from, w.x);
                 to = std::max(to, w.right);
             }
+        QVERIFY2(qAbs(from - left) < kNear,
+                 qPrintable(QStringLiteral("%1: line from %2, not %3").arg(QLatin1String(which)).arg(from).arg(left)));
+        QVERIFY2(qAbs(to - right) < kNear,
+                 qPrintable(QStringLiteral("%1: line to %2, not %3").arg(QLatin1String(which)).arg(to).arg(right)));
+    }
+}
+
+// Justified right-to-left lines reach both edges, the last line stays at the right (where it
+// starts), as left-to-right ones do. fixtures/writer/right-to-left-justified.rtf was written by
+// Writer: a left-to-right paragraph, then right-to-left ones with no indent, a first-line indent
+// and indents on both sides. The figures are each line's left and right edge in Writer's PDF, in
+// points, lines counted from the page's top. Printed, and after our save.
+void TestWriterFormats::rightToLeftJustified_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("left to right") << 0 << 56.8 << 537.9;
+    QTest::newRow("no indent, first line") << 4 << 57.1 << 538.3;
+    QTest::newRow("no indent, second line") << 5 << 57.2 << 538.0;
+    QTest::newRow("no indent, last line") << 6 << 184.1 << 538.5;
+    QTest::newRow("first-line indent, first line") << 7 << 57.2 << 509.8;
+    QTest::newRow("first-line indent, second line") << 8 << 57.3 << 538.0;
+    QTest::newRow("first-line indent, last line") << 9 << 135.8 << 538.4;
+    QTest::newRow("both indents, first line") << 10 << 99.3 << 509.8;
+    QTest::newRow("both indents, second line") << 11 << 99.7 << 509.8;
+    QTest::newRow("both indents, third line") << 12 << 99.4 << 509.8;
+    QTest::newRow("both indents, last line") << 13 << 408.8 << 510.3;
+}
+
+void TestWriterFormats::rightToLeftJustified()
+{
+    QFETCH(int, line);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    // Writer spreads a line's words a little short of its edge: less than a point, where a space
+    // is over three.
+    constexpr qreal kNear = 1.0; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("right-to-left-justified.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        // Each line's edges, top to bottom.
+        std::map<int, std::pair<qreal, qreal>> lines;
+        for (const PdfWord &w : pdfWords(pdf)) {
+            auto [at, added] = lines.try_emplace(qRound(w.y), w.x, w.right);
+            at->second = {std::min(at->second.first, w.x), std::max(at->second.second, w.right)};
+        }
+        QVERIFY2(int(lines.size()) > line, which);
+        const auto [from, to] = std::next(lines.begin(), line)->second;
         QVERIFY2(qAbs(from - left) < kNear,
                  qPrintable(QStringLiteral("%1: line from %2, not %3").arg(QLatin1String(which)).arg(from).arg(left)));
         QVERIFY2(qAbs(to - right) < kNear,
