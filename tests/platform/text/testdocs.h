@@ -130,6 +130,16 @@ inline QList<PdfWord> pdfWords(const QString &pdf)
     return words;
 }
 
+// The words of our PDF of `doc`, as pdfWords reads them; empty where no PDF could be written.
+inline QList<PdfWord> pdfWordsOf(wp::TextDocument &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    if (!wp::PageRenderer(doc).writePdf(pdf))
+        return {};
+    return pdfWords(pdf);
+}
+
 // Where a word stands in Writer's PDF of a file: its n-th occurrence on a page, in points.
 struct WriterWord {
     int page;

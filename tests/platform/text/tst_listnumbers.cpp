@@ -69,16 +69,6 @@ QStringList printed(wp::TextDocument &doc)
     return pdfLines(pdf);
 }
 
-QList<PdfWord> printedWords(wp::TextDocument &doc)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("ours.pdf"));
-    QString error;
-    if (!wp::PageRenderer(doc).writePdf(pdf, &error))
-        return {};
-    return pdfWords(pdf);
-}
-
 const QStringList kFixtureNumbers = {"Plan outline",        "1. Market",     "1.1. Size", "1.1.1. Region north",
                                      "1.1.2. Region south", "1.2. Growth",   "2. Sales",  "2.1. Channels",
                                      "Steps from three",    "3) Third step", "d. Part d", "e. Part e",
@@ -650,7 +640,7 @@ void TestListNumbers::labelsPlacedAsWriter()
     QVERIFY2(props.contains("\\li") && props.contains("\\fi"), props.constData());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        const QList<PdfWord> words = printedWords(*doc);
+        const QList<PdfWord> words = pdfWordsOf(*doc);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);
         // The number: the nearest word left of the text on its line (the reading order of the
@@ -753,7 +743,7 @@ void TestListNumbers::rightToLeftLabelsPlacedAsWriter()
     QVERIFY(saved.loadRtf(written).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        const QList<PdfWord> words = printedWords(*doc);
+        const QList<PdfWord> words = pdfWordsOf(*doc);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);
         // The number: the nearest word right of the text on its line.
@@ -825,13 +815,13 @@ void TestListNumbers::rightToLeftWrappedLinesAsWriter()
         const char *which = doc == &read ? "read" : "saved and read again";
         // Printed once, then a character typed into the paragraph and taken out again: its lines
         // are laid out anew.
-        QVERIFY(!printedWords(*doc).isEmpty());
+        QVERIFY(!pdfWordsOf(*doc).isEmpty());
         QTextCursor edit(doc->body()->find(word));
         QVERIFY2(!edit.isNull(), which);
         edit.setPosition(edit.selectionStart());
         edit.insertText(QStringLiteral("x"));
         edit.deletePreviousChar();
-        const QList<PdfWord> words = printedWords(*doc);
+        const QList<PdfWord> words = pdfWordsOf(*doc);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);
         // The lines: words whose tops lie within a few points of each other.
@@ -899,7 +889,7 @@ void TestListNumbers::bulletsKeptAsWriter()
         QVERIFY2(b.isValid() && b.textList(), which);
         QCOMPARE(wp::listItemText(b), bullet);
         QCOMPARE(b.textList()->format().stringProperty(wp::ListBulletFontProperty), font);
-        const QList<PdfWord> words = printedWords(*doc);
+        const QList<PdfWord> words = pdfWordsOf(*doc);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end() && at != words.begin(), which);
         const PdfWord &label = *(at - 1);

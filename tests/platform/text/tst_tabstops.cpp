@@ -421,10 +421,8 @@ void TestTabStops::rightToLeftAsWriter()
     QVERIFY(saved.loadRtf(read.toRtf()).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
+        QVERIFY2(!words.isEmpty(), which);
         const auto at =
             std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);
@@ -522,10 +520,8 @@ void TestTabStops::rightToLeftDecimalAsWriter()
     QVERIFY(saved.loadRtf(read.toRtf()).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
+        QVERIFY2(!words.isEmpty(), which);
         const auto label =
             std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == row; });
         QVERIFY2(label != words.end(), which);
@@ -575,10 +571,8 @@ void TestTabStops::rightToLeftNotesAsWriter()
     QVERIFY(saved.loadRtf(read.toRtf()).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        const QList<testing::PdfWord> words = testing::pdfWords(pdf);
+        const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
+        QVERIFY2(!words.isEmpty(), which);
         const auto at =
             std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);

@@ -761,10 +761,8 @@ void TestWriterFormats::rightToLeftIndents()
     QVERIFY(saved.loadRtf(read.toRtf()).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
-        const QList<PdfWord> words = pdfWords(pdf);
+        const QList<PdfWord> words = pdfWordsOf(*doc);
+        QVERIFY2(!words.isEmpty(), which);
         const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
         QVERIFY2(at != words.end(), which);
         // The second line: the nearest below the first.
