@@ -823,12 +823,11 @@ void TestWriterFormats::rightToLeftJustified()
     QVERIFY(saved.loadRtf(read.toRtf()).ok());
     for (wp::TextDocument *doc : {&read, &saved}) {
         const char *which = doc == &read ? "read" : "saved and read again";
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QVERIFY(wp::PageRenderer(*doc).writePdf(pdf));
+        const QList<PdfWord> words = pdfWordsOf(*doc);
+        QVERIFY2(!words.isEmpty(), which);
         // Each line's edges, top to bottom.
         std::map<int, std::pair<qreal, qreal>> lines;
-        for (const PdfWord &w : pdfWords(pdf)) {
+        for (const PdfWord &w : words) {
             auto [at, added] = lines.try_emplace(qRound(w.y), w.x, w.right);
             at->second = {std::min(at->second.first, w.x), std::max(at->second.second, w.right)};
         }
