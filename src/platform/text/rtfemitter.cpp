@@ -538,12 +538,13 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
 
 namespace {
 
-// A right-to-left row as laid out: its cells in the opposite order, each as wide as it is, in the
-// room from the table's start `left` to the row's last edge, with its left and right lines and
-// padding swapped.
-void mirrorRow(Row &row, int textWidth, int left)
+// A right-to-left row as laid out: its cells in the opposite order, each as wide as it is, from the
+// table's end `right` towards its start `left`, with its left and right lines and padding swapped.
+// A row that ends before the table does has its last cell reach the table's start, as in Writer.
+void mirrorRow(Row &row, int textWidth, int left, int right)
 {
-    const std::vector<int> edges = rowEdges(row, textWidth, left);
+    std::vector<int> edges = rowEdges(row, textWidth, left);
+    edges.back() = std::max(edges.back(), right);
     const size_t n = edges.size();
     std::vector<int> mirrored;
     mirrored.reserve(n);
@@ -590,9 +591,12 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
         int start = items[firstRow].row.left;
         for (size_t r = firstRow + 1; r < end; ++r)
             start = std::min(start, items[r].row.left);
+        int right = start;
+        for (size_t r = firstRow; r < end; ++r)
+            right = std::max(right, rowEdges(items[r].row, width, start).back());
         std::vector<Item> mirrored(items.begin() + std::ptrdiff_t(firstRow), items.begin() + std::ptrdiff_t(end));
         for (Item &item : mirrored)
-            mirrorRow(item.row, width, start);
+            mirrorRow(item.row, width, start, right);
         m_mirroredTable = true;
         emitTable(mirrored, 0, mirrored.size(), c);
         return;

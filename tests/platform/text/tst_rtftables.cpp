@@ -2333,6 +2333,17 @@ void TestRtfTables::rightToLeftRowsWhereWriterPutsThem_data()
     QTest::newRow("a row over pages") << QStringLiteral("writer/rows-right-to-left-split.rtf") << false << 3 << split;
     QTest::newRow("a row over pages, our save")
         << QStringLiteral("writer/rows-right-to-left-split.rtf") << true << 3 << split;
+    // A row of two cells under one of three: its first cell at the table's right, its last
+    // reaching the table's left edge.
+    const QList<testing::WriterWord> shorter{{1, "Aa", 1, 422.0, 86.1},
+                                             {1, "Cc", 1, 71.9, 86.1},
+                                             {1, "Dd", 1, 422.0, 100.4},
+                                             {1, "Ee", 1, 71.9, 100.4},
+                                             {1, "End.", 1, 72.1, 114.7}};
+    QTest::newRow("a row shorter than the table")
+        << QStringLiteral("writer/rows-right-to-left-short.rtf") << false << 1 << shorter;
+    QTest::newRow("a row shorter than the table, our save")
+        << QStringLiteral("writer/rows-right-to-left-short.rtf") << true << 1 << shorter;
 }
 
 void TestRtfTables::rightToLeftRowsWhereWriterPutsThem()
@@ -2409,6 +2420,8 @@ void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem_data()
     QTest::newRow("left line, right to left") << lines << 180.3 << 182.0 << LinesDown{};
     QTest::newRow("second cell's right line") << lines << 207.9 << 209.6 << LinesDown{{216.6, 2.0}};
     QTest::newRow("last cell's left line") << lines << 235.5 << 237.2 << LinesDown{};
+    QTest::newRow("a row shorter than the table") << QStringLiteral("writer/rows-right-to-left-short.rtf") << 112.2
+                                                  << 113.8 << LinesDown{{66.6, 0.5}, {416.7, 0.5}, {516.6, 0.5}};
 }
 
 void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem()
@@ -2467,6 +2480,12 @@ void TestRtfTables::rightToLeftRowsWrittenInTheirOwnOrder_data()
     QTest::newRow("cells merged across")
         << row({2000, 5000, 9000}, {"A", "", "B"}, {"\\clmgf", "\\clmrg", ""}).replace("\\trowd", "\\trowd\\rtlrow")
         << QList<bool>{true} << QList<QList<int>>{{5000, 9000}} << QList<QList<QString>>{{"B", "A"}};
+    // Its last cell reaches the table's far edge, as Writer lays it out and writes it.
+    QTest::newRow("a row shorter than the table")
+        << row({2000, 5000, 9000}, {"A", "B", "C"}).replace("\\trowd", "\\trowd\\rtlrow") +
+               row({2000, 5000}, {"D", "E"}).replace("\\trowd", "\\trowd\\rtlrow")
+        << QList<bool>{true, true} << QList<QList<int>>{{2000, 5000, 9000}, {2000, 9000}}
+        << QList<QList<QString>>{{"C", "B", "A"}, {"E", "D"}};
     QTest::newRow("more edges than cells")
         << row({2000, 5000, 9000}, {"A", "B"}).replace("\\trowd", "\\trowd\\rtlrow") << QList<bool>{true}
         << QList<QList<int>>{{2000, 5000}} << QList<QList<QString>>{{"B", "A"}};
