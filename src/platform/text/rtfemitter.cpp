@@ -540,7 +540,7 @@ namespace {
 
 // A right-to-left row as laid out: its cells in the opposite order, each as wide as it is, from the
 // table's end `right` towards its start `left`, with its left and right lines and padding swapped.
-// A row that ends before the table does has its last cell reach the table's start, as in Writer.
+// A row that ends before the table does has its last cell reach the table's left edge, as in Writer.
 void mirrorRow(Row &row, int textWidth, int left, int right)
 {
     std::vector<int> edges = rowEdges(row, textWidth, left);
@@ -920,8 +920,10 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // before the table rather than inside its first cell. A page break before any other paragraph
     // of a table counts for nothing, as in other word processors (a file's \pagebb lasts until the
     // next \pard, so it often reaches every cell of a row); inside a row it would split the row.
+    // (A right-to-left table's first cell is its first row's last column.)
+    const QTextTableCell firstCell = table->cellAt(0, mirroredTable ? table->columns() - 1 : 0);
     const bool breakBefore =
-        table->cellAt(0, 0).firstCursorPosition().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        firstCell.firstCursorPosition().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     for (QTextBlock b = c.document()->findBlock(table->firstPosition());
          b.isValid() && b.position() <= table->lastPosition(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();

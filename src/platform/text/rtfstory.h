@@ -170,7 +170,7 @@ struct Row {
     std::vector<int> cellShade;           // each cell's background: a colour table index, 0 none
     bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
-    // \rtlrow: its first cell at the right, the cells mirrored in the row's room. A table is laid
+    // \rtlrow: its first cell at the right, the cells mirrored in the table's room. A table is laid
     // out as its last row says, as Writer does.
     bool rightToLeft = false;
     int height = 0;                       // \trrh: at least this high (> 0), exactly (< 0), twips

@@ -342,6 +342,7 @@ private slots:
     void rightToLeftRowsWrittenInTheirOwnOrder_data();
     void rightToLeftRowsWrittenInTheirOwnOrder();
     void rightToLeftCellsTakeClicksWhereWriterShowsThem();
+    void rightToLeftTableKeepsItsPageBreak();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -2548,6 +2549,22 @@ void TestRtfTables::rightToLeftCellsTakeClicksWhereWriterShowsThem()
         QVERIFY2(hit >= pos && hit <= pos + want.text.size(),
                  qPrintable(QStringLiteral("%1 at %2, hit as %3").arg(want.text).arg(pos).arg(hit)));
     }
+}
+
+// A page break before a right-to-left table's first cell (laid out at its first row's right) starts
+// the table on a new page, as before any table.
+void TestRtfTables::rightToLeftTableKeepsItsPageBreak()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n\\pard Above\\par\n" +
+                      row({2000, 5000}, {"\\pagebb First", "Second"}).replace("\\trowd", "\\trowd\\rtlrow") +
+                      "\\pard Below\\par}")
+                .ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 2);
+    const QString text = d.plainText();
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QLatin1String("First")))), 2);
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QLatin1String("Second")))), 2);
 }
 
 #include "tst_rtftables.moc"
