@@ -1422,6 +1422,36 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
     return true;
 }
 
+// A run's copy is paged apart from the body (cutSpaceAtPageTops leaves it alone): a row of it split
+// between two paragraphs of a cell opens its rest under its cells' top line alike. Returns whether
+// anything changed.
+static bool openSplitRowRests(QTextDocument *doc)
+{
+    if (!(doc->pageSize().height() > 0) || !hasRowLines(doc))
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    (void)layout->pageCount(); // laid out whole
+    QTextFrame *root = doc->rootFrame();
+    bool changed = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock prev = b.previous();
+        if (!prev.isValid() || doc->frameAt(b.position()) == root)
+            continue;
+        const qreal open = cellRestCut(doc, prev, b, scale);
+        if (!(open < 0))
+            continue;
+        QTextBlockFormat f = withoutPageCut(b.blockFormat());
+        const qreal top = f.topMargin() - std::max(f.topMargin(), prev.blockFormat().bottomMargin()) + open;
+        f.setTopMargin(f.topMargin() - top);
+        f.setProperty(TopCutProperty, top);
+        QTextCursor(b).setBlockFormat(f);
+        changed = true;
+    }
+    return changed;
+}
+
 // The space below the paragraph before a moved one would open the page: it stays on the page
 // before, where nothing follows it. What it was, or -1 where there was none to take off.
 static qreal dropSpaceBelowBefore(const QTextBlock &b)
@@ -1750,6 +1780,8 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     if (split)
         *split = at;
     mendPageEdges(r.doc.get());
+    if (openSplitRowRests(r.doc.get()))
+        mendPageEdges(r.doc.get());
     r.layoutPages = std::max(1, r.doc->pageCount());
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});

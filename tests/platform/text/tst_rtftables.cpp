@@ -1779,6 +1779,22 @@ void TestRtfTables::splitRowRestUnderItsTopLine_data()
     QTest::newRow("two points") << QStringLiteral("rows-split-top-two.rtf") << 0 << 4 << words(73.8, 694.8, 101.9);
     // Three lines of half a point wide (\brdrdb\brdrw10).
     QTest::newRow("double line") << QStringLiteral("rows-split-top-double.rtf") << 0 << 4 << words(73.3, 694.3, 101.4);
+    // A row of a short cell and one of thirteen paragraphs below a paragraph with 510 points of
+    // space after it, lined half a point wide at the sides and below and with the top line given:
+    // Writer splits it after the eighth paragraph and opens its rest under the whole top line.
+    // (The space above the table has the pages laid out apart from the body.)
+    const auto spaced = [](double last, double first) {
+        return QList<testing::WriterWord>{{1, "7", 1, 323.7, last},
+                                          {2, "8", 1, 323.7, first},
+                                          {2, "Final", 1, 272.1, first + 55.2},
+                                          {2, "After.", 1, 72.1, first + 69.5}};
+    };
+    QTest::newRow("half a point, below large space")
+        << QStringLiteral("rows-split-top-spaced-half.rtf") << 0 << 2 << spaced(692.7, 72.3);
+    QTest::newRow("a point and a half, below large space")
+        << QStringLiteral("rows-split-top-spaced-one-half.rtf") << 0 << 2 << spaced(693.7, 73.3);
+    QTest::newRow("two points, below large space")
+        << QStringLiteral("rows-split-top-spaced-two.rtf") << 0 << 2 << spaced(694.2, 73.8);
     // Ten lines of text fewer: the row goes on ten paragraphs later, as Writer lays out that file;
     // the paragraphs that began the pages before begin none now.
     QTest::newRow("half a point, ten lines taken out")
