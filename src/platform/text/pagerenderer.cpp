@@ -1258,13 +1258,15 @@ static qreal cellRestCut(QTextDocument *doc, const QTextBlock &prev, const QText
     if (!(line > 0))
         return 0;
     // The layout goes on with a cell at a page's top under the table's space above it and the
-    // cell's padding.
+    // cell's padding; the room that sets a cell's text as low as its row's others' there is the
+    // rest's top line's.
     const QTextFrameFormat story = doc->rootFrame()->frameFormat();
     const QTextTableFormat tf = t->format();
     const QTextTableCellFormat cf = cell.format().toTableCellFormat();
     const qreal room = story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
                        tf.padding() +
-                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding());
+                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
+                       cf.doubleProperty(CellTopRoomProperty);
     return std::min<qreal>(0, (top - page * pageHeight) / scale - room - line);
 }
 

@@ -324,6 +324,8 @@ private slots:
     void doubleLinesDrawnAsWriter();
     void splitRowRestUnderItsTopLine_data();
     void splitRowRestUnderItsTopLine();
+    void rowTextUnderWidestTopLine_data();
+    void rowTextUnderWidestTopLine();
     void rowHeightsWhereWriterPutsThem_data();
     void rowHeightsWhereWriterPutsThem();
     void tablesBelowLargeSpaceWhereWriterPutsThem_data();
@@ -1827,6 +1829,50 @@ void TestRtfTables::splitRowRestUnderItsTopLine()
     QVERIFY2(off.isEmpty(), qPrintable(off));
     // The room is the layout's: the paragraphs are written without space above.
     QVERIFY(!QString::fromLatin1(d.toRtf()).contains(QRegularExpression(QStringLiteral("\\\\sb-?[0-9]"))));
+}
+
+void TestRtfTables::rowTextUnderWidestTopLine_data()
+{
+    QTest::addColumn<QString>("file");
+    // Writer's places in points, from its PDF of the file (its words stand 0.2 points above ours).
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // Three rows of three cells lined half a point wide at the sides and below, the first with no
+    // line above, the second half a point, the third three points: Writer sets the text of each
+    // row at one height, under its widest line (the one under the row above, where wider).
+    QList<testing::WriterWord> words{{1, "Start.", 1, 72.1, 71.8}, {1, "After.", 1, 72.1, 136.5}};
+    const double rows[] = {88.6, 105.4, 122.2};
+    for (int r = 0; r < 3; ++r) {
+        const QString n = QString::number(r + 1);
+        words << testing::WriterWord{1, "N" + n, 1, 72.1, rows[r]} << testing::WriterWord{1, "H" + n, 1, 216.1, rows[r]}
+              << testing::WriterWord{1, "T" + n, 1, 360.1, rows[r]};
+    }
+    QTest::newRow("none, half a point, three points") << QStringLiteral("rows-mixed-top-lines.rtf") << words;
+}
+
+void TestRtfTables::rowTextUnderWidestTopLine()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QString off = testing::differsFromWriter(d, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // The room is the layout's: our save is read again alike, and again after an edit in a row.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    off = testing::differsFromWriter(again, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable("saved: " + off));
+    QTextCursor c(again.body());
+    c.setPosition(again.body()->find(QStringLiteral("N2")).selectionStart());
+    c.insertText(QStringLiteral("x"));
+    c.deletePreviousChar();
+    wp::addSpaceBetweenParagraphs(again.body());
+    off = testing::differsFromWriter(again, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable("edited: " + off));
 }
 
 void TestRtfTables::doubleLinesDrawnAsWriter()
