@@ -1258,13 +1258,15 @@ static qreal cellRestCut(QTextDocument *doc, const QTextBlock &prev, const QText
     if (!(line > 0))
         return 0;
     // The layout goes on with a cell at a page's top under the table's space above it and the
-    // cell's padding.
+    // cell's padding; the room that sets a cell's text as low as its row's others' there is the
+    // rest's top line's.
     const QTextFrameFormat story = doc->rootFrame()->frameFormat();
     const QTextTableFormat tf = t->format();
     const QTextTableCellFormat cf = cell.format().toTableCellFormat();
     const qreal room = story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
                        tf.padding() +
-                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding());
+                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
+                       cf.doubleProperty(CellTopRoomProperty);
     return std::min<qreal>(0, (top - page * pageHeight) / scale - room - line);
 }
 
@@ -1420,6 +1422,36 @@ static bool cutSpaceAtPageTops(QTextDocument *doc, bool none = false)
         doc->clearUndoRedoStacks(QTextDocument::UndoStack);
     doc->setModified(modified);
     return true;
+}
+
+// A run's copy is paged apart from the body (cutSpaceAtPageTops leaves it alone): a row of it split
+// between two paragraphs of a cell opens its rest under its cells' top line alike. Returns whether
+// anything changed.
+static bool openSplitRowRests(QTextDocument *doc)
+{
+    if (!(doc->pageSize().height() > 0) || !hasRowLines(doc))
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    (void)layout->pageCount(); // laid out whole
+    QTextFrame *root = doc->rootFrame();
+    bool changed = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock prev = b.previous();
+        if (!prev.isValid() || doc->frameAt(b.position()) == root)
+            continue;
+        const qreal open = cellRestCut(doc, prev, b, scale);
+        if (!(open < 0))
+            continue;
+        QTextBlockFormat f = withoutPageCut(b.blockFormat());
+        const qreal top = f.topMargin() - std::max(f.topMargin(), prev.blockFormat().bottomMargin()) + open;
+        f.setTopMargin(f.topMargin() - top);
+        f.setProperty(TopCutProperty, top);
+        QTextCursor(b).setBlockFormat(f);
+        changed = true;
+    }
+    return changed;
 }
 
 // The space below the paragraph before a moved one would open the page: it stays on the page
@@ -1750,6 +1782,8 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     if (split)
         *split = at;
     mendPageEdges(r.doc.get());
+    if (openSplitRowRests(r.doc.get()))
+        mendPageEdges(r.doc.get());
     r.layoutPages = std::max(1, r.doc->pageCount());
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});

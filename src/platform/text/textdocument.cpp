@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -588,6 +589,65 @@ bool fitRowHeights(QTextDocument *doc)
     return true;
 }
 
+bool evenRowTextTops(QTextDocument *doc)
+{
+    std::vector<QTextTable *> tables;
+    const std::function<void(QTextFrame *)> collect = [&](QTextFrame *frame) {
+        for (QTextFrame *child : frame->childFrames()) {
+            if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().borderCollapse())
+                tables.push_back(t);
+            collect(child);
+        }
+    };
+    collect(doc->rootFrame());
+    const auto line = [](qreal width, QTextFrameFormat::BorderStyle style) {
+        return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
+    };
+    std::vector<std::pair<QTextTableCell, qreal>> rooms;
+    for (QTextTable *t : tables) {
+        for (int r = 0; r < t->rows(); ++r) {
+            // The line the layout sets each cell of the row under.
+            std::vector<std::pair<QTextTableCell, qreal>> edges;
+            qreal widest = 0;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                qreal edge = line(f.topBorder(), f.topBorderStyle());
+                if (const QTextTableCell up = r > 0 ? t->cellAt(r - 1, c) : QTextTableCell(); up.isValid()) {
+                    const QTextTableCellFormat above = up.format().toTableCellFormat();
+                    edge = std::max(edge, line(above.bottomBorder(), above.bottomBorderStyle()));
+                }
+                edges.push_back({cell, edge});
+                widest = std::max(widest, edge);
+            }
+            for (const auto &[cell, edge] : edges) {
+                const qreal want = (widest - edge) / 2;
+                if (std::abs(want - cell.format().doubleProperty(CellTopRoomProperty)) > 1e-3)
+                    rooms.push_back({cell, want});
+            }
+        }
+    }
+    if (rooms.empty())
+        return false;
+    const bool modified = doc->isModified();
+    QTextCursor edit(doc);
+    edit.joinPreviousEditBlock();
+    for (auto &[cell, want] : rooms) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        f.setTopPadding(f.topPadding() - f.doubleProperty(CellTopRoomProperty) + want);
+        if (want == 0)
+            f.clearProperty(CellTopRoomProperty);
+        else
+            f.setProperty(CellTopRoomProperty, want);
+        cell.setFormat(f);
+    }
+    edit.endEditBlock();
+    doc->setModified(modified);
+    return true;
+}
+
 bool addSpaceBetweenParagraphs(QTextDocument *doc)
 {
     std::vector<std::pair<QTextBlock, int>> changes;
@@ -710,8 +770,9 @@ bool addSpaceBetweenParagraphs(QTextDocument *doc)
     if (edit)
         edit->endEditBlock();
     const bool first = keepSpaceAboveFirstLine(doc);
+    const bool tops = evenRowTextTops(doc);
     const bool rows = fitRowHeights(doc);
-    return edit || first || rows;
+    return edit || first || tops || rows;
 }
 
 namespace {
@@ -1035,6 +1096,7 @@ void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spac
     else
         f.setProperty(CellPaddingProperty, QVariant::fromValue(pad));
     layOutSidePadding(f, pad);
+    f.clearProperty(CellTopRoomProperty);
     f.setTopPadding(twipsToPx(pad[1] + std::max(0, spaceBefore)));
     f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
 }

@@ -98,6 +98,9 @@ enum Property {
     // mirrored, the first cell of each row in the last column, each cell's left and right lines
     // and padding swapped; written back in the row's own order
     TableRightToLeftProperty,
+    // qreal, on a table cell (layout pixels): what its top padding has on top of its own to set its
+    // text as low as the text under the widest top line of its row (evenRowTextTops)
+    CellTopRoomProperty,
 };
 
 enum FrameJoinBits {
@@ -166,6 +169,13 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc);
 // the story is laid out on pages. Edits join the last undo step and leave the modified flag as it
 // was. Returns whether anything changed.
 bool fitRowHeights(QTextDocument *doc);
+// Other word processors set the text of every cell of a row at one height, under the row's widest
+// top line; the layout sets each cell's text under half its own (the wider of the cell's top line
+// and the line under the cell above). Each cell's top padding gets what half its line is short of
+// the widest (CellTopRoomProperty); the padding written is the cell's own (CellPaddingProperty).
+// Edits join the last undo step and leave the modified flag as it was. Returns whether anything
+// changed.
+bool evenRowTextTops(QTextDocument *doc);
 // Lays the paged story `doc` out whole and, where a line of its own paragraphs stands across a
 // page's foot, lays the story out again from that paragraph on (from its start, where that is not
 // enough). Qt's layout, going on from a place it stopped at (it lays a long story out in steps,

@@ -324,6 +324,8 @@ private slots:
     void doubleLinesDrawnAsWriter();
     void splitRowRestUnderItsTopLine_data();
     void splitRowRestUnderItsTopLine();
+    void rowTextUnderWidestTopLine_data();
+    void rowTextUnderWidestTopLine();
     void rowHeightsWhereWriterPutsThem_data();
     void rowHeightsWhereWriterPutsThem();
     void tablesBelowLargeSpaceWhereWriterPutsThem_data();
@@ -1787,6 +1789,22 @@ void TestRtfTables::splitRowRestUnderItsTopLine_data()
     QTest::newRow("two points") << QStringLiteral("rows-split-top-two.rtf") << 0 << 4 << words(73.8, 694.8, 101.9);
     // Three lines of half a point wide (\brdrdb\brdrw10).
     QTest::newRow("double line") << QStringLiteral("rows-split-top-double.rtf") << 0 << 4 << words(73.3, 694.3, 101.4);
+    // A row of a short cell and one of thirteen paragraphs below a paragraph with 510 points of
+    // space after it, lined half a point wide at the sides and below and with the top line given:
+    // Writer splits it after the eighth paragraph and opens its rest under the whole top line.
+    // (The space above the table has the pages laid out apart from the body.)
+    const auto spaced = [](double last, double first) {
+        return QList<testing::WriterWord>{{1, "7", 1, 323.7, last},
+                                          {2, "8", 1, 323.7, first},
+                                          {2, "Final", 1, 272.1, first + 55.2},
+                                          {2, "After.", 1, 72.1, first + 69.5}};
+    };
+    QTest::newRow("half a point, below large space")
+        << QStringLiteral("rows-split-top-spaced-half.rtf") << 0 << 2 << spaced(692.7, 72.3);
+    QTest::newRow("a point and a half, below large space")
+        << QStringLiteral("rows-split-top-spaced-one-half.rtf") << 0 << 2 << spaced(693.7, 73.3);
+    QTest::newRow("two points, below large space")
+        << QStringLiteral("rows-split-top-spaced-two.rtf") << 0 << 2 << spaced(694.2, 73.8);
     // Ten lines of text fewer: the row goes on ten paragraphs later, as Writer lays out that file;
     // the paragraphs that began the pages before begin none now.
     QTest::newRow("half a point, ten lines taken out")
@@ -1819,6 +1837,50 @@ void TestRtfTables::splitRowRestUnderItsTopLine()
     QVERIFY2(off.isEmpty(), qPrintable(off));
     // The room is the layout's: the paragraphs are written without space above.
     QVERIFY(!QString::fromLatin1(d.toRtf()).contains(QRegularExpression(QStringLiteral("\\\\sb-?[0-9]"))));
+}
+
+void TestRtfTables::rowTextUnderWidestTopLine_data()
+{
+    QTest::addColumn<QString>("file");
+    // Writer's places in points, from its PDF of the file (its words stand 0.2 points above ours).
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // Three rows of three cells lined half a point wide at the sides and below, the first with no
+    // line above, the second half a point, the third three points: Writer sets the text of each
+    // row at one height, under its widest line (the one under the row above, where wider).
+    QList<testing::WriterWord> words{{1, "Start.", 1, 72.1, 71.8}, {1, "After.", 1, 72.1, 136.5}};
+    const double rows[] = {88.6, 105.4, 122.2};
+    for (int r = 0; r < 3; ++r) {
+        const QString n = QString::number(r + 1);
+        words << testing::WriterWord{1, "N" + n, 1, 72.1, rows[r]} << testing::WriterWord{1, "H" + n, 1, 216.1, rows[r]}
+              << testing::WriterWord{1, "T" + n, 1, 360.1, rows[r]};
+    }
+    QTest::newRow("none, half a point, three points") << QStringLiteral("rows-mixed-top-lines.rtf") << words;
+}
+
+void TestRtfTables::rowTextUnderWidestTopLine()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QString off = testing::differsFromWriter(d, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // The room is the layout's: our save is read again alike, and again after an edit in a row.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    off = testing::differsFromWriter(again, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable("saved: " + off));
+    QTextCursor c(again.body());
+    c.setPosition(again.body()->find(QStringLiteral("N2")).selectionStart());
+    c.insertText(QStringLiteral("x"));
+    c.deletePreviousChar();
+    wp::addSpaceBetweenParagraphs(again.body());
+    off = testing::differsFromWriter(again, 1, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable("edited: " + off));
 }
 
 void TestRtfTables::doubleLinesDrawnAsWriter()
