@@ -1440,19 +1440,19 @@ void TestWriterFormats::linesOfOneFontAsWriter_data()
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("twips");
-    QTest::newRow("Liberation Serif 10") << "SerifTen" << "Liberation Serif" << 231;
-    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << "Liberation Serif" << 172;
-    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << "Liberation Serif" << 276;
-    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << "Liberation Sans" << 218;
-    QTest::newRow("Liberation Sans 13") << "SansThirteen" << "Liberation Sans" << 300;
-    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << "DejaVu Sans" << 186;
-    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << "DejaVu Sans" << 256;
-    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << "Liberation Mono" << 317;
-    QTest::newRow("Nimbus Roman 10") << "NimbusTen" << "Nimbus Roman" << 240;
-    QTest::newRow("URW Bookman 10") << "BookmanTen" << "URW Bookman" << 240;
-    QTest::newRow("URW Bookman 12") << "BookmanTwelve" << "URW Bookman" << 288;
-    QTest::newRow("Nimbus Sans 10") << "NimbusSansTen" << "Nimbus Sans" << 240;
-    QTest::newRow("Nimbus Sans 12") << "NimbusSansTwelve" << "Nimbus Sans" << 288;
+    QTest::newRow("Liberation Serif 10") << "SerifTen" << QStringLiteral("Liberation Serif") << 231;
+    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << QStringLiteral("Liberation Serif") << 172;
+    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << QStringLiteral("Liberation Serif") << 276;
+    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << QStringLiteral("Liberation Sans") << 218;
+    QTest::newRow("Liberation Sans 13") << "SansThirteen" << QStringLiteral("Liberation Sans") << 300;
+    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << QStringLiteral("DejaVu Sans") << 186;
+    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << QStringLiteral("DejaVu Sans") << 256;
+    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << QStringLiteral("Liberation Mono") << 317;
+    QTest::newRow("Nimbus Roman 10") << "NimbusTen" << QStringLiteral("Nimbus Roman") << 240;
+    QTest::newRow("URW Bookman 10") << "BookmanTen" << QStringLiteral("URW Bookman") << 240;
+    QTest::newRow("URW Bookman 12") << "BookmanTwelve" << QStringLiteral("URW Bookman") << 288;
+    QTest::newRow("Nimbus Sans 10") << "NimbusSansTen" << QStringLiteral("Nimbus Sans") << 240;
+    QTest::newRow("Nimbus Sans 12") << "NimbusSansTwelve" << QStringLiteral("Nimbus Sans") << 288;
 }
 
 void TestWriterFormats::linesOfOneFontAsWriter()
