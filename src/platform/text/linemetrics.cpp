@@ -133,6 +133,14 @@ constexpr const char *kFaceTables[] = {
     "BASE", "JSTF", "MATH", "fvar", "gvar", "avar", "cvar", "HVAR", "MVAR", "VVAR", "STAT", "COLR", "CPAL",
     "CBDT", "CBLC", "EBDT", "EBLC", "EBSC", "sbix", "SVG ", "morx", "kerx", "feat", "trak", "meta"};
 
+// Whether a font file is a Type 1 font (no OpenType tables), by its name.
+bool isType1(const QString &path)
+{
+    return path.endsWith(QLatin1String(".t1"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".pfb"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".pfa"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString matchedFamily(const QString &name)
@@ -298,6 +306,44 @@ QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap)
         }
     }
     made.insert(key, registered);
+    return registered;
+}
+
+QString headerLinesFamily(const QString &family)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || family.isEmpty())
+        return {};
+    static QMutex mutex;
+    static QHash<QString, QString> made; // the family: the one registered, or none
+    const QMutexLocker lock(&mutex);
+    if (auto it = made.constFind(family); it != made.cend())
+        return *it;
+    const QString own = rt::layoutFaceFamily(family, 0, 0, 0);
+    QList<QByteArray> faces;
+    bool type1 = false, needed = false;
+    for (const QString &path : filesOfFamily(family)) {
+        QFile file(path);
+        if (isType1(path)) {
+            type1 = true;
+            continue;
+        }
+        if (file.size() > kLargestFont || !file.open(QIODevice::ReadOnly))
+            continue;
+        bool differs = false;
+        const QByteArray data = withHeaderLineMetrics(file.readAll(), own, &differs);
+        if (!data.isEmpty())
+            faces.append(data);
+        needed = needed || differs;
+    }
+    QString registered;
+    if (type1 && needed) {
+        for (const QByteArray &data : std::as_const(faces)) {
+            const int id = QFontDatabase::addApplicationFontFromData(data);
+            if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(own))
+                registered = own;
+        }
+    }
+    made.insert(family, registered);
     return registered;
 }
 

@@ -36,6 +36,12 @@ QByteArray withHeaderLineMetrics(const QByteArray &font, const QString &family, 
 // cannot be had, past that bound, or without a Gui application.
 QString roomyFamily(const QFont &font, qreal ascent, qreal descent, qreal gap);
 
+// For a family Qt draws from its Type 1 files, whose lines are then as high as their glyphs' box
+// (1.34 em for the URW fonts), and which has OpenType files too: a family of its own of those
+// OpenType faces with the header's line figures (1.2 em), by which Writer spaces the family's
+// lines. Registered once; empty where the family has no such files, or without a Gui application.
+QString headerLinesFamily(const QString &family);
+
 // The height in twips Writer gives a single-spaced line of `font` alone, at its point size; 0 where
 // it is not known (a face without the tables, one that asks for its typographic figures, a font
 // sized in pixels). Writer takes the horizontal header's ascent, descent and line gap, rounds each

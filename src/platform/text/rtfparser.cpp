@@ -340,9 +340,12 @@ void Parser::controlWord(QByteArrayView name, Param param)
     case WordKind::SpecialCharacter:
         specialCharacterWord(w, param, value);
         break;
-    case WordKind::CharacterFormat:
+    case WordKind::CharacterFormat: {
+        const quint32 given = m_st.charGiven;
         characterFormatWord(w, param, value);
+        leaveToStyle(given);
         break;
+    }
     case WordKind::ParagraphFormat:
         paragraphFormatWord(w, param, value);
         break;

@@ -279,6 +279,9 @@ private:
     QHash<int, std::vector<StyleFormatWord>> m_paragraphStyleWords; // by style number
     QHash<int, size_t> m_appliedStyles;                             // style number to its index in content.styles
     ParaState m_pardState;                                          // what \pard starts a paragraph with
+    // The character formats (Given bits) a style's entry sets but Writer leaves to the style it
+    // builds on, and the entry's own formats, by style number.
+    QHash<int, std::pair<quint32, CharState>> m_leftFormats;
     void resolveStyles();
     // What \plain gives characters in a paragraph of the style (-1: of none).
     CharState plainState(int style) const;
@@ -287,6 +290,9 @@ private:
     // The character formats the text has not set since \plain follow the paragraph's style, as
     // it is after \pard or \sN: those of the style before it do not carry on.
     void restyleCharacters();
+    // Text in a paragraph of a style that sets a format as the style's entry left it: the
+    // format is the style's. `givenBefore`: State::charGiven before the word.
+    void leaveToStyle(quint32 givenBefore);
 
     bool fail(int code, const QString &msg);
     Story &story() { return storyAt(m_st.section, m_st.story); }

@@ -57,6 +57,14 @@ void restyle(CharState &cur, quint32 given, int effectsGiven, const CharState &s
     cur.effects = (cur.effects & effectsGiven) | (style.effects & ~effectsGiven);
 }
 
+// Whether `a` and `b` have the same format for the Given bit `bit`.
+bool sameFormat(const CharState &a, const CharState &b, quint32 bit)
+{
+    CharState c = a;
+    restyle(c, ~bit, ~0, b);
+    return c == a;
+}
+
 // What \plain gives a paragraph's characters, as Writer reads them: the default for each format
 // the paragraph's style sets itself (its paragraphs repeat those, as word processors write them),
 // the inherited one for the others.
@@ -77,11 +85,30 @@ CharState plainCharacters(const CharState &whole, const CharState &inherited, co
     return cs;
 }
 
+// Writer's own paragraph styles that build on one of its own other than its default style: by
+// the name Writer reads, the name of the style each builds on.
+bool buildsOnItsOwn(const QString &name, const QString &base)
+{
+    // Writer knows its own styles by other word processors' names too ("heading 1"); the one
+    // a style builds on it takes by its own name only.
+    const auto is = [](const QString &a, QLatin1String b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (is(name, QLatin1String("Title")) || is(name, QLatin1String("Subtitle")) ||
+        is(name, QLatin1String("Contents Heading")))
+        return base == QLatin1String("Heading");
+    if (is(name, QLatin1String("List")))
+        return base == QLatin1String("Text Body");
+    const QLatin1String heading("Heading ");
+    bool number = false;
+    const int level = name.startsWith(heading, Qt::CaseInsensitive) ? name.mid(heading.size()).toInt(&number) : 0;
+    return number && level >= 1 && level <= 10 && base == QLatin1String("Heading");
+}
+
 } // namespace
 
 void Parser::resolveStyles()
 {
     m_appliedStyles.clear();
+    m_leftFormats.clear();
     content.apartFromDefault.clear();
     QHash<int, size_t> byNumber; // the paragraph styles
     for (size_t i = 0; i < content.styles.size(); ++i)
@@ -108,6 +135,40 @@ void Parser::resolveStyles()
             parent.insert(*p, kept ? up : -1);
         }
     }
+    // Where one of Writer's own styles builds on the style Writer gives it, a character format its
+    // entry sets as the default style's entry does is not its own: Writer takes the one of the
+    // style it builds on (a heading under a sans-serif "Heading" is drawn in that font though
+    // its entry repeats the body's serif one).
+    const State saved = m_st;
+    const int savedBorder = m_borderTarget;
+    const auto entryAlone = [&](int n) {
+        m_st.dest = DestStyleSheet;
+        m_st.ps = ParaState();
+        m_st.cs = CharState();
+        m_st.cs.font = m_defaultFont;
+        m_st.charGiven = 0;
+        m_st.otherScriptFont = false;
+        for (const StyleFormatWord &fw : m_paragraphStyleWords.value(n))
+            if (fw.character)
+                characterFormatWord(fw.w, fw.param, fw.value);
+        return std::pair<quint32, CharState>(m_st.charGiven, m_st.cs);
+    };
+    if (byNumber.contains(0)) {
+        const auto [defaultGiven, defaultEntry] = entryAlone(0);
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            const int up = parent.value(it.key(), -1);
+            if (it.key() == 0 || up < 0 ||
+                !buildsOnItsOwn(content.styles[it.value()].name, content.styles[byNumber.value(up)].name))
+                continue;
+            const auto [entryGiven, entry] = entryAlone(it.key());
+            quint32 left = 0;
+            for (quint32 bit = 1; bit; bit <<= 1)
+                if ((entryGiven & defaultGiven & bit) && sameFormat(entry, defaultEntry, bit))
+                    left |= bit;
+            if (left)
+                m_leftFormats.insert(it.key(), {left, entry});
+        }
+    }
     // Each style's whole formats: its words replayed over those of its parent, parents first.
     struct Whole {
         ParaState ps;
@@ -118,8 +179,6 @@ void Parser::resolveStyles()
     QHash<int, Whole> whole;
     QHash<int, CharState> ownAlone;          // each style's own character formats over no format
     QHash<int, std::pair<bool, bool>> given; // whether it or a style it builds on names a size, a font
-    const State saved = m_st;
-    const int savedBorder = m_borderTarget;
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
         std::vector<int> chain;
         for (int n = it.key(); n >= 0 && !whole.contains(n); n = parent.value(n, -1))
@@ -139,7 +198,10 @@ void Parser::resolveStyles()
                 }
                 return Whole{m_st.ps, m_st.cs};
             };
-            whole.insert(*n, replay(base));
+            Whole resolved = replay(base);
+            if (const quint32 left = m_leftFormats.value(*n).first)
+                restyle(resolved.cs, ~left, ~0, base.cs);
+            whole.insert(*n, resolved);
             ownAlone.insert(*n, replay(none).cs);
             const StyleRead &own = content.styles[byNumber.value(*n)];
             const std::pair<bool, bool> above = up >= 0 ? given.value(up) : std::pair<bool, bool>();
@@ -169,6 +231,13 @@ void Parser::resolveStyles()
         // Where the file names its default font, Writer gives it to all text that names none.
         if (m_defaultFontGiven)
             s.inheritedCs.font = m_defaultFont;
+        // What the entry left to the style it builds on, \plain gives as it does the formats the
+        // entry sets: the default. The default font it gives as though the text named it: where
+        // the entry left that very font, the text has the style's.
+        const auto [left, entry] = m_leftFormats.value(it.key());
+        restyle(s.inheritedCs, ~(left & ~GivenFont), ~0, none.cs);
+        if (m_defaultFontGiven && (left & GivenFont) && entry.font == m_defaultFont)
+            s.inheritedCs.font = s.wholeCs.font;
         s.wholeSizeGiven = given.value(it.key()).first;
         s.wholeFontGiven = given.value(it.key()).second;
         m_appliedStyles.insert(it.key(), it.value());
@@ -199,6 +268,20 @@ void Parser::applyParagraphStyle(int to)
 void Parser::restyleCharacters()
 {
     restyle(m_st.cs, m_st.charGiven, m_st.effectsGiven, plainState(m_st.ps.style));
+}
+
+void Parser::leaveToStyle(quint32 givenBefore)
+{
+    const auto it = m_leftFormats.constFind(m_st.ps.style);
+    if (it == m_leftFormats.cend() || !m_appliedStyles.contains(m_st.ps.style))
+        return;
+    const quint32 set = m_st.charGiven & ~givenBefore & it->first;
+    for (quint32 bit = 1; bit && bit <= set; bit <<= 1) {
+        if ((set & bit) && sameFormat(m_st.cs, it->second, bit)) {
+            restyle(m_st.cs, ~bit, ~0, content.styles[m_appliedStyles.value(m_st.ps.style)].wholeCs);
+            m_st.charGiven &= ~bit;
+        }
+    }
 }
 
 } // namespace wp::rtf

@@ -130,19 +130,31 @@ bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, 
         // its figures its own way (writerLineHeight), so a line may be a twip higher or lower
         // there. Where they differ the characters are drawn in a face whose ascent makes the line
         // Writer's height, halfway between whole twips so that Qt's rounding up lands on it.
-        const int writer = writerLineHeight(drawn);
-        const QFontMetricsF own(drawn, TextDocument::twipDevice());
+        // A face Qt has from Type 1 files gives no figures to go by: the family's OpenType
+        // faces with the header's figures stand in for it where it has them.
+        QFont measured = drawn;
+        if (const QRawFont raw = QRawFont::fromFont(drawn); raw.isValid() && raw.fontTable("hhea").isEmpty())
+            if (const QString header = headerLinesFamily(raw.familyName()); !header.isEmpty())
+                measured.setFamilies(QStringList{header});
+        const int writer = writerLineHeight(measured);
+        const QFontMetricsF own(measured, TextDocument::twipDevice());
         const qreal above = own.ascent(), below = own.descent(), gap = std::max<qreal>(0, own.leading());
         constexpr qreal kWithin = 1.0 / 128; // Qt's figures are in 64ths of a twip
-        if (writer <= 0 || !(above > 0) || !(below > 0) || std::ceil(above + below + gap - kWithin) == writer)
+        const bool standIn = measured.families() != drawn.families();
+        if (writer <= 0 || !(above > 0) || !(below > 0) || std::ceil(above + below + gap - kWithin) == writer) {
+            if (standIn && writer > 0) {
+                *family = measured.families().constFirst();
+                *offset = cf.baselineOffset();
+            }
             return remember();
+        }
         const qreal ascent = writer - 0.5 - below - gap;
         if (!(ascent > 0))
             return remember();
-        *family = roomyFamily(drawn, ascent / above, 1, 1);
+        *family = roomyFamily(measured, ascent / above, 1, 1);
         if (family->isEmpty())
             return remember();
-        QFont roomy = drawn;
+        QFont roomy = measured;
         roomy.setFamilies(QStringList{*family});
         const QFontMetricsF m(roomy, TextDocument::twipDevice());
         // Faces whose figures Qt does not take from those tables keep their own lines.

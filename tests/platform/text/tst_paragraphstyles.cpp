@@ -112,6 +112,8 @@ private slots:
     void savedStylesReadByWriter();
     void inheritedFormats_data();
     void inheritedFormats();
+    void formatsLeftToTheBase_data();
+    void formatsLeftToTheBase();
     void loopedStyleSizes_data();
     void loopedStyleSizes();
     void formatsAcrossParagraphs_data();
@@ -470,6 +472,127 @@ void TestParagraphStyles::inheritedFormats()
         QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
         QVERIFY(!f.fontItalic());
         QCOMPARE(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), align);
+    }
+}
+
+void TestParagraphStyles::formatsLeftToTheBase_data()
+{
+    // Writer's own styles (its headings, title, list) built on the style it builds them on leave
+    // to that style the character formats their entry sets as the default style's entry does: a
+    // heading whose entry repeats the body's serif font has its base's font. Text naming that
+    // format as the entry did has the style's; the default font \plain gives counts as named.
+    // The figures are Writer's, one paragraph of style 1 built on style 2 each:
+    // deff, style 0's words, style 1's name, style 2's name, style 2's words, style 1's words,
+    // the text's words.
+    QTest::addColumn<QByteArray>("deff");
+    QTest::addColumn<QByteArray>("defaultStyle");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("base");
+    QTest::addColumn<QByteArray>("baseWords");
+    QTest::addColumn<QByteArray>("styleWords");
+    QTest::addColumn<QByteArray>("textWords");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("saved"); // our file says the same
+    QTest::newRow("a heading repeating the default style's font takes its base's")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("its text naming no font too")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("") << QStringLiteral("Liberation Mono") << 14.0
+        << false << true;
+    QTest::newRow("its text naming another font keeps that")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f8") << QStringLiteral("DejaVu Sans Mono")
+        << 14.0 << false << true;
+    QTest::newRow("the default style naming no font: the heading's own")
+        << QByteArray("3") << QByteArray("\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Serif")
+        << 14.0 << false << false;
+    QTest::newRow("a heading of another level")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 2") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("by another word processor's name")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("the title") << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Title")
+                               << QByteArray("Heading") << QByteArray("\\f7\\fs28") << QByteArray("\\f3")
+                               << QByteArray("\\f3") << QStringLiteral("Liberation Mono") << 14.0 << false << true;
+    QTest::newRow("the list style on the text body style")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("List") << QByteArray("Text Body")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("a style of the file's own keeps its font")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("H1") << QByteArray("Heading")
+        << QByteArray("\\f4\\fs24") << QByteArray("\\f3\\fs24") << QByteArray("\\f3")
+        << QStringLiteral("Liberation Serif") << 12.0 << false << true;
+    QTest::newRow("the default font its text names without the style's")
+        << QByteArray("3") << QByteArray("\\f8\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f8") << QByteArray("") << QStringLiteral("Liberation Serif")
+        << 14.0 << false << true;
+    QTest::newRow("the left font named by the text")
+        << QByteArray("3") << QByteArray("\\f8\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f8") << QByteArray("\\f8") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("the default font not the left one")
+        << QByteArray("0") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("") << QStringLiteral("DejaVu Serif") << 14.0
+        << false << true;
+    QTest::newRow("the default font not the left one named")
+        << QByteArray("0") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3") << QByteArray("\\f3") << QStringLiteral("Liberation Mono")
+        << 14.0 << false << true;
+    QTest::newRow("a size left to the base, named by the text")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3\\fs24") << QByteArray("\\f3\\fs24")
+        << QStringLiteral("Liberation Mono") << 14.0 << false << true;
+    QTest::newRow("a size left to the base, text naming none")
+        << QByteArray("3") << QByteArray("\\f3\\fs24") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28") << QByteArray("\\f3\\fs24") << QByteArray("") << QStringLiteral("Liberation Mono")
+        << 12.0 << false << true;
+    QTest::newRow("bold left to a bold base")
+        << QByteArray("3") << QByteArray("\\f3\\fs24\\b") << QByteArray("Heading 1") << QByteArray("Heading")
+        << QByteArray("\\f7\\fs28\\b") << QByteArray("\\f3\\b") << QByteArray("\\f3\\b")
+        << QStringLiteral("Liberation Mono") << 14.0 << true << true;
+}
+
+void TestParagraphStyles::formatsLeftToTheBase()
+{
+    QFETCH(QByteArray, deff);
+    QFETCH(QByteArray, defaultStyle);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, base);
+    QFETCH(QByteArray, baseWords);
+    QFETCH(QByteArray, styleWords);
+    QFETCH(QByteArray, textWords);
+    QFETCH(QString, family);
+    QFETCH(qreal, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, saved);
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff" + deff +
+                           "{\\fonttbl{\\f0\\froman DejaVu Serif;}{\\f3\\froman Liberation Serif;}{\\f4\\fswiss "
+                           "Liberation Sans;}{\\f7\\fmodern Liberation Mono;}{\\f8\\fmodern DejaVu Sans Mono;}}\n"
+                           "{\\stylesheet{\\s0" +
+                           defaultStyle + " Normal;}{\\s1\\sbasedon2" + styleWords + " " + name + ";}{\\s2\\sbasedon0" +
+                           baseWords + " " + base + ";}}\n\\pard\\plain\\s1" + textWords + " Text\\par}";
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    // Our file gives Writer, and us, the same; but not where the heading names the default style's
+    // font that the file's default style left unnamed: our default style names it, and a reader
+    // that reads as Writer does gives the heading its base's.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(doc.toRtf()).ok());
+    for (const wp::TextDocument *d : {&doc, &again}) {
+        if (d == &again && !saved)
+            break;
+        const QTextCharFormat f = blockStarting(*d, QStringLiteral("Text")).begin().fragment().charFormat();
+        QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+        QCOMPARE(f.fontPointSize(), size);
+        QCOMPARE(f.fontWeight() >= QFont::DemiBold, bold);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "testdocs.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -1431,27 +1432,38 @@ void TestWriterFormats::lineHeightsRoundedAsWriter()
 }
 
 // Lines of one font and size, each its own paragraph: Writer's line heights where Qt's own figures
-// are a twip off (and one where they agree), the first baseline to the sixth over five lines.
+// are a twip off (and one where they agree), the first baseline to the sixth over five lines. The
+// URW fonts are drawn from their Type 1 files, whose figures are their glyphs' box (1.34 em):
+// Writer spaces them by their OpenType files' header (1.2 em).
 void TestWriterFormats::linesOfOneFontAsWriter_data()
 {
     QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("twips");
-    QTest::newRow("Liberation Serif 10") << "SerifTen" << 231;
-    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << 172;
-    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << 276;
-    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << 218;
-    QTest::newRow("Liberation Sans 13") << "SansThirteen" << 300;
-    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << 186;
-    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << 256;
-    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << 317;
+    QTest::newRow("Liberation Serif 10") << "SerifTen" << QStringLiteral("Liberation Serif") << 231;
+    QTest::newRow("Liberation Serif 7.5") << "SerifSevenHalf" << QStringLiteral("Liberation Serif") << 172;
+    QTest::newRow("Liberation Serif 12") << "SerifTwelve" << QStringLiteral("Liberation Serif") << 276;
+    QTest::newRow("Liberation Sans 9.5") << "SansNineHalf" << QStringLiteral("Liberation Sans") << 218;
+    QTest::newRow("Liberation Sans 13") << "SansThirteen" << QStringLiteral("Liberation Sans") << 300;
+    QTest::newRow("DejaVu Sans 8") << "DejaVuEight" << QStringLiteral("DejaVu Sans") << 186;
+    QTest::newRow("DejaVu Sans 11") << "DejaVuEleven" << QStringLiteral("DejaVu Sans") << 256;
+    QTest::newRow("Liberation Mono 14") << "MonoFourteen" << QStringLiteral("Liberation Mono") << 317;
+    QTest::newRow("Nimbus Roman 10") << "NimbusTen" << QStringLiteral("Nimbus Roman") << 240;
+    QTest::newRow("URW Bookman 10") << "BookmanTen" << QStringLiteral("URW Bookman") << 240;
+    QTest::newRow("URW Bookman 12") << "BookmanTwelve" << QStringLiteral("URW Bookman") << 288;
+    QTest::newRow("Nimbus Sans 10") << "NimbusSansTen" << QStringLiteral("Nimbus Sans") << 240;
+    QTest::newRow("Nimbus Sans 12") << "NimbusSansTwelve" << QStringLiteral("Nimbus Sans") << 288;
 }
 
 void TestWriterFormats::linesOfOneFontAsWriter()
 {
     QFETCH(QString, words);
+    QFETCH(QString, family);
     QFETCH(int, twips);
     if (!hasPdfTools())
         QSKIP("poppler-utils is not installed");
+    if (!QFontDatabase::hasFamily(family))
+        QSKIP("the font is not installed");
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(QStringLiteral("line-heights.rtf"))).ok());
     const QList<PrintedWord> printed = printedWords(doc);
