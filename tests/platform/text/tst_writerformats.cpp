@@ -2869,6 +2869,18 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-page-foot-tall", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-page-foot-tall", "The", "are", 189.1, 530.8, "");
     row("picture-beside-page-foot-tall", "for", "can", 72.1, 523.9, "");
+    // Taller than the room below the foot (116 pt from 681 pt, 144 pt from 681 pt): Writer moves
+    // it up to end at the paper's edge, the lines of its paragraph that fit on the page beside it;
+    // where it then stands beside the paragraphs above, their lines run beside it too.
+    row("picture-beside-page-foot-taller", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot-taller", "through", "of", 189.1, 511.2, "");
+    row("picture-beside-page-foot-taller", "trading", "its", 72.1, 533.5, "");
+    row("picture-beside-page-foot-tallest", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot-tallest", "trading", "its", 72.1, 533.5, "");
+    row("picture-beside-page-foot-tallest", "Nearly", "picture.", 189.1, 429.9,
+        "a picture moved up keeps clear only the lines of its own paragraph");
+    row("picture-beside-page-foot-tallest", "The", "too.", 189.1, 416.6,
+        "a picture moved up keeps clear only the lines of its own paragraph");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2940,8 +2952,8 @@ QRect drawnPicture(wp::PageRenderer &renderer, int page)
 // A picture beside the text whose paragraph begins near a page's foot stays whole on that page, as
 // Writer keeps it: it hangs on past the foot into the bottom margin, the paragraph's lines that fit
 // standing beside it and the rest beginning the next page. One whose first line does not fit goes
-// on to the next page with its paragraph. Writer's figures: the picture's page and its top and
-// bottom in points.
+// on to the next page with its paragraph; one too tall for the room below the foot is moved up to
+// end at the paper's edge. Writer's figures: the picture's page and its top and bottom in points.
 void TestWriterFormats::pictureAtPageFootKeptWhole_data()
 {
     QTest::addColumn<QString>("file");
@@ -2956,6 +2968,10 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     row("two lines above the foot, a paragraph less", "picture-beside-page-foot.rtf", 1, 660, 714, 1);
     row("two lines above the foot, undone", "picture-beside-page-foot.rtf", 1, 681, 735, 2);
     row("taller, its paragraph on the page", "picture-beside-page-foot-tall.rtf", 1, 639, 747, 0);
+    row("past the paper's edge", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 0);
+    row("past the paper's edge, a paragraph less", "picture-beside-page-foot-taller.rtf", 1, 660, 776, 1);
+    row("past the paper's edge, undone", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 2);
+    row("past the paper's edge by more than a line", "picture-beside-page-foot-tallest.rtf", 1, 648, 792, 0);
     row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
 }
 
