@@ -2881,6 +2881,17 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
         "a picture moved up keeps clear only the lines of its own paragraph");
     row("picture-beside-page-foot-tallest", "The", "too.", 189.1, 416.6,
         "a picture moved up keeps clear only the lines of its own paragraph");
+    // The same where the pages are laid out from copies: at the foot of the second of two columns
+    // (hanging into the margin; moved up to the paper's edge), and where the paragraph after it
+    // keeps its lines together, in the document and in a section of its own.
+    row("picture-beside-column-foot", "Dear", "Lindqvist,", 441.1, 534.7, "");
+    row("picture-beside-column-foot", "We", "gone", 441.1, 508.7, "");
+    row("picture-beside-column-foot-tall", "Dear", "Lindqvist,", 441.1, 534.7, "");
+    row("picture-beside-column-foot-tall", "letter", "through", 72.1, 273.5, "");
+    row("picture-beside-page-foot-widows", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-page-foot-widows", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-section-foot-widows", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-section-foot-widows", "The", "we", 72.1, 529.7, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2961,8 +2972,9 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("bottom");
     QTest::addColumn<int>("edit"); // 0: none; 1: the paragraph before deleted; 2: deleted, undone
-    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit) {
-        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit;
+    QTest::addColumn<int>("left");
+    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit, int left = 72) {
+        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit << left;
     };
     row("two lines above the foot", "picture-beside-page-foot.rtf", 1, 681, 735, 0);
     row("two lines above the foot, a paragraph less", "picture-beside-page-foot.rtf", 1, 660, 714, 1);
@@ -2972,6 +2984,11 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     row("past the paper's edge, a paragraph less", "picture-beside-page-foot-taller.rtf", 1, 660, 776, 1);
     row("past the paper's edge, undone", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 2);
     row("past the paper's edge by more than a line", "picture-beside-page-foot-tallest.rtf", 1, 648, 792, 0);
+    row("in the second column", "picture-beside-column-foot.rtf", 1, 649, 758, 0, 324);
+    row("in the second column, past the paper's edge", "picture-beside-column-foot-tall.rtf", 1, 684, 792, 0, 324);
+    row("the next paragraph's lines kept together", "picture-beside-page-foot-widows.rtf", 1, 639, 747, 0);
+    row("in a section, the next paragraph's lines kept together", "picture-beside-section-foot-widows.rtf", 2, 639, 747,
+        0);
     row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
 }
 
@@ -2982,6 +2999,7 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
     QFETCH(int, top);
     QFETCH(int, bottom);
     QFETCH(int, edit);
+    QFETCH(int, left);
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(file)).ok());
     wp::PageRenderer renderer(doc);
@@ -3000,7 +3018,7 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
             continue;
         }
         QVERIFY2(!box.isEmpty(), "not drawn");
-        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == 72,
+        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == left,
                  qPrintable(QStringLiteral("drawn at %1 - %2").arg(box.top()).arg(box.bottom() + 1)));
     }
     // Its paragraph begins on its page.
