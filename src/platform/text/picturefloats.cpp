@@ -256,9 +256,11 @@ qreal paperEdgeBelow(QTextDocument *doc, qreal y)
 // where its paragraph's first line fits above the foot, as Writer keeps it: it takes the layout's
 // room down to the last line that page holds, the lines beside it on that page and those of the
 // next page full width, and is drawn whole, into the bottom margin; one too tall for the room
-// below is drawn moved up, ending at the paper's edge. Else it takes all of it, the layout taking
-// one that crosses the foot on to the next page.
-qreal heightOnPage(QTextDocument *doc, int position, qreal height)
+// below is drawn moved up, ending at the paper's edge, where that leaves the lines above its
+// paragraph clear (the layout cannot take them beside it: they would be drawn under it). Else it
+// takes all of it, the layout taking one that crosses the foot on to the next page. `picture` is
+// the picture's own height.
+qreal heightOnPage(QTextDocument *doc, int position, qreal height, qreal picture)
 {
     const qreal page = doc->pageSize().height();
     const QTextBlock block = doc->findBlock(position);
@@ -282,6 +284,13 @@ qreal heightOnPage(QTextDocument *doc, int position, qreal height)
     const qreal need = set ? f.lineHeight(spacing, layout->paintDevice()->logicalDpiY() / 96.0) : spacing;
     if (!(need > 0) || foot - top < need)
         return height;
+    const QTextBlock above = block.previous();
+    if (top + picture > edge && above.isValid() && above.layout() && above.layout()->lineCount() > 0) {
+        const QTextLine last = above.layout()->lineAt(above.layout()->lineCount() - 1);
+        const qreal lineFoot = above.layout()->position().y() + last.y() + last.height();
+        if (lineFoot > edge - picture && lineFoot > foot - doc->pageSize().height())
+            return height;
+    }
     return std::min(height, foot - need - top + 0.5);
 }
 
@@ -298,7 +307,7 @@ QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocumen
         return size;
     const QTextFrameFormat f = frame->frameFormat();
     const QSizeF whole = size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
-    return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height()));
+    return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height(), size.height()));
 }
 
 namespace {
