@@ -1774,6 +1774,11 @@ static void setNoteRoom(RunPlan::Run &r, int room)
 static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *split)
 {
     const int n = r.count;
+    // Where its columns reach the body's foot, a picture beside the text at a column's foot hangs on
+    // into the room below, down to the paper's edge, as on the body's own pages.
+    const qreal foot = r.body.top + r.top + r.h;
+    const bool atFoot = r.top + r.h >= r.body.bodyHeight() - 1;
+    r.doc->setProperty(kPictureRoomBelowKey, atFoot ? std::max<qreal>(0, r.body.height - foot) : 0);
     TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
     // One that goes on below another run has that space in its `top`.
     if (r.opensPage && r.top == 0)
@@ -3487,6 +3492,10 @@ void PageRenderer::drawRunPage(QPainter *p, int page, const RenderOptions &o) co
             p->translate(x, top - above);
             drawSlice(p, r->doc.get(), layoutPage * height - above, height + above, left, right - left, o.editing == 0,
                       mapped);
+            // Pictures beside the text at the column's foot, whole, down into the bottom margin.
+            p->setClipRect(QRectF(left, above, right - left, r->body.height - top), Qt::IntersectClip);
+            p->translate(0, above - layoutPage * height);
+            FloatingPictureObject::drawHanging(p, r->doc.get(), layoutPage * height, (layoutPage + 1) * height);
             p->restore();
             if (r->format.columns.line && (c > 0 || r->x > 0)) {
                 // The line between two columns runs the height of the longer.

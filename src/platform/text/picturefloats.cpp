@@ -240,24 +240,39 @@ const QTextFrame *floatOf(QTextDocument *doc, const QTextFormat &format)
     return frame && frame->frameFormat().position() != QTextFrameFormat::InFlow ? frame : nullptr;
 }
 
-// The height a picture beside the text `height` high (its room round it included) takes in the
-// layout. One whose paragraph begins near a page's foot and that would cross it stays on that page
-// where its paragraph's first line fits above the foot and the room below takes the rest, as Writer
-// keeps it: it takes the layout's room down to the last line that page holds, the lines beside it
-// on that page and those of the next page full width, and is drawn whole, into the bottom margin.
-// Else it takes all of it, the layout taking one that crosses the foot on to the next page.
-qreal heightOnPage(QTextDocument *doc, int position, qreal height)
+// The paper's edge below the page of a paged story that `y` is on, in the layout's terms: the
+// page's foot and the room below it; 0 where the story keeps no room below its pages.
+qreal paperEdgeBelow(QTextDocument *doc, qreal y)
 {
     const qreal page = doc->pageSize().height();
     const qreal below = doc->property(kPictureRoomBelowKey).toReal();
+    if (!(page > 0) || below <= 0)
+        return 0;
+    return (std::floor(y / page) + 1) * page + below;
+}
+
+// The height a picture beside the text `height` high (its room round it included) takes in the
+// layout. One whose paragraph begins near a page's foot and that would cross it stays on that page
+// where its paragraph's first line fits above the foot, as Writer keeps it: it takes the layout's
+// room down to the last line that page holds, the lines beside it on that page and those of the
+// next page full width, and is drawn whole, into the bottom margin; one too tall for the room
+// below is drawn moved up, ending at the paper's edge, where that leaves the lines above its
+// paragraph clear (the layout cannot take them beside it: they would be drawn under it). Else it
+// takes all of it, the layout taking one that crosses the foot on to the next page. `picture` is
+// the picture's own height.
+qreal heightOnPage(QTextDocument *doc, int position, qreal height, qreal picture)
+{
+    const qreal page = doc->pageSize().height();
     const QTextBlock block = doc->findBlock(position);
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    if (!(page > 0) || below <= 0 || !block.isValid() || !block.layout() || !layout->paintDevice())
+    if (!block.isValid() || !block.layout() || !layout->paintDevice())
         return height;
     // Laid out from its paragraph's top: where the layout has just put the paragraph.
     const qreal top = block.layout()->position().y();
-    const qreal foot = (std::floor(top / page) + 1) * page;
-    if (top + height <= foot || top + height > foot + below)
+    const qreal edge = paperEdgeBelow(doc, top);
+    const qreal foot = edge - doc->property(kPictureRoomBelowKey).toReal();
+    // One taller than the page and the room below it goes on as the layout takes it.
+    if (!(edge > 0) || top + height <= foot || height > page + edge - foot)
         return height;
     // The page takes a line where `need` is left above its foot: the picture keeps clear every
     // line that stays on its page, and no line that goes on to the next, which is laid out there
@@ -269,6 +284,13 @@ qreal heightOnPage(QTextDocument *doc, int position, qreal height)
     const qreal need = set ? f.lineHeight(spacing, layout->paintDevice()->logicalDpiY() / 96.0) : spacing;
     if (!(need > 0) || foot - top < need)
         return height;
+    const QTextBlock above = block.previous();
+    if (top + picture > edge && above.isValid() && above.layout() && above.layout()->lineCount() > 0) {
+        const QTextLine last = above.layout()->lineAt(above.layout()->lineCount() - 1);
+        const qreal lineFoot = above.layout()->position().y() + last.y() + last.height();
+        if (lineFoot > edge - picture && lineFoot > foot - doc->pageSize().height())
+            return height;
+    }
     return std::min(height, foot - need - top + 0.5);
 }
 
@@ -285,18 +307,20 @@ QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocumen
         return size;
     const QTextFrameFormat f = frame->frameFormat();
     const QSizeF whole = size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
-    return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height()));
+    return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height(), size.height()));
 }
 
 namespace {
 
-// The picture of a floating frame laid out at `rect`, whole; null where it does not hang past the
-// frame (the page's foot).
-QRectF hangingPicture(const QRectF &rect, const QSizeF &picture, const QTextFrameFormat &f)
+// The picture of a floating frame laid out at `rect`, whole, in a story whose page ends at the
+// paper's `edge`: moved up to end there where it would run past it. Null where it does not hang
+// past the frame (the page's foot).
+QRectF hangingPicture(const QRectF &rect, const QSizeF &picture, const QTextFrameFormat &f, qreal edge)
 {
     if (f.topMargin() + picture.height() + f.bottomMargin() <= rect.height() + 0.5)
         return QRectF();
-    return QRectF(rect.left() + f.leftMargin(), rect.top() + f.topMargin(), picture.width(), picture.height());
+    const qreal top = std::min(rect.top() + f.topMargin(), edge - picture.height());
+    return QRectF(rect.left() + f.leftMargin(), top, picture.width(), picture.height());
 }
 
 } // namespace
@@ -322,7 +346,8 @@ void FloatingPictureObject::drawHanging(QPainter *painter, QTextDocument *doc, q
             if (piece.position() > at || at >= piece.position() + piece.length())
                 continue;
             const QTextCharFormat format = piece.charFormat();
-            const QRectF picture = hangingPicture(rect, inner->intrinsicSize(doc, at, format), frame->frameFormat());
+            const QRectF picture = hangingPicture(rect, inner->intrinsicSize(doc, at, format), frame->frameFormat(),
+                                                  paperEdgeBelow(doc, rect.top()));
             if (!picture.isNull())
                 inner->drawObject(painter, picture, doc, at, format);
             break;
@@ -343,7 +368,8 @@ void FloatingPictureObject::drawObject(QPainter *painter, const QRectF &rect, QT
     }
     const QTextFrameFormat f = frame->frameFormat();
     // One that hangs past its page's foot is drawn whole by the page (drawHanging).
-    if (!hangingPicture(rect, inner->intrinsicSize(doc, posInDocument, format), f).isNull())
+    if (!hangingPicture(rect, inner->intrinsicSize(doc, posInDocument, format), f, paperEdgeBelow(doc, rect.top()))
+             .isNull())
         return;
     const QRectF picture = rect.adjusted(f.leftMargin(), f.topMargin(), -f.rightMargin(), -f.bottomMargin());
     // The layout draws its floating pictures on every page; each is drawn only on the page it is on.

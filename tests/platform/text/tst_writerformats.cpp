@@ -2881,6 +2881,31 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-page-foot-tall", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-page-foot-tall", "The", "are", 189.1, 530.8, "");
     row("picture-beside-page-foot-tall", "for", "can", 72.1, 523.9, "");
+    // Taller than the room below the foot (116 pt from 681 pt, 144 pt from 681 pt): Writer moves
+    // it up to end at the paper's edge, the lines of its paragraph that fit on the page beside it;
+    // where it then stands beside the paragraphs above, their lines run beside it too (Qt's layout
+    // cannot take lines laid out before a picture beside it: such a picture goes on here).
+    row("picture-beside-page-foot-taller", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot-taller", "through", "of", 189.1, 511.2, "");
+    row("picture-beside-page-foot-taller", "trading", "its", 72.1, 533.5, "");
+    row("picture-beside-page-foot-tallest", "Dear", "gone", 189.1, 539.4, "");
+    row("picture-beside-page-foot-tallest", "trading", "its", 72.1, 533.5,
+        "a picture moved up over the lines above its paragraph goes on to the next page");
+    row("picture-beside-page-foot-tallest", "Nearly", "picture.", 189.1, 429.9,
+        "a picture moved up over the lines above its paragraph goes on to the next page");
+    row("picture-beside-page-foot-tallest", "The", "too.", 189.1, 416.6,
+        "a picture moved up over the lines above its paragraph goes on to the next page");
+    // The same where the pages are laid out from copies: at the foot of the second of two columns
+    // (hanging into the margin; moved up to the paper's edge), and where the paragraph after it
+    // keeps its lines together, in the document and in a section of its own.
+    row("picture-beside-column-foot", "Dear", "Lindqvist,", 441.1, 534.7, "");
+    row("picture-beside-column-foot", "We", "gone", 441.1, 508.7, "");
+    row("picture-beside-column-foot-tall", "Dear", "Lindqvist,", 441.1, 534.7, "");
+    row("picture-beside-column-foot-tall", "letter", "through", 72.1, 273.5, "");
+    row("picture-beside-page-foot-widows", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-page-foot-widows", "The", "we", 72.1, 529.7, "");
+    row("picture-beside-section-foot-widows", "workshop", "years.", 189.1, 389.9, "");
+    row("picture-beside-section-foot-widows", "The", "we", 72.1, 529.7, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -2952,8 +2977,8 @@ QRect drawnPicture(wp::PageRenderer &renderer, int page)
 // A picture beside the text whose paragraph begins near a page's foot stays whole on that page, as
 // Writer keeps it: it hangs on past the foot into the bottom margin, the paragraph's lines that fit
 // standing beside it and the rest beginning the next page. One whose first line does not fit goes
-// on to the next page with its paragraph. Writer's figures: the picture's page and its top and
-// bottom in points.
+// on to the next page with its paragraph; one too tall for the room below the foot is moved up to
+// end at the paper's edge. Writer's figures: the picture's page and its top and bottom in points.
 void TestWriterFormats::pictureAtPageFootKeptWhole_data()
 {
     QTest::addColumn<QString>("file");
@@ -2961,13 +2986,27 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("bottom");
     QTest::addColumn<int>("edit"); // 0: none; 1: the paragraph before deleted; 2: deleted, undone
-    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit) {
-        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit;
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("still"); // why we do not place it so yet
+    const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit, int left = 72,
+                        const char *still = "") {
+        QTest::newRow(name) << QString::fromLatin1(file) << page << top << bottom << edit << left
+                            << QString::fromLatin1(still);
     };
     row("two lines above the foot", "picture-beside-page-foot.rtf", 1, 681, 735, 0);
     row("two lines above the foot, a paragraph less", "picture-beside-page-foot.rtf", 1, 660, 714, 1);
     row("two lines above the foot, undone", "picture-beside-page-foot.rtf", 1, 681, 735, 2);
     row("taller, its paragraph on the page", "picture-beside-page-foot-tall.rtf", 1, 639, 747, 0);
+    row("past the paper's edge", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 0);
+    row("past the paper's edge, a paragraph less", "picture-beside-page-foot-taller.rtf", 1, 660, 776, 1);
+    row("past the paper's edge, undone", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 2);
+    row("past the paper's edge by more than a line", "picture-beside-page-foot-tallest.rtf", 1, 648, 792, 0, 72,
+        "a picture moved up over the lines above its paragraph goes on to the next page");
+    row("in the second column", "picture-beside-column-foot.rtf", 1, 649, 758, 0, 324);
+    row("in the second column, past the paper's edge", "picture-beside-column-foot-tall.rtf", 1, 684, 792, 0, 324);
+    row("the next paragraph's lines kept together", "picture-beside-page-foot-widows.rtf", 1, 639, 747, 0);
+    row("in a section, the next paragraph's lines kept together", "picture-beside-section-foot-widows.rtf", 2, 639, 747,
+        0);
     row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
 }
 
@@ -2978,6 +3017,9 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
     QFETCH(int, top);
     QFETCH(int, bottom);
     QFETCH(int, edit);
+    QFETCH(int, left);
+    QFETCH(QString, still);
+    const QByteArray why = still.toUtf8();
     wp::TextDocument doc;
     QVERIFY(doc.loadRtf(fixture(file)).ok());
     wp::PageRenderer renderer(doc);
@@ -2995,8 +3037,10 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
             QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("drawn on page %1 too").arg(n)));
             continue;
         }
+        if (!why.isEmpty())
+            QEXPECT_FAIL("", why.constData(), Abort);
         QVERIFY2(!box.isEmpty(), "not drawn");
-        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == 72,
+        QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == left,
                  qPrintable(QStringLiteral("drawn at %1 - %2").arg(box.top()).arg(box.bottom() + 1)));
     }
     // Its paragraph begins on its page.
