@@ -3341,7 +3341,15 @@ bool PageRenderer::sectionPages() const
 
 PageSetup PageRenderer::pageSetupOf(int page) const
 {
-    return ownPageSetup(page).onPage(page);
+    const PageSetup own = ownPageSetup(page);
+    return own.onPage(mirrorNumber(own, page));
+}
+
+int PageRenderer::mirrorNumber(const PageSetup &own, int page) const
+{
+    // Mirrored margins go by the page's number, as Writer mirrors them: where a section numbers
+    // its pages anew, its page 1 has the margins of an odd page wherever it falls.
+    return own.mirrored ? pageNumber(page) : page;
 }
 
 PageSetup PageRenderer::ownPageSetup(int page) const
@@ -3355,7 +3363,7 @@ PageSetup PageRenderer::ownPageSetup(int page) const
 qreal PageRenderer::bodyShift(int page) const
 {
     const PageSetup own = ownPageSetup(page);
-    return own.onPage(page).left - own.left;
+    return own.onPage(mirrorNumber(own, page)).left - own.left;
 }
 
 // A body selection as it falls in a run's copy: the part of it inside the run.

@@ -2045,6 +2045,12 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
         << "mirrored-sections.rtf" << 3 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
     QTest::newRow("mirrored sections, second section's even page")
         << "mirrored-sections.rtf" << 4 << 144.1 << 540.1 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    // Three pages, then a section numbering its two pages anew from 1: Writer mirrors each page by
+    // its number, the fourth page (number 1) as an odd one, the fifth (number 2) as an even one.
+    const QByteArray restart = "\\pgnrestart\\pgnstarts1";
+    QTest::newRow("numbered anew, third page") << "mirrored-restart.rtf" << 3 << 72.1 << 504.2 << restart;
+    QTest::newRow("numbered anew, its page 1") << "mirrored-restart.rtf" << 4 << 72.1 << 504.1 << restart;
+    QTest::newRow("numbered anew, its page 2") << "mirrored-restart.rtf" << 5 << 108.1 << 540.2 << restart;
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
@@ -2084,7 +2090,9 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter()
     QVERIFY(again.loadRtf(saved).ok());
     QVERIFY(again.pageSetup() == doc.pageSetup());
     check(again);
-    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+    // Writer saves the first of several sections as a continuous one, whose margins it then reads
+    // back unmirrored: that file's trip through Writer loses them in Writer itself.
+    if (QTest::currentTestFailed() || officeProgram().isEmpty() || file == QLatin1String("mirrored-restart.rtf"))
         return;
     // Writer reads our file with the same margins: it writes them back as it wrote the fixture.
     QTemporaryDir dir;
