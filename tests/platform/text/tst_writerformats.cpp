@@ -2207,7 +2207,11 @@ void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
     // evenly filled columns would part a paragraph one line in each, Writer fills the first column
     // first, down to the page's foot, and the next section starts the next page: on the page the
     // columns begin (seven paragraphs), on the page they run on to (five there). A table that
-    // breaks the page but whose section goes on within it leaves the columns above balanced.
+    // breaks the page but whose section goes on within it leaves the columns above balanced. A
+    // table that ends the document in the columns' section, below columns that fill their page,
+    // goes to the next page's top alone: the paragraph above it stays at the second column's foot
+    // (table-ending-columns.rtf ends with an empty paragraph, as Writer writes a file, the -bare
+    // one with the table).
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
@@ -2231,6 +2235,12 @@ void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
                                                             << "Cell" << 2 << 72.1 << 71.8;
     QTest::newRow("table on the next page, what follows") << "table-after-columns-page-break.rtf"
                                                           << "Closing" << 2 << 72.1 << 85.6;
+    for (const char *file : {"table-ending-columns.rtf", "table-ending-columns-bare.rtf"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, above the table").arg(QLatin1String(file))))
+            << file << "Col90" << 1 << 324.1 << 692.8;
+        QTest::newRow(qPrintable(QStringLiteral("%1, the table").arg(QLatin1String(file))))
+            << file << "Rowcellone" << 2 << 66.7 << 72.3;
+    }
 }
 
 void TestWriterFormats::columnsLeftUnbalancedAsWriter()
