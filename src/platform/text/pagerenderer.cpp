@@ -1884,6 +1884,38 @@ static int splitBefore(const RunPlan::Run &r, int page)
     return 0;
 }
 
+// Where in a run's copy the table starts (its first cell) that is the first item to reach layout
+// page `page` and begins there, below a paragraph with text; -1 where there is none such.
+static int tableOpeningPage(const RunPlan::Run &r, int page)
+{
+    for (const FlowItem &item : flowOf(r)) {
+        if (item.lastPage < page)
+            continue;
+        if (!item.table || item.firstPage < page || item.block.position() < 2)
+            return -1;
+        return r.doc->findBlock(item.block.position() - 1).length() > 1 ? item.block.position() : -1;
+    }
+    return -1;
+}
+
+// Ends a run before the table tableOpeningPage finds, where what comes before it then fits above
+// layout page `page`: the body position of the table's first cell, the run laid out without it.
+// -1, the run as it was, where there is no such table or the rest does not fit.
+static int endBeforeTable(RunPlan::Run &r, int page, QTextDocument *body, const QFont &font)
+{
+    const int table = r.copyFrom < 0 ? tableOpeningPage(r, page) : -1;
+    if (table <= 0)
+        return -1;
+    const int end = r.end;
+    r.end = r.start + table - 1;
+    layOutRun(r, body, font);
+    if (r.layoutPages <= page)
+        return r.start + table;
+    r.end = end;
+    layOutRun(r, body, font);
+    return -1;
+}
+
 // Where a run starting at `from` in the body may end and still hold, whole, the page of the first
 // footnote mark from there on and the page before it: the end of the first paragraph (of the main
 // flow, after no table) two pages of `height` below the mark on the body's own layout, whose pages
@@ -2794,6 +2826,13 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 r.first = rest.first;
                 r.copyFrom = rest.copyFrom;
                 r.cut = rest.cut;
+            } else if (const int first = head.layoutPages > n ? endBeforeTable(head, n, body, doc.defaultFont()) : -1;
+                       first > 0) {
+                // A table that goes whole to the next page leaves the paragraph above it on this
+                // one, as Writer leaves it: the rest begins with the table.
+                r.first = first;
+                r.start = r.copyFrom = first - 1;
+                r.cut = {};
             } else if (head.layoutPages > n) {
                 // What fits in the columns left on that page; the rest starts the next page.
                 const int split = splitBefore(head, n);
@@ -3426,7 +3465,15 @@ bool PageRenderer::sectionPages() const
 
 PageSetup PageRenderer::pageSetupOf(int page) const
 {
-    return ownPageSetup(page).onPage(page);
+    const PageSetup own = ownPageSetup(page);
+    return own.onPage(mirrorNumber(own, page));
+}
+
+int PageRenderer::mirrorNumber(const PageSetup &own, int page) const
+{
+    // Mirrored margins go by the page's number, as Writer mirrors them: where a section numbers
+    // its pages anew, its page 1 has the margins of an odd page wherever it falls.
+    return own.mirrored ? pageNumber(page) : page;
 }
 
 PageSetup PageRenderer::ownPageSetup(int page) const
@@ -3440,7 +3487,7 @@ PageSetup PageRenderer::ownPageSetup(int page) const
 qreal PageRenderer::bodyShift(int page) const
 {
     const PageSetup own = ownPageSetup(page);
-    return own.onPage(page).left - own.left;
+    return own.onPage(mirrorNumber(own, page)).left - own.left;
 }
 
 // A body selection as it falls in a run's copy: the part of it inside the run.

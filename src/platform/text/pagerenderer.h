@@ -103,6 +103,8 @@ private:
     PageSetup ownPageSetup(int page) const;
     // How far right of its own left margin page n draws its body (twips; negative for left).
     qreal bodyShift(int page) const;
+    // The number by which a page of `own` is mirrored: its page number.
+    int mirrorNumber(const PageSetup &own, int page) const;
     // Sections with pages or columns of their own, each run of them laid out apart; null where the
     // whole body is laid out on the document's page.
     mutable std::unique_ptr<RunPlan> m_runs;

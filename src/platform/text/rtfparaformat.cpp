@@ -14,6 +14,8 @@ constexpr int kMaxLength = 31680; // 22 inches
 constexpr int kMaxTabs = 64;
 constexpr int kMaxListLevel = 8;
 constexpr int kMaxFrameWidth = 255;
+// The width Writer gives a line whose kind comes without \brdrw (and writes back).
+constexpr int kUnsetLineWidth = 15;
 // Past any colour table a file can hold within the reader's limits; the emitter skips indexes past the table.
 constexpr int kMaxColorIndex = 32767;
 
@@ -197,6 +199,17 @@ void Parser::borderWord(Word w, Param param, int value)
         else if (m_borderTarget == kRowBorders)
             m_rowSides |= m_tableBorderSide;
         eachLine([&](SideLine &l) { l.kind = std::clamp(value, 0, int(BorderKind::Count) - 1); });
+        // A line given no width takes Writer's; a \brdrw after the kind still sets its own. (A
+        // thick line without a width is no line in Writer, and the row's own lines are drawn on
+        // no cell: both are left as they are read.)
+        if (value != int(BorderKind::Thick) && m_borderTarget != kRowBorders) {
+            eachLine([](SideLine &l) {
+                if (l.width == 0)
+                    l.width = kUnsetLineWidth;
+            });
+            if (m_borderTarget > 0 && ps.frameWidth == 0)
+                ps.frameWidth = kUnsetLineWidth;
+        }
         break;
     }
     case Word::BorderNone: {
@@ -210,7 +223,10 @@ void Parser::borderWord(Word w, Param param, int value)
         break;
     }
     case Word::BorderWidth: {
-        const int width = clampInt(param.value, 0, kMaxFrameWidth);
+        // No width, or a width below none, is as if none were given.
+        if (param.value <= 0)
+            break;
+        const int width = clampInt(param.value, 1, kMaxFrameWidth);
         if (m_borderTarget > 0)
             ps.frameWidth = width;
         eachLine([&](SideLine &l) { l.width = width; });

@@ -37,6 +37,12 @@ void Parser::specialCharacterWord(Word w, Param param, int character)
 {
     switch (w) {
     case Word::Paragraph:
+        // A paragraph that holds nothing but a page break is no paragraph of Writer's: the break
+        // goes to the paragraph after it ("One\par\page\par Two" puts "Two" at the page's top).
+        if (story().breakAlone && !story().cur.hasContent() && !m_st.ps.inTable) {
+            story().breakAlone = false;
+            break;
+        }
         endParagraph(false);
         break;
     case Word::Section:

@@ -221,6 +221,7 @@ struct Story {
     bool pageBreakNext = false;
     bool columnBreakNext = false; // the break is to the next column
     bool sectionNext = false;     // a section ended: the next paragraph starts one
+    bool breakAlone = false;      // a page break began the paragraph: a \par with nothing after it ends none
     bool present = false;
 };
 

@@ -399,7 +399,7 @@ void Parser::endParagraph(bool inCell, int depth)
     p.ps.columnBreak = st.columnBreakNext && !(st.sectionNext && m_sectionNewPage);
     if (st.sectionNext)
         p.ps.section = m_section;
-    st.pageBreakNext = st.columnBreakNext = st.sectionNext = false;
+    st.pageBreakNext = st.columnBreakNext = st.sectionNext = st.breakAlone = false;
     if (depth < 0)
         depth = std::max(tableDepth(p.ps), tableDepth(m_st.ps));
     if (depth >= 2) {
@@ -734,8 +734,10 @@ void Parser::pageBreak(bool column)
     Story &st = story();
     // A second page break with nothing between keeps the page between them, empty, as Writer does.
     const bool pageBetween = st.pageBreakNext && !st.columnBreakNext && !column;
+    const bool alone = !st.cur.hasContent() && !column;
     if (st.cur.hasContent() || pageBetween)
         endParagraph(false);
+    st.breakAlone = alone;
     st.columnBreakNext = column && !(st.pageBreakNext && !st.columnBreakNext);
     st.pageBreakNext = true;
 }

@@ -158,6 +158,7 @@ private slots:
     void sideLinesMoveTextInAsWriter();
     void boxRoomsAsWriter_data();
     void boxRoomsAsWriter();
+    void unsetWidthsWrittenAsWriter();
     void frameLinesDrawnAsWriter_data();
     void frameLinesDrawnAsWriter();
     void indentsKeptBesideSideLines();
@@ -403,11 +404,13 @@ void TestBorderLines::cellLinesDrawnAsWriter()
 
 void TestBorderLines::damagedLinesRead_data()
 {
-    // Out-of-range widths and colours are read as sound values, never past the colour table.
+    // Out-of-range widths and colours are read as sound values, never past the colour table; a
+    // width below one is none, the line takes the width of one given none.
     QTest::addColumn<QByteArray>("words");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("colored");
-    QTest::newRow("negative width") << QByteArray("\\brdrdot\\brdrw-40\\brdrcf1") << 0 << true;
+    QTest::newRow("negative width") << QByteArray("\\brdrdot\\brdrw-40\\brdrcf1") << 15 << true;
+    QTest::newRow("no width") << QByteArray("\\brdrdot\\brdrw0\\brdrcf1") << 15 << true;
     QTest::newRow("huge width") << QByteArray("\\brdrdot\\brdrw99999999\\brdrcf1") << 255 << true;
     QTest::newRow("colour past the table") << QByteArray("\\brdrdot\\brdrw20\\brdrcf9999") << 20 << false;
     QTest::newRow("negative colour") << QByteArray("\\brdrdot\\brdrw20\\brdrcf-2") << 20 << false;
@@ -724,7 +727,9 @@ void TestBorderLines::boxRoomsAsWriter_data()
     // with a small gap and an indented dashed box. box-kind-rooms.rtf: a box of each pair kind
     // and of lines Writer does not draw, several widths each, one after another: each moves its
     // text in and down by the room Writer gives its lines; neighbouring boxes of lines Writer
-    // does not draw join whatever their widths.
+    // does not draw join whatever their widths. lines-without-width.rtf: boxes and cells whose
+    // lines name a kind but no width take the room of Writer's 15-twip line (a box's side given
+    // one keeps it).
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("nth");
@@ -770,6 +775,33 @@ void TestBorderLines::boxRoomsAsWriter_data()
     };
     for (const auto &r : rooms)
         QTest::newRow(r.word) << kinds << QString::fromUtf8(r.word) << 1 << r.x << r.y;
+    const QString unset = QStringLiteral("lines-without-width.rtf");
+    const struct {
+        const char *word;
+        qreal x, y;
+    } unsetRooms[] = {
+        {"Single", 57.60, 71.10},  {"Between", 56.80, 85.60},  {"Double", 59.10, 101.70},
+        {"Dotted", 57.60, 118.50}, {"Mixed", 57.60, 135.00},   {"Before", 56.80, 149.60},
+        {"First", 51.40, 164.10},  {"Fourth", 201.40, 178.70}, {"Closing", 56.80, 193.20},
+    };
+    for (const auto &r : unsetRooms)
+        QTest::newRow(qPrintable(QStringLiteral("no width: ") + QLatin1String(r.word)))
+            << unset << QString::fromUtf8(r.word) << 1 << r.x << r.y;
+}
+
+void TestBorderLines::unsetWidthsWrittenAsWriter()
+{
+    // Lines read without a width are saved with the width they are drawn with, as Writer saves
+    // them; the sides given 40 twips keep theirs.
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("lines-without-width.rtf"))).ok());
+    const QString written = QString::fromLatin1(doc.toRtf());
+    const QRegularExpression width(QStringLiteral(R"(\\brdrw(\d+))"));
+    QMap<int, int> widths;
+    for (const QRegularExpressionMatch &m : width.globalMatch(written))
+        ++widths[m.captured(1).toInt()];
+    QCOMPARE(widths.keys(), (QList<int>{15, 40}));
+    QCOMPARE(widths.value(40), 2);
 }
 
 void TestBorderLines::boxRoomsAsWriter()

@@ -47,6 +47,8 @@ private slots:
     void spaceAtFlowingPageTops_data();
     void spaceAtFlowingPageTops();
     void spaceAfterBeforePageBreakEdits();
+    void pageBreakParagraphs_data();
+    void pageBreakParagraphs();
     void tableRowsAsTallAsText_data();
     void tableRowsAsTallAsText();
     void renderedPagesHaveInk();
@@ -763,6 +765,66 @@ void TestPagination::spaceAfterBeforePageBreakEdits()
     const qreal twoTop = top(QStringLiteral("Two"), 1);
     QVERIFY2(twoTop - oneTop > 600 && twoTop - oneTop < 900, qPrintable(QString::number(twoTop - oneTop)));
     QCOMPARE(d.toRtf().count("\\sa600"), 1);
+}
+
+void TestPagination::pageBreakParagraphs_data()
+{
+    // Where a page break leaves empty lines at the next page's top, as Writer lays the file out
+    // (figures from its PDF: the first line's top at 71.8 points, each empty line 13.8 below).
+    // A paragraph of nothing but a page break is none: "\page\par" starts the next paragraph on
+    // the new page; a break at the end of a paragraph's text, or \pagebb on an empty paragraph,
+    // keeps an empty line there.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("top"); // of "Two" on the last page, in twips from the paper's top
+    QTest::newRow("\\page\\par between paragraphs")
+        << QByteArray("One\\par\\page\\par\\pard\\fs24 Two\\par") << 2 << 1436;
+    QTest::newRow("\\page\\par, then an empty paragraph")
+        << QByteArray("One\\par\\page\\par\\par\\pard\\fs24 Two\\par") << 2 << 1712;
+    QTest::newRow("\\page, formats, \\par")
+        << QByteArray("One\\par\\page\\pard\\plain\\fs24\\par\\pard\\fs24 Two\\par") << 2 << 1436;
+    QTest::newRow("\\page, a group with \\par")
+        << QByteArray("One\\par\\page{\\b\\par}\\pard\\fs24 Two\\par") << 2 << 1436;
+    QTest::newRow("\\page\\par twice") << QByteArray("One\\par\\page\\par\\page\\par\\pard\\fs24 Two\\par") << 3
+                                       << 1436;
+    QTest::newRow("\\page\\par before a table")
+        << QByteArray("One\\par\\page\\par\\trowd\\cellx3000\\pard\\intbl\\fs24 Two\\cell\\row\\pard\\par") << 2
+        << 1436;
+    QTest::newRow("\\page\\par ending the document") << QByteArray("One\\par\\page\\par Two") << 2 << 1436;
+    QTest::newRow("\\page in a paragraph's text") << QByteArray("One\\page Mid\\par\\pard\\fs24 Two\\par") << 2 << 1712;
+    QTest::newRow("\\page at a paragraph's end") << QByteArray("One\\page\\par\\pard\\fs24 Two\\par") << 2 << 1712;
+    QTest::newRow("\\page at a paragraph's end, an empty paragraph")
+        << QByteArray("One\\page\\par\\par\\pard\\fs24 Two\\par") << 2 << 1988;
+    QTest::newRow("\\pagebb on an empty paragraph")
+        << QByteArray("One\\par\\pard\\pagebb\\fs24\\par\\pard\\fs24 Two\\par") << 2 << 1712;
+    QTest::newRow("\\page\\par then \\pagebb")
+        << QByteArray("One\\par\\page\\par\\pard\\pagebb\\fs24 Two\\par") << 2 << 1436;
+}
+
+void TestPagination::pageBreakParagraphs()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, pages);
+    QFETCH(int, top);
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                            "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\\pard\\fs24 ";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(head + body + "}").ok());
+    // The file written back reads as the same pages.
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(d.toRtf()).ok());
+    QCOMPARE(again.plainText(), d.plainText());
+    for (wp::TextDocument *doc : {&d, &again}) {
+        wp::PageRenderer r(*doc);
+        QCOMPARE(r.pageCount(), pages);
+        const int at = int(doc->plainText().indexOf(QStringLiteral("Two")));
+        QVERIFY(at >= 0);
+        int page = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(at, &page, &line));
+        QCOMPARE(page, pages);
+        QVERIFY2(qAbs(line.top() - top) <= 6, qPrintable(QString::number(line.top())));
+    }
 }
 
 void TestPagination::tableRowsAsTallAsText_data()

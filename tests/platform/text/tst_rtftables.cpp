@@ -1534,7 +1534,7 @@ void TestRtfTables::doubleLinesKept_data()
         << QList<int>{T | B, L} << QList<int>{T | B, 0} << QList<QList<int>>{{0, 0, 20, 5}, {30, 0, 0, 0}};
     QTest::newRow("the last line word of a side holds")
         << QByteArray() << QList<QByteArray>{"\\clbrdrb\\brdrdb\\brdrs", "\\clbrdrb\\brdrs\\brdrdb"} << QList<int>{B, B}
-        << QList<int>{0, B} << QList<QList<int>>{{0, 0, 0, 10}, {0, 0, 0, 10}};
+        << QList<int>{0, B} << QList<QList<int>>{{0, 0, 0, 15}, {0, 0, 0, 15}};
     QTest::newRow("no line takes a double line off")
         << QByteArray() << QList<QByteArray>{"\\clbrdrb" + dbl + "\\clbrdrb\\brdrnone", "\\clbrdrl" + dbl}
         << QList<int>{0, L} << QList<int>{0, L} << QList<QList<int>>{{0, 0, 0, 0}, {10, 0, 0, 0}};

@@ -2057,6 +2057,12 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter_data()
         << "mirrored-sections.rtf" << 3 << 72.1 << 468.2 << QByteArray("\\margmirror\n\\sectd\\sbknone");
     QTest::newRow("mirrored sections, second section's even page")
         << "mirrored-sections.rtf" << 4 << 144.1 << 540.1 << QByteArray("\\margmirror\n\\sectd\\sbknone");
+    // Three pages, then a section numbering its two pages anew from 1: Writer mirrors each page by
+    // its number, the fourth page (number 1) as an odd one, the fifth (number 2) as an even one.
+    const QByteArray restart = "\\pgnrestart\\pgnstarts1";
+    QTest::newRow("numbered anew, third page") << "mirrored-restart.rtf" << 3 << 72.1 << 504.2 << restart;
+    QTest::newRow("numbered anew, its page 1") << "mirrored-restart.rtf" << 4 << 72.1 << 504.1 << restart;
+    QTest::newRow("numbered anew, its page 2") << "mirrored-restart.rtf" << 5 << 108.1 << 540.2 << restart;
 }
 
 // Gutters and mirrored margins place each page's body as Writer places it, and are kept through
@@ -2096,7 +2102,9 @@ void TestWriterFormats::gutterAndMirroredMarginsAsWriter()
     QVERIFY(again.loadRtf(saved).ok());
     QVERIFY(again.pageSetup() == doc.pageSetup());
     check(again);
-    if (QTest::currentTestFailed() || officeProgram().isEmpty())
+    // Writer saves the first of several sections as a continuous one, whose margins it then reads
+    // back unmirrored: that file's trip through Writer loses them in Writer itself.
+    if (QTest::currentTestFailed() || officeProgram().isEmpty() || file == QLatin1String("mirrored-restart.rtf"))
         return;
     // Writer reads our file with the same margins: it writes them back as it wrote the fixture.
     QTemporaryDir dir;
@@ -2211,7 +2219,11 @@ void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
     // evenly filled columns would part a paragraph one line in each, Writer fills the first column
     // first, down to the page's foot, and the next section starts the next page: on the page the
     // columns begin (seven paragraphs), on the page they run on to (five there). A table that
-    // breaks the page but whose section goes on within it leaves the columns above balanced.
+    // breaks the page but whose section goes on within it leaves the columns above balanced. A
+    // table that ends the document in the columns' section, below columns that fill their page,
+    // goes to the next page's top alone: the paragraph above it stays at the second column's foot
+    // (table-ending-columns.rtf ends with an empty paragraph, as Writer writes a file, the -bare
+    // one with the table).
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("page");
@@ -2235,6 +2247,12 @@ void TestWriterFormats::columnsLeftUnbalancedAsWriter_data()
                                                             << "Cell" << 2 << 72.1 << 71.8;
     QTest::newRow("table on the next page, what follows") << "table-after-columns-page-break.rtf"
                                                           << "Closing" << 2 << 72.1 << 85.6;
+    for (const char *file : {"table-ending-columns.rtf", "table-ending-columns-bare.rtf"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, above the table").arg(QLatin1String(file))))
+            << file << "Col90" << 1 << 324.1 << 692.8;
+        QTest::newRow(qPrintable(QStringLiteral("%1, the table").arg(QLatin1String(file))))
+            << file << "Rowcellone" << 2 << 66.7 << 72.3;
+    }
 }
 
 void TestWriterFormats::columnsLeftUnbalancedAsWriter()
