@@ -264,6 +264,64 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     return true;
 }
 
+// A note's line broken in the text after a right or centred tab, as Writer sets it: the line takes
+// the words that fit after the tab as though it took no room, and then ends them at the stop
+// (right) or centres them on it with their trailing spaces (centred), on into the margin, but never
+// starts them before the tab. The line is laid out again so, with that stop in `option` made a left
+// one where the words start. False where the line does not break there. `scale` is the layout's
+// pixels to a tab position's.
+bool noteLineOverTab(QTextLine &line, QTextLayout &layout, QTextOption &option, const QString &text, qreal width,
+                     qreal scale)
+{
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    int tab = end - 1;
+    while (tab >= start && text[tab] != QLatin1Char('\t'))
+        --tab;
+    if (tab < start)
+        return false;
+    int section = end; // where the text after the tab ends: a tab, a line break or the paragraph's end
+    while (section < text.size() && text[section] != QLatin1Char('\t') && text[section] != QChar::LineSeparator)
+        ++section;
+    if (section == end)
+        return false;
+    const qreal from = line.cursorToX(tab) - line.x();
+    QList<QTextOption::Tab> tabs = option.tabs();
+    const auto stop =
+        std::find_if(tabs.begin(), tabs.end(), [&](const QTextOption::Tab &t) { return t.position * scale > from; });
+    constexpr qreal kNear = 0.5;
+    if (stop == tabs.end() || stop->position * scale >= width - kNear ||
+        (stop->type != QTextOption::RightTab && stop->type != QTextOption::CenterTab))
+        return false;
+    const bool centred = stop->type == QTextOption::CenterTab;
+    const qreal at = stop->position * scale;
+    // Just past where the tab starts, the tab takes next to no room.
+    constexpr qreal kNoRoom = 0.01;
+    *stop = QTextOption::Tab(from / scale + kNoRoom, QTextOption::LeftTab);
+    QTextOption fitted = option;
+    fitted.setTabs(tabs);
+    layout.setTextOption(fitted);
+    line.setLineWidth(width);
+    const int fits = line.textStart() + line.textLength();
+    if (fits <= tab + 1) {
+        layout.setTextOption(option);
+        line.setLineWidth(width);
+        return false;
+    }
+    int last = fits;
+    while (last > tab + 1 && text[last - 1].isSpace())
+        --last;
+    const qreal words = line.cursorToX(last) - line.cursorToX(tab + 1);
+    const qreal spaced = line.cursorToX(fits) - line.cursorToX(tab + 1);
+    const qreal left = std::max(at - (centred ? spaced / 2 : words), from);
+    *stop = QTextOption::Tab(left / scale + kNoRoom, QTextOption::LeftTab);
+    option.setTabs(tabs);
+    layout.setTextOption(option);
+    // As wide as those words, and no narrower than the room: its alignment stays as it was.
+    line.setLineWidth(std::max(width, left + words + kNear));
+    return true;
+}
+
 // The stops of a line whose text starts `shift` pixels after its start, counted from there.
 QList<QTextOption::Tab> shiftedTabs(QList<QTextOption::Tab> tabs, qreal shift)
 {
@@ -422,6 +480,8 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             // The tab's own line is as tall as a line of the text after it.
             if (alone)
                 y += f.lineHeight(l.height(), scale);
+            if (!rtl)
+                noteLineOverTab(l, *layout, lineOption, own, room - shift, scale);
             carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
                                              room - shift, scale);
             l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
