@@ -233,14 +233,18 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
 // goes on to the next line, whose text then starts at that line's first stop. A stop of the
 // paragraph's own past the end keeps the text after it on the line instead, there, up to the next
 // line break: the line is laid out again so. `scale` is the layout's pixels to a tab position's.
+// A right-to-left line (`rtl`) is measured from its right end, where it starts, and its stops' kinds
+// are the other way round.
 bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOption::Tab> &tabs, qsizetype own,
-                    qreal grid, qreal width, qreal scale)
+                    qreal grid, qreal width, qreal scale, bool rtl)
 {
     const int end = line.textStart() + line.textLength();
     if (line.textLength() < 2 || end >= text.size() || text[end - 1] != QLatin1Char('\t') ||
         text[end] == QChar::LineSeparator)
         return false;
-    const qreal from = line.cursorToX(end - 1) - line.x(); // where the tab starts
+    // Where the tab starts.
+    const qreal from = rtl ? line.width() - (line.cursorToX(end - 1) - line.x()) : line.cursorToX(end - 1) - line.x();
+    const QTextOption::TabType left = rtl ? QTextOption::RightTab : QTextOption::LeftTab;
     qreal stop = -1;
     qsizetype at = 0;
     for (; at < tabs.size(); ++at)
@@ -254,7 +258,11 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     // A left stop before the end with no room after it for the word that follows: the tab goes
     // on to the next line all the same.
     if (stop < width - kNear)
-        return stop > 0 && (at >= tabs.size() || tabs[at].type == QTextOption::LeftTab);
+        return stop > 0 && (at >= tabs.size() || tabs[at].type == left);
+    // Right to left, the text after a stop of the paragraph's own at the end or past it starts the
+    // next line as the layout breaks it.
+    if (rtl && at < own)
+        return false;
     if (at < own && stop > width + kNear) {
         // As wide as the text up to the break, and no wider: its alignment stays as it was.
         line.setLineWidth(std::numeric_limits<int>::max() / 2);
@@ -482,8 +490,8 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
                 y += f.lineHeight(l.height(), scale);
             if (!rtl)
                 noteLineOverTab(l, *layout, lineOption, own, room - shift, scale);
-            carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
-                                             room - shift, scale);
+            carried = noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(), room - shift,
+                                     scale, rtl);
             l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});

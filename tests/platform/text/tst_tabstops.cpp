@@ -543,27 +543,41 @@ void TestTabStops::rightToLeftDecimalAsWriter()
 // its later ones: its own stops, the hanging indent's and the default ones; a left stop ends the
 // text after it there, a right one starts it. fixtures/writer/note-tabs-right-to-left.rtf: notes
 // with a stop at 2000 twips (with and without an end indent), hanging 440 with a stop at 3000,
-// and indented 400 with a right stop at 3000, each with a line break; the figures are the right
-// edges of the words in Writer's PDF of it.
+// and indented 400 with a right stop at 3000, each with a line break.
+// fixtures/writer/note-tabs-at-line-end-right-to-left.rtf: a tab after words that fill a note's
+// line, whose default stop is at the line's end or past it, goes on to the next line, the text
+// after it to that line's first stop (plain, hanging 440 from 720, with an end indent of 300); after
+// a stop of the note's own at the end, the text starts the next line. The figures are the right
+// edges of the words in Writer's PDF of them; `after` is a word on the line right above the word's.
 void TestTabStops::rightToLeftNotesAsWriter_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("word");
     QTest::addColumn<qreal>("x");
+    QTest::addColumn<QString>("after");
     const std::pair<const char *, qreal> words[] = {
         {"Sb", 439.9}, {"Sc", 395.9}, {"Sd", 539.9}, {"Se", 439.9}, {"Ib", 439.9}, {"Ic", 395.9},
         {"Id", 539.9}, {"Ie", 439.9}, {"Ha", 539.9}, {"Hb", 389.9}, {"Hc", 359.9}, {"Hd", 539.9},
         {"He", 389.9}, {"Fb", 400.5}, {"Fc", 359.9}, {"Fd", 539.9}, {"Fe", 399.9}};
     for (const auto &[word, x] : words)
-        QTest::newRow(word) << QString::fromLatin1(word) << x;
+        QTest::newRow(word) << QStringLiteral("note-tabs-right-to-left.rtf") << QString::fromLatin1(word) << x
+                            << QString();
+    const QString atEnd = QStringLiteral("note-tabs-at-line-end-right-to-left.rtf");
+    QTest::newRow("default stop at the line's end") << atEnd << "Eb" << 487.0 << "Ea";
+    QTest::newRow("default stop at the end, hanging") << atEnd << "Fb" << 451.0 << "Fa";
+    QTest::newRow("default stop past the end, end indent") << atEnd << "Rb" << 487.0 << "Ra";
+    QTest::newRow("own stop at the line's end") << atEnd << "Qb" << 523.0 << "Qa";
 }
 
 void TestTabStops::rightToLeftNotesAsWriter()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, word);
     QFETCH(qreal, x);
+    QFETCH(QString, after);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/note-tabs-right-to-left.rtf"));
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/") + fixture);
     QVERIFY(file.open(QIODevice::ReadOnly));
     wp::TextDocument read;
     QVERIFY(read.loadRtf(file.readAll()).ok());
@@ -573,11 +587,21 @@ void TestTabStops::rightToLeftNotesAsWriter()
         const char *which = doc == &read ? "read" : "saved and read again";
         const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
         QVERIFY2(!words.isEmpty(), which);
-        const auto at =
-            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
+        const auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == text; });
+        };
+        const auto at = find(word);
         QVERIFY2(at != words.end(), which);
         QVERIFY2(std::abs(at->right - x) <= 1.0,
                  qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(at->right).arg(x)));
+        if (after.isEmpty())
+            continue;
+        // A line below, not two: the tab takes no line of its own.
+        const auto above = find(after);
+        QVERIFY2(above != words.end(), which);
+        const qreal below = at->y - above->y;
+        QVERIFY2(below > 6 && below < 18,
+                 qPrintable(QStringLiteral("%1: %2 pt below %3").arg(QLatin1String(which)).arg(below).arg(after)));
     }
 }
 
