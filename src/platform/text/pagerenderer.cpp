@@ -257,12 +257,10 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     constexpr qreal kNear = 0.5;
     // A left stop before the end with no room after it for the word that follows: the tab goes
     // on to the next line all the same.
-    if (stop < width - kNear)
-        return stop > 0 && (at >= tabs.size() || tabs[at].type == left);
-    // Right to left, the text after a stop of the paragraph's own at the end or past it starts the
-    // next line as the layout breaks it.
     if (rtl && at < own)
         return false;
+    if (stop < width - kNear)
+        return stop > 0 && (at >= tabs.size() || tabs[at].type == left);
     if (at < own && stop > width + kNear) {
         // As wide as the text up to the break, and no wider: its alignment stays as it was.
         line.setLineWidth(std::numeric_limits<int>::max() / 2);

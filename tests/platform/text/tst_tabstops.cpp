@@ -547,8 +547,12 @@ void TestTabStops::rightToLeftDecimalAsWriter()
 // fixtures/writer/note-tabs-at-line-end-right-to-left.rtf: a tab after words that fill a note's
 // line, whose default stop is at the line's end or past it, goes on to the next line, the text
 // after it to that line's first stop (plain, hanging 440 from 720, with an end indent of 300); after
-// a stop of the note's own at the end, the text starts the next line. The figures are the right
-// edges of the words in Writer's PDF of them; `after` is a word on the line right above the word's.
+// a stop of the note's own at the end, the text starts the next line.
+// fixtures/writer/note-tab-alone-right-to-left.rtf: after a tab to a left stop of the note's own
+// near the line's end, with no room for the word after it, after a full line and after one word,
+// the word starts the next line; the same after a stop at the end; a stop at 8800 twips keeps it on
+// the line. The figures are the right edges of the words in Writer's PDF of them (its full stops
+// aside, which it prints in another font); `after` is a word on the line right above the word's.
 void TestTabStops::rightToLeftNotesAsWriter_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -567,6 +571,11 @@ void TestTabStops::rightToLeftNotesAsWriter_data()
     QTest::newRow("default stop at the end, hanging") << atEnd << "Fb" << 451.0 << "Fa";
     QTest::newRow("default stop past the end, end indent") << atEnd << "Rb" << 487.0 << "Ra";
     QTest::newRow("own stop at the line's end") << atEnd << "Qb" << 523.0 << "Qa";
+    const QString alone = QStringLiteral("note-tab-alone-right-to-left.rtf");
+    QTest::newRow("own stop near the end, no room after a full line") << alone << "Atail" << 477.5 << "Aa";
+    QTest::newRow("own stop near the end, no room after a word") << alone << "Btail" << 519.1 << "Short";
+    QTest::newRow("own stop at the end, after a full line") << alone << "Ctail" << 519.1 << "Ca";
+    QTest::newRow("own stop before the end, room after it") << alone << "Etail" << 100.0 << QString();
 }
 
 void TestTabStops::rightToLeftNotesAsWriter()
@@ -588,7 +597,9 @@ void TestTabStops::rightToLeftNotesAsWriter()
         const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
         QVERIFY2(!words.isEmpty(), which);
         const auto find = [&](const QString &text) {
-            return std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == text; });
+            return std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) {
+                return QString(w.text).remove(QLatin1Char('.')) == text;
+            });
         };
         const auto at = find(word);
         QVERIFY2(at != words.end(), which);
