@@ -234,7 +234,7 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
 // paragraph's own past the end keeps the text after it on the line instead, there, up to the next
 // line break: the line is laid out again so. `scale` is the layout's pixels to a tab position's.
 // A right-to-left line (`rtl`) is measured from its right end, where it starts, and its stops' kinds
-// are the other way round.
+// are the other way round; there only a default stop carries the tab.
 bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOption::Tab> &tabs, qsizetype own,
                     qreal grid, qreal width, qreal scale, bool rtl)
 {
@@ -255,10 +255,12 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     if (stop < 0 && grid > 0)
         stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
     constexpr qreal kNear = 0.5;
-    // A left stop before the end with no room after it for the word that follows: the tab goes
-    // on to the next line all the same.
+    // Right to left, after a stop of the paragraph's own the text starts the next line as the layout
+    // breaks it, the tab left at the line's end.
     if (rtl && at < own)
         return false;
+    // A left stop before the end with no room after it for the word that follows: the tab goes
+    // on to the next line all the same.
     if (stop < width - kNear)
         return stop > 0 && (at >= tabs.size() || tabs[at].type == left);
     if (at < own && stop > width + kNear) {
