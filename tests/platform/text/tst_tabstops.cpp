@@ -447,72 +447,97 @@ void TestTabStops::rightToLeftAsWriter()
 // a point that right-to-left text or the line's end stands beside has its right edge there, the
 // text before it right of the stop. fixtures/writer/tabs-decimal-right-to-left.rtf was written by
 // Writer; the figures are from its PDF, in points from the page's left edge (Writer draws the
-// digits in another font, so left edges are compared). Printed, and after our save.
+// digits in another font, so left edges are compared). A number that a point ends ("99."), at the
+// end or before Hebrew text, has its digits start at the stop, the point left of it:
+// fixtures/writer/tabs-decimal-point-last-right-to-left.rtf, its figures from Writer's PDF of it.
+// Printed, and after our save.
 void TestTabStops::rightToLeftDecimalAsWriter_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("row");  // the Latin word the paragraph starts with
     QTest::addColumn<QString>("word"); // the word measured on its line, empty for the line's left edge
     QTest::addColumn<QString>("edge"); // "left" or "right" of the word
     QTest::addColumn<qreal>("x");
-    QTest::newRow("two places") << "A1"
+    const QString prices = QStringLiteral("tabs-decimal-right-to-left.rtf");
+    QTest::newRow("two places") << prices << "A1"
                                 << "12.50"
                                 << "left" << 388.6;
-    QTest::newRow("one place, four digits before it") << "B1"
+    QTest::newRow("one place, four digits before it") << prices << "B1"
                                                       << "1234.5"
                                                       << "left" << 388.6;
-    QTest::newRow("no point") << "C1"
+    QTest::newRow("no point") << prices << "C1"
                               << "7"
                               << "left" << 388.6;
-    QTest::newRow("three places, a zero before") << "E1"
+    QTest::newRow("three places, a zero before") << prices << "E1"
                                                  << "0.125"
                                                  << "left" << 388.6;
-    QTest::newRow("a number, then a Hebrew word") << "K1"
+    QTest::newRow("a number, then a Hebrew word") << prices << "K1"
                                                   << ""
                                                   << "left" << 388.6;
-    QTest::newRow("a Hebrew word, then a number") << "M1"
+    QTest::newRow("a Hebrew word, then a number") << prices << "M1"
                                                   << "3.5"
                                                   << "left" << 388.6;
-    QTest::newRow("the point first, after Hebrew text") << "N1"
+    QTest::newRow("the point first, after Hebrew text") << prices << "N1"
                                                         << "75."
                                                         << "right" << 388.7;
-    QTest::newRow("a Latin word with a point") << "P1"
+    QTest::newRow("a Latin word with a point") << prices << "P1"
                                                << "abc.de"
                                                << "left" << 388.6;
-    QTest::newRow("a point between Hebrew words") << "Q1"
+    QTest::newRow("a point between Hebrew words") << prices << "Q1"
                                                   << ""
                                                   << "left" << 358.3;
-    QTest::newRow("two points") << "S1"
+    QTest::newRow("two points") << prices << "S1"
                                 << "1.5.2"
                                 << "left" << 388.6;
-    QTest::newRow("a number, then a Latin word") << "T1"
+    QTest::newRow("a number, then a Latin word") << prices << "T1"
                                                  << ""
                                                  << "left" << 388.6;
-    QTest::newRow("end indent, first of two stops") << "G1"
+    QTest::newRow("end indent, first of two stops") << prices << "G1"
                                                     << "3.25"
                                                     << "left" << 438.6;
-    QTest::newRow("end indent, second of two stops") << "G1"
+    QTest::newRow("end indent, second of two stops") << prices << "G1"
                                                      << "45.5"
                                                      << "left" << 313.6;
-    QTest::newRow("end indent, no point at the first stop") << "H1"
+    QTest::newRow("end indent, no point at the first stop") << prices << "H1"
                                                             << "100"
                                                             << "left" << 438.6;
-    QTest::newRow("end indent, after a number without a point") << "H1"
+    QTest::newRow("end indent, after a number without a point") << prices << "H1"
                                                                 << "6.75"
                                                                 << "left" << 313.6;
-    QTest::newRow("left to right, the point at the stop") << "L1"
+    QTest::newRow("left to right, the point at the stop") << prices << "L1"
                                                           << "12.50"
                                                           << "left" << 194.8;
+    const QString last = QStringLiteral("tabs-decimal-point-last-right-to-left.rtf");
+    QTest::newRow("point ending two digits") << last << "Z1"
+                                             << ""
+                                             << "left" << 384.9;
+    QTest::newRow("point ending four digits") << last << "Z3"
+                                              << ""
+                                              << "left" << 384.9;
+    QTest::newRow("point ending one digit") << last << "Z4"
+                                            << ""
+                                            << "left" << 384.9;
+    QTest::newRow("point ending digits, then a Hebrew word") << last << "Z5"
+                                                             << ""
+                                                             << "left" << 354.5;
+    QTest::newRow("point ending digits, the digits") << last << "Z5"
+                                                     << "99"
+                                                     << "left" << 388.6;
+    QTest::newRow("point within the number, as it was") << last << "Z2"
+                                                        << "99.5"
+                                                        << "left" << 388.6;
 }
 
 void TestTabStops::rightToLeftDecimalAsWriter()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, row);
     QFETCH(QString, word);
     QFETCH(QString, edge);
     QFETCH(qreal, x);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/tabs-decimal-right-to-left.rtf"));
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/") + fixture);
     QVERIFY(file.open(QIODevice::ReadOnly));
     wp::TextDocument read;
     QVERIFY(read.loadRtf(file.readAll()).ok());
