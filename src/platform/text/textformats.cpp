@@ -696,9 +696,9 @@ void relayLine(QTextLine &line)
 // puts the point's right edge at the stop, the digits starting there; the layout puts them a
 // point's width or half a glyph's further right. Each such stop is moved by that much in the
 // paragraph's layout, which counts its tabs again as it draws; the file's stops stay as they are.
-void placeRightToLeftDecimals(QTextDocument *doc)
+// `formats` are the document's.
+void placeRightToLeftDecimals(QTextDocument *doc, const QList<QTextFormat> &formats)
 {
-    const QList<QTextFormat> formats = doc->allFormats();
     if (std::none_of(formats.begin(), formats.end(), rightToLeftDecimal))
         return;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -771,8 +771,8 @@ void placeRightToLeftDecimals(QTextDocument *doc)
 
 void placeRightToLeftLines(QTextDocument *doc)
 {
-    placeRightToLeftDecimals(doc);
     const QList<QTextFormat> formats = doc->allFormats();
+    placeRightToLeftDecimals(doc, formats);
     if (std::none_of(formats.begin(), formats.end(), movesLines))
         return;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
