@@ -2325,14 +2325,23 @@ static QTextTable *spacedTableAcross(QTextDocument *doc, qreal pageHeight, int f
 // so (not even its first row's first line fits below the space).
 static qreal usedHeight(const RunPlan::Run &r);
 
+// The table partAtSpacedTable parts a run at, before copy position `before` (-1: anywhere); null
+// where there is none.
+static QTextTable *spacedTableOf(const RunPlan::Run &r, int before)
+{
+    QTextDocument *d = r.doc.get();
+    const QTextFrame *lead = firstFlowFrame(d->rootFrame()->childFrames());
+    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
+    QTextTable *t = spacedTableAcross(d, r.h, from);
+    return t && (before < 0 || t->firstPosition() < before) ? t : nullptr;
+}
+
 static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &rest, int before, QTextDocument *body, const QFont &font)
 {
     QTextDocument *d = r.doc.get();
     const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
-    const QTextFrame *lead = firstFlowFrame(frames);
-    const int from = r.cut.above > 0 && lead ? lead->lastPosition() : 0;
-    QTextTable *t = spacedTableAcross(d, r.h, from);
-    if (!t || (before >= 0 && t->firstPosition() >= before))
+    QTextTable *t = spacedTableOf(r, before);
+    if (!t)
         return false;
     // The same table in the body, its rows all there (a run's copy only leaves out those of a
     // table it shares with the run before, which this one is not).
@@ -2913,6 +2922,34 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             openBoxAgain(r, body);
             layOutRun(r, body, doc.defaultFont(), &split);
         };
+        // Where pages give their notes room one by one, a run about to end after its layout page
+        // `last`, with notes on that page or one before it, is parted at its notes first
+        // (splitAtNotes), from a run of a few pages as the loop below lays them out: else all its
+        // pages would give up the room of its fullest page's notes. The rest goes on from the
+        // cut, laid out anew. False where it is not parted, the run laid out as it was.
+        const auto partAtNotesFirst = [&](int last) {
+            if (!notesByPage || n != 1 || last < 1)
+                return false;
+            bool noted = false;
+            for (int p = 0; p <= last && p < int(r.notes.size()); ++p)
+                noted = noted || !r.notes[size_t(p)].empty();
+            if (!noted)
+                return false;
+            const int end = r.end;
+            if (const int window = noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom);
+                window > r.start && window < end)
+                r.end = window;
+            Run tail;
+            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
+                r.end = end;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                return false;
+            }
+            tail.end = end;
+            goOnWith(std::move(tail));
+            return true;
+        };
         const auto goOnAfterWidows = [&]() -> bool {
             for (int round = 0; round < 100000; ++round) {
                 // A table parted before a row that begins the next page: one exactly so high that
@@ -2931,6 +2968,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 if (parted)
                     continue;
                 // The table below a paragraph's space goes on from that paragraph's last page.
+                if (const QTextTable *t = n == 1 && r.top == 0 && !r.beside ? spacedTableOf(r, split) : nullptr;
+                    t && partAtNotesFirst(
+                             int(lineMark(r.doc->findBlock(t->firstPosition() - 1), t->firstPosition() - 1) / r.h)))
+                    continue;
                 if (Run rest;
                     n == 1 && r.top == 0 && !r.beside && partAtSpacedTable(r, rest, split, body, doc.defaultFont())) {
                     r.firstPage = firstPage;
@@ -2954,6 +2995,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (split <= 0)
                     break;
+                if (partAtNotesFirst(int(lineMark(r.doc->findBlock(split), split) / r.h) - 1))
+                    continue;
                 Run tail = sharedCopy(r);
                 tail.start = r.start + split;
                 r.end = tail.start - 1;
@@ -3357,11 +3400,14 @@ const RunPlan *PageRenderer::runPlan() const
         }
         apart = m_keeps->broken;
     }
-    // Or where some pages have footnotes and others none: each page gives its own notes room. (Not
-    // while that is being looked at, on the body's own layout.)
+    // Or where some pages have footnotes and others none: each page gives its own notes room, in a
+    // story of one section and one column laid out apart for the reasons above too. (Not while
+    // that is being looked at, on the body's own layout.)
     bool byNotes = false;
-    if (!apart && !m_noteCheck)
-        apart = byNotes = notesByPage();
+    if (!m_noteCheck && (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1))) {
+        byNotes = notesByPage();
+        apart = apart || byNotes;
+    }
     if (!apart) {
         if (!m_noteCheck)
             m_runs.reset();

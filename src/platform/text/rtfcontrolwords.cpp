@@ -242,6 +242,8 @@ const ControlWord kWords[] = {
     {"trleft", W::RowLeft, K::Table},
     {"trhdr", W::RowHeader, K::Table},
     {"trkeep", W::RowKeep, K::Table},
+    {"rtlrow", W::RowDirection, K::Table, 1},
+    {"ltrrow", W::RowDirection, K::Table, 0},
     {"trrh", W::RowHeight, K::Table},
     {"ts", W::TableStyle, K::Table, 0, true},
     {"trpaddl", W::RowPadding, K::Table, PadLeft},

@@ -189,6 +189,7 @@ enum class Word {
     RowLeft,         // \trleft: where the row starts, from the text's left edge
     RowHeader,       // \trhdr
     RowKeep,         // \trkeep
+    RowDirection,    // \rtlrow (1): the row's first cell at the right; \ltrrow (0)
     RowHeight,       // \trrhN
     RowPadding,      // a side of every cell's padding; the side by CellSide
     RowPaddingUnit,  // its unit: 3 twips, 0 none

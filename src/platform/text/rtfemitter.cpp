@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QTextCursor>
@@ -535,17 +536,76 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
     return int(std::ceil(widest));
 }
 
+namespace {
+
+// A right-to-left row as laid out: its cells in the opposite order, each as wide as it is, from the
+// table's end `right` towards its start `left`, with its left and right lines and padding swapped.
+// A row that ends before the table does has its last cell reach the table's left edge, as in Writer.
+void mirrorRow(Row &row, int textWidth, int left, int right)
+{
+    std::vector<int> edges = rowEdges(row, textWidth, left);
+    edges.back() = std::max(edges.back(), right);
+    const size_t n = edges.size();
+    std::vector<int> mirrored;
+    mirrored.reserve(n);
+    int x = left;
+    for (size_t k = n; k-- > 0;) {
+        x += edges[k] - (k > 0 ? edges[k - 1] : left);
+        mirrored.push_back(x);
+    }
+    row.cellx = std::move(mirrored);
+    auto reversed = [n](auto &v, auto fill) {
+        v.resize(n, fill);
+        std::reverse(v.begin(), v.end());
+    };
+    reversed(row.cells, std::vector<Para>(1));
+    reversed(row.cellSides, 0);
+    reversed(row.cellLines, SideLines{});
+    reversed(row.cellPadding, CellPadding());
+    reversed(row.cellMerge, 0);
+    reversed(row.cellAlign, 0);
+    reversed(row.cellShade, 0);
+    const size_t l = size_t(cellSideIndex(FrameLeft)), r = size_t(cellSideIndex(FrameRight));
+    for (size_t i = 0; i < n; ++i) {
+        int &sides = row.cellSides[i];
+        sides = (sides & ~(FrameLeft | FrameRight)) | (sides & FrameLeft ? FrameRight : 0) |
+                (sides & FrameRight ? FrameLeft : 0);
+        std::swap(row.cellLines[i][l], row.cellLines[i][r]);
+        std::swap(row.cellPadding[i].left, row.cellPadding[i].right);
+    }
+    row.rightToLeft = false;
+}
+
+} // namespace
+
 void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t end, QTextCursor &c)
 {
-    // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
-    // and a cell spans the columns between its own edges. With more edges than the grid can have,
-    // the table takes the edges of the row with the most cells, one column per cell, so no row's
-    // cells run together.
     if (const Row &row = items[firstRow].row; !row.cells.empty() && !row.cells[0].empty()) {
         const int section = row.cells[0][0].ps.section;
         if (section > 0 && size_t(section) <= m_content.sections.size())
             m_section = section;
     }
+    // A right-to-left table (as its last row says) is laid out from its rows mirrored.
+    if (items[end - 1].row.rightToLeft) {
+        const int width = m_cellWidth > 0 ? m_cellWidth : sectionFormat().page.bodyWidth();
+        int start = items[firstRow].row.left;
+        for (size_t r = firstRow + 1; r < end; ++r)
+            start = std::min(start, items[r].row.left);
+        int right = start;
+        for (size_t r = firstRow; r < end; ++r)
+            right = std::max(right, rowEdges(items[r].row, width, start).back());
+        std::vector<Item> mirrored(items.begin() + std::ptrdiff_t(firstRow), items.begin() + std::ptrdiff_t(end));
+        for (Item &item : mirrored)
+            mirrorRow(item.row, width, start, right);
+        m_mirroredTable = true;
+        emitTable(mirrored, 0, mirrored.size(), c);
+        return;
+    }
+    const bool mirroredTable = std::exchange(m_mirroredTable, false);
+    // Every row keeps its own cell edges: the table's columns lie between the edges of all rows,
+    // and a cell spans the columns between its own edges. With more edges than the grid can have,
+    // the table takes the edges of the row with the most cells, one column per cell, so no row's
+    // cells run together.
     // A table in one of several columns keeps its widths up to the page's text width: other word
     // processors let it reach out of its column, and it is written back as read.
     const int textWidth = m_cellWidth > 0 ? m_cellWidth : sectionFormat().page.bodyWidth();
@@ -732,6 +792,8 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     }
     if (zeroWidth)
         tf.setProperty(TableZeroWidthProperty, true);
+    if (mirroredTable)
+        tf.setProperty(TableRightToLeftProperty, true);
     table->setFormat(tf);
     for (int r = 0; r < rows; ++r) {
         const Row &row = items[firstRow + r].row;
@@ -805,6 +867,12 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
             }
             if (sides)
                 setCellBorderLines(f, sides, borderLinesOf(lines));
+            // Writer draws no line of a right-to-left row's own left side of a cell (its right as
+            // laid out) between cells, only at the row's edge; the line is kept for writing.
+            if (mirroredTable && (sides & FrameRight) && i + 1 < int(spans[r].size())) {
+                f.setRightBorder(0);
+                f.setRightBorderStyle(QTextFrameFormat::BorderStyle_None);
+            }
             if (row.keep)
                 f.setProperty(RowKeepProperty, true);
             if (row.height != 0)
@@ -852,8 +920,10 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // before the table rather than inside its first cell. A page break before any other paragraph
     // of a table counts for nothing, as in other word processors (a file's \pagebb lasts until the
     // next \pard, so it often reaches every cell of a row); inside a row it would split the row.
+    // (A right-to-left table's first cell is its first row's last column.)
+    const QTextTableCell firstCell = table->cellAt(0, mirroredTable ? table->columns() - 1 : 0);
     const bool breakBefore =
-        table->cellAt(0, 0).firstCursorPosition().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        firstCell.firstCursorPosition().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     for (QTextBlock b = c.document()->findBlock(table->firstPosition());
          b.isValid() && b.position() <= table->lastPosition(); b = b.next()) {
         QTextBlockFormat bf = b.blockFormat();

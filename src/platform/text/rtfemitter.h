@@ -34,6 +34,7 @@ private:
     const Content &m_content;
     int m_nextTable;
     int m_section = 0;            // the body's section being written: 0 the first
+    bool m_mirroredTable = false; // the rows emitTable is given are a right-to-left table's, mirrored
     int m_cellWidth = 0;          // the text width of the cell a nested table is written in; 0 outside
     QHash<int, int> m_listGroups; // the group of each list-table list, by override number
 

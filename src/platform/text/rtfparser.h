@@ -180,7 +180,7 @@ private:
     // side with its unit word; then each cell's own, -1 where it has none. Vertical merges alike.
     int m_rowGap = -1;
     int m_rowLeft = 0; // \trleft
-    bool m_rowHeader = false, m_rowKeep = false;
+    bool m_rowHeader = false, m_rowKeep = false, m_rowRightToLeft = false;
     int m_rowHeight = 0; // \trrh: twips, at least where more than 0, exactly where less
     int m_rowStyle = -1; // \tsN
     std::array<int, PadSides> m_rowPad{-1, -1, -1, -1}, m_nextCellPad{-1, -1, -1, -1};
@@ -203,7 +203,7 @@ private:
         std::vector<int> cellx, cellSides, cellMerges, cellJoins, cellAligns;
         std::vector<std::array<int, PadSides>> cellPads;
         int rowSides, nextCellSides, borderTarget, tableBorderSide, rowGap, rowLeft;
-        bool rowHeader, rowKeep;
+        bool rowHeader, rowKeep, rowRightToLeft;
         int rowHeight;
         int rowStyle;
         std::array<int, PadSides> rowPad, nextCellPad, rowPadUnit, nextCellPadUnit;

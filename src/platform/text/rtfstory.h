@@ -170,6 +170,9 @@ struct Row {
     std::vector<int> cellShade;           // each cell's background: a colour table index, 0 none
     bool header = false;                  // \trhdr: repeated at the top of each page (kept, not laid out)
     bool keep = false;                    // \trkeep: kept on one page (kept, not laid out)
+    // \rtlrow: its first cell at the right, the cells mirrored in the table's room. A table is laid
+    // out as its last row says, as Writer does.
+    bool rightToLeft = false;
     int height = 0;                       // \trrh: at least this high (> 0), exactly (< 0), twips
     int style = -1;                       // \tsN: its table style, by its number in the file; -1 none
     // The lines of the whole row (\trbrdrX): the sides named (RowLines::sides) and each one's

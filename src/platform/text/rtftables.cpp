@@ -211,7 +211,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_borderTarget = 0;
         m_rowGap = -1;
         m_rowLeft = 0;
-        m_rowHeader = m_rowKeep = false;
+        m_rowHeader = m_rowKeep = m_rowRightToLeft = false;
         m_rowHeight = 0;
         m_rowStyle = -1;
         m_rowPad.fill(-1);
@@ -257,6 +257,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowKeep:
         m_rowKeep = param.on();
+        break;
+    case Word::RowDirection:
+        m_rowRightToLeft = value == 1;
         break;
     case Word::RowHeight:
         m_rowHeight = clampInt(param.value, -kMaxRowHeight, kMaxRowHeight);
@@ -495,11 +498,11 @@ void Parser::endNestedRow()
 
 Parser::RowDefinition Parser::rowDefinition() const
 {
-    return {m_cellx,         m_cellSides,       m_cellMerges,    m_cellJoins,       m_cellAligns,    m_cellPads,
-            m_rowSides,      m_nextCellSides,   m_borderTarget,  m_tableBorderSide, m_rowGap,        m_rowLeft,
-            m_rowHeader,     m_rowKeep,         m_rowHeight,     m_rowStyle,        m_rowPad,        m_nextCellPad,
-            m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge, m_nextCellJoin,    m_nextCellAlign, m_cellShades,
-            m_nextCellShade, m_rowLines,        m_nextCellLines, m_cellLines};
+    return {m_cellx,       m_cellSides,     m_cellMerges,      m_cellJoins,       m_cellAligns,   m_cellPads,
+            m_rowSides,    m_nextCellSides, m_borderTarget,    m_tableBorderSide, m_rowGap,       m_rowLeft,
+            m_rowHeader,   m_rowKeep,       m_rowRightToLeft,  m_rowHeight,       m_rowStyle,     m_rowPad,
+            m_nextCellPad, m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge,   m_nextCellJoin, m_nextCellAlign,
+            m_cellShades,  m_nextCellShade, m_rowLines,        m_nextCellLines,   m_cellLines};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -523,6 +526,7 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_rowLeft = d.rowLeft;
     m_rowHeader = d.rowHeader;
     m_rowKeep = d.rowKeep;
+    m_rowRightToLeft = d.rowRightToLeft;
     m_rowHeight = d.rowHeight;
     m_rowStyle = d.rowStyle;
     m_rowPad = d.rowPad;
@@ -610,6 +614,7 @@ void Parser::defineRow(Row &row)
     row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;
+    row.rightToLeft = m_rowRightToLeft;
     row.height = m_rowHeight;
     row.style = m_rowStyle;
     row.cellx = m_cellx;

@@ -1073,6 +1073,11 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
     word("trowd");
     word("trgaph", kRowGap);
     word("trleft", left);
+    // A right-to-left table's columns are its rows' cells mirrored: each row is written from its
+    // last column on, with each cell's left and right as they are in the row's own order.
+    const bool rightToLeft = tf.boolProperty(TableRightToLeftProperty);
+    if (rightToLeft)
+        word("rtlrow");
     // A row padding other than the gap is written, and with it every cell's own.
     if (gap != kRowGap) {
         word("trpaddfl", 3);
@@ -1113,7 +1118,11 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             word("ts", number);
         break;
     }
-    int x = left;
+    struct Column {
+        QTextTableCell cell;
+        int first, span;
+    };
+    std::vector<Column> row;
     for (int c = 0; c < cols;) {
         const QTextTableCell cell = t->cellAt(r, c);
         const int span = std::max(1, cell.isValid() ? cell.columnSpan() - (c - cell.column()) : 1);
@@ -1121,6 +1130,18 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         if (c + span >= cols && cell.row() == r && c > 0 && cell.format().boolProperty(RowEndFillerProperty) &&
             cell.firstPosition() == cell.lastPosition())
             break;
+        row.push_back({cell, c, span});
+        c += span;
+    }
+    if (rightToLeft)
+        std::reverse(row.begin(), row.end());
+    auto own = [&](int side) {
+        if (!rightToLeft || !(side & (FrameLeft | FrameRight)))
+            return side;
+        return side == FrameLeft ? int(FrameRight) : int(FrameLeft);
+    };
+    int x = left;
+    for (const auto &[cell, c, span] : row) {
         // The table's borders go round every cell; otherwise each cell has its own lines.
         static const struct {
             int side;
@@ -1128,16 +1149,17 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         } cellSides[] = {
             {FrameTop, "clbrdrt"}, {FrameLeft, "clbrdrl"}, {FrameBottom, "clbrdrb"}, {FrameRight, "clbrdrr"}};
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        const int own = cellBorderSides(cf);
-        const int sides = own | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
+        const int given = cellBorderSides(cf);
+        const int sides = given | (borders ? FrameLeft | FrameRight | FrameTop | FrameBottom : 0);
         const BorderLines lines = borderLines(cf);
         for (const auto &s : cellSides) {
-            if (!(sides & s.side))
+            const int side = own(s.side);
+            if (!(sides & side))
                 continue;
             word(s.word);
             // A line without a width of its own is written half a point wide, as it is drawn.
-            borderLineWords((own & s.side) ? lines[size_t(cellSideIndex(s.side))] : BorderLine(),
-                            cellLineWidth(cf, s.side));
+            borderLineWords((given & side) ? lines[size_t(cellSideIndex(side))] : BorderLine(),
+                            cellLineWidth(cf, side));
         }
         if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
             word("clcbpat", colorIndex(cf.background().color()));
@@ -1145,6 +1167,8 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         QList<int> pad = cellPadding(cf);
         if (pad.isEmpty() && gap != kRowGap)
             pad = {kTableCellPadding, 0, kTableCellPadding, 0};
+        if (rightToLeft && !pad.isEmpty())
+            pad.swapItemsAt(0, 2);
         if (!pad.isEmpty()) {
             static const char *const padWords[][2] = {
                 {"clpadft", "clpadt"}, {"clpadfl", "clpadl"}, {"clpadfr", "clpadr"}, {"clpadfb", "clpadb"}};
@@ -1167,7 +1191,6 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
             x += widths[k];
         word("cellx", tf.boolProperty(TableZeroWidthProperty) ? left : std::min(x, kMaxEdge));
         cells.append(cell.row() == r ? cell : QTextTableCell());
-        c += span;
     }
     std::swap(out, m_out);
     return out;

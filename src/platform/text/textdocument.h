@@ -94,6 +94,10 @@ enum Property {
     // indent as the user set it, kept while the line and its distance add to the layout's margin
     LeftIndentProperty,
     RightIndentProperty,
+    // bool, on QTextTableFormat: a right-to-left table (\rtlrow): its columns are laid out
+    // mirrored, the first cell of each row in the last column, each cell's left and right lines
+    // and padding swapped; written back in the row's own order
+    TableRightToLeftProperty,
 };
 
 enum FrameJoinBits {

@@ -743,11 +743,17 @@ void TextControl::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (QTextTable *t = m_cursor.currentTable()) {
-            // Tab moves between cells.
+            // Tab moves to the cell after this one (past the columns it spans), in a right-to-left
+            // table to the one on its left; Shift+Tab back.
+            const bool mirrored = t->format().boolProperty(TableRightToLeftProperty);
+            const auto column = [&](int c) { return mirrored ? t->columns() - 1 - c : c; };
             const QTextTableCell cell = t->cellAt(m_cursor);
-            int index = cell.row() * t->columns() + cell.column() + (e->key() == Qt::Key_Backtab || shift ? -1 : 1);
+            const int ends[] = {column(cell.column()), column(cell.column() + cell.columnSpan() - 1)};
+            const bool back = e->key() == Qt::Key_Backtab || shift;
+            int index =
+                cell.row() * t->columns() + (back ? std::min(ends[0], ends[1]) - 1 : std::max(ends[0], ends[1]) + 1);
             index = std::clamp(index, 0, t->rows() * t->columns() - 1);
-            m_cursor = t->cellAt(index / t->columns(), index % t->columns()).firstCursorPosition();
+            m_cursor = t->cellAt(index / t->columns(), column(index % t->columns())).firstCursorPosition();
             notifyPos();
             return;
         }

@@ -841,6 +841,16 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
         << writerFixture(QStringLiteral("table-after-note.rtf")) << 3
         << QList<WriterWord>{{1, "34", 1, 97.7, 683.2}, {1, "Sales", 1, 80.6, 707.9}, {2, "35", 1, 97.7, 71.8},
                              {2, "80", 1, 97.7, 692.8}, {3, "81", 1, 97.7, 71.8},     {3, "end.", 1, 93.7, 442.6}};
+    // A business plan in A4 with headings kept with the next paragraph, lists and a table below a
+    // paragraph's space: a page of two notes, then one of one, then one of two. Each gives up the
+    // room of its own notes only: page 2 keeps the line that the room of two notes would take to
+    // page 3.
+    QTest::newRow("notes beside kept headings")
+        << writerFixture(QStringLiteral("plan-notes-headings.rtf")) << 4
+        << QList<WriterWord>{{1, "Source", 1, 73.8, 790.3}, {2, "Bakery", 28, 521.2, 775.7},
+                             {2, "Source", 1, 73.8, 801.9}, {3, "town", 1, 56.8, 28.2},
+                             {3, "ovens", 2, 164.6, 754.9}, {3, "Source", 2, 73.8, 801.9},
+                             {4, "Third", 1, 92.3, 28.2},   {4, "End", 1, 56.8, 309.4}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.

@@ -335,6 +335,14 @@ private slots:
     void rowHeightsThroughEditing_data();
     void rowHeightsThroughEditing();
     void ownTablesHaveNoRowHeights();
+    void rightToLeftRowsWhereWriterPutsThem_data();
+    void rightToLeftRowsWhereWriterPutsThem();
+    void rightToLeftLinesWhereWriterDrawsThem_data();
+    void rightToLeftLinesWhereWriterDrawsThem();
+    void rightToLeftRowsWrittenInTheirOwnOrder_data();
+    void rightToLeftRowsWrittenInTheirOwnOrder();
+    void rightToLeftCellsTakeClicksWhereWriterShowsThem();
+    void rightToLeftTableKeepsItsPageBreak();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -2294,6 +2302,269 @@ void TestRtfTables::ownTablesHaveNoRowHeights()
     // Each row a line high (the last stands above no paragraph of the table's own story).
     QCOMPARE(laidOutRowHeights(d).mid(0, 2), QList<int>({line, line}));
     QCOMPARE(writtenRowHeights(d.toRtf()), QList<int>({0, 0, 0}));
+}
+
+void TestRtfTables::rightToLeftRowsWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("saved"); // laid out from our save of the file, read again
+    QTest::addColumn<int>("pages");
+    // Writer's places in points, from its PDF of the file.
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // Right-to-left rows (\rtlrow): the first cell at the right, each cell as wide as its own
+    // edges say, in the room from the row's start to its last edge; cells merged across and down;
+    // a table of a left-to-right row then a right-to-left one (Writer mirrors both: a table goes
+    // as its last row), and the other way round (neither); a row that starts an inch in; cells
+    // of right-to-left paragraphs.
+    const QList<testing::WriterWord> rows{
+        {1, "Aa", 1, 472.0, 86.1},     {1, "Bb", 1, 322.0, 86.1},  {1, "Cc", 1, 71.9, 86.1},
+        {1, "Dd", 1, 472.0, 100.4},    {1, "Gg", 1, 271.9, 129.0}, {1, "Hh", 1, 71.9, 129.0},
+        {1, "Ii", 1, 422.0, 143.3},    {1, "Jj", 1, 271.9, 143.3}, {1, "Ll", 1, 271.9, 157.6},
+        {1, "Mm", 1, 71.9, 157.6},     {1, "Nn", 1, 422.0, 186.2}, {1, "Pp", 1, 71.9, 186.2},
+        {1, "Qq", 1, 422.0, 200.5},    {1, "Ss", 1, 71.9, 200.5},  {1, "Tt", 1, 72.1, 229.1},
+        {1, "Vv", 1, 322.1, 229.1},    {1, "Ww", 1, 72.1, 243.4},  {1, "Yy", 1, 322.1, 243.4},
+        {1, "Zz", 1, 308.0, 272.0},    {1, "Ab", 1, 107.9, 272.0}, {1, "Far", 1, 245.2, 300.6},
+        {1, "Right", 1, 339.2, 300.6}, {1, "End.", 1, 72.1, 314.9}};
+    QTest::newRow("cells mirrored") << QStringLiteral("writer/rows-right-to-left.rtf") << false << 1 << rows;
+    QTest::newRow("cells mirrored, our save") << QStringLiteral("writer/rows-right-to-left.rtf") << true << 1 << rows;
+    // A right-to-left row Writer splits over three pages: its first cell's text at the right on each.
+    const QList<testing::WriterWord> split{{1, "Short", 1, 71.9, 86.1},    {1, "Left", 1, 372.0, 86.1},
+                                           {2, "Word137", 1, 372.0, 72.3}, {2, "Word138", 1, 419.1, 72.3},
+                                           {3, "Word275", 1, 372.0, 72.3}, {3, "End.", 1, 72.1, 652.4}};
+    QTest::newRow("a row over pages") << QStringLiteral("writer/rows-right-to-left-split.rtf") << false << 3 << split;
+    QTest::newRow("a row over pages, our save")
+        << QStringLiteral("writer/rows-right-to-left-split.rtf") << true << 3 << split;
+    // A row of two cells under one of three: its first cell at the table's right, its last
+    // reaching the table's left edge.
+    const QList<testing::WriterWord> shorter{{1, "Aa", 1, 422.0, 86.1},
+                                             {1, "Cc", 1, 71.9, 86.1},
+                                             {1, "Dd", 1, 422.0, 100.4},
+                                             {1, "Ee", 1, 71.9, 100.4},
+                                             {1, "End.", 1, 72.1, 114.7}};
+    QTest::newRow("a row shorter than the table")
+        << QStringLiteral("writer/rows-right-to-left-short.rtf") << false << 1 << shorter;
+    QTest::newRow("a row shorter than the table, our save")
+        << QStringLiteral("writer/rows-right-to-left-short.rtf") << true << 1 << shorter;
+}
+
+void TestRtfTables::rightToLeftRowsWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, saved);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    if (saved)
+        QVERIFY(d.loadRtf(d.toRtf()).ok());
+    const QString off = testing::differsFromWriter(d, pages, words, 1, 1);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+}
+
+namespace {
+// Lines down a page: the middle and width of each, in points, left first.
+using LinesDown = QList<QPair<qreal, qreal>>;
+
+// The lines down the page that cross every pixel row from `top` to `bottom` (points) of page
+// `page` (from 1).
+LinesDown linesDown(wp::TextDocument &d, int page, qreal top, qreal bottom)
+{
+    constexpr qreal kPixels = 4;
+    const wp::PageSetup setup = d.pageSetup();
+    QImage image(int(setup.width / 20.0 * kPixels), int(setup.height / 20.0 * kPixels), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        wp::PageRenderer(d).renderPage(&painter, page, kPixels / 20.0);
+    }
+    const auto inked = [](QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 160; };
+    LinesDown lines;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        bool down = x < image.width();
+        for (int y = int(top * kPixels); down && y <= int(bottom * kPixels); ++y)
+            down = inked(image.pixel(x, y));
+        if (down && start < 0)
+            start = x;
+        if (!down && start >= 0) {
+            lines.append({(start + x) / 2.0 / kPixels, (x - start) / kPixels});
+            start = -1;
+        }
+    }
+    return lines;
+}
+} // namespace
+
+void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qreal>("top"); // a band of a row below its text, in points
+    QTest::addColumn<qreal>("bottom");
+    // The middle and width of each line Writer draws down that band, from its PDF.
+    QTest::addColumn<LinesDown>("lines");
+    // A first cell lined at its own left and top only, 2 points wide on the left: drawn at the
+    // row's right edge. The next cell's own left line, between it and the first, is not drawn.
+    QTest::newRow("first cell's left line at the right") << QStringLiteral("writer/rows-right-to-left.rtf") << 97.5
+                                                         << 99.5 << LinesDown{{66.6, 0.5}, {316.7, 0.5}, {516.6, 2.0}};
+    // Rows of three cells, one line 2 points wide each: a first cell's right line, left to right
+    // then right to left; the second cell's left line, each way; the second cell's right line and
+    // the last cell's left line, right to left. Writer draws a right-to-left cell's left line only
+    // at the row's edge.
+    const QString lines = QStringLiteral("writer/rows-right-to-left-lines.rtf");
+    QTest::newRow("right line, left to right") << lines << 97.5 << 99.2 << LinesDown{{216.6, 2.0}};
+    QTest::newRow("right line, right to left") << lines << 125.1 << 126.8 << LinesDown{{366.6, 2.0}};
+    QTest::newRow("left line, left to right") << lines << 152.7 << 154.4 << LinesDown{{216.6, 2.0}};
+    QTest::newRow("left line, right to left") << lines << 180.3 << 182.0 << LinesDown{};
+    QTest::newRow("second cell's right line") << lines << 207.9 << 209.6 << LinesDown{{216.6, 2.0}};
+    QTest::newRow("last cell's left line") << lines << 235.5 << 237.2 << LinesDown{};
+    QTest::newRow("a row shorter than the table") << QStringLiteral("writer/rows-right-to-left-short.rtf") << 112.2
+                                                  << 113.8 << LinesDown{{66.6, 0.5}, {416.7, 0.5}, {516.6, 0.5}};
+}
+
+void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(qreal, top);
+    QFETCH(qreal, bottom);
+    QFETCH(LinesDown, lines);
+    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    for (const bool saved : {false, true}) {
+        if (saved)
+            QVERIFY(d.loadRtf(d.toRtf()).ok());
+        const LinesDown drawn = linesDown(d, 1, top, bottom);
+        QString got;
+        for (const auto &[middle, width] : drawn)
+            got += QStringLiteral(" %1/%2").arg(middle).arg(width);
+        QVERIFY2(drawn.size() == lines.size(), qPrintable(QStringLiteral("drawn:") + got));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QVERIFY2(qAbs(drawn[i].first - lines[i].first) <= 1.0, qPrintable(QStringLiteral("drawn:") + got));
+            QVERIFY2(qAbs(drawn[i].second - lines[i].second) <= 0.5, qPrintable(QStringLiteral("drawn:") + got));
+        }
+    }
+}
+
+void TestRtfTables::rightToLeftRowsWrittenInTheirOwnOrder_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QList<bool>>("rightToLeft");       // each row written with \rtlrow
+    QTest::addColumn<QList<QList<int>>>("edges");       // each row's \cellx, written
+    QTest::addColumn<QList<QList<QString>>>("laidOut"); // each row's cell texts, left first
+    const QByteArray box =
+        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    QTest::newRow("cells of their own widths")
+        << row({1000, 4000, 9000}, {"A", "B", "C"}, {box, box, box}).replace("\\trowd", "\\trowd\\rtlrow")
+        << QList<bool>{true} << QList<QList<int>>{{1000, 4000, 9000}} << QList<QList<QString>>{{"C", "B", "A"}};
+    // Writer lays out and writes a table as its last row says.
+    QTest::newRow("left to right, then right to left")
+        << row({2000, 5000}, {"A", "B"}).replace("\\trowd", "\\trowd\\ltrrow") +
+               row({2000, 5000}, {"C", "D"}).replace("\\trowd", "\\trowd\\rtlrow")
+        << QList<bool>{true, true} << QList<QList<int>>{{2000, 5000}, {2000, 5000}}
+        << QList<QList<QString>>{{"B", "A"}, {"D", "C"}};
+    QTest::newRow("right to left, then left to right")
+        << row({2000, 5000}, {"A", "B"}).replace("\\trowd", "\\trowd\\rtlrow") +
+               row({2000, 5000}, {"C", "D"}).replace("\\trowd", "\\trowd\\ltrrow")
+        << QList<bool>{false, false} << QList<QList<int>>{{2000, 5000}, {2000, 5000}}
+        << QList<QList<QString>>{{"A", "B"}, {"C", "D"}};
+    // \trowd sets the direction back.
+    QTest::newRow("a row after a right-to-left table")
+        << row({2000, 5000}, {"A", "B"}).replace("\\trowd", "\\trowd\\rtlrow") + "\\pard Between\\par\n" +
+               row({2000, 5000}, {"C", "D"})
+        << QList<bool>{true, false} << QList<QList<int>>{{2000, 5000}, {2000, 5000}}
+        << QList<QList<QString>>{{"B", "A"}, {"C", "D"}};
+    QTest::newRow("cells merged across")
+        << row({2000, 5000, 9000}, {"A", "", "B"}, {"\\clmgf", "\\clmrg", ""}).replace("\\trowd", "\\trowd\\rtlrow")
+        << QList<bool>{true} << QList<QList<int>>{{5000, 9000}} << QList<QList<QString>>{{"B", "A"}};
+    // Its last cell reaches the table's far edge, as Writer lays it out and writes it.
+    QTest::newRow("a row shorter than the table")
+        << row({2000, 5000, 9000}, {"A", "B", "C"}).replace("\\trowd", "\\trowd\\rtlrow") +
+               row({2000, 5000}, {"D", "E"}).replace("\\trowd", "\\trowd\\rtlrow")
+        << QList<bool>{true, true} << QList<QList<int>>{{2000, 5000, 9000}, {2000, 9000}}
+        << QList<QList<QString>>{{"C", "B", "A"}, {"E", "D"}};
+    QTest::newRow("more edges than cells")
+        << row({2000, 5000, 9000}, {"A", "B"}).replace("\\trowd", "\\trowd\\rtlrow") << QList<bool>{true}
+        << QList<QList<int>>{{2000, 5000}} << QList<QList<QString>>{{"B", "A"}};
+}
+
+// A right-to-left row keeps its own order through our save: \rtlrow, its edges counted from the
+// row's start as read, its cells first to last; laid out mirrored, and again once read back.
+void TestRtfTables::rightToLeftRowsWrittenInTheirOwnOrder()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QList<bool>, rightToLeft);
+    QFETCH(QList<QList<int>>, edges);
+    QFETCH(QList<QList<QString>>, laidOut);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n"
+                      "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440\n\\pard Above\\par\n" +
+                      rows + "\\pard Below\\par}")
+                .ok());
+    for (const bool saved : {false, true}) {
+        const QByteArray rtf = d.toRtf();
+        if (saved)
+            QVERIFY(d.loadRtf(rtf).ok());
+        QCOMPARE(cellTexts(d), laidOut);
+        QCOMPARE(rowEdges(rtf), edges);
+        QList<bool> written;
+        for (const QByteArray &each : rtf.split('\n'))
+            if (each.startsWith("\\trowd"))
+                written.append(each.contains("\\rtlrow"));
+        QCOMPARE(written, rightToLeft);
+        // The first cell's text is written first.
+        const qsizetype a = rtf.indexOf(" A}"), b = rtf.indexOf(" B}");
+        QVERIFY(a > 0 && b > a);
+    }
+}
+
+// The caret stands at each word of a mirrored row where Writer shows the word, and a click there
+// puts it in that word.
+void TestRtfTables::rightToLeftCellsTakeClicksWhereWriterShowsThem()
+{
+    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/rows-right-to-left.rtf"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(in.readAll()).ok());
+    wp::PageRenderer r(d);
+    const QString text = d.plainText();
+    // Writer's places in points, from its PDF of the file.
+    const QList<testing::WriterWord> words{
+        {1, "Aa", 1, 472.0, 86.1},  {1, "Bb", 1, 322.0, 86.1},  {1, "Cc", 1, 71.9, 86.1},  {1, "Gg", 1, 271.9, 129.0},
+        {1, "Ii", 1, 422.0, 143.3}, {1, "Nn", 1, 422.0, 186.2}, {1, "Zz", 1, 308.0, 272.0}};
+    for (const testing::WriterWord &want : words) {
+        const int pos = int(text.indexOf(want.text));
+        QVERIFY(pos >= 0);
+        int page = 0;
+        QRectF line;
+        QVERIFY(r.caretPlace(pos, &page, &line));
+        QCOMPARE(page, want.page);
+        QVERIFY2(qAbs(line.left() - want.x * 20) <= 20,
+                 qPrintable(QStringLiteral("%1: caret at %2 pt").arg(want.text).arg(line.left() / 20)));
+        const int hit = r.bodyHitTest(page, QPointF(want.x * 20 + 40, line.center().y()));
+        QVERIFY2(hit >= pos && hit <= pos + want.text.size(),
+                 qPrintable(QStringLiteral("%1 at %2, hit as %3").arg(want.text).arg(pos).arg(hit)));
+    }
+}
+
+// A page break before a right-to-left table's first cell (laid out at its first row's right) starts
+// the table on a new page, as before any table.
+void TestRtfTables::rightToLeftTableKeepsItsPageBreak()
+{
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\n\\pard Above\\par\n" +
+                      row({2000, 5000}, {"\\pagebb First", "Second"}).replace("\\trowd", "\\trowd\\rtlrow") +
+                      "\\pard Below\\par}")
+                .ok());
+    wp::PageRenderer r(d);
+    QCOMPARE(r.pageCount(), 2);
+    const QString text = d.plainText();
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QLatin1String("First")))), 2);
+    QCOMPARE(r.pageOfPosition(int(text.indexOf(QLatin1String("Second")))), 2);
 }
 
 #include "tst_rtftables.moc"

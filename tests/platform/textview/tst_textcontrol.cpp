@@ -132,6 +132,8 @@ private slots:
     void listTextFollowsNumbers_data();
     void listTextFollowsNumbers();
     void tabInTableMovesBetweenCells();
+    void tabInRightToLeftTable_data();
+    void tabInRightToLeftTable();
     void tableAttributesDialogApplies();
     void negativeIndents_data();
     void negativeIndents();
@@ -1512,6 +1514,69 @@ void TestTextControl::tabInTableMovesBetweenCells()
     QCOMPARE(c.tableColAtInputPos(), toColumn);
     QCOMPARE(c.text(), text);
     QCOMPARE(listMarkers(c), markers);
+}
+
+// In a right-to-left table (each row's first cell at the right) Tab moves to the next cell, the one
+// on the left, and from a row's last cell to the next row's first; Shift+Tab back.
+void TestTextControl::tabInRightToLeftTable_data()
+{
+    QTest::addColumn<QString>("from"); // the text of the cell the caret starts in
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab to the cell on the left") << "Aa"
+                                                 << ">"
+                                                 << "Bb";
+    QTest::newRow("Tab on to the next row") << "Cc"
+                                            << ">"
+                                            << "Dd";
+    QTest::newRow("Shift+Tab to the cell on the right") << "Bb"
+                                                        << "<"
+                                                        << "Aa";
+    QTest::newRow("Shift+Tab back to the row above") << "Dd"
+                                                     << "<"
+                                                     << "Cc";
+    QTest::newRow("Tab past a cell merged across") << "Gg"
+                                                   << ">"
+                                                   << "Hh";
+    QTest::newRow("Shift+Tab onto a cell merged across") << "Hh"
+                                                         << "<"
+                                                         << "Gg";
+}
+
+void TestTextControl::tabInRightToLeftTable()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, keys);
+    QFETCH(QString, to);
+    wp::TextControl c;
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QByteArray row = "\\trowd\\rtlrow\\trgaph108\\cellx2000\\cellx5000\\cellx9000\n";
+    QVERIFY(c.document()
+                ->loadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Above\\par\n" + row +
+                          "\\pard\\intbl Aa\\cell\\pard\\intbl Bb\\cell\\pard\\intbl Cc\\cell\\row\n" + row +
+                          "\\pard\\intbl Dd\\cell\\pard\\intbl Ee\\cell\\pard\\intbl Ff\\cell\\row\n"
+                          "\\trowd\\rtlrow\\trgaph108\\clmgf\\cellx2000\\clmrg\\cellx5000\\cellx9000\n"
+                          "\\pard\\intbl Gg\\cell\\pard\\intbl \\cell\\pard\\intbl Hh\\cell\\row\n"
+                          "\\pard Below\\par}")
+                .ok());
+    const auto cellText = [&](int position) {
+        QTextCursor at(c.document()->body());
+        at.setPosition(position);
+        QTextTable *t = at.currentTable();
+        if (!t)
+            return QString();
+        const QTextTableCell cell = t->cellAt(position);
+        at.setPosition(cell.firstPosition());
+        at.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        return at.selectedText();
+    };
+    const QTextCursor start = c.document()->body()->find(from);
+    QVERIFY(!start.isNull());
+    c.setSelStart(start.selectionStart());
+    QCOMPARE(cellText(c.selStart()), from);
+    pressTabs(c, keys);
+    QCOMPARE(cellText(c.selStart()), to);
 }
 
 // Each body paragraph's left indent and first-line indent, in twips.
