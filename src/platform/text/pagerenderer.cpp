@@ -233,14 +233,18 @@ QList<QTextOption::Tab> noteLineTabs(const QList<QTextOption::Tab> &own, qreal s
 // goes on to the next line, whose text then starts at that line's first stop. A stop of the
 // paragraph's own past the end keeps the text after it on the line instead, there, up to the next
 // line break: the line is laid out again so. `scale` is the layout's pixels to a tab position's.
+// A right-to-left line (`rtl`) is measured from its right end, where it starts, and its stops' kinds
+// are the other way round; there only a default stop carries the tab.
 bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOption::Tab> &tabs, qsizetype own,
-                    qreal grid, qreal width, qreal scale)
+                    qreal grid, qreal width, qreal scale, bool rtl)
 {
     const int end = line.textStart() + line.textLength();
     if (line.textLength() < 2 || end >= text.size() || text[end - 1] != QLatin1Char('\t') ||
         text[end] == QChar::LineSeparator)
         return false;
-    const qreal from = line.cursorToX(end - 1) - line.x(); // where the tab starts
+    // Where the tab starts.
+    const qreal from = rtl ? line.width() - (line.cursorToX(end - 1) - line.x()) : line.cursorToX(end - 1) - line.x();
+    const QTextOption::TabType left = rtl ? QTextOption::RightTab : QTextOption::LeftTab;
     qreal stop = -1;
     qsizetype at = 0;
     for (; at < tabs.size(); ++at)
@@ -251,16 +255,78 @@ bool noteLineEndTab(QTextLine &line, const QString &text, const QList<QTextOptio
     if (stop < 0 && grid > 0)
         stop = (std::floor(from / (grid * scale)) + 1) * grid * scale;
     constexpr qreal kNear = 0.5;
+    // Right to left, after a stop of the paragraph's own the text starts the next line as the layout
+    // breaks it, the tab left at the line's end.
+    if (rtl && at < own)
+        return false;
     // A left stop before the end with no room after it for the word that follows: the tab goes
     // on to the next line all the same.
     if (stop < width - kNear)
-        return stop > 0 && (at >= tabs.size() || tabs[at].type == QTextOption::LeftTab);
+        return stop > 0 && (at >= tabs.size() || tabs[at].type == left);
     if (at < own && stop > width + kNear) {
         // As wide as the text up to the break, and no wider: its alignment stays as it was.
         line.setLineWidth(std::numeric_limits<int>::max() / 2);
         line.setLineWidth(line.naturalTextWidth() + kNear);
         return false;
     }
+    return true;
+}
+
+// A note's line broken in the text after a right or centred tab, as Writer sets it: the line takes
+// the words that fit after the tab as though it took no room, and then ends them at the stop
+// (right) or centres them on it with their trailing spaces (centred), on into the margin, but never
+// starts them before the tab. The line is laid out again so, with that stop in `option` made a left
+// one where the words start. False where the line does not break there. `scale` is the layout's
+// pixels to a tab position's.
+bool noteLineOverTab(QTextLine &line, QTextLayout &layout, QTextOption &option, const QString &text, qreal width,
+                     qreal scale)
+{
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    int tab = end - 1;
+    while (tab >= start && text[tab] != QLatin1Char('\t'))
+        --tab;
+    if (tab < start)
+        return false;
+    int section = end; // where the text after the tab ends: a tab, a line break or the paragraph's end
+    while (section < text.size() && text[section] != QLatin1Char('\t') && text[section] != QChar::LineSeparator)
+        ++section;
+    if (section == end)
+        return false;
+    const qreal from = line.cursorToX(tab) - line.x();
+    QList<QTextOption::Tab> tabs = option.tabs();
+    const auto stop =
+        std::find_if(tabs.begin(), tabs.end(), [&](const QTextOption::Tab &t) { return t.position * scale > from; });
+    constexpr qreal kNear = 0.5;
+    if (stop == tabs.end() || stop->position * scale >= width - kNear ||
+        (stop->type != QTextOption::RightTab && stop->type != QTextOption::CenterTab))
+        return false;
+    const bool centred = stop->type == QTextOption::CenterTab;
+    const qreal at = stop->position * scale;
+    // Just past where the tab starts, the tab takes next to no room.
+    constexpr qreal kNoRoom = 0.01;
+    *stop = QTextOption::Tab(from / scale + kNoRoom, QTextOption::LeftTab);
+    QTextOption fitted = option;
+    fitted.setTabs(tabs);
+    layout.setTextOption(fitted);
+    line.setLineWidth(width);
+    const int fits = line.textStart() + line.textLength();
+    if (fits <= tab + 1) {
+        layout.setTextOption(option);
+        line.setLineWidth(width);
+        return false;
+    }
+    int last = fits;
+    while (last > tab + 1 && text[last - 1].isSpace())
+        --last;
+    const qreal words = line.cursorToX(last) - line.cursorToX(tab + 1);
+    const qreal spaced = line.cursorToX(fits) - line.cursorToX(tab + 1);
+    const qreal left = std::max(at - (centred ? spaced / 2 : words), from);
+    *stop = QTextOption::Tab(left / scale + kNoRoom, QTextOption::LeftTab);
+    option.setTabs(tabs);
+    layout.setTextOption(option);
+    // As wide as those words, and no narrower than the room: its alignment stays as it was.
+    line.setLineWidth(std::max(width, left + words + kNear));
     return true;
 }
 
@@ -422,8 +488,10 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             // The tab's own line is as tall as a line of the text after it.
             if (alone)
                 y += f.lineHeight(l.height(), scale);
-            carried = !rtl && noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(),
-                                             room - shift, scale);
+            if (!rtl)
+                noteLineOverTab(l, *layout, lineOption, own, room - shift, scale);
+            carried = noteLineEndTab(l, own, lineOption.tabs(), ownStops, lineOption.tabStopDistance(), room - shift,
+                                     scale, rtl);
             l.setPosition(QPointF(rtl ? left : left + hang + shift, y));
             const qreal box = f.lineHeight(l.height(), scale);
             note.lines.push_back({l, y, y + box, layout.get(), lineOption});

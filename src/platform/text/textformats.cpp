@@ -19,6 +19,7 @@
 #include <QTextList>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -668,9 +669,122 @@ bool movesLines(const QTextFormat &f)
 
 } // namespace
 
+namespace {
+
+bool rightToLeftDecimal(const QTextFormat &f)
+{
+    if (!f.isBlockFormat() || f.toBlockFormat().layoutDirection() != Qt::RightToLeft)
+        return false;
+    const QList<QTextOption::Tab> tabs = f.toBlockFormat().tabPositions();
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [](const QTextOption::Tab &t) { return t.type == QTextOption::DelimiterTab; });
+}
+
+// Whether the point at `at` ends a number: a digit or a left-to-right letter right before it, and
+// none after it before right-to-left text or the text's end.
+bool pointEndsNumber(const QString &text, qsizetype at)
+{
+    if (at == 0 || !(text.at(at - 1).isDigit() || text.at(at - 1).direction() == QChar::DirL))
+        return false;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() || c.direction() == QChar::DirL)
+            return false;
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return true;
+    }
+    return true;
+}
+
+// Lays a laid-out line out again at its width (the layout passes over a last line that fits).
+void relayLine(QTextLine &line)
+{
+    const qreal width = line.width();
+    line.setLineWidth(1);
+    line.setLineWidth(width);
+}
+
+// A number that a point ends ("99.") set at a decimal stop of a right-to-left paragraph: Writer
+// puts the point's right edge at the stop, the digits starting there; the layout puts them a
+// point's width or half a glyph's further right. Each such stop is moved by that much in the
+// paragraph's layout, which counts its tabs again as it draws; the file's stops stay as they are.
+// `formats` are the document's.
+void placeRightToLeftDecimals(QTextDocument *doc, const QList<QTextFormat> &formats)
+{
+    if (std::none_of(formats.begin(), formats.end(), rightToLeftDecimal))
+        return;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout *layout = b.layout();
+        if (!layout || layout->lineCount() == 0 || !rightToLeftDecimal(b.blockFormat()))
+            continue;
+        // Once each time the paragraph is laid out, with the file's stops.
+        QTextOption option = layout->textOption();
+        QList<QTextOption::Tab> tabs = option.tabs();
+        const QList<QTextOption::Tab> own = b.blockFormat().tabPositions();
+        if (tabs != own)
+            continue;
+        QList<qsizetype> order(tabs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype x, qsizetype y) { return own[x].position < own[y].position; });
+        const QString text = b.text();
+        std::vector<int> lines; // the lines whose stops move
+        qsizetype n = 0;
+        for (qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0 && n < order.size();
+             tab = text.indexOf(QLatin1Char('\t'), tab + 1), ++n) {
+            QTextOption::Tab &stop = tabs[order[n]];
+            if (own[order[n]].type != QTextOption::DelimiterTab)
+                continue;
+            qsizetype end = text.indexOf(QLatin1Char('\t'), tab + 1);
+            if (end < 0)
+                end = text.size();
+            const qsizetype at = text.indexOf(QLatin1Char('.'), tab + 1);
+            if (at <= tab + 1 || at >= end || !pointEndsNumber(text.left(end), at))
+                continue;
+            const QTextLine line = layout->lineForTextPosition(int(at));
+            if (!line.isValid() || line.lineNumber() != layout->lineForTextPosition(int(tab)).lineNumber())
+                continue;
+            QRectF digits;
+            for (const QGlyphRun &run : line.glyphRuns(int(tab + 1), int(at - tab - 1)))
+                digits |= run.boundingRect();
+            if (digits.isEmpty())
+                continue;
+            // The stops count from the line's right end, in pixels of the layout's 96 to an inch.
+            const qreal at96 = (line.naturalTextRect().right() - digits.left()) / kTwipsPerPixel;
+            if (std::abs(at96 - own[order[n]].position) < 0.01)
+                continue;
+            stop.position += own[order[n]].position - at96;
+            lines.push_back(line.lineNumber());
+        }
+        if (lines.empty())
+            continue;
+        // The lines laid out again by the stops moved, as wide as they were; where one would then
+        // hold other text, the paragraph keeps its stops.
+        const QTextOption before = option;
+        option.setTabs(tabs);
+        layout->setTextOption(option);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QTextLine line = layout->lineAt(lines[i]);
+            const int length = line.textLength();
+            relayLine(line);
+            if (line.textLength() != length) {
+                layout->setTextOption(before);
+                for (size_t j = 0; j <= i; ++j) {
+                    QTextLine laid = layout->lineAt(lines[j]);
+                    relayLine(laid);
+                }
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void placeRightToLeftLines(QTextDocument *doc)
 {
     const QList<QTextFormat> formats = doc->allFormats();
+    placeRightToLeftDecimals(doc, formats);
     if (std::none_of(formats.begin(), formats.end(), movesLines))
         return;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {

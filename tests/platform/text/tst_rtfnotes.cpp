@@ -896,6 +896,25 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "Aa", 1, 80.0, 475.3},     {1, "Atail", 1, 72.1, 498.8},  {1, "Short", 1, 80.6, 526.0},
                {1, "Btail", 1, 72.1, 549.5},  {1, "Ctail", 1, 72.1, 600.2},  {1, "Dtail", 1, 497.4, 627.4},
                {1, "Etail", 1, 512.1, 655.0}, {1, "after.", 4, 72.1, 666.9}, {1, "Ftail", 1, 360.1, 694.1}};
+    // Right and centred stops before a note line's end whose text is wider than the room after
+    // the tab: the line takes the words that fit as though the tab took none, then centres them on
+    // the stop (with their trailing space) or ends them there, on into the margin and past the
+    // paper's edge, but never before the tab. Centred near the end, the whole of a note's words;
+    // centred after words that fill most of the line, all of them and a line's share of them.
+    QTest::newRow("centred tabs past a note line's end")
+        << writerFixture(QStringLiteral("note-tabs-past-margin.rtf")) << 1
+        << QList<WriterWord>{{1, "Cb", 1, 500.3, 592.8}, {1, "centred", 1, 514.4, 592.8},
+                             {1, "Db", 1, 430.6, 615.9}, {1, "golf", 1, 597.4, 615.9},
+                             {1, "Eb", 1, 369.9, 639.0}, {1, "hotel", 1, 554.2, 639.0},
+                             {1, "Kb", 1, 486.6, 662.1}, {1, "words", 2, 533.2, 662.1},
+                             {1, "Nb", 1, 498.8, 685.2}, {1, "here", 1, 99.0, 696.8}};
+    // Words after a centred stop that go on to the next line, centred by the first line's share;
+    // right stops whose text is wider than the room before them, which then starts at the tab, on
+    // one line and going on to the next; a right stop whose text fits, as it was.
+    QTest::newRow("tabs before words that go on to the next note line")
+        << writerFixture(QStringLiteral("note-tabs-past-margin-wrapped.rtf")) << 1
+        << QList<WriterWord>{{1, "Lb", 1, 306.4, 604.4},  {1, "romeo", 1, 72.1, 615.9}, {1, "GaGb", 1, 79.6, 639.0},
+                             {1, "MaMb", 1, 79.6, 662.1}, {1, "romeo", 2, 72.1, 673.7}, {1, "Hb", 1, 460.5, 696.8}};
     // 120 notes: each page's notes at its foot, 0.08" apart, the body's lines above them as many as
     // Writer's; a number wider than the hang (100 on) runs on into its text.
     QTest::newRow("120 notes") << writerStyleNotes(120) << 10

@@ -447,72 +447,97 @@ void TestTabStops::rightToLeftAsWriter()
 // a point that right-to-left text or the line's end stands beside has its right edge there, the
 // text before it right of the stop. fixtures/writer/tabs-decimal-right-to-left.rtf was written by
 // Writer; the figures are from its PDF, in points from the page's left edge (Writer draws the
-// digits in another font, so left edges are compared). Printed, and after our save.
+// digits in another font, so left edges are compared). A number that a point ends ("99."), at the
+// end or before Hebrew text, has its digits start at the stop, the point left of it:
+// fixtures/writer/tabs-decimal-point-last-right-to-left.rtf, its figures from Writer's PDF of it.
+// Printed, and after our save.
 void TestTabStops::rightToLeftDecimalAsWriter_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("row");  // the Latin word the paragraph starts with
     QTest::addColumn<QString>("word"); // the word measured on its line, empty for the line's left edge
     QTest::addColumn<QString>("edge"); // "left" or "right" of the word
     QTest::addColumn<qreal>("x");
-    QTest::newRow("two places") << "A1"
+    const QString prices = QStringLiteral("tabs-decimal-right-to-left.rtf");
+    QTest::newRow("two places") << prices << "A1"
                                 << "12.50"
                                 << "left" << 388.6;
-    QTest::newRow("one place, four digits before it") << "B1"
+    QTest::newRow("one place, four digits before it") << prices << "B1"
                                                       << "1234.5"
                                                       << "left" << 388.6;
-    QTest::newRow("no point") << "C1"
+    QTest::newRow("no point") << prices << "C1"
                               << "7"
                               << "left" << 388.6;
-    QTest::newRow("three places, a zero before") << "E1"
+    QTest::newRow("three places, a zero before") << prices << "E1"
                                                  << "0.125"
                                                  << "left" << 388.6;
-    QTest::newRow("a number, then a Hebrew word") << "K1"
+    QTest::newRow("a number, then a Hebrew word") << prices << "K1"
                                                   << ""
                                                   << "left" << 388.6;
-    QTest::newRow("a Hebrew word, then a number") << "M1"
+    QTest::newRow("a Hebrew word, then a number") << prices << "M1"
                                                   << "3.5"
                                                   << "left" << 388.6;
-    QTest::newRow("the point first, after Hebrew text") << "N1"
+    QTest::newRow("the point first, after Hebrew text") << prices << "N1"
                                                         << "75."
                                                         << "right" << 388.7;
-    QTest::newRow("a Latin word with a point") << "P1"
+    QTest::newRow("a Latin word with a point") << prices << "P1"
                                                << "abc.de"
                                                << "left" << 388.6;
-    QTest::newRow("a point between Hebrew words") << "Q1"
+    QTest::newRow("a point between Hebrew words") << prices << "Q1"
                                                   << ""
                                                   << "left" << 358.3;
-    QTest::newRow("two points") << "S1"
+    QTest::newRow("two points") << prices << "S1"
                                 << "1.5.2"
                                 << "left" << 388.6;
-    QTest::newRow("a number, then a Latin word") << "T1"
+    QTest::newRow("a number, then a Latin word") << prices << "T1"
                                                  << ""
                                                  << "left" << 388.6;
-    QTest::newRow("end indent, first of two stops") << "G1"
+    QTest::newRow("end indent, first of two stops") << prices << "G1"
                                                     << "3.25"
                                                     << "left" << 438.6;
-    QTest::newRow("end indent, second of two stops") << "G1"
+    QTest::newRow("end indent, second of two stops") << prices << "G1"
                                                      << "45.5"
                                                      << "left" << 313.6;
-    QTest::newRow("end indent, no point at the first stop") << "H1"
+    QTest::newRow("end indent, no point at the first stop") << prices << "H1"
                                                             << "100"
                                                             << "left" << 438.6;
-    QTest::newRow("end indent, after a number without a point") << "H1"
+    QTest::newRow("end indent, after a number without a point") << prices << "H1"
                                                                 << "6.75"
                                                                 << "left" << 313.6;
-    QTest::newRow("left to right, the point at the stop") << "L1"
+    QTest::newRow("left to right, the point at the stop") << prices << "L1"
                                                           << "12.50"
                                                           << "left" << 194.8;
+    const QString last = QStringLiteral("tabs-decimal-point-last-right-to-left.rtf");
+    QTest::newRow("point ending two digits") << last << "Z1"
+                                             << ""
+                                             << "left" << 384.9;
+    QTest::newRow("point ending four digits") << last << "Z3"
+                                              << ""
+                                              << "left" << 384.9;
+    QTest::newRow("point ending one digit") << last << "Z4"
+                                            << ""
+                                            << "left" << 384.9;
+    QTest::newRow("point ending digits, then a Hebrew word") << last << "Z5"
+                                                             << ""
+                                                             << "left" << 354.5;
+    QTest::newRow("point ending digits, the digits") << last << "Z5"
+                                                     << "99"
+                                                     << "left" << 388.6;
+    QTest::newRow("point within the number, as it was") << last << "Z2"
+                                                        << "99.5"
+                                                        << "left" << 388.6;
 }
 
 void TestTabStops::rightToLeftDecimalAsWriter()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, row);
     QFETCH(QString, word);
     QFETCH(QString, edge);
     QFETCH(qreal, x);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/tabs-decimal-right-to-left.rtf"));
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/") + fixture);
     QVERIFY(file.open(QIODevice::ReadOnly));
     wp::TextDocument read;
     QVERIFY(read.loadRtf(file.readAll()).ok());
@@ -543,27 +568,50 @@ void TestTabStops::rightToLeftDecimalAsWriter()
 // its later ones: its own stops, the hanging indent's and the default ones; a left stop ends the
 // text after it there, a right one starts it. fixtures/writer/note-tabs-right-to-left.rtf: notes
 // with a stop at 2000 twips (with and without an end indent), hanging 440 with a stop at 3000,
-// and indented 400 with a right stop at 3000, each with a line break; the figures are the right
-// edges of the words in Writer's PDF of it.
+// and indented 400 with a right stop at 3000, each with a line break.
+// fixtures/writer/note-tabs-at-line-end-right-to-left.rtf: a tab after words that fill a note's
+// line, whose default stop is at the line's end or past it, goes on to the next line, the text
+// after it to that line's first stop (plain, hanging 440 from 720, with an end indent of 300); after
+// a stop of the note's own at the end, the text starts the next line.
+// fixtures/writer/note-tab-alone-right-to-left.rtf: after a tab to a left stop of the note's own
+// near the line's end, with no room for the word after it, after a full line and after one word,
+// the word starts the next line; the same after a stop at the end; a stop at 8800 twips keeps it on
+// the line. The figures are the right edges of the words in Writer's PDF of them (its full stops
+// aside, which it prints in another font); `after` is a word on the line right above the word's.
 void TestTabStops::rightToLeftNotesAsWriter_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("word");
     QTest::addColumn<qreal>("x");
+    QTest::addColumn<QString>("after");
     const std::pair<const char *, qreal> words[] = {
         {"Sb", 439.9}, {"Sc", 395.9}, {"Sd", 539.9}, {"Se", 439.9}, {"Ib", 439.9}, {"Ic", 395.9},
         {"Id", 539.9}, {"Ie", 439.9}, {"Ha", 539.9}, {"Hb", 389.9}, {"Hc", 359.9}, {"Hd", 539.9},
         {"He", 389.9}, {"Fb", 400.5}, {"Fc", 359.9}, {"Fd", 539.9}, {"Fe", 399.9}};
     for (const auto &[word, x] : words)
-        QTest::newRow(word) << QString::fromLatin1(word) << x;
+        QTest::newRow(word) << QStringLiteral("note-tabs-right-to-left.rtf") << QString::fromLatin1(word) << x
+                            << QString();
+    const QString atEnd = QStringLiteral("note-tabs-at-line-end-right-to-left.rtf");
+    QTest::newRow("default stop at the line's end") << atEnd << "Eb" << 487.0 << "Ea";
+    QTest::newRow("default stop at the end, hanging") << atEnd << "Fb" << 451.0 << "Fa";
+    QTest::newRow("default stop past the end, end indent") << atEnd << "Rb" << 487.0 << "Ra";
+    QTest::newRow("own stop at the line's end") << atEnd << "Qb" << 523.0 << "Qa";
+    const QString alone = QStringLiteral("note-tab-alone-right-to-left.rtf");
+    QTest::newRow("own stop near the end, no room after a full line") << alone << "Atail" << 477.5 << "Aa";
+    QTest::newRow("own stop near the end, no room after a word") << alone << "Btail" << 519.1 << "Short";
+    QTest::newRow("own stop at the end, after a full line") << alone << "Ctail" << 519.1 << "Ca";
+    QTest::newRow("own stop before the end, room after it") << alone << "Etail" << 100.0 << QString();
 }
 
 void TestTabStops::rightToLeftNotesAsWriter()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, word);
     QFETCH(qreal, x);
+    QFETCH(QString, after);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/note-tabs-right-to-left.rtf"));
+    QFile file(QStringLiteral(TEXT_FIXTURES "/writer/") + fixture);
     QVERIFY(file.open(QIODevice::ReadOnly));
     wp::TextDocument read;
     QVERIFY(read.loadRtf(file.readAll()).ok());
@@ -573,11 +621,23 @@ void TestTabStops::rightToLeftNotesAsWriter()
         const char *which = doc == &read ? "read" : "saved and read again";
         const QList<testing::PdfWord> words = testing::pdfWordsOf(*doc);
         QVERIFY2(!words.isEmpty(), which);
-        const auto at =
-            std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) { return w.text == word; });
+        const auto find = [&](const QString &text) {
+            return std::find_if(words.begin(), words.end(), [&](const testing::PdfWord &w) {
+                return QString(w.text).remove(QLatin1Char('.')) == text;
+            });
+        };
+        const auto at = find(word);
         QVERIFY2(at != words.end(), which);
         QVERIFY2(std::abs(at->right - x) <= 1.0,
                  qPrintable(QStringLiteral("%1: at %2, not %3").arg(QLatin1String(which)).arg(at->right).arg(x)));
+        if (after.isEmpty())
+            continue;
+        // A line below, not two: the tab takes no line of its own.
+        const auto above = find(after);
+        QVERIFY2(above != words.end(), which);
+        const qreal below = at->y - above->y;
+        QVERIFY2(below > 6 && below < 18,
+                 qPrintable(QStringLiteral("%1: %2 pt below %3").arg(QLatin1String(which)).arg(below).arg(after)));
     }
 }
 
