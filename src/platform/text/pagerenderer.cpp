@@ -1882,6 +1882,24 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     return need;
 }
 
+// Gives back the space above each table of a run's copy that began a page in the body's own
+// layout: the run's pages end elsewhere where its notes take room from them.
+static void dropTablePageTops(QTextDocument *d)
+{
+    for (QTextFrame *frame : d->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || !table->format().boolProperty(TablePageTopProperty))
+            continue;
+        QTextTableFormat tf = table->format();
+        tf.clearProperty(TablePageTopProperty);
+        tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        if (const QTextBlock before = d->findBlock(table->firstPosition() - 1);
+            before.isValid() && d->frameAt(before.position()) == d->rootFrame())
+            tf.setTopMargin(before.blockFormat().bottomMargin());
+        table->setFormat(tf);
+    }
+}
+
 // Lays a run's paragraphs out on its columns, `r.h` high. Its footnotes go under the body of their
 // page, across the page's width: the body gives up the room the fullest page's notes need (up to
 // half of it), as on the document's page. Where `split` is given, a paragraph with widow control
@@ -1900,6 +1918,7 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
             break;
         room = std::min(int(std::ceil(need)), int(r.h / 2));
         setNoteRoom(r, room);
+        dropTablePageTops(r.doc.get());
     }
 }
 
@@ -1911,6 +1930,8 @@ static void layOutAtRoom(RunPlan::Run &r, QTextDocument *body, const QFont &font
     r.doc = copyOf(r, body);
     r.moved.clear();
     setNoteRoom(r, room);
+    if (room > 0)
+        dropTablePageTops(r.doc.get());
     placeRun(r, font, nullptr);
 }
 
@@ -2083,6 +2104,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     const qreal whole = r.h + r.noteRoom;
     setNoteRoom(r, 0);
     r.doc = copyOf(r, body);
+    dropTablePageTops(r.doc.get());
     r.moved.clear();
     std::vector<qreal> need = placeRun(r, font, nullptr);
     const auto noted = std::find_if(need.begin(), need.end(), [](qreal q) { return q > 0; });

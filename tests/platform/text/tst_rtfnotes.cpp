@@ -821,6 +821,13 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
         << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},  {1, "Note", 1, 80.6, 694.1}, {1, "figures", 2, 137.2, 707.9},
                              {2, "45", 1, 97.1, 71.8},   {2, "90", 1, 97.1, 692.8},   {3, "91", 1, 97.1, 71.8},
                              {3, "136", 1, 97.1, 692.8}, {4, "137", 1, 97.1, 71.8},   {4, "180", 1, 97.1, 665.2}};
+    // Paragraphs with space after each followed by a short bordered table, notes on pages 1, 2 and
+    // 4: page 3 has none and is filled down to its foot, the second table below its paragraph
+    // there, not carried to a page of its own; page 4 begins with the rest of the paragraph whose
+    // notes it holds.
+    QTest::newRow("notes around spaced tables")
+        << writerFixture(QStringLiteral("notes-spaced-tables.rtf")) << 4
+        << QList<WriterWord>{{4, "staff.", 1, 56.8, 56.5}, {4, "11", 2, 56.8, 722.8}, {4, "12", 2, 56.8, 759.7}};
     QTest::newRow("notes on pages 1 and 3")
         << writerFixture(QStringLiteral("notes-pages-one-three.rtf")) << 4
         << QList<WriterWord>{{1, "44", 1, 97.1, 665.2},   {1, "Note", 2, 80.6, 707.9}, {2, "90", 1, 97.1, 692.8},
