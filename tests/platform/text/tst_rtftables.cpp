@@ -2001,6 +2001,11 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                                                                        {1, "Latin", 1, 485.8, 128.5},
                                                                                        {1, "End.", 1, 72.1, 157.1}}
                                                          << QStringList();
+    // Rows of empty right-to-left cells: a font and size given before \\rtlch are the marks' own
+    // (11-point rows), those after it, \\afs too, are not (12-point rows).
+    QTest::newRow("right-to-left rows, fonts before and after the direction")
+        << QStringLiteral("writer/rows-right-to-left-fonts.rtf") << 1
+        << QList<testing::WriterWord>{{1, "Middle.", 1, 72.1, 97.4}, {1, "End.", 1, 72.1, 138.8}} << QStringList();
     // Rows exactly an inch high below a half-inch one at the foot of a page: the first that does
     // not fit goes to the next page whole.
     QTest::newRow("exact rows at a page foot")
