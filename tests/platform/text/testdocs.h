@@ -5,6 +5,7 @@
 #include "platform/text/units.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,15 @@
 #include <QTextTable>
 
 namespace testing {
+
+#ifdef TEXT_FIXTURES
+// A fixture's bytes, by its path under fixtures/; empty where it cannot be read.
+inline QByteArray fixtureBytes(const QString &path)
+{
+    QFile f(QStringLiteral(TEXT_FIXTURES "/") + path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+#endif
 
 inline QByteArray pictureBytes(const char *format, int w = 8, int h = 6)
 {

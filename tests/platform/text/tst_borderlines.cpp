@@ -25,8 +25,7 @@ namespace {
 
 QByteArray fixture(const QString &name = QStringLiteral("borders.rtf"))
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(QStringLiteral("writer/") + name);
 }
 
 const QColor kRed(255, 0, 0), kGreen(0, 128, 0), kBlue(0, 0, 255);

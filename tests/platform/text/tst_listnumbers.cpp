@@ -27,8 +27,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(QStringLiteral("writer/") + name);
 }
 
 // Each paragraph with text: its list number as the document gives it, a space, its text.

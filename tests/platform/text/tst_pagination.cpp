@@ -1336,10 +1336,8 @@ void TestPagination::noLineAcrossPageFoot()
 // rectangle ends before the line the paginator moved down, and the line was drawn twice.
 void TestPagination::headingAtPageTopDrawnOnce()
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/heading-at-page-top.rtf"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(f.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("heading-at-page-top.rtf"))).ok());
     QCOMPARE(wp::PageRenderer(d).pageCount(), 2);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));

@@ -22,8 +22,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(QStringLiteral("writer/") + name);
 }
 
 QTextBlock blockStarting(const wp::TextDocument &doc, const QString &text)
@@ -875,10 +874,8 @@ void TestParagraphStyles::tableStylesKeptThroughSave()
     QFETCH(QString, text);
     QFETCH(QString, style);
     QFETCH(QByteArray, written);
-    QFile f(QStringLiteral(TEXT_FIXTURES "/table-styles.rtf"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     wp::TextDocument doc;
-    QVERIFY(doc.loadRtf(f.readAll()).ok());
+    QVERIFY(doc.loadRtf(testing::fixtureBytes(QStringLiteral("table-styles.rtf"))).ok());
     QCOMPARE(rowStyleOf(doc, text), style);
     const QByteArray saved = doc.toRtf();
     QVERIFY2(saved.contains(written), saved.constData());

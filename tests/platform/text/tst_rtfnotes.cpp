@@ -79,8 +79,7 @@ QStringList overlappingLines(const QString &pdf)
 // A file Writer wrote, from fixtures/writer.
 QByteArray writerFixture(const QString &name)
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(QStringLiteral("writer/") + name);
 }
 
 // Paragraphs of two lines with a one-line note each, the notes in Writer's note style (10 points,
@@ -602,9 +601,8 @@ void TestRtfNotes::notesThatDoNotFitAreAllPrinted()
 void TestRtfNotes::notesNeverCoverTheBody()
 {
     // Writer's file: the last line of the first page reaches a little below the page's body.
-    QFile f(QStringLiteral(TEXT_FIXTURES "/notes-below-a-crossing-line.rtf"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray rtf = f.readAll();
+    const QByteArray rtf = testing::fixtureBytes(QStringLiteral("notes-below-a-crossing-line.rtf"));
+    QVERIFY(!rtf.isEmpty());
     wp::TextDocument d;
     QVERIFY(d.loadRtf(rtf).ok());
     QTemporaryDir dir;

@@ -1312,10 +1312,8 @@ void TestRtfTables::rowsClosedAtPageFoot()
     QFETCH(QList<qreal>, tops);
     QFETCH(qreal, width);
     QFETCH(qreal, dy);
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/") + file)).ok());
     const QList<QPair<qreal, qreal>> lines = linesAcross(d, page, 75, 270, from, to);
     QString where;
     for (const auto &l : lines)
@@ -1382,10 +1380,8 @@ void TestRtfTables::rowLinesAtPageEdgesSpanTheTable()
     QFETCH(qreal, bottom);
     QFETCH(qreal, left);
     QFETCH(qreal, right);
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/") + file)).ok());
     const QPair<qreal, qreal> line = widestLineAcross(drawnPage(d, page), top, bottom);
     const QString where = QStringLiteral("drawn from %1 to %2").arg(line.first).arg(line.second);
     QVERIFY2(qAbs(line.first - left) <= 1 && qAbs(line.second - right) <= 1, qPrintable(where));
@@ -1757,10 +1753,8 @@ void TestRtfTables::linesWhereWriterPutsThem()
     QFETCH(double, dy);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
     const QString off = testing::differsFromWriter(d, pages, words, 1, dy);
     QVERIFY2(off.isEmpty(), qPrintable(off));
 }
@@ -1823,10 +1817,8 @@ void TestRtfTables::splitRowRestUnderItsTopLine()
     QFETCH(QList<testing::WriterWord>, words);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/") + file)).ok());
     if (removed > 0) {
         QCOMPARE(wp::PageRenderer(d).pageCount(), 4);
         QTextCursor c(d.body());
@@ -1863,10 +1855,8 @@ void TestRtfTables::rowTextUnderWidestTopLine()
     QFETCH(QList<testing::WriterWord>, words);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/") + file)).ok());
     QString off = testing::differsFromWriter(d, 1, words, 1, 0.25);
     QVERIFY2(off.isEmpty(), qPrintable(off));
     // The room is the layout's: our save is read again alike, and again after an edit in a row.
@@ -1885,10 +1875,8 @@ void TestRtfTables::rowTextUnderWidestTopLine()
 
 void TestRtfTables::doubleLinesDrawnAsWriter()
 {
-    QFile file(QStringLiteral(TEXT_FIXTURES "/double-borders.rtf"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(file.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("double-borders.rtf"))).ok());
     // Across the right cell: two lines half a point wide, half a point apart, where Writer draws
     // them (the first under its first row's top at 86.05 and 87.05 points, centres), closing the
     // split row under its last line on page 1 and opening its rest on page 2.
@@ -1949,11 +1937,8 @@ static QList<int> writtenRowHeights(const QByteArray &rtf)
 static QString placedAsWriter(const QString &file, int pages, const QList<testing::WriterWord> &words,
                               const QStringList &cut = {})
 {
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    if (!in.open(QIODevice::ReadOnly))
-        return file + QStringLiteral(" cannot be read");
     wp::TextDocument d;
-    if (!d.loadRtf(in.readAll()).ok())
+    if (!d.loadRtf(testing::fixtureBytes(file)).ok())
         return file + QStringLiteral(" is not read");
     wp::TextDocument again;
     if (!again.loadRtf(d.toRtf()).ok())
@@ -2260,10 +2245,8 @@ void TestRtfTables::caretAndClickAroundTablesBelowLargeSpace_data()
 void TestRtfTables::caretAndClickAroundTablesBelowLargeSpace()
 {
     QFETCH(QString, file);
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
     wp::PageRenderer r(d);
     const QString text = d.plainText();
     for (int pos = 0; pos < text.size(); ++pos) {
@@ -2291,10 +2274,8 @@ void TestRtfTables::rowHeightsOfOurSaveInWriter()
     QFETCH(QList<testing::WriterWord>, words);
     if (testing::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("LibreOffice or poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
     QTemporaryDir dir;
     QFile saved(dir.filePath(QStringLiteral("saved.rtf")));
     QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(d.toRtf()) > 0);
@@ -2343,10 +2324,8 @@ void TestRtfTables::rowHeightsThroughEditing()
     QFETCH(int, row);
     QFETCH(QList<int>, written);
     QFETCH(QList<int>, laidOut);
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/rows-heights.rtf"));
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/rows-heights.rtf"))).ok());
     QTextTable *t = firstTable(d);
     QTextCursor c = t->cellAt(row, 0).lastCursorPosition();
     if (edit == QLatin1String("type")) {
@@ -2431,10 +2410,8 @@ void TestRtfTables::rightToLeftRowsWhereWriterPutsThem()
     QFETCH(QList<testing::WriterWord>, words);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("poppler-utils is not installed");
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
     if (saved)
         QVERIFY(d.loadRtf(d.toRtf()).ok());
     const QString off = testing::differsFromWriter(d, pages, words, 1, 1);
@@ -2507,10 +2484,8 @@ void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem()
     QFETCH(qreal, top);
     QFETCH(qreal, bottom);
     QFETCH(LinesDown, lines);
-    QFile in(QStringLiteral(TEXT_FIXTURES "/") + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
     for (const bool saved : {false, true}) {
         if (saved)
             QVERIFY(d.loadRtf(d.toRtf()).ok());
@@ -2602,10 +2577,8 @@ void TestRtfTables::rightToLeftRowsWrittenInTheirOwnOrder()
 // puts it in that word.
 void TestRtfTables::rightToLeftCellsTakeClicksWhereWriterShowsThem()
 {
-    QFile in(QStringLiteral(TEXT_FIXTURES "/writer/rows-right-to-left.rtf"));
-    QVERIFY(in.open(QIODevice::ReadOnly));
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(in.readAll()).ok());
+    QVERIFY(d.loadRtf(testing::fixtureBytes(QStringLiteral("writer/rows-right-to-left.rtf"))).ok());
     wp::PageRenderer r(d);
     const QString text = d.plainText();
     // Writer's places in points, from its PDF of the file.

@@ -23,8 +23,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(name);
 }
 
 // Forty headings kept with the paragraph under them, two paragraphs in three kept whole and every

@@ -37,8 +37,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(TEXT_FIXTURES "/writer/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testing::fixtureBytes(QStringLiteral("writer/") + name);
 }
 
 // A printed line as pdftotext reads it: its words and where it ends, in points.
