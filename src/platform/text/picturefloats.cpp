@@ -179,10 +179,56 @@ void FloatingPictureObject::install(QAbstractTextDocumentLayout *layout)
         return;
     auto *handler = new FloatingPictureObject(pictures, layout);
     layout->registerHandler(QTextFormat::ImageObject, handler);
-    if (QTextDocument *doc = layout->document())
+    if (QTextDocument *doc = layout->document()) {
         QObject::connect(doc, &QTextDocument::contentsChange, handler, [handler, doc](int position, int removed, int) {
             handler->releaseDeletedFloats(doc, position, removed);
         });
+        QObject::connect(layout, &QAbstractTextDocumentLayout::update, handler,
+                         [handler, doc](const QRectF &) { handler->followMovedFloats(doc); });
+    }
+}
+
+void FloatingPictureObject::followMovedFloats(QTextDocument *doc)
+{
+    if (m_following || m_releasing)
+        return;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    m_placed.removeIf([](const Placed &p) { return !p.frame; });
+    int from = -1, to = -1;
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        if (!isPictureFrame(frame) || frame->frameFormat().position() == QTextFrameFormat::InFlow ||
+            !frame->layoutData())
+            continue;
+        const QRectF rect = layout->frameBoundingRect(frame);
+        const auto it =
+            std::find_if(m_placed.begin(), m_placed.end(), [&](const Placed &p) { return p.frame.data() == frame; });
+        if (it == m_placed.end()) {
+            m_placed.append({frame, rect});
+            continue;
+        }
+        if (it->rect == rect)
+            continue;
+        // From its paragraph down to the lower of its feet, the old one and the new.
+        const QTextBlock first = doc->findBlock(frame->firstPosition() - 1);
+        int end = layout->hitTest(QPointF(0, std::max(it->rect.bottom(), rect.bottom())), Qt::FuzzyHit);
+        if (end < 0)
+            end = doc->characterCount() - 1;
+        const QTextBlock last = doc->findBlock(std::max(end, first.position()));
+        if (!first.isValid() || !last.isValid())
+            continue;
+        from = from < 0 ? first.position() : std::min(from, first.position());
+        to = std::max(to, last.position() + last.length());
+        it->rect = rect;
+    }
+    if (from < 0)
+        return;
+    m_following = true;
+    doc->markContentsDirty(from, std::max(1, std::min(to, doc->characterCount()) - from));
+    m_following = false;
+    // Where the layout has put them now.
+    for (Placed &p : m_placed)
+        if (p.frame && p.frame->layoutData())
+            p.rect = layout->frameBoundingRect(p.frame);
 }
 
 void FloatingPictureObject::releaseDeletedFloats(QTextDocument *doc, int position, int removed)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QTextFrameFormat>
 #include <QTextObjectInterface>
 
@@ -71,6 +72,16 @@ private:
     void releaseDeletedFloats(QTextDocument *doc, int position, int removed);
     QList<QPointer<QTextFrame>> m_released; // deleted pictures' frames whose room is given back
     bool m_releasing = false;
+    // The layout lays again only the paragraphs an edit touched, and moves the others as they
+    // were: where a picture moved (on to the next page, or back), the lines beside where it stood
+    // and where it stands now are laid out again.
+    void followMovedFloats(QTextDocument *doc);
+    struct Placed {
+        QPointer<QTextFrame> frame;
+        QRectF rect;
+    };
+    QList<Placed> m_placed; // where the layout last put each picture beside the text
+    bool m_following = false;
     QPointer<QObject> m_pictures;
     QTextObjectInterface *pictures() const;
 };

@@ -3002,7 +3002,9 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("bottom");
-    QTest::addColumn<int>("edit"); // 0: none; 1: the paragraph before deleted; 2: deleted, undone
+    // 0: none; 1: the paragraph before deleted; 2: deleted, undone; 3: an empty paragraph put
+    // before it; 4: put, undone
+    QTest::addColumn<int>("edit");
     QTest::addColumn<int>("left");
     QTest::addColumn<QString>("still"); // why we do not place it so yet
     const auto row = [](const char *name, const char *file, int page, int top, int bottom, int edit, int left = 72,
@@ -3017,6 +3019,8 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     row("past the paper's edge", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 0);
     row("past the paper's edge, a paragraph less", "picture-beside-page-foot-taller.rtf", 1, 660, 776, 1);
     row("past the paper's edge, undone", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 2);
+    row("past the paper's edge, a paragraph more", "picture-beside-page-foot-taller.rtf", 2, 72, 188, 3);
+    row("past the paper's edge, a paragraph more, undone", "picture-beside-page-foot-taller.rtf", 1, 676, 792, 4);
     row("past the paper's edge by more than a line", "picture-beside-page-foot-tallest.rtf", 1, 648, 792, 0, 72,
         "a picture moved up over the lines above its paragraph goes on to the next page");
     row("in the second column", "picture-beside-column-foot.rtf", 1, 649, 758, 0, 324);
@@ -3043,9 +3047,14 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
     (void)renderer.pageCount();
     if (edit > 0) {
         QTextCursor last(doc.body()->findBlockByNumber(28));
-        last.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        last.removeSelectedText();
-        if (edit > 1)
+        if (edit > 2) {
+            last.movePosition(QTextCursor::EndOfBlock);
+            last.insertBlock();
+        } else {
+            last.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            last.removeSelectedText();
+        }
+        if (edit % 2 == 0)
             doc.body()->undo();
     }
     for (int n = 1; n <= renderer.pageCount(); ++n) {
@@ -3066,6 +3075,27 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
     QTextCursor dear = doc.body()->find(QStringLiteral("Dear"));
     QVERIFY(renderer.caretPlace(dear.selectionStart(), &at, &caret));
     QCOMPARE(at, page);
+    if (!hasPdfTools() || !why.isEmpty())
+        return;
+    // Every word is printed, once, and none under the picture, by the renderer that laid it out.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QVERIFY(renderer.writePdf(pdf));
+    const QList<PdfWord> words = pdfWords(pdf);
+    QStringList printed, text = doc.body()
+                                    ->toPlainText()
+                                    .remove(QChar::ObjectReplacementCharacter)
+                                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QRect box = drawnPicture(renderer, page);
+    for (const PdfWord &w : words) {
+        printed.append(w.text);
+        const QRectF word(QPointF(w.x, w.y + 2), QPointF(w.right, w.y + 10));
+        QVERIFY2(w.page != page || !word.intersects(QRectF(box)),
+                 qPrintable(QStringLiteral("%1 at %2,%3 under the picture").arg(w.text).arg(w.x).arg(w.y)));
+    }
+    printed.sort();
+    text.sort();
+    QCOMPARE(printed, text);
 }
 
 namespace {
@@ -3156,15 +3186,25 @@ void TestWriterFormats::pictureBesideTextThroughEdits()
     if (undo)
         body->undo();
     QCOMPARE(roomTakenBesidePicture(doc), room);
-    // The editor's own layout gives the picture's room back to the lines, or takes it again.
+    // The editor's own layout gives the picture's room back to the lines, or takes it again: the
+    // first line of its paragraph (of the first one, where it is gone) runs beside it, and those of
+    // the paragraphs above it full width, a picture going down with its paragraph.
     body->documentLayout()->documentSize();
-    const QTextLayout *first = body->begin().layout();
-    QVERIFY(first->lineCount() > 0);
-    const qreal column = body->textWidth(), line = first->lineAt(0).width();
-    if (room < 0)
-        QVERIFY2(line > column - 1, qPrintable(QStringLiteral("line %1 of %2").arg(line).arg(column)));
-    else
-        QVERIFY2(line < column - room + 1, qPrintable(QStringLiteral("line %1 of %2").arg(line).arg(column)));
+    const QTextCursor now = body->find(QString(QChar::ObjectReplacementCharacter));
+    const QTextBlock beside = now.isNull() ? body->begin() : now.block();
+    const qreal column = body->textWidth();
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
+        QVERIFY(b.layout()->lineCount() > 0);
+        const qreal line = b.layout()->lineAt(0).width();
+        const QString why = QStringLiteral("paragraph %1: line %2 of %3").arg(b.blockNumber()).arg(line).arg(column);
+        if (b != beside || room < 0) {
+            QVERIFY2(line > column - 1, qPrintable(why));
+        } else {
+            QVERIFY2(line < column - room + 1, qPrintable(why));
+        }
+        if (b == beside)
+            break;
+    }
     // The pages are laid out and drawn as before; the words keep their shape.
     wp::PageRenderer renderer(doc);
     int page = -1;
