@@ -31,6 +31,7 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         cs.link = link;
         cs.fieldCode = fieldCode;
         m_st.otherScriptFont = false;
+        m_st.rightToLeftChars = false;
         m_st.charGiven = 0;
         m_st.effectsGiven = 0;
         break;
@@ -76,11 +77,23 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         m_st.charGiven |= GivenHidden;
         break;
     case Word::FontSize:
+        // After \rtlch, Writer gives the size to right-to-left and complex script text only: the
+        // other letters and the paragraph's mark keep theirs.
+        if (m_st.rightToLeftChars) {
+            cs.assocHalfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
+            m_st.charGiven |= GivenAssocSize;
+            break;
+        }
         // \fs0 (or no size) is the default size, as other word processors read it.
         cs.halfPoints = param.value <= 0 ? CharState().halfPoints : clampInt(param.value, 2, 3276);
         m_st.charGiven |= GivenSize;
         break;
     case Word::Font:
+        if (m_st.rightToLeftChars) {
+            cs.assocFont = param.value >= 0 ? param.value : -1;
+            m_st.charGiven |= GivenAssocFont;
+            break;
+        }
         cs.font = param.value;
         m_st.charGiven |= GivenFont;
         break;
@@ -106,6 +119,7 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         cs.direction = value;
         m_st.charGiven |= GivenDirection;
         m_st.otherScriptFont = false;
+        m_st.rightToLeftChars = value == 1;
         break;
     case Word::FontSlot:
         m_st.otherScriptFont = true;

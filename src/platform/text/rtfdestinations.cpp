@@ -385,9 +385,10 @@ void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value,
     if (cw && cw->kind == WordKind::CharacterFormat) {
         characterFormatWord(w, param, value);
         keep(true);
-        if (w == Word::FontSize)
+        // After \rtlch the font and size are those of right-to-left text only.
+        if (w == Word::FontSize && !m_st.rightToLeftChars)
             m_st.styleSizeGiven = true;
-        else if (w == Word::Font)
+        else if (w == Word::Font && !m_st.rightToLeftChars)
             m_st.styleFontGiven = true;
     } else if (cw && cw->kind == WordKind::ParagraphFormat) {
         if (w != Word::ListOverrideIndex && w != Word::ListLevel && w != Word::InTable && w != Word::TableDepth) {

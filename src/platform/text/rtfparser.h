@@ -111,6 +111,7 @@ struct State {
     StyleKind styleKind = StyleKind::Paragraph;
     bool styleSizeGiven = false, styleFontGiven = false; // the entry being read names a size, a font
     bool otherScriptFont = false;                        // after \hich, \loch or \dbch: \af is not the associated font
+    bool rightToLeftChars = false;                       // after \rtlch: \f and \fs are the associated font and size
 };
 
 // A control word's number: 0 when the word has none.

@@ -148,6 +148,7 @@ void Parser::resolveStyles()
         m_st.cs.font = m_defaultFont;
         m_st.charGiven = 0;
         m_st.otherScriptFont = false;
+        m_st.rightToLeftChars = false;
         for (const StyleFormatWord &fw : m_paragraphStyleWords.value(n))
             if (fw.character)
                 characterFormatWord(fw.w, fw.param, fw.value);

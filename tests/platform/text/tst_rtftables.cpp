@@ -1977,6 +1977,20 @@ void TestRtfTables::rowHeightsWhereWriterPutsThem_data()
                                                            {1, "Delta", 1, 71.9, 154.4}, {1, "D3", 1, 221.9, 168.2},
                                                            {1, "Echo", 1, 71.9, 226.4},  {1, "After", 1, 72.1, 262.4}}
                              << QStringList{QStringLiteral("Three")};
+    // Right-to-left rows whose text has its font and size after \\rtlch (11-point DejaVu Sans):
+    // Writer lays out the digits and Arabic words in that, but the empty cells' paragraph marks
+    // and the Latin word in the document's font at 12 points, so those rows are a point taller.
+    QTest::newRow("right-to-left rows with empty cells") << QStringLiteral("writer/rows-right-to-left-marks.rtf") << 1
+                                                         << QList<testing::WriterWord>{{1, "0", 1, 504.2, 86.6},
+                                                                                       {1, "7", 1, 504.2, 114.2},
+                                                                                       {1, "Latin", 1, 485.8, 128.5},
+                                                                                       {1, "End.", 1, 72.1, 157.1}}
+                                                         << QStringList();
+    // Rows of empty right-to-left cells: a font and size given before \\rtlch are the marks' own
+    // (11-point rows), those after it, \\afs too, are not (12-point rows).
+    QTest::newRow("right-to-left rows, fonts before and after the direction")
+        << QStringLiteral("writer/rows-right-to-left-fonts.rtf") << 1
+        << QList<testing::WriterWord>{{1, "Middle.", 1, 72.1, 97.4}, {1, "End.", 1, 72.1, 138.8}} << QStringList();
     // Rows exactly an inch high below a half-inch one at the foot of a page: the first that does
     // not fit goes to the next page whole.
     QTest::newRow("exact rows at a page foot")
