@@ -1538,6 +1538,22 @@ static qreal dropSpaceBelowBefore(const QTextBlock &b)
     return bottom;
 }
 
+// Qt lays out again only the paragraphs a change of format touches and moves those below as they
+// were laid out: a picture beside the text in a paragraph below stays where it stood, and the
+// lines laid out again keep clear of it there. Where one follows `b`, all from `b` on is laid
+// out afresh, each picture with its paragraph.
+static void layOutPicturesAgainFrom(const QTextBlock &b)
+{
+    QTextDocument *doc = const_cast<QTextDocument *>(b.document());
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    if (std::none_of(frames.begin(), frames.end(), [&](const QTextFrame *f) {
+            return isPictureFrame(f) && f->firstPosition() > b.position() &&
+                   f->frameFormat().position() != QTextFrameFormat::InFlow;
+        }))
+        return;
+    doc->markContentsDirty(b.position(), doc->characterCount() - b.position());
+}
+
 // Gives a paragraph its page break: Writer begins such a page with the paragraph's line, without
 // its space above; a framed one keeps the room of its frame's line above it there.
 static MovedParagraph moveToNextPage(const QTextBlock &b, int horizon)
@@ -1584,6 +1600,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
         if (at >= 0)
             return at;
         moved->push_back(moveToNextPage(b, horizon));
+        layOutPicturesAgainFrom(b);
         from = b.blockNumber() + 1;
         if (b.blockNumber() <= edited)
             continue;
@@ -1605,6 +1622,7 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
             moved->push_back(m);
         }
         c.endEditBlock();
+        layOutPicturesAgainFrom(doc->findBlockByNumber(same->block));
         return -1;
     }
     return -1;

@@ -2923,6 +2923,11 @@ void TestWriterFormats::picturesBesideTextAsWriter_data()
     row("picture-beside-page-foot-widows", "The", "we", 72.1, 529.7, "");
     row("picture-beside-section-foot-widows", "workshop", "years.", 189.1, 389.9, "");
     row("picture-beside-section-foot-widows", "The", "we", 72.1, 529.7, "");
+    // Its paragraph in a chain of paragraphs kept with the next that goes on to the next page
+    // whole: the picture goes with it, the lines above it full width, its own beside it.
+    row("picture-beside-kept-lines", "Bakery", "market", 56.8, 509.7, "");
+    row("picture-beside-kept-lines", "Dear", "revenue", 59.8, 319.7, "");
+    row("picture-beside-kept-lines", "oven.", "oven.", 56.8, 83.1, "");
 }
 
 void TestWriterFormats::picturesBesideTextAsWriter()
@@ -3029,6 +3034,7 @@ void TestWriterFormats::pictureAtPageFootKeptWhole_data()
     row("in a section, the next paragraph's lines kept together", "picture-beside-section-foot-widows.rtf", 2, 639, 747,
         0);
     row("at the top of the page", "picture-beside-left.rtf", 1, 72, 126, 0);
+    row("with the paragraphs kept with it, on the next page", "picture-beside-kept-lines.rtf", 2, 263, 544, 0, 336);
 }
 
 void TestWriterFormats::pictureAtPageFootKeptWhole()
@@ -3068,6 +3074,16 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
         QVERIFY2(!box.isEmpty(), "not drawn");
         QVERIFY2(qAbs(box.top() - top) <= 1 && qAbs(box.bottom() + 1 - bottom) <= 1 && box.left() == left,
                  qPrintable(QStringLiteral("drawn at %1 - %2").arg(box.top()).arg(box.bottom() + 1)));
+    }
+    if (hasPdfTools()) {
+        // Every word is printed once, and none under the picture.
+        const QList<PrintedWord> printed = printedWords(doc);
+        const QString text = doc.body()->toPlainText().remove(QChar::ObjectReplacementCharacter);
+        QCOMPARE(printed.size(), text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+        const QRectF picture = QRectF(drawnPicture(renderer, page)).adjusted(1, 1, -1, -1);
+        for (const PrintedWord &w : printed)
+            QVERIFY2(w.page != page || !w.box.intersects(picture),
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(w.text).arg(w.box.left()).arg(w.box.top())));
     }
     // Its paragraph begins on its page.
     int at = -1;
