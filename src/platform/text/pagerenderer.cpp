@@ -3045,6 +3045,21 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // (splitAtNotes), from a run of a few pages as the loop below lays them out: else all its
         // pages would give up the room of its fullest page's notes. The rest goes on from the
         // cut, laid out anew. False where it is not parted, the run laid out as it was.
+        // The run cut at its notes (splitAtNotes), laid out up to `window` where that ends before
+        // the run: true with the rest in `tail`, else false with the run laid out whole again.
+        const auto cutAtNotes = [&](int window, Run &tail) {
+            const int end = r.end;
+            if (window > r.start && window < end)
+                r.end = window;
+            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
+                r.end = end;
+                split = -1;
+                layOutRun(r, body, doc.defaultFont(), &split);
+                return false;
+            }
+            tail.end = end;
+            return true;
+        };
         const auto partAtNotesFirst = [&](int last) {
             if (!notesByPage || n != 1 || last < 1)
                 return false;
@@ -3053,18 +3068,9 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 noted = noted || !r.notes[size_t(p)].empty();
             if (!noted)
                 return false;
-            const int end = r.end;
-            if (const int window = noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom);
-                window > r.start && window < end)
-                r.end = window;
             Run tail;
-            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
-                r.end = end;
-                split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+            if (!cutAtNotes(noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom), tail))
                 return false;
-            }
-            tail.end = end;
             goOnWith(std::move(tail));
             return true;
         };
@@ -3129,20 +3135,14 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // Runs of a few pages are laid out, each from the last cut up to a little past the page of
         // the next note, not the whole rest of the body for each page with notes.
         while (!ended && notesByPage && n == 1) {
-            const int end = r.end;
             const int window = noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom);
-            if (window <= r.start || window >= end)
+            if (window <= r.start || window >= r.end)
                 break;
-            r.end = window;
             Run tail;
-            if (!splitAtNotes(r, tail, body, doc.defaultFont())) {
-                r.end = end;
-                split = -1;
-                layOutRun(r, body, doc.defaultFont(), &split);
+            if (!cutAtNotes(window, tail)) {
                 ended = goOnAfterWidows();
                 break;
             }
-            tail.end = end;
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
