@@ -431,14 +431,47 @@ bool keepSpaceAboveFirstLine(QTextDocument *doc)
 }
 
 namespace {
-// The tables of a story with rows of a height of their own, nested ones too.
-void collectHeightTables(QTextFrame *frame, std::vector<QTextTable *> &tables)
+// The tables of a story that `wanted` takes, nested ones too.
+void collectTables(QTextFrame *frame, std::vector<QTextTable *> &tables,
+                   const std::function<bool(const QTextTable *)> &wanted)
 {
     for (QTextFrame *child : frame->childFrames()) {
-        if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().boolProperty(TableRowHeightsProperty))
+        if (auto *t = qobject_cast<QTextTable *>(child); t && wanted(t))
             tables.push_back(t);
-        collectHeightTables(child, tables);
+        collectTables(child, tables, wanted);
     }
+}
+
+// A cell line's width as drawn: none where it has no style.
+qreal drawnWidth(qreal width, QTextFrameFormat::BorderStyle style)
+{
+    return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
+}
+
+// Gives each cell the layout-only room it wants on top of its own padding, above (`top`) or
+// below, kept in `property` so that the next pass and the writer see the cell's own padding; the
+// document's undo steps and modified flag are left as they were.
+void setCellRooms(QTextDocument *doc, const std::vector<std::pair<QTextTableCell, qreal>> &rooms, int property,
+                  bool top)
+{
+    const bool modified = doc->isModified();
+    QTextCursor edit(doc);
+    edit.joinPreviousEditBlock();
+    for (const auto &[cell, want] : rooms) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        const qreal has = f.doubleProperty(property);
+        if (top)
+            f.setTopPadding(f.topPadding() - has + want);
+        else
+            f.setBottomPadding(f.bottomPadding() - has + want);
+        if (want == 0)
+            f.clearProperty(property);
+        else
+            f.setProperty(property, want);
+        QTextTableCell(cell).setFormat(f);
+    }
+    edit.endEditBlock();
+    doc->setModified(modified);
 }
 
 // The height a cell's text takes in the layout, in layout units: from its first paragraph's top
@@ -530,7 +563,8 @@ bool fitRowHeights(QTextDocument *doc)
     if (!(doc->pageSize().width() > 0))
         return false;
     std::vector<QTextTable *> tables;
-    collectHeightTables(doc->rootFrame(), tables);
+    collectTables(doc->rootFrame(), tables,
+                  [](const QTextTable *t) { return t->format().boolProperty(TableRowHeightsProperty); });
     if (tables.empty())
         return false;
     // Laid out whole first: the cells are measured as the layout has them.
@@ -549,13 +583,10 @@ bool fitRowHeights(QTextDocument *doc)
                 qreal want = 0;
                 // A cell merged down shares its rows' heights: it is left as its text has it.
                 if (height != 0 && cell.rowSpan() == 1) {
-                    const auto border = [](qreal width, QTextFrameFormat::BorderStyle style) {
-                        return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
-                    };
                     // Collapsed borders: a row has half of the line it shares with a neighbour.
-                    const qreal line =
-                        (border(f.topBorder(), f.topBorderStyle()) + border(f.bottomBorder(), f.bottomBorderStyle())) *
-                        (t->format().borderCollapse() ? 0.5 : 1);
+                    const qreal line = (drawnWidth(f.topBorder(), f.topBorderStyle()) +
+                                        drawnWidth(f.bottomBorder(), f.bottomBorderStyle())) *
+                                       (t->format().borderCollapse() ? 0.5 : 1);
                     const qreal own = f.topPadding() + f.bottomPadding() - has + line;
                     const qreal text = own + cellTextHeight(doc, cell) / kTwipsPerPixel;
                     // A row is no taller than a page, as other word processors cut it.
@@ -571,38 +602,14 @@ bool fitRowHeights(QTextDocument *doc)
     }
     if (fills.empty())
         return false;
-    const bool modified = doc->isModified();
-    QTextCursor edit(doc);
-    edit.joinPreviousEditBlock();
-    for (auto &[cell, want] : fills) {
-        QTextTableCellFormat f = cell.format().toTableCellFormat();
-        const qreal has = f.doubleProperty(RowHeightFillProperty);
-        f.setBottomPadding(f.bottomPadding() - has + want);
-        if (want == 0)
-            f.clearProperty(RowHeightFillProperty);
-        else
-            f.setProperty(RowHeightFillProperty, want);
-        cell.setFormat(f);
-    }
-    edit.endEditBlock();
-    doc->setModified(modified);
+    setCellRooms(doc, fills, RowHeightFillProperty, false);
     return true;
 }
 
 bool evenRowTextTops(QTextDocument *doc)
 {
     std::vector<QTextTable *> tables;
-    const std::function<void(QTextFrame *)> collect = [&](QTextFrame *frame) {
-        for (QTextFrame *child : frame->childFrames()) {
-            if (auto *t = qobject_cast<QTextTable *>(child); t && t->format().borderCollapse())
-                tables.push_back(t);
-            collect(child);
-        }
-    };
-    collect(doc->rootFrame());
-    const auto line = [](qreal width, QTextFrameFormat::BorderStyle style) {
-        return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
-    };
+    collectTables(doc->rootFrame(), tables, [](const QTextTable *t) { return t->format().borderCollapse(); });
     std::vector<std::pair<QTextTableCell, qreal>> rooms;
     for (QTextTable *t : tables) {
         for (int r = 0; r < t->rows(); ++r) {
@@ -614,10 +621,10 @@ bool evenRowTextTops(QTextDocument *doc)
                 if (cell.row() != r || cell.column() != c)
                     continue;
                 const QTextTableCellFormat f = cell.format().toTableCellFormat();
-                qreal edge = line(f.topBorder(), f.topBorderStyle());
+                qreal edge = drawnWidth(f.topBorder(), f.topBorderStyle());
                 if (const QTextTableCell up = r > 0 ? t->cellAt(r - 1, c) : QTextTableCell(); up.isValid()) {
                     const QTextTableCellFormat above = up.format().toTableCellFormat();
-                    edge = std::max(edge, line(above.bottomBorder(), above.bottomBorderStyle()));
+                    edge = std::max(edge, drawnWidth(above.bottomBorder(), above.bottomBorderStyle()));
                 }
                 edges.push_back({cell, edge});
                 widest = std::max(widest, edge);
@@ -631,20 +638,7 @@ bool evenRowTextTops(QTextDocument *doc)
     }
     if (rooms.empty())
         return false;
-    const bool modified = doc->isModified();
-    QTextCursor edit(doc);
-    edit.joinPreviousEditBlock();
-    for (auto &[cell, want] : rooms) {
-        QTextTableCellFormat f = cell.format().toTableCellFormat();
-        f.setTopPadding(f.topPadding() - f.doubleProperty(CellTopRoomProperty) + want);
-        if (want == 0)
-            f.clearProperty(CellTopRoomProperty);
-        else
-            f.setProperty(CellTopRoomProperty, want);
-        cell.setFormat(f);
-    }
-    edit.endEditBlock();
-    doc->setModified(modified);
+    setCellRooms(doc, rooms, CellTopRoomProperty, true);
     return true;
 }
 
