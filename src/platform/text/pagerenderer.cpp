@@ -29,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1334,8 +1335,127 @@ static qreal cellRestCut(QTextDocument *doc, const QTextBlock &prev, const QText
     const qreal room = story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
                        tf.padding() +
                        (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
-                       cf.doubleProperty(CellTopRoomProperty);
+                       cf.doubleProperty(CellTopRoomProperty) - cf.doubleProperty(CellPageTopRoomProperty);
     return std::min<qreal>(0, (top - page * pageHeight) / scale - room - line);
+}
+
+// The layout moves a row of a table of the story whole to the next page where its cells' first
+// lines do not fit under the row above, and sets its text there under half the line at its top,
+// as it parts a line between two rows; Writer sets it under that whole line: the line that opens
+// the row there, the cell's own top line or else the line under the cell above. Each such cell
+// gets the room its text is short of that (CellPageTopRoomProperty), any other cell none; with
+// `none`, no cell gets any. Laid out again until every row stands so, as a row set lower moves
+// the rows below it down. Returns whether anything changed.
+static bool openRowsAtPageTops(QTextDocument *doc, bool none = false)
+{
+    const qreal pageHeight = doc->pageSize().height();
+    if (!(pageHeight > 0) || doc->isRedoAvailable())
+        return false;
+    const QList<QTextFormat> formats = doc->allFormats();
+    const bool rowLines = !none && hasRowLines(doc);
+    if (!rowLines && std::none_of(formats.begin(), formats.end(),
+                                  [](const QTextFormat &f) { return f.hasProperty(CellPageTopRoomProperty); }))
+        return false;
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    const QTextFrameFormat story = doc->rootFrame()->frameFormat();
+    // Where a cell's text begins and where its lowest line lies (story coordinates); none for a
+    // cell without laid-out lines.
+    const auto textTop = [&](const QTextTableCell &cell) -> std::optional<qreal> {
+        const QTextBlock first = doc->findBlock(cell.firstPosition());
+        const QTextLayout *lines = first.layout();
+        if (!first.isVisible() || !lines || lines->lineCount() == 0)
+            return std::nullopt;
+        return layout->blockBoundingRect(first).top();
+    };
+    // The foot of a cell's text, the lowest of its lines' (-1 where it has none), and, with `first`,
+    // that of its first line.
+    const auto textFoot = [&](const QTextTableCell &cell, bool first) {
+        qreal low = -1;
+        for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+             b = b.next()) {
+            const QTextLayout *lines = b.layout();
+            if (!b.isVisible() || !lines || lines->lineCount() == 0)
+                continue;
+            const QTextLine l = lines->lineAt(first ? 0 : lines->lineCount() - 1);
+            low = std::max(low, layout->blockBoundingRect(b).top() + l.y() + l.height());
+            if (first)
+                break;
+        }
+        return low;
+    };
+    bool changed = false;
+    for (int pass = 0; pass < 8; ++pass) {
+        (void)layout->pageCount(); // laid out whole
+        std::vector<std::pair<QTextTableCell, qreal>> rooms;
+        for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+            auto *t = qobject_cast<QTextTable *>(frame);
+            if (!t)
+                continue;
+            const QTextTableFormat tf = t->format();
+            for (int r = 0; r < t->rows(); ++r) {
+                std::vector<QTextTableCell> cells;
+                bool whole = r > 0 && rowLines; // no cell reaches into the row or past it
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCell cell = t->cellAt(r, c);
+                    whole = whole && cell.row() == r && cell.rowSpan() == 1;
+                    if (cell.row() == r && cell.column() == c)
+                        cells.push_back(cell);
+                }
+                // The page the row's text begins on, the foot of the row above's, and what the row
+                // needs below it on that row's page: its cells' first lines, or all of their text
+                // where the row is kept whole, with their padding and lines.
+                const bool kept = !cells.empty() && cells.front().format().boolProperty(RowKeepProperty);
+                qreal page = -1, above = -1, need = 0, line = 0;
+                for (int c = 0; whole && c < t->columns(); ++c) {
+                    const QTextTableCell up = t->cellAt(r - 1, c), here = t->cellAt(r, c);
+                    whole = up.row() + up.rowSpan() == r;
+                    if (!whole || here.column() != c)
+                        continue;
+                    const QTextTableCellFormat f = here.format().toTableCellFormat(),
+                                               upper = up.format().toTableCellFormat();
+                    if (const std::optional<qreal> top = textTop(here)) {
+                        const qreal foot = textFoot(here, !kept);
+                        page = std::max(page, std::floor((foot - kEdge) / pageHeight));
+                        const qreal padding =
+                            (f.hasProperty(QTextFormat::TableCellTopPadding) ? f.topPadding() : tf.cellPadding()) +
+                            (f.hasProperty(QTextFormat::TableCellBottomPadding) ? f.bottomPadding() : tf.cellPadding());
+                        need = std::max(need, foot - *top + (padding + cellTopLine(f) + cellBottomLine(f)) * scale);
+                    }
+                    if (up.column() == c)
+                        above = std::max(above, textFoot(up, false));
+                    line = std::max(line, cellTopLine(f) > 0 ? cellTopLine(f) : cellBottomLine(upper));
+                }
+                // A row that would fit under the row above is where the layout's own paging put
+                // it (as below space it carries over to each page), not moved.
+                const qreal abovePage = std::floor((above - kEdge) / pageHeight);
+                whole = whole && page >= 0 && above >= 0 && page == abovePage + 1 && line > 0 &&
+                        above + need > page * pageHeight - kEdge;
+                for (const QTextTableCell &cell : cells) {
+                    const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                    const qreal has = cf.doubleProperty(CellPageTopRoomProperty);
+                    qreal want = 0;
+                    if (const std::optional<qreal> top = whole ? textTop(cell) : std::nullopt) {
+                        // The layout's room above a cell's text at a page's top, past the line.
+                        const qreal room =
+                            story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
+                            tf.padding() +
+                            (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
+                            cf.doubleProperty(CellTopRoomProperty) - has;
+                        want = std::max<qreal>(0, has - ((*top - page * pageHeight) / scale - room - line));
+                    }
+                    if (std::abs(want - has) > 1e-3)
+                        rooms.push_back({cell, want});
+                }
+            }
+        }
+        if (rooms.empty())
+            break;
+        setCellRooms(doc, rooms, CellPageTopRoomProperty, true);
+        changed = true;
+    }
+    return changed;
 }
 
 // Where the body's own layout begins a page inside the space between two paragraphs, it carries
@@ -1873,7 +1993,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     if (split)
         *split = at;
     mendPageEdges(r.doc.get());
-    if (openSplitRowRests(r.doc.get()))
+    if (openSplitRowRests(r.doc.get()) | openRowsAtPageTops(r.doc.get()))
         mendPageEdges(r.doc.get());
     r.layoutPages = std::max(1, r.doc->pageCount());
     r.pages = (r.layoutPages + n - 1) / n;
@@ -3478,7 +3598,8 @@ const RunPlan *PageRenderer::runPlan() const
         // across a page's foot goes down to the next page before anything reads the pages, and
         // again where cutting spacing at page tops laid part of the story out anew.
         mendPageEdges(m_doc.body());
-        if (cutSpaceAtPageTops(m_doc.body(), apart || hasKeeps(m_doc.body())))
+        const bool none = apart || hasKeeps(m_doc.body());
+        if (cutSpaceAtPageTops(m_doc.body(), none) | openRowsAtPageTops(m_doc.body(), none))
             mendPageEdges(m_doc.body());
         m_cuts->busy = false;
         m_cuts->stale = false;

@@ -448,9 +448,8 @@ qreal drawnWidth(qreal width, QTextFrameFormat::BorderStyle style)
     return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
 }
 
-// Gives each cell the layout-only room it wants on top of its own padding, above (`top`) or
-// below, kept in `property` so that the next pass and the writer see the cell's own padding; the
-// document's undo steps and modified flag are left as they were.
+} // namespace
+
 void setCellRooms(QTextDocument *doc, const std::vector<std::pair<QTextTableCell, qreal>> &rooms, int property,
                   bool top)
 {
@@ -474,6 +473,7 @@ void setCellRooms(QTextDocument *doc, const std::vector<std::pair<QTextTableCell
     doc->setModified(modified);
 }
 
+namespace {
 // The height a cell's text takes in the layout, in layout units: from its first paragraph's top
 // margin to its last paragraph's bottom margin.
 qreal cellTextHeight(QTextDocument *doc, const QTextTableCell &cell)
@@ -1091,6 +1091,7 @@ void setCellPadding(QTextTableCellFormat &f, const QList<int> &padding, int spac
         f.setProperty(CellPaddingProperty, QVariant::fromValue(pad));
     layOutSidePadding(f, pad);
     f.clearProperty(CellTopRoomProperty);
+    f.clearProperty(CellPageTopRoomProperty);
     f.setTopPadding(twipsToPx(pad[1] + std::max(0, spaceBefore)));
     f.setBottomPadding(twipsToPx(pad[3] + std::max(0, spaceAfter)));
 }

@@ -13,12 +13,14 @@
 #include <QTextFormat>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextCursor;
 class QTextDocument;
 class QTextTable;
 class QTextBlock;
+class QTextTableCell;
 class QTextTableCellFormat;
 
 namespace wp {
@@ -101,6 +103,10 @@ enum Property {
     // qreal, on a table cell (layout pixels): what its top padding has on top of its own to set its
     // text as low as the text under the widest top line of its row (evenRowTextTops)
     CellTopRoomProperty,
+    // qreal, on a table cell (layout pixels): what its top padding has on top of its own where the
+    // layout moves its row whole to a page's top, to set the text under the row's whole top line
+    // there, as other word processors do, where the layout leaves half of it
+    CellPageTopRoomProperty,
 };
 
 enum FrameJoinBits {
@@ -176,6 +182,11 @@ bool fitRowHeights(QTextDocument *doc);
 // Edits join the last undo step and leave the modified flag as it was. Returns whether anything
 // changed.
 bool evenRowTextTops(QTextDocument *doc);
+// Gives each cell the layout-only room it wants on top of its own padding, above (`top`) or
+// below, kept in `property` so that the next pass and the writer see the cell's own padding; the
+// document's undo steps and modified flag are left as they were.
+void setCellRooms(QTextDocument *doc, const std::vector<std::pair<QTextTableCell, qreal>> &rooms, int property,
+                  bool top);
 // Lays the paged story `doc` out whole and, where a line of its own paragraphs stands across a
 // page's foot, lays the story out again from that paragraph on (from its start, where that is not
 // enough). Qt's layout, going on from a place it stopped at (it lays a long story out in steps,

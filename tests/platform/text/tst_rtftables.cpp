@@ -324,6 +324,8 @@ private slots:
     void doubleLinesDrawnAsWriter();
     void splitRowRestUnderItsTopLine_data();
     void splitRowRestUnderItsTopLine();
+    void rowMovedToPageTopUnderItsTopLine_data();
+    void rowMovedToPageTopUnderItsTopLine();
     void rowTextUnderWidestTopLine_data();
     void rowTextUnderWidestTopLine();
     void rowHeightsWhereWriterPutsThem_data();
@@ -1829,6 +1831,75 @@ void TestRtfTables::splitRowRestUnderItsTopLine()
     QVERIFY2(off.isEmpty(), qPrintable(off));
     // The room is the layout's: the paragraphs are written without space above.
     QVERIFY(!QString::fromLatin1(d.toRtf()).contains(QRegularExpression(QStringLiteral("\\\\sb-?[0-9]"))));
+}
+
+void TestRtfTables::rowMovedToPageTopUnderItsTopLine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("removed"); // paragraphs of text taken out at the top once laid out
+    QTest::addColumn<int>("pages");
+    // Rows of two cells after 40 lines of text, on Letter with one-inch margins, each cell lined
+    // half a point wide at the sides and below and with the top line given, saved by Writer: the
+    // row that does not fit at the first page's foot opens the next page whole, its text under
+    // that whole line (the layout's own sets it under half the line). Writer's places in points,
+    // from its PDF of the file (its words stand 0.2 points above ours).
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    QTest::newRow("three points, rows of one line")
+        << QStringLiteral("rows-moved-top-three.rtf") << 0 << 2
+        << QList<testing::WriterWord>{{1, "L4.0", 1, 72.1, 694.0}, {1, "R4", 1, 288.1, 694.0},
+                                      {2, "L5.0", 1, 72.1, 74.8},  {2, "R5", 1, 288.1, 74.8},
+                                      {2, "L7.0", 1, 72.1, 108.4}, {2, "After.", 1, 72.1, 122.7}};
+    QTest::newRow("a point and a half, rows of one line") << QStringLiteral("rows-moved-top-one-half.rtf") << 0 << 2
+                                                          << QList<testing::WriterWord>{{1, "L5.0", 1, 72.1, 701.8},
+                                                                                        {2, "L6.0", 1, 72.1, 73.3},
+                                                                                        {2, "R6", 1, 288.1, 73.3},
+                                                                                        {2, "L7.0", 1, 72.1, 88.6},
+                                                                                        {2, "After.", 1, 72.1, 102.9}};
+    // Rows of three lines kept on one page (\trkeep), three points above.
+    QTest::newRow("three points, kept rows")
+        << QStringLiteral("rows-moved-top-kept.rtf") << 0 << 2
+        << QList<testing::WriterWord>{{1, "L1.2", 1, 72.1, 698.8}, {2, "L2.0", 1, 72.1, 74.8},
+                                      {2, "R2", 1, 288.1, 74.8},   {2, "L2.2", 1, 72.1, 102.4},
+                                      {2, "L3.0", 1, 72.1, 119.2}, {2, "After.", 1, 72.1, 161.1}};
+    // Two lines of text fewer: only the last row goes on, as Writer lays out that file; the row
+    // that began the page before stands on the first, under the line between the rows.
+    QTest::newRow("three points, two lines taken out") << QStringLiteral("rows-moved-top-three.rtf") << 2 << 2
+                                                       << QList<testing::WriterWord>{{1, "L5.0", 1, 72.1, 683.2},
+                                                                                     {1, "R6", 1, 288.1, 700.0},
+                                                                                     {2, "L7.0", 1, 72.1, 74.8},
+                                                                                     {2, "R7", 1, 288.1, 74.8},
+                                                                                     {2, "After.", 1, 72.1, 89.1}};
+}
+
+void TestRtfTables::rowMovedToPageTopUnderItsTopLine()
+{
+    QFETCH(QString, file);
+    QFETCH(int, removed);
+    QFETCH(int, pages);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    const QByteArray rtf = testing::fixtureBytes(QStringLiteral("writer/") + file);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    if (removed > 0) {
+        QCOMPARE(wp::PageRenderer(d).pageCount(), 2);
+        QTextCursor c(d.body());
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, removed);
+        c.removeSelectedText();
+    }
+    const QString off = testing::differsFromWriter(d, pages, words, 1, 0.25);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    // The room is the layout's: the cells are written with their padding as read, as a copy
+    // never paged writes them.
+    wp::TextDocument unpaged;
+    QVERIFY(unpaged.loadRtf(rtf).ok());
+    if (removed > 0) {
+        QTextCursor c(unpaged.body());
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, removed);
+        c.removeSelectedText();
+    }
+    QCOMPARE(d.toRtf(), unpaged.toRtf());
 }
 
 void TestRtfTables::rowTextUnderWidestTopLine_data()
