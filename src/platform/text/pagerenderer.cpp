@@ -4720,8 +4720,15 @@ bool PageRenderer::notesByPage() const
     if (m_notes->refused || pages.size() > kMostPages || m_doc.footnotePages() > 0)
         return false;
     bool with = false, without = false;
+    // Pages that all have notes, but not as much of them, each give up their own room too.
+    qreal least = -1, most = 0;
     for (const std::vector<Note> &page : pages) {
         without = without || page.empty();
+        if (!page.empty()) {
+            const qreal need = partsStack(page);
+            least = least < 0 ? need : std::min(least, need);
+            most = std::max(most, need);
+        }
         for (const Note &n : page) {
             // Endnotes stay with the one room.
             if (n.format.boolProperty(EndnoteProperty))
@@ -4729,7 +4736,7 @@ bool PageRenderer::notesByPage() const
             with = true;
         }
     }
-    return with && without;
+    return with && (without || most - least > 1);
 }
 
 void PageRenderer::fitNotesOnBody() const

@@ -856,6 +856,15 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {2, "Source", 1, 73.8, 801.9}, {3, "town", 1, 56.8, 28.2},
                              {3, "ovens", 2, 164.6, 754.9}, {3, "Source", 2, 73.8, 801.9},
                              {4, "Third", 1, 92.3, 28.2},   {4, "End", 1, 56.8, 309.4}};
+    // The same with a note in the table too, so that every page has notes: each still gives up
+    // the room of its own.
+    QTest::newRow("notes on every page, beside kept headings")
+        << writerFixture(QStringLiteral("plan-notes-every-page.rtf")) << 4
+        << QList<WriterWord>{{2, "Bakery", 28, 521.2, 775.7},
+                             {3, "town", 1, 56.8, 28.2},
+                             {3, "ovens", 2, 164.6, 754.9},
+                             {4, "End", 1, 56.8, 309.4},
+                             {4, "6", 3, 56.8, 801.9}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
