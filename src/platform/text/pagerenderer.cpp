@@ -586,6 +586,11 @@ struct NotePlan : LayoutDerived {
     std::vector<qreal> overhang;
     int searched = -1;    // the notes there were when the least room for them was last looked for
     bool refused = false; // the pages cannot each give their own notes room (RunPlan::notesFit)
+    int refusedAt = -1;   // the body's revision then
+    // Whether each page gives its own notes room (PageRenderer::notesByPage), as told at the
+    // body's revision `byPageAt` with the body's note room `byPageRoom`.
+    bool byPage = false;
+    int byPageAt = -1, byPageRoom = -1;
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
@@ -3616,17 +3621,15 @@ const RunPlan *PageRenderer::runPlan() const
         }
         apart = m_keeps->broken;
     }
-    // Or where some pages have footnotes and others none: each page gives its own notes room, in a
-    // story of one section and one column laid out apart for the reasons above too. (Not while
-    // that is being looked at, on the body's own layout.)
+    // Or where pages have footnotes: each page gives its own notes room, in a story of one section
+    // and one column laid out apart for the reasons above too.
     bool byNotes = false;
-    if (!m_noteCheck && (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1))) {
+    if (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1)) {
         byNotes = notesByPage();
         apart = apart || byNotes;
     }
     if (!apart) {
-        if (!m_noteCheck)
-            m_runs.reset();
+        m_runs.reset();
         return nullptr;
     }
     if (m_runs && m_runs->notesByPage != byNotes)
@@ -3658,6 +3661,7 @@ const RunPlan *PageRenderer::runPlan() const
         if (byNotes && !m_runs->notesFit()) {
             m_runs.reset();
             m_notes->refused = true;
+            m_notes->refusedAt = m_doc.body()->revision();
             return nullptr;
         }
     }
@@ -4808,33 +4812,35 @@ void PageRenderer::fitFootnotes() const
 
 bool PageRenderer::notesByPage() const
 {
-    // Pages parted into runs cost a layout of the rest of the document each: a long document keeps
-    // the one room.
-    constexpr size_t kMostPages = 60;
-    m_noteCheck = true;
-    fitNotesOnBody();
-    m_noteCheck = false;
-    const std::vector<std::vector<Note>> &pages = m_notes->pages;
-    if (m_notes->refused || pages.size() > kMostPages || m_doc.footnotePages() > 0)
+    // Pages parted into runs cost a layout of a few pages each: a long document, or one of very
+    // many notes, keeps the one room.
+    constexpr int kMostPages = 60;
+    constexpr int kMostNotes = 400;
+    QTextDocument *body = m_doc.body();
+    if (!m_notes)
+        m_notes = std::make_unique<NotePlan>(body);
+    NotePlan &plan = *m_notes;
+    if ((plan.refused && plan.refusedAt == body->revision()) || m_doc.footnotePages() > 0)
         return false;
-    bool with = false, without = false;
-    // Pages that all have notes, but not as much of them, each give up their own room too.
-    qreal least = -1, most = 0;
-    for (const std::vector<Note> &page : pages) {
-        without = without || page.empty();
-        if (!page.empty()) {
-            const qreal need = partsStack(page);
-            least = least < 0 ? need : std::min(least, need);
-            most = std::max(most, need);
-        }
-        for (const Note &n : page) {
+    if (plan.byPageAt == body->revision() && plan.byPageRoom == m_doc.footnoteRoom())
+        return plan.byPage;
+    plan.byPageAt = body->revision();
+    plan.byPageRoom = m_doc.footnoteRoom();
+    plan.byPage = false;
+    // Told from the notes' marks, not from pages fitted with one room: that takes many layouts.
+    int notes = 0;
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.hasProperty(FootnoteProperty))
+                continue;
             // Endnotes stay with the one room.
-            if (n.format.boolProperty(EndnoteProperty))
+            if (f.boolProperty(EndnoteProperty) || ++notes > kMostNotes)
                 return false;
-            with = true;
         }
-    }
-    return with && (without || most - least > 1);
+    const int pages = notes > 0 ? body->pageCount() : 0;
+    plan.byPage = pages > 1 && pages <= kMostPages;
+    return plan.byPage;
 }
 
 void PageRenderer::fitNotesOnBody() const
