@@ -55,6 +55,7 @@ struct NoteNumber {
 struct FootnoteRun {
     int start = 0, length = 0;
     CharState cs;
+    quint32 given = 0; // the character formats the text set itself since \plain (Given bits)
 };
 
 // A side's line as read: its kind (BorderKind), \brdrwN (0 where none is given) and \brdrcfN (a
