@@ -296,6 +296,8 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.back().follow = clampInt(param.value, ListFollowTab, ListFollowNothing);
     } else if (w == Word::Font && !m_curLevels.empty()) {
         m_curLevels.back().font = param.value;
+    } else if (w == Word::FontSize && !m_curLevels.empty()) {
+        m_curLevels.back().halfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
     } else if (w == Word::LevelAlign && !m_curLevels.empty()) {
         m_curLevels.back().align = clampInt(param.value, ListAlignLeft, ListAlignRight);
     }

@@ -91,6 +91,7 @@ struct ListLevel {
     int align = 0;      // ListAlign: the number left, centred or right at the first-line indent
     QString bullet;     // the whole text of a level without numbers: its bullet
     int font = -1;      // the font of its number or bullet, by font table index
+    int halfPoints = 0; // the size of its number or bullet; 0 its text's
 };
 
 // The state a group starts with and restores when it ends.

@@ -96,6 +96,7 @@ struct ParaState {
     QList<int> listLevelIndents;    // the left and first-line indent of each level, pairs
     QList<int> listLevelFollows;    // what follows each level's number (ListFollow)
     QList<int> listLevelAligns;     // each level's number alignment (ListAlign)
+    QList<int> listLevelSizes;      // each level's number size in half-points, 0 its text's
     QString listBullet;             // a bullet level's bullet, where the file gave one
     QString listBulletFont;         // its font family
     int section = 0;                // a section starts here: its number in Content::sections, from 1
