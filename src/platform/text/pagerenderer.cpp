@@ -404,13 +404,17 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         numberLook.setProperty(QTextFormat::FontPixelSize, numberFont.pixelSize());
         numberLook.setVerticalAlignment(look.verticalAlignment());
     }
-    // A number wider than the hang runs straight on into the text, as Writer sets it.
+    // Where the first line hangs the number takes the hang's room at least, before what the file
+    // put after it; a number wider than the hang runs straight on into the text, as Writer sets it.
     const bool hanging = first.textIndent() < 0;
     QString between = format.hasProperty(FootnoteLeadProperty) ? format.stringProperty(FootnoteLeadProperty)
                                                                : QString(hanging ? QStringLiteral("\t") : QString());
-    if (hanging && between == QLatin1String("\t") &&
-        QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent())
+    const bool wide =
+        hanging && QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
+    if (wide && between == QLatin1String("\t"))
         between.clear();
+    else if (hanging && !wide && !between.startsWith(QLatin1Char('\t')))
+        between.prepend(QLatin1Char('\t'));
     const QString lead = mark + between;
 
     NoteLines note;

@@ -903,6 +903,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "One", 1, 86.5, 607.4},      {1, "kilo", 15, 86.5, 642.0},     {1, "12.50", 1, 230.5, 665.0},
                {1, "sierra", 14, 72.1, 696.8},  {2, "Para7", 1, 72.1, 71.8},      {2, "Justified", 1, 86.5, 685.2},
                {2, "india", 2, 519.2, 685.2},   {2, "papa", 3, 520.8, 696.8},     {2, "uniform", 3, 86.5, 708.3}};
+    // Notes whose paragraphs the file marks with body styles, in a file with a note style: Writer
+    // sets them in the note style (ten points, hanging), without their own paragraph formats; a
+    // size the text gives apart from its style's stays, as does the default size where the style
+    // gives one the text does not repeat; a size the text repeats from its style is the note
+    // style's.
+    QTest::newRow("notes in body styles")
+        << writerFixture(QStringLiteral("note-body-style.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "1", 2, 56.8, 736.6},      {1, "Abody", 1, 73.8, 736.6}, {1, "hanging.", 1, 444.8, 736.6},
+               {1, "2", 2, 56.8, 750.0},      {1, "Bbig", 1, 73.8, 748.1},  {1, "repeat.", 1, 336.3, 748.1},
+               {1, "3", 2, 56.8, 762.0},      {1, "Csame", 1, 73.8, 762.0}, {1, "4", 2, 56.8, 773.5},
+               {1, "Dsmall", 1, 73.8, 775.4}, {1, "size.", 1, 166.6, 775.4}};
     // Tabs on a note's later lines, after a line break or a wrap, at stops from the note's edge
     // as on its first line: hanging 440 twips from 720 with the margin's default stops, a first
     // line indented 400 from 200 (its default stops from the edge, not from the number), hanging
