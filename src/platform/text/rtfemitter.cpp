@@ -499,7 +499,7 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                 img.setProperty(PictureShapeProperty, r.shape);
                 // Beside the body's text; in a table cell it keeps to its line.
                 if (body && !c.currentTable())
-                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left);
+                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left, sectionFormat().page.width);
             }
             insertFloatingPicture(c, img, place);
             continue;
