@@ -173,11 +173,6 @@ void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, 
         return;
     }
     cursor.insertImage(format, place.side);
-    QTextDocument *doc = cursor.document();
-    if (QTextOption option = doc->defaultTextOption(); option.wrapMode() != QTextOption::WordWrap) {
-        option.setWrapMode(QTextOption::WordWrap);
-        doc->setDefaultTextOption(option);
-    }
     // The cursor's own format leaves out the object the picture is: its fragment's has it.
     const int at = cursor.position() - 1;
     QTextFrame *frame = nullptr;

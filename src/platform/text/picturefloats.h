@@ -46,9 +46,7 @@ QTextFrame *lastFlowFrame(const QList<QTextFrame *> &frames);
 // on with its paragraph.
 inline constexpr char kPictureRoomBelowKey[] = "pictureRoomBelow";
 
-// Inserts a picture of `format` at the cursor, beside the text as `place` says. A document with a
-// picture beside its text breaks its lines between words only: a line whose first word does not
-// fit beside a picture goes on below it, as in Writer, rather than a letter or two to a line.
+// Inserts a picture of `format` at the cursor, beside the text as `place` says.
 void insertFloatingPicture(QTextCursor &cursor, const QTextImageFormat &format, const PictureFloat &place);
 
 // Lays out and draws a picture beside the text with the room kept clear round it: that room is

@@ -229,6 +229,7 @@ private slots:
     void pictureWiderThanItsRoomAsWriter();
     void pictureWiderThanItsRoomDrawn_data();
     void pictureWiderThanItsRoomDrawn();
+    void wordWiderThanColumnBesidePictures();
     void pictureShapePlace_data();
     void pictureShapePlace();
     void pictureShapeKeptThroughEditAndSave_data();
@@ -3255,6 +3256,23 @@ void TestWriterFormats::pictureWiderThanItsRoomDrawn()
                             .arg(drawn.top())
                             .arg(drawn.right())
                             .arg(drawn.bottom())));
+}
+
+// Where a picture stands beside the text, a word wider than its column is still broken at the
+// column's edge, as Writer breaks it, rather than running on past it.
+void TestWriterFormats::wordWiderThanColumnBesidePictures()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    QByteArray rtf = fixture(QStringLiteral("picture-beside-narrow-room.rtf"));
+    QVERIFY(rtf.contains("Picture paragraph."));
+    rtf.replace("Picture paragraph.", "Picture paragraph. " + QByteArray("Supercalifragilistic").repeated(6));
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(!lines.isEmpty());
+    for (const PrintedLine &l : lines)
+        QVERIFY2(l.left > 300 || l.right < 289, qPrintable(l.words.join(u' ')));
 }
 
 namespace {
