@@ -3121,7 +3121,8 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
 
 // A picture with square wrap in a section of columns (two of 216 pt, 36 pt apart, or three of
 // 132 pt) where the room beside it in its column takes no word: Writer breaks no word there but
-// runs the text below the picture, and the next column's text as it was. Writer's figures: lines'
+// runs the text below the picture, and the next column's text as it was. A picture that reaches
+// out of its column stands at its box. Writer's figures: lines'
 // first and last words, their left and right ends and how far down the page their baseline is
 // from the page's first, in points. The fixtures are written by hand.
 void TestWriterFormats::pictureWiderThanItsRoomAsWriter_data()
@@ -3163,6 +3164,9 @@ void TestWriterFormats::pictureWiderThanItsRoomAsWriter_data()
     // In the next column, from its paragraph in the first: Writer leaves the first column's text
     // as it is and sets the picture in the second. Here it is set across its own column, the
     // text below it, not a letter beside it.
+    // In one column, 220 pt wide from 300 pt in: it reaches past the right margin, not moved.
+    row("picture-past-right-margin", "Picture", "margin", 72.1, 328.7, 82.8);
+    row("picture-past-right-margin", "customer", "market", 72.1, 340.6, 96.6);
     row("picture-across-columns", "growth", "flour.", 72.1, 269.9, 165.6);
     row("picture-across-columns", "Picture", "staff", 72.1, 280.7, 179.4,
         "a picture standing in the next column is set across its own");
@@ -3218,6 +3222,7 @@ void TestWriterFormats::pictureWiderThanItsRoomDrawn_data()
         "a picture is cut off halfway across the space after its column");
     row("picture-three-columns", QRect(QPoint(72, 375), QPoint(251, 483)),
         "a picture is cut off halfway across the space after its column");
+    row("picture-past-right-margin", QRect(QPoint(372, 154), QPoint(591, 262)));
     row("picture-across-columns", QRect(QPoint(324, 251), QPoint(503, 359)),
         "a picture standing in the next column is set across its own");
 }
