@@ -518,7 +518,7 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
         }
         const QTextCharFormat &format = cachedCharFormat(r.cs);
         if (body && !m_wideWord)
-            m_wideWord = hasWiderWord(t, format, textWidth());
+            m_wideWord = hasWiderWord(t, format, m_paraWidth > 0 ? m_paraWidth : textWidth());
         c.insertText(t, format);
     }
 }
@@ -974,7 +974,9 @@ void Emitter::emitCell(const std::vector<Para> &paras, QTextCursor &c, int textW
     for (const Para &p : paras) {
         if (!p.isTable()) {
             // The paragraph after a nested table is the one our model keeps below it.
+            const int outer = std::exchange(m_paraWidth, textWidth);
             emitPara(p, c, !firstPara && !afterTable, false, list);
+            m_paraWidth = outer;
             firstPara = afterTable = false;
             continue;
         }
