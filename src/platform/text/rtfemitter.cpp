@@ -1,6 +1,7 @@
 #include "rtfemitter.h"
 
 #include "listnumbers.h"
+#include "pagefields.h"
 #include "paragraphformats.h"
 #include "picturefloats.h"
 #include "tableediting.h"
@@ -514,6 +515,9 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                      ch == QChar::ObjectReplacementCharacter)
                 t[i] = QLatin1Char(' ');
         }
+        // A footnote's mark is set apart from the text around it as its paragraph's direction asks.
+        if (r.cs.footnote > 0)
+            t = markText(t, bf.layoutDirection());
         c.insertText(t, cachedCharFormat(r.cs));
     }
 }
