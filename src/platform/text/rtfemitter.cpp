@@ -448,6 +448,8 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                     lf.setProperty(ListLevelFollowsProperty, QVariant::fromValue(p.ps.listLevelFollows));
                 if (given(p.ps.listLevelAligns))
                     lf.setProperty(ListLevelAlignsProperty, QVariant::fromValue(p.ps.listLevelAligns));
+                if (given(p.ps.listLevelSizes))
+                    lf.setProperty(ListLevelSizesProperty, QVariant::fromValue(p.ps.listLevelSizes));
                 if (!p.ps.listBullet.isEmpty()) {
                     lf.setProperty(ListBulletProperty, p.ps.listBullet);
                     if (!p.ps.listBulletFont.isEmpty())

@@ -1,6 +1,7 @@
 #include "textformats.h"
 
 #include "linemetrics.h"
+#include "listnumbers.h"
 #include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
@@ -267,7 +268,8 @@ private:
             return;
         const QList<QTextFormat> formats = m_doc->allFormats();
         if (std::none_of(formats.begin(), formats.end(), [this](const QTextFormat &f) {
-                return f.isCharFormat() && overlaid(f.toCharFormat(), m_doc->defaultFont());
+                return (f.isCharFormat() && overlaid(f.toCharFormat(), m_doc->defaultFont())) ||
+                       (f.isListFormat() && f.hasProperty(ListLevelSizesProperty));
             }))
             return;
         m_busy = true;
@@ -372,6 +374,25 @@ private:
                 if (piece.propertyCount() > 0)
                     ranges.append({i, end - i, piece});
                 i = end;
+            }
+        }
+        // A list item's number bigger than its first character makes the first line room for it:
+        // that character is drawn in a face whose lines are as high as the number's.
+        if (b.textList() && b.length() > 1 && b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight &&
+            b.textList()->format().hasProperty(ListLevelSizesProperty)) {
+            const QFont text = QTextCursor(b).charFormat().font().resolve(m_doc->defaultFont());
+            const QFont number = listNumberFont(b);
+            const QFontMetricsF own(text, TextDocument::twipDevice()), big(number, TextDocument::twipDevice());
+            if (own.ascent() > 0 && own.descent() > 0 && big.height() > own.height()) {
+                const QString roomy =
+                    roomyFamily(text, std::max<qreal>(1, big.ascent() / own.ascent()),
+                                std::max<qreal>(1, big.descent() / own.descent()),
+                                own.leading() > 0 ? std::max<qreal>(1, big.leading() / own.leading()) : 1);
+                if (!roomy.isEmpty()) {
+                    QTextCharFormat room;
+                    room.setFontFamilies(QStringList{roomy});
+                    ranges.append({0, 1, room});
+                }
             }
         }
         QTextLayout *layout = b.layout();

@@ -858,6 +858,42 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {2, "Source", 1, 73.8, 801.9}, {3, "town", 1, 56.8, 28.2},
                              {3, "ovens", 2, 164.6, 754.9}, {3, "Source", 2, 73.8, 801.9},
                              {4, "Third", 1, 92.3, 28.2},   {4, "End", 1, 56.8, 309.4}};
+    // The same with a note in the table too, so that every page has notes: each still gives up
+    // the room of its own.
+    QTest::newRow("notes on every page, beside kept headings")
+        << writerFixture(QStringLiteral("plan-notes-every-page.rtf")) << 4
+        << QList<WriterWord>{{2, "Bakery", 28, 521.2, 775.7},
+                             {3, "town", 1, 56.8, 28.2},
+                             {3, "ovens", 2, 164.6, 754.9},
+                             {4, "End", 1, 56.8, 309.4},
+                             {4, "6", 3, 56.8, 801.9}};
+    // A plan of ten sections (kept headings, widow-controlled paragraphs, numbered items) with
+    // notes on every page in Writer's note style, which has widow control: a page ends where a
+    // paragraph's widow control parts it once the page's own notes have their room, and a note of
+    // which no two lines fit below its mark goes on to the next page whole (27 on page 5), its
+    // mark's line staying. First and last word of each page.
+    QTest::newRow("plan with notes on every page")
+        << writerFixture(QStringLiteral("plan-notes-widows.rtf")) << 8
+        << QList<WriterWord>{
+               {1, "Example", 1, 71.0, 68.6},    {1, "growth.", 1, 141.2, 773.5},   {2, "market", 1, 71.0, 56.5},
+               {2, "loan.", 1, 119.9, 773.5},    {3, "3.", 1, 71.0, 56.6},          {3, "equipment.", 1, 359.4, 773.5},
+               {4, "growth", 1, 71.0, 56.5},     {4, "supplier.", 4, 349.2, 773.5}, {5, "Equipment", 1, 71.0, 56.5},
+               {5, "margin.", 1, 333.6, 773.5},  {6, "customer", 1, 71.0, 56.5},    {6, "supplier.", 2, 166.5, 773.5},
+               {7, "Revenue", 1, 71.0, 56.5},    {7, "oven.", 1, 338.5, 773.5},     {8, "cost", 1, 71.0, 56.5},
+               {8, "customer.", 1, 385.5, 773.5}};
+    // The same plan with two long tables of figures in place of the numbered items: a page whose
+    // table runs on gives up its own notes' room and the table goes on from the next row; the
+    // pages of rows alone give up none. (Writer parts the row at page 4's foot; it goes on whole
+    // here, so pages 5 and 10 to 13 begin a row lower.)
+    QTest::newRow("plan with notes and long tables")
+        << writerFixture(QStringLiteral("plan-notes-long-tables.rtf")) << 13
+        << QList<WriterWord>{
+               {1, "Example", 1, 71.0, 68.6},     {1, "growth.", 1, 141.2, 773.5},  {2, "market", 1, 71.0, 56.5},
+               {2, "loan.", 1, 119.9, 773.5},     {3, "3.", 1, 71.0, 56.6},         {3, "equipment.", 1, 359.4, 773.5},
+               {4, "growth", 1, 71.0, 56.5},      {4, "quarter.", 2, 180.9, 773.5}, {6, "Pastry", 1, 71.0, 56.5},
+               {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
+               {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
+               {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
@@ -869,6 +905,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "One", 1, 86.5, 607.4},      {1, "kilo", 15, 86.5, 642.0},     {1, "12.50", 1, 230.5, 665.0},
                {1, "sierra", 14, 72.1, 696.8},  {2, "Para7", 1, 72.1, 71.8},      {2, "Justified", 1, 86.5, 685.2},
                {2, "india", 2, 519.2, 685.2},   {2, "papa", 3, 520.8, 696.8},     {2, "uniform", 3, 86.5, 708.3}};
+    // Notes whose paragraphs the file marks with body styles, in a file with a note style: Writer
+    // sets them in the note style (ten points, hanging), without their own paragraph formats; a
+    // size the text gives apart from its style's stays, as does the default size where the style
+    // gives one the text does not repeat; a size the text repeats from its style is the note
+    // style's.
+    QTest::newRow("notes in body styles")
+        << writerFixture(QStringLiteral("note-body-style.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "1", 2, 56.8, 736.6},      {1, "Abody", 1, 73.8, 736.6}, {1, "hanging.", 1, 444.8, 736.6},
+               {1, "2", 2, 56.8, 750.0},      {1, "Bbig", 1, 73.8, 748.1},  {1, "repeat.", 1, 336.3, 748.1},
+               {1, "3", 2, 56.8, 762.0},      {1, "Csame", 1, 73.8, 762.0}, {1, "4", 2, 56.8, 773.5},
+               {1, "Dsmall", 1, 73.8, 775.4}, {1, "size.", 1, 166.6, 775.4}};
     // Tabs on a note's later lines, after a line break or a wrap, at stops from the note's edge
     // as on its first line: hanging 440 twips from 720 with the margin's default stops, a first
     // line indented 400 from 200 (its default stops from the edge, not from the number), hanging
