@@ -167,7 +167,7 @@ template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
             Note note;
-            note.mark = f.text();
+            note.mark = markNumber(f.text());
             note.format = f.charFormat();
             take(b, f.position(), std::move(note));
         }

@@ -1,6 +1,7 @@
 #include "rtfemitter.h"
 
 #include "listnumbers.h"
+#include "pagefields.h"
 #include "paragraphformats.h"
 #include "picturefloats.h"
 #include "tableediting.h"
@@ -518,6 +519,9 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                      ch == QChar::ObjectReplacementCharacter)
                 t[i] = QLatin1Char(' ');
         }
+        // A footnote's mark is set apart from the text around it as its paragraph's direction asks.
+        if (r.cs.footnote > 0)
+            t = markText(t, bf.layoutDirection());
         const QTextCharFormat &format = cachedCharFormat(r.cs);
         if (body && !m_wideWord)
             m_wideWord = hasWiderWord(t, format, m_paraWidth > 0 ? m_paraWidth : textWidth());

@@ -2,6 +2,7 @@
 
 #include "linemetrics.h"
 #include "listnumbers.h"
+#include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
 #include "units.h"
@@ -281,10 +282,23 @@ private:
     {
         QList<QTextLayout::FormatRange> ranges;
         const QString text = b.text();
+        // Writer draws digits and other characters of no script in the script of the letter before
+        // them in the paragraph, whatever run it is in; before any letter, in that of the
+        // paragraph's direction. A footnote's mark takes the paragraph's direction.
+        const int paragraphScript = b.blockFormat().layoutDirection() == Qt::RightToLeft ? 1 : -1;
+        int script = paragraphScript;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.isValid() || !overlaid(f.charFormat(), m_doc->defaultFont()))
+            if (!f.isValid())
                 continue;
+            const bool mark = f.charFormat().hasProperty(FootnoteProperty);
+            if (!overlaid(f.charFormat(), m_doc->defaultFont())) {
+                for (int i = f.position() - b.position(), end = std::min(int(text.size()), i + f.length());
+                     i < end && !mark; ++i)
+                    if (const int own = complexScript(text.at(i)))
+                        script = own;
+                continue;
+            }
             const QTextCharFormat cf = f.charFormat();
             qreal points = cf.fontPointSize();
             if (points <= 0)
@@ -312,32 +326,44 @@ private:
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
             const int assocSize = cf.intProperty(AssociatedSizeProperty);
             const bool smallCaps = cf.fontCapitalization() == QFont::SmallCaps;
-            // Text before any letter takes the direction of the run.
-            int script = cf.intProperty(CharDirectionProperty) == 1 ? 1 : -1;
             const int from = f.position() - b.position();
             const int to = std::min(int(text.size()), from + f.length());
+            // The script of the letters up to the piece's end; key() moves it on as it looks ahead.
+            int ahead = script;
             const auto key = [&](int i) {
-                if (!assoc.isEmpty()) {
-                    const int own = complexScript(text.at(i));
-                    if (own != 0)
-                        script = own;
-                }
-                return (script > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
+                if (!mark)
+                    if (const int own = complexScript(text.at(i)))
+                        ahead = own;
+                const int drawn = mark ? paragraphScript : ahead;
+                return (drawn > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
             };
             for (int i = from; i < to;) {
                 const int k = key(i);
+                script = ahead;
                 int end = i + 1;
-                while (end < to && key(end) == k)
+                while (end < to && key(end) == k) {
                     ++end;
-                // key() has moved the script on past `end`; the next piece starts there afresh.
-                script = (k & 2) ? 1 : -1;
+                    script = ahead;
+                }
+                // key() has looked one character past `end`; the next piece starts there afresh.
+                ahead = script;
                 QTextCharFormat piece = base;
                 qreal size = points;
                 if (k & 2) {
                     piece.setFontFamilies(QStringList{assoc});
+                    const int raised = cf.intProperty(ScriptProperty);
                     if (assocSize > 0) {
-                        size = assocSize / 2.0;
+                        // Superscript and subscript in their smaller size.
+                        size = assocSize / 2.0 * (raised ? kScriptScale : 1);
                         piece.setFontPointSize(size);
+                    }
+                    // Raised or lowered as far as the face drawn asks.
+                    if (raised || cf.intProperty(RaiseProperty)) {
+                        QTextCharFormat drawn = cf;
+                        drawn.setFontFamilies(QStringList{assoc});
+                        setScriptAndRaise(drawn, raised, cf.intProperty(RaiseProperty),
+                                          assocSize > 0 ? assocSize / 2.0 : ownPointSize(cf), m_doc->defaultFont());
+                        piece.setBaselineOffset(drawn.baselineOffset());
                     }
                 }
                 if (smallCaps) {

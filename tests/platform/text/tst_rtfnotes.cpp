@@ -203,6 +203,8 @@ private slots:
     void manyNotesTakeWritersPages_data();
     void manyNotesTakeWritersPages();
     void endnotesStayEndnotes();
+    void rightToLeftMarksKeptApart_data();
+    void rightToLeftMarksKeptApart();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -1028,6 +1030,16 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                    "reference;}}\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s30\\fs20{\\cs31"
                    "\\super\\chftn} Word names.}\\par}"
         << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 710.3}, {1, "Word", 1, 77.0, 708.3}};
+    // Marks side by side in right-to-left paragraphs (a hand-written file, Writer's PDF of it): each
+    // its own number, the later to the left, after Arabic and Hebrew words and at the end of Latin
+    // ones; between Latin words they run on with them; in the right-to-left face.
+    QTest::newRow("marks in right-to-left paragraphs")
+        << writerFixture(QStringLiteral("note-marks-right-to-left.rtf")) << 1
+        << QList<WriterWord>{{1, "1", 1, 496.5, 56.7},    {1, "2", 1, 492.0, 56.7},   {1, "3", 1, 454.0, 70.7},
+                             {1, "4", 1, 449.5, 70.7},    {1, "5", 1, 469.7, 84.8},   {1, "6", 1, 474.1, 84.8},
+                             {1, "7", 1, 478.3, 98.8},    {1, "8", 1, 473.9, 98.8},   {1, "9", 1, 496.5, 112.8},
+                             {1, "10", 1, 487.6, 112.8},  {1, "11", 1, 478.8, 112.8}, {1, "12", 1, 449.6, 126.8},
+                             {1, "1314", 1, 137.1, 140.8}};
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem()
@@ -1046,6 +1058,78 @@ void TestRtfNotes::notesWhereWriterPutsThem()
         const QString off = differsFromWriter(*doc, pages, words, 1.5, 1);
         QVERIFY2(off.isEmpty(), qPrintable(which + off));
     }
+}
+
+namespace {
+// The text of each footnote mark of a story in order, "|" between; the isolate that keeps a mark
+// apart shows as < and >.
+QString markTexts(const QTextDocument *doc)
+{
+    QStringList marks;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty))
+                marks << it.fragment()
+                             .text()
+                             .replace(QChar(0x2066), QLatin1Char('<'))
+                             .replace(QChar(0x2069), QLatin1Char('>'));
+    return marks.join(QLatin1Char('|'));
+}
+} // namespace
+
+// A right-to-left paragraph's marks are kept apart from the text around them, as Writer sets them
+// (see notesWhereWriterPutsThem), through edits: renumbered, a mark whose isolate an edit took part
+// of goes whole, a paragraph turned the other way gives its marks up or takes them apart. The saved
+// file has the marks as read, nothing of what keeps them apart.
+void TestRtfNotes::rightToLeftMarksKeptApart_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("as read") << 0 << "<1>|<2>|3";
+    QTest::newRow("end of the first mark deleted") << 1 << "<1>|2";
+    QTest::newRow("start of the second mark deleted") << 2 << "<1>|2";
+    QTest::newRow("paragraph made left to right") << 3 << "1|2|3";
+    QTest::newRow("paragraph made right to left") << 4 << "<1>|<2>|<3>";
+}
+
+void TestRtfNotes::rightToLeftMarksKeptApart()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, marks);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\pard\\rtlpar \\u1607?\\u1584?\\u1575?{\\super\\chftn}{\\footnote\\pard\\plain "
+                      "One.}{\\super\\chftn}{\\footnote\\pard\\plain Two.}\\par\\pard Example{\\super\\chftn}"
+                      "{\\footnote\\pard\\plain Three.}\\par}")
+                .ok());
+    QTextDocument *body = d.body();
+    QTextCursor c(body);
+    const QTextBlock first = body->begin();
+    const auto direction = [&](const QTextBlock &b, Qt::LayoutDirection to) {
+        QTextBlockFormat f = b.blockFormat();
+        f.setLayoutDirection(to);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    };
+    if (edit == 1 || edit == 2) {
+        // Right after the first mark's closing isolate, or at the second one's opening.
+        const int at = first.position() + 3 + (edit == 1 ? 2 : 3);
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else if (edit == 3) {
+        direction(first, Qt::LeftToRight);
+    } else if (edit == 4) {
+        direction(first.next(), Qt::RightToLeft);
+    }
+    wp::numberFootnotes(body);
+    QCOMPARE(markTexts(body), marks);
+    const QByteArray saved = d.toRtf();
+    QVERIFY2(!saved.contains("\\u8294") && !saved.contains("\\u8297"), saved.constData());
+    QCOMPARE(saved.count("\\chftn{\\footnote"), marks.count(QLatin1Char('|')) + 1);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(markTexts(again.body()), marks);
+    QCOMPARE(again.toRtf(), saved);
 }
 
 void TestRtfNotes::endnotesStayEndnotes()

@@ -151,6 +151,8 @@ private slots:
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
     void rightToLeftRunsKeepSizeForOthers();
+    void digitsInTheFaceOfTheLetterBefore_data();
+    void digitsInTheFaceOfTheLetterBefore();
     void rightToLeftIndents_data();
     void rightToLeftIndents();
     void rightToLeftJustified_data();
@@ -860,6 +862,68 @@ void TestWriterFormats::rightToLeftRunsKeepSizeForOthers()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(again.toRtf(), saved);
+}
+
+// Digits drawn in the face of the script of the letter before them in the paragraph, whatever run
+// they are in; before any letter, in that of the paragraph's direction. A paragraph is left to right
+// unless it says otherwise, whatever its first letter. fixtures/writer/digits-right-to-left.rtf is
+// written by hand as Writer writes its files (\rtlch\af1 and \ltrch\f0: DejaVu Sans for
+// right-to-left text, Liberation Serif for the rest; the digits mostly in runs of their own, some
+// with formats of their own); the figures
+// are the left and right edges of each paragraph's digits in Writer's PDF of it, in points.
+// Printed, and after our save.
+void TestWriterFormats::digitsInTheFaceOfTheLetterBefore_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("right to left, between Arabic words") << 0 << 495.9 << 518.72;
+    QTest::newRow("right to left, first") << 1 << 515.7 << 538.52;
+    QTest::newRow("right to left, after a Latin word before Arabic") << 2 << 520.49 << 538.49;
+    QTest::newRow("right to left, after a Latin word after Arabic") << 3 << 500.69 << 518.69;
+    QTest::newRow("right to left, between Hebrew words") << 4 << 485.3 << 508.12;
+    QTest::newRow("right to left, after Latin only") << 5 << 520.49 << 538.49;
+    QTest::newRow("left to right, after Arabic") << 6 << 56.8 << 79.62;
+    QTest::newRow("left to right, after a Latin word") << 7 << 102.39 << 120.39;
+    QTest::newRow("left to right, first") << 8 << 56.8 << 74.8;
+    QTest::newRow("right to left, decimal number after Arabic") << 9 << 484.4 << 518.71;
+    QTest::newRow("right to left, alone") << 10 << 515.7 << 538.52;
+    QTest::newRow("right to left, in the run of the Arabic") << 11 << 503.5 << 518.73;
+    QTest::newRow("right to left, italic run of their own after Arabic") << 12 << 495.9 << 518.72;
+    QTest::newRow("right to left, after underlined Arabic") << 13 << 495.9 << 518.72;
+}
+
+void TestWriterFormats::digitsInTheFaceOfTheLetterBefore()
+{
+    QFETCH(int, paragraph);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.3; // points; a digit is 1.6 points wider in DejaVu Sans at 12 points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("digits-right-to-left.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        // Each paragraph has one number, its lines from the top.
+        QList<PdfWord> numbers;
+        static const QRegularExpression number(QStringLiteral("^[0-9.]+$"));
+        for (const PdfWord &w : pdfWordsOf(*doc))
+            if (w.page == 1 && number.match(w.text).hasMatch())
+                numbers.append(w);
+        std::sort(numbers.begin(), numbers.end(), [](const PdfWord &a, const PdfWord &b) { return a.y < b.y; });
+        QVERIFY2(numbers.size() == 14, which);
+        const PdfWord &w = numbers[paragraph];
+        QVERIFY2(qAbs(w.x - left) < kNear && qAbs(w.right - right) < kNear,
+                 qPrintable(QStringLiteral("%1: %2 from %3 to %4, not %5 to %6")
+                                .arg(QLatin1String(which), w.text)
+                                .arg(w.x)
+                                .arg(w.right)
+                                .arg(left)
+                                .arg(right)));
+    }
 }
 
 // Words drawn with a font's ligatures ("ff", "fi", "ffl") are found in the PDF as the letters
