@@ -312,6 +312,9 @@ QFont numberFont(const QTextBlock &block, QPaintDevice *device)
         if (!family.isEmpty() && !isNumberedListStyle(list->format().style()) &&
             !symbolFontBullet(list->format().stringProperty(ListBulletProperty)))
             font.setFamilies({family});
+        // A level's number of its own size, bigger or smaller than the text.
+        if (const int halfPoints = levelValue(list->format(), ListLevelSizesProperty, 0, 3276); halfPoints > 0)
+            font.setPointSizeF(halfPoints / 2.0);
     }
     return device ? QFont(font, device) : font;
 }
@@ -424,6 +427,11 @@ int textIndentFor(const QTextBlock &block, NumberMetrics &metrics)
 
 } // namespace
 
+QFont listNumberFont(const QTextBlock &block)
+{
+    return numberFont(block, nullptr);
+}
+
 int listTextIndent(const QTextBlock &block)
 {
     if (!block.isValid() || !block.textList())
@@ -520,7 +528,9 @@ void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &o
     painter->save();
     const QBrush fg = cf.foreground();
     painter->setPen(QPen(fg.style() != Qt::NoBrush ? fg : QBrush(Qt::black), 0));
-    number.draw(painter, QPointF(left, pos.y()));
+    // On the line's baseline: a number smaller than the text stands lower than the line's top.
+    const qreal drop = l.isValid() ? std::max<qreal>(0, first.ascent() - l.ascent()) : 0;
+    number.draw(painter, QPointF(left, pos.y() + drop));
     painter->restore();
 }
 

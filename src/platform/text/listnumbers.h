@@ -9,6 +9,7 @@
 //
 // Qt's layout draws a list item's number from one; the paragraphs of numbered lists are marked so
 // that it draws none, and the page renderer draws ours in its place.
+#include <QFont>
 #include <QPointF>
 #include <QString>
 
@@ -41,6 +42,10 @@ bool hasDrawnListNumbers(const QTextDocument *doc);
 // else where Qt's layout would draw it, to the right of its first line, a space apart; `offset` is
 // where the paragraph's layout is drawn. Nothing for paragraphs Qt draws itself.
 void drawListMarker(QPainter *painter, const QTextBlock &block, const QPointF &offset);
+
+// The font a list item's number is drawn in (drawListMarker): its first character's, in the
+// face of its bullet and at the size of its level where the list gives them. Sized in points.
+QFont listNumberFont(const QTextBlock &block);
 
 // In a left-to-right item whose first-line indent the list keeps apart, the item's text starts
 // where the number leaves it, as word processors place it: after a tab, at the left indent where

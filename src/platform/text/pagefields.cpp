@@ -64,6 +64,25 @@ QString noteMark(int n, bool endnote)
     return numberText(n, endnote ? PageNumberLowerRoman : PageNumberDecimal);
 }
 
+namespace {
+constexpr char16_t kIsolateLeftToRight = 0x2066;
+constexpr char16_t kIsolateEnd = 0x2069;
+} // namespace
+
+QString markText(const QString &number, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft)
+        return number;
+    return QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd);
+}
+
+QString markNumber(QString text)
+{
+    text.remove(QChar(kIsolateLeftToRight));
+    text.remove(QChar(kIsolateEnd));
+    return text;
+}
+
 QString numberText(int n, int style)
 {
     if (n < 1 || style <= PageNumberDecimal || style > PageNumberLowerLetter ||
@@ -110,7 +129,7 @@ bool numberFootnotes(QTextDocument *doc)
     struct Mark {
         int position, length;
         QTextCharFormat format;
-        QString number;
+        QString text; // empty: the mark is removed
     };
     std::vector<Mark> wrong;
     int footnotes = 0, endnotes = 0;
@@ -119,9 +138,19 @@ bool numberFootnotes(QTextDocument *doc)
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
+            const QString text = f.text();
+            // Part of a kept-apart mark deleted: the whole mark goes, as a bare one goes with its
+            // digit.
+            const bool opens = text.startsWith(QChar(kIsolateLeftToRight));
+            const bool closes = text.endsWith(QChar(kIsolateEnd));
+            if (opens != closes) {
+                wrong.push_back({f.position(), f.length(), f.charFormat(), QString()});
+                continue;
+            }
             const bool endnote = f.charFormat().boolProperty(EndnoteProperty);
-            const QString expected = noteMark(endnote ? ++endnotes : ++footnotes, endnote);
-            if (f.text() != expected)
+            const QString expected =
+                markText(noteMark(endnote ? ++endnotes : ++footnotes, endnote), b.blockFormat().layoutDirection());
+            if (text != expected)
                 wrong.push_back({f.position(), f.length(), f.charFormat(), expected});
         }
     if (wrong.empty())
@@ -131,7 +160,10 @@ bool numberFootnotes(QTextDocument *doc)
     for (auto it = wrong.crbegin(); it != wrong.crend(); ++it) {
         c.setPosition(it->position);
         c.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
-        c.insertText(it->number, it->format);
+        if (it->text.isEmpty())
+            c.removeSelectedText();
+        else
+            c.insertText(it->text, it->format);
     }
     c.endEditBlock();
     return true;

@@ -113,8 +113,31 @@ struct Note {
     qreal after = 0;                  // the space after its last paragraph, before the next note
     int from = 0, to = 0;
     qreal markTop = 0, markBottom = 0; // the line that holds its mark, in its story's layout
+    // For each line of a paragraph with widow control, the lines of that paragraph: from its
+    // first to past its last (-1, -1 for a line of any other).
+    std::vector<std::pair<int, int>> widowLines;
     qreal top() const { return from > 0 ? tops[size_t(from)] : 0; }
     qreal height() const { return bottoms.back(); }
+    // Whether a page may end its part of the note after line `line`: not within a paragraph with
+    // widow control where fewer than two of its lines would stand on either side, as Writer parts a
+    // note (the part beginning at `from`).
+    bool mayEndAfter(int line) const
+    {
+        if (size_t(line) >= widowLines.size())
+            return true;
+        const auto [first, end] = widowLines[size_t(line)];
+        return first < 0 || line + 1 == end || (line - std::max(first, from) + 1 >= 2 && end - line - 1 >= 2);
+    }
+    // Where its part from `from` ends (past its last line) within `left` below its top, no further
+    // than line `limit`: `from` where not one line may stand there.
+    int partWithin(qreal left, int limit) const
+    {
+        int fits = from;
+        for (int to = from; to < limit && bottoms[size_t(to)] - top() <= left; ++to)
+            if (to + 1 == limit || mayEndAfter(to))
+                fits = to + 1;
+        return fits;
+    }
 };
 
 // The height of notes drawn one below the other: each with the space after it, but the last.
@@ -145,7 +168,7 @@ template <typename Take> void forEachNote(const QTextDocument *doc, Take take)
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
             Note note;
-            note.mark = f.text();
+            note.mark = markNumber(f.text());
             note.format = f.charFormat();
             take(b, f.position(), std::move(note));
         }
@@ -162,6 +185,12 @@ struct NoteLines {
         QTextOption option;  // its tab stops counted from where this line starts
     };
     std::vector<Line> lines;
+    // Each paragraph's lines (from its first to past its last) and whether it has widow control.
+    struct Paragraph {
+        int first, end;
+        bool widows;
+    };
+    std::vector<Paragraph> spans;
     qreal after = 0; // the last paragraph's space after
 
     // Draws lines `from` up to `to` with the note's top at `origin`. The layout measures a line's
@@ -376,13 +405,17 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         numberLook.setProperty(QTextFormat::FontPixelSize, numberFont.pixelSize());
         numberLook.setVerticalAlignment(look.verticalAlignment());
     }
-    // A number wider than the hang runs straight on into the text, as Writer sets it.
+    // Where the first line hangs the number takes the hang's room at least, before what the file
+    // put after it; a number wider than the hang runs straight on into the text, as Writer sets it.
     const bool hanging = first.textIndent() < 0;
     QString between = format.hasProperty(FootnoteLeadProperty) ? format.stringProperty(FootnoteLeadProperty)
                                                                : QString(hanging ? QStringLiteral("\t") : QString());
-    if (hanging && between == QLatin1String("\t") &&
-        QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent())
+    const bool wide =
+        hanging && QFontMetricsF(numberFont, TextDocument::twipDevice()).horizontalAdvance(mark) >= -first.textIndent();
+    if (wide && between == QLatin1String("\t"))
         between.clear();
+    else if (hanging && !wide && !between.startsWith(QLatin1Char('\t')))
+        between.prepend(QLatin1Char('\t'));
     const QString lead = mark + between;
 
     NoteLines note;
@@ -450,6 +483,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
         layout->setFormats(looks);
         y += f.topMargin() * scale;
         layout->beginLayout();
+        const int firstOfParagraph = int(note.lines.size());
         bool firstLine = true;
         bool carried = false; // the line before ended in a tab that goes on to this one
         for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
@@ -500,6 +534,7 @@ NoteLines noteLayout(const QString &mark, const QTextCharFormat &format, QFont f
             firstLine = false;
         }
         layout->endLayout();
+        note.spans.push_back({firstOfParagraph, int(note.lines.size()), f.boolProperty(WidowControlProperty)});
         y += f.bottomMargin() * scale;
         note.after = f.bottomMargin() * scale;
         note.paragraphs.push_back(std::move(layout));
@@ -518,6 +553,10 @@ void measureNote(Note &note, const QFont &font, qreal width)
         note.bottoms.push_back(l.bottom);
     }
     note.after = lines.after;
+    note.widowLines.assign(note.bottoms.size(), {-1, -1});
+    for (const NoteLines::Paragraph &p : lines.spans)
+        for (int i = p.first; p.widows && i < p.end; ++i)
+            note.widowLines[size_t(i)] = {p.first, p.end};
 }
 } // namespace
 
@@ -552,6 +591,11 @@ struct NotePlan : LayoutDerived {
     std::vector<qreal> overhang;
     int searched = -1;    // the notes there were when the least room for them was last looked for
     bool refused = false; // the pages cannot each give their own notes room (RunPlan::notesFit)
+    int refusedAt = -1;   // the body's revision then
+    // Whether each page gives its own notes room (PageRenderer::notesByPage), as told at the
+    // body's revision `byPageAt` with the body's note room `byPageRoom`.
+    bool byPage = false;
+    int byPageAt = -1, byPageRoom = -1;
 };
 
 // Whether a page edge of the body's own layout parts kept paragraphs, or begins a page below space
@@ -1748,6 +1792,46 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
     return -1;
 }
 
+// Marks the paragraph Qt keeps after every table, where a copy ends with a table the run ends in
+// (or at its last cell): it is not the run's (laidOutPages).
+constexpr int kClosingBlockProperty = QTextFormat::UserProperty + 0x800;
+static void closeAfterLastTable(QTextDocument *d, QTextDocument *body, int end)
+{
+    const auto *table = qobject_cast<QTextTable *>(body->frameAt(end));
+    if (!table || end > table->lastPosition())
+        return;
+    const QTextBlock last = d->lastBlock();
+    if (last.length() > 1 || !last.previous().isValid() || !QTextCursor(last.previous()).currentTable())
+        return;
+    QTextBlockFormat f = last.blockFormat();
+    f.setProperty(kClosingBlockProperty, true);
+    QTextCursor(last).setBlockFormat(f);
+}
+
+// The layout pages a run's copy fills: the paragraph after its last table that is not the run's
+// (closeAfterLastTable) does not make a page of its own.
+static int laidOutPages(QTextDocument *d, qreal pageHeight)
+{
+    const int pages = std::max(1, d->pageCount());
+    const QTextBlock last = d->lastBlock();
+    if (pages < 2 || !last.blockFormat().boolProperty(kClosingBlockProperty))
+        return pages;
+    const QTextTable *table = QTextCursor(last.previous()).currentTable();
+    while (table && table->parentFrame() != d->rootFrame())
+        table = qobject_cast<const QTextTable *>(table->parentFrame());
+    if (!table)
+        return pages;
+    // Its last row's foot: the layout can leave room below it that is not the row's.
+    qreal bottom = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(table->rows() - 1, c);
+        const QTextTableCellFormat f = cell.format().toTableCellFormat();
+        bottom = std::max(bottom, linesRect(d, d->findBlock(cell.lastPosition())).bottom() + f.bottomPadding() +
+                                      cellBottomLine(f));
+    }
+    return std::clamp(int(std::floor((bottom - kEdge) / pageHeight)) + 1, 1, pages);
+}
+
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
 static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end, const TableCut &cut = {})
 {
@@ -1760,6 +1844,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
     d->setDefaultTextOption(body->defaultTextOption());
     d->rootFrame()->setFrameFormat(body->rootFrame()->frameFormat());
     layOutSmallCapsAsWriter(d.get());
+    const int ownEnd = end;
     // A run that ends with a table ends at the mark after its last cell: the selection takes that
     // mark in, or a table the run starts at would be left out of the copy.
     if (const auto *table = qobject_cast<QTextTable *>(body->frameAt(end));
@@ -1785,9 +1870,12 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         }
     }
     QTextCursor c(d.get());
-    // (A table the run shares is copied whole, so its copy is longer: it keeps that paragraph.)
-    if (cut.above == 0 && cut.below < 0 && d->characterCount() > end - start + 1 && d->begin().length() == 1 &&
-        d->blockCount() > 1) {
+    // (A table the run ends in is copied whole, so its copy is longer: the paragraph is told by the
+    // text the run's first paragraph has from its start.)
+    const QTextBlock opening = body->findBlock(start);
+    const bool longer =
+        cut.below < 0 ? d->characterCount() > end - start + 1 : opening.position() + opening.length() - 1 > start;
+    if (cut.above == 0 && longer && d->begin().length() == 1 && d->blockCount() > 1) {
         // A run that starts with a list item gets an empty paragraph before it from Qt, which
         // would move the positions and leave a page with only that item's number: it goes.
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
@@ -1816,6 +1904,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
             tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
             table->setFormat(tf);
         }
+        closeAfterLastTable(d.get(), body, ownEnd);
         return d;
     }
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
@@ -1841,6 +1930,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         tf.setPageBreakPolicy(tf.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
         table->setFormat(tf);
     }
+    closeAfterLastTable(d.get(), body, ownEnd);
     return d;
 }
 
@@ -1995,7 +2085,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     mendPageEdges(r.doc.get());
     if (openSplitRowRests(r.doc.get()) | openRowsAtPageTops(r.doc.get()))
         mendPageEdges(r.doc.get());
-    r.layoutPages = std::max(1, r.doc->pageCount());
+    r.layoutPages = laidOutPages(r.doc.get(), r.h);
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});
     r.notes[0] = r.carry;
@@ -2196,9 +2286,7 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
         for (size_t i = 0; i < notes.size(); ++i) {
             const Note &n = notes[i];
             const qreal left = most - kNoteGap - used - (i > 0 ? notes[i - 1].after : 0);
-            int to = n.from;
-            while (to < n.to && n.bottoms[size_t(to)] - n.top() <= left)
-                ++to;
+            const int to = n.partWithin(left, n.to);
             if (to == n.from)
                 break;
             used += (i > 0 ? notes[i - 1].after : 0) + n.bottoms[size_t(to - 1)] - n.top();
@@ -2218,8 +2306,13 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
         const qreal below = whole - bottom - kNoteGap; // the room below the mark's line
         if (n.markBottom > least && stack + n.bottoms.front() > below)
             return capped(std::max(room, whole - n.markTop));
-        if (stack + n.height() > below)
+        if (stack + n.height() > below) {
+            // Where its widow control lets no part of it stand below the mark, it goes on to the
+            // next page whole, the mark's line staying: so do the notes after it.
+            if (n.partWithin(below - stack, n.to) == n.from)
+                return capped(room);
             return capped(std::max(room, std::floor(whole - bottom)));
+        }
         stack += n.height() + n.after;
         room = stack - n.after + kNoteGap;
     }
@@ -2227,7 +2320,7 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
 }
 
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
-                     int before = -1);
+                     int before = -1, int room = -1);
 
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
@@ -2244,7 +2337,9 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     r.doc = copyOf(r, body);
     dropTablePageTops(r.doc.get());
     r.moved.clear();
-    std::vector<qreal> need = placeRun(r, font, nullptr);
+    // Where a paragraph with widow control goes on to the next page from a line within it.
+    int widowSplit = -1;
+    std::vector<qreal> need = placeRun(r, font, &widowSplit);
     const auto noted = std::find_if(need.begin(), need.end(), [](qreal q) { return q > 0; });
     if (noted == need.end())
         return false; // laid out as layOutRun lays out a run without notes
@@ -2254,12 +2349,15 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         // The first page alone, its body shortened by its notes: the marks it then holds.
         room = firstPageNoteRoom(r, whole);
         setNoteRoom(r, room);
-        need = placeRun(r, font, nullptr);
+        need = placeRun(r, font, &widowSplit);
         page = 1;
     }
     int cut = 0;
     bool tableCut = false;
-    if (page < r.pages) {
+    // Such a paragraph on the way there parts the run at that line, as the page before ends there.
+    if (widowSplit > 0 && int(lineMark(r.doc->findBlock(widowSplit), widowSplit) / r.h) <= page)
+        cut = widowSplit;
+    else if (page < r.pages) {
         const std::vector<FlowItem> items = flowOf(r);
         const auto reaching =
             std::find_if(items.begin(), items.end(), [&](const FlowItem &item) { return item.lastPage >= page; });
@@ -2268,7 +2366,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         else if (reaching != items.end())
             // A table that runs on across that edge is parted there between its rows, so that the
             // pages after it keep their own room.
-            tableCut = cutTable(r, tail, page, body, font);
+            tableCut = cutTable(r, tail, page, body, font, -1, room);
     }
     if (cut <= 0 && !tableCut) {
         layOutRun(r, body, font);
@@ -2288,9 +2386,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         for (size_t i = 0; i < notes.size(); ++i) {
             Note &n = notes[i];
             const qreal left = space - (i > 0 ? notes[i - 1].after : 0);
-            int to = n.from;
-            while (to < int(n.bottoms.size()) && n.bottoms[size_t(to)] - n.top() <= left)
-                ++to;
+            const int to = n.partWithin(left, int(n.bottoms.size()));
             if (to < int(n.bottoms.size())) {
                 Note rest = n;
                 rest.from = to;
@@ -2314,7 +2410,8 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
 // before that row instead; before the table itself where that row is its first, `rest` then
 // beginning with the table.
-static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font, int before)
+static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font, int before,
+                     int room)
 {
     QTextDocument *d = r.doc.get();
     // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,
@@ -2332,13 +2429,19 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         rest.end = r.end;
         rest.opensPage = false;
         const int end = r.end, below = r.cut.below;
+        const auto layOut = [&] {
+            if (room >= 0)
+                layOutAtRoom(r, body, font, room);
+            else
+                layOutRun(r, body, font);
+        };
         r.end = at - 1;
         r.cut.below = cutBelow;
-        layOutRun(r, body, font);
+        layOut();
         if (r.layoutPages > page) {
             r.end = end;
             r.cut.below = below;
-            layOutRun(r, body, font);
+            layOut();
             return false;
         }
         return true;
@@ -3181,7 +3284,7 @@ void RunPlan::build(const TextDocument &doc, bool resume)
             return true;
         };
         const auto partAtNotesFirst = [&](int last) {
-            if (!notesByPage || n != 1 || last < 1)
+            if (!notesByPage || n != 1 || last < 0)
                 return false;
             bool noted = false;
             for (int p = 0; p <= last && p < int(r.notes.size()); ++p)
@@ -3202,6 +3305,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 for (const auto rowToPart : {&exactRowAcross, &loneFirstRowAcross}) {
                     int row = -1;
                     const int page = n == 1 ? rowToPart(r.doc.get(), r.h, &row) : -1;
+                    if (page > 0 && (split <= 0 || row < split) && partAtNotesFirst(page - 1)) {
+                        parted = true;
+                        break;
+                    }
                     if (Run rest; page > 0 && (split <= 0 || row < split) &&
                                   cutTable(r, rest, page, body, doc.defaultFont(), row)) {
                         goOnWith(std::move(rest));
@@ -3639,17 +3746,15 @@ const RunPlan *PageRenderer::runPlan() const
         }
         apart = m_keeps->broken;
     }
-    // Or where some pages have footnotes and others none: each page gives its own notes room, in a
-    // story of one section and one column laid out apart for the reasons above too. (Not while
-    // that is being looked at, on the body's own layout.)
+    // Or where pages have footnotes: each page gives its own notes room, in a story of one section
+    // and one column laid out apart for the reasons above too.
     bool byNotes = false;
-    if (!m_noteCheck && (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1))) {
+    if (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1)) {
         byNotes = notesByPage();
         apart = apart || byNotes;
     }
     if (!apart) {
-        if (!m_noteCheck)
-            m_runs.reset();
+        m_runs.reset();
         return nullptr;
     }
     if (m_runs && m_runs->notesByPage != byNotes)
@@ -3681,6 +3786,7 @@ const RunPlan *PageRenderer::runPlan() const
         if (byNotes && !m_runs->notesFit()) {
             m_runs.reset();
             m_notes->refused = true;
+            m_notes->refusedAt = m_doc.body()->revision();
             return nullptr;
         }
     }
@@ -4831,26 +4937,35 @@ void PageRenderer::fitFootnotes() const
 
 bool PageRenderer::notesByPage() const
 {
-    // Pages parted into runs cost a layout of the rest of the document each: a long document keeps
-    // the one room.
-    constexpr size_t kMostPages = 60;
-    m_noteCheck = true;
-    fitNotesOnBody();
-    m_noteCheck = false;
-    const std::vector<std::vector<Note>> &pages = m_notes->pages;
-    if (m_notes->refused || pages.size() > kMostPages || m_doc.footnotePages() > 0)
+    // Pages parted into runs cost a layout of a few pages each: a long document, or one of very
+    // many notes, keeps the one room.
+    constexpr int kMostPages = 60;
+    constexpr int kMostNotes = 400;
+    QTextDocument *body = m_doc.body();
+    if (!m_notes)
+        m_notes = std::make_unique<NotePlan>(body);
+    NotePlan &plan = *m_notes;
+    if ((plan.refused && plan.refusedAt == body->revision()) || m_doc.footnotePages() > 0)
         return false;
-    bool with = false, without = false;
-    for (const std::vector<Note> &page : pages) {
-        without = without || page.empty();
-        for (const Note &n : page) {
+    if (plan.byPageAt == body->revision() && plan.byPageRoom == m_doc.footnoteRoom())
+        return plan.byPage;
+    plan.byPageAt = body->revision();
+    plan.byPageRoom = m_doc.footnoteRoom();
+    plan.byPage = false;
+    // Told from the notes' marks, not from pages fitted with one room: that takes many layouts.
+    int notes = 0;
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.hasProperty(FootnoteProperty))
+                continue;
             // Endnotes stay with the one room.
-            if (n.format.boolProperty(EndnoteProperty))
+            if (f.boolProperty(EndnoteProperty) || ++notes > kMostNotes)
                 return false;
-            with = true;
         }
-    }
-    return with && without;
+    const int pages = notes > 0 ? body->pageCount() : 0;
+    plan.byPage = pages > 1 && pages <= kMostPages;
+    return plan.byPage;
 }
 
 void PageRenderer::fitNotesOnBody() const
@@ -5059,9 +5174,7 @@ void PageRenderer::fitNotesOnBody() const
                 const int lines = int(n.bottoms.size());
                 // Below the space after the note above.
                 const qreal left = space - (drawn.empty() ? 0 : drawn.back().after);
-                int to = n.from;
-                while (to < lines && n.bottoms[size_t(to)] - n.top() <= left)
-                    ++to;
+                int to = n.partWithin(left, lines);
                 if (to == n.from && drawn.empty())
                     to = n.from + 1;
                 if (to == n.from)

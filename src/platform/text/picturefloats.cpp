@@ -77,7 +77,7 @@ int clampTwips(qint64 v)
 
 } // namespace
 
-PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft)
+PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft, int paperWidth)
 {
     PictureFloat none;
     if (wordValue(words, "\\shpwr").value_or(0) != 2)
@@ -101,26 +101,48 @@ PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft
         return none;
     }
     const qint64 shift = fromPage ? pageLeft : 0;
-    const qint64 left = std::clamp<qint64>(wordValue(words, "\\shpleft").value_or(0) - shift, -kFarOff, kFarOff);
-    const qint64 right = std::clamp<qint64>(wordValue(words, "\\shpright").value_or(0) - shift, -kFarOff, kFarOff);
+    qint64 left = std::clamp<qint64>(wordValue(words, "\\shpleft").value_or(0) - shift, -kFarOff, kFarOff);
+    qint64 right = std::clamp<qint64>(wordValue(words, "\\shpright").value_or(0) - shift, -kFarOff, kFarOff);
     const qint64 top = std::clamp<qint64>(wordValue(words, "\\shptop").value_or(0), -kFarOff, kFarOff);
     const qint64 bottom = std::clamp<qint64>(wordValue(words, "\\shpbottom").value_or(0), -kFarOff, kFarOff);
     if (right <= left || bottom <= top)
         return none;
-    PictureFloat place;
-    // The box says where it stands, whatever alignment the shape names besides (posh): Writer
-    // places it at its box. It floats at the side of the column the box is nearer.
-    const bool atLeft = left <= qint64(columnWidth) - right;
-    place.side = atLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
-    const int gapLeft = clampTwips(propertyValue(words, "dxWrapDistLeft").value_or(kDefaultWrapGap) / kEmuPerTwip);
-    const int gapRight = clampTwips(propertyValue(words, "dxWrapDistRight").value_or(kDefaultWrapGap) / kEmuPerTwip);
-    if (atLeft) {
-        place.left = clampTwips(left);
-        place.right = gapRight;
-    } else {
-        place.left = gapLeft;
-        place.right = clampTwips(qint64(columnWidth) - right);
+    // A box that runs off the paper at the right is moved back on to it, as far as the paper's left edge.
+    if (paperWidth > 0 && pageLeft + right > paperWidth) {
+        const qint64 back = std::min(pageLeft + right - paperWidth, std::max<qint64>(0, pageLeft + left));
+        left -= back;
+        right -= back;
     }
+    const qint64 width = right - left;
+    const qint64 gapLeft = clampTwips(propertyValue(words, "dxWrapDistLeft").value_or(kDefaultWrapGap) / kEmuPerTwip);
+    const qint64 gapRight = clampTwips(propertyValue(words, "dxWrapDistRight").value_or(kDefaultWrapGap) / kEmuPerTwip);
+    PictureFloat place;
+    // The room it keeps clear in the column, from `roomLeft` to `roomRight`: never wider than the
+    // column. The picture is drawn at its box, which may reach out of that room (the margins round
+    // it are then less than nothing), the column cutting it off at its edge.
+    qint64 roomLeft = 0, roomRight = columnWidth;
+    if (left >= columnWidth || right <= 0) {
+        // A box wholly past the column's edge (in the next column, or the one before): no text
+        // stands beside it in this column. It is set in the column at that edge, across it.
+        place.side = right <= 0 ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
+        left = right <= 0 ? 0 : columnWidth - width;
+        right = left + width;
+    } else {
+        // The box says where it stands, whatever alignment the shape names besides (posh): Writer
+        // places it at its box. It floats at the side of the column the box is nearer, text
+        // beside it at the other; one that leaves no room there takes the column's width.
+        const bool atLeft = left <= qint64(columnWidth) - right;
+        place.side = atLeft ? QTextFrameFormat::FloatLeft : QTextFrameFormat::FloatRight;
+        if (atLeft) {
+            left = std::max<qint64>(left, 0);
+            right = left + width;
+            roomRight = std::min<qint64>(columnWidth, right + gapRight);
+        } else {
+            roomLeft = std::max<qint64>(0, left - gapLeft);
+        }
+    }
+    place.left = int(left - roomLeft);
+    place.right = int(roomRight - right);
     place.top = clampTwips(top) + clampTwips(propertyValue(words, "dyWrapDistTop").value_or(0) / kEmuPerTwip);
     place.bottom = clampTwips(propertyValue(words, "dyWrapDistBottom").value_or(0) / kEmuPerTwip);
     return place;
@@ -352,7 +374,11 @@ QSizeF FloatingPictureObject::intrinsicSize(QTextDocument *doc, int posInDocumen
     if (!frame)
         return size;
     const QTextFrameFormat f = frame->frameFormat();
-    const QSizeF whole = size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
+    QSizeF whole = size + QSizeF(f.leftMargin() + f.rightMargin(), f.topMargin() + f.bottomMargin());
+    // Its room is never wider than the column (the picture's size is in whole pixels, its room
+    // in twips): a wider one would be put below the line its paragraph begins with.
+    if (const qreal column = doc->pageSize().width(); column > 0)
+        whole.setWidth(std::min(whole.width(), column));
     return QSizeF(whole.width(), heightOnPage(doc, posInDocument, whole.height(), size.height()));
 }
 

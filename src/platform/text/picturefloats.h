@@ -27,9 +27,11 @@ struct PictureFloat {
 };
 
 // The place of a picture whose drawing shape has `words` (the \shpinst words kept with it), in a
-// column `columnWidth` twips wide whose page has a left margin of `pageLeft`. Only a shape with
-// square wrap placed from its paragraph, at the column, margin or page, stands beside the text.
-PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft);
+// column `columnWidth` twips wide whose page has a left margin of `pageLeft` on paper `paperWidth`
+// wide (0: not known). Only a shape with square wrap placed from its paragraph, at the column,
+// margin or page, stands beside the text. The room it keeps is never wider than the column: a
+// picture wider than that room (its margins then less than nothing) is drawn at its box.
+PictureFloat pictureFloat(const QByteArray &words, int columnWidth, int pageLeft, int paperWidth = 0);
 
 // Whether a frame is one a picture beside the text floats in: it holds no text, no paragraph of
 // the flow. A frame's frames list these among its tables and boxes.

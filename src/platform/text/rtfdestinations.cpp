@@ -296,6 +296,8 @@ void Parser::listTableWord(Word w, Param param)
         m_curLevels.back().follow = clampInt(param.value, ListFollowTab, ListFollowNothing);
     } else if (w == Word::Font && !m_curLevels.empty()) {
         m_curLevels.back().font = param.value;
+    } else if (w == Word::FontSize && !m_curLevels.empty()) {
+        m_curLevels.back().halfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
     } else if (w == Word::LevelAlign && !m_curLevels.empty()) {
         m_curLevels.back().align = clampInt(param.value, ListAlignLeft, ListAlignRight);
     }
@@ -499,14 +501,8 @@ NoteNumber Parser::noteNumber(int style, const QString &lead, bool endnote) cons
         return s.name.compare(own, Qt::CaseInsensitive) == 0 || s.name.compare(other, Qt::CaseInsensitive) == 0;
     };
     int at = std::max(style, 0);
-    if (style < 0)
-        for (const StyleRead &s : content.styles)
-            if (s.kind == StyleKind::Paragraph &&
-                (endnote ? named(s, QLatin1String("Endnote"), QLatin1String("endnote text"))
-                         : named(s, QLatin1String("Footnote"), QLatin1String("footnote text")))) {
-                at = s.number;
-                break;
-            }
+    if (style < 0 && noteStyle(endnote) >= 0)
+        at = noteStyle(endnote);
     if (m_appliedStyles.contains(at)) {
         const StyleRead &s = content.styles[m_appliedStyles.value(at)];
         if (s.wholeSizeGiven)
@@ -642,6 +638,9 @@ void Parser::endDestination(const State &closing)
             --tail;
         if (!text.isEmpty())
             text += QString(m_footnote.mid(tail).count(QLatin1Char('\n')), QLatin1Char('\n'));
+        // The paragraph the note ends in takes the notes' style, as Writer reads it.
+        ParaState end = closing.ps;
+        restyleNoteEnd(end, m_footnoteRuns, int(m_footnote.lastIndexOf(QLatin1Char('\n')) + 1), m_endnote);
         std::vector<FootnoteRun> runs;
         for (FootnoteRun r : m_footnoteRuns) {
             const int from = std::max(0, r.start - int(lead));
@@ -655,7 +654,7 @@ void Parser::endDestination(const State &closing)
         }
         // Each paragraph's format, less those of paragraphs trimmed away with the spaces.
         std::vector<ParaState> paras = m_footnoteParas;
-        paras.push_back(closing.ps);
+        paras.push_back(end);
         const qsizetype leadBreaks = m_footnote.left(lead).count(QLatin1Char('\n'));
         paras.erase(paras.begin(), paras.begin() + std::min<qsizetype>(leadBreaks, qsizetype(paras.size())));
         paras.resize(std::min(paras.size(), size_t(text.count(QLatin1Char('\n')) + 1)));

@@ -1,6 +1,7 @@
 #include "rtfemitter.h"
 
 #include "listnumbers.h"
+#include "pagefields.h"
 #include "paragraphformats.h"
 #include "picturefloats.h"
 #include "tableediting.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <QFontMetricsF>
@@ -447,6 +449,8 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                     lf.setProperty(ListLevelFollowsProperty, QVariant::fromValue(p.ps.listLevelFollows));
                 if (given(p.ps.listLevelAligns))
                     lf.setProperty(ListLevelAlignsProperty, QVariant::fromValue(p.ps.listLevelAligns));
+                if (given(p.ps.listLevelSizes))
+                    lf.setProperty(ListLevelSizesProperty, QVariant::fromValue(p.ps.listLevelSizes));
                 if (!p.ps.listBullet.isEmpty()) {
                     lf.setProperty(ListBulletProperty, p.ps.listBullet);
                     if (!p.ps.listBulletFont.isEmpty())
@@ -499,9 +503,10 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                 img.setProperty(PictureShapeProperty, r.shape);
                 // Beside the body's text; in a table cell it keeps to its line.
                 if (body && !c.currentTable())
-                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left);
+                    place = pictureFloat(r.shape, textWidth(), m_doc.pageSetup().left, sectionFormat().page.width);
             }
             insertFloatingPicture(c, img, place);
+            m_pictureBeside = m_pictureBeside || place.side != QTextFrameFormat::InFlow;
             continue;
         }
         // Characters that are structure in a Qt document are text here.
@@ -514,8 +519,35 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                      ch == QChar::ObjectReplacementCharacter)
                 t[i] = QLatin1Char(' ');
         }
-        c.insertText(t, cachedCharFormat(r.cs));
+        // A footnote's mark is set apart from the text around it as its paragraph's direction asks.
+        if (r.cs.footnote > 0)
+            t = markText(t, bf.layoutDirection());
+        const QTextCharFormat &format = cachedCharFormat(r.cs);
+        if (body && !m_wideWord)
+            m_wideWord = hasWiderWord(t, format, m_paraWidth > 0 ? m_paraWidth : textWidth());
+        c.insertText(t, format);
     }
+}
+
+bool Emitter::hasWiderWord(const QString &text, const QTextCharFormat &format, int width) const
+{
+    // Only a word of more letters than an em and a half each would fill can be wider.
+    const qreal size = format.fontPointSize() > 0 ? format.fontPointSize() : m_doc.body()->defaultFont().pointSizeF();
+    const qsizetype least = qsizetype(width / (1.5 * std::max<qreal>(size, 1) * kTwipsPerPoint));
+    std::optional<QFontMetricsF> metrics;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace())
+            continue;
+        if (i - from > least) {
+            if (!metrics)
+                metrics.emplace(format.font().resolve(m_doc.body()->defaultFont()), TextDocument::twipDevice());
+            if (metrics->horizontalAdvance(text.mid(from, i - from)) > width)
+                return true;
+        }
+        from = i + 1;
+    }
+    return false;
 }
 
 int Emitter::widestCharacter(const std::vector<Para> &paras)
@@ -948,7 +980,9 @@ void Emitter::emitCell(const std::vector<Para> &paras, QTextCursor &c, int textW
     for (const Para &p : paras) {
         if (!p.isTable()) {
             // The paragraph after a nested table is the one our model keeps below it.
+            const int outer = std::exchange(m_paraWidth, textWidth);
             emitPara(p, c, !firstPara && !afterTable, false, list);
+            m_paraWidth = outer;
             firstPara = afterTable = false;
             continue;
         }
@@ -1033,6 +1067,18 @@ void Emitter::emitStory(const Story &story, QTextCursor &c, bool keepFirstBreak)
         first = false;
         afterTable = true;
         i = end;
+    }
+    // Lines beside a picture break between words only, as in Writer: a line whose first word does
+    // not fit beside it goes on below it, rather than a letter or two to a line. A word wider than
+    // its column is then not broken at all: where there is one, words are broken as before.
+    QTextDocument *doc = c.document();
+    QTextOption option = doc->defaultTextOption();
+    const QTextOption::WrapMode wrap = m_wideWord        ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : m_pictureBeside ? QTextOption::WordWrap
+                                                         : option.wrapMode();
+    if (option.wrapMode() != wrap) {
+        option.setWrapMode(wrap);
+        doc->setDefaultTextOption(option);
     }
 }
 

@@ -37,6 +37,11 @@ private:
     bool m_mirroredTable = false; // the rows emitTable is given are a right-to-left table's, mirrored
     int m_cellWidth = 0;          // the text width of the cell a nested table is written in; 0 outside
     QHash<int, int> m_listGroups; // the group of each list-table list, by override number
+    bool m_pictureBeside = false; // a picture stands beside the text written
+    bool m_wideWord = false;      // a word of the text written is wider than its column or cell
+    int m_paraWidth = 0;          // the text width of the cell being written; 0 outside
+    // Whether a word of `text` set in `format` is wider than `width` twips.
+    bool hasWiderWord(const QString &text, const QTextCharFormat &format, int width) const;
 
     // The width the text of the section being written is set in: its page's, or a column's.
     const SectionFormat &sectionFormat() const;

@@ -281,6 +281,7 @@ void Parser::resolveList(ParaState &ps) const
     ps.listLevelIndents.clear();
     ps.listLevelFollows.clear();
     ps.listLevelAligns.clear();
+    ps.listLevelSizes.clear();
     const int count = std::max(int(levels.size()), ilvl + 1);
     for (int k = 0; k < count; ++k) {
         const ListLevel l = k < int(levels.size()) ? levels[size_t(k)] : ListLevel();
@@ -291,6 +292,7 @@ void Parser::resolveList(ParaState &ps) const
         ps.listLevelIndents << l.li << l.fi;
         ps.listLevelFollows << l.follow;
         ps.listLevelAligns << l.align;
+        ps.listLevelSizes << l.halfPoints;
     }
     ps.listStyle = ps.listLevelStyles.at(ilvl);
 }

@@ -161,10 +161,10 @@ void Parser::addText(const QString &s)
         if (m_footnote.size() < 65536) {
             const int at = int(m_footnote.size());
             FootnoteRun *last = m_footnoteRuns.empty() ? nullptr : &m_footnoteRuns.back();
-            if (last && last->cs == m_st.cs && last->start + last->length == at)
+            if (last && last->cs == m_st.cs && last->given == m_st.charGiven && last->start + last->length == at)
                 last->length += int(s.size());
             else
-                m_footnoteRuns.push_back({at, int(s.size()), m_st.cs});
+                m_footnoteRuns.push_back({at, int(s.size()), m_st.cs, m_st.charGiven});
             m_footnote += s;
         }
         return;

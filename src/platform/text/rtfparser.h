@@ -91,6 +91,7 @@ struct ListLevel {
     int align = 0;      // ListAlign: the number left, centred or right at the first-line indent
     QString bullet;     // the whole text of a level without numbers: its bullet
     int font = -1;      // the font of its number or bullet, by font table index
+    int halfPoints = 0; // the size of its number or bullet; 0 its text's
 };
 
 // The state a group starts with and restores when it ends.
@@ -266,6 +267,12 @@ private:
     void closeStyleEntry(const State &closing);
     // How a footnote whose first paragraph has `style` (-1 none) draws its number (NoteNumber).
     NoteNumber noteNumber(int style, const QString &lead, bool endnote) const;
+    // The paragraph a note ends in, where no \par ends it: Writer gives it the notes' paragraph
+    // style in place of its own style and paragraph formats (`ps`), and of its characters' formats
+    // (the runs from `from` in the note's text) those the text does not set apart from its style.
+    void restyleNoteEnd(ParaState &ps, std::vector<FootnoteRun> &runs, int from, bool endnote) const;
+    // The notes' paragraph style, by the names word processors give it: its number, -1 none.
+    int noteStyle(bool endnote) const;
 
     // rtfstyles.cpp: the formats a paragraph takes from its style. A paragraph style's entry
     // keeps its format words, replayed over the formats of the style it builds on.
@@ -283,6 +290,9 @@ private:
     // The character formats (Given bits) a style's entry sets but Writer leaves to the style it
     // builds on, and the entry's own formats, by style number.
     QHash<int, std::pair<quint32, CharState>> m_leftFormats;
+    // The character formats (Given bits) each paragraph style's entry sets itself, and those
+    // formats over the defaults, by style number.
+    QHash<int, std::pair<quint32, CharState>> m_ownFormats;
     void resolveStyles();
     // What \plain gives characters in a paragraph of the style (-1: of none).
     CharState plainState(int style) const;

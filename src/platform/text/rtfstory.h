@@ -55,6 +55,7 @@ struct NoteNumber {
 struct FootnoteRun {
     int start = 0, length = 0;
     CharState cs;
+    quint32 given = 0; // the character formats the text set itself since \plain (Given bits)
 };
 
 // A side's line as read: its kind (BorderKind), \brdrwN (0 where none is given) and \brdrcfN (a
@@ -95,6 +96,7 @@ struct ParaState {
     QList<int> listLevelIndents;    // the left and first-line indent of each level, pairs
     QList<int> listLevelFollows;    // what follows each level's number (ListFollow)
     QList<int> listLevelAligns;     // each level's number alignment (ListAlign)
+    QList<int> listLevelSizes;      // each level's number size in half-points, 0 its text's
     QString listBullet;             // a bullet level's bullet, where the file gave one
     QString listBulletFont;         // its font family
     int section = 0;                // a section starts here: its number in Content::sections, from 1

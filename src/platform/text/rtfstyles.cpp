@@ -109,6 +109,7 @@ void Parser::resolveStyles()
 {
     m_appliedStyles.clear();
     m_leftFormats.clear();
+    m_ownFormats.clear();
     content.apartFromDefault.clear();
     QHash<int, size_t> byNumber; // the paragraph styles
     for (size_t i = 0; i < content.styles.size(); ++i)
@@ -170,6 +171,8 @@ void Parser::resolveStyles()
                 m_leftFormats.insert(it.key(), {left, entry});
         }
     }
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
+        m_ownFormats.insert(it.key(), entryAlone(it.key()));
     // Each style's whole formats: its words replayed over those of its parent, parents first.
     struct Whole {
         ParaState ps;
@@ -269,6 +272,62 @@ void Parser::applyParagraphStyle(int to)
 void Parser::restyleCharacters()
 {
     restyle(m_st.cs, m_st.charGiven, m_st.effectsGiven, plainState(m_st.ps.style));
+}
+
+int Parser::noteStyle(bool endnote) const
+{
+    const auto named = [](const StyleRead &s, QLatin1String own, QLatin1String other) {
+        return s.name.compare(own, Qt::CaseInsensitive) == 0 || s.name.compare(other, Qt::CaseInsensitive) == 0;
+    };
+    for (const StyleRead &s : content.styles)
+        if (s.kind == StyleKind::Paragraph &&
+            (endnote ? named(s, QLatin1String("Endnote"), QLatin1String("endnote text"))
+                     : named(s, QLatin1String("Footnote"), QLatin1String("footnote text"))))
+            return s.number;
+    return -1;
+}
+
+void Parser::restyleNoteEnd(ParaState &ps, std::vector<FootnoteRun> &runs, int from, bool endnote) const
+{
+    // The style the file marks the paragraph with (style 0 where it names none) and the notes'
+    // one, which builds on the default style where the file has none.
+    const int marked = ps.style >= 0 ? ps.style : 0;
+    int to = noteStyle(endnote);
+    if (!m_appliedStyles.contains(to))
+        to = -1;
+    // A paragraph in the notes' style, or in one built on it, keeps its look as the document it
+    // was saved from showed it.
+    for (int n = marked, steps = 0; to >= 0 && n >= 0 && m_appliedStyles.contains(n) && steps < kMaxStyles; ++steps) {
+        if (n == to)
+            return;
+        n = content.styles[m_appliedStyles.value(n)].basedOn;
+    }
+    const int look = to >= 0 ? to : 0;
+    ps = m_pardState;
+    if (to >= 0)
+        takeParagraph(ps, m_pardState, content.styles[m_appliedStyles.value(to)].wholePs);
+    ps.style = to;
+    CharState noteChars;
+    noteChars.font = m_defaultFont;
+    if (m_appliedStyles.contains(look))
+        noteChars = content.styles[m_appliedStyles.value(look)].wholeCs;
+    noteChars.style = -1;
+    // A format the text sets as its style's entry does, or the text leaves to a style whose
+    // entry does not set it, is the notes' style's. A format the style's entry sets and the text
+    // does not stays the default \plain gave it. The font \plain gives counts as set.
+    const auto [ownGiven, ownCs] = m_ownFormats.value(marked);
+    for (FootnoteRun &r : runs) {
+        if (r.start + r.length <= from)
+            continue;
+        const quint32 given = r.given | GivenFont;
+        quint32 keep = 0;
+        for (quint32 bit = 1; bit && bit <= GivenKerning; bit <<= 1) {
+            const bool own = ownGiven & bit;
+            if (given & bit ? !(own && sameFormat(r.cs, ownCs, bit)) : own)
+                keep |= bit;
+        }
+        restyle(r.cs, keep, ~0, noteChars);
+    }
 }
 
 void Parser::leaveToStyle(quint32 givenBefore)

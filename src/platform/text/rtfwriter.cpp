@@ -172,7 +172,7 @@ private:
     // `follow` and `align` say what follows the number and where it stands (ListFollow, ListAlign).
     void listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
                    const QList<int> &indents = {}, int follow = ListFollowTab, int align = ListAlignLeft,
-                   const QString &bulletFont = QString());
+                   const QString &bulletFont = QString(), int numberSize = 0);
     QByteArray listTable();
 
     void word(const char *w, int n)
@@ -597,12 +597,15 @@ void Writer::paraProps(const QTextBlock &b, bool inTable)
 }
 
 void Writer::listLevel(QByteArray &lists, int style, int start, const QString &numberText, int own,
-                       const QList<int> &indents, int follow, int align, const QString &bulletFont)
+                       const QList<int> &indents, int follow, int align, const QString &bulletFont, int numberSize)
 {
     QByteArray indent;
     if (indents.size() >= 2 * own + 2)
         indent =
             "\\fi" + QByteArray::number(indents.at(2 * own + 1)) + "\\li" + QByteArray::number(indents.at(2 * own));
+    // The number's or bullet's own size, where it has one.
+    if (numberSize > 0)
+        indent.prepend("\\fs" + QByteArray::number(numberSize));
     static const struct {
         QTextListFormat::Style style;
         int nfc;
@@ -691,7 +694,7 @@ QByteArray Writer::listTable()
                       numbered ? prefix + QChar(char16_t(0)) + suffix : lf.stringProperty(ListBulletProperty), 0, {},
                       levelValue(lf, ListLevelFollowsProperty, 0, ListFollowTab, ListFollowNothing),
                       levelValue(lf, ListLevelAlignsProperty, 0, ListAlignLeft, ListAlignRight),
-                      lf.stringProperty(ListBulletFontProperty));
+                      lf.stringProperty(ListBulletFontProperty), levelValue(lf, ListLevelSizesProperty, 0, 0, 3276));
         } else {
             // A group's nine levels, each as its list describes it, else as the group's other
             // lists describe the levels.
@@ -730,7 +733,8 @@ QByteArray Writer::listTable()
                 const QTextListFormat of = entry.levels[size_t(k)] ? entry.levels[size_t(k)]->format() : described;
                 listLevel(lists, style, start, text, k, indents,
                           levelValue(of, ListLevelFollowsProperty, k, ListFollowTab, ListFollowNothing),
-                          levelValue(of, ListLevelAlignsProperty, k, ListAlignLeft, ListAlignRight), bulletFont);
+                          levelValue(of, ListLevelAlignsProperty, k, ListAlignLeft, ListAlignRight), bulletFont,
+                          levelValue(of, ListLevelSizesProperty, k, 0, 3276));
             }
         }
         lists += "{\\listname ;}\\listid" + id + "}";

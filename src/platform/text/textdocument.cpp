@@ -1248,8 +1248,11 @@ void TextDocument::prepareLayout(QTextDocument *doc, int width, int height)
     const qreal tab = own.isValid()                                              ? twipsToPx(own.toInt())
                       : opt.tabStopDistance() == QTextOption().tabStopDistance() ? twipsToPx(kDefaultTabStop)
                                                                                  : opt.tabStopDistance();
-    if (opt.tabStopDistance() != tab) {
+    // A paragraph is left to right unless its format says otherwise, whatever its first letter,
+    // as other word processors read it.
+    if (opt.tabStopDistance() != tab || opt.textDirection() != Qt::LeftToRight) {
         opt.setTabStopDistance(tab);
+        opt.setTextDirection(Qt::LeftToRight);
         doc->setDefaultTextOption(opt);
     }
     if (doc->pageSize() != QSizeF(width, height))

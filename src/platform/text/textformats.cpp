@@ -1,6 +1,8 @@
 #include "textformats.h"
 
 #include "linemetrics.h"
+#include "listnumbers.h"
+#include "pagefields.h"
 #include "paragraphformats.h"
 #include "textdocument.h"
 #include "units.h"
@@ -266,7 +268,8 @@ private:
             return;
         const QList<QTextFormat> formats = m_doc->allFormats();
         if (std::none_of(formats.begin(), formats.end(), [this](const QTextFormat &f) {
-                return f.isCharFormat() && overlaid(f.toCharFormat(), m_doc->defaultFont());
+                return (f.isCharFormat() && overlaid(f.toCharFormat(), m_doc->defaultFont())) ||
+                       (f.isListFormat() && f.hasProperty(ListLevelSizesProperty));
             }))
             return;
         m_busy = true;
@@ -279,10 +282,23 @@ private:
     {
         QList<QTextLayout::FormatRange> ranges;
         const QString text = b.text();
+        // Writer draws digits and other characters of no script in the script of the letter before
+        // them in the paragraph, whatever run it is in; before any letter, in that of the
+        // paragraph's direction. A footnote's mark takes the paragraph's direction.
+        const int paragraphScript = b.blockFormat().layoutDirection() == Qt::RightToLeft ? 1 : -1;
+        int script = paragraphScript;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (!f.isValid() || !overlaid(f.charFormat(), m_doc->defaultFont()))
+            if (!f.isValid())
                 continue;
+            const bool mark = f.charFormat().hasProperty(FootnoteProperty);
+            if (!overlaid(f.charFormat(), m_doc->defaultFont())) {
+                for (int i = f.position() - b.position(), end = std::min(int(text.size()), i + f.length());
+                     i < end && !mark; ++i)
+                    if (const int own = complexScript(text.at(i)))
+                        script = own;
+                continue;
+            }
             const QTextCharFormat cf = f.charFormat();
             qreal points = cf.fontPointSize();
             if (points <= 0)
@@ -310,32 +326,44 @@ private:
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
             const int assocSize = cf.intProperty(AssociatedSizeProperty);
             const bool smallCaps = cf.fontCapitalization() == QFont::SmallCaps;
-            // Text before any letter takes the direction of the run.
-            int script = cf.intProperty(CharDirectionProperty) == 1 ? 1 : -1;
             const int from = f.position() - b.position();
             const int to = std::min(int(text.size()), from + f.length());
+            // The script of the letters up to the piece's end; key() moves it on as it looks ahead.
+            int ahead = script;
             const auto key = [&](int i) {
-                if (!assoc.isEmpty()) {
-                    const int own = complexScript(text.at(i));
-                    if (own != 0)
-                        script = own;
-                }
-                return (script > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
+                if (!mark)
+                    if (const int own = complexScript(text.at(i)))
+                        ahead = own;
+                const int drawn = mark ? paragraphScript : ahead;
+                return (drawn > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
             };
             for (int i = from; i < to;) {
                 const int k = key(i);
+                script = ahead;
                 int end = i + 1;
-                while (end < to && key(end) == k)
+                while (end < to && key(end) == k) {
                     ++end;
-                // key() has moved the script on past `end`; the next piece starts there afresh.
-                script = (k & 2) ? 1 : -1;
+                    script = ahead;
+                }
+                // key() has looked one character past `end`; the next piece starts there afresh.
+                ahead = script;
                 QTextCharFormat piece = base;
                 qreal size = points;
                 if (k & 2) {
                     piece.setFontFamilies(QStringList{assoc});
+                    const int raised = cf.intProperty(ScriptProperty);
                     if (assocSize > 0) {
-                        size = assocSize / 2.0;
+                        // Superscript and subscript in their smaller size.
+                        size = assocSize / 2.0 * (raised ? kScriptScale : 1);
                         piece.setFontPointSize(size);
+                    }
+                    // Raised or lowered as far as the face drawn asks.
+                    if (raised || cf.intProperty(RaiseProperty)) {
+                        QTextCharFormat drawn = cf;
+                        drawn.setFontFamilies(QStringList{assoc});
+                        setScriptAndRaise(drawn, raised, cf.intProperty(RaiseProperty),
+                                          assocSize > 0 ? assocSize / 2.0 : ownPointSize(cf), m_doc->defaultFont());
+                        piece.setBaselineOffset(drawn.baselineOffset());
                     }
                 }
                 if (smallCaps) {
@@ -346,6 +374,25 @@ private:
                 if (piece.propertyCount() > 0)
                     ranges.append({i, end - i, piece});
                 i = end;
+            }
+        }
+        // A list item's number bigger than its first character makes the first line room for it:
+        // that character is drawn in a face whose lines are as high as the number's.
+        if (b.textList() && b.length() > 1 && b.blockFormat().lineHeightType() != QTextBlockFormat::FixedHeight &&
+            b.textList()->format().hasProperty(ListLevelSizesProperty)) {
+            const QFont text = QTextCursor(b).charFormat().font().resolve(m_doc->defaultFont());
+            const QFont number = listNumberFont(b);
+            const QFontMetricsF own(text, TextDocument::twipDevice()), big(number, TextDocument::twipDevice());
+            if (own.ascent() > 0 && own.descent() > 0 && big.height() > own.height()) {
+                const QString roomy =
+                    roomyFamily(text, std::max<qreal>(1, big.ascent() / own.ascent()),
+                                std::max<qreal>(1, big.descent() / own.descent()),
+                                own.leading() > 0 ? std::max<qreal>(1, big.leading() / own.leading()) : 1);
+                if (!roomy.isEmpty()) {
+                    QTextCharFormat room;
+                    room.setFontFamilies(QStringList{roomy});
+                    ranges.append({0, 1, room});
+                }
             }
         }
         QTextLayout *layout = b.layout();

@@ -97,6 +97,9 @@ enum TextFormatProperty {
     // \shpinst group holds but the property that holds the picture), written back round it so
     // that other word processors place it as the file did
     PictureShapeProperty,
+    // QList<int>, on a list of the list table: the size of each level's number or bullet in
+    // half-points, 0 where it takes its text's; none where every level's does
+    ListLevelSizesProperty,
 };
 
 // The share of their own size superscript and subscript characters are drawn at.

@@ -216,6 +216,8 @@ private slots:
     void levelIndentsWrittenAsRead();
     void labelsPlacedAsWriter_data();
     void labelsPlacedAsWriter();
+    void labelSizesAsWriter_data();
+    void labelSizesAsWriter();
     void rightToLeftLabelsPlacedAsWriter_data();
     void rightToLeftLabelsPlacedAsWriter();
     void rightToLeftWrappedLinesAsWriter_data();
@@ -666,6 +668,65 @@ void TestListNumbers::labelsPlacedAsWriter()
             qAbs(line.left() / 20 - text) < kNear,
             qPrintable(
                 QStringLiteral("%1: caret at %2, not %3").arg(QLatin1String(which)).arg(line.left() / 20).arg(text)));
+    }
+}
+
+// A level's number of its own size is drawn at that size on its line's baseline: a bigger one
+// makes the item's first line taller, a smaller one stands lower than the line's top; the size
+// the paragraph's list text gives is not the number's. fixtures/writer/list-number-sizes.rtf was
+// written by hand (a level of 20 points, one of 7 points, one of none with a 20-point list text,
+// all in 12-point items); the figures are the left, top and right edges of the number and the
+// left and top edges of the item's first word (and of plain lines after the lists) in that word
+// processor's PDF of it, in points. Printed, and after our save.
+void TestListNumbers::labelSizesAsWriter_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<qreal>>("number"); // left, top, right; none for a line without one
+    QTest::addColumn<QList<qreal>>("text");   // left, top
+    QTest::newRow("bigger number, first item") << "Big1" << QList<qreal>{56.8, 70.2, 71.8} << QList<qreal>{85.2, 77.8};
+    QTest::newRow("bigger number, its second line") << "taller" << QList<qreal>{} << QList<qreal>{373.7, 77.8};
+    QTest::newRow("bigger number, second item")
+        << "Big2" << QList<qreal>{56.8, 107.0, 71.8} << QList<qreal>{85.2, 114.6};
+    QTest::newRow("after the bigger numbers") << "Middle1" << QList<qreal>{} << QList<qreal>{56.8, 130.1};
+    QTest::newRow("smaller number") << "Small1" << QList<qreal>{56.8, 148.7, 62.1} << QList<qreal>{85.2, 143.9};
+    QTest::newRow("smaller number, second item")
+        << "Small2" << QList<qreal>{56.8, 162.5, 62.1} << QList<qreal>{85.2, 157.7};
+    QTest::newRow("list text's size") << "Text1" << QList<qreal>{56.8, 185.3, 65.8} << QList<qreal>{85.2, 185.3};
+    QTest::newRow("after the lists") << "After" << QList<qreal>{} << QList<qreal>{56.8, 199.1};
+}
+
+void TestListNumbers::labelSizesAsWriter()
+{
+    QFETCH(QString, word);
+    QFETCH(QList<qreal>, number);
+    QFETCH(QList<qreal>, text);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.5; // points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("list-number-sizes.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const QString which = doc == &read ? QStringLiteral("read") : QStringLiteral("saved and read again");
+        const QList<PdfWord> words = pdfWordsOf(*doc);
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == word; });
+        QVERIFY2(at != words.end(), qPrintable(which));
+        QVERIFY2(qAbs(at->x - text[0]) < kNear && qAbs(at->y - text[1]) < kNear,
+                 qPrintable(QStringLiteral("%1: text at %2, %3").arg(which).arg(at->x).arg(at->y)));
+        if (number.isEmpty())
+            continue;
+        // The number: the nearest word left of the text that starts near where Writer's does.
+        const PdfWord *label = nullptr;
+        for (const PdfWord &w : words)
+            if (w.page == at->page && w.x < at->x && qAbs(w.y - number[1]) < 3 && (!label || w.x > label->x))
+                label = &w;
+        QVERIFY2(label, qPrintable(which));
+        QVERIFY2(
+            qAbs(label->x - number[0]) < kNear && qAbs(label->y - number[1]) < kNear &&
+                qAbs(label->right - number[2]) < kNear,
+            qPrintable(
+                QStringLiteral("%1: number at %2, %3 to %4").arg(which).arg(label->x).arg(label->y).arg(label->right)));
     }
 }
 

@@ -203,6 +203,8 @@ private slots:
     void manyNotesTakeWritersPages_data();
     void manyNotesTakeWritersPages();
     void endnotesStayEndnotes();
+    void rightToLeftMarksKeptApart_data();
+    void rightToLeftMarksKeptApart();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -856,6 +858,42 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {2, "Source", 1, 73.8, 801.9}, {3, "town", 1, 56.8, 28.2},
                              {3, "ovens", 2, 164.6, 754.9}, {3, "Source", 2, 73.8, 801.9},
                              {4, "Third", 1, 92.3, 28.2},   {4, "End", 1, 56.8, 309.4}};
+    // The same with a note in the table too, so that every page has notes: each still gives up
+    // the room of its own.
+    QTest::newRow("notes on every page, beside kept headings")
+        << writerFixture(QStringLiteral("plan-notes-every-page.rtf")) << 4
+        << QList<WriterWord>{{2, "Bakery", 28, 521.2, 775.7},
+                             {3, "town", 1, 56.8, 28.2},
+                             {3, "ovens", 2, 164.6, 754.9},
+                             {4, "End", 1, 56.8, 309.4},
+                             {4, "6", 3, 56.8, 801.9}};
+    // A plan of ten sections (kept headings, widow-controlled paragraphs, numbered items) with
+    // notes on every page in Writer's note style, which has widow control: a page ends where a
+    // paragraph's widow control parts it once the page's own notes have their room, and a note of
+    // which no two lines fit below its mark goes on to the next page whole (27 on page 5), its
+    // mark's line staying. First and last word of each page.
+    QTest::newRow("plan with notes on every page")
+        << writerFixture(QStringLiteral("plan-notes-widows.rtf")) << 8
+        << QList<WriterWord>{
+               {1, "Example", 1, 71.0, 68.6},    {1, "growth.", 1, 141.2, 773.5},   {2, "market", 1, 71.0, 56.5},
+               {2, "loan.", 1, 119.9, 773.5},    {3, "3.", 1, 71.0, 56.6},          {3, "equipment.", 1, 359.4, 773.5},
+               {4, "growth", 1, 71.0, 56.5},     {4, "supplier.", 4, 349.2, 773.5}, {5, "Equipment", 1, 71.0, 56.5},
+               {5, "margin.", 1, 333.6, 773.5},  {6, "customer", 1, 71.0, 56.5},    {6, "supplier.", 2, 166.5, 773.5},
+               {7, "Revenue", 1, 71.0, 56.5},    {7, "oven.", 1, 338.5, 773.5},     {8, "cost", 1, 71.0, 56.5},
+               {8, "customer.", 1, 385.5, 773.5}};
+    // The same plan with two long tables of figures in place of the numbered items: a page whose
+    // table runs on gives up its own notes' room and the table goes on from the next row; the
+    // pages of rows alone give up none. (Writer parts the row at page 4's foot; it goes on whole
+    // here, so pages 5 and 10 to 13 begin a row lower.)
+    QTest::newRow("plan with notes and long tables")
+        << writerFixture(QStringLiteral("plan-notes-long-tables.rtf")) << 13
+        << QList<WriterWord>{
+               {1, "Example", 1, 71.0, 68.6},     {1, "growth.", 1, 141.2, 773.5},  {2, "market", 1, 71.0, 56.5},
+               {2, "loan.", 1, 119.9, 773.5},     {3, "3.", 1, 71.0, 56.6},         {3, "equipment.", 1, 359.4, 773.5},
+               {4, "growth", 1, 71.0, 56.5},      {4, "quarter.", 2, 180.9, 773.5}, {6, "Pastry", 1, 71.0, 56.5},
+               {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
+               {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
+               {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
@@ -867,6 +905,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "One", 1, 86.5, 607.4},      {1, "kilo", 15, 86.5, 642.0},     {1, "12.50", 1, 230.5, 665.0},
                {1, "sierra", 14, 72.1, 696.8},  {2, "Para7", 1, 72.1, 71.8},      {2, "Justified", 1, 86.5, 685.2},
                {2, "india", 2, 519.2, 685.2},   {2, "papa", 3, 520.8, 696.8},     {2, "uniform", 3, 86.5, 708.3}};
+    // Notes whose paragraphs the file marks with body styles, in a file with a note style: Writer
+    // sets them in the note style (ten points, hanging), without their own paragraph formats; a
+    // size the text gives apart from its style's stays, as does the default size where the style
+    // gives one the text does not repeat; a size the text repeats from its style is the note
+    // style's.
+    QTest::newRow("notes in body styles")
+        << writerFixture(QStringLiteral("note-body-style.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "1", 2, 56.8, 736.6},      {1, "Abody", 1, 73.8, 736.6}, {1, "hanging.", 1, 444.8, 736.6},
+               {1, "2", 2, 56.8, 750.0},      {1, "Bbig", 1, 73.8, 748.1},  {1, "repeat.", 1, 336.3, 748.1},
+               {1, "3", 2, 56.8, 762.0},      {1, "Csame", 1, 73.8, 762.0}, {1, "4", 2, 56.8, 773.5},
+               {1, "Dsmall", 1, 73.8, 775.4}, {1, "size.", 1, 166.6, 775.4}};
     // Tabs on a note's later lines, after a line break or a wrap, at stops from the note's edge
     // as on its first line: hanging 440 twips from 720 with the margin's default stops, a first
     // line indented 400 from 200 (its default stops from the edge, not from the number), hanging
@@ -980,6 +1030,16 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                    "reference;}}\\pard\\plain\\fs20 Body{\\super\\chftn}{\\footnote\\pard\\plain\\s30\\fs20{\\cs31"
                    "\\super\\chftn} Word names.}\\par}"
         << 1 << QList<WriterWord>{{1, "1", 2, 72.1, 710.3}, {1, "Word", 1, 77.0, 708.3}};
+    // Marks side by side in right-to-left paragraphs (a hand-written file, Writer's PDF of it): each
+    // its own number, the later to the left, after Arabic and Hebrew words and at the end of Latin
+    // ones; between Latin words they run on with them; in the right-to-left face.
+    QTest::newRow("marks in right-to-left paragraphs")
+        << writerFixture(QStringLiteral("note-marks-right-to-left.rtf")) << 1
+        << QList<WriterWord>{{1, "1", 1, 496.5, 56.7},    {1, "2", 1, 492.0, 56.7},   {1, "3", 1, 454.0, 70.7},
+                             {1, "4", 1, 449.5, 70.7},    {1, "5", 1, 469.7, 84.8},   {1, "6", 1, 474.1, 84.8},
+                             {1, "7", 1, 478.3, 98.8},    {1, "8", 1, 473.9, 98.8},   {1, "9", 1, 496.5, 112.8},
+                             {1, "10", 1, 487.6, 112.8},  {1, "11", 1, 478.8, 112.8}, {1, "12", 1, 449.6, 126.8},
+                             {1, "1314", 1, 137.1, 140.8}};
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem()
@@ -998,6 +1058,78 @@ void TestRtfNotes::notesWhereWriterPutsThem()
         const QString off = differsFromWriter(*doc, pages, words, 1.5, 1);
         QVERIFY2(off.isEmpty(), qPrintable(which + off));
     }
+}
+
+namespace {
+// The text of each footnote mark of a story in order, "|" between; the isolate that keeps a mark
+// apart shows as < and >.
+QString markTexts(const QTextDocument *doc)
+{
+    QStringList marks;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty))
+                marks << it.fragment()
+                             .text()
+                             .replace(QChar(0x2066), QLatin1Char('<'))
+                             .replace(QChar(0x2069), QLatin1Char('>'));
+    return marks.join(QLatin1Char('|'));
+}
+} // namespace
+
+// A right-to-left paragraph's marks are kept apart from the text around them, as Writer sets them
+// (see notesWhereWriterPutsThem), through edits: renumbered, a mark whose isolate an edit took part
+// of goes whole, a paragraph turned the other way gives its marks up or takes them apart. The saved
+// file has the marks as read, nothing of what keeps them apart.
+void TestRtfNotes::rightToLeftMarksKeptApart_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("as read") << 0 << "<1>|<2>|3";
+    QTest::newRow("end of the first mark deleted") << 1 << "<1>|2";
+    QTest::newRow("start of the second mark deleted") << 2 << "<1>|2";
+    QTest::newRow("paragraph made left to right") << 3 << "1|2|3";
+    QTest::newRow("paragraph made right to left") << 4 << "<1>|<2>|<3>";
+}
+
+void TestRtfNotes::rightToLeftMarksKeptApart()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, marks);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\pard\\rtlpar \\u1607?\\u1584?\\u1575?{\\super\\chftn}{\\footnote\\pard\\plain "
+                      "One.}{\\super\\chftn}{\\footnote\\pard\\plain Two.}\\par\\pard Example{\\super\\chftn}"
+                      "{\\footnote\\pard\\plain Three.}\\par}")
+                .ok());
+    QTextDocument *body = d.body();
+    QTextCursor c(body);
+    const QTextBlock first = body->begin();
+    const auto direction = [&](const QTextBlock &b, Qt::LayoutDirection to) {
+        QTextBlockFormat f = b.blockFormat();
+        f.setLayoutDirection(to);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    };
+    if (edit == 1 || edit == 2) {
+        // Right after the first mark's closing isolate, or at the second one's opening.
+        const int at = first.position() + 3 + (edit == 1 ? 2 : 3);
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else if (edit == 3) {
+        direction(first, Qt::LeftToRight);
+    } else if (edit == 4) {
+        direction(first.next(), Qt::RightToLeft);
+    }
+    wp::numberFootnotes(body);
+    QCOMPARE(markTexts(body), marks);
+    const QByteArray saved = d.toRtf();
+    QVERIFY2(!saved.contains("\\u8294") && !saved.contains("\\u8297"), saved.constData());
+    QCOMPARE(saved.count("\\chftn{\\footnote"), marks.count(QLatin1Char('|')) + 1);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(markTexts(again.body()), marks);
+    QCOMPARE(again.toRtf(), saved);
 }
 
 void TestRtfNotes::endnotesStayEndnotes()

@@ -151,6 +151,8 @@ private slots:
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
     void rightToLeftRunsKeepSizeForOthers();
+    void digitsInTheFaceOfTheLetterBefore_data();
+    void digitsInTheFaceOfTheLetterBefore();
     void rightToLeftIndents_data();
     void rightToLeftIndents();
     void rightToLeftJustified_data();
@@ -225,6 +227,11 @@ private slots:
     void pictureBesideTextThroughEdits();
     void pictureAtPageFootKeptWhole_data();
     void pictureAtPageFootKeptWhole();
+    void pictureWiderThanItsRoomAsWriter_data();
+    void pictureWiderThanItsRoomAsWriter();
+    void pictureWiderThanItsRoomDrawn_data();
+    void pictureWiderThanItsRoomDrawn();
+    void wordWiderThanColumnBesidePictures();
     void pictureShapePlace_data();
     void pictureShapePlace();
     void pictureShapeKeptThroughEditAndSave_data();
@@ -855,6 +862,68 @@ void TestWriterFormats::rightToLeftRunsKeepSizeForOthers()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(again.toRtf(), saved);
+}
+
+// Digits drawn in the face of the script of the letter before them in the paragraph, whatever run
+// they are in; before any letter, in that of the paragraph's direction. A paragraph is left to right
+// unless it says otherwise, whatever its first letter. fixtures/writer/digits-right-to-left.rtf is
+// written by hand as Writer writes its files (\rtlch\af1 and \ltrch\f0: DejaVu Sans for
+// right-to-left text, Liberation Serif for the rest; the digits mostly in runs of their own, some
+// with formats of their own); the figures
+// are the left and right edges of each paragraph's digits in Writer's PDF of it, in points.
+// Printed, and after our save.
+void TestWriterFormats::digitsInTheFaceOfTheLetterBefore_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::newRow("right to left, between Arabic words") << 0 << 495.9 << 518.72;
+    QTest::newRow("right to left, first") << 1 << 515.7 << 538.52;
+    QTest::newRow("right to left, after a Latin word before Arabic") << 2 << 520.49 << 538.49;
+    QTest::newRow("right to left, after a Latin word after Arabic") << 3 << 500.69 << 518.69;
+    QTest::newRow("right to left, between Hebrew words") << 4 << 485.3 << 508.12;
+    QTest::newRow("right to left, after Latin only") << 5 << 520.49 << 538.49;
+    QTest::newRow("left to right, after Arabic") << 6 << 56.8 << 79.62;
+    QTest::newRow("left to right, after a Latin word") << 7 << 102.39 << 120.39;
+    QTest::newRow("left to right, first") << 8 << 56.8 << 74.8;
+    QTest::newRow("right to left, decimal number after Arabic") << 9 << 484.4 << 518.71;
+    QTest::newRow("right to left, alone") << 10 << 515.7 << 538.52;
+    QTest::newRow("right to left, in the run of the Arabic") << 11 << 503.5 << 518.73;
+    QTest::newRow("right to left, italic run of their own after Arabic") << 12 << 495.9 << 518.72;
+    QTest::newRow("right to left, after underlined Arabic") << 13 << 495.9 << 518.72;
+}
+
+void TestWriterFormats::digitsInTheFaceOfTheLetterBefore()
+{
+    QFETCH(int, paragraph);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    constexpr qreal kNear = 0.3; // points; a digit is 1.6 points wider in DejaVu Sans at 12 points
+    wp::TextDocument read;
+    QVERIFY(read.loadRtf(fixture(QStringLiteral("digits-right-to-left.rtf"))).ok());
+    wp::TextDocument saved;
+    QVERIFY(saved.loadRtf(read.toRtf()).ok());
+    for (wp::TextDocument *doc : {&read, &saved}) {
+        const char *which = doc == &read ? "read" : "saved and read again";
+        // Each paragraph has one number, its lines from the top.
+        QList<PdfWord> numbers;
+        static const QRegularExpression number(QStringLiteral("^[0-9.]+$"));
+        for (const PdfWord &w : pdfWordsOf(*doc))
+            if (w.page == 1 && number.match(w.text).hasMatch())
+                numbers.append(w);
+        std::sort(numbers.begin(), numbers.end(), [](const PdfWord &a, const PdfWord &b) { return a.y < b.y; });
+        QVERIFY2(numbers.size() == 14, which);
+        const PdfWord &w = numbers[paragraph];
+        QVERIFY2(qAbs(w.x - left) < kNear && qAbs(w.right - right) < kNear,
+                 qPrintable(QStringLiteral("%1: %2 from %3 to %4, not %5 to %6")
+                                .arg(QLatin1String(which), w.text)
+                                .arg(w.x)
+                                .arg(w.right)
+                                .arg(left)
+                                .arg(right)));
+    }
 }
 
 // Words drawn with a font's ligatures ("ff", "fi", "ffl") are found in the PDF as the letters
@@ -3114,6 +3183,167 @@ void TestWriterFormats::pictureAtPageFootKeptWhole()
     QCOMPARE(printed, text);
 }
 
+// A picture with square wrap in a section of columns (two of 216 pt, 36 pt apart, or three of
+// 132 pt) where the room beside it in its column takes no word: Writer breaks no word there but
+// runs the text below the picture, and the next column's text as it was. A picture that reaches
+// out of its column stands at its box. Writer's figures: lines'
+// first and last words, their left and right ends and how far down the page their baseline is
+// from the page's first, in points. The fixtures are written by hand.
+void TestWriterFormats::pictureWiderThanItsRoomAsWriter_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<qreal>("right");
+    QTest::addColumn<qreal>("down");
+    QTest::addColumn<QString>("still");
+    const auto row = [](const char *file, const char *first, const char *last, qreal left, qreal right, qreal down,
+                        const char *still = "") {
+        QTest::addRow("%s %s %g", file, first, down)
+            << QString::fromLatin1(file) + QStringLiteral(".rtf") << QString::fromLatin1(first)
+            << QString::fromLatin1(last) << left << right << down << QString::fromLatin1(still);
+    };
+    // A picture 198 pt wide with 9 pt of its column left beside it.
+    row("picture-beside-narrow-room", "oven", "oven.", 72.1, 124.7, 179.4);
+    row("picture-beside-narrow-room", "Picture", "bakery", 72.1, 248.7, 301.2);
+    row("picture-beside-narrow-room", "revenue", "flour", 72.1, 259.4, 315.0);
+    row("picture-beside-narrow-room", "Margin", "supplier", 324.1, 539.1, 0);
+    // Exactly the column's width: its paragraph's first line goes below it too.
+    row("picture-column-wide", "bakery", "growth.", 72.1, 236.7, 151.8);
+    row("picture-column-wide", "Picture", "flour", 72.1, 277.0, 273.6);
+    row("picture-column-wide", "Bakery", "customer", 72.1, 267.4, 315.0);
+    row("picture-column-wide", "market", "revenue", 324.1, 531.3, 0);
+    // 550 pt wide, wider than the page's text: moved back on to the paper, the text below it.
+    row("picture-wider-than-page", "staff", "staff.", 72.1, 265.5, 165.6);
+    row("picture-wider-than-page", "Picture", "growth", 72.1, 287.3, 287.4);
+    row("picture-wider-than-page", "growth", "oven", 324.1, 527.9, 0);
+    // 180 pt wide, wider than one of three columns: the first column's text goes below it; the
+    // second column's runs beside the part of it that reaches in there.
+    row("picture-three-columns", "revenue", "flour.", 72.1, 179.7, 289.8);
+    row("picture-three-columns", "Picture", "Flour", 72.1, 189.0, 411.6);
+    row("picture-three-columns", "Growth", "margin", 240.1, 339.9, 0);
+    row("picture-three-columns", "growth", "bakery", 261.2, 367.1, 303.6,
+        "a picture runs no text round it in a column but its own");
+    // In the next column, from its paragraph in the first: Writer leaves the first column's text
+    // as it is and sets the picture in the second. Here it is set across its own column, the
+    // text below it, not a letter beside it.
+    // In one column, 220 pt wide from 300 pt in: it reaches past the right margin, not moved.
+    row("picture-past-right-margin", "Picture", "margin", 72.1, 328.7, 82.8);
+    row("picture-past-right-margin", "customer", "market", 72.1, 340.6, 96.6);
+    row("picture-across-columns", "growth", "flour.", 72.1, 269.9, 165.6);
+    row("picture-across-columns", "Picture", "staff", 72.1, 280.7, 179.4,
+        "a picture standing in the next column is set across its own");
+    row("picture-across-columns", "market", "revenue", 324.1, 536.1, 0,
+        "a picture standing in the next column is set across its own");
+}
+
+void TestWriterFormats::pictureWiderThanItsRoomAsWriter()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    QFETCH(qreal, down);
+    QFETCH(QString, still);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(!lines.isEmpty());
+    const qreal top = lines.first().baseline;
+    // Of the lines with those first and last words, the one nearest where Writer puts it.
+    const PrintedLine *line = nullptr;
+    for (const PrintedLine &l : lines)
+        if (l.page == 1 && l.words.value(0) == first && l.words.constLast() == last && qAbs(l.left - left) < 1 &&
+            (!line || qAbs(l.baseline - top - down) < qAbs(line->baseline - top - down)))
+            line = &l;
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY2(line && qAbs(line->right - right) < 1 && qAbs(line->baseline - top - down) < 1,
+             qPrintable(
+                 !line
+                     ? QStringLiteral("no such line")
+                     : QStringLiteral("%1 - %2, %3 down").arg(line->left).arg(line->right).arg(line->baseline - top)));
+}
+
+// Where the picture is drawn (Writer's figures, in points) and that every word is printed whole,
+// once, on as many pages as Writer's.
+void TestWriterFormats::pictureWiderThanItsRoomDrawn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QString>("still");
+    const auto row = [](const char *file, QRect box, const char *still = "") {
+        QTest::newRow(file) << QString::fromLatin1(file) + QStringLiteral(".rtf") << box << QString::fromLatin1(still);
+    };
+    row("picture-beside-narrow-room", QRect(QPoint(72, 265), QPoint(269, 373)));
+    row("picture-column-wide", QRect(QPoint(72, 237), QPoint(287, 345)));
+    row("picture-wider-than-page", QRect(QPoint(62, 251), QPoint(611, 359)),
+        "a picture is cut off halfway across the space after its column");
+    row("picture-three-columns", QRect(QPoint(72, 375), QPoint(251, 483)),
+        "a picture is cut off halfway across the space after its column");
+    row("picture-past-right-margin", QRect(QPoint(372, 154), QPoint(591, 262)));
+    row("picture-across-columns", QRect(QPoint(324, 251), QPoint(503, 359)),
+        "a picture standing in the next column is set across its own");
+}
+
+void TestWriterFormats::pictureWiderThanItsRoomDrawn()
+{
+    QFETCH(QString, file);
+    QFETCH(QRect, box);
+    QFETCH(QString, still);
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(file)).ok());
+    wp::PageRenderer renderer(doc);
+    QCOMPARE(renderer.pageCount(), 1);
+    if (hasPdfTools()) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(renderer.writePdf(pdf));
+        QStringList printed, text = doc.body()
+                                        ->toPlainText()
+                                        .remove(QChar::ObjectReplacementCharacter)
+                                        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const PdfWord &w : pdfWords(pdf))
+            printed.append(w.text);
+        printed.sort();
+        text.sort();
+        QCOMPARE(printed, text);
+    }
+    const QRect drawn = drawnPicture(renderer, 1);
+    const QByteArray why = still.toUtf8();
+    if (!why.isEmpty())
+        QEXPECT_FAIL("", why.constData(), Continue);
+    QVERIFY2(qAbs(drawn.left() - box.left()) <= 1 && qAbs(drawn.top() - box.top()) <= 1 &&
+                 qAbs(drawn.right() - box.right()) <= 1 && qAbs(drawn.bottom() - box.bottom()) <= 1,
+             qPrintable(QStringLiteral("drawn at %1, %2 - %3, %4")
+                            .arg(drawn.left())
+                            .arg(drawn.top())
+                            .arg(drawn.right())
+                            .arg(drawn.bottom())));
+}
+
+// Where a picture stands beside the text, a word wider than its column is still broken at the
+// column's edge, as Writer breaks it, rather than running on past it.
+void TestWriterFormats::wordWiderThanColumnBesidePictures()
+{
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    QByteArray rtf = fixture(QStringLiteral("picture-beside-narrow-room.rtf"));
+    QVERIFY(rtf.contains("Picture paragraph."));
+    rtf.replace("Picture paragraph.", "Picture paragraph. " + QByteArray("Supercalifragilistic").repeated(6));
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(rtf).ok());
+    const QList<PrintedLine> lines = printedLines(doc);
+    QVERIFY(!lines.isEmpty());
+    for (const PrintedLine &l : lines)
+        QVERIFY2(l.left > 300 || l.right < 289, qPrintable(l.words.join(u' ')));
+}
+
 namespace {
 
 enum PictureEdit { DeleteParagraph, DeletePicture, TypeBefore, BreakBefore, DeleteAll };
@@ -3236,8 +3466,10 @@ void TestWriterFormats::pictureBesideTextThroughEdits()
 }
 
 // Where a shape's picture stands, from its words: beside the text at the side of the column its
-// box is nearer, whatever alignment it names, with the room kept clear round it (the box's offset from that side included);
-// in its line unless the shape is square-wrapped and placed from its paragraph.
+// box is nearer, whatever alignment it names, with the room kept clear round it (the box's offset from that side
+// included); in its line unless the shape is square-wrapped and placed from its paragraph. The room is never wider than
+// the column: where the box reaches out of it, the margin on that side is less than nothing; a box wholly past the
+// column's edge is set in the column at that edge, across it.
 void TestWriterFormats::pictureShapePlace_data()
 {
     QTest::addColumn<QByteArray>("words");
@@ -3294,11 +3526,19 @@ void TestWriterFormats::pictureShapePlace_data()
     row("far off", "\\shpleft-99999999999\\shptop99999999999\\shpright99999999999\\shpbottom-1" + para + "\\shpwr2",
         P::InFlow, none);
     row("far to the left", "\\shpleft-999999\\shptop0\\shpright9360\\shpbottom1080" + para + "\\shpwr2", P::FloatLeft,
-        {0, 0, 180, 0});
+        {0, 0, 9360 - (9360 + 31680 * 4), 0});
+    row("wider than the column", "\\shpleft0\\shptop0\\shpright10800\\shpbottom1080" + para + "\\shpwr2", P::FloatRight,
+        {0, 0, -1440, 0});
+    row("reaching past the column's right", "\\shpleft5760\\shptop0\\shpright10800\\shpbottom1080" + para + "\\shpwr2",
+        P::FloatRight, {180, 0, -1440, 0});
+    row("in the next column", "\\shpleft10080\\shptop0\\shpright12240\\shpbottom1080" + para + "\\shpwr2",
+        P::FloatRight, {7200, 0, 0, 0});
+    row("in the column before", "\\shpleft-2880\\shptop0\\shpright-720\\shpbottom1080" + para + "\\shpwr2",
+        P::FloatLeft, {0, 0, 7200, 0});
     row("room far too large",
         "\\shpleft7200\\shptop0\\shpright9360\\shpbottom1080" + para +
             "\\shpwr2{\\sp{\\sn dxWrapDistLeft}{\\sv 999999999999}}{\\sp{\\sn dyWrapDistBottom}{\\sv -5}}",
-        P::FloatRight, {31680 * 4, 0, 0, 0});
+        P::FloatRight, {7200, 0, 0, 0});
     row("no words", "", P::InFlow, none);
 }
 
