@@ -594,7 +594,7 @@ struct NotePlan : LayoutDerived {
     int refusedAt = -1;   // the body's revision then
     // Whether each page gives its own notes room (PageRenderer::notesByPage), as told at the
     // body's revision `byPageAt` with the body's note room `byPageRoom`.
-    bool byPage = false;
+    bool byPage = false, anyNotes = false;
     int byPageAt = -1, byPageRoom = -1;
 };
 
@@ -2139,14 +2139,17 @@ static void layOutRun(RunPlan::Run &r, QTextDocument *body, const QFont &font, i
     r.doc = copyOf(r, body);
     r.moved.clear();
     int room = 0;
-    for (int round = 0; round < 2; ++round) {
+    // The notes the shorter pages hold can take more room again: a third round gives them that.
+    for (int round = 0; round < 3; ++round) {
         const std::vector<qreal> needs = placeRun(r, font, split);
         const qreal need = needs.empty() ? 0 : *std::max_element(needs.begin(), needs.end());
-        if (need <= room || round == 1)
+        const int more = std::max(room, std::min(int(std::ceil(need)), int((r.h + r.noteRoom) / 2)));
+        if (need <= room || round == 2 || more == room)
             break;
-        room = std::min(int(std::ceil(need)), int(r.h / 2));
+        room = more;
         setNoteRoom(r, room);
-        dropTablePageTops(r.doc.get());
+        if (round == 0)
+            dropTablePageTops(r.doc.get());
     }
 }
 
@@ -2378,6 +2381,16 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         r.end = tail.start - 1;
     }
     layOutAtRoom(r, body, font, room);
+    // Laid out afresh, what was cut to fit a page can still run on to the next: the rest goes to
+    // the tail, as the page's notes have only its room.
+    for (int round = 0; round < 3 && !tableCut && r.layoutPages > 1; ++round) {
+        const int more = splitBefore(r, 1);
+        if (more <= 0)
+            break;
+        tail.start = r.start + more;
+        r.end = tail.start - 1;
+        layOutAtRoom(r, body, font, room);
+    }
     // The lines of its notes that do not fit the room its page gave up go on at the foot of the
     // next page, ahead of that page's own notes.
     if (r.pages == 1 && !r.notes.empty()) {
@@ -3747,14 +3760,16 @@ const RunPlan *PageRenderer::runPlan() const
         apart = m_keeps->broken;
     }
     // Or where pages have footnotes: each page gives its own notes room, in a story of one section
-    // and one column laid out apart for the reasons above too.
+    // and one column laid out apart for the reasons above too. (Not while the body is fitted with
+    // one room for them.)
     bool byNotes = false;
-    if (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1)) {
+    if (!m_noteCheck && (!apart || (m_doc.columns().count < 2 && laidOutSections(m_doc).size() == 1))) {
         byNotes = notesByPage();
         apart = apart || byNotes;
     }
     if (!apart) {
-        m_runs.reset();
+        if (!m_noteCheck)
+            m_runs.reset();
         return nullptr;
     }
     if (m_runs && m_runs->notesByPage != byNotes)
@@ -4945,27 +4960,36 @@ bool PageRenderer::notesByPage() const
     if (!m_notes)
         m_notes = std::make_unique<NotePlan>(body);
     NotePlan &plan = *m_notes;
-    if ((plan.refused && plan.refusedAt == body->revision()) || m_doc.footnotePages() > 0)
+    // Pages that share one room have the body fitted with it first: runs laid out apart for other
+    // reasons take their room from it. (The body's layout asks for the runs meanwhile: not again.)
+    const auto oneRoom = [this] {
+        m_noteCheck = true;
+        fitNotesOnBody();
+        m_noteCheck = false;
         return false;
-    if (plan.byPageAt == body->revision() && plan.byPageRoom == m_doc.footnoteRoom())
-        return plan.byPage;
-    plan.byPageAt = body->revision();
-    plan.byPageRoom = m_doc.footnoteRoom();
-    plan.byPage = false;
-    // Told from the notes' marks, not from pages fitted with one room: that takes many layouts.
-    int notes = 0;
-    for (QTextBlock b = body->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (!f.hasProperty(FootnoteProperty))
-                continue;
-            // Endnotes stay with the one room.
-            if (f.boolProperty(EndnoteProperty) || ++notes > kMostNotes)
-                return false;
-        }
-    const int pages = notes > 0 ? body->pageCount() : 0;
-    plan.byPage = pages > 1 && pages <= kMostPages;
-    return plan.byPage;
+    };
+    if ((plan.refused && plan.refusedAt == body->revision()) || m_doc.footnotePages() > 0)
+        return oneRoom();
+    if (plan.byPageAt != body->revision() || plan.byPageRoom != m_doc.footnoteRoom()) {
+        plan.byPageAt = body->revision();
+        plan.byPageRoom = m_doc.footnoteRoom();
+        // Told from the notes' marks, not from pages fitted with one room: that takes many layouts.
+        int notes = 0;
+        bool endnotes = false;
+        for (QTextBlock b = body->begin(); b.isValid() && !endnotes && notes <= kMostNotes; b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.hasProperty(FootnoteProperty))
+                    continue;
+                // Endnotes stay with the one room.
+                endnotes = endnotes || f.boolProperty(EndnoteProperty);
+                ++notes;
+            }
+        plan.anyNotes = notes > 0;
+        const int pages = notes > 0 && notes <= kMostNotes && !endnotes ? body->pageCount() : 0;
+        plan.byPage = pages > 1 && pages <= kMostPages;
+    }
+    return plan.byPage || !plan.anyNotes ? plan.byPage : oneRoom();
 }
 
 void PageRenderer::fitNotesOnBody() const

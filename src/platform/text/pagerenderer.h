@@ -157,6 +157,7 @@ private:
     // Whether some pages have footnotes and others none, on the body's own layout (the notes all
     // fitting their pages): each page then gives up only its own notes' room.
     bool notesByPage() const;
+    mutable bool m_noteCheck = false; // the body is fitted with one room for its notes
     // fitNotesOnBody is looking for the notes' room: the body is not mended at each height it tries,
     // only once the room is settled.
     mutable bool m_fitting = false;

@@ -894,6 +894,18 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
                {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
                {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
+    // A plan of eight pages whose first page has no notes and whose later pages all have some:
+    // the first page is filled to its foot, each later one gives up its own notes' room, a run laid
+    // out afresh after its cut not running on past its page.
+    QTest::newRow("plan with a first page without notes")
+        << writerFixture(QStringLiteral("plan-notes-plain-first-page.rtf")) << 8
+        << QList<WriterWord>{
+               {1, "Example", 1, 65.3, 68.4},    {1, "flour", 8, 494.0, 707.7},    {2, "budget", 1, 65.3, 56.5},
+               {2, "quality.", 2, 240.7, 681.1}, {3, "3.", 1, 65.3, 56.5},         {3, "inventory.", 2, 380.0, 723.6},
+               {4, "Equipment", 1, 65.3, 56.5},  {4, "delivery.", 5, 82.3, 723.6}, {5, "marketing", 1, 65.3, 56.5},
+               {5, "equity.", 1, 369.0, 723.6},  {6, "equity", 1, 65.3, 56.5},     {6, "cash.", 1, 378.6, 723.6},
+               {7, "Morning", 1, 65.3, 56.5},    {7, "equity.", 2, 358.8, 723.6},  {8, "7.2", 1, 65.3, 56.6},
+               {8, "margin.", 1, 151.4, 723.6}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
