@@ -6,6 +6,7 @@
 // - the editor widget opening that document until its first page is painted.
 // Usage: bench_text [pages] | bench_text --reader [loads]   (the reader alone, for a profiler)
 //        | bench_text --layout   (keystrokes among kept paragraphs, in the editor too, and notes)
+//        | bench_text --plan FILE.rtf...   (a plan's first pagination and keys typed in it)
 #include "../common/sample_document.h"
 #include "platform/text/pagerenderer.h"
 #include "platform/text/textdocument.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -200,6 +202,34 @@ void footnotes(int paragraphs, int every = 1)
                 pages, first, ms(t.nsecsElapsed()) / typed);
 }
 
+// A plan from a file (footnotes on most pages, kept headings, tables): its first pagination, then
+// characters typed a third of the way down, each followed by the pages counted again, as the
+// editor lays out the pages after a key.
+void typedInPlan(const QString &path)
+{
+    QFile f(path);
+    wp::TextDocument doc;
+    if (!f.open(QIODevice::ReadOnly) || !doc.loadRtf(f.readAll()).ok()) {
+        std::printf("%s: not read\n", qPrintable(path));
+        return;
+    }
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    QTextCursor c(doc.body()->findBlockByNumber(doc.body()->blockCount() / 3));
+    c.movePosition(QTextCursor::EndOfWord);
+    t.restart();
+    const int typed = 10;
+    for (int i = 0; i < typed; ++i) {
+        c.insertText(QStringLiteral("x"));
+        (void)renderer.pageCount();
+    }
+    std::printf("%s, %d pages: first pagination %8.1f ms, a typed character a third of the way down %8.1f ms\n",
+                qPrintable(QFileInfo(path).fileName()), pages, first, ms(t.nsecsElapsed()) / typed);
+}
+
 // PDF of `tables` pages, each a heading and a table of 8 rows below it: prints the time and gives
 // it a page.
 double pdfOfTables(const QTemporaryDir &dir, int tables)
@@ -250,6 +280,11 @@ int main(int argc, char **argv)
             return 1;
         footnotes(2000);
         footnotes(1200, 60);
+        return 0;
+    }
+    if (argc > 2 && qstrcmp(argv[1], "--plan") == 0) {
+        for (int i = 2; i < argc; ++i)
+            typedInPlan(QString::fromLocal8Bit(argv[i]));
         return 0;
     }
     if (argc > 1 && qstrcmp(argv[1], "--tables") == 0) {
