@@ -187,6 +187,7 @@ enum class Word {
     CellRight,
     RowGap,          // \trgaph: half the space between cells, each cell's left and right padding
     RowLeft,         // \trleft: where the row starts, from the text's left edge
+    RowAlign,        // where the row stands in the text's width: \trql (0), \trqc (1), \trqr (2)
     RowHeader,       // \trhdr
     RowKeep,         // \trkeep
     RowDirection,    // \rtlrow (1): the row's first cell at the right; \ltrrow (0)

@@ -806,6 +806,14 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
     // Other word processors draw the row's first edge the row's left padding to the left of where
     // it starts; the first cell's own padding then moves only its text.
     tf.setLeftMargin(twipsToPx(left - items[firstRow].row.gap));
+    // A table centred or at the right (as its last row says) stands there with the width of its
+    // columns: its left margin stays to be written back, and on the right as much again to centre
+    // the columns themselves.
+    if (const int align = items[end - 1].row.align; align == 1 || align == 2) {
+        tf.setAlignment(align == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+        if (align == 1)
+            tf.setRightMargin(tf.leftMargin());
+    }
     if (items[firstRow].row.gap != CellPadding().left)
         tf.setProperty(TableRowGapProperty, items[firstRow].row.gap);
     int headerRows = 0;

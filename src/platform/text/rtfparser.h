@@ -181,7 +181,8 @@ private:
     // Cell padding: the row's (\trgaph, \trpaddX) and that of the cell the next \cellx ends, each
     // side with its unit word; then each cell's own, -1 where it has none. Vertical merges alike.
     int m_rowGap = -1;
-    int m_rowLeft = 0; // \trleft
+    int m_rowLeft = 0;  // \trleft
+    int m_rowAlign = 0; // \trql 0, \trqc 1, \trqr 2
     bool m_rowHeader = false, m_rowKeep = false, m_rowRightToLeft = false;
     int m_rowHeight = 0; // \trrh: twips, at least where more than 0, exactly where less
     int m_rowStyle = -1; // \tsN
@@ -215,6 +216,7 @@ private:
         RowSideLines rowLines;
         SideLines nextCellLines;
         std::vector<SideLines> cellLines;
+        int rowAlign;
     };
     std::vector<RowDefinition> m_outerRows;
     RowDefinition rowDefinition() const;

@@ -160,6 +160,10 @@ struct CellPadding {
 struct Row {
     std::vector<std::vector<Para>> cells;
     int left = 0; // where the first cell starts (\trleft), in twips from the text's left edge
+    // Where the row stands in the text's width: 0 from `left` (\trql), 1 centred (\trqc), 2 at
+    // the right (\trqr). Centred or at the right, `left` only narrows it. A table is laid out as
+    // its last row says.
+    int align = 0;
     // How far left of \trleft and of each \cellx the row draws its cell edges: the row's left
     // padding (\trpaddl, else \trgaph). A cell's own padding moves its text, not its edges.
     int gap = CellPadding().left;

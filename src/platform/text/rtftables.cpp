@@ -211,6 +211,7 @@ void Parser::tableWord(Word w, Param param, int value)
         m_borderTarget = 0;
         m_rowGap = -1;
         m_rowLeft = 0;
+        m_rowAlign = 0;
         m_rowHeader = m_rowKeep = m_rowRightToLeft = false;
         m_rowHeight = 0;
         m_rowStyle = -1;
@@ -251,6 +252,9 @@ void Parser::tableWord(Word w, Param param, int value)
         break;
     case Word::RowLeft:
         m_rowLeft = clampInt(param.value, -kMaxRowLeft, kMaxRowLeft);
+        break;
+    case Word::RowAlign:
+        m_rowAlign = value;
         break;
     case Word::RowHeader:
         m_rowHeader = param.on();
@@ -502,7 +506,7 @@ Parser::RowDefinition Parser::rowDefinition() const
             m_rowSides,    m_nextCellSides, m_borderTarget,    m_tableBorderSide, m_rowGap,       m_rowLeft,
             m_rowHeader,   m_rowKeep,       m_rowRightToLeft,  m_rowHeight,       m_rowStyle,     m_rowPad,
             m_nextCellPad, m_rowPadUnit,    m_nextCellPadUnit, m_nextCellMerge,   m_nextCellJoin, m_nextCellAlign,
-            m_cellShades,  m_nextCellShade, m_rowLines,        m_nextCellLines,   m_cellLines};
+            m_cellShades,  m_nextCellShade, m_rowLines,        m_nextCellLines,   m_cellLines,    m_rowAlign};
 }
 
 void Parser::setRowDefinition(const RowDefinition &d)
@@ -524,6 +528,7 @@ void Parser::setRowDefinition(const RowDefinition &d)
     m_tableBorderSide = d.tableBorderSide;
     m_rowGap = d.rowGap;
     m_rowLeft = d.rowLeft;
+    m_rowAlign = d.rowAlign;
     m_rowHeader = d.rowHeader;
     m_rowKeep = d.rowKeep;
     m_rowRightToLeft = d.rowRightToLeft;
@@ -611,6 +616,7 @@ void Parser::defineRow(Row &row)
                         [](const Para &p) { return p.hasContent() || p.isTable(); }))
         row.cells.pop_back();
     row.left = m_rowLeft;
+    row.align = m_rowAlign;
     row.gap = rowGap();
     row.header = m_rowHeader;
     row.keep = m_rowKeep;

@@ -1077,6 +1077,10 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
     word("trowd");
     word("trgaph", kRowGap);
     word("trleft", left);
+    if (const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask; a == Qt::AlignHCenter)
+        word("trqc");
+    else if (a == Qt::AlignRight)
+        word("trqr");
     // A right-to-left table's columns are its rows' cells mirrored: each row is written from its
     // last column on, with each cell's left and right as they are in the row's own order.
     const bool rightToLeft = tf.boolProperty(TableRightToLeftProperty);

@@ -347,6 +347,8 @@ private slots:
     void rightToLeftRowsWrittenInTheirOwnOrder();
     void rightToLeftCellsTakeClicksWhereWriterShowsThem();
     void rightToLeftTableKeepsItsPageBreak();
+    void alignedTablesWhereWriterPutsThem_data();
+    void alignedTablesWhereWriterPutsThem();
 };
 
 void TestRtfTables::rowsKeepTheirEdges_data()
@@ -2688,3 +2690,53 @@ void TestRtfTables::rightToLeftTableKeepsItsPageBreak()
 }
 
 #include "tst_rtftables.moc"
+
+void TestRtfTables::alignedTablesWhereWriterPutsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("saved"); // laid out from our save of the file, read again
+    // How many rows our save writes centred (\trqc) and at the right (\trqr).
+    QTest::addColumn<int>("centred");
+    QTest::addColumn<int>("right");
+    // Writer's places in points, from its PDF of the file.
+    QTest::addColumn<QList<testing::WriterWord>>("words");
+    // Tables of their own widths: centred, at the right, at the left, from a left indent, and a
+    // right-to-left one centred.
+    const QList<testing::WriterWord> aligned{
+        {1, "Cen00", 1, 187.2, 73.7},  {1, "Cen11", 1, 300.6, 93.7},  {1, "Rig00", 1, 371.5, 128.0},
+        {1, "Rig11", 1, 456.5, 148.0}, {1, "Lef00", 1, 59.7, 182.3},  {1, "Lef11", 1, 158.9, 202.3},
+        {1, "Ind00", 1, 116.4, 236.6}, {1, "Ind11", 1, 328.9, 256.6}, {1, "Mir01", 1, 172.9, 290.9},
+        {1, "Mir00", 1, 300.4, 290.9}, {1, "End.", 1, 56.8, 328.0}};
+    QTest::newRow("aligned") << QStringLiteral("writer/tables-aligned.rtf") << false << 4 << 2 << aligned;
+    QTest::newRow("aligned, our save") << QStringLiteral("writer/tables-aligned.rtf") << true << 4 << 2 << aligned;
+    // The same file with \trleft in the centred rows and the ones at the right: Writer takes
+    // only the width from it, the columns from the row's start to its last edge, and centres them
+    // or sets them at the right all the same.
+    const QList<testing::WriterWord> narrowed{{1, "Cen00", 1, 215.6, 73.7},  {1, "Cen01", 1, 272.2, 73.7},
+                                              {1, "Rig01", 1, 456.5, 128.0}, {1, "Rig", 2, 428.2, 161.8},
+                                              {1, "Lef00", 1, 59.4, 209.9},  {1, "End.", 1, 56.8, 355.6}};
+    QTest::newRow("narrowed by the row start")
+        << QStringLiteral("writer/tables-aligned-narrowed.rtf") << false << 4 << 2 << narrowed;
+    QTest::newRow("narrowed by the row start, our save")
+        << QStringLiteral("writer/tables-aligned-narrowed.rtf") << true << 4 << 2 << narrowed;
+}
+
+void TestRtfTables::alignedTablesWhereWriterPutsThem()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, saved);
+    QFETCH(int, centred);
+    QFETCH(int, right);
+    QFETCH(QList<testing::WriterWord>, words);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(testing::fixtureBytes(file)).ok());
+    const QByteArray rtf = d.toRtf();
+    QCOMPARE(rtf.count("\\trqc"), centred);
+    QCOMPARE(rtf.count("\\trqr"), right);
+    if (saved)
+        QVERIFY(d.loadRtf(rtf).ok());
+    const QString off = testing::differsFromWriter(d, 1, words, 1, 1);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+}
