@@ -3507,16 +3507,12 @@ bool RunPlan::update(QTextDocument *body)
         if (run.start <= from && oldTo <= run.end)
             r = &run;
     // Only in the body's main flow, not in the first paragraph of a run that starts within a
-    // paragraph, and in a run whose notes need no room.
-    if (!r || (from == r->start && r->start > 0) || r->noteRoom > 0)
+    // paragraph, nor in a run that shares a table with another.
+    if (!r || (from == r->start && r->start > 0) || r->cut.above > 0 || r->cut.below >= 0 || r->copyFrom >= 0)
         return false;
-    // Nor where runs share a table.
-    for (const Run &run : runs)
-        if (run.cut.above > 0 || run.cut.below >= 0)
-            return false;
-    for (const std::vector<Note> &page : r->notes)
-        if (!page.empty())
-            return false;
+    // A run with notes keeps its pages only where the edit leaves its lines as they were (below).
+    const bool noted = r->noteRoom > 0 || !r->carry.empty() ||
+                       std::any_of(r->notes.begin(), r->notes.end(), [](const auto &p) { return !p.empty(); });
     QTextDocument *copy = r->doc.get();
     const QTextBlock first = body->findBlock(from), last = body->findBlock(to);
     const QTextBlock firstCopied = copy->findBlock(from - r->start), lastCopied = copy->findBlock(oldTo - r->start);
@@ -3534,13 +3530,14 @@ bool RunPlan::update(QTextDocument *body)
     if (last.blockNumber() - first.blockNumber() != oldLast - edited + addedBlocks)
         return false;
     for (QTextBlock b = first;; b = b.next()) {
-        if (body->frameAt(b.position()) != body->rootFrame() || (!one && b.textList()))
+        // (A paragraph of a table cell only where its lines stay as they were.)
+        if ((!one && body->frameAt(b.position()) != body->rootFrame()) || (!one && b.textList()))
             return false;
         if (b == last)
             break;
     }
     for (QTextBlock b = firstCopied;; b = b.next()) {
-        if (copy->frameAt(b.position()) != copy->rootFrame() || (!one && b.textList()))
+        if ((!one && copy->frameAt(b.position()) != copy->rootFrame()) || (!one && b.textList()))
             return false;
         if (b == lastCopied)
             break;
@@ -3554,6 +3551,14 @@ bool RunPlan::update(QTextDocument *body)
     const QRectF rectBefore = copy->documentLayout()->blockBoundingRect(firstCopied);
     const int layoutPages = std::max(1, copy->pageCount());
 
+    // The notes the edited paragraphs held: an edit that takes one away or adds one changes them.
+    int marksBefore = 0;
+    for (QTextBlock b = firstCopied;; b = b.next()) {
+        for (const auto &[text, format] : formattedText(b))
+            marksBefore += format.hasProperty(FootnoteProperty) ? 1 : 0;
+        if (b == lastCopied)
+            break;
+    }
     QTextCursor into(copy);
     into.setPosition(from - r->start);
     into.setPosition(oldTo - r->start, QTextCursor::KeepAnchor);
@@ -3579,13 +3584,13 @@ bool RunPlan::update(QTextDocument *body)
     const auto moved =
         std::find_if(r->moved.begin(), r->moved.end(), [&](const MovedParagraph &m) { return m.block == edited; });
     QTextBlock target = copy->findBlockByNumber(edited);
+    int marks = 0; // in the edited paragraphs
     for (QTextBlock source = first;; source = source.next(), target = target.next()) {
         if (!target.isValid() || target.position() != source.position() - r->start || target.text() != source.text() ||
             target.charFormat() != source.charFormat() || formattedText(target) != formattedText(source))
             return false;
         for (const auto &[text, format] : formattedText(source))
-            if (format.hasProperty(FootnoteProperty))
-                return false;
+            marks += format.hasProperty(FootnoteProperty) ? 1 : 0;
         QTextBlockFormat expected = withoutPageCut(source.blockFormat());
         if (target.blockNumber() == 0) {
             if (source.position() != r->start)
@@ -3621,7 +3626,9 @@ bool RunPlan::update(QTextDocument *body)
     // The copy laid out again from before the edit: no line left across a page's foot.
     mendPageEdges(copy);
     const bool same = one && std::max(1, copy->pageCount()) == layoutPages && lineShapes(edit) == before &&
-                      copy->documentLayout()->blockBoundingRect(edit) == rectBefore;
+                      copy->documentLayout()->blockBoundingRect(edit) == rectBefore && marks == marksBefore;
+    if (!same && (noted || marks > 0 || marksBefore > 0 || body->frameAt(first.position()) != body->rootFrame()))
+        return false;
     if (!same) {
         // Else, in a run of one column alone on its pages, the paragraphs moved by what the edit
         // may change (what was looked at to move them reaches the edited ones) go back, and those
@@ -3659,8 +3666,14 @@ bool RunPlan::update(QTextDocument *body)
     const int shift = grown;
     bool after = false;
     for (Run &run : runs) {
-        if (after)
+        if (after) {
             run.start += shift;
+            // A run that goes on with a table keeps where its copy and its own text begin.
+            if (run.copyFrom >= 0)
+                run.copyFrom += shift;
+            if (run.first >= 0)
+                run.first += shift;
+        }
         if (after || &run == r)
             run.end += shift;
         after = after || &run == r;

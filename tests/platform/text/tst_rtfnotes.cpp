@@ -198,6 +198,8 @@ private slots:
     void longNotesGoOnToTheNextPage();
     void notesAboveTablesBelowSpacedText();
     void noteRoomFollowsEdits();
+    void keysTypedInPlansWithNotes_data();
+    void keysTypedInPlansWithNotes();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -755,6 +757,53 @@ void TestRtfNotes::notesAboveTablesBelowSpacedText()
         QCOMPARE(xml.count(QRegularExpression(QStringLiteral(">Source</word>\\s*<word[^>]*>%1</word>").arg(n))), 1);
     const QStringList overlaps = overlappingLines(pdf);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+}
+
+void TestRtfNotes::keysTypedInPlansWithNotes_data()
+{
+    QTest::addColumn<QString>("fixture");
+    // Plans with notes on every page (kept headings, lists), and with long tables too.
+    QTest::newRow("notes on every page") << QStringLiteral("plan-notes-widows.rtf");
+    QTest::newRow("notes and long tables") << QStringLiteral("plan-notes-long-tables.rtf");
+}
+
+void TestRtfNotes::keysTypedInPlansWithNotes()
+{
+    QFETCH(QString, fixture);
+    // Keys typed into paragraphs with and without marks, within a line and so that a line breaks
+    // otherwise, a word taken out: the pages the renderer kept through the edits are those a new
+    // renderer lays out.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(fixture)).ok());
+    wp::PageRenderer renderer(d);
+    QVERIFY(renderer.pageCount() > 1);
+    QTemporaryDir dir;
+    const auto printed = [&](const wp::PageRenderer &r) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        if (!r.writePdf(pdf))
+            return QStringList();
+        return QString::fromUtf8(
+                   runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+            .split(QLatin1Char('\f'));
+    };
+    const int blocks = d.body()->blockCount();
+    for (const auto &[share, text] :
+         std::initializer_list<std::pair<int, QString>>{{3, QStringLiteral("x")},
+                                                        {3, QStringLiteral(" Example Bakery")},
+                                                        {2, QStringLiteral("y")},
+                                                        {5, QStringLiteral(" growth of zero")},
+                                                        {4, QString()}}) {
+        QTextCursor c(d.body()->findBlockByNumber(blocks / share));
+        c.movePosition(QTextCursor::EndOfWord);
+        if (text.isEmpty()) {
+            c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        } else {
+            c.insertText(text);
+        }
+        (void)renderer.pageCount();
+        QCOMPARE(printed(renderer), printed(wp::PageRenderer(d)));
+    }
 }
 
 void TestRtfNotes::noteRoomFollowsEdits()
