@@ -18,16 +18,22 @@ using namespace testing;
 
 namespace {
 
-// The text of each page of the PDF the renderer writes.
-QStringList pdfPages(wp::TextDocument &d)
+// The text of each page of the PDF `r` writes, as pdftotext lays it out.
+QStringList printedPages(const wp::PageRenderer &r)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    if (!wp::PageRenderer(d).writePdf(pdf))
+    if (!r.writePdf(pdf))
         return {};
-    QStringList pages = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"),
-                                                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
-                            .split(QLatin1Char('\f'));
+    return QString::fromUtf8(
+               runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+        .split(QLatin1Char('\f'));
+}
+
+// The text of each page of the PDF the renderer writes, its spaces run together.
+QStringList pdfPages(wp::TextDocument &d)
+{
+    QStringList pages = printedPages(wp::PageRenderer(d));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     for (QString &p : pages)
@@ -777,15 +783,6 @@ void TestRtfNotes::keysTypedInPlansWithNotes()
     QVERIFY(d.loadRtf(writerFixture(fixture)).ok());
     wp::PageRenderer renderer(d);
     QVERIFY(renderer.pageCount() > 1);
-    QTemporaryDir dir;
-    const auto printed = [&](const wp::PageRenderer &r) {
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        if (!r.writePdf(pdf))
-            return QStringList();
-        return QString::fromUtf8(
-                   runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
-            .split(QLatin1Char('\f'));
-    };
     const int blocks = d.body()->blockCount();
     for (const auto &[share, text] :
          std::initializer_list<std::pair<int, QString>>{{3, QStringLiteral("x")},
@@ -802,7 +799,7 @@ void TestRtfNotes::keysTypedInPlansWithNotes()
             c.insertText(text);
         }
         (void)renderer.pageCount();
-        QCOMPARE(printed(renderer), printed(wp::PageRenderer(d)));
+        QCOMPARE(printedPages(renderer), printedPages(wp::PageRenderer(d)));
     }
 }
 
@@ -813,23 +810,14 @@ void TestRtfNotes::noteRoomFollowsEdits()
     QVERIFY(d.loadRtf(writerFixture(QStringLiteral("notes-pages-one-three.rtf"))).ok());
     // The pages as the renderer kept through the edits prints them, and as a new one lays them out.
     wp::PageRenderer renderer(d);
-    QTemporaryDir dir;
-    const auto printed = [&](const wp::PageRenderer &r) {
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        if (!r.writePdf(pdf))
-            return QStringList();
-        return QString::fromUtf8(
-                   runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
-            .split(QLatin1Char('\f'));
-    };
     const auto lines = [&](std::initializer_list<int> want) {
-        const QStringList pages = printed(renderer);
+        const QStringList pages = printedPages(renderer);
         QList<int> got;
         for (int page = 0; page < int(want.size()); ++page)
             got << int(pages.value(page).count(QRegularExpression(QStringLiteral("\\bLine \\d+ of\\b"))));
         QCOMPARE(got, QList<int>(want));
         QCOMPARE(renderer.pageCount(), int(want.size()));
-        QCOMPARE(pages, printed(wp::PageRenderer(d)));
+        QCOMPARE(pages, printedPages(wp::PageRenderer(d)));
     };
     lines({44, 46, 44, 46});
     // Words typed on page 2 and on page 4: the pages stay as they were.
