@@ -3506,9 +3506,9 @@ bool RunPlan::update(QTextDocument *body)
     for (Run &run : runs)
         if (run.start <= from && oldTo <= run.end)
             r = &run;
-    // Only in the body's main flow, not in the first paragraph of a run that starts within a
-    // paragraph, nor in a run that shares a table with another.
-    if (!r || (from == r->start && r->start > 0) || r->cut.above > 0 || r->cut.below >= 0 || r->copyFrom >= 0)
+    // Not in the first paragraph of a run that starts within a paragraph, nor in what a run that
+    // goes on with a table copies before its own text.
+    if (!r || (from == r->start && r->start > 0) || (r->first >= 0 && from < r->first))
         return false;
     // A run with notes keeps its pages only where the edit leaves its lines as they were (below).
     const bool noted = r->noteRoom > 0 || !r->carry.empty() ||
