@@ -1277,6 +1277,13 @@ static QTextTable *tableOpenedBy(QTextDocument *doc, const QTextBlock &prev, con
     return table;
 }
 
+// A cell's padding above and below its text together: its own, or else the table's.
+static qreal cellPaddingAcross(const QTextTableCellFormat &f, const QTextTableFormat &tf)
+{
+    return (f.hasProperty(QTextFormat::TableCellTopPadding) ? f.topPadding() : tf.cellPadding()) +
+           (f.hasProperty(QTextFormat::TableCellBottomPadding) ? f.bottomPadding() : tf.cellPadding());
+}
+
 // Where a table follows a paragraph and its first row does not fit on that paragraph's page below
 // the space after it, Writer begins the next page with the row: the space stays behind. A row of
 // several lines (not one kept on one page) stays where its first line fits there, the page's foot
@@ -1308,9 +1315,7 @@ static qreal spaceBelowBeforeTableTop(QTextDocument *doc, const QTextBlock &prev
             continue;
         const QTextBlock first = doc->findBlock(cell.firstPosition()), last = doc->findBlock(cell.lastPosition());
         const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        const qreal padding =
-            (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) +
-            (cf.hasProperty(QTextFormat::TableCellBottomPadding) ? cf.bottomPadding() : tf.cellPadding());
+        const qreal padding = cellPaddingAcross(cf, tf);
         qreal bottom = layout->blockBoundingRect(last).bottom();
         if (const QTextLayout *lines = first.layout(); !kept && lines && lines->lineCount() > 0)
             bottom = std::min(bottom, layout->blockBoundingRect(first).top() + lines->lineAt(0).y() +
@@ -1333,6 +1338,17 @@ static bool hasRowLines(const QTextDocument *doc)
         return f.isTableCellFormat() &&
                (cellTopLine(f.toTableCellFormat()) > 0 || cellBottomLine(f.toTableCellFormat()) > 0);
     });
+}
+
+// The room the layout leaves above a cell's text where its row goes on at a page's top: the
+// story's and the table's space, lines and padding and the cell's own padding, less the
+// layout-only room the cell was given.
+static qreal pageTopTextRoom(QTextDocument *doc, const QTextTableFormat &tf, const QTextTableCellFormat &cf)
+{
+    const QTextFrameFormat story = doc->rootFrame()->frameFormat();
+    return story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() + tf.padding() +
+           (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
+           cf.doubleProperty(CellTopRoomProperty) - cf.doubleProperty(CellPageTopRoomProperty);
 }
 
 // A row split at a page's foot between two paragraphs of a cell goes on at the next page's top,
@@ -1373,13 +1389,7 @@ static qreal cellRestCut(QTextDocument *doc, const QTextBlock &prev, const QText
     // The layout goes on with a cell at a page's top under the table's space above it and the
     // cell's padding; the room that sets a cell's text as low as its row's others' there is the
     // rest's top line's.
-    const QTextFrameFormat story = doc->rootFrame()->frameFormat();
-    const QTextTableFormat tf = t->format();
-    const QTextTableCellFormat cf = cell.format().toTableCellFormat();
-    const qreal room = story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
-                       tf.padding() +
-                       (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
-                       cf.doubleProperty(CellTopRoomProperty) - cf.doubleProperty(CellPageTopRoomProperty);
+    const qreal room = pageTopTextRoom(doc, t->format(), cell.format().toTableCellFormat());
     return std::min<qreal>(0, (top - page * pageHeight) / scale - room - line);
 }
 
@@ -1403,7 +1413,6 @@ static bool openRowsAtPageTops(QTextDocument *doc, bool none = false)
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     const QPaintDevice *device = layout->paintDevice();
     const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
-    const QTextFrameFormat story = doc->rootFrame()->frameFormat();
     // Where a cell's text begins and where its lowest line lies (story coordinates); none for a
     // cell without laid-out lines.
     const auto textTop = [&](const QTextTableCell &cell) -> std::optional<qreal> {
@@ -1462,10 +1471,9 @@ static bool openRowsAtPageTops(QTextDocument *doc, bool none = false)
                     if (const std::optional<qreal> top = textTop(here)) {
                         const qreal foot = textFoot(here, !kept);
                         page = std::max(page, std::floor((foot - kEdge) / pageHeight));
-                        const qreal padding =
-                            (f.hasProperty(QTextFormat::TableCellTopPadding) ? f.topPadding() : tf.cellPadding()) +
-                            (f.hasProperty(QTextFormat::TableCellBottomPadding) ? f.bottomPadding() : tf.cellPadding());
-                        need = std::max(need, foot - *top + (padding + cellTopLine(f) + cellBottomLine(f)) * scale);
+                        need =
+                            std::max(need, foot - *top +
+                                               (cellPaddingAcross(f, tf) + cellTopLine(f) + cellBottomLine(f)) * scale);
                     }
                     if (up.column() == c)
                         above = std::max(above, textFoot(up, false));
@@ -1482,11 +1490,7 @@ static bool openRowsAtPageTops(QTextDocument *doc, bool none = false)
                     qreal want = 0;
                     if (const std::optional<qreal> top = whole ? textTop(cell) : std::nullopt) {
                         // The layout's room above a cell's text at a page's top, past the line.
-                        const qreal room =
-                            story.topMargin() + story.border() + story.padding() + tf.topMargin() + tf.border() +
-                            tf.padding() +
-                            (cf.hasProperty(QTextFormat::TableCellTopPadding) ? cf.topPadding() : tf.cellPadding()) -
-                            cf.doubleProperty(CellTopRoomProperty) - has;
+                        const qreal room = pageTopTextRoom(doc, tf, cf);
                         want = std::max<qreal>(0, has - ((*top - page * pageHeight) / scale - room - line));
                     }
                     if (std::abs(want - has) > 1e-3)
