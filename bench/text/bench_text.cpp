@@ -168,6 +168,28 @@ bool typedInEditor(const QString &path)
     return true;
 }
 
+// A document's first pagination, then `keys` characters typed at `at`, each followed by the pages
+// counted again, as the editor lays out the pages after a key: the pages, the first pagination
+// and a key, in milliseconds.
+struct Typed {
+    int pages;
+    double first, key;
+};
+Typed typedAfterPaging(wp::TextDocument &doc, QTextCursor &at, int keys)
+{
+    wp::PageRenderer renderer(doc);
+    QElapsedTimer t;
+    t.start();
+    const int pages = renderer.pageCount();
+    const double first = ms(t.nsecsElapsed());
+    t.restart();
+    for (int i = 0; i < keys; ++i) {
+        at.insertText(QStringLiteral("x"));
+        (void)renderer.pageCount();
+    }
+    return {pages, first, ms(t.nsecsElapsed()) / keys};
+}
+
 // Footnotes: the first pagination looks for the least room the notes need; after that every page's
 // notes are measured when the body changes, so a typed character in a document with many notes
 // costs that as well as the layout. With a note every `every` paragraphs, some pages have none:
@@ -185,21 +207,11 @@ void footnotes(int paragraphs, int every = 1)
     rtf += "}";
     wp::TextDocument doc;
     doc.loadRtf(rtf);
-    wp::PageRenderer renderer(doc);
-    QElapsedTimer t;
-    t.start();
-    const int pages = renderer.pageCount();
-    const double first = ms(t.nsecsElapsed());
     QTextCursor c(doc.body());
     c.movePosition(QTextCursor::End);
-    t.restart();
-    const int typed = 20;
-    for (int i = 0; i < typed; ++i) {
-        c.insertText(QStringLiteral("x"));
-        (void)renderer.pageCount();
-    }
+    const Typed t = typedAfterPaging(doc, c, 20);
     std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", paragraphs / every,
-                pages, first, ms(t.nsecsElapsed()) / typed);
+                t.pages, t.first, t.key);
 }
 
 // A plan from a file (footnotes on most pages, kept headings, tables): its first pagination, then
@@ -213,21 +225,11 @@ void typedInPlan(const QString &path)
         std::printf("%s: not read\n", qPrintable(path));
         return;
     }
-    wp::PageRenderer renderer(doc);
-    QElapsedTimer t;
-    t.start();
-    const int pages = renderer.pageCount();
-    const double first = ms(t.nsecsElapsed());
     QTextCursor c(doc.body()->findBlockByNumber(doc.body()->blockCount() / 3));
     c.movePosition(QTextCursor::EndOfWord);
-    t.restart();
-    const int typed = 10;
-    for (int i = 0; i < typed; ++i) {
-        c.insertText(QStringLiteral("x"));
-        (void)renderer.pageCount();
-    }
+    const Typed t = typedAfterPaging(doc, c, 10);
     std::printf("%s, %d pages: first pagination %8.1f ms, a typed character a third of the way down %8.1f ms\n",
-                qPrintable(QFileInfo(path).fileName()), pages, first, ms(t.nsecsElapsed()) / typed);
+                qPrintable(QFileInfo(path).fileName()), t.pages, t.first, t.key);
 }
 
 // PDF of `tables` pages, each a heading and a table of 8 rows below it: prints the time and gives
