@@ -3535,13 +3535,13 @@ bool RunPlan::update(QTextDocument *body)
         return false;
     for (QTextBlock b = first;; b = b.next()) {
         // (A paragraph of a table cell only where its lines stay as they were.)
-        if ((!one && body->frameAt(b.position()) != body->rootFrame()) || (!one && b.textList()))
+        if (!one && (body->frameAt(b.position()) != body->rootFrame() || b.textList()))
             return false;
         if (b == last)
             break;
     }
     for (QTextBlock b = firstCopied;; b = b.next()) {
-        if ((!one && copy->frameAt(b.position()) != copy->rootFrame()) || (!one && b.textList()))
+        if (!one && (copy->frameAt(b.position()) != copy->rootFrame() || b.textList()))
             return false;
         if (b == lastCopied)
             break;
