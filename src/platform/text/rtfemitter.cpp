@@ -571,7 +571,8 @@ int Emitter::widestCharacter(const std::vector<Para> &paras)
 namespace {
 
 // A right-to-left row as laid out: its cells in the opposite order, each as wide as it is, from the
-// table's end `right` towards its start `left`, with its left and right lines and padding swapped.
+// table's end `right` towards its start `left`, with its left and right lines swapped. Writer keeps
+// each cell's padding on its own side: the right padding stays at the cell's right.
 // A row that ends before the table does has its last cell reach the table's left edge, as in Writer.
 void mirrorRow(Row &row, int textWidth, int left, int right)
 {
@@ -603,7 +604,6 @@ void mirrorRow(Row &row, int textWidth, int left, int right)
         sides = (sides & ~(FrameLeft | FrameRight)) | (sides & FrameLeft ? FrameRight : 0) |
                 (sides & FrameRight ? FrameLeft : 0);
         std::swap(row.cellLines[i][l], row.cellLines[i][r]);
-        std::swap(row.cellPadding[i].left, row.cellPadding[i].right);
     }
     row.rightToLeft = false;
 }
@@ -954,6 +954,59 @@ void Emitter::emitTable(const std::vector<Item> &items, size_t firstRow, size_t 
                 }
             }
             cell.setFormat(f);
+        }
+    }
+    // The layout sets a cell's text half the line it shares with its neighbour in, the wider of the
+    // two cells' lines there; the padding laid out gives up the half that is more than its own.
+    {
+        const auto drawn = [](qreal width, QTextFrameFormat::BorderStyle style) {
+            return style == QTextFrameFormat::BorderStyle_None ? 0 : width;
+        };
+        for (int r = 0; r < rows; ++r) {
+            for (int col = 0; col < cols; ++col) {
+                QTextTableCell cell = table->cellAt(r, col);
+                if (cell.row() != r || cell.column() != col)
+                    continue;
+                QTextTableCellFormat f = cell.format().toTableCellFormat();
+                const qreal ownLeft = drawn(f.leftBorder(), f.leftBorderStyle());
+                const qreal ownRight = drawn(f.rightBorder(), f.rightBorderStyle());
+                qreal left = ownLeft, right = ownRight;
+                if (col > 0) {
+                    const auto n = table->cellAt(r, col - 1).format().toTableCellFormat();
+                    left = std::max(left, drawn(n.rightBorder(), n.rightBorderStyle()));
+                }
+                if (const int next = col + cell.columnSpan(); next < cols) {
+                    const auto n = table->cellAt(r, next).format().toTableCellFormat();
+                    right = std::max(right, drawn(n.leftBorder(), n.leftBorderStyle()));
+                }
+                if (left == ownLeft && right == ownRight)
+                    continue;
+                f.setLeftPadding(std::max<qreal>(0, f.leftPadding() - (left - ownLeft) / 2));
+                f.setRightPadding(std::max<qreal>(0, f.rightPadding() - (right - ownRight) / 2));
+                cell.setFormat(f);
+            }
+        }
+    }
+    // Other word processors centre the table's outer left line on its rows' first edge, or where the
+    // gap is narrower than half the line, set the line's inner side at where the rows start. The
+    // layout puts the first column's widest left line inside the table's left margin (its half
+    // rounded to the device): the margin stands that much further left, kept for writing. A table in
+    // a cell stands where its cell's text starts.
+    if (const int align = items[end - 1].row.align; align != 1 && align != 2 && m_cellWidth <= 0) {
+        qreal widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QTextTableCellFormat f = table->cellAt(r, 0).format().toTableCellFormat();
+            if (f.leftBorderStyle() != QTextFrameFormat::BorderStyle_None)
+                widest = std::max(widest, f.leftBorder());
+        }
+        const int line = qRound(widest * kTwipsPerPixel);
+        const int gap = items[firstRow].row.gap;
+        const int room = std::max(0, (line + 1) / 2 - std::max(gap, 0)) + qRound(widest * kTwipsPerPixel / 2);
+        if (room > 0) {
+            tf = table->format();
+            tf.setLeftMargin(twipsToPx(left - gap - room));
+            tf.setProperty(TableLeftLineRoomProperty, room);
+            table->setFormat(tf);
         }
     }
     // A page break before the table's first paragraph is the table's: the layout breaks the page

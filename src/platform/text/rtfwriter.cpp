@@ -1175,8 +1175,6 @@ QByteArray Writer::rowDefinition(const QTextTable *t, int r, const QList<int> &w
         QList<int> pad = cellPadding(cf);
         if (pad.isEmpty() && gap != kRowGap)
             pad = {kTableCellPadding, 0, kTableCellPadding, 0};
-        if (rightToLeft && !pad.isEmpty())
-            pad.swapItemsAt(0, 2);
         if (!pad.isEmpty()) {
             static const char *const padWords[][2] = {
                 {"clpadft", "clpadt"}, {"clpadfl", "clpadl"}, {"clpadfr", "clpadr"}, {"clpadfb", "clpadb"}};
@@ -1224,7 +1222,9 @@ void Writer::table(QTextTable *t, int depth)
     // its own padding right of its edge.
     const int gap = std::clamp(tf.hasProperty(TableRowGapProperty) ? tf.intProperty(TableRowGapProperty) : kRowGap, 0,
                                kMaxEdge / 2);
-    const int left = std::clamp(pxToTwips(tf.leftMargin()) + gap, -kMaxEdge / 2, kMaxEdge / 2);
+    // The room the table's margin gives its outer left line is not the rows'.
+    const int left = std::clamp(pxToTwips(tf.leftMargin()) + gap + tf.intProperty(TableLeftLineRoomProperty),
+                                -kMaxEdge / 2, kMaxEdge / 2);
     const int outerDepth = m_tableDepth;
     m_tableDepth = depth;
     // Each row writes its own cells: a cell spanning columns ends at the edge of its last one.

@@ -896,13 +896,14 @@ void setRowLines(QTextFormat &f, const RowLines &row)
 }
 
 namespace {
-// Other word processors measure a cell's side padding from its edge, its line inside it; the
-// layout puts the padding inside the line, so the line's width comes off the padding laid out.
+// Other word processors centre a cell's side line on its edge and measure its padding from the
+// edge, setting the text past the line's half where the padding is narrower. The layout puts the
+// padding inside the line's half, so that half comes off the padding laid out.
 void layOutSidePadding(QTextTableCellFormat &f, const QList<int> &pad)
 {
     const auto inner = [&](int padding, qreal border, QTextFrameFormat::BorderStyle style) {
-        const int line = style == QTextFrameFormat::BorderStyle_None ? 0 : qRound(border * kTwipsPerPixel);
-        return twipsToPx(std::max(0, padding - line));
+        const qreal half = style == QTextFrameFormat::BorderStyle_None ? 0 : border / 2;
+        return std::max<qreal>(0, twipsToPx(padding) - half);
     };
     f.setLeftPadding(inner(pad[0], f.leftBorder(), f.leftBorderStyle()));
     f.setRightPadding(inner(pad[2], f.rightBorder(), f.rightBorderStyle()));

@@ -98,7 +98,7 @@ enum Property {
     RightIndentProperty,
     // bool, on QTextTableFormat: a right-to-left table (\rtlrow): its columns are laid out
     // mirrored, the first cell of each row in the last column, each cell's left and right lines
-    // and padding swapped; written back in the row's own order
+    // swapped (its padding stays on its own side); written back in the row's own order
     TableRightToLeftProperty,
     // qreal, on a table cell (layout pixels): what its top padding has on top of its own to set its
     // text as low as the text under the widest top line of its row (evenRowTextTops)
@@ -107,6 +107,9 @@ enum Property {
     // layout moves its row whole to a page's top, to set the text under the row's whole top line
     // there, as other word processors do, where the layout leaves half of it
     CellPageTopRoomProperty,
+    // int, on QTextTableFormat (twips): how much further left than its rows' edges the table's left
+    // margin stands, to draw its outer left line where other word processors draw it
+    TableLeftLineRoomProperty,
 };
 
 enum FrameJoinBits {

@@ -380,13 +380,20 @@ void TestBorderLines::cellLinesDrawnAsWriter()
     const PdfWord found = printedLast(doc, word);
     QVERIFY(found.page > 0);
     // Down the columns of a few points right of the cell's text's start, from the row's top to
-    // the text: the one that meets most lines (a dotted line's dots leave gaps between).
+    // the text: the one that meets most lines (a dotted line's dots leave gaps between), and of
+    // those the one through the middle of the dots rather than their smoothed edges.
     const qreal left = found.x;
     const QImage image = pageStrip(doc, found.page, left);
+    const auto lightness = [](const QList<Stripe> &s) {
+        int sum = 0;
+        for (const Stripe &each : s)
+            sum += each.color.lightness();
+        return sum;
+    };
     QList<Stripe> stripes;
     for (int x = int(10 * kPixels); x < int(16 * kPixels); ++x) {
         const QList<Stripe> at = stripesAt(image, x, found.y - 6, found.y);
-        if (at.size() > stripes.size())
+        if (at.size() > stripes.size() || (at.size() == stripes.size() && lightness(at) < lightness(stripes)))
             stripes = at;
     }
     QVERIFY2(stripes.size() == lines, qPrintable(describe(stripes)));

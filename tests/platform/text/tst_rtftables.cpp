@@ -2473,6 +2473,19 @@ void TestRtfTables::rightToLeftRowsWhereWriterPutsThem_data()
         << QStringLiteral("writer/rows-right-to-left-short.rtf") << false << 1 << shorter;
     QTest::newRow("a row shorter than the table, our save")
         << QStringLiteral("writer/rows-right-to-left-short.rtf") << true << 1 << shorter;
+    // Cells whose right padding (3 points) is not their left (the gap, 5.4 points) and whose right
+    // lines are 1.5 points wide: each keeps its right padding at its right, text set right and
+    // left; then rows with no gap and 2-point lines all round, left to right and right to left,
+    // their text as far in as the lines' halves.
+    const QList<testing::WriterWord> padded{
+        {1, "Aa", 1, 399.6, 96.1},  {1, "Bb", 1, 299.6, 96.1},  {1, "Cc", 1, 150.2, 96.1},
+        {1, "Dd", 1, 322.0, 120.4}, {1, "Ee", 1, 171.9, 120.4}, {1, "Ff", 1, 71.9, 120.4},
+        {1, "Ka", 1, 221.9, 150.5}, {1, "Lb", 1, 206.6, 150.5}, {1, "Ma", 1, 221.9, 166.3},
+        {1, "Nb", 1, 205.3, 166.3}, {1, "End.", 1, 72.1, 182.1}};
+    QTest::newRow("padding on its own side")
+        << QStringLiteral("writer/rows-right-to-left-padded.rtf") << false << 1 << padded;
+    QTest::newRow("padding on its own side, our save")
+        << QStringLiteral("writer/rows-right-to-left-padded.rtf") << true << 1 << padded;
 }
 
 void TestRtfTables::rightToLeftRowsWhereWriterPutsThem()
@@ -2549,6 +2562,14 @@ void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem_data()
     QTest::newRow("last cell's left line") << lines << 235.5 << 237.2 << LinesDown{};
     QTest::newRow("a row shorter than the table") << QStringLiteral("writer/rows-right-to-left-short.rtf") << 112.2
                                                   << 113.8 << LinesDown{{66.6, 0.5}, {416.7, 0.5}, {516.6, 0.5}};
+    // Each line is centred on its edge: 1.5-point right lines at the cells' left as laid out, and
+    // 2-point lines in a row with no gap, whose left line ends where the row starts.
+    const QString padded = QStringLiteral("writer/rows-right-to-left-padded.rtf");
+    QTest::newRow("wide right lines, right to left")
+        << padded << 112.0 << 116.0 << LinesDown{{66.6, 1.5}, {166.6, 1.5}, {316.7, 1.5}, {416.6, 0.5}};
+    QTest::newRow("wide lines, no gap") << padded << 161.0 << 163.5 << LinesDown{{71.0, 2.0}, {221.0, 2.0}, {371.0, 2.0}};
+    QTest::newRow("wide lines, no gap, right to left")
+        << padded << 178.0 << 180.0 << LinesDown{{71.0, 2.0}, {221.0, 2.0}, {371.0, 2.0}};
 }
 
 void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem()
