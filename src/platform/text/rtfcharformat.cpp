@@ -36,11 +36,26 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         m_st.effectsGiven = 0;
         break;
     }
+    // Writer reads \b and \ab alike (and \i and \ai): after \rtlch they make right-to-left and
+    // complex script text bold (italic) and leave the other letters as they are, elsewhere the
+    // other way round.
     case Word::Bold:
+    case Word::AssociatedBold:
+        if (m_st.rightToLeftChars) {
+            cs.assocBold = param.on();
+            m_st.charGiven |= GivenAssocBold;
+            break;
+        }
         cs.bold = param.on();
         m_st.charGiven |= GivenBold;
         break;
     case Word::Italic:
+    case Word::AssociatedItalic:
+        if (m_st.rightToLeftChars) {
+            cs.assocItalic = param.on();
+            m_st.charGiven |= GivenAssocItalic;
+            break;
+        }
         cs.italic = param.on();
         m_st.charGiven |= GivenItalic;
         break;
@@ -77,8 +92,9 @@ void Parser::characterFormatWord(Word w, Param param, int value)
         m_st.charGiven |= GivenHidden;
         break;
     case Word::FontSize:
+    case Word::AssociatedSize:
         // After \rtlch, Writer gives the size to right-to-left and complex script text only: the
-        // other letters and the paragraph's mark keep theirs.
+        // other letters and the paragraph's mark keep theirs. Elsewhere \afs is \fs to it.
         if (m_st.rightToLeftChars) {
             cs.assocHalfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
             m_st.charGiven |= GivenAssocSize;
@@ -131,10 +147,6 @@ void Parser::characterFormatWord(Word w, Param param, int value)
             cs.assocFont = param.value >= 0 ? param.value : -1;
             m_st.charGiven |= GivenAssocFont;
         }
-        break;
-    case Word::AssociatedSize:
-        cs.assocHalfPoints = param.value <= 0 ? 0 : clampInt(param.value, 2, 3276);
-        m_st.charGiven |= GivenAssocSize;
         break;
     case Word::AssociatedLanguage:
         cs.assocLang = clampInt(param.value, 0, 0xffff);

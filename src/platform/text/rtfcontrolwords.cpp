@@ -167,6 +167,8 @@ const ControlWord kWords[] = {
     {"ltrch", W::CharDirection, K::CharacterFormat, 2},
     {"af", W::AssociatedFont, K::CharacterFormat},
     {"afs", W::AssociatedSize, K::CharacterFormat},
+    {"ab", W::AssociatedBold, K::CharacterFormat},
+    {"ai", W::AssociatedItalic, K::CharacterFormat},
     {"alang", W::AssociatedLanguage, K::CharacterFormat},
     {"hich", W::FontSlot, K::CharacterFormat},
     {"loch", W::FontSlot, K::CharacterFormat},

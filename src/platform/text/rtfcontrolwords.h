@@ -135,6 +135,8 @@ enum class Word {
     CharDirection,      // value 1 \rtlch, 2 \ltrch
     AssociatedFont,     // \af: the font of right-to-left and complex script
     AssociatedSize,     // \afs
+    AssociatedBold,     // \ab
+    AssociatedItalic,   // \ai
     AssociatedLanguage, // \alang
     FontSlot,           // \hich, \loch, \dbch: the \af after it names another script's font
     Raise,              // \upN (value 1), \dnN (value -1): raised or lowered by N half-points

@@ -388,7 +388,7 @@ void Parser::styleSheetWord(QByteArrayView name, Word w, Param param, int value,
         characterFormatWord(w, param, value);
         keep(true);
         // After \rtlch the font and size are those of right-to-left text only.
-        if (w == Word::FontSize && !m_st.rightToLeftChars)
+        if ((w == Word::FontSize || w == Word::AssociatedSize) && !m_st.rightToLeftChars)
             m_st.styleSizeGiven = true;
         else if (w == Word::Font && !m_st.rightToLeftChars)
             m_st.styleFontGiven = true;

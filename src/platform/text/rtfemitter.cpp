@@ -112,6 +112,12 @@ QTextCharFormat Emitter::charFormat(const CharState &cs) const
         f.setProperty(AssociatedSizeProperty, cs.assocHalfPoints);
     if (cs.assocLang > 0)
         f.setProperty(AssociatedLanguageProperty, cs.assocLang);
+    // Complex script letters are as the others unless the file gave them a weight or slant: bold
+    // (italic) where it made them so, regular where it made only the others so.
+    if (cs.assocBold || cs.bold)
+        f.setProperty(AssociatedBoldProperty, cs.assocBold);
+    if (cs.assocItalic || cs.italic)
+        f.setProperty(AssociatedItalicProperty, cs.assocItalic);
     if (cs.direction)
         f.setProperty(CharDirectionProperty, cs.direction);
     if (cs.effects)

@@ -63,6 +63,8 @@ enum CharGiven : quint32 {
     GivenRaise = 1u << 18,
     GivenScale = 1u << 19,
     GivenKerning = 1u << 20,
+    GivenAssocBold = 1u << 21,
+    GivenAssocItalic = 1u << 22,
 };
 
 // Which entry of a list table a group describes.
@@ -112,7 +114,8 @@ struct State {
     StyleKind styleKind = StyleKind::Paragraph;
     bool styleSizeGiven = false, styleFontGiven = false; // the entry being read names a size, a font
     bool otherScriptFont = false;                        // after \hich, \loch or \dbch: \af is not the associated font
-    bool rightToLeftChars = false;                       // after \rtlch: \f and \fs are the associated font and size
+    // After \rtlch: \f, \fs, \b and \i (and \af, \afs, \ab, \ai) are right-to-left and complex script text's.
+    bool rightToLeftChars = false;
 };
 
 // A control word's number: 0 when the word has none.

@@ -37,6 +37,7 @@ struct CharState {
     int direction = 0;                      // 1 \rtlch, 2 \ltrch, 0 where the file said neither
     int assocFont = -1;                     // \af: right-to-left and complex script text's font; -1 none
     int assocHalfPoints = 0, assocLang = 0; // \afs, \alang; 0 none
+    bool assocBold = false, assocItalic = false; // \ab, \ai (or \b, \i after \rtlch)
     int raise = 0;                          // half-points the text is raised (lowered where negative)
     int scale = 100;                        // the characters' width, percent
     int kerning = -1;                       // \kerningN as read: 0 pair kerning off; -1 where the file said nothing

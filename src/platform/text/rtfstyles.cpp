@@ -51,6 +51,8 @@ void restyle(CharState &cur, quint32 given, int effectsGiven, const CharState &s
     take(GivenAssocFont, &CharState::assocFont);
     take(GivenAssocSize, &CharState::assocHalfPoints);
     take(GivenAssocLang, &CharState::assocLang);
+    take(GivenAssocBold, &CharState::assocBold);
+    take(GivenAssocItalic, &CharState::assocItalic);
     take(GivenRaise, &CharState::raise);
     take(GivenScale, &CharState::scale);
     take(GivenKerning, &CharState::kerning);
@@ -81,7 +83,8 @@ CharState plainCharacters(const CharState &whole, const CharState &inherited, co
          &CharState::caps, &CharState::smallCaps, &CharState::hidden, &CharState::spacing, &CharState::halfPoints,
          &CharState::font, &CharState::fg, &CharState::bg, &CharState::valign, &CharState::effects,
          &CharState::highlight, &CharState::direction, &CharState::assocFont, &CharState::assocHalfPoints,
-         &CharState::assocLang, &CharState::raise, &CharState::scale, &CharState::kerning);
+         &CharState::assocLang, &CharState::assocBold, &CharState::assocItalic, &CharState::raise, &CharState::scale,
+         &CharState::kerning);
     return cs;
 }
 

@@ -337,12 +337,39 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
     // after \plain without the formats their paragraph's style sets itself.
     if (f.hasProperty(KerningProperty))
         word("kerning", f.intProperty(KerningProperty));
+    const QTextCharFormat *st = m_styleChars || charStyle ? &against : nullptr;
+    // Bold and italic where Writer takes them for all but complex script letters: outside \rtlch.
+    const auto latinWords = [&] {
+        if (f.fontWeight() >= QFont::DemiBold)
+            word("b");
+        else if (st && st->fontWeight() >= QFont::DemiBold)
+            word("b", 0);
+        if (f.fontItalic())
+            word("i");
+        else if (st && st->fontItalic())
+            word("i", 0);
+    };
+    // Complex script letters made bold or italic of their own, as Writer takes them: from \ab and
+    // \ai after \rtlch only.
+    const auto complexOwn = [](const QTextCharFormat &c, int property) {
+        return c.hasProperty(property) && c.boolProperty(property);
+    };
+    const bool complexBold = complexOwn(f, AssociatedBoldProperty);
+    const bool complexItalic = complexOwn(f, AssociatedItalicProperty);
+    const bool styleBold = st && complexOwn(*st, AssociatedBoldProperty);
+    const bool styleItalic = st && complexOwn(*st, AssociatedItalicProperty);
+    const bool complexWords = complexBold || complexItalic || styleBold || styleItalic;
     // Direction and the associated font as other word processors write them: the associated
-    // words after \rtlch, then \ltrch for text that is left to right.
-    const int direction = f.intProperty(CharDirectionProperty);
+    // words after \rtlch, then \ltrch for text that is left to right (and after complex script
+    // words given to text of neither direction).
+    int direction = f.intProperty(CharDirectionProperty);
     const int assocSize = f.intProperty(AssociatedSizeProperty);
     const int assocLang = f.intProperty(AssociatedLanguageProperty);
-    const bool associated = !assocFamily.isEmpty() || assocSize > 0 || assocLang > 0;
+    const bool associated = !assocFamily.isEmpty() || assocSize > 0 || assocLang > 0 || complexWords;
+    if (direction == 0 && complexWords)
+        direction = 2;
+    if (direction == 1)
+        latinWords();
     if (direction == 1 || (direction == 2 && associated))
         word("rtlch");
     // Right-to-left text shows in the run's font and size; other word processors take those of
@@ -357,17 +384,18 @@ void Writer::charProps(const QTextCharFormat &f, const QTextDocument *doc, bool 
         word("afs", halfPoints(f, doc));
     if (assocLang > 0)
         word("alang", assocLang);
+    if (complexBold)
+        word("ab");
+    else if (styleBold)
+        word("ab", 0);
+    if (complexItalic)
+        word("ai");
+    else if (styleItalic)
+        word("ai", 0);
     if (direction == 2)
         word("ltrch");
-    const QTextCharFormat *st = m_styleChars || charStyle ? &against : nullptr;
-    if (f.fontWeight() >= QFont::DemiBold)
-        word("b");
-    else if (st && st->fontWeight() >= QFont::DemiBold)
-        word("b", 0);
-    if (f.fontItalic())
-        word("i");
-    else if (st && st->fontItalic())
-        word("i", 0);
+    if (direction != 1)
+        latinWords();
     if (const int kind = underlineKind(f))
         word(kUnderlineWords[kind]);
     else if (st && underlineKind(*st))

@@ -93,8 +93,9 @@ bool roomFor(const QTextCharFormat &cf, const QFont &fallback, QString *family, 
 bool overlaid(const QTextCharFormat &f, const QFont &fallback)
 {
     if (f.fontCapitalization() == QFont::SmallCaps || (f.intProperty(CharEffectsProperty) & kOverlaidEffects) ||
-        !f.stringProperty(AssociatedFontProperty).isEmpty() || f.hasProperty(ScriptProperty) ||
-        f.hasProperty(RaiseProperty))
+        !f.stringProperty(AssociatedFontProperty).isEmpty() || f.intProperty(AssociatedSizeProperty) > 0 ||
+        f.hasProperty(AssociatedBoldProperty) || f.hasProperty(AssociatedItalicProperty) ||
+        f.hasProperty(ScriptProperty) || f.hasProperty(RaiseProperty))
         return true;
     QString family;
     qreal offset = 0;
@@ -325,6 +326,11 @@ private:
             }
             const QString assoc = cf.stringProperty(AssociatedFontProperty);
             const int assocSize = cf.intProperty(AssociatedSizeProperty);
+            // Complex script letters in their own font, size, weight and slant, where the file
+            // gave them any of those apart from the other letters.
+            const bool ownWeight = cf.hasProperty(AssociatedBoldProperty);
+            const bool ownSlant = cf.hasProperty(AssociatedItalicProperty);
+            const bool complex = !assoc.isEmpty() || assocSize > 0 || ownWeight || ownSlant;
             const bool smallCaps = cf.fontCapitalization() == QFont::SmallCaps;
             const int from = f.position() - b.position();
             const int to = std::min(int(text.size()), from + f.length());
@@ -335,7 +341,7 @@ private:
                     if (const int own = complexScript(text.at(i)))
                         ahead = own;
                 const int drawn = mark ? paragraphScript : ahead;
-                return (drawn > 0 && !assoc.isEmpty() ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
+                return (drawn > 0 && complex ? 2 : 0) | (smallCaps && text.at(i).isLower() ? 1 : 0);
             };
             for (int i = from; i < to;) {
                 const int k = key(i);
@@ -350,7 +356,12 @@ private:
                 QTextCharFormat piece = base;
                 qreal size = points;
                 if (k & 2) {
-                    piece.setFontFamilies(QStringList{assoc});
+                    if (!assoc.isEmpty())
+                        piece.setFontFamilies(QStringList{assoc});
+                    if (ownWeight)
+                        piece.setFontWeight(cf.boolProperty(AssociatedBoldProperty) ? QFont::Bold : QFont::Normal);
+                    if (ownSlant)
+                        piece.setFontItalic(cf.boolProperty(AssociatedItalicProperty));
                     const int raised = cf.intProperty(ScriptProperty);
                     if (assocSize > 0) {
                         // Superscript and subscript in their smaller size.
@@ -360,7 +371,8 @@ private:
                     // Raised or lowered as far as the face drawn asks.
                     if (raised || cf.intProperty(RaiseProperty)) {
                         QTextCharFormat drawn = cf;
-                        drawn.setFontFamilies(QStringList{assoc});
+                        if (!assoc.isEmpty())
+                            drawn.setFontFamilies(QStringList{assoc});
                         setScriptAndRaise(drawn, raised, cf.intProperty(RaiseProperty),
                                           assocSize > 0 ? assocSize / 2.0 : ownPointSize(cf), m_doc->defaultFont());
                         piece.setBaselineOffset(drawn.baselineOffset());

@@ -100,6 +100,10 @@ enum TextFormatProperty {
     // QList<int>, on a list of the list table: the size of each level's number or bullet in
     // half-points, 0 where it takes its text's; none where every level's does
     ListLevelSizesProperty,
+    // bool, on characters: whether right-to-left and complex script letters are bold (italic),
+    // where the file gave them otherwise than the other letters; without it they are as the others
+    AssociatedBoldProperty,
+    AssociatedItalicProperty,
 };
 
 // The share of their own size superscript and subscript characters are drawn at.

@@ -5,6 +5,7 @@
 #include "platform/runtime/dialogs.h"
 #include "platform/runtime/fontlists.h"
 #include "platform/text/linemetrics.h"
+#include "platform/text/textformats.h"
 #include "textcontrol.h"
 
 #include <QCheckBox>
@@ -59,6 +60,9 @@ void FontDialog::apply()
         f.setFontPointSize(pt);
     f.setFontWeight(bold->isChecked() ? QFont::Bold : QFont::Normal);
     f.setFontItalic(italic->isChecked());
+    // Complex script letters too, which a file can have given otherwise.
+    f.setProperty(wp::AssociatedBoldProperty, bold->isChecked());
+    f.setProperty(wp::AssociatedItalicProperty, italic->isChecked());
     f.setFontUnderline(underline->isChecked());
     f.setFontStrikeOut(strikeOut->isChecked());
     f.setForeground(color);

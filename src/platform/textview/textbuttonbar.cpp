@@ -3,6 +3,7 @@
 #include "fontfields.h"
 #include "platform/runtime/fontlists.h"
 #include "platform/text/linemetrics.h"
+#include "platform/text/textformats.h"
 #include "textcontrol.h"
 
 #include <QAction>
@@ -80,8 +81,15 @@ TextButtonBar::TextButtonBar(QWidget *parent)
             m_control->mergeSelectionFormat(f);
         });
     };
-    toggles(m_bold, [](QTextCharFormat &f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
-    toggles(m_italic, [](QTextCharFormat &f, bool on) { f.setFontItalic(on); });
+    // Complex script letters too, which a file can have given otherwise.
+    toggles(m_bold, [](QTextCharFormat &f, bool on) {
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        f.setProperty(wp::AssociatedBoldProperty, on);
+    });
+    toggles(m_italic, [](QTextCharFormat &f, bool on) {
+        f.setFontItalic(on);
+        f.setProperty(wp::AssociatedItalicProperty, on);
+    });
     toggles(m_underline, [](QTextCharFormat &f, bool on) { f.setFontUnderline(on); });
     for (int i = 0; i < 4; ++i)
         connect(m_align[i], &QAction::triggered, this, [this, i] {

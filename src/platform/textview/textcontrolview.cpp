@@ -694,12 +694,16 @@ void TextControl::keyPressEvent(QKeyEvent *e)
     if (ctrl && (e->key() == Qt::Key_B || e->key() == Qt::Key_I || e->key() == Qt::Key_U)) {
         const QTextCharFormat cur = selectionFormat();
         QTextCharFormat f;
-        if (e->key() == Qt::Key_B)
+        // Complex script letters too, which a file can have given otherwise.
+        if (e->key() == Qt::Key_B) {
             f.setFontWeight(cur.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-        else if (e->key() == Qt::Key_I)
+            f.setProperty(wp::AssociatedBoldProperty, f.fontWeight() >= QFont::Bold);
+        } else if (e->key() == Qt::Key_I) {
             f.setFontItalic(!cur.fontItalic());
-        else
+            f.setProperty(wp::AssociatedItalicProperty, f.fontItalic());
+        } else {
             f.setFontUnderline(!cur.fontUnderline());
+        }
         mergeSelectionFormat(f);
         return;
     }

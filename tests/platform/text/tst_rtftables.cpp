@@ -2478,10 +2478,9 @@ void TestRtfTables::rightToLeftRowsWhereWriterPutsThem_data()
     // left; then rows with no gap and 2-point lines all round, left to right and right to left,
     // their text as far in as the lines' halves.
     const QList<testing::WriterWord> padded{
-        {1, "Aa", 1, 399.6, 96.1},  {1, "Bb", 1, 299.6, 96.1},  {1, "Cc", 1, 150.2, 96.1},
-        {1, "Dd", 1, 322.0, 120.4}, {1, "Ee", 1, 171.9, 120.4}, {1, "Ff", 1, 71.9, 120.4},
-        {1, "Ka", 1, 221.9, 150.5}, {1, "Lb", 1, 206.6, 150.5}, {1, "Ma", 1, 221.9, 166.3},
-        {1, "Nb", 1, 205.3, 166.3}, {1, "End.", 1, 72.1, 182.1}};
+        {1, "Aa", 1, 399.6, 96.1},  {1, "Bb", 1, 299.6, 96.1},  {1, "Cc", 1, 150.2, 96.1},  {1, "Dd", 1, 322.0, 120.4},
+        {1, "Ee", 1, 171.9, 120.4}, {1, "Ff", 1, 71.9, 120.4},  {1, "Ka", 1, 221.9, 150.5}, {1, "Lb", 1, 206.6, 150.5},
+        {1, "Ma", 1, 221.9, 166.3}, {1, "Nb", 1, 205.3, 166.3}, {1, "End.", 1, 72.1, 182.1}};
     QTest::newRow("padding on its own side")
         << QStringLiteral("writer/rows-right-to-left-padded.rtf") << false << 1 << padded;
     QTest::newRow("padding on its own side, our save")
@@ -2567,7 +2566,8 @@ void TestRtfTables::rightToLeftLinesWhereWriterDrawsThem_data()
     const QString padded = QStringLiteral("writer/rows-right-to-left-padded.rtf");
     QTest::newRow("wide right lines, right to left")
         << padded << 112.0 << 116.0 << LinesDown{{66.6, 1.5}, {166.6, 1.5}, {316.7, 1.5}, {416.6, 0.5}};
-    QTest::newRow("wide lines, no gap") << padded << 161.0 << 163.5 << LinesDown{{71.0, 2.0}, {221.0, 2.0}, {371.0, 2.0}};
+    QTest::newRow("wide lines, no gap") << padded << 161.0 << 163.5
+                                        << LinesDown{{71.0, 2.0}, {221.0, 2.0}, {371.0, 2.0}};
     QTest::newRow("wide lines, no gap, right to left")
         << padded << 178.0 << 180.0 << LinesDown{{71.0, 2.0}, {221.0, 2.0}, {371.0, 2.0}};
 }

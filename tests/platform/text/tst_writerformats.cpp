@@ -151,6 +151,8 @@ private slots:
     void rightToLeftTextFoundInPdf_data();
     void rightToLeftTextFoundInPdf();
     void rightToLeftRunsKeepSizeForOthers();
+    void complexScriptFormatsAsWriterReadsThem_data();
+    void complexScriptFormatsAsWriterReadsThem();
     void digitsInTheFaceOfTheLetterBefore_data();
     void digitsInTheFaceOfTheLetterBefore();
     void rightToLeftIndents_data();
@@ -862,6 +864,44 @@ void TestWriterFormats::rightToLeftRunsKeepSizeForOthers()
     wp::TextDocument again;
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(again.toRtf(), saved);
+}
+
+// Bold and size of Arabic and Hebrew letters as Writer reads them: \\b and \\ab alike make the
+// other letters bold, or after \\rtlch the complex script ones only; \\fs and \\afs after \\rtlch
+// size the complex script ones only. Each paragraph of fixtures/writer/bold-right-to-left-scripts.rtf
+// (written by hand, complex script in DejaVu Sans) has a Latin word, an Arabic and a Hebrew one in
+// one run and a word "Zz" after it, where Writer's PDF has it (points). Printed, and after our save.
+void TestWriterFormats::complexScriptFormatsAsWriterReadsThem_data()
+{
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("none") << 1 << 190.3 << 71.8;
+    QTest::newRow("\\b: the other letters bold") << 2 << 191.6 << 85.9;
+    QTest::newRow("\\rtlch\\ab: complex script bold") << 3 << 226.0 << 99.9;
+    QTest::newRow("\\rtlch\\b: complex script bold") << 4 << 198.6 << 114.0;
+    QTest::newRow("\\ab alone: the other letters bold") << 5 << 197.6 << 128.0;
+    QTest::newRow("\\rtlch\\ab\\ltrch\\b: all bold") << 6 << 199.3 << 142.1;
+    QTest::newRow("\\b\\rtlch\\ab0: the other letters bold") << 7 << 204.3 << 156.1;
+    QTest::newRow("\\rtlch\\afs36: complex script larger") << 8 << 213.8 << 175.7;
+    QTest::newRow("\\rtlch\\fs36: complex script larger") << 9 << 219.8 << 196.6;
+}
+
+void TestWriterFormats::complexScriptFormatsAsWriterReadsThem()
+{
+    QFETCH(int, nth);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    if (!hasPdfTools())
+        QSKIP("poppler-utils is not installed");
+    wp::TextDocument doc;
+    QVERIFY(doc.loadRtf(fixture(QStringLiteral("bold-right-to-left-scripts.rtf"))).ok());
+    for (const bool saved : {false, true}) {
+        if (saved)
+            QVERIFY(doc.loadRtf(doc.toRtf()).ok());
+        const QString off = differsFromWriter(doc, 1, {{1, QStringLiteral("Zz"), nth, x, y}}, 0.5, 1);
+        QVERIFY2(off.isEmpty(), qPrintable((saved ? QStringLiteral("saved: ") : QString()) + off));
+    }
 }
 
 // Digits drawn in the face of the script of the letter before them in the paragraph, whatever run
