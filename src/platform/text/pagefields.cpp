@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <vector>
@@ -67,19 +68,40 @@ QString noteMark(int n, bool endnote)
 namespace {
 constexpr char16_t kIsolateLeftToRight = 0x2066;
 constexpr char16_t kIsolateEnd = 0x2069;
+// Keeps a mark on the line of the character before it. Qt's line breaker parts a full stop or a
+// comma from digits after it, as Writer does not part a mark from its word; the joiner draws
+// nothing and, unlike a word joiner, takes no other font.
+constexpr char16_t kJoiner = 0x200D;
+
+// Whether a line may end between `before` and the mark `mark`.
+bool breaksBefore(const QString &before, const QString &mark)
+{
+    if (before.isEmpty() || before.back().isSpace())
+        return false;
+    // The rules look no further back than the word before.
+    qsizetype from = before.size();
+    while (from > 0 && !before.at(from - 1).isSpace())
+        --from;
+    const QString word = before.sliced(from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, word + mark);
+    finder.setPosition(int(word.size()));
+    return finder.isAtBoundary();
+}
 } // namespace
 
-QString markText(const QString &number, Qt::LayoutDirection direction)
+QString markText(const QString &number, Qt::LayoutDirection direction, const QString &before)
 {
-    if (direction != Qt::RightToLeft)
-        return number;
-    return QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd);
+    const QString mark =
+        direction == Qt::RightToLeft ? QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd) : number;
+    return breaksBefore(before, mark) ? QChar(kJoiner) + mark : mark;
 }
 
 QString markNumber(QString text)
 {
     text.remove(QChar(kIsolateLeftToRight));
     text.remove(QChar(kIsolateEnd));
+    if (text.startsWith(QChar(kJoiner)))
+        text.remove(0, 1);
     return text;
 }
 
@@ -133,26 +155,38 @@ bool numberFootnotes(QTextDocument *doc)
     };
     std::vector<Mark> wrong;
     int footnotes = 0, endnotes = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        // The paragraph's text before the mark, its marks as they are once put right: whether a
+        // mark is kept with the character before it hangs on that.
+        QString paragraph, before;
+        int taken = 0;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
+            if (paragraph.isEmpty())
+                paragraph = b.text();
+            const int at = f.position() - b.position();
+            before += QStringView(paragraph).sliced(taken, at - taken);
+            taken = at + f.length();
             const QString text = f.text();
-            // Part of a kept-apart mark deleted: the whole mark goes, as a bare one goes with its
-            // digit.
-            const bool opens = text.startsWith(QChar(kIsolateLeftToRight));
-            const bool closes = text.endsWith(QChar(kIsolateEnd));
-            if (opens != closes) {
+            // Part of a kept-apart mark deleted, or its number: the whole mark goes, as a bare one
+            // goes with its digit.
+            const QStringView kept = QStringView(text).sliced(text.startsWith(QChar(kJoiner)) ? 1 : 0);
+            const bool opens = kept.startsWith(QChar(kIsolateLeftToRight));
+            const bool closes = kept.endsWith(QChar(kIsolateEnd));
+            if (opens != closes || markNumber(text).isEmpty()) {
                 wrong.push_back({f.position(), f.length(), f.charFormat(), QString()});
                 continue;
             }
             const bool endnote = f.charFormat().boolProperty(EndnoteProperty);
-            const QString expected =
-                markText(noteMark(endnote ? ++endnotes : ++footnotes, endnote), b.blockFormat().layoutDirection());
+            const QString expected = markText(noteMark(endnote ? ++endnotes : ++footnotes, endnote),
+                                              b.blockFormat().layoutDirection(), before);
             if (text != expected)
                 wrong.push_back({f.position(), f.length(), f.charFormat(), expected});
+            before += expected;
         }
+    }
     if (wrong.empty())
         return false;
     QTextCursor c(doc);
