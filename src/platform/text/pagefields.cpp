@@ -73,7 +73,7 @@ constexpr char16_t kIsolateEnd = 0x2069;
 // nothing and, unlike a word joiner, takes no other font.
 constexpr char16_t kJoiner = 0x200D;
 
-// Whether a line may end between `before` and the mark `mark`.
+// Whether a line may end between `before` and the number of the mark `mark`, where it starts.
 bool breaksBefore(const QString &before, const QString &mark)
 {
     if (before.isEmpty() || before.back().isSpace())
@@ -84,24 +84,53 @@ bool breaksBefore(const QString &before, const QString &mark)
         --from;
     const QString word = before.sliced(from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, word + mark);
-    finder.setPosition(int(word.size()));
-    return finder.isAtBoundary();
+    const bool isolated = mark.startsWith(QChar(kIsolateLeftToRight));
+    for (int at = int(word.size()); at <= int(word.size()) + (isolated ? 1 : 0); ++at) {
+        finder.setPosition(at);
+        if (finder.isAtBoundary())
+            return true;
+    }
+    return false;
+}
+
+// Whether the last letter of `before` that has a direction, the numbers of kept-apart marks aside,
+// is written right to left.
+bool afterRightToLeft(const QString &before)
+{
+    int isolates = 0;
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        const QChar ch = before.at(i);
+        if (ch == QChar(kIsolateEnd)) {
+            ++isolates;
+        } else if (ch == QChar(kIsolateLeftToRight)) {
+            isolates = std::max(0, isolates - 1);
+        } else if (isolates == 0) {
+            const QChar::Direction d = ch.direction();
+            if (d == QChar::DirL)
+                return false;
+            if (d == QChar::DirR || d == QChar::DirAL)
+                return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
 QString markText(const QString &number, Qt::LayoutDirection direction, const QString &before)
 {
-    const QString mark =
-        direction == Qt::RightToLeft ? QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd) : number;
-    return breaksBefore(before, mark) ? QChar(kJoiner) + mark : mark;
+    // After right-to-left words a left-to-right paragraph's mark is kept apart too: a bare number
+    // would be set in their order, before them.
+    if (direction != Qt::RightToLeft && !afterRightToLeft(before))
+        return breaksBefore(before, number) ? QChar(kJoiner) + number : number;
+    const QString isolated = QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd);
+    // The joiner goes inside the isolate: a line may end after the isolate's start.
+    return breaksBefore(before, isolated) ? isolated.first(1) + QChar(kJoiner) + isolated.sliced(1) : isolated;
 }
 
 QString markNumber(QString text)
 {
-    text.remove(QChar(kIsolateLeftToRight));
-    text.remove(QChar(kIsolateEnd));
-    if (text.startsWith(QChar(kJoiner)))
-        text.remove(0, 1);
+    for (const char16_t ch : {kIsolateLeftToRight, kIsolateEnd, kJoiner})
+        text.remove(QChar(ch));
     return text;
 }
 
@@ -172,9 +201,8 @@ bool numberFootnotes(QTextDocument *doc)
             const QString text = f.text();
             // Part of a kept-apart mark deleted, or its number: the whole mark goes, as a bare one
             // goes with its digit.
-            const QStringView kept = QStringView(text).sliced(text.startsWith(QChar(kJoiner)) ? 1 : 0);
-            const bool opens = kept.startsWith(QChar(kIsolateLeftToRight));
-            const bool closes = kept.endsWith(QChar(kIsolateEnd));
+            const bool opens = text.startsWith(QChar(kIsolateLeftToRight));
+            const bool closes = text.endsWith(QChar(kIsolateEnd));
             if (opens != closes || markNumber(text).isEmpty()) {
                 wrong.push_back({f.position(), f.length(), f.charFormat(), QString()});
                 continue;

@@ -49,11 +49,12 @@ QString noteMark(int n, bool endnote);
 
 // The text of a footnote's reference mark in a paragraph of `direction`, after the paragraph's
 // text `before`. Writer sets a mark apart from the text around it, as a character of no direction:
-// in a right-to-left paragraph the number is kept in a left-to-right isolate, so that two marks
-// side by side, or a mark after digits or Latin words, stay separate numbers where the paragraph's
-// order puts them. Left-to-right paragraphs keep the bare number. Writer keeps a mark on the line
-// of the word it follows: where a line could end before the mark (after a full stop or a comma,
-// say), it starts with a joiner that draws nothing.
+// in a right-to-left paragraph, and after right-to-left words in a left-to-right one, the number is
+// kept in a left-to-right isolate, so that two marks side by side, or a mark after digits or words
+// of the other direction, stay separate numbers where the paragraph's order puts them. Other marks
+// keep the bare number. Writer keeps a mark on the line of the word it follows: where a line could
+// end before the number (after a full stop or a comma, say), a joiner that draws nothing comes
+// before it.
 QString markText(const QString &number, Qt::LayoutDirection direction, const QString &before);
 
 // The number a mark's text shows, without what keeps it apart or on its line.

@@ -1091,6 +1091,19 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {1, "7", 1, 478.3, 98.8},    {1, "8", 1, 473.9, 98.8},   {1, "9", 1, 496.5, 112.8},
                              {1, "10", 1, 487.6, 112.8},  {1, "11", 1, 478.8, 112.8}, {1, "12", 1, 449.6, 126.8},
                              {1, "1314", 1, 137.1, 140.8}};
+    // Marks after right-to-left words in left-to-right paragraphs (a hand-written file, Writer's PDF
+    // of it) stand apart from them, as a character of no direction: after (right of) a Hebrew or an
+    // Arabic word and its full stop, and of digits after one, before a Latin word or the paragraph's
+    // end; between two Hebrew words, in their order (left of the first). Two marks side by side
+    // stay in their order (Writer's word "45" at 119.6 to 126.6, a digit 3.5 wide).
+    QTest::newRow("marks after right-to-left words")
+        << writerFixture(QStringLiteral("note-marks-after-right-to-left-words.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "1", 1, 115.7, 56.6},      {1, "bravo.", 1, 123.0, 56.5},  {1, "2", 1, 132.9, 70.7},
+               {1, "delta.", 1, 140.2, 70.6}, {1, "3", 1, 114.0, 84.8},       {1, "foxtrot.", 1, 148.7, 84.6},
+               {1, "4", 1, 119.6, 98.8},      {1, "5", 1, 123.1, 98.8},       {1, "6", 1, 116.0, 112.8},
+               {1, "7", 1, 83.4, 126.9},      {1, "juliet.", 1, 90.7, 126.8}, {1, "2024", 1, 81.2, 140.8},
+               {1, "8", 1, 142.1, 140.9},     {1, "lima.", 1, 148.6, 140.8}};
     // Marks right after a full stop, a comma, a question mark, a bracket, a semicolon, a colon, an
     // exclamation mark, a closing quote and a letter, where the line ends before the mark has room
     // (a hand-written file, Writer's PDF of it): the mark goes on to the next line with its word.
@@ -1143,10 +1156,12 @@ QString markTexts(const QTextDocument *doc)
 }
 } // namespace
 
-// A right-to-left paragraph's marks are kept apart from the text around them, as Writer sets them
-// (see notesWhereWriterPutsThem), through edits: renumbered, a mark whose isolate an edit took part
-// of goes whole, a paragraph turned the other way gives its marks up or takes them apart. The saved
-// file has the marks as read, nothing of what keeps them apart.
+// A right-to-left paragraph's marks, and a left-to-right one's after right-to-left words, are kept
+// apart from the text around them, as Writer sets them (see notesWhereWriterPutsThem), through
+// edits: renumbered, a mark whose isolate an edit took part of goes whole, a paragraph turned the
+// other way takes them apart or gives them up where they follow a left-to-right word, as does a
+// mark that comes to follow one. The saved file has the marks as read, nothing of what keeps them
+// apart.
 void TestRtfNotes::rightToLeftMarksKeptApart_data()
 {
     QTest::addColumn<int>("edit");
@@ -1154,8 +1169,10 @@ void TestRtfNotes::rightToLeftMarksKeptApart_data()
     QTest::newRow("as read") << 0 << "<1>|<2>|3";
     QTest::newRow("end of the first mark deleted") << 1 << "<1>|2";
     QTest::newRow("start of the second mark deleted") << 2 << "<1>|2";
-    QTest::newRow("paragraph made left to right") << 3 << "1|2|3";
+    QTest::newRow("paragraph made left to right") << 3 << "<1>|<2>|3";
     QTest::newRow("paragraph made right to left") << 4 << "<1>|<2>|<3>";
+    QTest::newRow("right-to-left word typed before a left-to-right mark") << 5 << "<1>|<2>|<3>";
+    QTest::newRow("paragraph made left to right, a Latin letter before its marks") << 6 << "1|2|3";
 }
 
 void TestRtfNotes::rightToLeftMarksKeptApart()
@@ -1186,6 +1203,14 @@ void TestRtfNotes::rightToLeftMarksKeptApart()
         direction(first, Qt::LeftToRight);
     } else if (edit == 4) {
         direction(first.next(), Qt::RightToLeft);
+    } else if (edit == 5) {
+        // Right after "Example", before its mark.
+        c.setPosition(first.next().position() + 7);
+        c.insertText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+    } else if (edit == 6) {
+        direction(first, Qt::LeftToRight);
+        c.setPosition(first.position() + 3);
+        c.insertText(QStringLiteral("x"));
     }
     wp::numberFootnotes(body);
     QCOMPARE(markTexts(body), marks);
