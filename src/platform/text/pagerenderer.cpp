@@ -116,6 +116,7 @@ struct Note {
     // For each line of a paragraph with widow control, the lines of that paragraph: from its
     // first to past its last (-1, -1 for a line of any other).
     std::vector<std::pair<int, int>> widowLines;
+    bool operator==(const Note &) const = default;
     qreal top() const { return from > 0 ? tops[size_t(from)] : 0; }
     qreal height() const { return bottoms.back(); }
     // Whether a page may end its part of the note after line `line`: not within a paragraph with
@@ -648,6 +649,7 @@ struct MovedParagraph {
     int horizon;               // the last paragraph looked at to find that it must move
     QTextBlockFormat before;   // its format before
     qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
+    bool operator==(const MovedParagraph &) const = default;
 };
 
 // A table whose rows a column foot parts can go on in the next run: a run's copy then leaves out
@@ -715,6 +717,10 @@ struct RunPlan {
         // above its first paragraph, the empty one before the table).
         bool tableBelowText = false;
         qreal lead = 0, leadMargin = 0;
+        // Where the paginator stood when it ended the run and went on with the next (0 where it
+        // does not follow such runs): two runs alike ended at the same place are followed by the
+        // same runs, as their text goes on alike.
+        int endedAt = 0;
         // Where its text begins on page `page`, below the body's top.
         qreal topOn(int page) const { return top + (page == firstPage ? lead : 0); }
         int ownStart() const { return first >= 0 ? first : start; }
@@ -3023,6 +3029,35 @@ static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, 
     return from.ownStart();
 }
 
+// Moves a run that lies after an edit by the edit's length: its copy stays as it was, its list
+// numbers are those of its paragraphs where the body has them now.
+static void moveRun(RunPlan::Run &r, int shift, QTextDocument *body)
+{
+    r.start += shift;
+    r.end += shift;
+    if (r.copyFrom >= 0)
+        r.copyFrom += shift;
+    if (r.first >= 0)
+        r.first += shift;
+    if (r.doc)
+        numberListsAs(r.doc.get(), body, r.cut.above > 0 || r.copyFrom < 0 ? r.start : r.copyFrom);
+}
+
+// Whether a run laid out after an edit is laid out as one laid out before it, `shift` characters
+// earlier: the same text on pages alike, with the same notes, ended at the same place.
+static bool laidOutAlike(const RunPlan::Run &a, const RunPlan::Run &b, int shift)
+{
+    const auto moved = [shift](int at) { return at >= 0 ? at + shift : at; };
+    return a.start == b.start + shift && a.end == b.end + shift && a.first == moved(b.first) &&
+           a.copyFrom == moved(b.copyFrom) && a.cut.above == b.cut.above && a.cut.below == b.cut.below &&
+           a.endedAt == b.endedAt && a.number == b.number && a.body == b.body && a.count == b.count &&
+           a.columnWidth == b.columnWidth && a.space == b.space && a.pages == b.pages &&
+           a.layoutPages == b.layoutPages && a.top == b.top && a.h == b.h && a.used == b.used &&
+           a.opensPage == b.opensPage && a.reopened == b.reopened && a.noteRoom == b.noteRoom &&
+           a.tableBelowText == b.tableBelowText && a.lead == b.lead && a.leadMargin == b.leadMargin && a.x == b.x &&
+           a.beside == b.beside && a.moved == b.moved && a.notes == b.notes && a.carry == b.carry;
+}
+
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
 {
     SectionFormat own;
@@ -3054,7 +3089,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
 {
     // The last run kept is left out: a paragraph kept with the next may take its lines back.
     size_t keep = 0;
-    if (resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1) {
+    const bool resuming = resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1;
+    if (resuming) {
         while (keep < runs.size() && runs[keep].end < changedFrom && runs[keep].count == 1 &&
                runs[keep].cut.above == 0 && runs[keep].cut.below < 0 && runs[keep].copyFrom < 0)
             ++keep;
@@ -3067,9 +3103,27 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         resumePage = runs[keep].firstPage;
         carry = runs[keep].carry;
     }
+    QTextDocument *body = doc.body();
+    // The runs laid out before the edit, from the first laid out again on. Where a run laid out
+    // again ends as one of those that lies after the edit ended (laidOutAlike), the pages after it
+    // are those that one's followers had: they are kept, moved by the edit's length. Their copies
+    // hold the text after the edit, and the formats it had, where the edit lies within a paragraph
+    // or after the paragraph a copy begins in; list numbers follow the body, but their widths
+    // were laid out with the copies: an edit that adds or takes away paragraphs in a document with
+    // lists keeps none.
+    std::vector<Run> earlier;
+    const int editEnd = changedTo, shift = grown;
+    const bool withinParagraph =
+        body->findBlock(changedFrom) == body->findBlock(changedTo) && body->blockCount() == blocks;
+    const auto hasLists = [body] {
+        const QList<QTextFormat> formats = body->allFormats();
+        return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isListFormat(); });
+    };
+    if (resuming && (withinParagraph || !hasLists()))
+        earlier.assign(std::make_move_iterator(runs.begin() + std::ptrdiff_t(keep)),
+                       std::make_move_iterator(runs.end()));
     runs.resize(keep);
     stale = false;
-    QTextDocument *body = doc.body();
     blocks = body->blockCount();
     page = doc.pageSetup();
     columns = doc.columns();
@@ -3269,11 +3323,43 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // run.
         // (A bound on the rounds: each takes one page or more off the run.) True when the
         // section's last run is in `runs` already.
+        // Where the paginator stands (Run::endedAt): looking for widows, rows and tables to part
+        // at first; at the note windows' cuts; looking for them again, after that or within that.
+        enum { kFirstLook = 1, kNoteWindow, kLaterLook, kLastWindowLook, kSpacedTable = 8 };
+        int stage = kFirstLook;
+        // Ends the run `at` that place. Where it lies after the edit and is laid out as a run
+        // laid out before was (ended at the same place), that run's followers are kept, moved by
+        // the edit's length and their pages by the pages the runs before them gained: true, the
+        // section's runs all in `runs`.
+        bool caughtUp = false;
+        const auto inStep = [&](int at) {
+            r.endedAt = at;
+            const int copied = r.copyFrom >= 0 ? r.copyFrom : r.start;
+            if (earlier.empty() || copied < editEnd ||
+                (!withinParagraph && body->findBlock(copied).position() < editEnd))
+                return false;
+            const auto alike = std::find_if(earlier.begin(), earlier.end(),
+                                            [&](const Run &old) { return laidOutAlike(r, old, shift); });
+            if (alike == earlier.end())
+                return false;
+            const int gained = r.firstPage - alike->firstPage;
+            runs.push_back(std::move(r));
+            for (auto next = alike + 1; next != earlier.end(); ++next) {
+                moveRun(*next, shift, body);
+                next->firstPage += gained;
+                runs.push_back(std::move(*next));
+            }
+            earlier.clear();
+            caughtUp = true;
+            return true;
+        };
         // Ends the run with what it holds and goes on with `next`, laid out from the next page.
         const auto goOnWith = [&](Run &&next) {
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
+            if (inStep(stage))
+                return;
             runs.push_back(std::move(r));
             r = std::move(next);
             split = -1;
@@ -3316,6 +3402,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         };
         const auto goOnAfterWidows = [&]() -> bool {
             for (int round = 0; round < 100000; ++round) {
+                if (caughtUp)
+                    return true;
                 // A table parted before a row that begins the next page: one exactly so high that
                 // an edge parts it, or the second of a table of many rows whose first went on alone.
                 bool parted = false;
@@ -3344,6 +3432,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                     n == 1 && r.top == 0 && !r.beside && partAtSpacedTable(r, rest, split, body, doc.defaultFont())) {
                     r.firstPage = firstPage;
                     firstPage += r.pages - 1;
+                    if (inStep(stage + kSpacedTable))
+                        return true;
                     runs.push_back(std::move(r));
                     r = std::move(rest);
                     split = -1;
@@ -3384,21 +3474,28 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 break;
             Run tail;
             if (!cutAtNotes(window, tail)) {
+                stage = kLaterLook;
                 ended = goOnAfterWidows();
                 break;
             }
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
+            if (inStep(kNoteWindow)) {
+                ended = true;
+                break;
+            }
             runs.push_back(std::move(r));
             r = std::move(tail);
             // The last window's run is laid out whole below.
             if (noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom) < 0) {
                 split = -1;
                 layOutRun(r, body, doc.defaultFont(), &split);
+                stage = kLastWindowLook;
                 ended = goOnAfterWidows();
             }
         }
+        stage = kLaterLook;
         const auto anyNotes = [](const Run &run) {
             return std::any_of(run.notes.begin(), run.notes.end(), [](const auto &p) { return !p.empty(); });
         };
@@ -3667,19 +3764,13 @@ bool RunPlan::update(QTextDocument *body)
         r->notes.assign(size_t(r->pages), {});
         r->used = usedHeight(*r);
     }
-    const int shift = grown;
     bool after = false;
     for (Run &run : runs) {
-        if (after) {
-            run.start += shift;
-            // A run that goes on with a table keeps where its copy and its own text begin.
-            if (run.copyFrom >= 0)
-                run.copyFrom += shift;
-            if (run.first >= 0)
-                run.first += shift;
-        }
-        if (after || &run == r)
-            run.end += shift;
+        // A run that goes on with a table keeps where its copy and its own text begin.
+        if (after)
+            moveRun(run, grown, body);
+        else if (&run == r)
+            run.end += grown;
         after = after || &run == r;
     }
     blocks = body->blockCount();
