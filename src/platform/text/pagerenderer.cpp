@@ -3327,10 +3327,10 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // at first; at the note windows' cuts; looking for them again, after that or within that.
         enum { kFirstLook = 1, kNoteWindow, kLaterLook, kLastWindowLook, kSpacedTable = 8 };
         int stage = kFirstLook;
-        // Ends the run `at` that place. Where it lies after the edit and is laid out as a run
-        // laid out before was (ended at the same place), that run's followers are kept, moved by
-        // the edit's length and their pages by the pages the runs before them gained: true, the
-        // section's runs all in `runs`.
+        // Notes where the run is ended (Run::endedAt). Where it lies after the edit and is laid
+        // out as a run laid out before was, ended at the same place, it and that run's followers
+        // go into `runs`, those moved by the edit's length and their pages by the pages gained
+        // before them: true, the section's runs are then all there.
         bool caughtUp = false;
         const auto inStep = [&](int at) {
             r.endedAt = at;
