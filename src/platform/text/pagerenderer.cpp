@@ -3649,9 +3649,12 @@ bool RunPlan::update(QTextDocument *body)
     if (!r || (from == r->start && r->start > 0) || (r->first >= 0 && from < r->first))
         return false;
     // A run that opens with the rest of a row parted at the page before shares that row's text
-    // with the run before: both are laid out again.
-    if (!r->cut.goesOn.empty())
-        return false;
+    // with the run before: an edit in that row lays both out again.
+    if (!r->cut.goesOn.empty()) {
+        const auto *table = qobject_cast<QTextTable *>(firstFlowFrame(r->doc->rootFrame()->childFrames()));
+        if (!table || from <= r->start + table->cellAt(0, table->columns() - 1).lastPosition())
+            return false;
+    }
     // A run with notes keeps its pages only where the edit leaves its lines as they were (below).
     const bool noted = r->noteRoom > 0 || !r->carry.empty() ||
                        std::any_of(r->notes.begin(), r->notes.end(), [](const auto &p) { return !p.empty(); });
