@@ -656,9 +656,15 @@ struct MovedParagraph {
 // the rows of its first table before `cutAbove` (in the run before it) and those of its last table
 // from `cutBelow` on (in the run after it), by the body table's row numbers; `base` is the body
 // position that the copy's position 0 stands for once those rows are gone.
+// A row the foot of the run's last page parts goes on in the next run: the run before keeps it
+// whole in its copy but shows only its first `pages` layout pages, and the run after opens with
+// it, each cell's text lifted above the page's top by what the page before showed of it (from
+// body position `goesOn` of each cell of the row, in order; -1 where nothing of it is left).
 struct TableCut {
     int above = 0, below = -1;
     int base = 0;
+    int pages = 0;
+    std::vector<int> goesOn;
 };
 
 // Where sections set a page or columns of their own, each run of sections that share them is
@@ -1805,6 +1811,8 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
 // Marks the paragraph Qt keeps after every table, where a copy ends with a table the run ends in
 // (or at its last cell): it is not the run's (laidOutPages).
 constexpr int kClosingBlockProperty = QTextFormat::UserProperty + 0x800;
+// On a run's copy whose first row's rest is set up (liftRowRest).
+constexpr char kRowRestLiftedKey[] = "rowRestLifted";
 static void closeAfterLastTable(QTextDocument *d, QTextDocument *body, int end)
 {
     const auto *table = qobject_cast<QTextTable *>(body->frameAt(end));
@@ -2074,6 +2082,65 @@ static void setNoteRoom(RunPlan::Run &r, int room)
     r.noteRoom = room;
 }
 
+// A run that goes on with a row parted at the foot of the page before (TableCut::goesOn) opens
+// with that row: each cell's text is set higher (its top padding less) by what that page showed
+// of the cell, so that those lines stand above the run's top, out of sight, and the rest opens it.
+// Measured once on a copy, as that row's text stands at the copy's top.
+static void liftRowRest(RunPlan::Run &r)
+{
+    QTextDocument *d = r.doc.get();
+    if (r.cut.goesOn.empty() || d->property(kRowRestLiftedKey).toBool())
+        return;
+    d->setProperty(kRowRestLiftedKey, true);
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(d->rootFrame()->childFrames()));
+    if (!table || table->rows() == 0)
+        return;
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    (void)layout->pageCount(); // laid out whole
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    std::vector<std::pair<QTextTableCell, qreal>> lifts;
+    size_t i = 0;
+    for (int c = 0; c < table->columns() && i < r.cut.goesOn.size(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        if (cell.row() != 0 || cell.column() != c)
+            continue;
+        const int from = r.cut.goesOn[i++];
+        const QTextBlock first = d->findBlock(cell.firstPosition());
+        qreal top = -1, foot = -1;
+        for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+            const QTextLayout *lines = b.layout();
+            if (!b.isVisible() || !lines || lines->lineCount() == 0)
+                continue;
+            const qreal y = layout->blockBoundingRect(b).top();
+            if (top < 0)
+                top = y + lines->lineAt(0).y();
+            const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+            foot = y + last.y() + last.height();
+        }
+        if (top < 0)
+            continue;
+        qreal to = foot;
+        if (const int at = from - r.start; from >= 0 && at >= cell.firstPosition() && at <= cell.lastPosition()) {
+            const QTextBlock b = d->findBlock(at);
+            const QTextLine line = b.layout() ? b.layout()->lineForTextPosition(at - b.position()) : QTextLine();
+            if (line.isValid())
+                to = layout->blockBoundingRect(b).top() + line.y();
+        }
+        if (to > top)
+            lifts.push_back({cell, to - top});
+    }
+    // (The layout sets no space above a cell's first paragraph: the cell's top padding is what
+    // gives.)
+    const QTextTableFormat tf = table->format();
+    for (const auto &[cell, lift] : lifts) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        const qreal padding = f.hasProperty(QTextFormat::TableCellTopPadding) ? f.topPadding() : tf.cellPadding();
+        f.setTopPadding(padding - lift / scale);
+        QTextTableCell(cell).setFormat(f);
+    }
+}
+
 // Lays a run's copy out on its columns, `r.h` high, and puts each of its footnotes on the page of
 // its mark. Returns what each page's notes need below the body (the rule's gap with them; 0 for a
 // page without notes). `split` as for layOutRun.
@@ -2086,6 +2153,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     const bool atFoot = r.top + r.h >= r.body.bodyHeight() - 1;
     r.doc->setProperty(kPictureRoomBelowKey, atFoot ? std::max<qreal>(0, r.body.height - foot) : 0);
     TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+    liftRowRest(r);
     // One that goes on below another run has that space in its `top`.
     if (r.opensPage && r.top == 0)
         keepSpaceAboveFirstLine(r.doc.get());
@@ -2096,6 +2164,9 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     if (openSplitRowRests(r.doc.get()) | openRowsAtPageTops(r.doc.get()))
         mendPageEdges(r.doc.get());
     r.layoutPages = laidOutPages(r.doc.get(), r.h);
+    // The rest of a row parted at its last page's foot is the next run's.
+    if (r.cut.pages > 0)
+        r.layoutPages = std::min(r.layoutPages, r.cut.pages);
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});
     r.notes[0] = r.carry;
@@ -2111,7 +2182,11 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
             note.markTop += line.y();
             note.markBottom = note.markTop + line.height();
         }
-        const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
+        // The marks of a parted row's lines that another run shows are that run's.
+        const qreal mark = lineMark(b, position);
+        if (mark < 0 || (r.cut.pages > 0 && int(mark / r.h) >= r.cut.pages))
+            return;
+        const int page = std::clamp(int(mark / r.h) / n, 0, r.pages - 1);
         r.notes[size_t(page)].push_back(std::move(note));
     });
     for (size_t page = 0; page < need.size(); ++page)
@@ -2333,7 +2408,7 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
 }
 
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
-                     int before = -1, int room = -1);
+                     int before = -1, int room = -1, bool partRow = false);
 
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
@@ -2379,7 +2454,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         else if (reaching != items.end())
             // A table that runs on across that edge is parted there between its rows, so that the
             // pages after it keep their own room.
-            tableCut = cutTable(r, tail, page, body, font, -1, room);
+            tableCut = cutTable(r, tail, page, body, font, -1, room, true);
     }
     if (cut <= 0 && !tableCut) {
         layOutRun(r, body, font);
@@ -2432,9 +2507,11 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // table, or no row of it before that page ends where the rows can be parted (a cell merged down
 // over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
 // before that row instead; before the table itself where that row is its first, `rest` then
-// beginning with the table.
+// beginning with the table. With `partRow`, a row the page's foot parts, one that may break across
+// pages and shows some of its lines above that foot, is parted there as Writer parts it: the run
+// keeps the row's lines that fit and `rest` opens with the others.
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font, int before,
-                     int room)
+                     int room, bool partRow)
 {
     QTextDocument *d = r.doc.get();
     // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,
@@ -2469,6 +2546,42 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         }
         return true;
     };
+    // Where each cell of row `row` of `t` in the copy goes on at layout page `page` (body positions,
+    // -1 where all of it is above); false where no cell has a line above that page, or the row
+    // cannot be parted.
+    const auto rowGoesOn = [&](const QTextTable *t, int row, std::vector<int> &goesOn) {
+        goesOn.clear();
+        bool shown = false;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            if (cell.row() != row || cell.rowSpan() > 1 || (row + 1 < t->rows() && t->cellAt(row + 1, c) == cell))
+                return false;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (f.boolProperty(RowKeepProperty) || f.intProperty(RowHeightProperty) < 0)
+                return false;
+            if (cell.column() != c)
+                continue;
+            int from = -1;
+            for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                const QTextLayout *lines = b.layout();
+                if (!b.isVisible() || !lines)
+                    continue;
+                const qreal y = d->documentLayout()->blockBoundingRect(b).top();
+                for (int i = 0; i < lines->lineCount() && from < 0; ++i) {
+                    const QTextLine l = lines->lineAt(i);
+                    if (std::floor((y + lineMark(b, l)) / r.h) >= page)
+                        from = r.start + b.position() + l.textStart();
+                    else
+                        shown = true;
+                }
+                if (from >= 0)
+                    break;
+            }
+            goesOn.push_back(from);
+        }
+        return shown;
+    };
     for (const FlowItem &item : flowOf(r)) {
         // The table of the row asked for, though it ends before that page.
         const QTextFrame *holds = item.table && before >= 0 ? d->frameAt(item.block.position()) : nullptr;
@@ -2501,7 +2614,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
                 return false;
             return partAt(at, at - 1, -1, -1);
         }
-        for (int k = 1; k < table->rows() && row < 0; ++k) {
+        for (int k = partRow && offset > 0 ? 0 : 1; k < table->rows() && row < 0; ++k) {
             qreal bottom = 0;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(k, c);
@@ -2510,6 +2623,26 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
             }
             if (bottom > page * r.h + kEdge)
                 row = k;
+        }
+        if (std::vector<int> goesOn; partRow && row >= 0 && rowGoesOn(table, row, goesOn)) {
+            const int at = r.start + table->cellAt(row, 0).firstPosition();
+            const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+            if (own && own->cellAt(at).row() == row + offset && own->cellAt(at).firstPosition() == at) {
+                // The run keeps the row whole in its copy but only the pages before `page`.
+                const int pages = r.cut.pages;
+                r.cut.pages = page;
+                if (!partAt(at, own->firstPosition() - 1, row + offset, row + offset + 1)) {
+                    r.cut.pages = pages;
+                    return false;
+                }
+                // Where the row goes on, as the run is now laid out.
+                d = r.doc.get();
+                const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+                if (auto *kept = qobject_cast<QTextTable *>(lastFlowFrame(frames)); kept && kept->rows() > row)
+                    rowGoesOn(kept, row, goesOn);
+                rest.cut.goesOn = goesOn;
+                return true;
+            }
         }
         // Not within a cell merged down over it.
         while (row > 0) {
@@ -3453,7 +3586,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (split <= 0)
                     break;
-                if (partAtNotesFirst(int(lineMark(r.doc->findBlock(split), split) / r.h) - 1))
+                // (A line left on the run's first page ends the run there.)
+                if (partAtNotesFirst(std::max(0, int(lineMark(r.doc->findBlock(split), split) / r.h) - 1)))
                     continue;
                 Run tail = sharedCopy(r);
                 tail.start = r.start + split;
@@ -3611,6 +3745,13 @@ bool RunPlan::update(QTextDocument *body)
     // goes on with a table copies before its own text.
     if (!r || (from == r->start && r->start > 0) || (r->first >= 0 && from < r->first))
         return false;
+    // A run that opens with the rest of a row parted at the page before shares that row's text
+    // with the run before: an edit in that row lays both out again.
+    if (!r->cut.goesOn.empty()) {
+        const auto *table = qobject_cast<QTextTable *>(firstFlowFrame(r->doc->rootFrame()->childFrames()));
+        if (!table || from <= r->start + table->cellAt(0, table->columns() - 1).lastPosition())
+            return false;
+    }
     // A run with notes keeps its pages only where the edit leaves its lines as they were (below).
     const bool noted = r->noteRoom > 0 || !r->carry.empty() ||
                        std::any_of(r->notes.begin(), r->notes.end(), [](const auto &p) { return !p.empty(); });

@@ -207,6 +207,7 @@ private slots:
     void noteRoomFollowsEdits();
     void keysTypedInPlansWithNotes_data();
     void keysTypedInPlansWithNotes();
+    void keysTypedIntoARowPartedAtNotes();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -890,6 +891,28 @@ void TestRtfNotes::keysTypedInPlansWithNotes()
     }
 }
 
+void TestRtfNotes::keysTypedIntoARowPartedAtNotes()
+{
+    // Keys typed into a table row parted at the foot of a page with notes, in the part that stays on
+    // its page and in the part that opens the next, within a line and so that lines break
+    // otherwise: the pages the renderer kept are those a new renderer lays out.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("note-row-across-page.rtf"))).ok());
+    wp::PageRenderer renderer(d);
+    QCOMPARE(renderer.pageCount(), 2);
+    for (const auto &[at, text] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("Price quarter flour"), QStringLiteral("x")},
+             {QStringLiteral("supply quarter delivery"), QStringLiteral("y")},
+             {QStringLiteral("supply quarter delivery"), QStringLiteral("Example Bakery growth of zero ")}}) {
+        QTextCursor c = d.body()->find(at);
+        QVERIFY(!c.isNull());
+        c.setPosition(c.selectionStart());
+        c.insertText(text);
+        (void)renderer.pageCount();
+        QCOMPARE(printedPages(renderer), printedPages(wp::PageRenderer(d)));
+    }
+}
+
 void TestRtfNotes::noteRoomFollowsEdits()
 {
     // Writer's file with two notes on pages 1 and 3 of 4: those pages hold 44 lines, the others 46.
@@ -1018,6 +1041,15 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
                {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
                {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
+    // A table row that the foot of a page with notes crosses: Writer parts it there, as on a page
+    // without notes. Its first two lines, with the mark of note 4, stay above that page's notes; its
+    // rest opens page 2 in its column, the mark of note 5 and that note going along.
+    QTest::newRow("table row across the foot of a page with notes")
+        << writerFixture(QStringLiteral("note-row-across-page.rtf")) << 2
+        << QList<WriterWord>{{1, "Lease", 1, 65.3, 56.5},    {1, "Bakery", 2, 403.7, 657.8},
+                             {1, "Figure", 4, 70.7, 723.6},  {2, "supply", 1, 165.3, 56.5},
+                             {2, "5", 1, 235.8, 125.55},     {2, "Row", 1, 65.3, 139.3},
+                             {2, "flour.", 3, 359.1, 415.3}, {2, "Figure", 3, 70.7, 723.6}};
     // A plan of eight pages whose first page has no notes and whose later pages all have some:
     // the first page is filled to its foot, each later one gives up its own notes' room, a run laid
     // out afresh after its cut not running on past its page.
