@@ -3172,6 +3172,9 @@ static void moveRun(RunPlan::Run &r, int shift, QTextDocument *body)
         r.copyFrom += shift;
     if (r.first >= 0)
         r.first += shift;
+    for (int &at : r.cut.goesOn)
+        if (at >= 0)
+            at += shift;
     if (r.doc)
         numberListsAs(r.doc.get(), body, r.cut.above > 0 || r.copyFrom < 0 ? r.start : r.copyFrom);
 }
@@ -3183,6 +3186,9 @@ static bool laidOutAlike(const RunPlan::Run &a, const RunPlan::Run &b, int shift
     const auto moved = [shift](int at) { return at >= 0 ? at + shift : at; };
     return a.start == b.start + shift && a.end == b.end + shift && a.first == moved(b.first) &&
            a.copyFrom == moved(b.copyFrom) && a.cut.above == b.cut.above && a.cut.below == b.cut.below &&
+           a.cut.pages == b.cut.pages &&
+           std::equal(a.cut.goesOn.begin(), a.cut.goesOn.end(), b.cut.goesOn.begin(), b.cut.goesOn.end(),
+                      [&](int x, int y) { return x == moved(y); }) &&
            a.endedAt == b.endedAt && a.number == b.number && a.body == b.body && a.count == b.count &&
            a.columnWidth == b.columnWidth && a.space == b.space && a.pages == b.pages &&
            a.layoutPages == b.layoutPages && a.top == b.top && a.h == b.h && a.used == b.used &&
