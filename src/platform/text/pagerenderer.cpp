@@ -3946,10 +3946,23 @@ std::vector<const RunPlan::Run *> RunPlan::runsOfPage(int page) const
 
 const RunPlan::Run *RunPlan::runOfPosition(int position) const
 {
-    for (const Run &r : runs)
-        if (position <= r.end)
-            return &r;
-    return runs.empty() ? nullptr : &runs.back();
+    const auto r = std::find_if(runs.begin(), runs.end(), [position](const Run &run) { return position <= run.end; });
+    if (r == runs.end())
+        return runs.empty() ? nullptr : &runs.back();
+    // A run that opens with the rest of a row parted at the page before (TableCut::goesOn): the
+    // lines of that row's cells before where each goes on stand in the run before.
+    if (r->cut.goesOn.empty() || r == runs.begin() || !r->doc)
+        return &*r;
+    const auto *table = qobject_cast<QTextTable *>(firstFlowFrame(r->doc->rootFrame()->childFrames()));
+    const QTextTableCell cell = table ? table->cellAt(position - r->start) : QTextTableCell();
+    if (!cell.isValid() || cell.row() != 0)
+        return &*r;
+    size_t i = 0;
+    for (int c = 0; c < cell.column(); ++c)
+        if (table->cellAt(0, c).column() == c)
+            ++i;
+    const int from = i < r->cut.goesOn.size() ? r->cut.goesOn[i] : position;
+    return from < 0 || position < from ? &*(r - 1) : &*r;
 }
 
 const RunPlan *PageRenderer::runPlan() const
@@ -4196,7 +4209,12 @@ int PageRenderer::bodyHitTest(int page, const QPointF &onPage) const
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
     const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
-    return hit < 0 ? r->end : std::clamp(r->start + hit, r->ownStart(), r->end);
+    if (hit < 0)
+        return r->end;
+    // Past its end: the lines this page shows of a row parted at its foot.
+    if (const int at = r->start + hit; at > r->end && plan->runOfPosition(at) == r)
+        return at;
+    return std::clamp(r->start + hit, r->ownStart(), r->end);
 }
 
 bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const

@@ -208,6 +208,7 @@ private slots:
     void keysTypedInPlansWithNotes_data();
     void keysTypedInPlansWithNotes();
     void keysTypedIntoARowPartedAtNotes();
+    void caretInARowPartedAtNotes();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -910,6 +911,34 @@ void TestRtfNotes::keysTypedIntoARowPartedAtNotes()
         c.insertText(text);
         (void)renderer.pageCount();
         QCOMPARE(printedPages(renderer), printedPages(wp::PageRenderer(d)));
+    }
+}
+
+void TestRtfNotes::caretInARowPartedAtNotes()
+{
+    // The caret in a row parted at the foot of a page with notes stands on the page that shows its
+    // line, within that page's body, and a click there gives the position back.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("note-row-across-page.rtf"))).ok());
+    const wp::PageRenderer renderer(d);
+    QCOMPARE(renderer.pageCount(), 2);
+    const wp::PageSetup ps = d.pageSetup();
+    for (const auto &[text, page] : std::initializer_list<std::pair<QString, int>>{
+             {QStringLiteral("Row 9"), 1},
+             {QStringLiteral("Price quarter flour"), 1},
+             {QStringLiteral("supply quarter delivery"), 2},
+             {QStringLiteral("Row 10"), 2}}) {
+        const QTextCursor c = d.body()->find(text);
+        QVERIFY2(!c.isNull(), qPrintable(text));
+        const int at = c.selectionStart() + 1;
+        int onPage = 0;
+        QRectF line;
+        QVERIFY(renderer.caretPlace(at, &onPage, &line));
+        QCOMPARE(onPage, page);
+        QCOMPARE(renderer.pageOfPosition(at), page);
+        QVERIFY2(line.top() >= ps.top - 1 && line.bottom() <= ps.height - ps.bottom + 1,
+                 qPrintable(QStringLiteral("%1: %2..%3").arg(text).arg(line.top()).arg(line.bottom())));
+        QCOMPARE(renderer.bodyHitTest(page, line.center()), at);
     }
 }
 
