@@ -2361,8 +2361,9 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     }
     int cut = 0;
     bool tableCut = false;
-    // Such a paragraph on the way there parts the run at that line, as the page before ends there.
-    if (widowSplit > 0 && int(lineMark(r.doc->findBlock(widowSplit), widowSplit) / r.h) <= page)
+    // Such a paragraph on the way there parts the run at that line, as the page before ends there;
+    // one that a later edge parts is the tail's, the run not keeping a page beyond the cut.
+    if (widowSplit > 0 && int(lineMark(r.doc->findBlock(widowSplit), widowSplit) / r.h) < page)
         cut = widowSplit;
     else if (page < r.pages) {
         const std::vector<FlowItem> items = flowOf(r);
@@ -3363,7 +3364,9 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (split <= 0)
                     break;
-                if (partAtNotesFirst(int(lineMark(r.doc->findBlock(split), split) / r.h) - 1))
+                // The line that goes on still stands on the run's last page in this layout, laid out
+                // with the room of the fullest page's notes: that page's own notes part it first.
+                if (partAtNotesFirst(int(lineMark(r.doc->findBlock(split), split) / r.h)))
                     continue;
                 Run tail = sharedCopy(r);
                 tail.start = r.start + split;
