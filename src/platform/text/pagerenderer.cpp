@@ -99,9 +99,9 @@ private:
     PageFieldObject *m_fields;
 };
 
-// Footnotes begin below the body's last line: a short rule 60 twips down, the notes 60 below it,
-// in ten points.
-constexpr qreal kNoteGap = 120;
+// Footnotes begin below the body's last line: a short rule half a point (10 twips) thick, 57 twips
+// (0.1 cm) down, the notes 57 below it, in ten points.
+constexpr qreal kNoteGap = 124;
 constexpr int kNotePixels = 200;
 
 // A footnote's reference mark as the page's notes list it: its number and the note.

@@ -964,6 +964,13 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {1, "Example", 1, 65.3, 68.4},    {1, "morning.", 1, 414.7, 602.5},   {2, "2.", 1, 65.3, 56.5},
                {2, "morning.", 4, 101.3, 600.5}, {3, "Wholesale", 1, 83.3, 56.5},    {3, "partner.", 1, 65.3, 664.1},
                {4, "3.3", 1, 65.3, 56.6},        {4, "wholesale.", 3, 102.3, 494.5}, {5, "4.2", 1, 65.3, 56.6}};
+    // A note of a few pages' length whose mark is on page 1: its lines fill that page below the
+    // body down to the foot, below a rule with 0.1 cm above and below it and half a point thick, so
+    // the page holds one line of it less than a narrower gap would leave room for.
+    QTest::newRow("plan with a note of pages")
+        << writerFixture(QStringLiteral("plan-notes-long-first-note.rtf")) << 6
+        << QList<WriterWord>{
+               {1, "1", 1, 500.3, 381.9}, {1, "customers", 36, 504.8, 723.6}, {2, "Customers", 1, 65.3, 56.5}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
