@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <vector>
@@ -67,19 +68,69 @@ QString noteMark(int n, bool endnote)
 namespace {
 constexpr char16_t kIsolateLeftToRight = 0x2066;
 constexpr char16_t kIsolateEnd = 0x2069;
+// Keeps a mark on the line of the character before it. Qt's line breaker parts a full stop or a
+// comma from digits after it, as Writer does not part a mark from its word; the joiner draws
+// nothing and, unlike a word joiner, takes no other font.
+constexpr char16_t kJoiner = 0x200D;
+
+// Whether a line may end between `before` and the number of the mark `mark`, where it starts.
+bool breaksBefore(const QString &before, const QString &mark)
+{
+    if (before.isEmpty() || before.back().isSpace())
+        return false;
+    // The rules look no further back than the word before.
+    qsizetype from = before.size();
+    while (from > 0 && !before.at(from - 1).isSpace())
+        --from;
+    const QString word = before.sliced(from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, word + mark);
+    const bool isolated = mark.startsWith(QChar(kIsolateLeftToRight));
+    for (int at = int(word.size()); at <= int(word.size()) + (isolated ? 1 : 0); ++at) {
+        finder.setPosition(at);
+        if (finder.isAtBoundary())
+            return true;
+    }
+    return false;
+}
+
+// Whether the last letter of `before` that has a direction, the numbers of kept-apart marks aside,
+// is written right to left.
+bool afterRightToLeft(const QString &before)
+{
+    int isolates = 0;
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        const QChar ch = before.at(i);
+        if (ch == QChar(kIsolateEnd)) {
+            ++isolates;
+        } else if (ch == QChar(kIsolateLeftToRight)) {
+            isolates = std::max(0, isolates - 1);
+        } else if (isolates == 0) {
+            const QChar::Direction d = ch.direction();
+            if (d == QChar::DirL)
+                return false;
+            if (d == QChar::DirR || d == QChar::DirAL)
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
-QString markText(const QString &number, Qt::LayoutDirection direction)
+QString markText(const QString &number, Qt::LayoutDirection direction, const QString &before)
 {
-    if (direction != Qt::RightToLeft)
-        return number;
-    return QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd);
+    // After right-to-left words a left-to-right paragraph's mark is kept apart too: a bare number
+    // would be set in their order, before them.
+    if (direction != Qt::RightToLeft && !afterRightToLeft(before))
+        return breaksBefore(before, number) ? QChar(kJoiner) + number : number;
+    const QString isolated = QChar(kIsolateLeftToRight) + number + QChar(kIsolateEnd);
+    // The joiner goes inside the isolate: a line may end after the isolate's start.
+    return breaksBefore(before, isolated) ? isolated.first(1) + QChar(kJoiner) + isolated.sliced(1) : isolated;
 }
 
 QString markNumber(QString text)
 {
-    text.remove(QChar(kIsolateLeftToRight));
-    text.remove(QChar(kIsolateEnd));
+    for (const char16_t ch : {kIsolateLeftToRight, kIsolateEnd, kJoiner})
+        text.remove(QChar(ch));
     return text;
 }
 
@@ -133,26 +184,37 @@ bool numberFootnotes(QTextDocument *doc)
     };
     std::vector<Mark> wrong;
     int footnotes = 0, endnotes = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        // The paragraph's text before the mark, its marks as they are once put right: whether a
+        // mark is kept with the character before it hangs on that.
+        QString paragraph, before;
+        int taken = 0;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().hasProperty(FootnoteProperty))
                 continue;
+            if (paragraph.isEmpty())
+                paragraph = b.text();
+            const int at = f.position() - b.position();
+            before += QStringView(paragraph).sliced(taken, at - taken);
+            taken = at + f.length();
             const QString text = f.text();
-            // Part of a kept-apart mark deleted: the whole mark goes, as a bare one goes with its
-            // digit.
+            // Part of a kept-apart mark deleted, or its number: the whole mark goes, as a bare one
+            // goes with its digit.
             const bool opens = text.startsWith(QChar(kIsolateLeftToRight));
             const bool closes = text.endsWith(QChar(kIsolateEnd));
-            if (opens != closes) {
+            if (opens != closes || markNumber(text).isEmpty()) {
                 wrong.push_back({f.position(), f.length(), f.charFormat(), QString()});
                 continue;
             }
             const bool endnote = f.charFormat().boolProperty(EndnoteProperty);
-            const QString expected =
-                markText(noteMark(endnote ? ++endnotes : ++footnotes, endnote), b.blockFormat().layoutDirection());
+            const QString expected = markText(noteMark(endnote ? ++endnotes : ++footnotes, endnote),
+                                              b.blockFormat().layoutDirection(), before);
             if (text != expected)
                 wrong.push_back({f.position(), f.length(), f.charFormat(), expected});
+            before += expected;
         }
+    }
     if (wrong.empty())
         return false;
     QTextCursor c(doc);

@@ -47,20 +47,24 @@ QTextCharFormat formatForTypedText(QTextCharFormat format);
 // The mark of the nth footnote (1, 2, 3…) or endnote (i, ii, iii…, as word processors number them).
 QString noteMark(int n, bool endnote);
 
-// The text of a footnote's reference mark in a paragraph of `direction`. Writer sets a mark apart
-// from the text around it, as a character of no direction: in a right-to-left paragraph the number
-// is kept in a left-to-right isolate, so that two marks side by side, or a mark after digits or
-// Latin words, stay separate numbers where the paragraph's order puts them. Left-to-right
-// paragraphs keep the bare number.
-QString markText(const QString &number, Qt::LayoutDirection direction);
+// The text of a footnote's reference mark in a paragraph of `direction`, after the paragraph's
+// text `before`. Writer sets a mark apart from the text around it, as a character of no direction:
+// in a right-to-left paragraph, and after right-to-left words in a left-to-right one, the number is
+// kept in a left-to-right isolate, so that two marks side by side, or a mark after digits or words
+// of the other direction, stay separate numbers where the paragraph's order puts them. Other marks
+// keep the bare number. Writer keeps a mark on the line of the word it follows: where a line could
+// end before the number (after a full stop or a comma, say), a joiner that draws nothing comes
+// before it.
+QString markText(const QString &number, Qt::LayoutDirection direction, const QString &before);
 
-// The number a mark's text shows, without what keeps it apart.
+// The number a mark's text shows, without what keeps it apart or on its line.
 QString markNumber(QString text);
 
 // Gives the footnote reference marks of a story the numbers of their order, 1 up, after an edit
 // moved, removed or copied some: the change joins the edit's undo step. False when every mark had
 // its number. Endnotes are numbered on their own. A mark is kept apart as its paragraph's
-// direction asks (markText); one an edit took part of what keeps it apart from is removed whole.
+// direction and the text before it ask (markText); one an edit took its number or part of what
+// keeps it apart from is removed whole.
 bool numberFootnotes(QTextDocument *doc);
 
 // A page number as a section writes it (PageNumberStyle): 4, IV, iv, D or d.

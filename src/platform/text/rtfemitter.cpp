@@ -519,9 +519,10 @@ void Emitter::emitPara(const Para &p, QTextCursor &c, bool newBlock, bool keepBr
                      ch == QChar::ObjectReplacementCharacter)
                 t[i] = QLatin1Char(' ');
         }
-        // A footnote's mark is set apart from the text around it as its paragraph's direction asks.
+        // A footnote's mark is set apart from the text around it as its paragraph's direction asks,
+        // and kept on the line of the text before it.
         if (r.cs.footnote > 0)
-            t = markText(t, bf.layoutDirection());
+            t = markText(t, bf.layoutDirection(), c.block().text().first(c.positionInBlock()));
         const QTextCharFormat &format = cachedCharFormat(r.cs);
         if (body && !m_wideWord)
             m_wideWord = hasWiderWord(t, format, m_paraWidth > 0 ? m_paraWidth : textWidth());

@@ -213,6 +213,8 @@ private slots:
     void endnotesStayEndnotes();
     void rightToLeftMarksKeptApart_data();
     void rightToLeftMarksKeptApart();
+    void marksKeptWithTheirWord_data();
+    void marksKeptWithTheirWord();
     void pageFieldsNumberEachPage_data();
     void pageFieldsNumberEachPage();
     void titlePage_data();
@@ -1117,6 +1119,33 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {1, "7", 1, 478.3, 98.8},    {1, "8", 1, 473.9, 98.8},   {1, "9", 1, 496.5, 112.8},
                              {1, "10", 1, 487.6, 112.8},  {1, "11", 1, 478.8, 112.8}, {1, "12", 1, 449.6, 126.8},
                              {1, "1314", 1, 137.1, 140.8}};
+    // Marks after right-to-left words in left-to-right paragraphs (a hand-written file, Writer's PDF
+    // of it) stand apart from them, as a character of no direction: after (right of) a Hebrew or an
+    // Arabic word and its full stop, and of digits after one, before a Latin word or the paragraph's
+    // end; between two Hebrew words, in their order (left of the first). Two marks side by side
+    // stay in their order (Writer's word "45" at 119.6 to 126.6, a digit 3.5 wide).
+    QTest::newRow("marks after right-to-left words")
+        << writerFixture(QStringLiteral("note-marks-after-right-to-left-words.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "1", 1, 115.7, 56.6},      {1, "bravo.", 1, 123.0, 56.5},  {1, "2", 1, 132.9, 70.7},
+               {1, "delta.", 1, 140.2, 70.6}, {1, "3", 1, 114.0, 84.8},       {1, "foxtrot.", 1, 148.7, 84.6},
+               {1, "4", 1, 119.6, 98.8},      {1, "5", 1, 123.1, 98.8},       {1, "6", 1, 116.0, 112.8},
+               {1, "7", 1, 83.4, 126.9},      {1, "juliet.", 1, 90.7, 126.8}, {1, "2024", 1, 81.2, 140.8},
+               {1, "8", 1, 142.1, 140.9},     {1, "lima.", 1, 148.6, 140.8}};
+    // Marks right after a full stop, a comma, a question mark, a bracket, a semicolon, a colon, an
+    // exclamation mark, a closing quote and a letter, where the line ends before the mark has room
+    // (a hand-written file, Writer's PDF of it): the mark goes on to the next line with its word.
+    // A line may end before a dash: the dash goes on with the mark.
+    QTest::newRow("marks kept with the word before them")
+        << writerFixture(QStringLiteral("note-mark-at-line-end.rtf")) << 1
+        << QList<WriterWord>{
+               {1, "Atail.", 1, 72.1, 85.6},       {1, "1", 1, 99.1, 85.7},       {1, "Btail,", 1, 72.1, 119.2},
+               {1, "2", 1, 98.5, 119.3},           {1, "Ctail?", 1, 72.1, 152.8}, {1, "3", 1, 100.8, 152.9},
+               {1, "Dtail)", 1, 72.1, 186.4},      {1, "4", 1, 100.1, 186.5},     {1, "Etail;", 1, 72.1, 220.0},
+               {1, "Ftail:", 1, 72.1, 253.6},      {1, "Gtail!", 1, 72.1, 287.2}, {1, "7", 1, 100.1, 287.3},
+               {1, "Htail", 1, 347.9, 307.0},      {1, "\u2014", 1, 72.1, 320.8}, {1, "8", 1, 84.1, 320.9},
+               {1, "Jtail\u201d", 1, 72.1, 354.4}, {1, "9", 1, 97.4, 354.5},      {1, "Itail", 1, 72.1, 388.0},
+               {1, "10", 1, 91.5, 388.1}};
 }
 
 void TestRtfNotes::notesWhereWriterPutsThem()
@@ -1139,7 +1168,7 @@ void TestRtfNotes::notesWhereWriterPutsThem()
 
 namespace {
 // The text of each footnote mark of a story in order, "|" between; the isolate that keeps a mark
-// apart shows as < and >.
+// apart shows as < and >, the joiner that keeps it on its word's line as +.
 QString markTexts(const QTextDocument *doc)
 {
     QStringList marks;
@@ -1149,15 +1178,18 @@ QString markTexts(const QTextDocument *doc)
                 marks << it.fragment()
                              .text()
                              .replace(QChar(0x2066), QLatin1Char('<'))
-                             .replace(QChar(0x2069), QLatin1Char('>'));
+                             .replace(QChar(0x2069), QLatin1Char('>'))
+                             .replace(QChar(0x200D), QLatin1Char('+'));
     return marks.join(QLatin1Char('|'));
 }
 } // namespace
 
-// A right-to-left paragraph's marks are kept apart from the text around them, as Writer sets them
-// (see notesWhereWriterPutsThem), through edits: renumbered, a mark whose isolate an edit took part
-// of goes whole, a paragraph turned the other way gives its marks up or takes them apart. The saved
-// file has the marks as read, nothing of what keeps them apart.
+// A right-to-left paragraph's marks, and a left-to-right one's after right-to-left words, are kept
+// apart from the text around them, as Writer sets them (see notesWhereWriterPutsThem), through
+// edits: renumbered, a mark whose isolate an edit took part of goes whole, a paragraph turned the
+// other way takes them apart or gives them up where they follow a left-to-right word, as does a
+// mark that comes to follow one. The saved file has the marks as read, nothing of what keeps them
+// apart.
 void TestRtfNotes::rightToLeftMarksKeptApart_data()
 {
     QTest::addColumn<int>("edit");
@@ -1165,8 +1197,10 @@ void TestRtfNotes::rightToLeftMarksKeptApart_data()
     QTest::newRow("as read") << 0 << "<1>|<2>|3";
     QTest::newRow("end of the first mark deleted") << 1 << "<1>|2";
     QTest::newRow("start of the second mark deleted") << 2 << "<1>|2";
-    QTest::newRow("paragraph made left to right") << 3 << "1|2|3";
+    QTest::newRow("paragraph made left to right") << 3 << "<1>|<2>|3";
     QTest::newRow("paragraph made right to left") << 4 << "<1>|<2>|<3>";
+    QTest::newRow("right-to-left word typed before a left-to-right mark") << 5 << "<1>|<2>|<3>";
+    QTest::newRow("paragraph made left to right, a Latin letter before its marks") << 6 << "1|2|3";
 }
 
 void TestRtfNotes::rightToLeftMarksKeptApart()
@@ -1197,6 +1231,14 @@ void TestRtfNotes::rightToLeftMarksKeptApart()
         direction(first, Qt::LeftToRight);
     } else if (edit == 4) {
         direction(first.next(), Qt::RightToLeft);
+    } else if (edit == 5) {
+        // Right after "Example", before its mark.
+        c.setPosition(first.next().position() + 7);
+        c.insertText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+    } else if (edit == 6) {
+        direction(first, Qt::LeftToRight);
+        c.setPosition(first.position() + 3);
+        c.insertText(QStringLiteral("x"));
     }
     wp::numberFootnotes(body);
     QCOMPARE(markTexts(body), marks);
@@ -1207,6 +1249,78 @@ void TestRtfNotes::rightToLeftMarksKeptApart()
     QVERIFY(again.loadRtf(saved).ok());
     QCOMPARE(markTexts(again.body()), marks);
     QCOMPARE(again.toRtf(), saved);
+}
+
+// A mark after a full stop or a comma starts with a joiner that keeps it on its word's line, as
+// Writer sets it (see notesWhereWriterPutsThem), through edits: none where the text before no
+// longer lets the line end there, put back where an edit took it alone; a mark whose number an edit
+// took goes whole. Neither the saved file nor the printed words have it.
+void TestRtfNotes::marksKeptWithTheirWord_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("as read") << 0 << "+1|2|+3"
+                             << "Sales.1 Costs2, margin,3";
+    QTest::newRow("first number deleted") << 1 << "1|+2"
+                                          << "Sales. Costs1, margin,2";
+    QTest::newRow("letter typed before the number") << 2 << "1|2|+3"
+                                                    << "Sales.x1 Costs2, margin,3";
+    QTest::newRow("space typed before the mark") << 3 << "1|2|+3"
+                                                 << "Sales. 1 Costs2, margin,3";
+    QTest::newRow("full stop deleted") << 4 << "1|2|+3"
+                                       << "Sales1 Costs2, margin,3";
+    QTest::newRow("joiner deleted alone") << 5 << "+1|2|+3"
+                                          << "Sales.1 Costs2, margin,3";
+    QTest::newRow("comma typed before a mark") << 6 << "+1|+2|+3"
+                                               << "Sales.1 Costs,2, margin,3";
+}
+
+void TestRtfNotes::marksKeptWithTheirWord()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, marks);
+    QFETCH(QString, printed);
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf("{\\rtf1\\ansi\\pard Sales.{\\super\\chftn}{\\footnote\\pard\\plain One.} Costs{\\super\\chftn}"
+                      "{\\footnote\\pard\\plain Two.}, margin,{\\super\\chftn}{\\footnote\\pard\\plain Three.}\\par}")
+                .ok());
+    QTextDocument *body = d.body();
+    QCOMPARE(body->begin().text().remove(QChar(0x200D)), QStringLiteral("Sales.1 Costs2, margin,3"));
+    QTextCursor c(body);
+    const auto remove = [&](int from, int to) {
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    };
+    const auto type = [&](int at, const QString &text) {
+        c.setPosition(at);
+        c.insertText(text, wp::formatForTypedText(c.charFormat()));
+    };
+    // "Sales." 0-5, the first mark's joiner 6 and number 7, "Costs" 9-13, its mark 14.
+    if (edit == 1)
+        remove(7, 8);
+    else if (edit == 2)
+        type(7, QStringLiteral("x"));
+    else if (edit == 3)
+        type(6, QStringLiteral(" "));
+    else if (edit == 4)
+        remove(5, 6);
+    else if (edit == 5)
+        remove(6, 7);
+    else if (edit == 6)
+        type(14, QStringLiteral(","));
+    wp::numberFootnotes(body);
+    QCOMPARE(markTexts(body), marks);
+    const QStringList pages = pdfPages(d);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY2(pages.first().startsWith(printed), qPrintable(pages.first()));
+    const QByteArray saved = d.toRtf();
+    QVERIFY2(!saved.contains("\\u8205"), saved.constData());
+    QCOMPARE(saved.count("\\chftn{\\footnote"), marks.count(QLatin1Char('|')) + 1);
+    wp::TextDocument again;
+    QVERIFY(again.loadRtf(saved).ok());
+    QCOMPARE(markTexts(again.body()), marks);
 }
 
 void TestRtfNotes::endnotesStayEndnotes()
