@@ -168,16 +168,15 @@ bool typedInEditor(const QString &path)
     return true;
 }
 
-// A document's first pagination, then `keys` characters typed at `at`, each followed by the pages
+// A renderer's first pagination, then `keys` characters typed at `at`, each followed by the pages
 // counted again, as the editor lays out the pages after a key: the pages, the first pagination
 // and a key, in milliseconds.
 struct Typed {
     int pages;
     double first, key;
 };
-Typed typedAfterPaging(wp::TextDocument &doc, QTextCursor &at, int keys)
+Typed typedAfterPaging(wp::PageRenderer &renderer, QTextCursor &at, int keys)
 {
-    wp::PageRenderer renderer(doc);
     QElapsedTimer t;
     t.start();
     const int pages = renderer.pageCount();
@@ -209,14 +208,16 @@ void footnotes(int paragraphs, int every = 1)
     doc.loadRtf(rtf);
     QTextCursor c(doc.body());
     c.movePosition(QTextCursor::End);
-    const Typed t = typedAfterPaging(doc, c, 20);
+    wp::PageRenderer renderer(doc);
+    const Typed t = typedAfterPaging(renderer, c, 20);
     std::printf("%4d footnotes, %3d pages: first pagination %8.1f ms, a typed character %6.1f ms\n", paragraphs / every,
                 t.pages, t.first, t.key);
 }
 
 // A plan from a file (footnotes on most pages, kept headings, tables): its first pagination, then
 // characters typed a third of the way down, each followed by the pages counted again, as the
-// editor lays out the pages after a key.
+// editor lays out the pages after a key; then, at the same place, words that take the paragraph a
+// line further, each time followed by the pages, and those words taken out again, a line less.
 void typedInPlan(const QString &path)
 {
     QFile f(path);
@@ -227,9 +228,29 @@ void typedInPlan(const QString &path)
     }
     QTextCursor c(doc.body()->findBlockByNumber(doc.body()->blockCount() / 3));
     c.movePosition(QTextCursor::EndOfWord);
-    const Typed t = typedAfterPaging(doc, c, 10);
+    wp::PageRenderer renderer(doc);
+    const Typed t = typedAfterPaging(renderer, c, 10);
     std::printf("%s, %d pages: first pagination %8.1f ms, a typed character a third of the way down %8.1f ms\n",
                 qPrintable(QFileInfo(path).fileName()), t.pages, t.first, t.key);
+    // Words enough for a line more (about a line of the page's width), then taken out again.
+    const QString words = QStringLiteral(" with words enough to take the paragraph on by a whole line of the page, "
+                                         "a line more than it had before these were typed");
+    QElapsedTimer timer;
+    double grow = 0, shrink = 0;
+    constexpr int kKeys = 5;
+    for (int i = 0; i < kKeys; ++i) {
+        timer.restart();
+        c.insertText(words);
+        (void)renderer.pageCount();
+        grow += ms(timer.nsecsElapsed());
+        timer.restart();
+        c.setPosition(c.position() - int(words.size()), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        (void)renderer.pageCount();
+        shrink += ms(timer.nsecsElapsed());
+    }
+    std::printf("    there, a line more %8.1f ms, a line less %8.1f ms (%d pages)\n", grow / kKeys, shrink / kKeys,
+                renderer.pageCount());
 }
 
 // PDF of `tables` pages, each a heading and a table of 8 rows below it: prints the time and gives

@@ -116,6 +116,7 @@ struct Note {
     // For each line of a paragraph with widow control, the lines of that paragraph: from its
     // first to past its last (-1, -1 for a line of any other).
     std::vector<std::pair<int, int>> widowLines;
+    bool operator==(const Note &) const = default;
     qreal top() const { return from > 0 ? tops[size_t(from)] : 0; }
     qreal height() const { return bottoms.back(); }
     // Whether a page may end its part of the note after line `line`: not within a paragraph with
@@ -648,15 +649,22 @@ struct MovedParagraph {
     int horizon;               // the last paragraph looked at to find that it must move
     QTextBlockFormat before;   // its format before
     qreal previousBottom = -1; // the space below the paragraph before it, where that was taken off
+    bool operator==(const MovedParagraph &) const = default;
 };
 
 // A table whose rows a column foot parts can go on in the next run: a run's copy then leaves out
 // the rows of its first table before `cutAbove` (in the run before it) and those of its last table
 // from `cutBelow` on (in the run after it), by the body table's row numbers; `base` is the body
 // position that the copy's position 0 stands for once those rows are gone.
+// A row the foot of the run's last page parts goes on in the next run: the run before keeps it
+// whole in its copy but shows only its first `pages` layout pages, and the run after opens with
+// it, each cell's text lifted above the page's top by what the page before showed of it (from
+// body position `goesOn` of each cell of the row, in order; -1 where nothing of it is left).
 struct TableCut {
     int above = 0, below = -1;
     int base = 0;
+    int pages = 0;
+    std::vector<int> goesOn;
 };
 
 // Where sections set a page or columns of their own, each run of sections that share them is
@@ -715,6 +723,10 @@ struct RunPlan {
         // above its first paragraph, the empty one before the table).
         bool tableBelowText = false;
         qreal lead = 0, leadMargin = 0;
+        // Where the paginator stood when it ended the run and went on with the next (0 where it
+        // does not follow such runs): two runs alike ended at the same place are followed by the
+        // same runs, as their text goes on alike.
+        int endedAt = 0;
         // Where its text begins on page `page`, below the body's top.
         qreal topOn(int page) const { return top + (page == firstPage ? lead : 0); }
         int ownStart() const { return first >= 0 ? first : start; }
@@ -1799,6 +1811,8 @@ static int keepParagraphs(QTextDocument *doc, qreal pageHeight, std::vector<Move
 // Marks the paragraph Qt keeps after every table, where a copy ends with a table the run ends in
 // (or at its last cell): it is not the run's (laidOutPages).
 constexpr int kClosingBlockProperty = QTextFormat::UserProperty + 0x800;
+// On a run's copy whose first row's rest is set up (liftRowRest).
+constexpr char kRowRestLiftedKey[] = "rowRestLifted";
 static void closeAfterLastTable(QTextDocument *d, QTextDocument *body, int end)
 {
     const auto *table = qobject_cast<QTextTable *>(body->frameAt(end));
@@ -2068,6 +2082,65 @@ static void setNoteRoom(RunPlan::Run &r, int room)
     r.noteRoom = room;
 }
 
+// A run that goes on with a row parted at the foot of the page before (TableCut::goesOn) opens
+// with that row: each cell's text is set higher (its top padding less) by what that page showed
+// of the cell, so that those lines stand above the run's top, out of sight, and the rest opens it.
+// Measured once on a copy, as that row's text stands at the copy's top.
+static void liftRowRest(RunPlan::Run &r)
+{
+    QTextDocument *d = r.doc.get();
+    if (r.cut.goesOn.empty() || d->property(kRowRestLiftedKey).toBool())
+        return;
+    d->setProperty(kRowRestLiftedKey, true);
+    auto *table = qobject_cast<QTextTable *>(firstFlowFrame(d->rootFrame()->childFrames()));
+    if (!table || table->rows() == 0)
+        return;
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    (void)layout->pageCount(); // laid out whole
+    const QPaintDevice *device = layout->paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    std::vector<std::pair<QTextTableCell, qreal>> lifts;
+    size_t i = 0;
+    for (int c = 0; c < table->columns() && i < r.cut.goesOn.size(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        if (cell.row() != 0 || cell.column() != c)
+            continue;
+        const int from = r.cut.goesOn[i++];
+        const QTextBlock first = d->findBlock(cell.firstPosition());
+        qreal top = -1, foot = -1;
+        for (QTextBlock b = first; b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+            const QTextLayout *lines = b.layout();
+            if (!b.isVisible() || !lines || lines->lineCount() == 0)
+                continue;
+            const qreal y = layout->blockBoundingRect(b).top();
+            if (top < 0)
+                top = y + lines->lineAt(0).y();
+            const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+            foot = y + last.y() + last.height();
+        }
+        if (top < 0)
+            continue;
+        qreal to = foot;
+        if (const int at = from - r.start; from >= 0 && at >= cell.firstPosition() && at <= cell.lastPosition()) {
+            const QTextBlock b = d->findBlock(at);
+            const QTextLine line = b.layout() ? b.layout()->lineForTextPosition(at - b.position()) : QTextLine();
+            if (line.isValid())
+                to = layout->blockBoundingRect(b).top() + line.y();
+        }
+        if (to > top)
+            lifts.push_back({cell, to - top});
+    }
+    // (The layout sets no space above a cell's first paragraph: the cell's top padding is what
+    // gives.)
+    const QTextTableFormat tf = table->format();
+    for (const auto &[cell, lift] : lifts) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        const qreal padding = f.hasProperty(QTextFormat::TableCellTopPadding) ? f.topPadding() : tf.cellPadding();
+        f.setTopPadding(padding - lift / scale);
+        QTextTableCell(cell).setFormat(f);
+    }
+}
+
 // Lays a run's copy out on its columns, `r.h` high, and puts each of its footnotes on the page of
 // its mark. Returns what each page's notes need below the body (the rule's gap with them; 0 for a
 // page without notes). `split` as for layOutRun.
@@ -2080,6 +2153,7 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     const bool atFoot = r.top + r.h >= r.body.bodyHeight() - 1;
     r.doc->setProperty(kPictureRoomBelowKey, atFoot ? std::max<qreal>(0, r.body.height - foot) : 0);
     TextDocument::prepareLayout(r.doc.get(), int(r.columnWidth), int(r.h));
+    liftRowRest(r);
     // One that goes on below another run has that space in its `top`.
     if (r.opensPage && r.top == 0)
         keepSpaceAboveFirstLine(r.doc.get());
@@ -2090,6 +2164,9 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
     if (openSplitRowRests(r.doc.get()) | openRowsAtPageTops(r.doc.get()))
         mendPageEdges(r.doc.get());
     r.layoutPages = laidOutPages(r.doc.get(), r.h);
+    // The rest of a row parted at its last page's foot is the next run's.
+    if (r.cut.pages > 0)
+        r.layoutPages = std::min(r.layoutPages, r.cut.pages);
     r.pages = (r.layoutPages + n - 1) / n;
     r.notes.assign(size_t(r.pages), {});
     r.notes[0] = r.carry;
@@ -2105,7 +2182,11 @@ static std::vector<qreal> placeRun(RunPlan::Run &r, const QFont &font, int *spli
             note.markTop += line.y();
             note.markBottom = note.markTop + line.height();
         }
-        const int page = std::clamp(int(lineMark(b, position) / r.h) / n, 0, r.pages - 1);
+        // The marks of a parted row's lines that another run shows are that run's.
+        const qreal mark = lineMark(b, position);
+        if (mark < 0 || (r.cut.pages > 0 && int(mark / r.h) >= r.cut.pages))
+            return;
+        const int page = std::clamp(int(mark / r.h) / n, 0, r.pages - 1);
         r.notes[size_t(page)].push_back(std::move(note));
     });
     for (size_t page = 0; page < need.size(); ++page)
@@ -2327,7 +2408,7 @@ static int firstPageNoteRoom(const RunPlan::Run &r, qreal whole)
 }
 
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font,
-                     int before = -1, int room = -1);
+                     int before = -1, int room = -1, bool partRow = false);
 
 // Parts a run of one column after its first page with footnotes, or before it where pages without
 // notes come first, so that a page gives up only the room its own notes need, as Writer sets them:
@@ -2374,7 +2455,7 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
         else if (reaching != items.end())
             // A table that runs on across that edge is parted there between its rows, so that the
             // pages after it keep their own room.
-            tableCut = cutTable(r, tail, page, body, font, -1, room);
+            tableCut = cutTable(r, tail, page, body, font, -1, room, true);
     }
     if (cut <= 0 && !tableCut) {
         layOutRun(r, body, font);
@@ -2427,9 +2508,11 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
 // table, or no row of it before that page ends where the rows can be parted (a cell merged down
 // over the edge). Where `before` is given (the copy's position of a row's first cell), the run ends
 // before that row instead; before the table itself where that row is its first, `rest` then
-// beginning with the table.
+// beginning with the table. With `partRow`, a row the page's foot parts, one that may break across
+// pages and shows some of its lines above that foot, is parted there as Writer parts it: the run
+// keeps the row's lines that fit and `rest` opens with the others.
 static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocument *body, const QFont &font, int before,
-                     int room)
+                     int room, bool partRow)
 {
     QTextDocument *d = r.doc.get();
     // Ends the run before body position `at`, `rest` going on from there (copied from `copyFrom`,
@@ -2464,6 +2547,42 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
         }
         return true;
     };
+    // Where each cell of row `row` of `t` in the copy goes on at layout page `page` (body positions,
+    // -1 where all of it is above); false where no cell has a line above that page, or the row
+    // cannot be parted.
+    const auto rowGoesOn = [&](const QTextTable *t, int row, std::vector<int> &goesOn) {
+        goesOn.clear();
+        bool shown = false;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            if (cell.row() != row || cell.rowSpan() > 1 || (row + 1 < t->rows() && t->cellAt(row + 1, c) == cell))
+                return false;
+            const QTextTableCellFormat f = cell.format().toTableCellFormat();
+            if (f.boolProperty(RowKeepProperty) || f.intProperty(RowHeightProperty) < 0)
+                return false;
+            if (cell.column() != c)
+                continue;
+            int from = -1;
+            for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                const QTextLayout *lines = b.layout();
+                if (!b.isVisible() || !lines)
+                    continue;
+                const qreal y = d->documentLayout()->blockBoundingRect(b).top();
+                for (int i = 0; i < lines->lineCount() && from < 0; ++i) {
+                    const QTextLine l = lines->lineAt(i);
+                    if (std::floor((y + lineMark(b, l)) / r.h) >= page)
+                        from = r.start + b.position() + l.textStart();
+                    else
+                        shown = true;
+                }
+                if (from >= 0)
+                    break;
+            }
+            goesOn.push_back(from);
+        }
+        return shown;
+    };
     for (const FlowItem &item : flowOf(r)) {
         // The table of the row asked for, though it ends before that page.
         const QTextFrame *holds = item.table && before >= 0 ? d->frameAt(item.block.position()) : nullptr;
@@ -2496,7 +2615,7 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
                 return false;
             return partAt(at, at - 1, -1, -1);
         }
-        for (int k = 1; k < table->rows() && row < 0; ++k) {
+        for (int k = partRow && offset > 0 ? 0 : 1; k < table->rows() && row < 0; ++k) {
             qreal bottom = 0;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(k, c);
@@ -2505,6 +2624,26 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
             }
             if (bottom > page * r.h + kEdge)
                 row = k;
+        }
+        if (std::vector<int> goesOn; partRow && row >= 0 && rowGoesOn(table, row, goesOn)) {
+            const int at = r.start + table->cellAt(row, 0).firstPosition();
+            const QTextTable *own = QTextCursor(body->findBlock(at)).currentTable();
+            if (own && own->cellAt(at).row() == row + offset && own->cellAt(at).firstPosition() == at) {
+                // The run keeps the row whole in its copy but only the pages before `page`.
+                const int pages = r.cut.pages;
+                r.cut.pages = page;
+                if (!partAt(at, own->firstPosition() - 1, row + offset, row + offset + 1)) {
+                    r.cut.pages = pages;
+                    return false;
+                }
+                // Where the row goes on, as the run is now laid out.
+                d = r.doc.get();
+                const QList<QTextFrame *> frames = d->rootFrame()->childFrames();
+                if (auto *kept = qobject_cast<QTextTable *>(lastFlowFrame(frames)); kept && kept->rows() > row)
+                    rowGoesOn(kept, row, goesOn);
+                rest.cut.goesOn = goesOn;
+                return true;
+            }
         }
         // Not within a cell merged down over it.
         while (row > 0) {
@@ -3024,6 +3163,41 @@ static int layOutBeside(std::vector<RunPlan::Run> &runs, const RunPlan::Run &r, 
     return from.ownStart();
 }
 
+// Moves a run that lies after an edit by the edit's length: its copy stays as it was, its list
+// numbers are those of its paragraphs where the body has them now.
+static void moveRun(RunPlan::Run &r, int shift, QTextDocument *body)
+{
+    r.start += shift;
+    r.end += shift;
+    if (r.copyFrom >= 0)
+        r.copyFrom += shift;
+    if (r.first >= 0)
+        r.first += shift;
+    for (int &at : r.cut.goesOn)
+        if (at >= 0)
+            at += shift;
+    if (r.doc)
+        numberListsAs(r.doc.get(), body, r.cut.above > 0 || r.copyFrom < 0 ? r.start : r.copyFrom);
+}
+
+// Whether a run laid out after an edit is laid out as one laid out before it, `shift` characters
+// earlier: the same text on pages alike, with the same notes, ended at the same place.
+static bool laidOutAlike(const RunPlan::Run &a, const RunPlan::Run &b, int shift)
+{
+    const auto moved = [shift](int at) { return at >= 0 ? at + shift : at; };
+    return a.start == b.start + shift && a.end == b.end + shift && a.first == moved(b.first) &&
+           a.copyFrom == moved(b.copyFrom) && a.cut.above == b.cut.above && a.cut.below == b.cut.below &&
+           a.cut.pages == b.cut.pages &&
+           std::equal(a.cut.goesOn.begin(), a.cut.goesOn.end(), b.cut.goesOn.begin(), b.cut.goesOn.end(),
+                      [&](int x, int y) { return x == moved(y); }) &&
+           a.endedAt == b.endedAt && a.number == b.number && a.body == b.body && a.count == b.count &&
+           a.columnWidth == b.columnWidth && a.space == b.space && a.pages == b.pages &&
+           a.layoutPages == b.layoutPages && a.top == b.top && a.h == b.h && a.used == b.used &&
+           a.opensPage == b.opensPage && a.reopened == b.reopened && a.noteRoom == b.noteRoom &&
+           a.tableBelowText == b.tableBelowText && a.lead == b.lead && a.leadMargin == b.leadMargin && a.x == b.x &&
+           a.beside == b.beside && a.moved == b.moved && a.notes == b.notes && a.carry == b.carry;
+}
+
 static std::vector<LaidOutSection> laidOutSections(const TextDocument &doc)
 {
     SectionFormat own;
@@ -3055,7 +3229,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
 {
     // The last run kept is left out: a paragraph kept with the next may take its lines back.
     size_t keep = 0;
-    if (resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1) {
+    const bool resuming = resume && stale && notesByPage && doc.columns().count < 2 && laidOutSections(doc).size() == 1;
+    if (resuming) {
         while (keep < runs.size() && runs[keep].end < changedFrom && runs[keep].count == 1 &&
                runs[keep].cut.above == 0 && runs[keep].cut.below < 0 && runs[keep].copyFrom < 0)
             ++keep;
@@ -3068,9 +3243,27 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         resumePage = runs[keep].firstPage;
         carry = runs[keep].carry;
     }
+    QTextDocument *body = doc.body();
+    // The runs laid out before the edit, from the first laid out again on. Where a run laid out
+    // again ends as one of those that lies after the edit ended (laidOutAlike), the pages after it
+    // are those that one's followers had: they are kept, moved by the edit's length. Their copies
+    // hold the text after the edit, and the formats it had, where the edit lies within a paragraph
+    // or after the paragraph a copy begins in; list numbers follow the body, but their widths
+    // were laid out with the copies: an edit that adds or takes away paragraphs in a document with
+    // lists keeps none.
+    std::vector<Run> earlier;
+    const int editEnd = changedTo, shift = grown;
+    const bool withinParagraph =
+        body->findBlock(changedFrom) == body->findBlock(changedTo) && body->blockCount() == blocks;
+    const auto hasLists = [body] {
+        const QList<QTextFormat> formats = body->allFormats();
+        return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return f.isListFormat(); });
+    };
+    if (resuming && (withinParagraph || !hasLists()))
+        earlier.assign(std::make_move_iterator(runs.begin() + std::ptrdiff_t(keep)),
+                       std::make_move_iterator(runs.end()));
     runs.resize(keep);
     stale = false;
-    QTextDocument *body = doc.body();
     blocks = body->blockCount();
     page = doc.pageSetup();
     columns = doc.columns();
@@ -3270,11 +3463,43 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         // run.
         // (A bound on the rounds: each takes one page or more off the run.) True when the
         // section's last run is in `runs` already.
+        // Where the paginator stands (Run::endedAt): looking for widows, rows and tables to part
+        // at first; at the note windows' cuts; looking for them again, after that or within that.
+        enum { kFirstLook = 1, kNoteWindow, kLaterLook, kLastWindowLook, kSpacedTable = 8 };
+        int stage = kFirstLook;
+        // Notes where the run is ended (Run::endedAt). Where it lies after the edit and is laid
+        // out as a run laid out before was, ended at the same place, it and that run's followers
+        // go into `runs`, those moved by the edit's length and their pages by the pages gained
+        // before them: true, the section's runs are then all there.
+        bool caughtUp = false;
+        const auto inStep = [&](int at) {
+            r.endedAt = at;
+            const int copied = r.copyFrom >= 0 ? r.copyFrom : r.start;
+            if (earlier.empty() || copied < editEnd ||
+                (!withinParagraph && body->findBlock(copied).position() < editEnd))
+                return false;
+            const auto alike = std::find_if(earlier.begin(), earlier.end(),
+                                            [&](const Run &old) { return laidOutAlike(r, old, shift); });
+            if (alike == earlier.end())
+                return false;
+            const int gained = r.firstPage - alike->firstPage;
+            runs.push_back(std::move(r));
+            for (auto next = alike + 1; next != earlier.end(); ++next) {
+                moveRun(*next, shift, body);
+                next->firstPage += gained;
+                runs.push_back(std::move(*next));
+            }
+            earlier.clear();
+            caughtUp = true;
+            return true;
+        };
         // Ends the run with what it holds and goes on with `next`, laid out from the next page.
         const auto goOnWith = [&](Run &&next) {
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
+            if (inStep(stage))
+                return;
             runs.push_back(std::move(r));
             r = std::move(next);
             split = -1;
@@ -3317,6 +3542,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
         };
         const auto goOnAfterWidows = [&]() -> bool {
             for (int round = 0; round < 100000; ++round) {
+                if (caughtUp)
+                    return true;
                 // A table parted before a row that begins the next page: one exactly so high that
                 // an edge parts it, or the second of a table of many rows whose first went on alone.
                 bool parted = false;
@@ -3345,6 +3572,8 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                     n == 1 && r.top == 0 && !r.beside && partAtSpacedTable(r, rest, split, body, doc.defaultFont())) {
                     r.firstPage = firstPage;
                     firstPage += r.pages - 1;
+                    if (inStep(stage + kSpacedTable))
+                        return true;
                     runs.push_back(std::move(r));
                     r = std::move(rest);
                     split = -1;
@@ -3387,21 +3616,28 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 break;
             Run tail;
             if (!cutAtNotes(window, tail)) {
+                stage = kLaterLook;
                 ended = goOnAfterWidows();
                 break;
             }
             r.firstPage = firstPage;
             firstPage += r.pages;
             r.used = usedHeight(r);
+            if (inStep(kNoteWindow)) {
+                ended = true;
+                break;
+            }
             runs.push_back(std::move(r));
             r = std::move(tail);
             // The last window's run is laid out whole below.
             if (noteWindowEnd(body, r.start, r.body.bodyHeight() + r.noteRoom) < 0) {
                 split = -1;
                 layOutRun(r, body, doc.defaultFont(), &split);
+                stage = kLastWindowLook;
                 ended = goOnAfterWidows();
             }
         }
+        stage = kLaterLook;
         const auto anyNotes = [](const Run &run) {
             return std::any_of(run.notes.begin(), run.notes.end(), [](const auto &p) { return !p.empty(); });
         };
@@ -3517,6 +3753,13 @@ bool RunPlan::update(QTextDocument *body)
     // goes on with a table copies before its own text.
     if (!r || (from == r->start && r->start > 0) || (r->first >= 0 && from < r->first))
         return false;
+    // A run that opens with the rest of a row parted at the page before shares that row's text
+    // with the run before: an edit in that row lays both out again.
+    if (!r->cut.goesOn.empty()) {
+        const auto *table = qobject_cast<QTextTable *>(firstFlowFrame(r->doc->rootFrame()->childFrames()));
+        if (!table || from <= r->start + table->cellAt(0, table->columns() - 1).lastPosition())
+            return false;
+    }
     // A run with notes keeps its pages only where the edit leaves its lines as they were (below).
     const bool noted = r->noteRoom > 0 || !r->carry.empty() ||
                        std::any_of(r->notes.begin(), r->notes.end(), [](const auto &p) { return !p.empty(); });
@@ -3670,19 +3913,13 @@ bool RunPlan::update(QTextDocument *body)
         r->notes.assign(size_t(r->pages), {});
         r->used = usedHeight(*r);
     }
-    const int shift = grown;
     bool after = false;
     for (Run &run : runs) {
-        if (after) {
-            run.start += shift;
-            // A run that goes on with a table keeps where its copy and its own text begin.
-            if (run.copyFrom >= 0)
-                run.copyFrom += shift;
-            if (run.first >= 0)
-                run.first += shift;
-        }
-        if (after || &run == r)
-            run.end += shift;
+        // A run that goes on with a table keeps where its copy and its own text begin.
+        if (after)
+            moveRun(run, grown, body);
+        else if (&run == r)
+            run.end += grown;
         after = after || &run == r;
     }
     blocks = body->blockCount();
@@ -3711,10 +3948,23 @@ std::vector<const RunPlan::Run *> RunPlan::runsOfPage(int page) const
 
 const RunPlan::Run *RunPlan::runOfPosition(int position) const
 {
-    for (const Run &r : runs)
-        if (position <= r.end)
-            return &r;
-    return runs.empty() ? nullptr : &runs.back();
+    const auto r = std::find_if(runs.begin(), runs.end(), [position](const Run &run) { return position <= run.end; });
+    if (r == runs.end())
+        return runs.empty() ? nullptr : &runs.back();
+    // A run that opens with the rest of a row parted at the page before (TableCut::goesOn): the
+    // lines of that row's cells before where each goes on stand in the run before.
+    if (r->cut.goesOn.empty() || r == runs.begin() || !r->doc)
+        return &*r;
+    const auto *table = qobject_cast<QTextTable *>(firstFlowFrame(r->doc->rootFrame()->childFrames()));
+    const QTextTableCell cell = table ? table->cellAt(position - r->start) : QTextTableCell();
+    if (!cell.isValid() || cell.row() != 0)
+        return &*r;
+    size_t i = 0;
+    for (int c = 0; c < cell.column(); ++c)
+        if (table->cellAt(0, c).column() == c)
+            ++i;
+    const int from = i < r->cut.goesOn.size() ? r->cut.goesOn[i] : position;
+    return from < 0 || position < from ? &*(r - 1) : &*r;
 }
 
 const RunPlan *PageRenderer::runPlan() const
@@ -3961,7 +4211,12 @@ int PageRenderer::bodyHitTest(int page, const QPointF &onPage) const
     const int layoutPage = std::min((page - r->firstPage) * n + column, r->layoutPages - 1);
     const qreal y = std::clamp<qreal>(point.y() - r->body.top - r->top, 0, r->height() - 1) + layoutPage * r->height();
     const int hit = r->doc->documentLayout()->hitTest(QPointF(point.x() - r->columnLeft(column), y), Qt::FuzzyHit);
-    return hit < 0 ? r->end : std::clamp(r->start + hit, r->ownStart(), r->end);
+    if (hit < 0)
+        return r->end;
+    // Past its end: the lines this page shows of a row parted at its foot.
+    if (const int at = r->start + hit; at > r->end && plan->runOfPosition(at) == r)
+        return at;
+    return std::clamp(r->start + hit, r->ownStart(), r->end);
 }
 
 bool PageRenderer::caretPlace(int position, int *page, QRectF *line) const

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
+#include <map>
 
 using namespace testing;
 
@@ -206,6 +207,8 @@ private slots:
     void noteRoomFollowsEdits();
     void keysTypedInPlansWithNotes_data();
     void keysTypedInPlansWithNotes();
+    void keysTypedIntoARowPartedAtNotes();
+    void caretInARowPartedAtNotes();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -769,39 +772,173 @@ void TestRtfNotes::notesAboveTablesBelowSpacedText()
 
 void TestRtfNotes::keysTypedInPlansWithNotes_data()
 {
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("rtf");
     // Plans with notes on every page (kept headings, lists), and with long tables too.
-    QTest::newRow("notes on every page") << QStringLiteral("plan-notes-widows.rtf");
-    QTest::newRow("notes and long tables") << QStringLiteral("plan-notes-long-tables.rtf");
+    QTest::newRow("notes on every page") << writerFixture(QStringLiteral("plan-notes-widows.rtf"));
+    QTest::newRow("notes and long tables") << writerFixture(QStringLiteral("plan-notes-long-tables.rtf"));
+    QTest::newRow("numbered lists and notes") << writerFixture(QStringLiteral("plan-notes-plain-first-page.rtf"));
+    // Chapters that each begin a page, a note every third paragraph, items of one numbered list
+    // in each: a line more or less in one chapter leaves the pages of the next ones as they were.
+    QByteArray chapters = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs24\\widowctrl\n"
+                          "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                          "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\n"
+                          "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n";
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        chapters += "\\pard\\pagebb\\keepn\\sa120\\b\\fs32 Chapter " + QByteArray::number(chapter) + "\\par\n";
+        for (int k = 1; k <= 14; ++k) {
+            chapters += QByteArray("\\pard\\plain\\widctlpar\\sa120\\fs24") +
+                        (k >= 7 && k <= 9 ? "\\ls1\\ilvl0\\fi-360\\li720" : "") + " Paragraph " +
+                        QByteArray::number(k) +
+                        " of the chapter, with words enough to take a few lines of the page and then some more";
+            if (k % 3 == 0)
+                chapters += "{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} A source of chapter " +
+                            QByteArray::number(chapter) + ", with a second line of words to take more room below.}";
+            chapters += ", and the paragraph goes on past its note to end on its third line or fourth.\\par\n";
+        }
+    }
+    QTest::newRow("chapters") << chapters + "}";
 }
+
+namespace {
+// Each page's first and last body position, as the renderer places the paragraphs' starts and
+// ends and the words' starts: "page: first-last".
+QStringList pagePositions(const wp::PageRenderer &r, QTextDocument *body)
+{
+    std::map<int, std::pair<int, int>> pages;
+    const QString text = body->toPlainText();
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
+        const int end = b.position() + b.length() - 1;
+        for (int at = b.position(); at <= end; ++at) {
+            if (at != b.position() && at != end && !(text.at(at - 1).isSpace() && !text.at(at).isSpace()))
+                continue;
+            auto [it, made] = pages.try_emplace(r.pageOfPosition(at), at, at);
+            it->second.first = std::min(it->second.first, at);
+            it->second.second = std::max(it->second.second, at);
+        }
+    }
+    QStringList found;
+    for (const auto &[page, span] : pages)
+        found << QStringLiteral("%1: %2-%3").arg(page).arg(span.first).arg(span.second);
+    return found;
+}
+} // namespace
 
 void TestRtfNotes::keysTypedInPlansWithNotes()
 {
-    QFETCH(QString, fixture);
-    // Keys typed into paragraphs with and without marks, within a line and so that a line breaks
-    // otherwise, a word taken out: the pages the renderer kept through the edits are those a new
-    // renderer lays out.
+    QFETCH(QByteArray, rtf);
+    // Keys typed into paragraphs with and without marks: within a line, so that a line breaks
+    // otherwise, a line more and a line less, a page more and less, a word taken out, a note's
+    // mark pasted in and taken out again. The pages the renderer kept through the edits, where
+    // each begins and ends and the notes they print, are those a new renderer lays out.
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(writerFixture(fixture)).ok());
+    QVERIFY(d.loadRtf(rtf).ok());
     wp::PageRenderer renderer(d);
     QVERIFY(renderer.pageCount() > 1);
     const int blocks = d.body()->blockCount();
-    for (const auto &[share, text] :
-         std::initializer_list<std::pair<int, QString>>{{3, QStringLiteral("x")},
-                                                        {3, QStringLiteral(" Example Bakery")},
-                                                        {2, QStringLiteral("y")},
-                                                        {5, QStringLiteral(" growth of zero")},
-                                                        {4, QString()}}) {
-        QTextCursor c(d.body()->findBlockByNumber(blocks / share));
+    enum Edit { Type, TakeWord, TakeTyped, PasteMark };
+    const QString line =
+        QStringLiteral(" with words enough to take the paragraph on by a whole line of the page, a line "
+                       "more than it had before these were typed");
+    QTextCursor typed(d.body());
+    int typedLength = 0;
+    struct Step {
+        int share;
+        Edit edit;
+        QString text;
+    };
+    for (const Step &step :
+         {Step{3, Type, QStringLiteral("x")}, Step{3, Type, QStringLiteral(" Example Bakery")},
+          Step{2, Type, QStringLiteral("y")}, Step{5, Type, QStringLiteral(" growth of zero")}, Step{4, TakeWord, {}},
+          Step{3, Type, line}, Step{3, TakeTyped, {}}, Step{6, Type, line.repeated(12)}, Step{6, TakeTyped, {}},
+          Step{2, PasteMark, {}}, Step{2, TakeTyped, {}}}) {
+        QTextCursor c(d.body()->findBlockByNumber(blocks / step.share));
         c.movePosition(QTextCursor::EndOfWord);
-        if (text.isEmpty()) {
+        switch (step.edit) {
+        case Type:
+            c.insertText(step.text);
+            typed = c;
+            typedLength = int(step.text.size());
+            break;
+        case TakeWord:
             c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
             c.removeSelectedText();
-        } else {
-            c.insertText(text);
+            break;
+        case TakeTyped:
+            typed.setPosition(typed.position() - typedLength, QTextCursor::KeepAnchor);
+            typed.removeSelectedText();
+            break;
+        case PasteMark: {
+            // The first mark after the place, its note with it.
+            QTextCharFormat mark;
+            QString number;
+            for (QTextBlock b = c.block(); b.isValid() && number.isEmpty(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd() && number.isEmpty(); ++it)
+                    if (it.fragment().charFormat().hasProperty(wp::FootnoteProperty)) {
+                        mark = it.fragment().charFormat();
+                        number = it.fragment().text();
+                    }
+            QVERIFY(!number.isEmpty());
+            c.insertText(number, mark);
+            typed = c;
+            typedLength = int(number.size());
+            break;
+        }
         }
         (void)renderer.pageCount();
+        wp::PageRenderer fresh(d);
+        QCOMPARE(renderer.pageCount(), fresh.pageCount());
+        QCOMPARE(pagePositions(renderer, d.body()), pagePositions(fresh, d.body()));
+        QCOMPARE(printedPages(renderer), printedPages(fresh));
+    }
+}
+
+void TestRtfNotes::keysTypedIntoARowPartedAtNotes()
+{
+    // Keys typed into a table row parted at the foot of a page with notes, in the part that stays on
+    // its page and in the part that opens the next, within a line and so that lines break
+    // otherwise: the pages the renderer kept are those a new renderer lays out.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("note-row-across-page.rtf"))).ok());
+    wp::PageRenderer renderer(d);
+    QCOMPARE(renderer.pageCount(), 2);
+    for (const auto &[at, text] : std::initializer_list<std::pair<QString, QString>>{
+             {QStringLiteral("Price quarter flour"), QStringLiteral("x")},
+             {QStringLiteral("supply quarter delivery"), QStringLiteral("y")},
+             {QStringLiteral("supply quarter delivery"), QStringLiteral("Example Bakery growth of zero ")}}) {
+        QTextCursor c = d.body()->find(at);
+        QVERIFY(!c.isNull());
+        c.setPosition(c.selectionStart());
+        c.insertText(text);
+        (void)renderer.pageCount();
         QCOMPARE(printedPages(renderer), printedPages(wp::PageRenderer(d)));
+    }
+}
+
+void TestRtfNotes::caretInARowPartedAtNotes()
+{
+    // The caret in a row parted at the foot of a page with notes stands on the page that shows its
+    // line, within that page's body, and a click there gives the position back.
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("note-row-across-page.rtf"))).ok());
+    const wp::PageRenderer renderer(d);
+    QCOMPARE(renderer.pageCount(), 2);
+    const wp::PageSetup ps = d.pageSetup();
+    for (const auto &[text, page] : std::initializer_list<std::pair<QString, int>>{
+             {QStringLiteral("Row 9"), 1},
+             {QStringLiteral("Price quarter flour"), 1},
+             {QStringLiteral("supply quarter delivery"), 2},
+             {QStringLiteral("Row 10"), 2}}) {
+        const QTextCursor c = d.body()->find(text);
+        QVERIFY2(!c.isNull(), qPrintable(text));
+        const int at = c.selectionStart() + 1;
+        int onPage = 0;
+        QRectF line;
+        QVERIFY(renderer.caretPlace(at, &onPage, &line));
+        QCOMPARE(onPage, page);
+        QCOMPARE(renderer.pageOfPosition(at), page);
+        QVERIFY2(line.top() >= ps.top - 1 && line.bottom() <= ps.height - ps.bottom + 1,
+                 qPrintable(QStringLiteral("%1: %2..%3").arg(text).arg(line.top()).arg(line.bottom())));
+        QCOMPARE(renderer.bodyHitTest(page, line.center()), at);
     }
 }
 
@@ -933,6 +1070,15 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
                {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
                {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
+    // A table row that the foot of a page with notes crosses: Writer parts it there, as on a page
+    // without notes. Its first two lines, with the mark of note 4, stay above that page's notes; its
+    // rest opens page 2 in its column, the mark of note 5 and that note going along.
+    QTest::newRow("table row across the foot of a page with notes")
+        << writerFixture(QStringLiteral("note-row-across-page.rtf")) << 2
+        << QList<WriterWord>{{1, "Lease", 1, 65.3, 56.5},    {1, "Bakery", 2, 403.7, 657.8},
+                             {1, "Figure", 4, 70.7, 723.6},  {2, "supply", 1, 165.3, 56.5},
+                             {2, "5", 1, 235.8, 125.55},     {2, "Row", 1, 65.3, 139.3},
+                             {2, "flour.", 3, 359.1, 415.3}, {2, "Figure", 3, 70.7, 723.6}};
     // A plan of eight pages whose first page has no notes and whose later pages all have some:
     // the first page is filled to its foot, each later one gives up its own notes' room, a run laid
     // out afresh after its cut not running on past its page.
