@@ -99,9 +99,9 @@ private:
     PageFieldObject *m_fields;
 };
 
-// Footnotes begin below the body's last line: a short rule 60 twips down, the notes 60 below it,
-// in ten points.
-constexpr qreal kNoteGap = 120;
+// Footnotes begin below the body's last line: a short rule half a point (10 twips) thick, 57 twips
+// (0.1 cm) down, the notes 57 below it, in ten points.
+constexpr qreal kNoteGap = 124;
 constexpr int kNotePixels = 200;
 
 // A footnote's reference mark as the page's notes list it: its number and the note.
@@ -2442,8 +2442,9 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     }
     int cut = 0;
     bool tableCut = false;
-    // Such a paragraph on the way there parts the run at that line, as the page before ends there.
-    if (widowSplit > 0 && int(lineMark(r.doc->findBlock(widowSplit), widowSplit) / r.h) <= page)
+    // Such a paragraph on the way there parts the run at that line, as the page before ends there;
+    // one that a later edge parts is the tail's, the run not keeping a page beyond the cut.
+    if (widowSplit > 0 && int(lineMark(r.doc->findBlock(widowSplit), widowSplit) / r.h) < page)
         cut = widowSplit;
     else if (page < r.pages) {
         const std::vector<FlowItem> items = flowOf(r);
@@ -3592,8 +3593,9 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (split <= 0)
                     break;
-                // (A line left on the run's first page ends the run there.)
-                if (partAtNotesFirst(std::max(0, int(lineMark(r.doc->findBlock(split), split) / r.h) - 1)))
+                // The line that goes on still stands on the run's last page in this layout, laid out
+                // with the room of the fullest page's notes: that page's own notes part it first.
+                if (partAtNotesFirst(int(lineMark(r.doc->findBlock(split), split) / r.h)))
                     continue;
                 Run tail = sharedCopy(r);
                 tail.start = r.start + split;

@@ -1091,6 +1091,34 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {5, "equity.", 1, 369.0, 723.6},  {6, "equity", 1, 65.3, 56.5},     {6, "cash.", 1, 378.6, 723.6},
                {7, "Morning", 1, 65.3, 56.5},    {7, "equity.", 2, 358.8, 723.6},  {8, "7.2", 1, 65.3, 56.6},
                {8, "margin.", 1, 151.4, 723.6}};
+    // A plan of four sections whose third page holds a short note and whose fourth one of half a
+    // page: the third page gives up only its own note's room and keeps the two last lines of its
+    // first topic, which the fourth page's room would part from it by widow control. First and
+    // last word of each page's body.
+    QTest::newRow("plan with a long note a page on")
+        << writerFixture(QStringLiteral("plan-notes-long-note.rtf")) << 5
+        << QList<WriterWord>{{1, "Example", 1, 65.3, 68.4},   {1, "morning.", 1, 414.7, 602.5},
+                             {2, "2.", 1, 65.3, 56.5},        {2, "morning.", 4, 101.3, 600.5},
+                             {3, "Wholesale", 1, 83.3, 56.5}, {3, "partner.", 1, 65.3, 664.1},
+                             {4, "3.3", 1, 65.3, 56.6},       {4, "wholesale.", 3, 102.3, 494.5},
+                             {5, "4.2", 1, 65.3, 56.6},       {5, "supplier.", 2, 347.1, 269.4}};
+    // The same plan with a fifth section and a long table of rows with notes in the fourth: a page
+    // that a widow-controlled paragraph parts below its notes keeps its own room, the pages after
+    // it given theirs, not the room of the fullest. (Writer parts row 12 at page 5's foot; it goes
+    // on whole here, so the later pages begin a row lower.)
+    QTest::newRow("plan with a long note and a long table")
+        << writerFixture(QStringLiteral("plan-notes-table-long-note.rtf")) << 8
+        << QList<WriterWord>{
+               {1, "Example", 1, 65.3, 68.4},    {1, "morning.", 1, 414.7, 602.5},   {2, "2.", 1, 65.3, 56.5},
+               {2, "morning.", 4, 101.3, 600.5}, {3, "Wholesale", 1, 83.3, 56.5},    {3, "partner.", 1, 65.3, 664.1},
+               {4, "3.3", 1, 65.3, 56.6},        {4, "wholesale.", 3, 102.3, 494.5}, {5, "4.2", 1, 65.3, 56.6}};
+    // A note of a few pages' length whose mark is on page 1: its lines fill that page below the
+    // body down to the foot, below a rule with 0.1 cm above and below it and half a point thick, so
+    // the page holds one line of it less than a narrower gap would leave room for.
+    QTest::newRow("plan with a note of pages")
+        << writerFixture(QStringLiteral("plan-notes-long-first-note.rtf")) << 6
+        << QList<WriterWord>{
+               {1, "1", 1, 500.3, 381.9}, {1, "customers", 36, 504.8, 723.6}, {2, "Customers", 1, 65.3, 56.5}};
     // Note paragraphs of their own styles: hanging half an inch; a first-line indent and a second
     // paragraph indented with space above; right aligned; centred; one and a half lines apart; a
     // tab stop at 2" from the indent; a right indent of 2" with space above; justified.
