@@ -1,5 +1,6 @@
 #include "textclipboard.h"
 
+#include "pagefields.h"
 #include "textdocument.h"
 
 #include <QImage>
@@ -44,12 +45,33 @@ void copyPictures(TextDocument &piece, const QTextDocument *from, const TextDocu
     }
 }
 
+// The text other programs get: a footnote mark's number without the invisible characters that
+// keep it on its word's line and set it in its direction (`plainText` is the selection's text,
+// a character for each position).
+QString withBareMarks(const QTextCursor &selection, const QString &plainText)
+{
+    QString text;
+    text.reserve(plainText.size());
+    QTextCursor at(selection.document());
+    const int start = selection.selectionStart(), last = selection.document()->characterCount() - 1;
+    for (qsizetype i = 0; i < plainText.size(); ++i) {
+        const QChar ch = plainText.at(i);
+        if (markNumber(QString(ch)).isEmpty()) {
+            at.setPosition(std::min(start + int(i) + 1, last));
+            if (at.charFormat().hasProperty(FootnoteProperty))
+                continue;
+        }
+        text += ch;
+    }
+    return text;
+}
+
 } // namespace
 
 QMimeData *selectionMimeData(const QTextCursor &selection, const QString &plainText, const TextDocument *source)
 {
     auto *mime = new QMimeData;
-    mime->setText(plainText);
+    mime->setText(withBareMarks(selection, plainText));
     TextDocument piece;
     QTextCursor pc(piece.body());
     pc.insertFragment(selection.selection());

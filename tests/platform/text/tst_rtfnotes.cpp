@@ -1349,6 +1349,19 @@ void TestRtfNotes::rightToLeftMarksKeptApart_data()
     QTest::newRow("paragraph made left to right, a Latin letter before its marks") << 6 << "1|2|3";
 }
 
+// What other programs get of a whole document copied: its text, each footnote mark its number alone.
+static void checkCopiedMarksBare(QTextDocument *body)
+{
+    QTextCursor all(body);
+    all.select(QTextCursor::Document);
+    const QString text = wp::TextDocument::plainText(body);
+    std::unique_ptr<QMimeData> copied(wp::selectionMimeData(all, text));
+    QString bare = text;
+    for (const char16_t ch : {0x200D, 0x2066, 0x2069})
+        bare.remove(QChar(ch));
+    QCOMPARE(copied->text(), bare);
+}
+
 void TestRtfNotes::rightToLeftMarksKeptApart()
 {
     QFETCH(int, edit);
@@ -1388,6 +1401,7 @@ void TestRtfNotes::rightToLeftMarksKeptApart()
     }
     wp::numberFootnotes(body);
     QCOMPARE(markTexts(body), marks);
+    checkCopiedMarksBare(body);
     const QByteArray saved = d.toRtf();
     QVERIFY2(!saved.contains("\\u8294") && !saved.contains("\\u8297"), saved.constData());
     QCOMPARE(saved.count("\\chftn{\\footnote"), marks.count(QLatin1Char('|')) + 1);
@@ -1458,6 +1472,7 @@ void TestRtfNotes::marksKeptWithTheirWord()
         type(14, QStringLiteral(","));
     wp::numberFootnotes(body);
     QCOMPARE(markTexts(body), marks);
+    checkCopiedMarksBare(body);
     const QStringList pages = pdfPages(d);
     QVERIFY(!pages.isEmpty());
     QVERIFY2(pages.first().startsWith(printed), qPrintable(pages.first()));
