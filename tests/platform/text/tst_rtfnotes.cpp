@@ -1104,14 +1104,17 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {5, "4.2", 1, 65.3, 56.6},       {5, "supplier.", 2, 347.1, 269.4}};
     // The same plan with a fifth section and a long table of rows with notes in the fourth: a page
     // that a widow-controlled paragraph parts below its notes keeps its own room, the pages after
-    // it given theirs, not the room of the fullest. (Writer parts row 12 at page 5's foot; it goes
-    // on whole here, so the later pages begin a row lower.)
+    // it given theirs, not the room of the fullest; the rows the pages' feet part, parted where
+    // Writer parts them (the last lines of a page's notes, the first words of the next page's rows).
     QTest::newRow("plan with a long note and a long table")
         << writerFixture(QStringLiteral("plan-notes-table-long-note.rtf")) << 8
         << QList<WriterWord>{
                {1, "Example", 1, 65.3, 68.4},    {1, "morning.", 1, 414.7, 602.5},   {2, "2.", 1, 65.3, 56.5},
                {2, "morning.", 4, 101.3, 600.5}, {3, "Wholesale", 1, 83.3, 56.5},    {3, "partner.", 1, 65.3, 664.1},
-               {4, "3.3", 1, 65.3, 56.6},        {4, "wholesale.", 3, 102.3, 494.5}, {5, "4.2", 1, 65.3, 56.6}};
+               {4, "3.3", 1, 65.3, 56.6},        {4, "wholesale.", 3, 102.3, 494.5}, {5, "4.2", 1, 65.3, 56.6},
+               {5, "pastry.", 2, 102.4, 700.5},  {6, "utilities", 1, 426.5, 56.5},   {6, "Bakery.", 2, 202.1, 723.6},
+               {7, "ovens", 1, 426.5, 56.5},     {7, "budget.", 2, 334.9, 723.6},    {8, "marketing", 1, 65.3, 56.5},
+               {8, "flour.", 1, 116.4, 723.6}};
     // A note of a few pages' length whose mark is on page 1: its lines fill that page below the
     // body down to the foot, below a rule with 0.1 cm above and below it and half a point thick, so
     // the page holds one line of it less than a narrower gap would leave room for.
