@@ -2827,6 +2827,33 @@ static QTextTable *spacedTableOf(const RunPlan::Run &r, int before)
     return t && (before < 0 || t->firstPosition() < before) ? t : nullptr;
 }
 
+// Whether the foot of layout page `page` of a run's copy parts a row of `t`: one of its cells has
+// lines on both sides of it.
+static bool rowPartedAtFoot(const RunPlan::Run &r, const QTextTable *t, int page)
+{
+    QTextDocument *d = r.doc.get();
+    for (int row = 0; row < t->rows(); ++row) {
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            if (cell.row() != row || cell.column() != c)
+                continue;
+            bool above = false, below = false;
+            for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+                 b = b.next()) {
+                const QTextLayout *lines = b.layout();
+                if (!b.isVisible() || !lines)
+                    continue;
+                const qreal y = d->documentLayout()->blockBoundingRect(b).top();
+                for (int i = 0; i < lines->lineCount(); ++i)
+                    (int(std::floor((y + lineMark(b, lines->lineAt(i))) / r.h)) > page ? below : above) = true;
+            }
+            if (above && below)
+                return true;
+        }
+    }
+    return false;
+}
+
 static bool partAtSpacedTable(RunPlan::Run &r, RunPlan::Run &rest, int before, QTextDocument *body, const QFont &font)
 {
     QTextDocument *d = r.doc.get();
@@ -3563,11 +3590,19 @@ void RunPlan::build(const TextDocument &doc, bool resume)
                 }
                 if (parted)
                     continue;
-                // The table below a paragraph's space goes on from that paragraph's last page.
-                if (const QTextTable *t = n == 1 && r.top == 0 && !r.beside ? spacedTableOf(r, split) : nullptr;
-                    t && partAtNotesFirst(
-                             int(lineMark(r.doc->findBlock(t->firstPosition() - 1), t->firstPosition() - 1) / r.h)))
-                    continue;
+                // The table below a paragraph's space goes on from that paragraph's last page. Where
+                // that is the run's first page, holds notes and parts a row of the table at its foot,
+                // the table is parted from the text first (below), and the rest at its notes then:
+                // the layout keeps the table's space above it free again at the foot of each page it
+                // crosses, so that the row would show a line or more fewer there.
+                if (const QTextTable *t = n == 1 && r.top == 0 && !r.beside ? spacedTableOf(r, split) : nullptr; t) {
+                    const int last =
+                        int(lineMark(r.doc->findBlock(t->firstPosition() - 1), t->firstPosition() - 1) / r.h);
+                    const bool notedFirst =
+                        last == 0 && !r.notes.empty() && !r.notes[0].empty() && rowPartedAtFoot(r, t, 0);
+                    if (!notedFirst && partAtNotesFirst(last))
+                        continue;
+                }
                 if (Run rest;
                     n == 1 && r.top == 0 && !r.beside && partAtSpacedTable(r, rest, split, body, doc.defaultFont())) {
                     r.firstPage = firstPage;

@@ -207,6 +207,7 @@ private slots:
     void noteRoomFollowsEdits();
     void keysTypedInPlansWithNotes_data();
     void keysTypedInPlansWithNotes();
+    void keysTypedIntoARowPartedAtNotes_data();
     void keysTypedIntoARowPartedAtNotes();
     void caretInARowPartedAtNotes();
     void notesWhereWriterPutsThem_data();
@@ -892,19 +893,45 @@ void TestRtfNotes::keysTypedInPlansWithNotes()
     }
 }
 
+namespace {
+// Keys typed: where each goes (the words it goes before) and what it types.
+using TypedKeys = QList<std::pair<QString, QString>>;
+} // namespace
+
+void TestRtfNotes::keysTypedIntoARowPartedAtNotes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<TypedKeys>("keys");
+    QTest::newRow("row across the foot") << QStringLiteral("note-row-across-page.rtf") << 2
+                                         << TypedKeys{{QStringLiteral("Price quarter flour"), QStringLiteral("x")},
+                                                      {QStringLiteral("supply quarter delivery"), QStringLiteral("y")},
+                                                      {QStringLiteral("supply quarter delivery"),
+                                                       QStringLiteral("Example Bakery growth of zero ")}};
+    // The table below a paragraph's space, its row parted at the foot: keys in the text above the
+    // table, with its note, and in both parts of the row.
+    QTest::newRow("spaced table's row across the foot")
+        << QStringLiteral("note-spaced-row-across-page.rtf") << 2
+        << TypedKeys{{QStringLiteral("Lead1"), QStringLiteral("x")},
+                     {QStringLiteral("Lead3"),
+                      QStringLiteral("Example Bakery growth of zero Example Bakery growth of zero ")},
+                     {QStringLiteral("Long2"), QStringLiteral("y")},
+                     {QStringLiteral("Long5"), QStringLiteral("Example Bakery growth of zero ")}};
+}
+
 void TestRtfNotes::keysTypedIntoARowPartedAtNotes()
 {
     // Keys typed into a table row parted at the foot of a page with notes, in the part that stays on
     // its page and in the part that opens the next, within a line and so that lines break
     // otherwise: the pages the renderer kept are those a new renderer lays out.
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(TypedKeys, keys);
     wp::TextDocument d;
-    QVERIFY(d.loadRtf(writerFixture(QStringLiteral("note-row-across-page.rtf"))).ok());
+    QVERIFY(d.loadRtf(writerFixture(file)).ok());
     wp::PageRenderer renderer(d);
-    QCOMPARE(renderer.pageCount(), 2);
-    for (const auto &[at, text] : std::initializer_list<std::pair<QString, QString>>{
-             {QStringLiteral("Price quarter flour"), QStringLiteral("x")},
-             {QStringLiteral("supply quarter delivery"), QStringLiteral("y")},
-             {QStringLiteral("supply quarter delivery"), QStringLiteral("Example Bakery growth of zero ")}}) {
+    QCOMPARE(renderer.pageCount(), pages);
+    for (const auto &[at, text] : keys) {
         QTextCursor c = d.body()->find(at);
         QVERIFY(!c.isNull());
         c.setPosition(c.selectionStart());
@@ -1059,8 +1086,8 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {8, "customer.", 1, 385.5, 773.5}};
     // The same plan with two long tables of figures in place of the numbered items: a page whose
     // table runs on gives up its own notes' room and the table goes on from the next row; the
-    // pages of rows alone give up none. (Writer parts the row at page 4's foot; it goes on whole
-    // here, so pages 5 and 10 to 13 begin a row lower.)
+    // pages of rows alone give up none; the second table, below its paragraph's space on page 9
+    // with notes, has its rows parted at the feet of pages 9 and 10 as Writer parts them.
     QTest::newRow("plan with notes and long tables")
         << writerFixture(QStringLiteral("plan-notes-long-tables.rtf")) << 13
         << QList<WriterWord>{
@@ -1069,7 +1096,8 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                {4, "growth", 1, 71.0, 56.5},      {4, "quarter.", 2, 180.9, 773.5}, {6, "Pastry", 1, 71.0, 56.5},
                {6, "margin.", 1, 480.3, 773.5},   {7, "market", 1, 71.0, 56.5},     {7, "flour.", 1, 149.6, 773.5},
                {8, "quarter", 1, 71.0, 56.5},     {8, "oven.", 1, 338.5, 773.5},    {9, "loan", 1, 71.0, 56.5},
-               {9, "delivery.", 3, 142.9, 773.5}, {12, "bread.", 1, 85.2, 773.5},   {13, "revenue.", 1, 85.2, 773.5}};
+               {9, "delivery.", 3, 142.9, 773.5}, {10, "959", 1, 170.7, 98.9},      {11, "2603", 1, 170.7, 112.7},
+               {12, "bread.", 1, 85.2, 773.5},    {13, "revenue.", 1, 85.2, 773.5}};
     // A table row that the foot of a page with notes crosses: Writer parts it there, as on a page
     // without notes. Its first two lines, with the mark of note 4, stay above that page's notes; its
     // rest opens page 2 in its column, the mark of note 5 and that note going along.
@@ -1079,6 +1107,15 @@ void TestRtfNotes::notesWhereWriterPutsThem_data()
                              {1, "Figure", 4, 70.7, 723.6},  {2, "supply", 1, 165.3, 56.5},
                              {2, "5", 1, 235.8, 125.55},     {2, "Row", 1, 65.3, 139.3},
                              {2, "flour.", 3, 359.1, 415.3}, {2, "Figure", 3, 70.7, 723.6}};
+    // Three paragraphs with a centimetre after each, the note on the first, then a table whose
+    // long row the foot of that page crosses: Writer parts it there as on a page without notes,
+    // the space above the table leaving no room free at the foot, its rest opening page 2.
+    QTest::newRow("spaced table's row across the foot of a page with notes")
+        << writerFixture(QStringLiteral("note-spaced-row-across-page.rtf")) << 2
+        << QList<WriterWord>{{1, "Lead1", 1, 65.3, 56.5},   {1, "RowLong", 1, 65.3, 666.0},
+                             {1, "Long3", 1, 306.1, 693.6}, {1, "Figure", 1, 82.3, 723.6},
+                             {2, "Long4", 1, 306.1, 56.5},  {2, "Long12", 1, 306.1, 166.9},
+                             {2, "Row37", 1, 65.3, 180.7},  {2, "After.", 1, 65.3, 222.1}};
     // A plan of eight pages whose first page has no notes and whose later pages all have some:
     // the first page is filled to its foot, each later one gives up its own notes' room, a run laid
     // out afresh after its cut not running on past its page.

@@ -2292,6 +2292,15 @@ void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem_data()
         << QList<testing::WriterWord>{{1, "Spaced", 1, 72.1, 679.0}, {2, "Row1", 1, 72.1, 72.3},
                                       {2, "Cell1", 1, 306.1, 72.3},  {2, "L1e", 1, 72.1, 127.5},
                                       {2, "Row2", 1, 72.1, 141.8},   {2, "After.", 1, 72.1, 170.4}};
+    // Three paragraphs with a centimetre after each, then a table whose long row the page's foot
+    // crosses: the space above the table leaves no room free at the foot, the row parted there
+    // after its fifth line.
+    QTest::newRow("spaced table, row parted at the foot")
+        << QStringLiteral("writer/spaced-row-across-page.rtf") << 2
+        << QList<testing::WriterWord>{{1, "Lead3", 1, 65.3, 140.8},   {1, "RowLong", 1, 65.3, 666.0},
+                                      {1, "Long5", 1, 306.1, 721.2},  {2, "Long6", 1, 306.1, 56.5},
+                                      {2, "Long12", 1, 306.1, 139.3}, {2, "Row37", 1, 65.3, 153.1},
+                                      {2, "After.", 1, 65.3, 194.5}};
 }
 
 void TestRtfTables::tablesBelowLargeSpaceWhereWriterPutsThem()
