@@ -1851,6 +1851,22 @@ static int laidOutPages(QTextDocument *d, qreal pageHeight)
 }
 
 // A copy of the body's paragraphs from `start` to `end` (the end of a paragraph), laid out alone.
+// A run that ends within a justified paragraph ends with one of its lines that is not its last:
+// that line is justified as the others, not set as the paragraph's end.
+static void justifyCutParagraph(QTextDocument *copy, QTextDocument *body, int end)
+{
+    const QTextBlock b = body->findBlock(end);
+    if (!b.isValid() || end <= b.position() || end >= b.position() + b.length() - 1 ||
+        (b.blockFormat().alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignJustify ||
+        QTextCursor(b).currentFrame() != body->rootFrame())
+        return;
+    // A line a line break ends is not justified.
+    if (body->characterAt(end - 1) == QChar::LineSeparator)
+        return;
+    if (QTextLayout *lines = copy->lastBlock().layout())
+        lines->setFlags(Qt::TextJustificationForced);
+}
+
 static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, int end, const TableCut &cut = {})
 {
     auto d = std::make_unique<RunDocument>(body);
@@ -1923,6 +1939,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
             table->setFormat(tf);
         }
         closeAfterLastTable(d.get(), body, ownEnd);
+        justifyCutParagraph(d.get(), body, ownEnd);
         return d;
     }
     // The first paragraph keeps its own format, in the copy's own list; at the run's top its page
@@ -1949,6 +1966,7 @@ static std::unique_ptr<QTextDocument> copyRun(QTextDocument *body, int start, in
         table->setFormat(tf);
     }
     closeAfterLastTable(d.get(), body, ownEnd);
+    justifyCutParagraph(d.get(), body, ownEnd);
     return d;
 }
 

@@ -362,6 +362,14 @@ private:
                         piece.setFontWeight(cf.boolProperty(AssociatedBoldProperty) ? QFont::Bold : QFont::Normal);
                     if (ownSlant)
                         piece.setFontItalic(cf.boolProperty(AssociatedItalicProperty));
+                    // A slanted face without the script's letters (DejaVu Sans Oblique has no
+                    // Arabic) would draw boxes: such letters stay upright.
+                    if (piece.fontItalic()) {
+                        const auto letter = std::find_if(text.begin() + i, text.begin() + end,
+                                                         [](QChar ch) { return complexScript(ch) > 0; });
+                        if (letter != text.begin() + end && !QFontMetricsF(piece.font()).inFont(*letter))
+                            piece.setFontItalic(false);
+                    }
                     const int raised = cf.intProperty(ScriptProperty);
                     if (assocSize > 0) {
                         // Superscript and subscript in their smaller size.

@@ -210,6 +210,7 @@ private slots:
     void keysTypedIntoARowPartedAtNotes_data();
     void keysTypedIntoARowPartedAtNotes();
     void caretInARowPartedAtNotes();
+    void justifiedLineAtAPageFootWithNotes();
     void notesWhereWriterPutsThem_data();
     void notesWhereWriterPutsThem();
     void manyNotesTakeWritersPages_data();
@@ -967,6 +968,39 @@ void TestRtfNotes::caretInARowPartedAtNotes()
                  qPrintable(QStringLiteral("%1: %2..%3").arg(text).arg(line.top()).arg(line.bottom())));
         QCOMPARE(renderer.bodyHitTest(page, line.center()), at);
     }
+}
+
+void TestRtfNotes::justifiedLineAtAPageFootWithNotes()
+{
+    // A justified paragraph that a page with notes parts: the page's last line is one of its lines,
+    // not its last, and reaches the right margin as the lines above it (Writer: 72.1 to 539.6 at
+    // 665.2; was set as the paragraph's end, to 532.8).
+    const QStringList words = QStringLiteral("Example Bakery sales grow by zero this year while the ovens, the "
+                                             "staff and the lease cost the same as the last")
+                                  .split(QLatin1Char(' '));
+    QString text;
+    for (int i = 0; i < 900; ++i)
+        text += words[i % words.size()] + QLatin1Char(' ');
+    text.chop(1);
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+                           "\\margl1440\\margr1440\\margt1440\\margb1440\\pard\\qj\\fs24 Opening words of the plan."
+                           "{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} First note.}\\par\\pard\\qj\\fs24 " +
+                           text.left(3000).toLatin1() +
+                           "{\\super\\chftn}{\\footnote\\pard\\plain\\fs20{\\super\\chftn} Second note.} " +
+                           text.mid(3000).toLatin1() + "\\par}";
+    wp::TextDocument d;
+    QVERIFY(d.loadRtf(rtf).ok());
+    const QList<PdfWord> drawn = pdfWordsOf(d);
+    double top = 0, right = 0;
+    for (const PdfWord &w : drawn)
+        if (w.page == 1 && w.y < 690 && w.y > top - 1) {
+            if (w.y > top + 1)
+                right = 0;
+            top = std::max(top, w.y);
+            right = std::max(right, w.right);
+        }
+    QVERIFY2(qAbs(top - 665.2) <= 1, qPrintable(QString::number(top)));
+    QVERIFY2(qAbs(right - 539.6) <= 1, qPrintable(QString::number(right)));
 }
 
 void TestRtfNotes::noteRoomFollowsEdits()

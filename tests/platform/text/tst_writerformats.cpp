@@ -885,6 +885,8 @@ void TestWriterFormats::complexScriptFormatsAsWriterReadsThem_data()
     QTest::newRow("\\b\\rtlch\\ab0: the other letters bold") << 7 << 204.3 << 156.1;
     QTest::newRow("\\rtlch\\afs36: complex script larger") << 8 << 213.8 << 175.7;
     QTest::newRow("\\rtlch\\fs36: complex script larger") << 9 << 219.8 << 196.6;
+    // DejaVu Sans Oblique has Hebrew but no Arabic: the Arabic word stays upright, not boxes.
+    QTest::newRow("\\rtlch\\ai: slanted where the face has the letters") << 10 << 201.6 << 212.1;
 }
 
 void TestWriterFormats::complexScriptFormatsAsWriterReadsThem()
