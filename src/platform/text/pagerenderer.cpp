@@ -2520,6 +2520,25 @@ static bool splitAtNotes(RunPlan::Run &r, RunPlan::Run &tail, QTextDocument *bod
     return true;
 }
 
+// Calls `take` with each line of a cell's shown paragraphs in a laid-out copy and the layout page
+// (of `pageHeight`) it stands on, until `take` returns false.
+template <typename Take>
+static void forEachCellLine(QTextDocument *d, const QTextTableCell &cell, qreal pageHeight, Take take)
+{
+    for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
+         b = b.next()) {
+        const QTextLayout *lines = b.layout();
+        if (!b.isVisible() || !lines)
+            continue;
+        const qreal y = d->documentLayout()->blockBoundingRect(b).top();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine l = lines->lineAt(i);
+            if (!take(b, l, int(std::floor((y + lineMark(b, l)) / pageHeight))))
+                return;
+        }
+    }
+}
+
 // Parts the table that first reaches layout page `page` of a run where it begins on an earlier
 // page: the run ends before the first of its rows that reaches that page, and `rest` becomes the
 // run from that row on, to the run's end. False where the first item to reach the page is no such
@@ -2581,22 +2600,13 @@ static bool cutTable(RunPlan::Run &r, RunPlan::Run &rest, int page, QTextDocumen
             if (cell.column() != c)
                 continue;
             int from = -1;
-            for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-                 b = b.next()) {
-                const QTextLayout *lines = b.layout();
-                if (!b.isVisible() || !lines)
-                    continue;
-                const qreal y = d->documentLayout()->blockBoundingRect(b).top();
-                for (int i = 0; i < lines->lineCount() && from < 0; ++i) {
-                    const QTextLine l = lines->lineAt(i);
-                    if (std::floor((y + lineMark(b, l)) / r.h) >= page)
-                        from = r.start + b.position() + l.textStart();
-                    else
-                        shown = true;
-                }
-                if (from >= 0)
-                    break;
-            }
+            forEachCellLine(d, cell, r.h, [&](const QTextBlock &b, const QTextLine &l, int on) {
+                if (on >= page)
+                    from = r.start + b.position() + l.textStart();
+                else
+                    shown = true;
+                return from < 0;
+            });
             goesOn.push_back(from);
         }
         return shown;
@@ -2856,15 +2866,10 @@ static bool rowPartedAtFoot(const RunPlan::Run &r, const QTextTable *t, int page
             if (cell.row() != row || cell.column() != c)
                 continue;
             bool above = false, below = false;
-            for (QTextBlock b = d->findBlock(cell.firstPosition()); b.isValid() && b.position() <= cell.lastPosition();
-                 b = b.next()) {
-                const QTextLayout *lines = b.layout();
-                if (!b.isVisible() || !lines)
-                    continue;
-                const qreal y = d->documentLayout()->blockBoundingRect(b).top();
-                for (int i = 0; i < lines->lineCount(); ++i)
-                    (int(std::floor((y + lineMark(b, lines->lineAt(i))) / r.h)) > page ? below : above) = true;
-            }
+            forEachCellLine(d, cell, r.h, [&](const QTextBlock &, const QTextLine &, int on) {
+                (on > page ? below : above) = true;
+                return true;
+            });
             if (above && below)
                 return true;
         }
