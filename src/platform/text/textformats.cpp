@@ -27,6 +27,18 @@
 
 namespace wp {
 
+void setBoldEverywhere(QTextCharFormat &format, bool on)
+{
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    format.setProperty(AssociatedBoldProperty, on);
+}
+
+void setItalicEverywhere(QTextCharFormat &format, bool on)
+{
+    format.setFontItalic(on);
+    format.setProperty(AssociatedItalicProperty, on);
+}
+
 void setUnderlineKind(QTextCharFormat &format, int kind)
 {
     format.clearProperty(UnderlineKindProperty);

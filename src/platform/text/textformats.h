@@ -169,6 +169,10 @@ enum UnderlineKind {
 void setUnderlineKind(QTextCharFormat &format, int kind);
 // The kind of a character format's underline, 0 for none.
 int underlineKind(const QTextCharFormat &format);
+// Bold (italic) as the editor sets it: for every letter, complex script letters too, which a file
+// can have given otherwise.
+void setBoldEverywhere(QTextCharFormat &format, bool on);
+void setItalicEverywhere(QTextCharFormat &format, bool on);
 
 // What fills the room a tab leaves before its stop.
 enum TabLeader { LeaderNone, LeaderDots, LeaderMiddleDots, LeaderHyphens, LeaderUnderline, LeaderThick, LeaderEquals };

@@ -58,11 +58,8 @@ void FontDialog::apply()
     double pt = 0;
     if (fontSizeOfText(size->currentText(), &pt))
         f.setFontPointSize(pt);
-    f.setFontWeight(bold->isChecked() ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(italic->isChecked());
-    // Complex script letters too, which a file can have given otherwise.
-    f.setProperty(wp::AssociatedBoldProperty, bold->isChecked());
-    f.setProperty(wp::AssociatedItalicProperty, italic->isChecked());
+    wp::setBoldEverywhere(f, bold->isChecked());
+    wp::setItalicEverywhere(f, italic->isChecked());
     f.setFontUnderline(underline->isChecked());
     f.setFontStrikeOut(strikeOut->isChecked());
     f.setForeground(color);

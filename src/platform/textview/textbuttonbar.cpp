@@ -81,15 +81,8 @@ TextButtonBar::TextButtonBar(QWidget *parent)
             m_control->mergeSelectionFormat(f);
         });
     };
-    // Complex script letters too, which a file can have given otherwise.
-    toggles(m_bold, [](QTextCharFormat &f, bool on) {
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        f.setProperty(wp::AssociatedBoldProperty, on);
-    });
-    toggles(m_italic, [](QTextCharFormat &f, bool on) {
-        f.setFontItalic(on);
-        f.setProperty(wp::AssociatedItalicProperty, on);
-    });
+    toggles(m_bold, [](QTextCharFormat &f, bool on) { wp::setBoldEverywhere(f, on); });
+    toggles(m_italic, [](QTextCharFormat &f, bool on) { wp::setItalicEverywhere(f, on); });
     toggles(m_underline, [](QTextCharFormat &f, bool on) { f.setFontUnderline(on); });
     for (int i = 0; i < 4; ++i)
         connect(m_align[i], &QAction::triggered, this, [this, i] {

@@ -694,16 +694,12 @@ void TextControl::keyPressEvent(QKeyEvent *e)
     if (ctrl && (e->key() == Qt::Key_B || e->key() == Qt::Key_I || e->key() == Qt::Key_U)) {
         const QTextCharFormat cur = selectionFormat();
         QTextCharFormat f;
-        // Complex script letters too, which a file can have given otherwise.
-        if (e->key() == Qt::Key_B) {
-            f.setFontWeight(cur.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-            f.setProperty(wp::AssociatedBoldProperty, f.fontWeight() >= QFont::Bold);
-        } else if (e->key() == Qt::Key_I) {
-            f.setFontItalic(!cur.fontItalic());
-            f.setProperty(wp::AssociatedItalicProperty, f.fontItalic());
-        } else {
+        if (e->key() == Qt::Key_B)
+            wp::setBoldEverywhere(f, cur.fontWeight() < QFont::Bold);
+        else if (e->key() == Qt::Key_I)
+            wp::setItalicEverywhere(f, !cur.fontItalic());
+        else
             f.setFontUnderline(!cur.fontUnderline());
-        }
         mergeSelectionFormat(f);
         return;
     }
